@@ -114,6 +114,8 @@ public:
     void BankverbindungsLogAnzeigen();
     void DatenbankRuecksichern();
     void DatenbankSchnellRuecksichern();
+    // The restore dialog with the given archive proposed (a tool's backup taken before it ran).
+    void ArchivRuecksichern(const QString& archiv);
     // The quick backup's folder: [Pfade] Schnellsicherung of the program ini, else "Sichern/".
     static QString SchnellsicherungOrdner();
     // The fiscal-year state goes with the client database.

@@ -389,6 +389,21 @@ void TfmMainFibu::DatenbankSchnellRuecksichern()
     RuecksichernAusfuehren(*fm, false);
 }
 
+void TfmMainFibu::ArchivRuecksichern(const QString& archiv)
+{
+    if (!QFileInfo(archiv).isFile())
+        throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
+    if (!SichernVorbereiten(true))
+        return;
+    const int code = mandantCode();
+    const QString ordner = mandantOrdner();
+    std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
+    fm->fDefaultPath = QFileInfo(archiv).absolutePath() + u'/';
+    fm->edQuelle->setText(QDir::toNativeSeparators(archiv));
+    ruecksichernZeigen(*fm, code, ordner);
+    RuecksichernAusfuehren(*fm, false);
+}
+
 void TfmMainFibu::EVUDPStarten()
 {
     TfmMainShared::EVUDPStarten();

@@ -147,6 +147,7 @@
 #include "app/vat/UVADruck.h"
 #include "app/maintenance/VerarbeitenInstallieren.h"
 #include "app/yearendtools/JahresWerkzeuge.h"
+#include "app/takeover/FEAUebernahme.h"
 #include "app/vat/MossDruck.h"
 #include "app/vat/forms/FFinanzamt.h"
 #include "app/vat/forms/FHausfinanzamt.h"
@@ -919,6 +920,9 @@ void Installieren()
     // app/yearendtools: foreign-currency valuation, settlement of items that cancel out, the
     // document-number check and the small correction tools of the main menu.
     JahresWerkzeuge::Installieren();
+    // app/takeover: the cash-basis takeover "EA Übernahme..." and the conversion of a
+    // double-entry client "in EinAus Mandant umwandeln".
+    TfmEAUebernahme::Installieren();
     // The service menu's VAT and cost-accounting corrections.
     InternMwst::Installieren();
     InternKore::Installieren();
@@ -1453,6 +1457,7 @@ void Entfernen()
     Bankautomatik::Entfernen();
     Verarbeiten::Entfernen();
     JahresWerkzeuge::Entfernen();
+    TfmEAUebernahme::Entfernen();
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     BuchenDDialoge().UVAAuswaehlen = nullptr;

@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -48,12 +49,7 @@ int32_t SaldoPrimaerID()
 template <class R>
 std::vector<int32_t> SaldoAlleIDs()
 {
-    std::vector<int32_t> ids;
-    R r;
-    r.GetPB()->SetStatusFilter({4, 9});
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        ids.push_back(int32_t(r.fID));
-    return ids;
+    return TabellenIDs<R>();
 }
 
 template <class R>

@@ -1,0 +1,528 @@
+// "Intern > Diverse > in EinAus Mandant umwandeln" on a client whose month was typed: the
+// double-entry client becomes a cash-basis client (memo accounts under their final numbers, the
+// tax offices' intermediate accounts, the areas' memo accounts, the company in cash-basis mode)
+// while its balances stay; a step that fails late leaves every record as it was before the run.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "app/services/FDBRuecksichernD.h"
+#include "app/takeover/EAUebernahme.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "app/takeover/FEAUebernahme.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlZahlung.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace eatest {
+
+// Every stored row of a table, byte for byte, in key order.
+template <class R>
+void zeilen(QStringList& out, const char* tabelle)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        out << QString::fromLatin1(tabelle) + u':'
+                   + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(r.GetDataPtr()), r.GetSize()).toHex());
+}
+
+// The records a takeover touches, and the balances and movements it must leave alone.
+QStringList schnappschuss()
+{
+    QStringList s;
+    zeilen<TBaseSachkonto>(s, "Sachkonto");
+    zeilen<TBaseKonto>(s, "Konto");
+    zeilen<TBaseBereich>(s, "Bereich");
+    zeilen<TBaseBereichSkontoeinst>(s, "Skontoeinst");
+    zeilen<TBaseBelegart>(s, "Belegart");
+    zeilen<TBaseFirma>(s, "Firma");
+    zeilen<TBaseHausfinanzamt>(s, "Hausfinanzamt");
+    zeilen<TBaseHausfinanzamtBJ>(s, "HausfinanzamtBJ");
+    zeilen<TBaseMengeneinheit>(s, "Mengeneinheit");
+    zeilen<TBaseMwstProzent>(s, "MwstProzent");
+    zeilen<TBaseMahnart>(s, "Mahnart");
+    zeilen<TBaseBuchungsjahr>(s, "Buchungsjahr");
+    zeilen<TBaseSaldoMonat>(s, "SaldoMonat");
+    zeilen<TBaseSaldoJahr>(s, "SaldoJahr");
+    zeilen<TBaseKontoBewegung>(s, "KontoBewegung");
+    return s;
+}
+
+// The client's records are those of the snapshot taken before; names the first row that differs.
+void wieVorher(const QStringList& vorher)
+{
+    const QStringList nachher = schnappschuss();
+    EXPECT_EQ(nachher.size(), vorher.size());
+    for (qsizetype i = 0; i < std::min(nachher.size(), vorher.size()); ++i)
+        if (nachher[i] != vorher[i]) {
+            ADD_FAILURE() << "first changed row: " << vorher[i].left(40).toStdString() << " -> " << nachher[i].left(40).toStdString();
+            break;
+        }
+}
+
+// Debit minus credit of every account's month balances, by account number (the trial balance).
+std::map<QString, Currency> saldenliste()
+{
+    std::map<int32_t, QString> nummern;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            nummern[int32_t(k.fID)] = k.LKtonr().trimmed();
+    }
+    std::map<QString, Currency> s;
+    TBaseSaldoMonat m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fFremdwaehrung_ID == 0)
+            s[nummern[int32_t(m.fKonto_ID)]] += Currency(m.fSoll_Umsatz) - Currency(m.fHaben_Umsatz);
+    for (auto it = s.begin(); it != s.end();)
+        it = it->second == Currency() ? s.erase(it) : std::next(it);
+    return s;
+}
+
+struct TSachkontoStand {
+    int32_t id = 0;
+    QString nummer, wie, name;
+};
+
+std::map<int32_t, TSachkontoStand> sachkonten()
+{
+    std::map<int32_t, TSachkontoStand> s;
+    TBaseSachkonto sk;
+    sk.GetPB()->SetStatusFilter({4, 9});
+    for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+        s[int32_t(sk.fID)] = {int32_t(sk.fID), sk.LKtonr().trimmed(), sk.LEAGliederungWieKtonr().trimmed(), sk.LBezeichnung().trimmed()};
+    return s;
+}
+
+const TSachkontoStand* kontoNamens(const std::map<int32_t, TSachkontoStand>& alle, const QString& name)
+{
+    for (const auto& [id, s] : alle)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+// The first of nr, nr+1, ... that no account of the client had before the run.
+QString ersteFreieNummer(const std::map<int32_t, TSachkontoStand>& vorher, int nr)
+{
+    for (;; ++nr) {
+        bool belegt = false;
+        for (const auto& [id, s] : vorher)
+            belegt = belegt || s.nummer == QString::number(nr);
+        if (!belegt)
+            return QString::number(nr);
+    }
+}
+
+class EAUebernahme : public ErsterMonat {
+protected:
+    // The menu entry; the backup question answered "Nein"; the run's protocol closed. With
+    // `fehler` the run must end with that failure in its protocol.
+    void umwandeln(TfmMainFibu& main, const QString& fehler = QString())
+    {
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+            gezeigt = true;
+            auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("EA-Übernahme"));
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+            if (!fehler.isEmpty())
+                ui.services.ExpectMessage(fehler, mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+            // the conversion starts by itself once the dialog is shown
+            QApplication::processEvents();
+            EXPECT_TRUE(d->lbNeuanlage->isVisibleTo(d));
+            EXPECT_NE(d->ModalResult(), mrNone);
+            const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+            EXPECT_EQ(d->Ergebnis().Erfolgreich, fehler.isEmpty()) << protokoll.toStdString();
+            if (!fehler.isEmpty()) {
+                EXPECT_TRUE(protokoll.contains(fehler)) << protokoll.toStdString();
+                EXPECT_TRUE(protokoll.contains(QStringLiteral("der Mandant ist unverändert"))) << protokoll.toStdString();
+            }
+        });
+        angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("in EinAus Mandant umwandeln")});
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
+
+    // The old program's files in the standard import folder: the fiscal year and the next one,
+    // a yearly budget of 100,00 on the revenue account, a cash withdrawal of 50,005 in the journal.
+    void ordnerDesAltenProgramms(int jahr)
+    {
+        const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
+        QDir().mkpath(ordner);
+        const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
+            QFile f(ordner + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(inhalt);
+        };
+        schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1());
+        schreiben(QStringLiteral("Budget.txt"),
+                  QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
+        TVtlBewImpLine l;
+        l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+        l.Setze(TVtlBewImpLine::Lfnd_Nr, QStringLiteral("1"));
+        l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy")));
+        l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+        l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("EA1"));
+        l.Setze(TVtlBewImpLine::Beleg_ID, QStringLiteral("1"));
+        l.Setze(TVtlBewImpLine::Soll_Konto, QString::fromLatin1(m().kassa));
+        l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
+        l.Setze(TVtlBewImpLine::Brutto, QStringLiteral("50,005"));
+        l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Bankabhebung"));
+        schreiben(QStringLiteral("Journal.txt"), StrToAnsi(l.AsString()) + "\r\n");
+    }
+};
+
+TEST_P(EAUebernahme, TheDoubleEntryClientBecomesACashBasisClientAndKeepsItsBalances)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const auto vorher = sachkonten();
+                  const auto saldenVorher = saldenliste();
+                  ASSERT_FALSE(saldenVorher.empty());
+                  ASSERT_NE(firmenStamm, nullptr);
+                  ASSERT_FALSE(bool(firmenStamm->fEinAus_Modus));
+                  // the collective accounts of the areas before the run
+                  std::map<int32_t, QString> sammel;
+                  {
+                      TBaseBereich b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+                          if (b.fSammelkonto_ID != 0)
+                              sammel[int32_t(b.fSammelkonto_ID)] = vorher.at(int32_t(b.fSammelkonto_ID)).nummer;
+                  }
+                  ASSERT_FALSE(sammel.empty());
+
+                  ASSERT_NO_FATAL_FAILURE(umwandeln(main));
+
+                  // the company keeps cash-basis books, in memory as stored
+                  TBaseFirma f;
+                  f.GetPB()->SetStatusFilter({4, 9});
+                  f.GetPB()->First();
+                  ASSERT_EQ(f.GetPB()->status(), 0);
+                  EXPECT_TRUE(bool(f.fEinAus_Modus));
+                  EXPECT_TRUE(bool(f.fKoartIstSachkonto));
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+
+                  // the memo accounts under their final numbers (counted up where one was taken)
+                  const auto nachher = sachkonten();
+                  struct TErwartet {
+                      const char* name;
+                      int nummer;
+                  };
+                  std::map<QString, int32_t> evidenz;
+                  for (const TErwartet& e : {TErwartet {"Evidenz UST", 3513}, TErwartet {"Evidenz VST", 2520}, TErwartet {"Evidenz AUFW", 2910},
+                                             TErwartet {"Evidenz ERTR", 3910}, TErwartet {"Evidenz AKTV", 9994}, TErwartet {"Evidenz PASV", 9995}}) {
+                      const TSachkontoStand* s = kontoNamens(nachher, QString::fromUtf8(e.name));
+                      ASSERT_NE(s, nullptr) << e.name;
+                      EXPECT_EQ(s->nummer, ersteFreieNummer(vorher, e.nummer)) << e.name;
+                      EXPECT_TRUE(s->wie.isEmpty()) << e.name;
+                      EXPECT_EQ(vorher.count(s->id), 0u) << e.name << " existed before";
+                      evidenz[QString::fromUtf8(e.name)] = s->id;
+                  }
+                  // the collective accounts keep their numbers; the structure-like number is the old one
+                  for (const auto& [id, nr] : sammel) {
+                      EXPECT_EQ(nachher.at(id).nummer, nr);
+                      EXPECT_EQ(nachher.at(id).wie, nr);
+                  }
+                  // the tax offices book through the intermediate accounts, with VAT on receipts
+                  {
+                      THausfinanzamt hf;
+                      hf.GetPB()->SetStatusFilter({4, 9});
+                      int n = 0;
+                      for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next(), ++n) {
+                          EXPECT_EQ(int32_t(hf.fUST_Zwischenkonto_ID), evidenz.at(QStringLiteral("Evidenz UST")));
+                          EXPECT_EQ(int32_t(hf.fVST_Zwischenkonto_ID), evidenz.at(QStringLiteral("Evidenz VST")));
+                      }
+                      EXPECT_GT(n, 0);
+                      TBaseHausfinanzamtBJ bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                          EXPECT_EQ(bj.LUST_Version_Nr(), uvVereinnahmt);
+                  }
+                  // every area carries the four memo accounts
+                  {
+                      TBaseBereich b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                          EXPECT_EQ(int32_t(b.fErl_Evidenz_Kto_ID), evidenz.at(QStringLiteral("Evidenz ERTR")));
+                          EXPECT_EQ(int32_t(b.fAufw_Evidenz_Kto_ID), evidenz.at(QStringLiteral("Evidenz AUFW")));
+                          EXPECT_EQ(int32_t(b.fAktiv_Evidenz_Kto_ID), evidenz.at(QStringLiteral("Evidenz AKTV")));
+                          EXPECT_EQ(int32_t(b.fPassi_Evidenz_Kto_ID), evidenz.at(QStringLiteral("Evidenz PASV")));
+                      }
+                  }
+                  // document types: settling ones in simple mode, the others with VAT on payment
+                  {
+                      TBaseBelegart ba;
+                      ba.GetPB()->SetStatusFilter({4, 9});
+                      int n = 0;
+                      for (ba.GetPB()->First(); ba.GetPB()->status() == 0; ba.GetPB()->Next(), ++n) {
+                          if (ba.LOP_Bearbeitung_Nr() == opAusgleich) {
+                              EXPECT_TRUE(bool(ba.fSimpleMode)) << ba.LBezeichnung().toStdString();
+                          } else {
+                              EXPECT_TRUE(bool(ba.fAkontoRechnung)) << ba.LBezeichnung().toStdString();
+                              EXPECT_EQ(ba.LSteuerUndEA_Nr(), seaBeiZahlung) << ba.LBezeichnung().toStdString();
+                          }
+                      }
+                      EXPECT_GT(n, 0);
+                  }
+                  // the standard quantity units
+                  for (const auto& [code, kurz] : {std::pair {1, "Stk"}, std::pair {2, "Std"}, std::pair {3, "Lfm"}}) {
+                      TBaseMengeneinheit me;
+                      me.GetPB()->SetStatusFilter({4, 9});
+                      me.SetKeyCode(code);
+                      me.GetPB()->Curr();
+                      ASSERT_EQ(me.GetPB()->status(), 0) << code;
+                      if (vorher.empty())
+                          EXPECT_EQ(me.LKurzbezeichnung().trimmed(), QString::fromLatin1(kurz));
+                  }
+                  // nothing booked moved
+                  EXPECT_EQ(saldenliste(), saldenVorher);
+
+                  // a second conversion finds the memo accounts and inserts none again
+                  ASSERT_NO_FATAL_FAILURE(umwandeln(main));
+                  EXPECT_EQ(sachkonten().size(), nachher.size());
+                  EXPECT_EQ(saldenliste(), saldenVorher);
+              }),
+              0);
+}
+
+TEST_P(EAUebernahme, AStepThatFailsLateLeavesTheClientExactlyAsItWas)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const QStringList vorher = schnappschuss();
+                  ASSERT_FALSE(vorher.isEmpty());
+                  QStringList schritte;
+                  EAUebernahmeSchritt() = [&](const QString& s) {
+                      schritte << s;
+                      if (s == QStringLiteral("Kontonummern zurücksetzen"))
+                          throw Exception(QStringLiteral("Testfehler beim Zurücksetzen"));
+                  };
+                  const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
+
+                  ASSERT_NO_FATAL_FAILURE(umwandeln(main, QStringLiteral("Testfehler beim Zurücksetzen")));
+
+                  // the steps before the failing one ran and wrote
+                  EXPECT_TRUE(schritte.contains(QStringLiteral("Einnahmen-Ausgaben-Mandant einrichten"))) << schritte.join(u'|').toStdString();
+                  EXPECT_EQ(schritte.last(), QStringLiteral("Kontonummern zurücksetzen"));
+                  wieVorher(vorher);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus)) << "the company in memory follows the record";
+              }),
+              0);
+}
+
+// "&Extras > &Import > EA Übernahme..." with the old program's files in the standard import
+// folder: a further fiscal year, a yearly budget spread over the months (the last month takes the
+// rest) and the journal through the booking-file import; the client ends as a cash-basis client.
+TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJournal)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  const auto salden = saldenliste();
+
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      gezeigt = true;
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      EXPECT_FALSE(d->lbNeuanlage->isVisibleTo(d));
+                      // "Vereinnahmt" only with "Doppelte"
+                      EXPECT_FALSE(d->cbVereinnahmt->isEnabled());
+                      d->cbDoppelte->setChecked(true);
+                      EXPECT_TRUE(d->cbVereinnahmt->isEnabled());
+                      d->cbVereinnahmt->setChecked(true);
+                      d->cbDoppelte->setChecked(false);
+                      EXPECT_FALSE(d->cbVereinnahmt->isEnabled());
+                      EXPECT_FALSE(d->cbVereinnahmt->isChecked());
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+                      EXPECT_TRUE(protokoll.contains(QStringLiteral("Buchungen"))) << protokoll.toStdString();
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  // the following fiscal year came in
+                  {
+                      bool folgejahr = false;
+                      TBaseBuchungsjahr bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                          folgejahr = folgejahr || bj.LBis_Datum().ToDate() == QDate(jahr + 1, 12, 31);
+                      EXPECT_TRUE(folgejahr);
+                  }
+                  // automatic opening balances where the next year's equals what this year carries forward
+                  {
+                      int32_t dieses = 0, naechstes = 0;
+                      TBaseBuchungsjahr bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next()) {
+                          if (bj.LBis_Datum().ToDate() == QDate(jahr, 12, 31))
+                              dieses = bj.fID;
+                          if (bj.LBis_Datum().ToDate() == QDate(jahr + 1, 12, 31))
+                              naechstes = bj.fID;
+                      }
+                      std::map<std::pair<int32_t, int32_t>, std::pair<Currency, Currency>> vortrag;
+                      TBaseSaldoJahr sj;
+                      sj.GetPB()->SetStatusFilter({4, 9});
+                      for (sj.GetPB()->First(); sj.GetPB()->status() == 0; sj.GetPB()->Next())
+                          if (int32_t(sj.fBuchungsjahr_ID) == dieses)
+                              vortrag[{int32_t(sj.fKonto_ID), int32_t(sj.fFremdwaehrung_ID)}] = {
+                                  Currency(sj.fEB) + Currency(sj.fSoll_Umsatz) - Currency(sj.fHaben_Umsatz),
+                                  Currency(sj.fEB_Euro) + Currency(sj.fSoll_Umsatz_Euro) - Currency(sj.fHaben_Umsatz_Euro)};
+                      // two of the next year's opening balances entered by hand: one as carried
+                      // forward, one that differs; only the first turns automatic again
+                      std::vector<int32_t> gleich, anders;
+                      for (sj.GetPB()->First(); sj.GetPB()->status() == 0; sj.GetPB()->Next()) {
+                          if (int32_t(sj.fBuchungsjahr_ID) != naechstes)
+                              continue;
+                          const auto it = vortrag.find({int32_t(sj.fKonto_ID), int32_t(sj.fFremdwaehrung_ID)});
+                          TKonto k;
+                          k.GetPB()->SetStatusFilter({4, 9});
+                          k.SetKeyKonto_ID(sj.fKonto_ID);
+                          k.GetPB()->Curr();
+                          if (it == vortrag.end() || k.GetPB()->status() != 0 || !k.LEBHaendisch_Erlaubt() || it->second.first == Currency())
+                              continue;
+                          if (gleich.empty())
+                              gleich.push_back(int32_t(sj.fID));
+                          else if (anders.empty())
+                              anders.push_back(int32_t(sj.fID));
+                      }
+                      ASSERT_EQ(gleich.size(), 1u) << "no opening balance of the next year to look at";
+                      ASSERT_EQ(anders.size(), 1u);
+                      const auto vonHand = [](int32_t id, Currency dazu) {
+                          RunInTransaction([&] {
+                              TSaldoJahr s;
+                              ASSERT_TRUE(LiesID(s, id));
+                              s.fEB_Automatisch = false;
+                              s.fEB = Currency(s.fEB) + dazu;
+                              s.fEB_Euro = Currency(s.fEB_Euro) + dazu;
+                              s.GetPB()->Update();
+                          });
+                      };
+                      vonHand(gleich.front(), Currency());
+                      vonHand(anders.front(), Currency::FromString(QStringLiteral("0.01")));
+                      EXPECT_EQ(TEAUebernahme::EBAutomWennIdentisch(false), 1);
+                      TSaldoJahr s;
+                      ASSERT_TRUE(LiesID(s, gleich.front()));
+                      EXPECT_TRUE(bool(s.fEB_Automatisch));
+                      ASSERT_TRUE(LiesID(s, anders.front()));
+                      EXPECT_FALSE(bool(s.fEB_Automatisch));
+                  }
+                  // 100,00 a year: -8,33 for eleven months, the rest -8,37 in December
+                  {
+                      TKonto* k = KontoWoPB(QStringLiteral("4000"));
+                      ASSERT_NE(k, nullptr);
+                      const int32_t erloes = k->fID;
+                      std::map<int, Currency> budget;
+                      TBaseSaldoMonat sm;
+                      sm.GetPB()->SetStatusFilter({4, 9});
+                      for (sm.GetPB()->First(); sm.GetPB()->status() == 0; sm.GetPB()->Next())
+                          if (int32_t(sm.fKonto_ID) == erloes && sm.fJahr == jahr && sm.fFremdwaehrung_ID == 0)
+                              budget[sm.fMonat] += Currency(sm.fBudget_1);
+                      ASSERT_EQ(budget.size(), 12u);
+                      Currency summe;
+                      for (const auto& [monat, betrag] : budget) {
+                          EXPECT_EQ(betrag, monat < 12 ? Currency::FromString(QStringLiteral("-8.33")) : Currency::FromString(QStringLiteral("-8.37")))
+                              << monat;
+                          summe += betrag;
+                      }
+                      EXPECT_EQ(summe, Currency(-100));
+                  }
+                  // the journal's voucher is posted at the cent the books hold (50,005 goes up)
+                  auto nachher = saldenliste();
+                  const Currency betrag = Currency::FromString(QStringLiteral("50.01"));
+                  EXPECT_EQ(nachher[QString::fromLatin1(m().kassa)] - salden.at(QString::fromLatin1(m().kassa)), betrag);
+                  EXPECT_EQ(nachher[QString::fromLatin1(m().bank)] - salden.at(QString::fromLatin1(m().bank)), -betrag);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+// The same folder with the backup taken first and a failure after the journal went in: the
+// vouchers are committed, so the backup proposed in the restore dialog brings every record back.
+TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeTheRun)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(AktBuchungsJahr->LBis_Datum().ToDate().year()));
+                  const QStringList vorher = schnappschuss();
+                  EAUebernahmeSchritt() = [&](const QString& s) {
+                      if (s == QStringLiteral("Kontonummern zurücksetzen"))
+                          throw Exception(QStringLiteral("Testfehler nach den Buchungen"));
+                  };
+                  const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
+
+                  QString archiv;
+                  const auto ruecksichern = [&](TFormBase* f) {
+                      auto* d = static_cast<TfmDBRuecksichernD*>(f);
+                      EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(d->edQuelle->text())), QDir::cleanPath(archiv)) << "the backup is proposed";
+                      ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+                      ruecksichernTippen(f, QString());
+                      EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
+                      aktiv(d);
+                      setzeFokus(d->nbCancel);
+                      taste(Qt::Key_Space);
+                  };
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrYes);
+                      ui.services.ExpectMessage(QStringLiteral("Testfehler nach den Buchungen"), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      // after the dialog: the restore it asks for
+                      ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), ruecksichern);
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_FALSE(d->Ergebnis().Erfolgreich);
+                      EXPECT_TRUE(protokoll.contains(QStringLiteral("zurückgesichert"))) << protokoll.toStdString();
+                      archiv = d->RuecksicherungsArchiv();
+                      EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+                      EXPECT_EQ(d->ModalResult(), mrOk) << "the dialog closes for the restore";
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  ASSERT_NE(dbMandant, nullptr) << "logged in again and the client reopened";
+
+                  wieVorher(vorher);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Oesterreich, EAUebernahme, ::testing::Values(oesterreich()));
+
+} // namespace eatest

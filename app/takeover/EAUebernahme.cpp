@@ -1,0 +1,741 @@
+#include "app/takeover/EAUebernahme.h"
+
+#include "app/bookingimport/BuchungsImport.h"
+#include "app/services/ProtokollBroadcast.h"
+#include "app/settlement/SaldenNeuBerechnen.h"
+
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/utils/DivUtils.h"
+#include "base/utils/Rtl.h"
+#include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlZahlung.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
+
+#include <algorithm>
+
+#include <vector>
+
+namespace {
+
+bool sachkontoZuNr(TSachkonto& sk, const QString& nr)
+{
+    sk.GetPB()->SetStatusFilter({4, 9});
+    sk.SetKeyKontonummer(nr);
+    sk.GetPB()->Curr();
+    return sk.GetPB()->status() == 0 && sk.LKtonr().trimmed() == nr;
+}
+
+TBaseFirma* firma()
+{
+    return firmenStamm;
+}
+
+struct TEvidenz {
+    const char16_t* nummer;
+    const char16_t* code;
+    const char16_t* wieKtonr;
+    const char16_t* endnummer;
+};
+
+// The memo accounts of a cash-basis client: number, code in the name, structure-like number and
+// the number they end with.
+constexpr TEvidenz kEvidenz[] = {
+    {u"WUST", u"UST", u"3513", u"3513"},   {u"WVST", u"VST", u"2521", u"2520"},   {u"EAUFW", u"AUFW", u"2910", u"2910"},
+    {u"EERTR", u"ERTR", u"3910", u"3910"}, {u"EAKTV", u"AKTV", u"9994", u"9994"}, {u"EPASV", u"PASV", u"9995", u"9995"},
+};
+
+const TEvidenz& evidenz(const QString& nummer)
+{
+    for (const TEvidenz& e : kEvidenz)
+        if (QString::fromUtf16(e.nummer) == nummer)
+            return e;
+    throw Exception(QStringLiteral("Unbekanntes Evidenzkonto ") + nummer);
+}
+
+QString evidenzName(const TEvidenz& e) { return QStringLiteral("Evidenz ") + QString::fromUtf16(e.code); }
+
+// A memo account by its working number, or, after an earlier run renamed it, by its final number
+// and name; 0 when there is none.
+int32_t evidenzkontoSuchen(const TEvidenz& e)
+{
+    TSachkonto sk;
+    if (sachkontoZuNr(sk, QString::fromUtf16(e.nummer)))
+        return int32_t(sk.fID);
+    TBaseSachkonto alle;
+    alle.GetPB()->SetStatusFilter({4, 9});
+    for (alle.GetPB()->First(); alle.GetPB()->status() == 0; alle.GetPB()->Next())
+        if (alle.LBezeichnung().trimmed() == evidenzName(e) && alle.LKtonr().trimmed().startsWith(QString::fromUtf16(e.endnummer).left(3)))
+            return int32_t(alle.fID);
+    return 0;
+}
+
+int32_t evidenzkonto(const QString& nummer)
+{
+    const TEvidenz& e = evidenz(nummer);
+    if (const int32_t id = evidenzkontoSuchen(e))
+        return id;
+    TBaseFirma* f = firma();
+    if (!f)
+        throw Exception(QStringLiteral("Der Firmenstamm fehlt."));
+    TSachkonto sk;
+    sk.Init();
+    sk.SKtonr(nummer);
+    sk.SBezeichnung(evidenzName(e));
+    sk.SEAGliederungWieKtonr(QString::fromUtf16(e.wieKtonr));
+    sk.SArt_Nr(saBestand);
+    sk.SMwst_Art_Nr(maKeine);
+    // The secondary currency as the old program kept them; a client without one takes its first.
+    sk.fWaehrung_1_ID = f->fWaehrung_Sek_ID != 0 ? f->fWaehrung_Sek_ID : f->fWaehrung_Pri_ID;
+    sk.SWaehrung_Auto_Nr(aeNicht);
+    sk.GetPB()->Insert();
+    return int32_t(sk.fID);
+}
+
+// Renames a G/L account, counting the number up while it is taken.
+void kontoUmbenennen(int32_t sachkontoID, QString nummer, bool wieKtonrLeeren, const QString& wieKtonr = QString())
+{
+    for (int versuch = 0; versuch < 1000; ++versuch) {
+        TSachkonto sk;
+        if (!LiesID(sk, sachkontoID))
+            throw Exception(QStringLiteral("Das Sachkonto %1 ist nicht vorhanden.").arg(sachkontoID));
+        if (sk.LKtonr().trimmed() == nummer && !wieKtonrLeeren && wieKtonr.isEmpty())
+            return;
+        TSachkonto frei;
+        if (sk.LKtonr().trimmed() != nummer && sachkontoZuNr(frei, nummer)) {
+            nummer = TEAUebernahme::NummerHochzaehlen(nummer);
+            continue;
+        }
+        sk.SKtonr(nummer);
+        if (wieKtonrLeeren)
+            sk.SEAGliederungWieKtonr(QString());
+        else if (!wieKtonr.isEmpty())
+            sk.SEAGliederungWieKtonr(wieKtonr);
+        sk.GetPB()->SetStatusFilter({5});
+        sk.GetPB()->Update();
+        if (sk.GetPB()->status() == 0)
+            return;
+        nummer = TEAUebernahme::NummerHochzaehlen(nummer);
+    }
+    throw Exception(QStringLiteral("Für das Sachkonto %1 wurde keine freie Nummer gefunden.").arg(nummer));
+}
+
+// Hands the number and id of every area's collective account to umbenennen.
+void sammelkontenUmbenennen(const std::function<void(const QString& nr, int32_t sachkontoID)>& umbenennen)
+{
+    for (const int32_t id : TabellenIDs<TBaseBereich>()) {
+        TBereich b;
+        if (!LiesID(b, id))
+            continue;
+        TSachkonto sk;
+        if (LiesID(sk, int32_t(b.fSammelkonto_ID)))
+            umbenennen(sk.LKtonr().trimmed(), int32_t(sk.fID));
+    }
+}
+
+// The columns of a text line of the old program, at tabs or ";".
+QStringList spalten(const QString& zeile, QChar trenner) { return zeile.split(trenner); }
+
+// The lines of an input file; files of the old program are Windows-1252 unless they read as UTF-8.
+QStringList zeilenLesen(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(datei, f.errorString()));
+    const QByteArray roh = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(roh);
+    if (utf8.hasError()) {
+        QStringDecoder ansi("windows-1252");
+        text = ansi.isValid() ? ansi.decode(roh) : QString::fromLatin1(roh);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList zeilen = text.split(u'\n');
+    if (!zeilen.isEmpty() && zeilen.last().isEmpty())
+        zeilen.removeLast();
+    return zeilen;
+}
+
+// An amount of the old program's files: a decimal comma or point, thousands points removed before
+// (as the budgets give them); a text that is no amount is an error naming file and line.
+Currency betragLesen(QString text, const QString& datei, int zeile)
+{
+    text = text.trimmed();
+    if (text.contains(u',')) {
+        text.remove(u'.');
+        text.replace(u',', u'.');
+    } else if (text.count(u'.') > 1) {
+        text.remove(u'.');
+    }
+    bool ok = false;
+    const double wert = text.toDouble(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("%1, Zeile %2: „%3“ ist kein Betrag.").arg(QFileInfo(datei).fileName()).arg(zeile).arg(text));
+    return RoundExtC(Currency::FromDouble(wert), 2);
+}
+
+} // namespace
+
+std::function<void(const QString&)>& EAUebernahmeSchritt()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+TEAUebernahme::TEAUebernahme(TEAUebernahmeOptionen optionen) : fOpt(std::move(optionen))
+{
+    if (fOpt.MandantFIBUtoEINAUS)
+        fOpt.MandantNeuAnlage = true;
+    if (!fOpt.Doppelte)
+        fOpt.Vereinnahmt = false;
+    if (!fOpt.BaseDir.isEmpty() && !fOpt.BaseDir.endsWith(u'/'))
+        fOpt.BaseDir += u'/';
+}
+
+QString TEAUebernahme::NummerHochzaehlen(const QString& nummer)
+{
+    int ende = int(nummer.size());
+    int anfang = ende;
+    while (anfang > 0 && nummer.at(anfang - 1).isDigit())
+        --anfang;
+    if (anfang == ende)
+        return nummer + u'1';
+    const QString ziffern = nummer.mid(anfang);
+    const qlonglong wert = ziffern.toLongLong() + 1;
+    return nummer.left(anfang) + QString::number(wert).rightJustified(ziffern.size(), u'0');
+}
+
+void TEAUebernahme::schritt(const QString& ueberschrift)
+{
+    fErg.Protokoll << ueberschrift;
+    ProtokollLogMeldung(ueberschrift);
+    if (EAUebernahmeSchritt())
+        EAUebernahmeSchritt()(ueberschrift);
+}
+
+// ---------------------------------------------------------------- steps on master data
+
+void TEAUebernahme::StandardMengeneinheiten()
+{
+    struct TEinheit {
+        int code;
+        const char16_t* name;
+        const char16_t* kurz;
+    };
+    constexpr TEinheit einheiten[] = {{1, u"Stück", u"Stk"}, {2, u"Stunden", u"Std"}, {3, u"Laufmeter", u"Lfm"}};
+    for (const TEinheit& e : einheiten) {
+        TMengeneinheit m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyCode(e.code);
+        m.GetPB()->Curr();
+        if (m.GetPB()->status() == 0)
+            continue;
+        m.Init();
+        m.fCode = e.code;
+        m.SBezeichnung(QString::fromUtf16(e.name));
+        m.SKurzbezeichnung(QString::fromUtf16(e.kurz));
+        m.GetPB()->SetStatusFilter({5});
+        m.GetPB()->Insert();
+    }
+}
+
+void TEAUebernahme::SammelkontenPraefix()
+{
+    sammelkontenUmbenennen([](const QString& nr, int32_t id) {
+        if (!nr.isEmpty() && !nr.startsWith(u'P'))
+            kontoUmbenennen(id, u'P' + nr, false, nr);
+    });
+}
+
+void TEAUebernahme::BelegartenAnpassen()
+{
+    for (const int32_t id : TabellenIDs<TBaseBelegart>()) {
+        TBelegart ba;
+        if (!LiesID(ba, id))
+            continue;
+        const QString name = ba.LBezeichnung().trimmed();
+        if (name == QLatin1String("WEB"))
+            ba.fMit_Warengruppe = true;
+        if (name == QLatin1String("KA") || name == QLatin1String("BA")) {
+            TSachkonto sk;
+            ba.fSachkonto_ID = sachkontoZuNr(sk, name == QLatin1String("KA") ? QStringLiteral("2700") : QStringLiteral("2800")) ? int32_t(sk.fID) : 0;
+        }
+        if (ba.LOP_Bearbeitung_Nr() == opAusgleich) {
+            ba.fSimpleMode = true;
+        } else {
+            ba.fAkontoRechnung = true;
+            ba.SSteuerUndEA_Nr(seaBeiZahlung);
+            if (name == QLatin1String("AR2") || name == QLatin1String("AR") || name == QLatin1String("GU") || name == QLatin1String("FAK"))
+                ba.SFakturierungArt_Nr(faRechnung);
+        }
+        if (name == QLatin1String("AN"))
+            ba.SFakturierungArt_Nr(faAngebot);
+        ba.GetPB()->Update();
+    }
+}
+
+void TEAUebernahme::MwstProzentsaetze()
+{
+    TBaseFirma* f = firma();
+    if (!f)
+        return;
+    for (const int satz : {12, 16, 19, 8}) {
+        bool vorhanden = false;
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0 && !vorhanden; p.GetPB()->Next())
+            vorhanden = p.fNation_ID == f->fNation_ID && p.fCode == satz;
+        if (vorhanden)
+            continue;
+        TMwstProzent neu;
+        neu.Init();
+        neu.fCode = satz;
+        neu.fNation_ID = f->fNation_ID;
+        neu.SNation_Code(f->LNation_Code());
+        neu.fProzentsatz = Currency(satz);
+        neu.GetPB()->SetStatusFilter({5});
+        neu.GetPB()->Insert();
+    }
+}
+
+void TEAUebernahme::MwstVersionVereinnahmt()
+{
+    for (const int32_t id : TabellenIDs<TBaseHausfinanzamt>()) {
+        THausfinanzamt hf;
+        if (!LiesID(hf, id))
+            continue;
+        hf.SUST_Version_DEPR_Nr(uvVereinnahmt);
+        hf.GetPB()->Update();
+    }
+    for (const int32_t id : TabellenIDs<TBaseHausfinanzamtBJ>()) {
+        TBaseHausfinanzamtBJ bj;
+        if (!LiesID(bj, id))
+            continue;
+        bj.SUST_Version_Nr(uvVereinnahmt);
+        bj.GetPB()->Update();
+    }
+}
+
+void TEAUebernahme::EinAusMandantEinrichten()
+{
+    const int32_t wust = evidenzkonto(QStringLiteral("WUST"));
+    const int32_t wvst = evidenzkonto(QStringLiteral("WVST"));
+    MwstVersionVereinnahmt();
+    for (const int32_t id : TabellenIDs<TBaseHausfinanzamt>()) {
+        THausfinanzamt hf;
+        if (!LiesID(hf, id))
+            continue;
+        hf.fUST_Zwischenkonto_ID = wust;
+        hf.fVST_Zwischenkonto_ID = wvst;
+        hf.GetPB()->Update();
+    }
+    const int32_t aufw = evidenzkonto(QStringLiteral("EAUFW"));
+    const int32_t ertr = evidenzkonto(QStringLiteral("EERTR"));
+    const int32_t aktv = evidenzkonto(QStringLiteral("EAKTV"));
+    const int32_t pasv = evidenzkonto(QStringLiteral("EPASV"));
+    for (const int32_t id : TabellenIDs<TBaseBereich>()) {
+        TBereich b;
+        if (!LiesID(b, id))
+            continue;
+        b.fErl_Evidenz_Kto_ID = ertr;
+        b.fAufw_Evidenz_Kto_ID = aufw;
+        b.fAktiv_Evidenz_Kto_ID = aktv;
+        b.fPassi_Evidenz_Kto_ID = pasv;
+        b.SBereichaenderungErlaubtNichtPruefen(true);
+        b.GetPB()->Update();
+        std::vector<int32_t> einstellungen;
+        {
+            TBaseBereichSkontoeinst s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+                if (s.fBereich_ID == b.fID)
+                    einstellungen.push_back(int32_t(s.fID));
+        }
+        for (const int32_t sid : einstellungen) {
+            TBaseBereichSkontoeinst s;
+            if (!LiesID(s, sid))
+                continue;
+            s.SSkonto_auf_Sammelk_Nr(sasRechnung);
+            s.SSkonto_Koart_vonRech_Nr(TSkontoAufSammelkArt(2));
+            s.fEAErloesVermindert = true;
+            s.fUeberzahlWieSkonto = true;
+            s.GetPB()->Update();
+        }
+    }
+    // The company record re-read: the steps before may have changed it.
+    TFirma neu;
+    neu.GetPB()->SetStatusFilter({4, 9});
+    neu.GetPB()->First();
+    if (neu.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Der Firmenstamm fehlt."));
+    neu.fEinAus_Modus = true;
+    neu.fKoartIstSachkonto = true;
+    neu.GetPB()->Update();
+}
+
+void TEAUebernahme::KontonummernZuruecksetzen()
+{
+    sammelkontenUmbenennen([](const QString& nr, int32_t id) {
+        if (nr.startsWith(u'P') && nr.size() > 1)
+            kontoUmbenennen(id, nr.mid(1), false);
+    });
+    // A client that kept double entry ("Doppelte") has no memo accounts to rename.
+    TBaseFirma gespeichert;
+    gespeichert.GetPB()->SetStatusFilter({4, 9});
+    gespeichert.GetPB()->First();
+    if (gespeichert.GetPB()->status() != 0 || !gespeichert.fEinAus_Modus)
+        return;
+    for (const TEvidenz& e : kEvidenz) {
+        const int32_t id = evidenzkontoSuchen(e);
+        if (id == 0)
+            throw Exception(QStringLiteral("Das Evidenzkonto %1 ist nicht vorhanden.").arg(QString::fromUtf16(e.nummer)));
+        kontoUmbenennen(id, QString::fromUtf16(e.endnummer), true);
+    }
+}
+
+void TEAUebernahme::ARdurchFAKErsetzen()
+{
+    TBelegart ar;
+    ar.GetPB()->SetStatusFilter({4, 9});
+    ar.SetKeyMatchcode(QStringLiteral("AR"));
+    ar.GetPB()->Curr();
+    int32_t alterCode = 0;
+    if (ar.GetPB()->status() == 0 && ar.LBezeichnung().trimmed() == QLatin1String("AR")) {
+        alterCode = ar.fCode;
+        ar.SBezeichnung(QStringLiteral("AR2"));
+        ar.fCode = ar.LNextCode();
+        ar.GetPB()->Update();
+        // A document type in use stays as "AR2"; only its delete is given up (the check refuses
+        // before anything is written, so the run's transaction goes on).
+        try {
+            ar.GetPB()->Remove();
+        } catch (const ERIViolation& e) {
+            if (!TransactionActive())
+                throw;
+            ProtokollLogMeldung(QStringLiteral("Die Belegart AR2 bleibt, sie wird verwendet: ") + e.Message());
+        }
+    }
+    TBelegart fak;
+    fak.GetPB()->SetStatusFilter({4, 9});
+    fak.SetKeyMatchcode(QStringLiteral("FAK"));
+    fak.GetPB()->Curr();
+    if (fak.GetPB()->status() != 0 || fak.LBezeichnung().trimmed() != QLatin1String("FAK"))
+        return;
+    if (alterCode != 0)
+        fak.fCode = alterCode;
+    fak.SBezeichnung(QStringLiteral("AR"));
+    fak.GetPB()->Update();
+}
+
+void TEAUebernahme::MahnartenHausbank()
+{
+    TBaseHausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    hb.GetPB()->First();
+    if (hb.GetPB()->status() != 0)
+        return;
+    const int32_t bank = int32_t(hb.fID);
+    for (const int32_t id : TabellenIDs<TBaseMahnart>()) {
+        TMahnart m;
+        if (!LiesID(m, id))
+            continue;
+        m.fHausbank_ID = bank;
+        m.GetPB()->Update();
+    }
+}
+
+int TEAUebernahme::EBAutomWennIdentisch(bool mitFinanzamt)
+{
+    struct TJahr {
+        int32_t id;
+        QDate von, bis;
+    };
+    std::vector<TJahr> jahre;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahre.push_back({int32_t(bj.fID), bj.LVon_Datum().ToDate(), bj.LBis_Datum().ToDate()});
+    }
+    std::sort(jahre.begin(), jahre.end(), [](const TJahr& a, const TJahr& b) { return a.von < b.von; });
+    // The account of the company's tax office.
+    int32_t finanzamtKonto = 0;
+    if (TBaseFirma* f = firma(); f && mitFinanzamt) {
+        THausfinanzamt hf;
+        if (LiesID(hf, int32_t(f->fHausfinanzamt_ID)) && hf.fSachkonto_ID != 0) {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyRSachkonto(hf.fSachkonto_ID);
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() == 0)
+                finanzamtKonto = int32_t(k.fID);
+        }
+    }
+    int markiert = 0;
+    for (const TJahr& jahr : jahre) {
+        const QDate folgetag = jahr.bis.addDays(1);
+        const auto folge = std::find_if(jahre.begin(), jahre.end(), [&](const TJahr& j) { return j.von <= folgetag && folgetag <= j.bis; });
+        if (folge == jahre.end())
+            continue;
+        std::vector<int32_t> salden;
+        {
+            TBaseSaldoJahr sj;
+            sj.GetPB()->SetStatusFilter({4, 9});
+            for (sj.GetPB()->First(); sj.GetPB()->status() == 0; sj.GetPB()->Next())
+                if (int32_t(sj.fBuchungsjahr_ID) == jahr.id)
+                    salden.push_back(int32_t(sj.fID));
+        }
+        for (const int32_t id : salden) {
+            TSaldoJahr sj;
+            if (!LiesID(sj, id))
+                continue;
+            TSaldoJahr naechster;
+            naechster.GetPB()->SetStatusFilter({4, 9});
+            naechster.SetKeyNach_Jahr(folge->id, sj.fKonto_ID, sj.fFremdwaehrung_ID);
+            naechster.GetPB()->Curr();
+            if (naechster.GetPB()->status() != 0 || naechster.fBuchungsjahr_ID != folge->id || naechster.fKonto_ID != sj.fKonto_ID
+                || naechster.fFremdwaehrung_ID != sj.fFremdwaehrung_ID)
+                continue;
+            TKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKonto_ID(sj.fKonto_ID);
+            k.GetPB()->Curr();
+            if (k.GetPB()->status() != 0)
+                continue;
+            const bool vorgetragen = k.LEBHaendisch_Erlaubt() && !naechster.fEB_Automatisch
+                                     && Currency(naechster.fEB) == Currency(sj.fEB) + Currency(sj.fSoll_Umsatz) - Currency(sj.fHaben_Umsatz)
+                                     && Currency(naechster.fEB_Euro) == Currency(sj.fEB_Euro) + Currency(sj.fSoll_Umsatz_Euro) - Currency(sj.fHaben_Umsatz_Euro);
+            const bool leeresFinanzamt = finanzamtKonto != 0 && int32_t(sj.fKonto_ID) == finanzamtKonto && Currency(naechster.fEB) == Currency()
+                                         && Currency(naechster.fEB_Euro) == Currency();
+            if (!vorgetragen && !leeresFinanzamt)
+                continue;
+            RunInTransaction([&] {
+                naechster.fEB_Automatisch = true;
+                naechster.GetPB()->Update();
+            });
+            ++markiert;
+        }
+    }
+    return markiert;
+}
+
+// ---------------------------------------------------------------- steps on the old program's files
+
+void TEAUebernahme::BuchungsjahreLesen()
+{
+    const QString datei = fOpt.BaseDir + QStringLiteral("Buchungsjahr.txt");
+    if (!QFileInfo::exists(datei))
+        return;
+    const QStringList zeilen = zeilenLesen(datei);
+    bool erste = true;
+    for (int i = 1; i < zeilen.size(); ++i) {
+        const QStringList s = spalten(zeilen[i], u'\t');
+        if (s.size() < 2 || s[1].trimmed().isEmpty())
+            continue;
+        bool ok = false;
+        const int jahr = s[1].trimmed().right(4).toInt(&ok);
+        if (!ok || jahr < 1900 || jahr > 9999)
+            throw Exception(QStringLiteral("Buchungsjahr.txt, Zeile %1: „%2“ ist kein Jahr.").arg(i + 1).arg(s[1].trimmed()));
+        TBuchungsjahr bj;
+        bool vorhanden = false;
+        if (erste) {
+            bj.GetPB()->SetStatusFilter({4, 9});
+            bj.GetPB()->First();
+            vorhanden = bj.GetPB()->status() == 0;
+        }
+        if (!vorhanden)
+            bj.Init();
+        bj.SVon_Datum(TDateTime::EncodeDate(jahr, 1, 1));
+        bj.SBis_Datum(TDateTime::EncodeDate(jahr, 12, 31));
+        bj.SHalbjahresdatum(TDateTime::EncodeDate(jahr, 6, 30));
+        bj.SUVA_Druckdatum(TDateTime());
+        bj.SAfaModus_Nr(amGanzjaehrig);
+        if (vorhanden)
+            bj.GetPB()->Update();
+        else
+            bj.GetPB()->Insert();
+        erste = false;
+    }
+}
+
+void TEAUebernahme::BudgetsLesen()
+{
+    const QString datei = fOpt.BaseDir + QStringLiteral("Budget.txt");
+    if (!QFileInfo::exists(datei))
+        return;
+    TBaseFirma* f = firma();
+    const QStringList zeilen = zeilenLesen(datei);
+    for (int i = 1; i < zeilen.size(); ++i) {
+        const QStringList s = spalten(zeilen[i], u'\t');
+        if (s.size() < 6)
+            continue;
+        bool ok = false;
+        const int jahr = s[0].trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        // Only G/L budgets; cost-centre budgets need the cost accounting's month balances.
+        if (!s[2].trimmed().isEmpty()) {
+            ProtokollLogMeldung(QStringLiteral("Budget.txt, Zeile %1: Kostenstellen-Budgets werden nicht übernommen.").arg(i + 1));
+            continue;
+        }
+        TSachkonto sk;
+        if (!sachkontoZuNr(sk, s[1].trimmed()))
+            continue;
+        TKonto* k = sk.LKontoWoPB();
+        if (!k)
+            continue;
+        const Currency jahresBetrag = -betragLesen(s[3], datei, i + 1);
+        const Currency monat = RoundExtC(jahresBetrag / Currency(12), 2);
+        for (int m = 1; m <= 12; ++m) {
+            const Currency wert = m < 12 ? monat : jahresBetrag - monat * 11;
+            TSaldoMonat sm;
+            sm.GetPB()->SetStatusFilter({4, 9});
+            bool gefunden = false;
+            TBaseSaldoMonat such;
+            such.GetPB()->SetStatusFilter({4, 9});
+            for (such.GetPB()->First(); such.GetPB()->status() == 0; such.GetPB()->Next())
+                if (such.fKonto_ID == k->fID && such.fFremdwaehrung_ID == 0 && such.fJahr == jahr && such.fMonat == m) {
+                    gefunden = LiesID(sm, int32_t(such.fID));
+                    break;
+                }
+            if (!gefunden) {
+                sm.Init();
+                sm.fKonto_ID = k->fID;
+                sm.fJahr = jahr;
+                sm.fMonat = m;
+                if (f)
+                    sm.fWaehrung_1_ID = f->fWaehrung_Pri_ID;
+            }
+            sm.fBudget_1 = Currency(sm.fBudget_1) + wert;
+            sm.fBudget_2 = Currency(sm.fBudget_2) + wert;
+            if (gefunden)
+                sm.GetPB()->Update();
+            else
+                sm.GetPB()->Insert();
+        }
+    }
+}
+
+bool TEAUebernahme::journalImportieren()
+{
+    const QString quelle = fOpt.BaseDir + QStringLiteral("Journal.txt");
+    if (!QFileInfo::exists(quelle))
+        throw Exception(QStringLiteral("Die Datei %1 fehlt.").arg(quelle));
+    const QString kopie = quelle + QStringLiteral(".cpy");
+    QFile::remove(kopie);
+    if (!QFile::copy(quelle, kopie))
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(kopie));
+    return BuchungsImport::ImportiereDatei(kopie);
+}
+
+// ---------------------------------------------------------------- the run
+
+TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wiederherstellen)
+{
+    fErg = {};
+    bool journalImportiert = false;
+    // The company in memory follows the stored record, also after a failure took it back.
+    const auto firmaNeuLesen = [] {
+        if (firmenStamm) {
+            firmenStamm->GetPB()->SetStatusFilter({4, 9});
+            firmenStamm->GetPB()->First();
+        }
+    };
+    try {
+        if (!fOpt.MandantNeuAnlage)
+            fErg.Protokoll << fOpt.BaseDir;
+        const auto vorJournal = [&] {
+            schritt(QStringLiteral("Mengeneinheiten"));
+            StandardMengeneinheiten();
+            if (!fOpt.MandantNeuAnlage) {
+                schritt(QStringLiteral("Buchungsjahre"));
+                BuchungsjahreLesen();
+            }
+            if (!fOpt.Doppelte) {
+                schritt(QStringLiteral("Sammelkonten und Belegarten"));
+                SammelkontenPraefix();
+                BelegartenAnpassen();
+            }
+            if (!fOpt.MandantNeuAnlage) {
+                schritt(QStringLiteral("Mehrwertsteuer-Prozentsätze"));
+                MwstProzentsaetze();
+                schritt(QStringLiteral("Budget"));
+                BudgetsLesen();
+            }
+            if (fOpt.Doppelte) {
+                if (fOpt.Vereinnahmt) {
+                    schritt(QStringLiteral("Ist-Versteuerung"));
+                    MwstVersionVereinnahmt();
+                }
+            } else {
+                schritt(QStringLiteral("Einnahmen-Ausgaben-Mandant einrichten"));
+                EinAusMandantEinrichten();
+            }
+        };
+        const auto nachJournal = [&] {
+            if (!fOpt.MandantNeuAnlage) {
+                schritt(QStringLiteral("Belegart AR"));
+                ARdurchFAKErsetzen();
+                schritt(QStringLiteral("Automatische EB"));
+                EBAutomWennIdentisch(true);
+                schritt(QStringLiteral("Mahnarten"));
+                MahnartenHausbank();
+            }
+            schritt(QStringLiteral("Kontonummern zurücksetzen"));
+            KontonummernZuruecksetzen();
+        };
+        if (fOpt.MandantNeuAnlage) {
+            // Without a journal the whole run is one transaction: a failure leaves the client as it was.
+            RunInTransaction([&] {
+                vorJournal();
+                nachJournal();
+            });
+        } else {
+            // The booking import commits voucher by voucher and never runs inside a transaction.
+            RunInTransaction(vorJournal);
+            firmaNeuLesen();
+            schritt(QStringLiteral("Buchungen"));
+            journalImportiert = true;
+            if (!journalImportieren())
+                fErg.Sauber = false;
+            schritt(QStringLiteral("Salden neu berechnen"));
+            SaldenNeuBerechnen();
+            RunInTransaction(nachJournal);
+        }
+        firmaNeuLesen();
+        fErg.Erfolgreich = true;
+    } catch (const Exception& e) {
+        AbortAnyTransaction();
+        firmaNeuLesen();
+        fErg.Sauber = false;
+        fErg.Protokoll << QStringLiteral("%1: %2").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), e.Message());
+        if (journalImportiert) {
+            const bool zurueck = wiederherstellen && wiederherstellen();
+            fErg.Protokoll << (zurueck ? QStringLiteral("Der Mandant wird aus der Sicherung vor der EA-Übernahme zurückgesichert.")
+                                       : QStringLiteral("Die Buchungen sind bereits importiert; der Mandant ist nur teilweise übernommen. "
+                                                        "Bitte die Sicherung vor der EA-Übernahme zurücksichern."));
+        } else {
+            fErg.Protokoll << QStringLiteral("Die EA-Übernahme wurde abgebrochen; der Mandant ist unverändert.");
+        }
+        for (const QString& z : fErg.Protokoll.mid(fErg.Protokoll.size() - 2))
+            ProtokollLogMeldung(z, ProtokollStufeHoeher);
+    }
+    return fErg;
+}

@@ -1,0 +1,171 @@
+#include "app/takeover/FEAUebernahme.h"
+
+#include "app/mainwindow/FMainFibu.h"
+#include "app/services/DialogKnoepfe.h"
+#include "app/services/FSTDWaitLog.h"
+#include "app/services/ProtokollBroadcast.h"
+#include "app/services/SicherungsPflicht.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString kUebernahme = QStringLiteral("miEAbernahme");
+const QString kUmwandeln = QStringLiteral("miInterninEinAusMandantumwandeln");
+
+// The standard data of a new cash-basis client below the standard import folder.
+QString standardOrdner() { return ProgImportOrdnerSTD + QStringLiteral("FBStdEA/RLG/"); }
+
+} // namespace
+
+TfmEAUebernahme::TfmEAUebernahme(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmEAUebernahme"));
+    SetCaption(QStringLiteral("EA-Übernahme"));
+    auto* haupt = new QVBoxLayout(this);
+    lbNeuanlage = new QLabel(QStringLiteral("Mandant Neuanlage: bitte warten..."), this);
+    lbNeuanlage->setObjectName(QStringLiteral("lbNeuanlage"));
+    lbNeuanlage->setVisible(false);
+    haupt->addWidget(lbNeuanlage);
+    lbOrdner = new QLabel(this);
+    lbOrdner->setObjectName(QStringLiteral("lbOrdner"));
+    haupt->addWidget(lbOrdner);
+    cbDoppelte = new QCheckBox(QStringLiteral("Doppelte"), this);
+    cbDoppelte->setObjectName(QStringLiteral("cbDoppelte"));
+    cbVereinnahmt = new QCheckBox(QStringLiteral("Vereinnahmt"), this);
+    cbVereinnahmt->setObjectName(QStringLiteral("cbVereinnahmt"));
+    cbVereinnahmt->setEnabled(false);
+    haupt->addWidget(cbDoppelte);
+    haupt->addWidget(cbVereinnahmt);
+    connect(cbDoppelte, &QCheckBox::toggled, this, [this](bool an) {
+        cbVereinnahmt->setEnabled(an);
+        if (!an)
+            cbVereinnahmt->setChecked(false);
+    });
+    const TOkAbbrechen k = OkAbbrechenAnfuegen(this, haupt);
+    nbOk = k.nbOk;
+    nbCancel = k.nbCancel;
+    nbNurXML = new QPushButton(QStringLiteral("nur OP xml"), this);
+    nbNurXML->setObjectName(QStringLiteral("nbNurXML"));
+    haupt->addWidget(nbNurXML);
+    // The invoices of "Journal.txt.xml" need the loader of the old program's open items.
+    connect(nbNurXML, &QPushButton::clicked, this, [] {
+        UiServices().MessageDlg(QStringLiteral("Die Übernahme der Rechnungen („Journal.txt.xml“) ist in dieser Version noch nicht verfügbar."),
+                                mtInformation, mbOKOnly, 0);
+    });
+    SetMode(dmChange);
+    // Without a folder set the dialog starts with the standard import folder.
+    SetBaseDir(ProgImportOrdnerSTD);
+}
+
+void TfmEAUebernahme::SetBaseDir(const QString& pfad)
+{
+    fOpt.BaseDir = pfad;
+    if (!fOpt.BaseDir.isEmpty() && !fOpt.BaseDir.endsWith(u'/'))
+        fOpt.BaseDir += u'/';
+    lbOrdner->setText(QStringLiteral("Ordner: ") + QDir::toNativeSeparators(fOpt.BaseDir));
+}
+
+void TfmEAUebernahme::FormShow()
+{
+    TFormBaseDetail::FormShow();
+    lbNeuanlage->setVisible(fOpt.MandantNeuAnlage);
+    // Runs after the show, as the window's own message did.
+    QTimer::singleShot(0, this, [this] { automatisch(); });
+}
+
+void TfmEAUebernahme::automatisch()
+{
+    lbNeuanlage->setVisible(fOpt.MandantNeuAnlage);
+    if (!fAutoImport)
+        return;
+    nbCancel->setEnabled(false);
+    nbNurXML->setEnabled(false);
+    cbDoppelte->setVisible(false);
+    cbVereinnahmt->setVisible(false);
+    fAutoImport = false;
+    try {
+        DoOk();
+    } catch (const EAbort&) {
+    } catch (const ESilentRIViolation&) {
+        // shown already with the run's protocol
+    } catch (Exception& e) {
+        Application().HandleException(this, e);
+    }
+    // A refused or failed run closes the automatic dialog too.
+    if (ModalResult() == mrNone)
+        SetModalResult(mrCancel);
+}
+
+void TfmEAUebernahme::Save()
+{
+    nbOk->setEnabled(false);
+    struct TWiederFrei {
+        QPushButton* b;
+        ~TWiederFrei() { b->setEnabled(true); }
+    } frei {nbOk};
+    const TSicherungsErgebnis s = SicherungVorLauf(this, QStringLiteral("EA-Übernahme"));
+    if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
+        throw EAbort(QString());
+    TEAUebernahmeOptionen opt = fOpt;
+    opt.Doppelte = cbDoppelte->isChecked();
+    opt.Vereinnahmt = opt.Doppelte && cbVereinnahmt->isChecked();
+    fRuecksichern.clear();
+    try {
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("EA-Übernahme"), [&] {
+            ProtokollLogMeldung(s.ProtokollZeile, ProtokollStufeHoeher);
+            TEAUebernahme lauf(opt);
+            // The journal's vouchers are committed one by one: only the backup takes them back.
+            fErgebnis = lauf.Ausfuehren([&] {
+                fRuecksichern = s.Archiv;
+                return !fRuecksichern.isEmpty();
+            });
+            if (!fErgebnis.Erfolgreich) {
+                // the error and what became of the client
+                QString grund = fErgebnis.Protokoll.mid(std::max<qsizetype>(0, fErgebnis.Protokoll.size() - 2)).join(QStringLiteral("\r\n"));
+                if (!s.Archiv.isEmpty())
+                    grund += QStringLiteral("\r\nSicherung: ") + QDir::toNativeSeparators(s.Archiv);
+                throw Exception(QStringLiteral("Die EA-Übernahme ist fehlgeschlagen.\r\n") + grund);
+            }
+        });
+    } catch (const ESilentRIViolation&) {
+        // shown with the protocol; the dialog closes so that the restore can follow
+        if (fRuecksichern.isEmpty())
+            throw;
+    }
+}
+
+void TfmEAUebernahme::Installieren()
+{
+    FMainFibuModulBefehle().insert(kUebernahme, [](TfmMainFibu* main) {
+        std::unique_ptr<TfmEAUebernahme> d(TFormBase::CreateForm<TfmEAUebernahme>(main));
+        d->ShowModal();
+        const QString archiv = d->RuecksicherungsArchiv();
+        d.reset();
+        if (!archiv.isEmpty())
+            main->ArchivRuecksichern(archiv);
+    });
+    FMainFibuModulBefehle().insert(kUmwandeln, [](TfmMainFibu* main) {
+        std::unique_ptr<TfmEAUebernahme> d(TFormBase::CreateForm<TfmEAUebernahme>(main));
+        d->SetBaseDir(standardOrdner());
+        d->SetMandantFIBUtoEINAUS(true);
+        d->SetAutoImport(true);
+        d->ShowModal();
+    });
+}
+
+void TfmEAUebernahme::Entfernen()
+{
+    FMainFibuModulBefehle().remove(kUebernahme);
+    FMainFibuModulBefehle().remove(kUmwandeln);
+}
