@@ -2475,7 +2475,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasExportBMDNTCSBilanz", "nicht verfügbar"},
     {"miExtrasExportBMDBuchungen", "nicht verfügbar"},
     {"miExtrasExportSalden", "Modal: fmErwSaldenExportD"},
-    {"miExtrasExportGDPdUExport", "nicht verfügbar"},
+    {"miExtrasExportGDPdUExport", "Eigen: fmGDPdUExport"},
     {"miExtrasExportPortside", "nicht verfügbar"},
     {"miExtrasExportStammdatenAllefuerFibu", "Modal: fmExport"},
     {"miExtrasExportStammdatenAllefuerVozi", "Modal: fmDateiauswahlD"},
