@@ -2,6 +2,7 @@
 
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/assets/AfaBuchen.h"
+#include "app/auditexport/EinzelFenster.h"
 #include "app/auditexport/GDPdUStandardExporte.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/JournalDruckDaten.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int kMindestbreite = 628;
 
-QPointer<TfmGDPdUExport>& instanz()
+QPointer<TfmGDPdUExport>& gobdFenster()
 {
     static QPointer<TfmGDPdUExport> f;
     return f;
@@ -332,32 +333,21 @@ void TfmGDPdUExport::Save()
     DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {Zielordner}, QString());
 }
 
-TfmGDPdUExport* TfmGDPdUExport::Oeffnen()
-{
-    if (!instanz()) {
-        instanz() = TFormBase::CreateForm<TfmGDPdUExport>();
-        instanz()->ShowData(dmView);
-    } else {
-        instanz()->Show();
-    }
-    instanz()->raise();
-    instanz()->activateWindow();
-    return instanz().data();
-}
+TfmGDPdUExport* TfmGDPdUExport::Oeffnen() { return EinzelFensterOeffnen(gobdFenster()); }
 
-TfmGDPdUExport* TfmGDPdUExport::Offen() { return instanz().data(); }
+TfmGDPdUExport* TfmGDPdUExport::Offen() { return gobdFenster().data(); }
 
 namespace FGDPdUExport {
 
 namespace {
-const char kBefehl[] = "miExtrasExportGDPdUExport";
+const char kGoBDBefehl[] = "miExtrasExportGDPdUExport";
 }
 
 void Installieren()
 {
-    FMainFibuModulBefehle().insert(QString::fromLatin1(kBefehl), [](TfmMainFibu*) { TfmGDPdUExport::Oeffnen(); });
+    FMainFibuModulBefehle().insert(QString::fromLatin1(kGoBDBefehl), [](TfmMainFibu*) { TfmGDPdUExport::Oeffnen(); });
 }
 
-void Entfernen() { FMainFibuModulBefehle().remove(QString::fromLatin1(kBefehl)); }
+void Entfernen() { FMainFibuModulBefehle().remove(QString::fromLatin1(kGoBDBefehl)); }
 
 } // namespace FGDPdUExport

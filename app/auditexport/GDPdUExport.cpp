@@ -18,6 +18,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -26,8 +27,6 @@
 #include <QtCore/QXmlStreamWriter>
 
 namespace {
-
-QString installationsOrdner() { return ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST; }
 
 // The extension of a definition's file name with its dot; a spreadsheet name or none gives
 // ".txt", since the medium holds text only.
@@ -55,6 +54,15 @@ TBaseExport* leseDefinition(TExport& d, int32_t code)
 }
 
 } // namespace
+
+QString InstallationsDatei(const QString& name)
+{
+    const QString installiert = QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST).absoluteFilePath(name);
+    const QString beimProgramm = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name);
+    if (!QFileInfo(installiert).isFile() && QFileInfo(beimProgramm).isFile())
+        return beimProgramm;
+    return installiert;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -413,7 +421,7 @@ QString TGDPdUExport::Start()
     DoInfo(QStringLiteral("Zielordner: ") + ziel);
     // The DTD goes onto every medium; without it the description cannot be checked, so the run
     // refuses before it writes anything.
-    const QString dtdQuelle = QDir(installationsOrdner()).absoluteFilePath(QString::fromLatin1(kGDPdUDtd));
+    const QString dtdQuelle = InstallationsDatei(QString::fromLatin1(kGDPdUDtd));
     if (!QFileInfo(dtdQuelle).isFile()) {
         DoInfo(QStringLiteral("Datei ") + dtdQuelle + QStringLiteral(" fehlt!!"));
         throw EGDPdUExport(QStringLiteral("Die Datei %1 fehlt. Ohne sie kann kein Datenträger erstellt werden.").arg(dtdQuelle));

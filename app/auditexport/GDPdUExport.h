@@ -25,6 +25,10 @@ QK_DECLARE_EXCEPTION(EGDPdUExport, Exception);
 // The file name of the description's DTD, in the installation folder and on the medium.
 inline constexpr const char kGDPdUDtd[] = "gdpdu-01-08-2002.dtd";
 
+// A file the installation delivers: the installation folder's copy, else the one beside the
+// program; the installation folder's path when neither exists.
+QString InstallationsDatei(const QString& name);
+
 using TGDPdUExportOnInfo = std::function<void(const QString& info)>;
 using TDefaultExportOnUpdateFilter = std::function<void(TExportMgr& mgr)>;
 

@@ -53,6 +53,7 @@
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/exchange/forms/ImpExportBefehle.h"
 #include "app/exchange/serienbriefe/FSerienbrief.h"
+#include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/exchange/transfer/FFibuTransferExportD.h"
 #include "app/exchange/transfer/TransferBefehle.h"
@@ -1014,8 +1015,10 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miBewegungsdatenfuerVeltaraFibu"), [](TfmMainFibu*) { TfmFibuTransferExportD::Zeigen(); });
     // app/exchange/serienbriefe: the serial letters of "Serienbrief.ini".
     FMainFibuModulBefehle().insert(QStringLiteral("miSerienbriefe"), [](TfmMainFibu*) { TfmSerienbrief::Oeffnen(); });
-    // app/auditexport: the audit data medium "GoBD (früher GDPdU) Export...".
+    // app/auditexport: the audit data medium "GoBD (früher GDPdU) Export..." and the tax office's
+    // databox "Databox einsehen...".
     FGDPdUExport::Installieren();
+    FFONDatabox::Installieren();
     // The XML exchange files and the merchandise system's master-data packages (every list's
     // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
     // data model's classes from the start on.
@@ -1333,6 +1336,7 @@ void Entfernen()
     programmInstalliert = false;
     // app/auditexport.
     FGDPdUExport::Entfernen();
+    FFONDatabox::Entfernen();
     // Client-database conversion (app/clientconversion).
     MandantKonvertierungFabrik() = nullptr;
     DMandant::VorKonvertierungSichern = nullptr;

@@ -2381,7 +2381,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miSteuernundMeldungenSteuerprotokolleAlleUIDNrPr", "Modal: fmUIDNrBatchCheckMsg"},
     {"acAuswertungenE1a", "Eigen: fmDruckenE1AD"},
     {"miSteuernundMeldungenSteuermeldungenFOnXMLUebClickmiSteuernundM", "Fenster: fmXMLBrowserD"},
-    {"miSteuernundMeldungenSteuermeldungenDataboxeins", "nicht verfügbar"},
+    {"miSteuernundMeldungenSteuermeldungenDataboxeins", "Eigen: fmFONDataboxB"},
     {"miKostenrechnungKostenerfassungBuchen", "Fenster: fmKoreJournalB"},
     {"miKostenrechnungKostenerfassungKalkBuchungsregeln", "Eigen: fmKoreFormelB"},
     {"miKostenrechnungKostenerfassungUmlegenKstKst", "Eigen: fmUmlegenB"},

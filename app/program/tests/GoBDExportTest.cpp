@@ -235,9 +235,8 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                           EXPECT_FALSE(zellen(z).value(spalte).contains(QRegularExpression(QStringLiteral("^\\d{6,}$")))) << z.toStdString();
                   EXPECT_TRUE(d->edInfo->toPlainText().contains(QStringLiteral("Export nicht gefunden!")))
                       << "the list prints of a client without their print forms are left out";
-                  EXPECT_FALSE(starter.aufrufe.isEmpty());
-                  if (!starter.aufrufe.isEmpty())
-                      EXPECT_EQ(starter.aufrufe.last(), (QStringList {QStringLiteral("xdg-open"), medium() + u'/'})) << "the medium's folder opens";
+                  ASSERT_FALSE(starter.aufrufe.isEmpty());
+                  EXPECT_EQ(starter.aufrufe.last(), (QStringList {QStringLiteral("xdg-open"), medium() + u'/'})) << "the medium's folder opens";
 
                   d->close();
                   zurueckInDerHauptschleife();
