@@ -223,6 +223,121 @@ TEST_F(DataboxEinsehen, TheDataboxLogsInListsSixQueriesAndShowsAndStoresItsNotic
               0);
 }
 
+// A refused log-in is shown in the window with the fault's detail and number and the log-in
+// panel stays; the PIN typed then replaces the stored one for this session only. A PDF notice
+// goes to the desktop's viewer, stored under its cleaned subject; an XML notice that does not
+// parse is still stored, and its transformation's error reaches the user.
+TEST_F(DataboxEinsehen, ARefusedLogInStaysOnThePanelAndPdfAndBrokenXmlNoticesAreStored)
+{
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    bool abgelehnt = true;
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n";
+    qktest::LoopbackHttpServer server {[&](const qktest::HttpRequest& r) {
+        if (r.target.contains("session")) {
+            if (r.body.contains("loginRequest") && abgelehnt)
+                return qktest::HttpReply(
+                    500,
+                    "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><soapenv:Fault>"
+                    "<faultcode>soapenv:Client</faultcode><faultstring>Anmeldung abgelehnt</faultstring>"
+                    "<detail><code>-4</code><text>PIN ungueltig: bitte pruefen</text></detail>"
+                    "</soapenv:Fault></soapenv:Body></soapenv:Envelope>",
+                    "text/xml");
+            return qktest::HttpReply(200,
+                                     r.body.contains("loginRequest") ? antwort("loginResponse", "<id>S-9</id><rc>0</rc><msg></msg>")
+                                                                     : antwort("logoutResponse", "<rc>0</rc><msg></msg>"),
+                                     "text/xml");
+        }
+        if (r.body.contains("getDataboxEntry")) {
+            const QByteArray inhalt = r.body.contains(">P1<") ? pdf : QByteArray("<Mitteilung><offen>");
+            return qktest::HttpReply(200, antwort("getDataboxEntryResponse", "<rc>0</rc><msg></msg><result>" + inhalt.toBase64() + "</result>"),
+                                     "text/xml");
+        }
+        QByteArray liste;
+        if (!r.body.contains("ts_zust_von"))
+            liste = eintrag("P1", "Bescheid.2025.PDF", "B", "PDF", "1", jetzt.addDays(-1))
+                    + eintrag("X1", "Info kaputt", "I", "XML", "1", jetzt.addDays(-1));
+        return qktest::HttpReply(200, antwort("getDataboxResponse", "<rc>0</rc><msg></msg>" + liste), "text/xml");
+    }};
+    TStarter starter;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&starter);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  {
+                      const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
+                      const QString a = QLatin1String(TUIDDienstEinstellungen::Abschnitt);
+                      ini->WriteString(a, QStringLiteral("FONSessionServer"), server.address() + QStringLiteral("/fonws/ws/sessionService"));
+                      ini->WriteString(a, QStringLiteral("FONDataboxServer"), server.address() + QStringLiteral("/fon/ws/databox"));
+                  }
+                  const ListenDruck::TTextSchluessel k = FONSchluessel();
+                  RunInTransaction([&] {
+                      std::unique_ptr<TBaseHausfinanzamt> hf = firmenStamm->CreateHF(lrOesterreich);
+                      ASSERT_NE(hf, nullptr);
+                      hf->SFON_Teilnehmerkenn(k.Verschluesseln(QStringLiteral("TN1")));
+                      hf->SFON_Benutzerkennung(k.Verschluesseln(QStringLiteral("BEN1")));
+                      hf->SFON_PIN(k.Verschluesseln(QStringLiteral("alt")));
+                      hf->GetPB()->Update();
+                  });
+                  menue(main, {QStringLiteral("Steuern und &Meldungen"), QStringLiteral("Steuermeldungen"), QStringLiteral("Databox einsehen...")});
+                  TfmFONDataboxB* b = TfmFONDataboxB::Offen();
+                  ASSERT_NE(b, nullptr);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_FALSE(b->Loggedin);
+                  EXPECT_TRUE(b->pnlLogin->isVisible());
+                  const QString fehler = b->mmoError->toPlainText();
+                  EXPECT_TRUE(fehler.contains(QStringLiteral("PIN ungueltig:\n bitte pruefen"))) << fehler.toStdString();
+                  EXPECT_TRUE(fehler.contains(QStringLiteral("\n\nFehlernummer: soapenv:Client"))) << fehler.toStdString();
+
+                  // a PIN typed goes to the service instead of the stored one
+                  abgelehnt = false;
+                  aktiv(b);
+                  b->edtPIN->setFocus();
+                  b->edtPIN->selectAll();
+                  QTest::keyClicks(b->edtPIN, QStringLiteral("neu"));
+                  QTest::mouseClick(b->btnLogin, Qt::LeftButton);
+                  QApplication::processEvents();
+                  ASSERT_TRUE(b->Loggedin) << ui.services.Log().join(u'\n').toStdString();
+                  const QList<qktest::HttpRequest> r = server.requests();
+                  ASSERT_GE(r.size(), 2);
+                  EXPECT_EQ(feld(r[0].body, "pin"), QStringLiteral("alt"));
+                  EXPECT_EQ(feld(r[1].body, "pin"), QStringLiteral("neu"));
+                  EXPECT_EQ(k.Entschluesseln(firmenStamm->CreateHF(lrOesterreich)->LFON_PIN()), QStringLiteral("alt")) << "nothing typed is stored";
+                  ASSERT_EQ(b->tvDataBox->topLevelItemCount(), 2);
+
+                  // the PDF: stored, opened by the desktop, named without the server's dots
+                  b->tvDataBox->setCurrentItem(b->tvDataBox->topLevelItem(0));
+                  QString text, datei;
+                  ui.services.ExpectModal(QStringLiteral("fmFONDataboxD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmFONDataboxD*>(f);
+                      text = d->htmlt1->toPlainText();
+                      datei = d->Gezeigt;
+                      QTest::mouseClick(d->btnSchliessen, Qt::LeftButton);
+                  });
+                  QTest::mouseClick(b->btnShow, Qt::LeftButton);
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(text, QStringLiteral("PDF wird in externem Programm geöffnet"));
+                  EXPECT_EQ(datei, FONDatabox::Ordner() + QStringLiteral("Bescheid-2025-PDF.pdf"));
+                  EXPECT_EQ(lesen(datei), pdf);
+                  ASSERT_FALSE(starter.aufrufe.isEmpty());
+                  EXPECT_EQ(starter.aufrufe.last(), (QStringList {QStringLiteral("xdg-open"), datei}));
+
+                  // the broken XML: kept as it came, the error shown, no page written
+                  b->tvDataBox->setCurrentItem(b->tvDataBox->topLevelItem(1));
+                  ui.services.ExpectMessage(QStringLiteral("kann nicht geladen werden"), mrOk);
+                  QTest::mouseClick(b->btnShow, Qt::LeftButton);
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(lesen(FONDatabox::Ordner() + QStringLiteral("Info kaputt.xml")), QByteArray("<Mitteilung><offen>"));
+                  EXPECT_FALSE(QFileInfo::exists(FONDatabox::Ordner() + QStringLiteral("Info kaputt.html")));
+                  b->close();
+                  zurueckInDerHauptschleife();
+              }),
+              0);
+}
+
 // Which notices the window can show, how old a notice must be for the question, and the
 // windows of the reload; the XML notice rendered through the installation's stylesheet.
 TEST(FONDataboxRegeln, ViewableKindsAndTheWindowsOfTheLastThirtyDays)
