@@ -53,6 +53,8 @@
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/exchange/forms/ImpExportBefehle.h"
 #include "app/exchange/serienbriefe/FSerienbrief.h"
+#include "app/auditexport/FFONDatabox.h"
+#include "app/auditexport/FGDPdUExport.h"
 #include "app/exchange/transfer/FFibuTransferExportD.h"
 #include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
@@ -1025,6 +1027,10 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miBewegungsdatenfuerVeltaraFibu"), [](TfmMainFibu*) { TfmFibuTransferExportD::Zeigen(); });
     // app/exchange/serienbriefe: the serial letters of "Serienbrief.ini".
     FMainFibuModulBefehle().insert(QStringLiteral("miSerienbriefe"), [](TfmMainFibu*) { TfmSerienbrief::Oeffnen(); });
+    // app/auditexport: the audit data medium "GoBD (früher GDPdU) Export..." and the tax office's
+    // databox "Databox einsehen...".
+    FGDPdUExport::Installieren();
+    FFONDatabox::Installieren();
     // The XML exchange files and the merchandise system's master-data packages (every list's
     // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
     // data model's classes from the start on.
@@ -1340,6 +1346,9 @@ void Entfernen()
     if (!programmInstalliert)
         return;
     programmInstalliert = false;
+    // app/auditexport.
+    FGDPdUExport::Entfernen();
+    FFONDatabox::Entfernen();
     // Client-database conversion (app/clientconversion).
     MandantKonvertierungFabrik() = nullptr;
     DMandant::VorKonvertierungSichern = nullptr;

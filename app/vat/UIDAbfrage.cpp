@@ -146,6 +146,7 @@ TUIDDienstEinstellungen TUIDDienstEinstellungen::Lesen()
     e.FONSessionServer = Ini(*ini, "FONSessionServer", QStringLiteral("https://finanzonline.bmf.gv.at/fonws/ws/sessionService"));
     e.FONUIDServer = Ini(*ini, "FONUIDServer", QStringLiteral("https://finanzonline.bmf.gv.at/fon/ws/uidAbfrage/"));
     e.FONUploadServer = Ini(*ini, "FONUploadServer", QStringLiteral("https://finanzonline.bmf.gv.at/fon/ws/fileupload"));
+    e.FONDataboxServer = Ini(*ini, "FONDataboxServer", QStringLiteral("https://finanzonline.bmf.gv.at/fon/ws/databox"));
     e.FirmenbuchServer = Ini(*ini, "FirmenbuchServer", QString());
     e.FirmenbuchTimeoutMs = zahl("FirmenbuchTimeoutMs", 30000);
     return e;
@@ -717,6 +718,7 @@ namespace {
 const char* const FONSessionNs = "https://finanzonline.bmf.gv.at/fon/ws/session";
 const char* const FONUIDNs = "https://finanzonline.bmf.gv.at/fon/ws/uidAbfrage";
 const char* const FONUploadNs = "https://finanzonline.bmf.gv.at/fon/ws/fileupload";
+const char* const FONDataboxNs = "https://finanzonline.bmf.gv.at/fon/ws/databox";
 
 int32_t Zahl(xmlNode* r, const char* name)
 {
@@ -745,12 +747,17 @@ void FONSessionSchliessen(std::unique_ptr<TFONSession>& session) { session.reset
 TFONLoginAntwort TFONSession::FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin)
 {
     const ListenDruck::TTextSchluessel& k = FSchluessel;
+    return FONLoginKlar(k.Entschluesseln(teilnehmer), k.Entschluesseln(benutzer), k.Entschluesseln(pin));
+}
+
+TFONLoginAntwort TFONSession::FONLoginKlar(const QString& teilnehmer, const QString& benutzer, const QString& pin)
+{
     ZugangsdatenAdressePruefen(FEinst.FONSessionServer, QStringLiteral("Die Anmeldung bei FinanzOnline"));
     xmlNode* r = nullptr;
     const TDocPtr doc = SoapAnfrage(FEinst.FONSessionServer,
                                     Umschlag("loginRequest",
-                                             {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
-                                              {"pin", k.Entschluesseln(pin)}, {"herstellerid", QString::fromLatin1(FONHerstellerID)}},
+                                             {{"tid", teilnehmer}, {"benid", benutzer}, {"pin", pin},
+                                              {"herstellerid", QString::fromLatin1(FONHerstellerID)}},
                                              FONSessionNs),
                                     "loginResponse", "FinanzOnline-Servers", r, FEinst);
     TFONLoginAntwort a;
@@ -764,15 +771,73 @@ TFONLoginAntwort TFONSession::FONLogin(const QString& teilnehmer, const QString&
 int32_t TFONSession::FONLogout(const QString& teilnehmer, const QString& benutzer)
 {
     const ListenDruck::TTextSchluessel& k = FSchluessel;
+    return FONLogoutKlar(k.Entschluesseln(teilnehmer), k.Entschluesseln(benutzer));
+}
+
+int32_t TFONSession::FONLogoutKlar(const QString& teilnehmer, const QString& benutzer)
+{
     ZugangsdatenAdressePruefen(FEinst.FONSessionServer, QStringLiteral("Die Abmeldung bei FinanzOnline"));
     xmlNode* r = nullptr;
     const TDocPtr doc = SoapAnfrage(FEinst.FONSessionServer,
-                                    Umschlag("logoutRequest",
-                                             {{"tid", k.Entschluesseln(teilnehmer)}, {"benid", k.Entschluesseln(benutzer)},
-                                              {"id", FLogin ? FLogin->id : QString()}},
+                                    Umschlag("logoutRequest", {{"tid", teilnehmer}, {"benid", benutzer}, {"id", FLogin ? FLogin->id : QString()}},
                                              FONSessionNs),
                                     "logoutResponse", "FinanzOnline-Servers", r, FEinst);
     return Zahl(r, "rc");
+}
+
+std::vector<std::unique_ptr<DBObjectTypeExtEx>> TFONSession::FONDatabox(const QString& teilnehmer, const QString& benutzer, const QDate& von,
+                                                                       const QDate& bis)
+{
+    ZugangsdatenAdressePruefen(FEinst.FONDataboxServer, QStringLiteral("Die Abfrage der Databox"));
+    TFelder felder {{"tid", teilnehmer}, {"benid", benutzer}, {"id", FLogin ? FLogin->id : QString()}, {"erltyp", QString()}};
+    if (von.isValid()) {
+        felder.push_back({"ts_zust_von", von.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00.000")});
+        felder.push_back({"ts_zust_bis", bis.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T23:59:59.000")});
+    }
+    xmlNode* r = nullptr;
+    const TDocPtr doc = SoapAnfrage(FEinst.FONDataboxServer, Umschlag("getDatabox", felder, FONDataboxNs), "getDataboxResponse",
+                                    "FinanzOnline-Servers", r, FEinst);
+    if (const int32_t rc = Zahl(r, "rc"); rc != 0)
+        throw EUIDAbfrageFehler(QStringLiteral("Fehler beim abfragen der Databox: ") + QString::number(rc) + CRLF + Text(r, "msg"));
+    std::vector<std::unique_ptr<DBObjectTypeExtEx>> liste;
+    for (xmlNode* c = r->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || xmlStrcmp(c->name, BAD_CAST "result") != 0)
+            continue;
+        auto e = std::make_unique<DBObjectTypeExtEx>();
+        e->stnr = Text(c, "stnr");
+        e->name_ = Text(c, "name");
+        e->anbringen = Text(c, "anbringen");
+        e->zrvon = Text(c, "zrvon");
+        e->zrbis = Text(c, "zrbis");
+        if (Suche(c->children, "datbesch"))
+            e->datbesch = Text(c, "datbesch");
+        e->erltyp = Text(c, "erltyp");
+        e->fileart = Text(c, "fileart");
+        e->Setts_zust(Text(c, "ts_zust"));
+        e->sid = Text(c, "sid");
+        e->appl = Text(c, "appl");
+        e->applkey = Text(c, "applkey");
+        e->filebez = Text(c, "filebez");
+        e->status = Text(c, "status");
+        liste.push_back(std::move(e));
+    }
+    return liste;
+}
+
+QByteArray TFONSession::FONDataboxEintrag(const QString& teilnehmer, const QString& benutzer, const QString& applkey)
+{
+    ZugangsdatenAdressePruefen(FEinst.FONDataboxServer, QStringLiteral("Die Abfrage der Databox"));
+    xmlNode* r = nullptr;
+    const TDocPtr doc = SoapAnfrage(FEinst.FONDataboxServer,
+                                    Umschlag("getDataboxEntry",
+                                             {{"tid", teilnehmer}, {"benid", benutzer}, {"id", FLogin ? FLogin->id : QString()}, {"applkey", applkey}},
+                                             FONDataboxNs),
+                                    "getDataboxEntryResponse", "FinanzOnline-Servers", r, FEinst);
+    if (const int32_t rc = Zahl(r, "rc"); rc != 0)
+        throw EUIDAbfrageFehler(QStringLiteral("Fehler beim abfragen der Databox: ") + QString::number(rc) + CRLF + Text(r, "msg"));
+    QByteArray b64 = Text(r, "result").toLatin1();
+    b64.replace('\n', QByteArray()).replace('\r', QByteArray());
+    return QByteArray::fromBase64(b64);
 }
 
 TFONUploadAntwort TFONSession::FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,

@@ -31,6 +31,7 @@ struct TUIDDienstEinstellungen {
     QString FONSessionServer;       // key "FONSessionServer": the FinanzOnline session service
     QString FONUIDServer;           // key "FONUIDServer": the FinanzOnline VAT-id query service
     QString FONUploadServer;        // key "FONUploadServer": the FinanzOnline file-upload service
+    QString FONDataboxServer;       // key "FONDataboxServer": the FinanzOnline databox service
     QString FirmenbuchServer;       // key "FirmenbuchServer": base address ending with a slash
     int FirmenbuchTimeoutMs = 0;    // key "FirmenbuchTimeoutMs": for one company-register request
     // Not a setting: once set, a running request breaks off at once (the abort of a batch).
@@ -173,11 +174,22 @@ struct TFONUploadAntwort {
 // answer of its log-in is kept in it. The credentials are taken as stored (scrambled) and
 // restored only for a request. A fault of the service raises ESoapFault, a failure to reach it
 // EUIDAbfrageFehler. Closing it drops the log-in answer with the client.
+class DBObjectTypeExtEx;
+
 class TFONSession {
 public:
     TFONSession();
     TFONLoginAntwort FONLogin(const QString& teilnehmer, const QString& benutzer, const QString& pin);
     int32_t FONLogout(const QString& teilnehmer, const QString& benutzer);
+    // The same with the credentials as typed (held in memory only, never stored or logged).
+    TFONLoginAntwort FONLoginKlar(const QString& teilnehmer, const QString& benutzer, const QString& pin);
+    int32_t FONLogoutKlar(const QString& teilnehmer, const QString& benutzer);
+    // The databox entries delivered from von to bis (both invalid: without a period), in the
+    // order the service sends them; a return code other than 0 raises EUIDAbfrageFehler.
+    std::vector<std::unique_ptr<DBObjectTypeExtEx>> FONDatabox(const QString& teilnehmer, const QString& benutzer, const QDate& von,
+                                                              const QDate& bis);
+    // The bytes of one entry, decoded from the service's Base64 text.
+    QByteArray FONDataboxEintrag(const QString& teilnehmer, const QString& benutzer, const QString& applkey);
     // Production when uebermittlung is set, else a test transmission.
     TFONUploadAntwort FONFileUpload(const QString& teilnehmer, const QString& benutzer, const QString& art, bool uebermittlung,
                                     const QString& data);

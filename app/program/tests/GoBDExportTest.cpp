@@ -1,0 +1,342 @@
+// The audit data medium as the bookkeeper writes it for the tax auditor: "Extras > Export > GoBD
+// (früher GDPdU) Export..." on the month typed and processed. The medium's INDEX.XML is checked
+// with xmllint against a DTD of the description's element structure; the account sheet's debit
+// minus credit per account (opening balances included) equals the year balances read apart from
+// the export, to the cent, with "," before the cents whatever the user's locale.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/auditexport/FGDPdUExport.h"
+#include "app/auditexport/GDPdUStandardExporte.h"
+#include "app/accountingreports/AuswertungOPListe.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "platform/DesktopLauncher.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace gobdexport {
+
+QString eigeneDtd() { return QStringLiteral(QK_GDPDU_DTD); }
+
+class TOrdnerStarter : public TDesktopLauncher {
+public:
+    QList<QStringList> aufrufe;
+    bool StartDetached(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        aufrufe << (QStringList {program} + arguments);
+        return true;
+    }
+};
+
+QByteArray lesen(const QString& datei)
+{
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// xmllint's verdict on INDEX.XML against the DTD; empty when it is valid.
+QString dtdFehler(const QString& index)
+{
+    QProcess p;
+    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), eigeneDtd(), index});
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("xmllint did not finish");
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString::fromUtf8(p.readAllStandardError()) + QStringLiteral(" exit ") + QString::number(p.exitCode());
+    return QString();
+}
+
+// The cells of a ";"-separated line whose texts are in double quotes.
+QStringList zellen(const QString& zeile)
+{
+    QStringList r;
+    for (QString c : zeile.split(u';')) {
+        if (c.startsWith(u'"') && c.endsWith(u'"') && c.size() >= 2)
+            c = c.mid(1, c.size() - 2);
+        r << c;
+    }
+    return r;
+}
+
+// "1.234,56" as the medium declares its numbers; an empty cell is zero. Other text fails.
+Currency betrag(const QString& text, bool& ok)
+{
+    QString t = text.trimmed();
+    ok = true;
+    if (t.isEmpty())
+        return Currency();
+    static const QRegularExpression muster(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*(,\\d{1,4})?$|^-?\\d+(,\\d{1,4})?$"));
+    if (!muster.match(t).hasMatch()) {
+        ok = false;
+        return Currency();
+    }
+    t.remove(u'.');
+    t.replace(u',', u'.');
+    return Currency::FromRaw(qRound64(t.toDouble() * Currency::Scale));
+}
+
+// Opening balance + debit - credit of every account in the fiscal year, from the year balances.
+std::map<QString, Currency> jahresSalden(int32_t bj)
+{
+    std::map<int32_t, QString> nummern;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        nummern[int32_t(k.fID)] = k.LKtonr().trimmed();
+    std::map<QString, Currency> r;
+    TBaseSaldoJahr s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+        if (int32_t(s.fBuchungsjahr_ID) != bj)
+            continue;
+        const Currency saldo = Currency(s.fEB) + Currency(s.fSoll_Umsatz) - Currency(s.fHaben_Umsatz);
+        if (saldo != Currency())
+            r[nummern[int32_t(s.fKonto_ID)]] += saldo;
+    }
+    return r;
+}
+
+class GoBDExport : public ErsterMonat {
+protected:
+    // The dialog from the main menu, the button pressed; the dialog.
+    TfmGDPdUExport* starten(TfmMainFibu& main, bool minimal)
+    {
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("GoBD (früher GDPdU) Export...")});
+        TfmGDPdUExport* d = TfmGDPdUExport::Offen();
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return nullptr;
+        aktiv(d);
+        QTest::mouseClick(minimal ? d->nbOKMin : d->nbOk, Qt::LeftButton);
+        QApplication::processEvents();
+        return d;
+    }
+    QString medium() const { return ProgExportOrdner + QStringLiteral("GDPdU_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+    QString installationsDtd() const
+    {
+        return QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST).absoluteFilePath(QString::fromLatin1(kGDPdUDtd));
+    }
+
+    // The account sheet's debit minus credit per account, and whether every amount cell was a
+    // number in the medium's notation.
+    std::map<QString, Currency> kontoblattSalden(const QString& datei, const QString& konto, QStringList& kopf, int& zeilen)
+    {
+        std::map<QString, Currency> r;
+        const QStringList z = QString::fromLatin1(lesen(datei)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_FALSE(z.isEmpty()) << datei.toStdString();
+        if (z.isEmpty())
+            return r;
+        kopf = zellen(z.first());
+        const int ktonr = int(kopf.indexOf(konto)), soll = int(kopf.indexOf(QStringLiteral("Soll"))), haben = int(kopf.indexOf(QStringLiteral("Haben")));
+        EXPECT_GE(ktonr, 0);
+        EXPECT_GE(soll, 0);
+        EXPECT_GE(haben, 0);
+        zeilen = int(z.size()) - 1;
+        for (int i = 1; i < z.size(); ++i) {
+            const QStringList c = zellen(z[i]);
+            EXPECT_EQ(c.size(), kopf.size()) << "line " << i << ": " << z[i].toStdString();
+            bool ok1 = false, ok2 = false;
+            const Currency s = betrag(c.value(soll), ok1), h = betrag(c.value(haben), ok2);
+            EXPECT_TRUE(ok1 && ok2) << "line " << i << ": " << z[i].toStdString();
+            r[c.value(ktonr).trimmed()] += s - h;
+        }
+        std::erase_if(r, [](const auto& e) { return e.second == Currency(); });
+        return r;
+    }
+};
+
+TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAccountSheetsSumToTheYearBalances)
+{
+    TOrdnerStarter starter;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&starter);
+    const auto zurueck = qScopeGuard([vorher] { SetDesktopLauncher(vorher); });
+    EXPECT_EQ(monatGetippt([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(verarbeiten(main));
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int32_t bj = int32_t(AktBuchungsJahr->fID);
+                  const std::map<QString, Currency> erwartet = jahresSalden(bj);
+                  ASSERT_FALSE(erwartet.empty());
+
+                  // without the DTD in the installation nothing is written and the user is told
+                  QFile::remove(installationsDtd());
+                  ui.services.ExpectMessage(QStringLiteral("Die Datei %1 fehlt. Ohne sie kann kein Datenträger erstellt werden.").arg(installationsDtd()),
+                                            mrOk);
+                  TfmGDPdUExport* d = starten(main, true);
+                  ASSERT_NE(d, nullptr);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_FALSE(QFileInfo::exists(medium() + QStringLiteral("/INDEX.XML")));
+                  EXPECT_TRUE(d->edInfo->toPlainText().contains(QStringLiteral(" fehlt!!")));
+                  EXPECT_EQ(d->windowTitle(), QStringLiteral("GoDB Export"));
+                  EXPECT_GE(d->width(), 628);
+                  ASSERT_TRUE(QFile::copy(eigeneDtd(), installationsDtd()));
+
+                  // the minimal medium: the account index and the account sheets with the
+                  // opening balances at their end
+                  starten(main, true);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(TfmGDPdUExport::Offen(), d) << "the open dialog came to the front";
+                  const QString index = medium() + QStringLiteral("/INDEX.XML");
+                  ASSERT_TRUE(QFileInfo::exists(index)) << d->edInfo->toPlainText().toStdString();
+                  EXPECT_TRUE(d->edInfo->toPlainText().contains(QStringLiteral("Export erfogreich")));
+                  EXPECT_EQ(dtdFehler(index), QString());
+                  const QByteArray xml = lesen(index);
+                  EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE DataSet SYSTEM \"gdpdu-01-08-2002.dtd\">"));
+                  EXPECT_EQ(xml.count("<Table>"), 2) << "Konto and Kontoblatt; the opening balances have no table";
+                  EXPECT_TRUE(xml.contains("<URL>Konto.txt</URL>"));
+                  EXPECT_TRUE(xml.contains("<URL>Kontoblatt.txt</URL>"));
+                  EXPECT_TRUE(xml.contains("<Comment>Datentraegerüberlassung nach GDPdU vom "
+                                           + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toUtf8() + "</Comment>"));
+                  EXPECT_TRUE(xml.contains("<From>20260101</From>"));
+                  EXPECT_TRUE(xml.contains("<To>20261231</To>"));
+                  EXPECT_TRUE(QFileInfo::exists(medium() + QStringLiteral("/gdpdu-01-08-2002.dtd")));
+                  EXPECT_FALSE(QFileInfo::exists(medium() + QStringLiteral("/EB.txt"))) << "the appended file is removed";
+                  EXPECT_FALSE(QFileInfo::exists(medium() + QStringLiteral("/INDEX.XML.___")));
+                  QStringList kopf;
+                  int zeilen = 0;
+                  const std::map<QString, Currency> minimal =
+                      kontoblattSalden(medium() + QStringLiteral("/Kontoblatt.txt"), QStringLiteral("Kontonr"), kopf, zeilen);
+                  EXPECT_EQ(kopf, (QStringList {"Kontonr", "Gegenkontonr.", "Belegdatum", "Belegnummer", "Soll", "Haben"}));
+                  EXPECT_EQ(minimal, erwartet) << lesen(medium() + QStringLiteral("/Kontoblatt.txt")).toStdString() << d->edInfo->toPlainText().toStdString();
+                  // every account of the sheets stands in the account index the foreign key names
+                  const QString konten = QString::fromLatin1(lesen(medium() + QStringLiteral("/Konto.txt")));
+                  for (const auto& [nr, saldo] : minimal)
+                      EXPECT_TRUE(konten.contains(u'"' + nr + u'"')) << nr.toStdString();
+
+                  // a second run on the same day keeps the first medium as "_bak"
+                  starten(main, true);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(QFileInfo::exists(medium() + QStringLiteral("_bak/INDEX.XML")));
+                  EXPECT_TRUE(QFileInfo::exists(index));
+
+                  // the full medium
+                  starten(main, false);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  ASSERT_TRUE(QFileInfo::exists(index)) << d->edInfo->toPlainText().toStdString();
+                  EXPECT_EQ(dtdFehler(index), QString()) << d->edInfo->toPlainText().toStdString();
+                  const QByteArray voll = lesen(index);
+                  for (const char* url : {"Kunde.txt", "Lieferant.txt", "Sachkto.txt", "Konto.txt", "UVADetail.txt", "Kontoblatt.txt"})
+                      EXPECT_TRUE(voll.contains("<URL>" + QByteArray(url) + "</URL>")) << url;
+                  EXPECT_TRUE(voll.contains("<References>UVADetail</References>"));
+                  const std::map<QString, Currency> full =
+                      kontoblattSalden(medium() + QStringLiteral("/Kontoblatt.txt"), QStringLiteral("Ktonr"), kopf, zeilen);
+                  EXPECT_EQ(full, erwartet);
+                  // enumerations are written as their texts, not as anything of the program's memory
+                  for (const QString& z : QString::fromLatin1(lesen(medium() + QStringLiteral("/Sachkto.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1))
+                      for (int spalte = 2; spalte < 7; ++spalte)
+                          EXPECT_FALSE(zellen(z).value(spalte).contains(QRegularExpression(QStringLiteral("^\\d{6,}$")))) << z.toStdString();
+                  EXPECT_TRUE(d->edInfo->toPlainText().contains(QStringLiteral("Export nicht gefunden!")))
+                      << "the list prints of a client without their print forms are left out";
+                  ASSERT_FALSE(starter.aufrufe.isEmpty());
+                  EXPECT_EQ(starter.aufrufe.last(), (QStringList {QStringLiteral("xdg-open"), medium() + u'/'})) << "the medium's folder opens";
+
+                  d->close();
+                  zurueckInDerHauptschleife();
+                  EXPECT_EQ(TfmGDPdUExport::Offen(), nullptr) << "closing frees the dialog";
+              }),
+              0);
+}
+
+// What the engine refuses: a table whose definition is missing, opening balances appended to a
+// table not written before, a reference to a table the medium does not hold; each ends the run
+// without an INDEX.XML. The key-date print options come back as they were.
+class GoBDExportFehler : public ErsterTag { };
+
+TEST_F(GoBDExportFehler, AMediumWithAMissingSourceIsRefusedAndThePrintOptionsAreRestored)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  QFile::remove(QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST).absoluteFilePath(QString::fromLatin1(kGDPdUDtd)));
+                  ASSERT_TRUE(QFile::copy(eigeneDtd(), QDir(ProgOrdnerINST.isEmpty() ? ProgBasisOrdnerINST : ProgOrdnerINST)
+                                                           .absoluteFilePath(QString::fromLatin1(kGDPdUDtd))));
+                  GDPdUStandardExporte::Anlegen();
+                  const auto lauf = [&](const std::function<void(TGDPdUExportConfig&)>& tabellen, const QString& ordner) {
+                      TGDPdUExport e;
+                      QStringList info;
+                      e.OnInfo = [&info](const QString& z) { info << z; };
+                      e.SetZielOrdner(tmp.file(ordner));
+                      e.Datum_Von = QDate(2026, 1, 1);
+                      e.Datum_Bis = QDate(2026, 12, 31);
+                      tabellen(e.Konfiguration());
+                      QString fehler;
+                      try {
+                          e.Start();
+                      } catch (const EGDPdUExport& x) {
+                          fehler = x.Message();
+                      }
+                      EXPECT_FALSE(QFileInfo::exists(e.GetZielordnerEff() + QStringLiteral("INDEX.XML"))) << ordner.toStdString();
+                      return fehler + u'|' + info.filter(QStringLiteral("Schwerer Fehler bei")).join(u'|');
+                  };
+                  const QString fehlt = lauf([](TGDPdUExportConfig& c) {
+                      auto* t = c.Add<TGDPdUExportConfigItem_DefaultExport>();
+                      t->TabellenName = QStringLiteral("Kunde");
+                      t->Export_Code = 4711;
+                  }, QStringLiteral("fehlt"));
+                  EXPECT_TRUE(fehlt.startsWith(QStringLiteral("Die Exportdefinition 4711 für die Tabelle \"Kunde\" fehlt.")))
+                      << fehlt.toStdString();
+                  EXPECT_TRUE(fehlt.contains(QStringLiteral("Schwerer Fehler bei Kunde: "))) << fehlt.toStdString();
+                  const QString anhang = lauf([](TGDPdUExportConfig& c) {
+                      auto* t = c.Add<TGDPdUExportConfigItem_DefaultExport_EB>();
+                      t->TabellenName = QStringLiteral("EB");
+                      t->Export_Code = GDPdUStandardExporte::kEBMin;
+                      t->AddToTabellenName = QStringLiteral("Kontoblatt");
+                  }, QStringLiteral("anhang"));
+                  EXPECT_TRUE(anhang.startsWith(QStringLiteral("Die Tabelle \"Kontoblatt\", an die \"EB\" angehängt wird, wurde vorher nicht exportiert.")))
+                      << anhang.toStdString();
+                  const QString verweis = lauf([](TGDPdUExportConfig& c) {
+                      auto* t = c.Add<TGDPdUExportConfigItem_DefaultExport>();
+                      t->TabellenName = QStringLiteral("Kontoblatt");
+                      t->Export_Code = GDPdUStandardExporte::kKontoblattMin;
+                      t->Referenzen.push_back({QStringLiteral("Kontonr"), QStringLiteral("Konto")});
+                  }, QStringLiteral("verweis"));
+                  EXPECT_TRUE(verweis.startsWith(QStringLiteral("Die Tabelle \"Kontoblatt\" verweist auf die Tabelle \"Konto\", die nicht exportiert wird.")))
+                      << verweis.toStdString();
+
+                  // the open items at the cut-off date, and after the print the user's own key date again
+                  TGDPdUExport e;
+                  e.Datum_Bis = QDate(2026, 12, 31);
+                  auto* op = e.Konfiguration().Add<TGDPdUExportConfigItem_PrintExport_StichtagOP>();
+                  op->ListenID = 50;
+                  const TDateTime vorher = OPListeDatum;
+                  OPListeDatum = TDateTime::FromDate(QDate(2026, 6, 30));
+                  op->VorDruck();
+                  ASSERT_NE(Auswertung::AktOPListe(), nullptr);
+                  EXPECT_EQ(Auswertung::AktOPListe()->fOPAm, QDate(2026, 12, 31));
+                  EXPECT_TRUE(Auswertung::AktOPListe()->fAlleOP);
+                  EXPECT_EQ(OPListeDatum.ToDate(), QDate(2026, 12, 31));
+                  op->NachDruck();
+                  EXPECT_EQ(Auswertung::AktOPListe(), nullptr);
+                  EXPECT_EQ(OPListeDatum.ToDate(), QDate(2026, 6, 30)) << "the key date the user had, not an empty one";
+                  OPListeDatum = vorher;
+              }),
+              0);
+}
+
+// Every tab of the saved description becomes a character reference; the document type follows
+// the declaration directly; nothing is added after a short document.
+TEST(GoBDIndex, TabsBecomeCharacterReferencesAndTheDocumentTypeFollowsTheDeclaration)
+{
+    EXPECT_EQ(TGDPdUExport::IndexMitDoctype("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DataSet><ColumnDelimiter>\t</ColumnDelimiter></DataSet>\n"),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE DataSet SYSTEM \"gdpdu-01-08-2002.dtd\">\n"
+                         "<DataSet><ColumnDelimiter>&#9;</ColumnDelimiter></DataSet>\n"));
+    // longer than one block of 1024 bytes, a tab on the boundary
+    QByteArray lang = "<?xml version=\"1.0\"?><a>" + QByteArray(1000, 'x') + "\t\t" + QByteArray(600, 'y') + "</a>";
+    const QByteArray aus = TGDPdUExport::IndexMitDoctype(lang);
+    EXPECT_EQ(aus.count("&#9;"), 2);
+    EXPECT_FALSE(aus.contains('\t'));
+    EXPECT_EQ(aus.size(), lang.size() + 2 * 3 + qsizetype(qstrlen("<!DOCTYPE DataSet SYSTEM \"gdpdu-01-08-2002.dtd\">")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, GoBDExport, ::testing::Values(oesterreich(), deutschland()),
+                         [](const auto& info) { return std::string(info.param.nation); });
+
+} // namespace gobdexport
