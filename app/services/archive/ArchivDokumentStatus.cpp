@@ -102,11 +102,14 @@ void ArchivDokumentStatusAendern(TArchivistaMgr& mgr, int32_t headerID, int code
     header.GetPB()->SetStatusFilter({4, 9});
     header.SetKeyID(headerID);
     header.GetPB()->Curr();
-    if (headerID == 0 || header.GetPB()->status() != 0)
+    const bool gefunden = headerID != 0 && header.GetPB()->status() == 0;
+    // A removed voucher gives its document back after its header went: its barcode comes along.
+    const bool entferntMitBarcode = code == ascEntfernt && opt.barcodeGegeben && !opt.barcode.trimmed().isEmpty();
+    if (!gefunden && !entferntMitBarcode)
         throw Exception(QStringLiteral("Die Buchung %1 für das Belegarchiv wurde nicht gefunden.").arg(headerID));
 
     bool mehrfachErlaubt = true;
-    if (header.fBelegart_ID != 0 && !opt.mehrfachErzwingen) {
+    if (gefunden && header.fBelegart_ID != 0 && !opt.mehrfachErzwingen) {
         TBelegart ba;
         ba.GetPB()->SetStatusFilter({4, 9});
         ba.SetKeyID(header.fBelegart_ID);
@@ -115,7 +118,7 @@ void ArchivDokumentStatusAendern(TArchivistaMgr& mgr, int32_t headerID, int code
     }
 
     WarteFenster warten(!opt.ohneWarten);
-    QString barcode = header.LExterneUID().trimmed();
+    QString barcode = gefunden ? header.LExterneUID().trimmed() : QString();
     WaitInfo(1, QStringLiteral("Belegverbuchung (") + barcode + QStringLiteral(") - Bitte Warten..."));
 
     Vorgang vorgang = Vorgang::Zuordnen;
@@ -123,8 +126,8 @@ void ArchivDokumentStatusAendern(TArchivistaMgr& mgr, int32_t headerID, int code
     switch (code) {
     case ascEntfernt:
         vorgang = Vorgang::Entfernen;
-        if (opt.barcodeGegeben && !opt.barcode.isEmpty())
-            barcode = opt.barcode;
+        if (opt.barcodeGegeben && !opt.barcode.trimmed().isEmpty())
+            barcode = opt.barcode.trimmed();
         break;
     case ascGeaendert:
         alt = opt.barcode.trimmed();

@@ -179,6 +179,29 @@ TEST_F(ArchivDokumentStatus, ChangesThatMustNotWriteOrCannotBeDoneAreRefusedOrLe
     EXPECT_FALSE(fehler([&] { status({int32_t(987654), 2, QString(), true}); }).isEmpty());
 }
 
+// Removing a voucher gives its document back through the removal's own path, after its header
+// is gone: the document keeps its booking data while another voucher carries it, and is cleared
+// with the last one.
+TEST_F(ArchivDokumentStatus, RemovedVouchersGiveTheirDocumentBack)
+{
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
+    const int32_t k2 = rechnung("R2", QStringLiteral("DOC-1"));
+    status({k1, 2, QString(), true, false, true});
+    status({k2, 2, QString(), true, false, true});
+    ASSERT_EQ(doc().value("FBmehrfach"), QStringLiteral("2"));
+    const auto entfernen = [&](int32_t id) {
+        TJournalHeader h;
+        ASSERT_TRUE(OPLiesID(h, id));
+        gebucht([&] { h.GetPB()->Remove(); });
+        ASSERT_EQ(h.GetPB()->status(), 0);
+    };
+    entfernen(k2);
+    EXPECT_EQ(doc().value("FBmehrfach"), QStringLiteral("1"));
+    EXPECT_EQ(doc().value("FBgebucht"), QStringLiteral("1"));
+    entfernen(k1);
+    EXPECT_EQ(doc().value("FBgebucht"), QStringLiteral("NULL"));
+}
+
 TEST_F(ArchivDokumentStatus, AMoveClearsTheOldDocumentAndAssignsTheNewOne)
 {
     server.add(archivtest::Dokument(QStringLiteral("2"), QStringLiteral("DOC-2")));
