@@ -267,6 +267,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Datenbank", u"Sc&hnell-Rücksichern", u"miExtrasDatenbankSchnellRuecksichern", 0},
     {u"&Extras|&Datenbank", u"&Prüfen...", u"miExtrasDatenbankPruefen", 0},
     {u"&Extras|&Datenbank", u"Prüfen (alle Mandanten)...", u"miExtrasDatenbankPruefenalleMandanten", 0},
+    {u"&Extras|&Datenbank", u"Regelmäßiges DB-Prüfen/Sichern einrichten...", u"miExtrasDatenbankRegelmaessigPruefen", 0},
     {u"&Extras|&Datenbank", u"S&tatistik...", u"miExtrasDatenbankStatistik", 0},
     {u"&Extras|&Datenbank", u"DB Merkmale...", u"acDBMerkmale", 0},
     {u"&Extras|&Datenbank", u"Validierung...", u"miExtrasDatenbankValidierung", mfVersteckt},

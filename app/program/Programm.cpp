@@ -180,6 +180,7 @@
 #include "datamodel/services/SharedExcLogger.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/Taetigkeit.h"
+#include "app/dbcheck/DBCheckConfig.h"
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/IGenericBelegArchivInfo.h"
 #include "app/services/archive/Archivista.h"
@@ -949,6 +950,10 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),
                                               GetLogfilename(), QStringLiteral("Exceptionprotokoll übertragen"));
+    });
+    // Database check set-up (app/dbcheck): Chesso from the program folder with the login.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasDatenbankRegelmaessigPruefen"), [](TfmMainFibu* main) {
+        ChessoStarten(QCoreApplication::applicationDirPath(), main->AngemeldeterBenutzer(), main->AngemeldetesPasswort());
     });
     // The system folder in the desktop's file manager.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesArbeitsplatz"), [](TfmMainFibu*) {

@@ -267,6 +267,8 @@ public:
     void StartupUndAnmelden(const QString& anmeldename, const QString& passwort, int modus, int mandant);
     bool BenutzerAngemeldet() const;
     QString AngemeldeterBenutzer() const;
+    // The logged-in user's password, for the tools the program hands the login to.
+    const QString& AngemeldetesPasswort() const { return fAnmeldePasswort; }
     bool MandantIstOffen() const;
     // The client the last log-in chose (0: none).
     int Mandant() const { return fMandant; }

@@ -2467,6 +2467,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDatenbankSchnellRuecksichern", "Fehler: Datei "},
     {"miExtrasDatenbankSichernalleMandanten", "Modal: fmAlleMandantenJobsSichernD"},
     {"miExtrasDatenbankPruefen", "Modal: fmDBPruefenD"},
+    {"miExtrasDatenbankRegelmaessigPruefen", "Desktop: /"},
     {"miExtrasDatenbankPruefenalleMandanten", "Modal: fmDBPruefenAlleMandantenD"},
     {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
     {"acDBMerkmale", "Modal: fmDBMerkmalB"},

@@ -1,7 +1,10 @@
 #include "app/services/archive/ArchivFunctions.h"
 
+#include "app/services/archive/ArchivDokumentStatus.h"
+
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/values/SysFormat.h"
 #include "plugins/actions/ActionMgr.h"
 
@@ -13,6 +16,12 @@ namespace {
 QString archivInfoJaNein(bool b) { return b ? QStringLiteral("Ja") : QStringLiteral("Nein"); }
 
 QString archivInfoDatum(TDateTime d) { return d.ToDateTime().toString(QStringLiteral("dd.MM.yyyy")); }
+
+// The tools of the archive that this version does not offer yet refuse clearly.
+[[noreturn]] void archivNochNichtVerfuegbar(const QString& was)
+{
+    throw Exception(was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."));
+}
 
 } // namespace
 
@@ -63,6 +72,63 @@ TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile,
       FActions(std::make_unique<TCustomActionListEx>())
 {
     TArchivistaMgr* mgr = FArchMgr.get();
+    Register(QStringLiteral("PPDokumentmanagmentStarten"), [](const QVariantList&, QVariant&) { });
+    Register(QStringLiteral("BA_PPDokumentAnzeigen"), [mgr](const QVariantList& p, QVariant& result) {
+        result = mgr->ShowBeleg(p.value(0).toString(), p.value(1).toBool(), p.value(2).toBool());
+    });
+    Register(QStringLiteral("PPNaechstesDokument"), nullptr);
+    // Argument 0 is the voucher's journal header id: a number from outside is never taken as an
+    // address.
+    Register(QStringLiteral("PPDokumentStatusAendern"), [mgr](const QVariantList& p, QVariant&) {
+        TArchivStatusOptionen opt;
+        opt.barcodeGegeben = p.size() > 2 && p.at(2).isValid();
+        opt.barcode = p.value(2).toString();
+        opt.ohneWarten = p.value(3).toBool();
+        opt.ausCache = p.value(4).toBool();
+        opt.mehrfachErzwingen = p.value(5).toBool();
+        ArchivDokumentStatusAendern(*mgr, p.value(0).toInt(), p.value(1).toInt(), opt);
+    });
+    Register(QStringLiteral("PPBelegarchivBuchungenSync"), [mgr](const QVariantList&, QVariant&) { ArchivBuchungenSynchronisieren(*mgr); });
+    Register(QStringLiteral("PPClearBelegeCache"), [mgr](const QVariantList&, QVariant&) { mgr->ClearBelegeCache(); });
+    Register(QStringLiteral("PPSetArchivDemoMode"), [mgr](const QVariantList& p, QVariant&) {
+        if (!p.isEmpty())
+            mgr->DemoModus = p.at(0).toBool();
+    });
+    Register(QStringLiteral("PPGetArchivConfigNiceString"), [mgr](const QVariantList&, QVariant& result) { result = mgr->Config().NiceString(); });
+    Register(QStringLiteral("PPBelegeByExterneUIDIntoCache"), [mgr](const QVariantList& p, QVariant& result) {
+        if (!p.isEmpty())
+            mgr->BelegeByExterneUID(p.at(0).toString());
+        result = 0;
+    });
+    Register(QStringLiteral("PPCloseBrowser"), [mgr](const QVariantList&, QVariant&) { mgr->CloseBrowser(); });
+    Register(QStringLiteral("PPBelegSetZFlowProtokoll"), [mgr](const QVariantList& p, QVariant&) { mgr->ZFlowProtokoll = p.value(0).toBool(); });
+    Register(QStringLiteral("PPBelegSetVerknuepfteMitDrucken"), [mgr](const QVariantList& p, QVariant&) {
+        mgr->VerknuepfteMitDrucken = p.value(0).toString();
+    });
+    Register(QStringLiteral("PPBelegSucheZahlungsFreigabe"), [mgr](const QVariantList&, QVariant& result) {
+        WaitStart();
+        struct Ende {
+            ~Ende() { WaitStop(); }
+        } ende;
+        WaitInit(0, 100, QStringLiteral("Belegarchiv..."));
+        WaitInfo(1, QStringLiteral("Beginne Suche"));
+        result = mgr->BelegSucheQuick(zbsZahlungFreigabeJa, QString(), true);
+    });
+    Register(QStringLiteral("PPBelegarchivTools"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Der Belegabgleich")); });
+    Register(QStringLiteral("PPBelegArchivDiagnose"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Die Belegarchiv-Diagnose")); });
+    Register(QStringLiteral("CheckBelegarchivConnection"), [](const QVariantList&, QVariant&) {
+        archivNochNichtVerfuegbar(QStringLiteral("Der Verbindungstest des Belegarchivs"));
+    });
+    Register(QStringLiteral("PPBelegFTPUpload"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Das Hochladen ins Belegarchiv")); });
+    Register(QStringLiteral("PPBelegByExterneUIDCached"), [mgr](const QVariantList& p, QVariant& result) {
+        result = qulonglong(0);
+        if (p.isEmpty())
+            return;
+        // The manager's cache keeps the document alive for the caller.
+        TArchivistaBelegPtr beleg = mgr->BelegByExterneUIDCached(p.at(0).toString(), false);
+        if (beleg)
+            result = qulonglong(quintptr(static_cast<IGenericBeleg*>(beleg.get())));
+    });
     Register(QStringLiteral("PPGetArchivInfo"), [mgr](const QVariantList&, QVariant& result) {
         IGenericArchivInfo* info = nullptr;
         try {

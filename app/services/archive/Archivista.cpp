@@ -690,7 +690,8 @@ bool TArchivistaMgr::ShowBeleg(const QString& barcode, bool nurNichtZugeordnete,
     TArchivistaBelegPtr beleg = BelegByExterneUID(barcode);
     if (!beleg) {
         UiServices().MessageDlg(QStringLiteral("Keinen Beleg mit dem Barcode \"%1\" gefunden.").arg(barcode), mtInformation, mbOKOnly, 0);
-        return true;
+        // Nothing was shown: the caller must not take the document as found.
+        return false;
     }
     if (nurNichtZugeordnete && !beleg->Zuordenbar())
         return false;

@@ -44,6 +44,8 @@ public:
     const QString& ProductID() const { return FProductID; }
     bool DeactivateOnException() const { return FDeActivateOnException; }
     bool ZFlowProtokoll = true;
+    // In demo mode the booking state of documents is never changed.
+    bool DemoModus = false;
     QString VerknuepfteMitDrucken;
     bool BelvuVisible = false;
     // Seconds without any data after which a request gives up (0: wait without end).

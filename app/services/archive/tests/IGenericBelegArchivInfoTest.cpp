@@ -253,7 +253,8 @@ TEST_F(ArchivFunctionsTest, DocumentsAreShownInTheBrowserProgram)
     {
         TScriptedUiScope ui;
         ui.services.ExpectMessage(QStringLiteral("Keinen Beleg mit dem Barcode \"RE404\" gefunden."), mrOk);
-        EXPECT_TRUE(call("PPDokumentAnzeigen", { QStringLiteral("RE404") }).toBool());
+        // Nothing was shown: the caller is told so.
+        EXPECT_FALSE(call("PPDokumentAnzeigen", { QStringLiteral("RE404") }).toBool());
         EXPECT_EQ(ui.services.Pending(), 0);
     }
     EXPECT_TRUE(functions->ArchMgr().ShowBelegByAkte(QStringLiteral("5"), false));

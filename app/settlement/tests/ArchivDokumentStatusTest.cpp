@@ -1,0 +1,264 @@
+// The booking state of archived documents as the program's start wires it: the archive module's
+// public function "PPDokumentStatusAendern" against an archive server on the loopback address.
+// An item settled by a payment marks its invoice's document paid; bookings assign, move, give back
+// and rewrite documents, each as the archive then holds it.
+
+#include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/tests/ArchivTestSupport.h"
+#include "app/settlement/tests/ArchivFreigabe.h"
+#include "app/settlement/tests/OPAusgleichFixture.h"
+
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+
+namespace {
+
+class ArchivDokumentStatus : public OPAusgleichFixture {
+protected:
+    void SetUp() override
+    {
+        OPAusgleichFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        QFile ini(tmp.file(QStringLiteral("Belegarchiv.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Default]\r\nBasisURL=" + server.basisURL() + "\r\nArchiv=fibu\r\n").toUtf8());
+        ini.close();
+        freigabe = std::make_unique<TArchivFreigabe>();
+        functions = std::make_unique<TfmArchivFunctions>(24, tmp.file(QStringLiteral("Belegarchiv.ini")));
+        server.add(archivtest::Dokument(QStringLiteral("1"), QStringLiteral("DOC-1")));
+    }
+    void TearDown() override
+    {
+        functions.reset();
+        freigabe.reset();
+        OPAusgleichFixture::TearDown();
+    }
+
+    // A posted invoice of 120 on the customer carrying the barcode; its header's id.
+    int32_t rechnung(const char* nr, const QString& barcode, int32_t* opID = nullptr)
+    {
+        std::unique_ptr<TKontoBewegung> r;
+        const int32_t op = rechnungMitOP(kundeKto, nr, "120", r);
+        if (opID)
+            *opID = op;
+        TJournalHeader h;
+        EXPECT_TRUE(OPLiesID(h, r->fJouHead_ID));
+        h.SExterneUID(barcode);
+        gebucht([&] { h.GetPB()->Update(); });
+        return int32_t(h.fID);
+    }
+    void barcodeSetzen(int32_t kopf, const QString& barcode)
+    {
+        TJournalHeader h;
+        ASSERT_TRUE(OPLiesID(h, kopf));
+        h.SExterneUID(barcode);
+        gebucht([&] { h.GetPB()->Update(); });
+    }
+    QVariant status(const QVariantList& p) { return glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), p); }
+    // The error text of the call, empty when it raises none.
+    template <class F>
+    static QString fehler(F&& f)
+    {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+    archivtest::Attribute& doc(const char* akte = "1") { return server.docs[QString::fromLatin1(akte)]; }
+    int updates() const
+    {
+        int n = 0;
+        for (const QString& l : server.lines())
+            n += l.contains(QStringLiteral("BelegUpdate.pl"));
+        return n;
+    }
+
+    qktest::TempFolder tmp;
+    archivtest::ArchivServer server;
+    std::unique_ptr<TArchivFreigabe> freigabe;
+    std::unique_ptr<TfmArchivFunctions> functions;
+};
+
+TEST_F(ArchivDokumentStatus, ASettledItemMarksItsInvoicesDocumentPaidInTheArchive)
+{
+    int32_t op = 0;
+    rechnung("R1", QStringLiteral("DOC-1"), &op);
+    ASSERT_EQ(doc().value("FBbezahlt"), QStringLiteral("0"));
+    const auto ids = belegBuchen(zahlungArt, "Z1", datum(2024, 3, 10), 0, {{bank, kundeKto, "120"}});
+    TKontoBewegung zahlung;
+    ASSERT_TRUE(!ids.empty() && OPLiesID(zahlung, ids[0].second));
+    TOPHeader o;
+    ASSERT_TRUE(lies(o, op));
+    auto minus = betrag("120");
+    minus.Multiplikation(-1.0, false);
+    gebucht([&] { ErstelleOPBewegungenDirekt(o, &zahlung, &minus, nullptr, nullptr, nullptr); });
+    ASSERT_TRUE(lies(o, op));
+    EXPECT_TRUE(o.fBezahlt);
+    EXPECT_EQ(doc().value("FBbezahlt"), QStringLiteral("1")) << server.lines().join(u'\n').toStdString();
+    EXPECT_EQ(updates(), 1);
+}
+
+TEST_F(ArchivDokumentStatus, ABookedVoucherWritesItsDataIntoTheDocumentAndASecondOneMakesItMultiUse)
+{
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
+    status({k1, 2, QString(), true, false, false});
+    EXPECT_EQ(doc().value("FBgebucht"), QStringLiteral("1"));
+    EXPECT_EQ(doc().value("FBBelegnummer"), QStringLiteral("R1"));
+    EXPECT_EQ(doc().value("FBBrutto"), QStringLiteral("120"));
+    EXPECT_EQ(doc().value("FBKonto"), QStringLiteral("20001"));
+    EXPECT_EQ(doc().value("FBGKonto"), QStringLiteral("4000"));
+    EXPECT_EQ(doc().value("FBBelegart"), QStringLiteral("AR"));
+    EXPECT_EQ(doc().value("FBmehrfach"), QStringLiteral("0"));
+    EXPECT_EQ(doc().value("FBBelegdatum").left(10), QStringLiteral("2024-03-01"));
+
+    // A second voucher of the same document: the count of its vouchers, the booking text
+    // "Mehrfachbuchung", the first voucher's number kept.
+    const int32_t k2 = rechnung("R2", QStringLiteral("DOC-1"));
+    status({k2, 2, QString(), true, false, true});
+    EXPECT_EQ(doc().value("FBmehrfach"), QStringLiteral("2"));
+    EXPECT_EQ(doc().value("Titel"), QStringLiteral("Mehrfachbuchung"));
+    EXPECT_EQ(doc().value("FBBelegnummer"), QStringLiteral("R1"));
+
+    // The second voucher removed (code 1): one other voucher still carries the document.
+    status({k2, 1, QString(), true});
+    EXPECT_EQ(doc().value("FBmehrfach"), QStringLiteral("1"));
+    EXPECT_EQ(doc().value("FBgebucht"), QStringLiteral("1"));
+    // The first one's barcode gone too: no voucher is left, every booking field is cleared.
+    barcodeSetzen(k2, QString());
+    status({k1, 1, QStringLiteral("DOC-1"), true});
+    // k1 itself still carries the barcode, so it is not counted; none else does.
+    EXPECT_EQ(doc().value("FBgebucht"), QStringLiteral("NULL"));
+    EXPECT_EQ(doc().value("FBBelegnummer"), QStringLiteral("NULL"));
+}
+
+TEST_F(ArchivDokumentStatus, ChangesThatMustNotWriteOrCannotBeDoneAreRefusedOrLeaveTheArchiveAlone)
+{
+    const int32_t ohne = rechnung("R0", QString());
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
+    const int32_t unbekannt = rechnung("R9", QStringLiteral("DOC-9"));
+
+    // A voucher without barcode, code 2: nothing is asked of the archive.
+    const int vorher = server.lines().size();
+    status({ohne, 2, QString(), true});
+    EXPECT_EQ(server.lines().size(), vorher);
+    // Code 4 on a document still assignable: read, nothing written.
+    status({k1, 4, QString(), true});
+    EXPECT_EQ(updates(), 0);
+    // Demo mode changes nothing at all.
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPSetArchivDemoMode"), {true});
+    status({k1, 2, QString(), true});
+    EXPECT_EQ(updates(), 0);
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPSetArchivDemoMode"), {false});
+
+    EXPECT_EQ(fehler([&] { status({unbekannt, 2, QString(), true}); }), QStringLiteral("Beleg (DOC-9) nicht gefunden."));
+    // A move from a document the archive no longer has.
+    EXPECT_EQ(fehler([&] { status({k1, 3, QStringLiteral("ALT-7"), true}); }),
+              QStringLiteral("Kann alte Belegzuordnung nicht löschen (ALT-7)."));
+    // A document that is no longer assignable and a document type without multi-use.
+    doc()["MDzuordenbar"] = QStringLiteral("0");
+    doc()["MDzuordenbarGrund"] = QStringLiteral("bereits verbucht");
+    EXPECT_EQ(fehler([&] { status({k1, 2, QString(), true}); }),
+              QStringLiteral("Beleg (DOC-1) kann nicht zugeordnet werden. (bereits verbucht)"));
+    EXPECT_EQ(updates(), 0);
+    // Forced multi-use lets it through; code 3 with the same barcode rewrites without the check.
+    status({k1, 2, QString(), true, false, true});
+    EXPECT_EQ(doc().value("FBgebucht"), QStringLiteral("1"));
+    doc()["FBBelegnummer"] = QStringLiteral("alt");
+    status({k1, 3, QStringLiteral("DOC-1"), true});
+    EXPECT_EQ(doc().value("FBBelegnummer"), QStringLiteral("R1"));
+    // A header id that names no voucher is refused, never taken as anything else.
+    EXPECT_FALSE(fehler([&] { status({int32_t(987654), 2, QString(), true}); }).isEmpty());
+}
+
+// Removing a voucher gives its document back through the removal's own path, after its header
+// is gone: the document keeps its booking data while another voucher carries it, and is cleared
+// with the last one.
+TEST_F(ArchivDokumentStatus, RemovedVouchersGiveTheirDocumentBack)
+{
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
+    const int32_t k2 = rechnung("R2", QStringLiteral("DOC-1"));
+    status({k1, 2, QString(), true, false, true});
+    status({k2, 2, QString(), true, false, true});
+    ASSERT_EQ(doc().value("FBmehrfach"), QStringLiteral("2"));
+    const auto entfernen = [&](int32_t id) {
+        TJournalHeader h;
+        ASSERT_TRUE(OPLiesID(h, id));
+        gebucht([&] { h.GetPB()->Remove(); });
+        ASSERT_EQ(h.GetPB()->status(), 0);
+    };
+    entfernen(k2);
+    EXPECT_EQ(doc().value("FBmehrfach"), QStringLiteral("1"));
+    EXPECT_EQ(doc().value("FBgebucht"), QStringLiteral("1"));
+    entfernen(k1);
+    EXPECT_EQ(doc().value("FBgebucht"), QStringLiteral("NULL"));
+}
+
+TEST_F(ArchivDokumentStatus, AMoveClearsTheOldDocumentAndAssignsTheNewOne)
+{
+    server.add(archivtest::Dokument(QStringLiteral("2"), QStringLiteral("DOC-2")));
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
+    status({k1, 2, QString(), true});
+    ASSERT_EQ(doc("1").value("FBgebucht"), QStringLiteral("1"));
+    barcodeSetzen(k1, QStringLiteral("DOC-2"));
+    status({k1, 3, QStringLiteral("DOC-1"), true});
+    EXPECT_EQ(doc("1").value("FBgebucht"), QStringLiteral("NULL"));
+    EXPECT_EQ(doc("2").value("FBgebucht"), QStringLiteral("1"));
+    EXPECT_EQ(doc("2").value("FBBelegnummer"), QStringLiteral("R1"));
+    // Paid and unpaid again through the codes 6 and 7.
+    status({k1, 6, QStringLiteral("DOC-2"), true});
+    EXPECT_EQ(doc("2").value("FBbezahlt"), QStringLiteral("1"));
+    status({k1, 7, QStringLiteral("DOC-2"), true});
+    EXPECT_EQ(doc("2").value("FBbezahlt"), QStringLiteral("0"));
+}
+
+// "PPBelegarchivBuchungenSync" over the current year's vouchers: after No only documents no longer
+// assignable are rewritten, after Yes every one; a voucher whose document is missing is shown, the
+// question "Abbrechen?" comes once, and No goes on.
+TEST_F(ArchivDokumentStatus, TheBulkSyncRewritesTheYearsDocumentsAndGoesOnAfterAFailingOne)
+{
+    std::unique_ptr<TBuchungsjahr> jahr = TBuchungsjahr::CreateByDate(datum(2024, 3, 1));
+    ASSERT_NE(jahr, nullptr);
+    AktBuchungsJahr = jahr.get();
+    const auto zurueck = qScopeGuard([] { AktBuchungsJahr = nullptr; });
+    archivtest::Attribute gebucht2 = archivtest::Dokument(QStringLiteral("2"), QStringLiteral("DOC-2"));
+    gebucht2["MDzuordenbar"] = QStringLiteral("0");
+    server.add(gebucht2);
+    rechnung("R1", QStringLiteral("DOC-1"));
+    rechnung("R9", QStringLiteral("DOC-9"));
+    rechnung("R2", QStringLiteral("DOC-2"));
+    rechnung("R0", QString());
+    const QString frage = QStringLiteral("Sollen Belegnummern, die noch nicht verbucht sind auch syncronisiert werden?\r\n"
+                                         "(nötig nach Import der Belegnummer in den Journal Header)\r\n\r\n"
+                                         "Belege für die es keine Buchung gibt, werden im Archiv nicht verändert");
+    ui.services.ExpectMessage(frage, mrNo);
+    ui.services.ExpectMessage(QStringLiteral("Beleg (DOC-9) nicht gefunden."), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Abbrechen?"), mrNo);
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegarchivBuchungenSync"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(doc("1").value("FBBelegnummer"), QString()) << "still assignable: left alone after No";
+    EXPECT_EQ(doc("2").value("FBBelegnummer"), QStringLiteral("R2")) << "the one after the failing voucher too";
+
+    ui.services.ExpectMessage(frage, mrYes);
+    ui.services.ExpectMessage(QStringLiteral("Beleg (DOC-9) nicht gefunden."), mrOk);
+    ui.services.ExpectMessage(QStringLiteral("Abbrechen?"), mrYes);
+    glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegarchivBuchungenSync"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(doc("1").value("FBBelegnummer"), QStringLiteral("R1"));
+}
+
+TEST_F(ArchivDokumentStatus, ShowingADocumentTheArchiveDoesNotKnowAnswersFalse)
+{
+    ui.services.ExpectMessage(QStringLiteral("Keinen Beleg mit dem Barcode \"DOC-5\" gefunden."), mrOk);
+    EXPECT_FALSE(glbActionMgr()->CallPublicFunction(QStringLiteral("BA_PPDokumentAnzeigen"), {QStringLiteral("DOC-5")}).toBool());
+}
+
+} // namespace
