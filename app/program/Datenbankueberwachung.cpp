@@ -7,6 +7,7 @@
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
 
+#include "base/forms/UiServices.h"
 #include "base/utils/Rtl.h"
 
 namespace Datenbankueberwachung {
@@ -49,7 +50,7 @@ void Beenden()
     Entladen();
 }
 
-void Pruefen()
+void Pruefen(bool interaktiv)
 {
     if (!dbMandant || !mandantSystemeinstellung || mandantSystemeinstellung->LAnzTageDBUeberwachung() == 0) {
         Beenden();
@@ -82,6 +83,8 @@ void Pruefen()
         Dienst().reset();
         Entladen();
         ProtokollLogMeldung(QStringLiteral("Datenbanküberwachung: ") + e.Message(), ProtokollStufeStandard);
+        if (interaktiv)
+            UiServices().MessageDlg(e.Message(), mtWarning, MsgBtn(mbOK), 0);
     }
 }
 

@@ -9,8 +9,9 @@ namespace Datenbankueberwachung {
 
 // The plug-in's file beside the program.
 QString PluginDatei();
-// Brings the plug-in in line with the open client's setting.
-void Pruefen();
+// Brings the plug-in in line with the open client's setting. A refusal goes into the log, and
+// when the user has just switched the monitoring on, it is shown to him as well.
+void Pruefen(bool interaktiv = false);
 // Stops the logging and unloads the plug-in (before the program ends).
 void Beenden();
 // The logging of the open client runs.

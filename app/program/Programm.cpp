@@ -1112,7 +1112,7 @@ void Installieren()
     // loaded and its logging started when it opens and after the system settings' OK; the
     // logging stops and the plug-in goes before the program ends.
     ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { Datenbankueberwachung::Pruefen(); });
-    TfmSystemeinstellungD::NachSpeichern = [] { Datenbankueberwachung::Pruefen(); };
+    TfmSystemeinstellungD::NachSpeichern = [] { Datenbankueberwachung::Pruefen(true); };
     ShellHooks().VorShutdown.push_back([](TfmMainShared&) { Datenbankueberwachung::Beenden(); });
     // Replication stops by unloading its plug-in; a subscriber receives the program's files.
     DMandant::Dienste.unloadMirrax = [] { Replikation::PluginEntladen(); };

@@ -18,6 +18,8 @@
 #include "base/records/MkDBAPIW.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -33,7 +35,6 @@
 
 #include <dlfcn.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -115,7 +116,7 @@ protected:
         programmtest::ProgrammFixture::TearDown();
     }
     // The days of database monitoring chosen in the system settings, left with OK.
-    void tageWaehlen(const QString& text)
+    void tageWaehlen(const QString& text, const QString& meldung = QString())
     {
         programmtest::SystemeinstellungImDialog(ui, *main, [&](TfmSystemeinstellungD* d) {
             QWidget* p = d->cbDBUeberwachung;
@@ -129,6 +130,8 @@ protected:
             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(e, Qt::Key_Delete);
             QTest::keyClicks(e, text);
+            if (!meldung.isEmpty())
+                ui.services.ExpectMessage(meldung, mrOk);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
         });
     }
@@ -297,66 +300,99 @@ TEST_F(Datenbankueberwachung, SwitchedOffThePlugInGoesAndTheLogStays)
 
 // A process killed inside a monitored change: before the commit nothing of it is left, at the
 // commit's points both the change and its log rows are there once the folders are recovered.
-TEST_F(Datenbankueberwachung, AKilledChangeLeavesItsLogRowsWithItOrNeither)
+// The child is this test program started again on the program's start path (a fork would
+// inherit the parent's engine handles and drawing threads); it names its installation in the
+// file the parent gives it and kills itself, the parent reads the client and its log after it.
+struct TKill {
+    const char* punkt; // none: killed before the commit
+    bool bleibt;
+};
+
+class DatenbankueberwachungKill : public Datenbankueberwachung, public ::testing::WithParamInterface<TKill> { };
+
+// Only the child's part, run by the test below; on its own it does nothing.
+TEST_F(Datenbankueberwachung, ChildOfTheKillTest)
 {
+    const QString ausgabe = qEnvironmentVariable("QK_PROLAT_KILL_AUSGABE");
+    if (ausgabe.isEmpty())
+        GTEST_SKIP() << "started by the kill test only";
+    const QByteArray punkt = qgetenv("QK_PROLAT_KILL_PUNKT");
     Erzeugen();
     MandantOeffnen();
     tageWaehlen(QStringLiteral("5 Jahre"));
     ueberwachen(QStringLiteral("Nation"), "rbDaten");
     ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+    const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    {
+        QFile f(ausgabe);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((tmp.path() + u'\n' + mandantOrdner).toUtf8());
+    }
+    // The engine is loaded now: its test hook stops it inside the commit.
     using SetCrashPoint = void (*)(const char*, int32_t);
     auto setCrashPoint = reinterpret_cast<SetCrashPoint>(dlsym(GetGlueDLLHandle(), "MkEngineSetCrashPoint"));
     ASSERT_NE(setCrashPoint, nullptr);
-    const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
-
-    const struct {
-        const char* punkt; // none: killed before the commit
-        bool bleibt;
-    } faelle[] = {{nullptr, false}, {"commit.logged", true}, {"commit.partial", true}};
-    int erwarteteSaetze = 1; // the insert
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.punkt ? f.punkt : "before the commit");
-        const QString neu = QStringLiteral("Land %1").arg(f.punkt ? f.punkt : "vorher");
-        const pid_t kind = ::fork();
-        ASSERT_GE(kind, 0);
-        if (kind == 0) {
-            // The child never returns into the test: whatever happens, it ends here.
-            try {
-                TNation n;
-                if (!nationLesen(id, n))
-                    ::_exit(5);
-                BeginTransaction();
-                n.SBezeichnung(neu);
-                n.GetPB()->Update();
-                if (!f.punkt)
-                    ::kill(::getpid(), SIGKILL);
-                setCrashPoint(f.punkt, 1);
-                EndTransaction();
-            } catch (...) {
-                ::_exit(4);
-            }
-            ::_exit(3);
-        }
-        int status = 0;
-        ::waitpid(kind, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child was killed, status " << status;
-
-        ::Datenbankueberwachung::Beenden();
-        TNation n;
-        ASSERT_TRUE(nationLesen(id, n));
-        EXPECT_EQ(n.LBezeichnung() == neu, f.bleibt);
-        const TLog log = LogLesen(mandantOrdner);
-        int mitNeu = 0;
-        for (const TLog::TSatz& s : log.saetze)
-            for (const auto& feld : s.felder)
-                mitNeu += feld[1] == neu ? 1 : 0;
-        EXPECT_EQ(mitNeu, f.bleibt ? 1 : 0) << "the log row goes with the change";
-        erwarteteSaetze += f.bleibt ? 1 : 0;
-        EXPECT_EQ(int(log.saetze.size()), erwarteteSaetze);
-        ::Datenbankueberwachung::Pruefen();
-        ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
-    }
+    TNation n;
+    ASSERT_TRUE(nationLesen(id, n));
+    BeginTransaction();
+    n.SBezeichnung(QStringLiteral("Testland"));
+    n.GetPB()->Update();
+    if (punkt.isEmpty())
+        ::kill(::getpid(), SIGKILL);
+    setCrashPoint(punkt.constData(), 1);
+    EndTransaction();
+    ADD_FAILURE() << "the engine did not stop at " << punkt.constData();
 }
+
+TEST_P(DatenbankueberwachungKill, AKilledChangeLeavesItsLogRowsWithItOrNeither)
+{
+    const TKill f = GetParam();
+    const QString ausgabe = tmp.file(QStringLiteral("kind.txt"));
+    QProcess kind;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QK_PROLAT_KILL_AUSGABE"), ausgabe);
+    env.insert(QStringLiteral("QK_PROLAT_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : ""));
+    kind.setProcessEnvironment(env);
+    kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Datenbankueberwachung.ChildOfTheKillTest")});
+    ASSERT_TRUE(kind.waitForFinished(180000));
+    EXPECT_EQ(kind.exitStatus(), QProcess::CrashExit) << kind.readAllStandardOutput().toStdString();
+    QFile a(ausgabe);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << kind.readAllStandardOutput().toStdString();
+    const QStringList zeilen = QString::fromUtf8(a.readAll()).split(u'\n');
+    ASSERT_EQ(zeilen.size(), 2);
+    // The child's installation outlived it: it was killed before its clean-up.
+    const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
+    const QString ordner = zeilen[1];
+
+    DMandant::OpenDB(ordner);
+    QString bezeichnung;
+    {
+        TNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyAlle_Nationen(QStringLiteral("ZZ"));
+        n.GetPB()->Curr();
+        ASSERT_EQ(n.GetPB()->status(), 0) << "the nation inserted before stays";
+        bezeichnung = n.LBezeichnung();
+    }
+    DMandant::CloseDB();
+    EXPECT_EQ(bezeichnung, f.bleibt ? QStringLiteral("Testland") : QStringLiteral("Altland"));
+    const TLog log = LogLesen(ordner);
+    int einfuegen = 0, aendern = 0, mitNeu = 0;
+    for (const TLog::TSatz& s : log.saetze) {
+        einfuegen += s.operation == int(doEinfuegen) ? 1 : 0;
+        aendern += s.operation == int(doAendern) ? 1 : 0;
+        for (const auto& feld : s.felder)
+            mitNeu += feld[1] == QStringLiteral("Testland") ? 1 : 0;
+    }
+    EXPECT_EQ(einfuegen, 1) << "the committed insert before";
+    EXPECT_EQ(aendern, f.bleibt ? 1 : 0) << "the log row goes with the change";
+    EXPECT_EQ(mitNeu, f.bleibt ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Punkte, DatenbankueberwachungKill,
+                         ::testing::Values(TKill {nullptr, false}, TKill {"commit.logged", true},
+                                           TKill {"commit.partial", true}));
 
 // A client whose folder lives on a database server is not monitored: the two databases would
 // not commit together there. The log says why and nothing is loaded.
@@ -374,15 +410,12 @@ TEST_F(Datenbankueberwachung, AClientOnADatabaseServerIsRefusedWithAClearMessage
     verbindung.write("# test\n");
     verbindung.close();
     EXPECT_TRUE(DProlat::IsServerFolder(mandantOrdner));
-    tageWaehlen(QStringLiteral("5 Jahre"));
+    tageWaehlen(QStringLiteral("5 Jahre"), QStringLiteral("für einen Mandanten auf einem Datenbankserver nicht verfügbar"));
+    EXPECT_EQ(ui.services.Pending(), 0) << "the refusal is shown";
     QFile::remove(mandantOrdner + QStringLiteral(".mkengine.server"));
     EXPECT_FALSE(::Datenbankueberwachung::Aktiv());
     EXPECT_LT(GetPluginEnvironment()->IndexOfModuleID(ProlatPluginGUID), 0);
     EXPECT_FALSE(QDir(ordner).exists()) << "nothing was created beside the client";
-    QApplication::processEvents();
-    EXPECT_TRUE(main->edLog->toPlainText().contains(QStringLiteral("Datenbanküberwachung: Die Datenbanküberwachung ist "
-                                                                   "für einen Mandanten auf einem Datenbankserver")))
-        << main->edLog->toPlainText().toStdString();
 }
 
 } // namespace
