@@ -68,8 +68,9 @@ int32_t TageVorgabe(const QString& tabelle)
 {
     if (!mandantSystemeinstellung)
         return 0;
-    return TfmProlatKonfigD::Stammdaten(tabelle) ? mandantSystemeinstellung->LAnzTageStammdatenUeberwachung()
-                                                 : mandantSystemeinstellung->LAnzTageDBUeberwachung();
+    // A master-data table chosen while the master-data monitoring is off keeps the database's days.
+    const int32_t stamm = mandantSystemeinstellung->LAnzTageStammdatenUeberwachung();
+    return TfmProlatKonfigD::Stammdaten(tabelle) && stamm != 0 ? stamm : mandantSystemeinstellung->LAnzTageDBUeberwachung();
 }
 
 bool Protokolliert(int32_t tabelleID)

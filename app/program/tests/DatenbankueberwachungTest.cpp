@@ -45,7 +45,11 @@ using namespace DProlatBase;
 struct TLog {
     int sitzungen = 0;
     int offeneSitzungen = 0;
-    std::vector<TBaseTransaktion> transaktionen;
+    struct TTx {
+        bool implizit = false;
+        int32_t aendern = 0, einfuegen = 0, loeschen = 0;
+    };
+    std::vector<TTx> transaktionen;
     struct TSatz {
         int operation = -1;
         QString tabelle;
@@ -69,6 +73,10 @@ TLog LogLesen(const QString& mandantOrdner)
             if (s.LEnddatum() == TDateTime())
                 ++log.offeneSitzungen;
         }
+        TBaseTransaktion t;
+        t.GetPB()->SetStatusFilter({9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            log.transaktionen.push_back({bool(t.fImplizit), t.fAnz_Aendern, t.fAnz_Einfuegen, t.fAnz_Loeschen});
         TBaseDatensatz d;
         d.GetPB()->SetStatusFilter({9});
         for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next()) {
@@ -281,6 +289,44 @@ TEST_F(Datenbankueberwachung, SwitchedOnInTheSettingsTheLogRecordsTheConfiguredT
     ASSERT_EQ(log.saetze[2].felder.size(), 2u);
     EXPECT_EQ(log.saetze[2].felder[1][0], QStringLiteral("ZZ"));
     EXPECT_EQ(log.saetze[2].felder[1][1], QString());
+    // One row per transaction that logged a record; its counts leave out the log's own rows.
+    ASSERT_EQ(log.transaktionen.size(), 3u);
+    const int32_t erwartet[3][3] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(log.transaktionen[i].implizit);
+        EXPECT_EQ(log.transaktionen[i].aendern, erwartet[i][0]) << i;
+        EXPECT_EQ(log.transaktionen[i].einfuegen, erwartet[i][1]) << i;
+        EXPECT_EQ(log.transaktionen[i].loeschen, erwartet[i][2]) << i;
+    }
+}
+
+// The configuration never deletes a log: a table with logged changes keeps its row, and a
+// retention of 0 days (which would empty the log at every cleanup) takes the client's default.
+TEST_F(Datenbankueberwachung, TheConfigurationKeepsTheLogAndNeverStoresZeroDays)
+{
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    konfigurieren([&](const TKonfig& k) {
+        k.tabelle(QStringLiteral("Nation"));
+        k.kind<QSpinBox>("edAnzTage")->setValue(0);
+        k.stufe("rbDaten");
+        k.klick("nbSpeichern");
+        ASSERT_EQ(k.zeilen(), 1);
+        EXPECT_EQ(k.kind<QTreeWidget>("lvTabellen")->topLevelItem(0)->text(4), QStringLiteral("1826"));
+    });
+    nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    konfigurieren([&](const TKonfig& k) {
+        auto* lv = k.kind<QTreeWidget>("lvTabellen");
+        ASSERT_EQ(lv->topLevelItemCount(), 1);
+        lv->setCurrentItem(lv->topLevelItem(0));
+        ui.services.ExpectMessage(QStringLiteral("Für diese Tabelle sind Änderungen protokolliert"), mrOk);
+        k.klick("nbLoeschen");
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(k.zeilen(), 1) << "the row stays with its log";
+    });
+    ::Datenbankueberwachung::Beenden();
+    EXPECT_EQ(LogLesen(mandantOrdner).saetze.size(), 1u);
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
