@@ -998,5 +998,7 @@ int TfmSystemeinstellungD::Zeigen()
     // The archive connection follows what was stored.
     if (ergebnis == mrOk)
         IGenericBelegArchivInfo::BelegarchivPruefen();
+    if (ergebnis == mrOk && NachSpeichern)
+        NachSpeichern();
     return ergebnis;
 }

@@ -53,6 +53,8 @@ public:
     static const QString& RegistryKey();
     // The workflow server's address, read and stored by the workflow client (the program installs
     // both; without them the field is disabled).
+    // Told after the settings were stored with OK (the database monitoring follows them).
+    static inline std::function<void()> NachSpeichern;
     static std::function<QString()> WorkflowServerLesen;
     static std::function<void(const QString&)> WorkflowServerSetzen;
 

@@ -91,6 +91,7 @@
 #include "app/yearend/BuchungsjahrEntfernen.h"
 #include "app/yearend/FOPBezahlteLoeschenD.h"
 #include "app/yearend/GeloeschteStammdaten.h"
+#include "app/program/Datenbankueberwachung.h"
 #include "app/program/Replikation.h"
 #include "app/program/TransferImport.h"
 #include "app/bookingimport/BuchungsImport.h"
@@ -1130,6 +1131,12 @@ void Installieren()
         spaeterMelden(QStringLiteral("Die Replikation"));
         return nullptr;
     };
+    // Change log (plugins/prolat): a client with days of database monitoring gets the plug-in
+    // loaded and its logging started when it opens and after the system settings' OK; the
+    // logging stops and the plug-in goes before the program ends.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { Datenbankueberwachung::Pruefen(); });
+    TfmSystemeinstellungD::NachSpeichern = [] { Datenbankueberwachung::Pruefen(true); };
+    ShellHooks().VorShutdown.push_back([](TfmMainShared&) { Datenbankueberwachung::Beenden(); });
     // Replication stops by unloading its plug-in; a subscriber receives the program's files.
     DMandant::Dienste.unloadMirrax = [] { Replikation::PluginEntladen(); };
     DMandant::Dienste.programmDateien = [] { return Replikation::ProgrammDateien(); };
@@ -1375,6 +1382,12 @@ void Entfernen()
     FibuTest::Abmelden();
 #endif
     ComSperre() = TComSperre();
+    // Change log (plugins/prolat).
+    TfmSystemeinstellungD::NachSpeichern = nullptr;
+    try {
+        Datenbankueberwachung::Beenden();
+    } catch (...) {
+    }
     FMainFibuDienste::Entfernen();
     ShellHooks() = TShellHooks();
     StandardImportNachfuehren().clear();

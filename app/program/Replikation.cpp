@@ -12,7 +12,7 @@ const QString kPlugin = QStringLiteral("Mirrax.bpl");
 
 // The binaries an installation of this program holds in its program folder.
 const char* const kProgrammDateien[] = {"Bravell",      "dbmove",       "libmkengine.so", "libQKBase.so",
-                                        "libDornak.so", "libQKPlEnv.so", "libHemlo.so"};
+                                        "libDornak.so", "libQKPlEnv.so", "libHemlo.so", "libProlat.so"};
 
 // The standard import folders whose files go along with the program.
 const char* const kStandardOrdner[] = {"FBStdDAT", "FBStdZEX", "FBStdZFM", "FBStdZIM", "FBStdZGE"};

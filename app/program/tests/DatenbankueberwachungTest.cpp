@@ -1,0 +1,467 @@
+// The database monitoring on the program's start path: switched on in "Stammdaten >
+// Systemeinstellungen > Diverse-Einstellungen...", the program loads the change-log plug-in
+// beside itself, "Extras > Datenbank > Überwachung" appears, "&Konfiguration..." chooses the
+// monitored tables, and every change of such a table is logged in the client's "Prolat" folder,
+// in the same engine transaction as the change itself: a process killed before or during the
+// commit leaves both the change and its log rows, or neither.
+
+#include "app/masterdata/FSystemeinstellungD.h"
+#include "app/program/Datenbankueberwachung.h"
+#include "app/program/tests/ProgrammFixture.h"
+#include "app/program/tests/SystemeinstellungDialog.h"
+#include "datamodel/forms/ProlatServicesIntf.h"
+#include "datamodel/layouts/DProlatBase.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "plugins/env/PluginEnv.h"
+#include "plugins/prolat/core/DProlat.h"
+
+#include "base/records/MkDBAPIW.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QSpinBox>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace DProlatBase;
+
+// What the change log holds, read with the log closed.
+struct TLog {
+    int sitzungen = 0;
+    int offeneSitzungen = 0;
+    struct TTx {
+        bool implizit = false;
+        int32_t aendern = 0, einfuegen = 0, loeschen = 0;
+    };
+    std::vector<TTx> transaktionen;
+    struct TSatz {
+        int operation = -1;
+        QString tabelle;
+        QString datenbank;
+        int32_t pk = 0;
+        std::vector<std::array<QString, 2>> felder; // name, old value | new value
+        QStringList namen;
+    };
+    std::vector<TSatz> saetze;
+};
+
+TLog LogLesen(const QString& mandantOrdner)
+{
+    TLog log;
+    DProlat::OpenDB(DProlat::LogFolder(mandantOrdner));
+    {
+        TBaseSitzung s;
+        s.GetPB()->SetStatusFilter({9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+            ++log.sitzungen;
+            if (s.LEnddatum() == TDateTime())
+                ++log.offeneSitzungen;
+        }
+        TBaseTransaktion t;
+        t.GetPB()->SetStatusFilter({9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            log.transaktionen.push_back({bool(t.fImplizit), t.fAnz_Aendern, t.fAnz_Einfuegen, t.fAnz_Loeschen});
+        TBaseDatensatz d;
+        d.GetPB()->SetStatusFilter({9});
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+            TLog::TSatz satz;
+            satz.operation = int(d.LOperation_Nr());
+            satz.tabelle = d.LTabelle_Name();
+            satz.datenbank = d.LDatenbank_Name();
+            satz.pk = d.fPK;
+            TBaseFeld f;
+            f.GetPB()->SetStatusFilter({4, 9});
+            f.SetKeyDatensatz(d.fID, QString());
+            for (f.GetPB()->Get(8); f.GetPB()->status() == 0 && f.fDatensatz_ID == d.fID; f.GetPB()->Next()) {
+                satz.felder.push_back({f.LWert_alt(), f.LWert_neu()});
+                satz.namen << f.LName();
+            }
+            log.saetze.push_back(std::move(satz));
+        }
+    }
+    DProlat::CloseDB();
+    return log;
+}
+
+// The configuration window of the plug-in, reached by the names of its controls.
+struct TKonfig {
+    QDialog* d = nullptr;
+    template <class W>
+    W* kind(const char* name) const
+    {
+        W* w = d->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void klick(const char* name) const { kind<QPushButton>(name)->click(); }
+    void tabelle(const QString& name) const { kind<QComboBox>("edTabelle")->setCurrentText(name); }
+    void stufe(const char* name) const { kind<QRadioButton>(name)->click(); }
+    int zeilen() const { return kind<QTreeWidget>("lvTabellen")->topLevelItemCount(); }
+};
+
+class Datenbankueberwachung : public programmtest::ProgrammFixture {
+protected:
+    void TearDown() override
+    {
+        ::Datenbankueberwachung::Beenden();
+        DProlat::CloseDB();
+        programmtest::ProgrammFixture::TearDown();
+    }
+    // The days of database monitoring chosen in the system settings, left with OK.
+    void tageWaehlen(const QString& text, const QString& meldung = QString())
+    {
+        programmtest::SystemeinstellungImDialog(ui, *main, [&](TfmSystemeinstellungD* d) {
+            QWidget* p = d->cbDBUeberwachung;
+            while (p && d->pcSeiten->indexOf(p) < 0)
+                p = p->parentWidget();
+            ASSERT_NE(p, nullptr);
+            d->pcSeiten->setCurrentWidget(p);
+            d->cbDBUeberwachung->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QLineEdit* e = d->cbDBUeberwachung->lineEdit();
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Delete);
+            QTest::keyClicks(e, text);
+            if (!meldung.isEmpty())
+                ui.services.ExpectMessage(meldung, mrOk);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+    }
+    QAction* menueEintrag(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }
+    // "Überwachung" > "&Konfiguration..." as the user clicks it; driver works the dialog.
+    void konfigurieren(const std::function<void(const TKonfig&)>& driver)
+    {
+        QAction* ueberwachung = menueEintrag("miProlat");
+        ASSERT_NE(ueberwachung, nullptr);
+        ASSERT_NE(ueberwachung->menu(), nullptr);
+        QAction* eintrag = nullptr;
+        for (QAction* a : ueberwachung->menu()->actions())
+            if (a->text() == QStringLiteral("&Konfiguration..."))
+                eintrag = a;
+        ASSERT_NE(eintrag, nullptr);
+        ASSERT_TRUE(eintrag->isEnabled());
+        bool gelaufen = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->objectName() != QStringLiteral("fmProlatKonfigD"))
+                return;
+            gelaufen = true;
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("DB-Überwachung"));
+            driver(TKonfig {d});
+            d->reject();
+        });
+        eintrag->trigger();
+        EXPECT_TRUE(gelaufen) << "the entry opens the configuration";
+    }
+    // A monitored table at a level, saved in the configuration.
+    void ueberwachen(const QString& tabelle, const char* stufe)
+    {
+        konfigurieren([&](const TKonfig& k) {
+            k.klick("nbNeu");
+            EXPECT_EQ(k.kind<QComboBox>("edDatenbank")->currentText(), QStringLiteral("Mandant"));
+            k.tabelle(tabelle);
+            k.stufe(stufe);
+            k.klick("nbSpeichern");
+        });
+    }
+    // A nation as the program's writes make one: inside a transaction.
+    static int32_t nationAnlegen(const QString& code, const QString& bezeichnung)
+    {
+        TNation n;
+        n.Init();
+        n.SCode(code);
+        n.SBezeichnung(bezeichnung);
+        BeginTransaction();
+        n.GetPB()->Insert();
+        EndTransaction();
+        return n.fID;
+    }
+    static bool nationLesen(int32_t id, TNation& n)
+    {
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyID(id);
+        n.GetPB()->Curr();
+        return n.GetPB()->status() == 0;
+    }
+    static void nationAendern(int32_t id, const QString& neu)
+    {
+        TNation n;
+        ASSERT_TRUE(nationLesen(id, n));
+        BeginTransaction();
+        n.SBezeichnung(neu);
+        n.GetPB()->Update();
+        EndTransaction();
+    }
+};
+
+TEST_F(Datenbankueberwachung, SwitchedOnInTheSettingsTheLogRecordsTheConfiguredTablesAtTheirLevel)
+{
+    Erzeugen();
+    MandantOeffnen();
+    const int geladen = GetPluginEnvironment()->IndexOfModuleID(ProlatPluginGUID);
+    EXPECT_LT(geladen, 0) << "without monitoring the plug-in stays out";
+    EXPECT_EQ(menueEintrag("miProlat"), nullptr);
+
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+    EXPECT_GE(GetPluginEnvironment()->IndexOfModuleID(ProlatPluginGUID), 0);
+    EXPECT_TRUE(QFileInfo::exists(mandantOrdner + QStringLiteral("Prolat/Datsatz.100")));
+    QAction* ueberwachung = menueEintrag("miProlat");
+    ASSERT_NE(ueberwachung, nullptr);
+    EXPECT_TRUE(ueberwachung->isVisible());
+    EXPECT_EQ(ueberwachung->text(), QStringLiteral("Überwachung"));
+    QStringList eintraege;
+    for (QAction* a : ueberwachung->menu()->actions())
+        eintraege << a->text();
+    EXPECT_EQ(eintraege, (QStringList {QStringLiteral("&Analyse..."), QStringLiteral("&Konfiguration...")}));
+
+    // The configuration refuses a row without table and takes one with it.
+    konfigurieren([&](const TKonfig& k) {
+        EXPECT_EQ(k.kind<QSpinBox>("edAnzTage")->value(), 1826) << "a new row proposes the client's days";
+        k.tabelle(QString());
+        ui.services.ExpectMessage(QStringLiteral("Es muss eine Tabelle ausgewählt werden!"), mrOk);
+        k.klick("nbSpeichern");
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(k.zeilen(), 0);
+        k.tabelle(QStringLiteral("Nation"));
+        k.stufe("rbDaten");
+        k.klick("nbSpeichern");
+        EXPECT_EQ(k.zeilen(), 1);
+    });
+    ASSERT_TRUE(::Datenbankueberwachung::Aktiv()) << "logging starts again after the configuration";
+
+    const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    nationAendern(id, QStringLiteral("Testland"));
+    // The same bytes stored again are no change; an unmonitored table is not logged.
+    nationAendern(id, QStringLiteral("Testland"));
+    {
+        TBaseKonto k;
+        k.Init();
+        k.SKtonr(QStringLiteral("99999"));
+        BeginTransaction();
+        k.GetPB()->Insert();
+        EndTransaction();
+    }
+    {
+        TNation n;
+        ASSERT_TRUE(nationLesen(id, n));
+        BeginTransaction();
+        n.GetPB()->Remove();
+        EndTransaction();
+    }
+
+    ::Datenbankueberwachung::Beenden();
+    const TLog log = LogLesen(mandantOrdner);
+    EXPECT_EQ(log.sitzungen, 2) << "one session before the configuration, one after";
+    EXPECT_EQ(log.offeneSitzungen, 0);
+    ASSERT_EQ(log.saetze.size(), 3u);
+    for (const TLog::TSatz& s : log.saetze) {
+        EXPECT_EQ(s.tabelle, QStringLiteral("Nation"));
+        EXPECT_EQ(s.datenbank, dbMandant->fName);
+        EXPECT_EQ(s.pk, id) << "the record's id, its primary key being one number";
+    }
+    EXPECT_EQ(log.saetze[0].operation, int(doEinfuegen));
+    EXPECT_TRUE(log.saetze[0].felder.empty()) << "an insert logs no fields";
+    EXPECT_EQ(log.saetze[1].operation, int(doAendern));
+    EXPECT_EQ(log.saetze[1].namen, QStringList {QStringLiteral("Bezeichnung")});
+    ASSERT_EQ(log.saetze[1].felder.size(), 1u);
+    EXPECT_EQ(log.saetze[1].felder[0][0], QStringLiteral("Altland"));
+    EXPECT_EQ(log.saetze[1].felder[0][1], QStringLiteral("Testland"));
+    // A removal is known by the table's natural key, with its old values only.
+    EXPECT_EQ(log.saetze[2].operation, int(doLoeschen));
+    EXPECT_EQ(log.saetze[2].namen, (QStringList {QStringLiteral("Aktiv"), QStringLiteral("Code")}));
+    ASSERT_EQ(log.saetze[2].felder.size(), 2u);
+    EXPECT_EQ(log.saetze[2].felder[1][0], QStringLiteral("ZZ"));
+    EXPECT_EQ(log.saetze[2].felder[1][1], QString());
+    // One row per transaction that logged a record; its counts leave out the log's own rows.
+    ASSERT_EQ(log.transaktionen.size(), 3u);
+    const int32_t erwartet[3][3] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(log.transaktionen[i].implizit);
+        EXPECT_EQ(log.transaktionen[i].aendern, erwartet[i][0]) << i;
+        EXPECT_EQ(log.transaktionen[i].einfuegen, erwartet[i][1]) << i;
+        EXPECT_EQ(log.transaktionen[i].loeschen, erwartet[i][2]) << i;
+    }
+}
+
+// The configuration never deletes a log: a table with logged changes keeps its row, and a
+// retention of 0 days (which would empty the log at every cleanup) takes the client's default.
+TEST_F(Datenbankueberwachung, TheConfigurationKeepsTheLogAndNeverStoresZeroDays)
+{
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    konfigurieren([&](const TKonfig& k) {
+        k.tabelle(QStringLiteral("Nation"));
+        k.kind<QSpinBox>("edAnzTage")->setValue(0);
+        k.stufe("rbDaten");
+        k.klick("nbSpeichern");
+        ASSERT_EQ(k.zeilen(), 1);
+        EXPECT_EQ(k.kind<QTreeWidget>("lvTabellen")->topLevelItem(0)->text(4), QStringLiteral("1826"));
+    });
+    nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    konfigurieren([&](const TKonfig& k) {
+        auto* lv = k.kind<QTreeWidget>("lvTabellen");
+        ASSERT_EQ(lv->topLevelItemCount(), 1);
+        lv->setCurrentItem(lv->topLevelItem(0));
+        ui.services.ExpectMessage(QStringLiteral("Für diese Tabelle sind Änderungen protokolliert"), mrOk);
+        k.klick("nbLoeschen");
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(k.zeilen(), 1) << "the row stays with its log";
+    });
+    ::Datenbankueberwachung::Beenden();
+    EXPECT_EQ(LogLesen(mandantOrdner).saetze.size(), 1u);
+}
+
+// Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
+TEST_F(Datenbankueberwachung, SwitchedOffThePlugInGoesAndTheLogStays)
+{
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+    tageWaehlen(QStringLiteral("0"));
+    EXPECT_FALSE(::Datenbankueberwachung::Aktiv());
+    EXPECT_LT(GetPluginEnvironment()->IndexOfModuleID(ProlatPluginGUID), 0);
+    EXPECT_EQ(menueEintrag("miProlat"), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(mandantOrdner + QStringLiteral("Prolat/Sitzung.100")));
+    EXPECT_EQ(LogLesen(mandantOrdner).sitzungen, 1);
+}
+
+// A process killed inside a monitored change: before the commit nothing of it is left, at the
+// commit's points both the change and its log rows are there once the folders are recovered.
+// The child is this test program started again on the program's start path (a fork would
+// inherit the parent's engine handles and drawing threads); it names its installation in the
+// file the parent gives it and kills itself, the parent reads the client and its log after it.
+struct TKill {
+    const char* punkt; // none: killed before the commit
+    bool bleibt;
+};
+
+class DatenbankueberwachungKill : public Datenbankueberwachung, public ::testing::WithParamInterface<TKill> { };
+
+// Only the child's part, run by the test below; on its own it does nothing.
+TEST_F(Datenbankueberwachung, ChildOfTheKillTest)
+{
+    const QString ausgabe = qEnvironmentVariable("QK_PROLAT_KILL_AUSGABE");
+    if (ausgabe.isEmpty())
+        GTEST_SKIP() << "started by the kill test only";
+    const QByteArray punkt = qgetenv("QK_PROLAT_KILL_PUNKT");
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    ueberwachen(QStringLiteral("Nation"), "rbDaten");
+    ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+    const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    {
+        QFile f(ausgabe);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((tmp.path() + u'\n' + mandantOrdner).toUtf8());
+    }
+    // The engine is loaded now: its test hook stops it inside the commit.
+    using SetCrashPoint = void (*)(const char*, int32_t);
+    auto setCrashPoint = reinterpret_cast<SetCrashPoint>(dlsym(GetGlueDLLHandle(), "MkEngineSetCrashPoint"));
+    ASSERT_NE(setCrashPoint, nullptr);
+    TNation n;
+    ASSERT_TRUE(nationLesen(id, n));
+    BeginTransaction();
+    n.SBezeichnung(QStringLiteral("Testland"));
+    n.GetPB()->Update();
+    if (punkt.isEmpty())
+        ::kill(::getpid(), SIGKILL);
+    setCrashPoint(punkt.constData(), 1);
+    EndTransaction();
+    ADD_FAILURE() << "the engine did not stop at " << punkt.constData();
+}
+
+TEST_P(DatenbankueberwachungKill, AKilledChangeLeavesItsLogRowsWithItOrNeither)
+{
+    const TKill f = GetParam();
+    const QString ausgabe = tmp.file(QStringLiteral("kind.txt"));
+    QProcess kind;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QK_PROLAT_KILL_AUSGABE"), ausgabe);
+    env.insert(QStringLiteral("QK_PROLAT_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : ""));
+    kind.setProcessEnvironment(env);
+    kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Datenbankueberwachung.ChildOfTheKillTest")});
+    ASSERT_TRUE(kind.waitForFinished(180000));
+    EXPECT_EQ(kind.exitStatus(), QProcess::CrashExit) << kind.readAllStandardOutput().toStdString();
+    QFile a(ausgabe);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << kind.readAllStandardOutput().toStdString();
+    const QStringList zeilen = QString::fromUtf8(a.readAll()).split(u'\n');
+    ASSERT_EQ(zeilen.size(), 2);
+    // The child's installation outlived it: it was killed before its clean-up.
+    const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
+    const QString ordner = zeilen[1];
+
+    DMandant::OpenDB(ordner);
+    QString bezeichnung;
+    {
+        TNation n;
+        n.GetPB()->SetStatusFilter({4});
+        n.SetKeyAlle_Nationen(QStringLiteral("ZZ"));
+        n.GetPB()->Curr();
+        ASSERT_EQ(n.GetPB()->status(), 0) << "the nation inserted before stays";
+        bezeichnung = n.LBezeichnung();
+    }
+    DMandant::CloseDB();
+    EXPECT_EQ(bezeichnung, f.bleibt ? QStringLiteral("Testland") : QStringLiteral("Altland"));
+    const TLog log = LogLesen(ordner);
+    int einfuegen = 0, aendern = 0, mitNeu = 0;
+    for (const TLog::TSatz& s : log.saetze) {
+        einfuegen += s.operation == int(doEinfuegen) ? 1 : 0;
+        aendern += s.operation == int(doAendern) ? 1 : 0;
+        for (const auto& feld : s.felder)
+            mitNeu += feld[1] == QStringLiteral("Testland") ? 1 : 0;
+    }
+    EXPECT_EQ(einfuegen, 1) << "the committed insert before";
+    EXPECT_EQ(aendern, f.bleibt ? 1 : 0) << "the log row goes with the change";
+    EXPECT_EQ(mitNeu, f.bleibt ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Punkte, DatenbankueberwachungKill,
+                         ::testing::Values(TKill {nullptr, false}, TKill {"commit.logged", true},
+                                           TKill {"commit.partial", true}));
+
+// A client whose folder lives on a database server is not monitored: the two databases would
+// not commit together there. The log says why and nothing is loaded.
+TEST_F(Datenbankueberwachung, AClientOnADatabaseServerIsRefusedWithAClearMessage)
+{
+    Erzeugen();
+    MandantOeffnen();
+    QFile verbindung(mandantOrdner + QStringLiteral(".mkengine.server"));
+    // Only the marker counts for the check; the engine reads the folder's files before it.
+    ASSERT_FALSE(verbindung.exists());
+    const QString ordner = DProlat::LogFolder(mandantOrdner);
+    EXPECT_TRUE(ordner.endsWith(QStringLiteral("/Prolat/")));
+    EXPECT_FALSE(DProlat::IsServerFolder(mandantOrdner));
+    ASSERT_TRUE(verbindung.open(QIODevice::WriteOnly));
+    verbindung.write("# test\n");
+    verbindung.close();
+    EXPECT_TRUE(DProlat::IsServerFolder(mandantOrdner));
+    tageWaehlen(QStringLiteral("5 Jahre"), QStringLiteral("für einen Mandanten auf einem Datenbankserver nicht verfügbar"));
+    EXPECT_EQ(ui.services.Pending(), 0) << "the refusal is shown";
+    QFile::remove(mandantOrdner + QStringLiteral(".mkengine.server"));
+    EXPECT_FALSE(::Datenbankueberwachung::Aktiv());
+    EXPECT_LT(GetPluginEnvironment()->IndexOfModuleID(ProlatPluginGUID), 0);
+    EXPECT_FALSE(QDir(ordner).exists()) << "nothing was created beside the client";
+}
+
+} // namespace

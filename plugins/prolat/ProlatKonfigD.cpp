@@ -1,0 +1,413 @@
+#include "plugins/prolat/ProlatKonfigD.h"
+
+#include "plugins/prolat/core/DProlat.h"
+
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/layouts/DProlatBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
+
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <set>
+
+using namespace DProlatBase;
+
+namespace {
+
+template <class W>
+W* benannt(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+const QString kStufen[] = {QStringLiteral("Operationen"), QStringLiteral("Daten"), QStringLiteral("Felder")};
+
+QString Anmeldename(int32_t benutzerID)
+{
+    if (benutzerID == 0)
+        return QString();
+    TSBenutzer b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyID(benutzerID);
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0 ? b.LAnmeldename().trimmed() : QString::number(benutzerID);
+}
+
+// The system user of a login name; 0 for an empty name, -1 for an unknown one.
+int32_t BenutzerID(const QString& anmeldename)
+{
+    if (anmeldename.trimmed().isEmpty())
+        return 0;
+    TSBenutzer b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyAnmeldename(anmeldename.trimmed().toUpper());
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0 ? b.fID : -1;
+}
+
+int32_t TageVorgabe(const QString& tabelle)
+{
+    if (!mandantSystemeinstellung)
+        return 0;
+    // A master-data table chosen while the master-data monitoring is off keeps the database's days.
+    const int32_t stamm = mandantSystemeinstellung->LAnzTageStammdatenUeberwachung();
+    return TfmProlatKonfigD::Stammdaten(tabelle) && stamm != 0 ? stamm : mandantSystemeinstellung->LAnzTageDBUeberwachung();
+}
+
+bool Protokolliert(int32_t tabelleID)
+{
+    TBaseDatensatz d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyRTabelle(tabelleID);
+    d.GetPB()->Get(5);
+    return d.GetPB()->status() == 0 && d.fTabelle_ID == tabelleID;
+}
+
+void FelderEntfernen(int32_t tabelleID)
+{
+    TBaseFeldebene f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.SetKeyRTabelle(tabelleID);
+    for (f.GetPB()->Get(5); f.GetPB()->status() == 0 && f.fTabelle_ID == tabelleID; f.GetPB()->Get(5)) {
+        f.GetPB()->Remove();
+        f.SetKeyRTabelle(tabelleID);
+    }
+}
+
+} // namespace
+
+bool TfmProlatKonfigD::Stammdaten(const QString& tableName)
+{
+    static const std::set<QString> namen {
+        "Abteilung", "Adresse", "Adresse_Bank", "Adresse_UIDNR", "Adresse_Verkn", "Adresse_Verkn_Typ", "AG_Ressource",
+        "Anrede", "Ansprechpartner", "Arbeitsgang", "Artikel", "Artikel_Etikett", "Artikel_Adresse",
+        "Artikel_Kalkulation", "Artikel_Standort", "Artikel_Lieferant", "Artikel_Stueckliste", "Artikel_Stl_Variante",
+        "Artikel_Vertreter", "Bank", "Bereich", "Branche", "CRM_Aktivitaet", "Dateityp", "EC_Benutzer", "EC_Promotion",
+        "EC_Promotion_Sprache", "Einlagerungseinheit", "Fertigungslinie", "Finanzamt", "Firma", "Gebiet", "Gliederung",
+        "Gliederung_Sprache", "Gliederung_Artikel", "Grafikkopf", "Gruppe", "Hausbank", "Hausfinanzamt", "Interessent",
+        "Kalkulationsschema", "Kasse", "Kasse_Verkaeufer", "Konto", "KoreZusatzfeld1", "KoreZusatzfeld2", "Kostenart",
+        "Kostenstelle", "Kostentraeger", "Kunde", "Lagerort", "Lagerplatz", "Lieferadresse", "Lieferant",
+        "Lieferbedingung", "Lohnart", "Mahnart", "Mandant", "Mandantenrecht", "Mengeneinheit", "Mwst_Prozent", "Nation",
+        "Packstueckart", "Preiseinheit", "Preisgruppe", "PreisgruppeZuord", "Profitcenter", "Postleitzahl",
+        "Preisliste", "Rabattgruppe", "RA_Grund", "Ressource", "Sachkonto", "SBenutzer", "Sprache", "Standort",
+        "Strichcode", "Taetigkeit", "TAPINummer", "Tour", "UVA_Detail", "Versandart", "Vertreter", "Waehrung",
+        "Warengruppe", "Warengruppe_Sprache", "Wiederkehr_Leistung", "Zahlmittel", "Zahlungsbedingung"};
+    return namen.count(tableName) > 0;
+}
+
+TfmProlatKonfigD::TfmProlatKonfigD(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmProlatKonfigD"));
+    setWindowTitle(QStringLiteral("DB-Überwachung"));
+    auto* haupt = new QVBoxLayout(this);
+    lvTabellen = benannt(new QTreeWidget(this), "lvTabellen");
+    lvTabellen->setHeaderLabels({QStringLiteral("Benutzer"), QStringLiteral("Datenbank"), QStringLiteral("Tabelle"),
+                                 QStringLiteral("Stufe"), QStringLiteral("Tage")});
+    lvTabellen->setRootIsDecorated(false);
+    haupt->addWidget(lvTabellen);
+
+    auto* form = new QFormLayout;
+    edBenutzer = benannt(new QLineEdit(this), "edBenutzer");
+    edBenutzer->setMaxLength(15);
+    form->addRow(QStringLiteral("Benutzer:"), edBenutzer);
+    edDatenbank = benannt(new QComboBox(this), "edDatenbank");
+    form->addRow(QStringLiteral("Datenbank:"), edDatenbank);
+    edTabelle = benannt(new QComboBox(this), "edTabelle");
+    edTabelle->setEditable(true);
+    form->addRow(QStringLiteral("Tabelle:"), edTabelle);
+    edAnzTage = benannt(new QSpinBox(this), "edAnzTage");
+    // A negative count keeps the log without limit; 0 stands for the client's default.
+    edAnzTage->setRange(-1, 32767);
+    edAnzTage->setSuffix(QStringLiteral(" Tage"));
+    form->addRow(QStringLiteral("Überwachung:"), edAnzTage);
+    auto* stufen = new QHBoxLayout;
+    rbStufe = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        auto* rb = new QRadioButton(kStufen[i], this);
+        rb->setObjectName(QStringLiteral("rb") + kStufen[i]);
+        rbStufe->addButton(rb, i);
+        stufen->addWidget(rb);
+    }
+    form->addRow(QStringLiteral("Stufe:"), stufen);
+    edInfoFormel = benannt(new QLineEdit(this), "edInfoFormel");
+    edInfoFormel->setMaxLength(1024);
+    form->addRow(QStringLiteral("Info Formel:"), edInfoFormel);
+    lvFelder = benannt(new QListWidget(this), "lvFelder");
+    form->addRow(QStringLiteral("Felder:"), lvFelder);
+    auto* feldZeile = new QHBoxLayout;
+    edFeld = benannt(new QComboBox(this), "edFeld");
+    nbFeldNeu = benannt(new QPushButton(QStringLiteral("Neu.."), this), "nbNeuFeld");
+    nbFeldLoeschen = benannt(new QPushButton(QStringLiteral("&Löschen"), this), "nbLoeschenFeld");
+    feldZeile->addWidget(edFeld, 1);
+    feldZeile->addWidget(nbFeldNeu);
+    feldZeile->addWidget(nbFeldLoeschen);
+    form->addRow(QString(), feldZeile);
+    haupt->addLayout(form);
+
+    auto* knoepfe = new QHBoxLayout;
+    nbNeu = benannt(new QPushButton(QStringLiteral("&Neu"), this), "nbNeu");
+    nbSpeichern = benannt(new QPushButton(QStringLiteral("&Speichern"), this), "nbSpeichern");
+    nbLoeschen = benannt(new QPushButton(QStringLiteral("L&öschen"), this), "nbLoeschen");
+    auto* schliessen = benannt(new QPushButton(QStringLiteral("S&chließen"), this), "nbSchliessen");
+    for (QPushButton* b : {nbNeu, nbSpeichern, nbLoeschen, schliessen})
+        knoepfe->addWidget(b);
+    haupt->addLayout(knoepfe);
+
+    for (int i = 0; i < Dictionaries()->GetDictCount(); ++i) {
+        const QString name = Dictionaries()->GetDictionary(i)->fName;
+        // The change log itself is never monitored.
+        if (name.compare(DProlat::DictName, Qt::CaseInsensitive) != 0 && edDatenbank->findText(name) < 0)
+            edDatenbank->addItem(name);
+    }
+
+    connect(lvTabellen, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            Zeigen(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(edDatenbank, &QComboBox::currentTextChanged, this, [this] { DatenbankGewaehlt(); });
+    connect(edTabelle, &QComboBox::currentTextChanged, this, [this] { TabelleGewaehlt(); });
+    connect(rbStufe, &QButtonGroup::idClicked, this, [this] { StufeGewaehlt(); });
+    connect(nbFeldNeu, &QPushButton::clicked, this, [this] {
+        const QString f = edFeld->currentText();
+        if (!f.isEmpty() && lvFelder->findItems(f, Qt::MatchFixedString).isEmpty())
+            lvFelder->addItem(f);
+    });
+    connect(nbFeldLoeschen, &QPushButton::clicked, this, [this] { delete lvFelder->currentItem(); });
+    connect(nbNeu, &QPushButton::clicked, this, [this] { NeuAnfangen(); });
+    connect(nbSpeichern, &QPushButton::clicked, this, [this] { Speichern(); });
+    connect(nbLoeschen, &QPushButton::clicked, this, [this] { Loeschen(); });
+    connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
+
+    ListeLaden();
+    NeuAnfangen();
+}
+
+void TfmProlatKonfigD::Melden(const QString& text) { UiServices().MessageDlg(text, mtError, MsgBtn(mbOK), 0); }
+
+void TfmProlatKonfigD::ListeLaden(int32_t waehlen)
+{
+    const QSignalBlocker sperre(lvTabellen);
+    lvTabellen->clear();
+    TBaseTabelle t;
+    t.GetPB()->SetStatusFilter({4, 9});
+    for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next()) {
+        auto* item = new QTreeWidgetItem(lvTabellen,
+                                         {Anmeldename(t.fBenutzer_ID), t.LDatenbankname().trimmed(), t.LName().trimmed(),
+                                          kStufen[std::clamp(int(t.LStufe_Nr()), 0, 2)],
+                                          QString::number(t.fAnzTageUeberwachung)});
+        item->setData(0, Qt::UserRole, t.fID);
+        if (t.fID == waehlen)
+            lvTabellen->setCurrentItem(item);
+    }
+}
+
+void TfmProlatKonfigD::NeuAnfangen()
+{
+    fID = 0;
+    edBenutzer->clear();
+    edDatenbank->setCurrentIndex(std::max(0, edDatenbank->findText(QStringLiteral("Mandant"))));
+    DatenbankGewaehlt();
+    edTabelle->setCurrentText(QString());
+    edAnzTage->setValue(mandantSystemeinstellung ? mandantSystemeinstellung->LAnzTageDBUeberwachung() : 0);
+    rbStufe->button(0)->setChecked(true);
+    edInfoFormel->clear();
+    lvFelder->clear();
+    StufeGewaehlt();
+    nbLoeschen->setEnabled(false);
+}
+
+void TfmProlatKonfigD::Zeigen(int32_t id)
+{
+    TBaseTabelle t;
+    t.GetPB()->SetStatusFilter({4});
+    t.SetKeyID(id);
+    t.GetPB()->Curr();
+    if (t.GetPB()->status() != 0)
+        return;
+    fID = id;
+    edBenutzer->setText(Anmeldename(t.fBenutzer_ID));
+    edDatenbank->setCurrentText(t.LDatenbankname().trimmed());
+    DatenbankGewaehlt();
+    {
+        // The stored days stay as they are; only a new choice of table proposes the default.
+        const QSignalBlocker sperre(edTabelle);
+        edTabelle->setCurrentText(t.LName().trimmed());
+    }
+    TabelleGewaehlt();
+    edAnzTage->setValue(t.fAnzTageUeberwachung);
+    rbStufe->button(std::clamp(int(t.LStufe_Nr()), 0, 2))->setChecked(true);
+    edInfoFormel->setText(t.LInfoFormel().trimmed());
+    lvFelder->clear();
+    TBaseFeldebene f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.SetKeyTabelle(id, QString(), QString());
+    for (f.GetPB()->Get(8); f.GetPB()->status() == 0 && f.fTabelle_ID == id; f.GetPB()->Next())
+        lvFelder->addItem(f.LFeldname().trimmed());
+    StufeGewaehlt();
+    nbLoeschen->setEnabled(true);
+}
+
+void TfmProlatKonfigD::DatenbankGewaehlt()
+{
+    const QString tabelle = edTabelle->currentText();
+    const QSignalBlocker sperre(edTabelle);
+    edTabelle->clear();
+    if (TDictionary* d = Dictionaries()->GetDictByName(edDatenbank->currentText())) {
+        QStringList namen;
+        for (int i = 0; i < d->GetTableCount(); ++i)
+            if (!d->GetTableI(i)->GetDictionary())
+                namen << d->GetTableI(i)->fName;
+        namen.sort(Qt::CaseInsensitive);
+        edTabelle->addItems(namen);
+    }
+    edTabelle->setCurrentText(tabelle);
+}
+
+void TfmProlatKonfigD::TabelleGewaehlt()
+{
+    edFeld->clear();
+    TDictionary* d = Dictionaries()->GetDictByName(edDatenbank->currentText());
+    TTable* t = d ? d->GetTable(edTabelle->currentText()) : nullptr;
+    if (t) {
+        for (TField* f : t->fFields)
+            edFeld->addItem(f->fName);
+        if (!signalsBlocked())
+            edAnzTage->setValue(TageVorgabe(t->fName));
+    }
+}
+
+void TfmProlatKonfigD::StufeGewaehlt()
+{
+    const bool felder = rbStufe->checkedId() == 2;
+    for (QWidget* w : std::initializer_list<QWidget*> {lvFelder, edFeld, nbFeldNeu, nbFeldLoeschen})
+        w->setEnabled(felder);
+}
+
+bool TfmProlatKonfigD::Speichern()
+{
+    TDictionary* d = Dictionaries()->GetDictByName(edDatenbank->currentText());
+    if (!d || d->fName.compare(DProlat::DictName, Qt::CaseInsensitive) == 0) {
+        Melden(QStringLiteral("Es muss eine Datenbank ausgewählt werden!"));
+        edDatenbank->setFocus();
+        return false;
+    }
+    TTable* table = d->GetTable(edTabelle->currentText().trimmed());
+    if (!table) {
+        Melden(QStringLiteral("Es muss eine Tabelle ausgewählt werden!"));
+        edTabelle->setFocus();
+        return false;
+    }
+    const int32_t benutzer = BenutzerID(edBenutzer->text());
+    if (benutzer < 0) {
+        Melden(QStringLiteral("Der Benutzer %1 existiert nicht!").arg(edBenutzer->text().trimmed()));
+        edBenutzer->setFocus();
+        return false;
+    }
+    // 0 days would remove the whole log at every cleanup: it stands for the client's default.
+    int tage = edAnzTage->value();
+    if (tage == 0)
+        tage = TageVorgabe(table->fName);
+    const int stufe = std::max(0, rbStufe->checkedId());
+    QStringList felder;
+    for (int i = 0; i < lvFelder->count(); ++i)
+        felder << lvFelder->item(i)->text();
+
+    BeginTransaction();
+    try {
+        TBaseDatenbank db;
+        db.GetPB()->SetStatusFilter({4});
+        db.SetKeyBenutzer(benutzer, d->fName);
+        db.GetPB()->Curr();
+        if (db.GetPB()->status() != 0) {
+            db.Init();
+            db.SName(d->fName);
+            db.fBenutzer_ID = benutzer;
+            db.GetPB()->Insert();
+        }
+        TBaseTabelle t;
+        if (fID) {
+            t.SetKeyID(fID);
+            t.GetPB()->Curr();
+        } else
+            t.Init();
+        t.fDatenbank_ID = db.fID;
+        t.fBenutzer_ID = db.fBenutzer_ID;
+        t.SDatenbankname(db.LName());
+        t.SName(table->fName);
+        t.SStufe_Nr(TDBProtStufe(stufe));
+        t.fAnzTageUeberwachung = int16_t(tage);
+        t.SInfoFormel(edInfoFormel->text().trimmed());
+        if (fID)
+            t.GetPB()->Update();
+        else
+            t.GetPB()->Insert();
+        // The field rows are written anew with the row; outside the field level there are none.
+        FelderEntfernen(t.fID);
+        if (stufe == dsFelder)
+            for (const QString& name : felder)
+                if (table->GetFieldByUpcaseName(name.toUpper())) {
+                    TBaseFeldebene f;
+                    f.Init();
+                    f.fTabelle_ID = t.fID;
+                    f.SBelegart(QString());
+                    f.SFeldname(name);
+                    f.GetPB()->Insert();
+                }
+        fID = t.fID;
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    ListeLaden(fID);
+    Zeigen(fID);
+    return true;
+}
+
+bool TfmProlatKonfigD::Loeschen()
+{
+    if (!fID)
+        return false;
+    // The log of a table goes only with its retention: a row with logged changes stays.
+    if (Protokolliert(fID)) {
+        Melden(QStringLiteral("Für diese Tabelle sind Änderungen protokolliert. Die Konfiguration bleibt erhalten, "
+                              "bis die Bereinigung die protokollierten Änderungen nach ihrer Aufbewahrungsdauer "
+                              "entfernt hat."));
+        return false;
+    }
+    BeginTransaction();
+    try {
+        TBaseTabelle t;
+        t.GetPB()->SetStatusFilter({4});
+        t.SetKeyID(fID);
+        t.GetPB()->Curr();
+        if (t.GetPB()->status() == 0)
+            t.GetPB()->Remove();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    ListeLaden();
+    NeuAnfangen();
+    return true;
+}

@@ -1,0 +1,276 @@
+// The change-log plug-in object: its service for the main program (start and stop of the
+// logging for the open client), the recorder's registration with the record layer, and the
+// menu entry "Überwachung" below "Extras" > "Datenbank" with the analysis and the configuration.
+
+#include "plugins/prolat/ProlatKonfigD.h"
+#include "plugins/prolat/ProlatRecorder.h"
+#include "plugins/prolat/core/DProlat.h"
+
+#include "datamodel/core/DSystemKl.h"
+#include "datamodel/forms/ProlatServicesIntf.h"
+#include "datamodel/forms/VeltaraServicesIntf.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "plugins/actions/ActionMgr.h"
+#include "plugins/env/PluginEnv.h"
+#include "plugins/env/forms/PelkitServicesImpl.h"
+
+#include "base/forms/FBase.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccNotify.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSysInfo>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenu>
+
+#include <dlfcn.h>
+
+namespace {
+
+const QString kSDatenbankaenderungsprotokollierung = QStringLiteral("Datenbankänderungsprotokollierung");
+const QString kSUeberwachung = QStringLiteral("Überwachung");
+
+template <class I>
+TIntf<I> Dienst(IPluginEnvironment* env, const TGUID& iid)
+{
+    TIntf<IModule> module;
+    void* obj = nullptr;
+    if (!env || !env->QueryService(iid, module, &obj))
+        return {};
+    return TIntf<I>::adopt(static_cast<I*>(obj));
+}
+
+bool IstAdministrator()
+{
+    return systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator;
+}
+
+class TProlatPlugin : public TBasePlugin, public IProlatService, public ICmdLineNotification {
+public:
+    explicit TProlatPlugin(IPluginEnvironment* pe) : TBasePlugin(pe)
+    {
+        AddDependsOnService(IID_IMainMenuService);
+        AddDependsOnService(IID_IPelkitService);
+        AddDependsOnService(IID_IMenuService);
+        AddService(IID_IProlatService);
+        FRecorder = std::make_shared<TProlatRecorder>();
+        FRecorder->OnClosed = [this] { MenuZeigen(false); };
+    }
+    ~TProlatPlugin() override
+    {
+        try {
+            Disconnect();
+        } catch (...) {
+        }
+    }
+
+    bool QueryInterface(const TGUID& iid, void** obj) override
+    {
+        return AnswerInterface(static_cast<IProlatService*>(this), IID_IProlatService, iid, obj)
+               || TBasePlugin::QueryInterface(iid, obj);
+    }
+    QString GetName() override { return QStringLiteral("VELTARA.Prolat"); }
+    QString GetDescription() override { return kSDatenbankaenderungsprotokollierung; }
+    TGUID GetID() override { return ProlatPluginGUID; }
+    TLoadPhase GetLoadPhase() override { return lpInternal; }
+    bool GetIsCritical() override { return true; }
+    TGUID GetExpectedPluginEnvGUID() override { return GetEnvGUID(); }
+    QString GetIconResName() override { return QStringLiteral("icoProlatPlugin"); }
+    void* GetModuleHnd() override
+    {
+        Dl_info info {};
+        if (!dladdr(reinterpret_cast<void*>(&Dienst<IInterface>), &info) || !info.dli_fname)
+            return nullptr;
+        void* h = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        if (h)
+            dlclose(h);
+        return h;
+    }
+    void PublishServices() override
+    {
+        Connect();
+        TBasePlugin::PublishServices();
+    }
+    void RemoveServices() override
+    {
+        TBasePlugin::RemoveServices();
+        Disconnect();
+    }
+
+    // IProlatService
+    void Attach(TDictionary* mandantDictionary) override
+    {
+        if (mandantDictionary)
+            FRefDict = mandantDictionary;
+        const bool transaktionen = mandantSystemeinstellung && mandantSystemeinstellung->LTransactionDBUeberwachung();
+        const int32_t benutzer = systemInfo && systemInfo->Benutzer() ? systemInfo->Benutzer()->fID : 0;
+        FRecorder->OpenLog(FRefDict, FComputerName, benutzer, transaktionen);
+        MenuZeigen(true);
+    }
+    void Detach() override { FRecorder->CloseLog(); }
+    void RefreshAnalysis() override { throw Exception(NichtVerfuegbar(QStringLiteral("Die Änderungsanalyse"))); }
+    void CleanUpLog() override { throw Exception(NichtVerfuegbar(QStringLiteral("Die Bereinigung der Änderungsanalyse"))); }
+    bool GetState() override { return FRecorder->Enabled(); }
+
+    // ICmdLineNotification: the analysis is cleaned and refreshed before it is exported.
+    bool CmdLineNotification(const QString& param) override
+    {
+        if (param.toUpper() != QStringLiteral("PROLAT:BER&AKT"))
+            return false;
+        CleanUpLog();
+        RefreshAnalysis();
+        return true;
+    }
+
+private:
+    static QString NichtVerfuegbar(const QString& was) { return was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."); }
+
+    void Connect()
+    {
+        FComputerName = QSysInfo::machineHostName();
+        IPluginEnvironment* env = PluginEnvironment();
+        if (!FMainMenuService)
+            FMainMenuService = Dienst<IMainMenuService>(env, IID_IMainMenuService);
+        if (!FPelkitService)
+            FPelkitService = Dienst<IPelkitService>(env, IID_IPelkitService);
+        if (!FMenuService)
+            FMenuService = Dienst<IMenuService>(env, IID_IMenuService);
+        if (!FVeltaraService)
+            FVeltaraService = Dienst<IVeltaraService>(env, IID_IVeltaraService);
+        MenuAnlegen();
+        if (FPelkitService)
+            FPelkitService->RegisterDBOperationNotification(FRecorder);
+        // The last phase, behind every other listener: the recorder sees what they made of a record.
+        GetDBChangeMgr()->AddInterface(FRecorder, false, THooks::phLate);
+        if (FVeltaraService)
+            FVeltaraService->RegisterCmdLineNotification(this);
+        if (FMainMenuService)
+            FMainMenuService->RefreshMainMenu();
+    }
+
+    void Disconnect()
+    {
+        FRecorder->CloseLog();
+        GetDBChangeMgr()->RemoveInterface(FRecorder);
+        if (FPelkitService) {
+            FPelkitService->UnregisterDBOperationNotification(FRecorder);
+            FPelkitService.reset();
+        }
+        if (FVeltaraService) {
+            FVeltaraService->UnregisterCmdLineNotification(this);
+            FVeltaraService.reset();
+        }
+        delete FProlatMI.data();
+        delete FAktionen.data();
+        if (FMainMenuService) {
+            FMainMenuService->RefreshMainMenu();
+            FMainMenuService.reset();
+        }
+        FMenuService.reset();
+    }
+
+    // "Überwachung" becomes the last entry of "Extras" > "Datenbank", hidden until logging starts.
+    void MenuAnlegen()
+    {
+        if (!FMainMenuService || !FMenuService || FProlatMI)
+            return;
+        QWidget* hauptmenue = FMainMenuService->GetMainMenu();
+        QAction* datenbank = FMenuService->FindMenuItem(hauptmenue, QStringLiteral("miExtrasDatenbank"));
+        if (!datenbank)
+            if (QAction* sichern = FMenuService->FindMenuItem(hauptmenue, QStringLiteral("miExtrasDatenbankSichern")))
+                if (auto* menu = qobject_cast<QMenu*>(MenuContainerOf(sichern))) {
+                    datenbank = menu->menuAction();
+                    datenbank->setObjectName(QStringLiteral("miExtrasDatenbank"));
+                }
+        if (!datenbank)
+            return;
+        FProlatMI = new QAction(kSUeberwachung, MenuContainerOf(datenbank));
+        FProlatMI->setObjectName(QStringLiteral("miProlat"));
+        FProlatMI->setVisible(false);
+        FProlatMI->setEnabled(false);
+        FMenuService->AddMenuItem(mpChild, datenbank, FProlatMI);
+        FAktionen = new QObject;
+        FAktionen->setObjectName(QStringLiteral("dmProlat"));
+        auto* analyse = new QAction(QStringLiteral("&Analyse..."), FAktionen);
+        analyse->setObjectName(QStringLiteral("acAnalyse"));
+        analyse->setToolTip(QStringLiteral("Analyse"));
+        analyse->setProperty("category", QStringLiteral("Extras"));
+        auto* konfiguration = new QAction(QStringLiteral("&Konfiguration..."), FAktionen);
+        konfiguration->setObjectName(QStringLiteral("acKonfiguration"));
+        konfiguration->setToolTip(QStringLiteral("Konfiguration"));
+        konfiguration->setProperty("category", QStringLiteral("Extras"));
+        QObject::connect(analyse, &QAction::triggered, analyse, [this, analyse] {
+            TApplication::Instance().Guard(analyse, [this] { RefreshAnalysis(); });
+        });
+        QObject::connect(konfiguration, &QAction::triggered, konfiguration, [this, konfiguration] {
+            TApplication::Instance().Guard(konfiguration, [this] { Konfiguration(); });
+        });
+        FMenuService->AddActionList(mpChild, FProlatMI, {analyse, konfiguration}, 0, FAktionen);
+        analyse->setEnabled(false);
+        konfiguration->setEnabled(false);
+    }
+
+    void MenuZeigen(bool an)
+    {
+        if (FProlatMI) {
+            FProlatMI->setVisible(an);
+            FProlatMI->setEnabled(an);
+        }
+        if (FAktionen)
+            for (QAction* a : FAktionen->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+                if (a->objectName().startsWith(QStringLiteral("ac")))
+                    a->setEnabled(an && IstAdministrator());
+        if (FMainMenuService)
+            FMainMenuService->RefreshMainMenu();
+    }
+
+    // The configuration works on the change log alone: logging stops meanwhile and starts again
+    // afterwards, so that the new configuration is read.
+    void Konfiguration()
+    {
+        if (!FRecorder->Enabled() || !FRefDict)
+            return;
+        const QString ordner = DProlat::LogFolder(FRefDict->fLocation);
+        TDictionary* mandant = FRefDict;
+        FRecorder->CloseLog();
+        const auto neuStarten = [this, mandant] { Attach(mandant); };
+        try {
+            DProlat::OpenDB(ordner);
+            {
+                TfmProlatKonfigD dialog(QApplication::activeWindow());
+                dialog.exec();
+            }
+            DProlat::CloseDB();
+        } catch (...) {
+            DProlat::CloseDB();
+            neuStarten();
+            throw;
+        }
+        neuStarten();
+    }
+
+    std::shared_ptr<TProlatRecorder> FRecorder;
+    TDictionary* FRefDict = nullptr;
+    QString FComputerName;
+    TIntf<IMainMenuService> FMainMenuService;
+    TIntf<IPelkitService> FPelkitService;
+    TIntf<IMenuService> FMenuService;
+    TIntf<IVeltaraService> FVeltaraService;
+    QPointer<QAction> FProlatMI;
+    QPointer<QObject> FAktionen;
+};
+
+// The enumeration ranges of the change log live as long as the library.
+struct TProlatUnit {
+    TProlatUnit() { DProlat::Initialize(); }
+    ~TProlatUnit() { DProlat::Finalize(); }
+} prolatUnit;
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void PelkitPluginInit(IPluginEnvironment* env, TGUID envGUID)
+{
+    if (envGUID == GetEnvGUID())
+        TBasePlugin::Construct<TProlatPlugin>(env);
+}
