@@ -66,6 +66,7 @@
 #include "app/masterdata/FVZOptionen.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/masterdata/StammdatenInstallieren.h"
+#include "app/invoicing/FakturaInstallieren.h"
 #include "app/messenger/MessengerInstallieren.h"
 #include "app/printing/forms/FFormular.h"
 #include "app/printing/forms/FFormularDruckB.h"
@@ -784,6 +785,8 @@ void Installieren()
     OPBezahlteLoeschen::Installieren();
     // The asset list and the asset's window behind the main menu.
     AfaFenster::Installieren();
+    // Invoicing (app/invoicing): the document lists with the invoice editor and the articles.
+    Faktura::Installieren();
     // Printing: the report functions, the pipeline factories and the browse windows' list print.
     ListenDruck::InstalliereDruckdienste();
     // The print dialog's e-mail addresses are picked from the client's addresses.

@@ -357,6 +357,7 @@ protected:
     void AfterLoad() override;
     void BeforeSave(bool flag) override;
     void ValidateSingleRecord() override;
+    void NachStandWiederhergestellt() override { RestoreToNettoMwstMgr(); }
 
 private:
     friend class TEAOPHeaderEx;

@@ -291,6 +291,73 @@ void TRecordEx::RestoreSnapshot(int n)
         GetRecord()->Assign(it->second.get());
 }
 
+TRecordExStand TRecordEx::StandSichern()
+{
+    TRecordExStand s;
+    s.ext = this;
+    if (TRecord* rec = GetRecord()) {
+        s.rec.reset(rec->ClassType()->Create());
+        s.rec->Assign(rec);
+    }
+    if (FOrigRec) {
+        s.orig.reset(FOrigRec->ClassType()->Create());
+        s.orig->Assign(FOrigRec.get());
+    }
+    s.mode = FMode;
+    s.stored = FStored;
+    for (TRecordExList* l : FSubLists) {
+        auto& items = s.listen.emplace_back();
+        for (int i = 0; i < l->Count(); ++i)
+            items.push_back(l->GetItem(i)->StandSichern());
+    }
+    return s;
+}
+
+void TRecordEx::StandWiederherstellen(TRecordExStand& stand)
+{
+    if (stand.rec && GetRecord())
+        GetRecord()->Assign(stand.rec.get());
+    if (stand.orig) {
+        if (!FOrigRec)
+            FOrigRec.reset(stand.orig->ClassType()->Create());
+        FOrigRec->Assign(stand.orig.get());
+    } else {
+        FOrigRec.reset();
+    }
+    FMode = stand.mode;
+    FStored = stand.stored;
+    for (size_t li = 0; li < FSubLists.size() && li < stand.listen.size(); ++li) {
+        TRecordExList* l = FSubLists[li];
+        std::vector<std::unique_ptr<TRecordEx>> vorher = std::move(l->FItems);
+        l->FItems.clear();
+        std::vector<std::unique_ptr<TRecordEx>> neu;
+        for (TRecordExStand& s : stand.listen[li]) {
+            std::unique_ptr<TRecordEx> item;
+            for (auto& v : vorher)
+                if (v && v.get() == s.ext) {
+                    item = std::move(v);
+                    break;
+                }
+            if (!item) {
+                // Dropped by the save: an item of the list's class takes its place.
+                l->CreateItem();
+                item = std::move(l->FItems.back());
+                l->FItems.pop_back();
+                s.ext = item.get();
+            }
+            neu.push_back(std::move(item));
+        }
+        // What the aborted save made goes with it.
+        vorher.clear();
+        l->FItems = std::move(neu);
+        for (auto& item : l->FItems)
+            item->FParentList = l;
+        for (size_t i = 0; i < l->FItems.size(); ++i)
+            l->FItems[i]->StandWiederherstellen(stand.listen[li][i]);
+    }
+    NachStandWiederhergestellt();
+}
+
 void TRecordEx::AddValidationMessage(int32_t qid, const QString& text)
 {
     Root()->FValidationMessages.emplace_back(qid, text);

@@ -101,6 +101,19 @@ void RecordExUpdate(TRecord& rec);
 
 enum TRecordExMode : int { remNone = 0, remNew = 1, remLoaded = 2, remDeleted = 3 };
 
+class TRecordEx;
+
+// An extension as it stood before a transaction that saves it: its record, its state and the
+// items of its lists, each with its own.
+struct TRecordExStand {
+    TRecordEx* ext = nullptr;
+    std::unique_ptr<TRecord> rec;
+    std::unique_ptr<TRecord> orig;
+    int mode = remNone;
+    bool stored = false;
+    std::vector<std::vector<TRecordExStand>> listen;
+};
+
 // A typed list of extensions owned by a parent extension; removed items stay in the list,
 // not alive, until the parent is saved.
 // Lists and extensions are objects with class information, so that print lists and formulas
@@ -184,6 +197,11 @@ public:
 
     void MakeSnapshot(int n);
     virtual void RestoreSnapshot(int n);
+    // A save marks its records stored and drops removed items at once, before the caller's
+    // transaction commits; after that transaction was aborted, StandWiederherstellen hands the
+    // extension back as StandSichern found it (dropped items come back, items made since go).
+    TRecordExStand StandSichern();
+    void StandWiederherstellen(TRecordExStand& stand);
     // Turns a loaded copy into new records of its own: removed items go, the others lose their
     // ids and are inserted by the next save.
     virtual void PrepareModel();
@@ -199,6 +217,8 @@ protected:
     virtual void BeforeDelete() { }
     virtual void AfterDelete() { }
     virtual void UpdateOrigRec();
+    // After StandWiederherstellen put the record back: what the extension derives from it.
+    virtual void NachStandWiederhergestellt() { }
     // Reports its findings through AddValidationMessage.
     virtual void ValidateSingleRecord() { }
     // One finding of the validation before a save (message number and text).

@@ -16,21 +16,6 @@ Currency ebC(const char* text)
     return Currency::FromString(QString::fromLatin1(text));
 }
 
-// The rows of T whose field matches, read in key order.
-template <class T, class Pred>
-std::vector<std::unique_ptr<T>> ebAlle(Pred pred)
-{
-    std::vector<std::unique_ptr<T>> liste;
-    T r;
-    r.GetPB()->SetStatusFilter({ 4, 9 });
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (pred(r)) {
-            auto kopie = std::make_unique<T>();
-            kopie->Assign(&r);
-            liste.push_back(std::move(kopie));
-        }
-    return liste;
-}
 
 class EABuchung : public EAFixture {
 protected:
@@ -115,16 +100,16 @@ protected:
 
     static std::vector<std::unique_ptr<TBaseJournalZeile>> zeilenVon(int32_t jh)
     {
-        return ebAlle<TBaseJournalZeile>([&](TBaseJournalZeile& z) { return z.fJouHead_ID == jh; });
+        return alle<TBaseJournalZeile>([&](TBaseJournalZeile& z) { return z.fJouHead_ID == jh; });
     }
     static std::vector<std::unique_ptr<TBaseKontoBewegung>> bewegungenVon(int32_t jh, int32_t konto)
     {
-        return ebAlle<TBaseKontoBewegung>(
+        return alle<TBaseKontoBewegung>(
             [&](TBaseKontoBewegung& b) { return b.fJouHead_ID == jh && b.fKonto_ID == konto; });
     }
     static std::vector<std::unique_ptr<TBaseOPHeader>> opsVon(int32_t konto)
     {
-        return ebAlle<TBaseOPHeader>([&](TBaseOPHeader& o) { return o.fKonto_ID == konto; });
+        return alle<TBaseOPHeader>([&](TBaseOPHeader& o) { return o.fKonto_ID == konto; });
     }
 
     int32_t erloes2 = 0, aufwand = 0, nummern = 0;
@@ -184,7 +169,7 @@ TEST_F(EABuchung, GroupsSidesOpenItemAndCostBookings)
         EXPECT_EQ(int32_t(ops.back()->fID), int32_t(doc.GetRec().fOPHeader_ID));
         EXPECT_EQ(ops.back()->LOP_Nummer(), doc.GetRec().LNummer());
         EXPECT_EQ(int32_t(ops.back()->fNettotage), 30);
-        const auto opb = ebAlle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == ops.back()->fID; });
+        const auto opb = alle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == ops.back()->fID; });
         ASSERT_EQ(opb.size(), 1u);
         EXPECT_EQ(Currency(opb[0]->fBetrag), ebC("120.00"));
         EXPECT_FALSE(doc.GetChangeStateSimple()) << "the posting's own links count as saved";
@@ -221,7 +206,7 @@ TEST_F(EABuchung, SeveralRatesPostTheirRoundedVatInOneVoucher)
     EXPECT_EQ(koreBuchungen.size(), 2u) << "one G/L movement and cost booking per rate";
     const auto ops = opsVon(kundeKto);
     ASSERT_EQ(ops.size(), 1u);
-    const auto opb = ebAlle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == ops[0]->fID; });
+    const auto opb = alle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == ops[0]->fID; });
     ASSERT_EQ(opb.size(), 1u);
     EXPECT_EQ(Currency(opb[0]->fBetrag), ebC("43.37"));
 }
@@ -284,7 +269,7 @@ TEST_F(EABuchung, PostingAgainReusesTheVoucherAndRebuildsTheOpenItem)
     const auto ops = opsVon(kundeKto);
     ASSERT_EQ(ops.size(), 1u) << "no second open item beside the rebuilt one";
     EXPECT_EQ(int32_t(ops[0]->fID), int32_t(doc.GetRec().fOPHeader_ID));
-    const auto opb = ebAlle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == ops[0]->fID; });
+    const auto opb = alle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == ops[0]->fID; });
     ASSERT_EQ(opb.size(), 1u);
     EXPECT_EQ(Currency(opb[0]->fBetrag), ebC("130.00"));
     TEAOPHeader gespeichert;
@@ -296,14 +281,14 @@ TEST_F(EABuchung, AFailingPostingLeavesNothingOnceTheCallerAborts)
 {
     TEAOPHeaderEx doc;
     beleg(doc, { { erloes, "100.00" }, { erloes2, "20.00" } });
-    const int journale = int(ebAlle<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size());
-    const int bewegungen = int(ebAlle<TBaseKontoBewegung>([](TBaseKontoBewegung&) { return true; }).size());
+    const int journale = int(alle<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size());
+    const int bewegungen = int(alle<TBaseKontoBewegung>([](TBaseKontoBewegung&) { return true; }).size());
     koreFehlerBei = 2;
     BeginTransaction();
     EXPECT_THROW(doc.ErstelleBuchung(), EValidationViolation);
     AbortAnyTransaction();
-    EXPECT_EQ(int(ebAlle<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size()), journale);
-    EXPECT_EQ(int(ebAlle<TBaseKontoBewegung>([](TBaseKontoBewegung&) { return true; }).size()), bewegungen);
+    EXPECT_EQ(int(alle<TBaseJournalHeader>([](TBaseJournalHeader&) { return true; }).size()), journale);
+    EXPECT_EQ(int(alle<TBaseKontoBewegung>([](TBaseKontoBewegung&) { return true; }).size()), bewegungen);
     EXPECT_TRUE(opsVon(kundeKto).empty());
     TEAOPHeader gespeichert;
     ASSERT_TRUE(OPLiesID(gespeichert, doc.GetRec().fID));

@@ -5,6 +5,9 @@
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/posting/tests/OPUtilsFixture.h"
 
+#include <memory>
+#include <vector>
+
 class EAFixture : public OPUtilsFixture {
 protected:
     // A new invoice dated 5 March 2024 on the customer (or kto of that kind) of type "AR".
@@ -21,6 +24,21 @@ protected:
     }
 
 public:
+    // Copies of the rows of T that pred accepts, in key order.
+    template <class T, class Pred>
+    static std::vector<std::unique_ptr<T>> alle(Pred pred)
+    {
+        std::vector<std::unique_ptr<T>> liste;
+        T r;
+        r.GetPB()->SetStatusFilter({ 4, 9 });
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            if (pred(r)) {
+                auto kopie = std::make_unique<T>();
+                kopie->Assign(&r);
+                liste.push_back(std::move(kopie));
+            }
+        return liste;
+    }
     template <class T>
     static int anzahl()
     {

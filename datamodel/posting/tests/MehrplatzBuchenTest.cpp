@@ -311,13 +311,7 @@ protected:
         auftrag = MpAuftrag::ausUmgebung();
         if (!auftrag)
             GTEST_SKIP() << "started only by the multi-workstation tests";
-        AbortAnyTransaction();
-        delete dbMandant;
-        qktest::MandantTestDb::Oeffne(auftrag->ordner);
-        quelle.primaer = quelle.sekundaer = auftrag->eur;
-        CreateMandantInland(quelle);
-        mandantInland->NeuLaden();
-        CreateFirmenStamm();
+        arbeitsplatzOeffnen(auftrag->ordner, auftrag->eur);
     }
     std::optional<MpAuftrag> auftrag;
 };

@@ -268,6 +268,19 @@ protected:
         });
     }
 
+    // A workstation of a multi-workstation test, started as a child process instead of SetUp:
+    // the parent's client opened from its folder with that book currency.
+    void arbeitsplatzOeffnen(const QString& ordner, int32_t waehrung)
+    {
+        AbortAnyTransaction();
+        delete dbMandant;
+        qktest::MandantTestDb::Oeffne(ordner);
+        quelle.primaer = quelle.sekundaer = waehrung;
+        CreateMandantInland(quelle);
+        mandantInland->NeuLaden();
+        CreateFirmenStamm();
+    }
+
     Quelle quelle;
     int32_t codes = 0;
     int32_t eur = 0, usd = 0, ats = 0;

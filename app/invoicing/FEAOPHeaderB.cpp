@@ -1,0 +1,385 @@
+#include "app/invoicing/FEAOPHeaderB.h"
+
+#include "app/invoicing/FEAOPHeaderD.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/Kontoselector.h"
+#include "app/services/Taetigkeit.h"
+
+#include "datamodel/forms/FibuMessages.h"
+#include "datamodel/posting/EARecordExJournal.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKonto.h"
+
+#include "base/controls/MkCtrls.h"
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/forms/Application.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/values/SysFormat.h"
+#include "base/values/Validators.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+#include <climits>
+
+namespace {
+
+// The keys of the table as the dictionary numbers them.
+constexpr int kIndexDatum = 5;
+constexpr int kIndexNummer = 6;
+constexpr int kIndexVorlage = 7;
+
+const QString kAusgabe[] = {QString(), QStringLiteral("Drucker"), QStringLiteral("Fax"), QStringLiteral("E-Mail"),
+                            QStringLiteral("B2B bereit"), QStringLiteral("B2B versandt"), QStringLiteral("Datei")};
+
+} // namespace
+
+void RechnungLoeschen(int32_t id)
+{
+    TEAOPHeader h;
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyID(id);
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() != 0)
+        throw EValidationViolation(QStringLiteral("Die Rechnung wurde bereits gelöscht."));
+    QString text;
+    if (!GlbTaetigkeitsMgr().StdPruefenNoExc(false, taBuchenDruck, nullptr, id, QString(), text, false))
+        throw EValidationViolation(QStringLiteral("Folgender Benutzer bearbeitet den Datensatz: ") + text);
+    bool journalVerarbeitet = false;
+    if (h.fJouHead_ID != 0) {
+        TBaseJournalHeader jh;
+        jh.GetPB()->SetStatusFilter({4, 9});
+        jh.SetKeyID(h.fJouHead_ID);
+        jh.GetPB()->Curr();
+        journalVerarbeitet = jh.GetPB()->status() == 0 && jh.fVerarbeitet;
+    }
+    if (!h.fAenderbar || h.fVerarbeitet || journalVerarbeitet)
+        throw EValidationViolation(
+            QStringLiteral("Die Rechnung %1 kann nicht gelöscht werden, weil sie verarbeitet ist oder weil bereits Zahlungen existieren!").arg(h.LNummer().trimmed()));
+    // What the customer got stays in the books; a credit note corrects it.
+    if (h.LArt_Nr() == faRechnung && h.LAusgabestatus_Nr() != vbasNichtAusgegeben)
+        throw EValidationViolation(
+            QStringLiteral("Die Rechnung %1 wurde bereits ausgegeben und kann nur noch durch eine Gutschrift korrigiert werden!").arg(h.LNummer().trimmed()));
+    BeginTransaction();
+    try {
+        TEAOPHeaderEx doc;
+        doc.SetIgnoreAutoZahlungsJournalHeader(false);
+        doc.Load(h, true);
+        const int32_t journal = h.fJouHead_ID;
+        doc.Delete();
+        doc.Save(TDateTime::Now());
+        if (journal != 0) {
+            TJournalHeader jh;
+            jh.GetPB()->SetStatusFilter({4});
+            jh.SetKeyID(journal);
+            jh.GetPB()->Curr();
+            if (jh.GetPB()->status() == 0)
+                jh.GetPB()->Remove();
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+TfmEAOPHeaderB::TfmEAOPHeaderB(QWidget* owner) : TFormCustomBrowse(owner)
+{
+    setWindowTitle(QStringLiteral("Rechnungen"));
+    dsDataSource->SetDictionary(dbMandant);
+    dsDataSource->SetRecClass(TEAOPHeader::StaticClass());
+    lvData->AddColumn(QStringLiteral("Konto"), 80, taLeftJustify, QStringLiteral("Konto_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Datum"), 80, taLeftJustify, QStringLiteral("Datum"), dsDataSource, QStringLiteral("dd.mm.yyyy"));
+    lvData->AddColumn(QStringLiteral("Belegart"), 80, taLeftJustify, QStringLiteral("Belegart_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Nummer"), 80, taLeftJustify, QStringLiteral("Nummer"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Rechnung"), 100, taRightJustify, QStringLiteral("SummeRechnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Ausgleich"), 100, taRightJustify, QStringLiteral("SummeAusgleich"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Offen"), 100, taRightJustify, QStringLiteral("SummeRechnung"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("Ausgabe"), 80, taLeftJustify, QStringLiteral("Ausgabestatus_ID"), dsDataSource);
+    lvData->AddColumn(QStringLiteral("änderbar"), 70, taLeftJustify, QStringLiteral("Aenderbar"), dsDataSource);
+    lvData->onGetText = TGetTextEvent(this, this, [](QObject*, void* instance, int col, QString& text) {
+        auto* h = static_cast<TEAOPHeader*>(static_cast<TRecord*>(instance));
+        switch (col) {
+        case 0: {
+            TBaseKonto k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKonto_ID(h->fKonto_ID);
+            k.GetPB()->Curr();
+            text = k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
+            break;
+        }
+        case 2: {
+            TBaseBelegart b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyID(h->fBelegart_ID);
+            b.GetPB()->Curr();
+            text = b.GetPB()->status() == 0 ? b.LBeschreibung().trimmed() : QString();
+            break;
+        }
+        case 4:
+        case 5:
+        case 6: {
+            const Currency rechnung = Currency(h->fSummeRechnung), ausgleich = Currency(h->fSummeAusgleich);
+            text = FormatCurr(QStringLiteral("#,##0.00"), col == 4 ? rechnung : col == 5 ? ausgleich : rechnung - ausgleich);
+            break;
+        }
+        case 7: {
+            const int s = int(h->LAusgabestatus_Nr());
+            text = s >= 0 && s < int(std::size(kAusgabe)) ? kAusgabe[s] : QString();
+            break;
+        }
+        case 8:
+            text = h->fVerarbeitet || !h->fAenderbar ? QStringLiteral("nein") : QStringLiteral("ja");
+            break;
+        default:
+            break;
+        }
+    });
+    lvData->Loaded();
+
+    auto* zeile = qobject_cast<QBoxLayout*>(pnEingabekontrols->layout());
+    auto* lbKonto = new QLabel(QStringLiteral("Konto:"), pnEingabekontrols);
+    edKonto = new TMkSpeedEdit(pnEingabekontrols);
+    edKonto->setObjectName(QStringLiteral("edKontoFilter"));
+    edKonto->setMaxLength(12);
+    edKonto->setMaximumWidth(100);
+    lbKonto->setBuddy(edKonto);
+    edKontoName = new TMkEdit(pnEingabekontrols);
+    edKontoName->setObjectName(QStringLiteral("edKontoFilterName"));
+    edKontoName->setReadOnly(true);
+    edKontoName->setFocusPolicy(Qt::NoFocus);
+    cbNurOffene = new QCheckBox(QStringLiteral("Nur offene Rechnungen"), pnEingabekontrols);
+    cbNurOffene->setObjectName(QStringLiteral("cbNurOffene"));
+    auto* lbBest = new QLabel(QStringLiteral("Bestellnummer:"), pnEingabekontrols);
+    edBestellnummer = new TMkEdit(pnEingabekontrols);
+    edBestellnummer->setObjectName(QStringLiteral("edBestellnummerFilter"));
+    lbBest->setBuddy(edBestellnummer);
+    if (zeile)
+        for (QWidget* w : std::initializer_list<QWidget*> {lbKonto, edKonto, edKontoName, cbNurOffene, lbBest, edBestellnummer})
+            zeile->addWidget(w);
+    fKs = std::make_unique<TKontoselector>();
+    fKs->SetedKonto(edKonto);
+    fKs->SetedKontoBez(edKontoName);
+    fKs->onKontoChanged = [this](TKontoselector*) { TApplication::Instance().Guard(this, [this] { RefreshData(); }); };
+    connect(cbNurOffene, &QCheckBox::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { RefreshData(); }); });
+    connect(edBestellnummer, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { RefreshData(); }); });
+
+    const auto standard = fiStandard->onFilter;
+    fiStandard->onFilter = [this, standard](TObject* s, TObject* instance, bool& displayIf) {
+        if (standard)
+            standard(s, instance, displayIf);
+        auto* h = dynamic_cast<TBaseEAOPHeader*>(instance);
+        if (!displayIf || !h)
+            return;
+        if (h->LKontoart_Nr() != GetKontoart() || h->LArt_Nr() != GetArt())
+            displayIf = false;
+        else if (fKs->Konto() && h->fKonto_ID != fKs->Konto()->fID)
+            displayIf = false;
+        else if (cbNurOffene->isChecked() && h->fBezahlt)
+            displayIf = false;
+        else if (!edBestellnummer->text().isEmpty() && !h->LBestellnummer().contains(edBestellnummer->text(), Qt::CaseSensitive))
+            displayIf = false;
+    };
+
+    miKopierenGutschrift = new QAction(QStringLiteral("Kopieren (als Gutschrift)..."), this);
+    miKopierenGutschrift->setObjectName(QStringLiteral("miKopierenGutschrift"));
+    miKopierenGutschrift->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    miKopierenGutschrift->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(miKopierenGutschrift);
+    if (QMenu* m = GetExtensiblePopupMenu())
+        m->addAction(miKopierenGutschrift);
+    connect(miKopierenGutschrift, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { KopierenAlsGutschrift(); }); });
+    nbKopieVorlage = new QPushButton(QStringLiteral("V"), pnButtons);
+    nbKopieVorlage->setObjectName(QStringLiteral("nbKopieVorlage"));
+    nbKopieVorlage->setToolTip(QStringLiteral("Kopieren als Vorlage"));
+    if (auto* knoepfe = qobject_cast<QBoxLayout*>(pnButtons->layout()))
+        knoepfe->addWidget(nbKopieVorlage);
+    connect(nbKopieVorlage, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { KopierenAlsVorlage(); }); });
+    resize(900, 480);
+}
+
+TfmEAOPHeaderB::~TfmEAOPHeaderB() = default;
+
+TFormClass TfmEAOPHeaderB::GetDetailClass() { return TFormClass::Of<TfmEAOPHeaderD>(); }
+
+void TfmEAOPHeaderB::FormShow()
+{
+    // Customer browses and the suppliers' book are titled by what they hold.
+    if (GetKontoart() == kaLieferantenkonto)
+        setWindowTitle(QStringLiteral("Wareneingangsbuch"));
+    else if (GetArt() == faVorlage)
+        setWindowTitle(QStringLiteral("Kundenrechnungen Vorlagen"));
+    else if (GetArt() == faAngebot)
+        setWindowTitle(QStringLiteral("Angebote"));
+    else
+        setWindowTitle(QStringLiteral("Kundenrechnungen"));
+    fKs->SetModus(GetKontoart() == kaLieferantenkonto ? kmLieferantenkonto : kmKundenkonto);
+    nbKopieVorlage->setText(GetArt() == faVorlage ? QStringLiteral("R") : QStringLiteral("V"));
+    if (GetArt() == faAngebot) {
+        lvData->headerItem()->setText(4, QStringLiteral("Betrag"));
+        cbNurOffene->hide();
+    }
+    SetKeyNo(int8_t(kIndexDatum));
+    TFormCustomBrowse::FormShow();
+}
+
+void TfmEAOPHeaderB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormCustomBrowse::IndexName(keyNo, name, skip, isDefault);
+    skip = keyNo != kIndexDatum;
+    isDefault = keyNo == kIndexDatum;
+    if (keyNo == kIndexDatum)
+        name = QStringLiteral("Datum");
+    else if (keyNo == kIndexNummer)
+        name = QStringLiteral("Nummer");
+}
+
+void TfmEAOPHeaderB::bereich(int keyNo)
+{
+    TKeyBuffer von {}, bis {};
+    int8_t k = 0;
+    const TKontoart ka = GetKontoart();
+    const TFakturierungArt art = GetArt();
+    TDateTime ab = TDateTime(-693593), bisDatum = TDateTime(2958465);
+    if (art != faVorlage && AktBuchungsJahr) {
+        ab = AktBuchungsJahr->LVon_Datum();
+        bisDatum = AktBuchungsJahr->LBis_Datum();
+    }
+    const QString hoechste(20, QChar(0xFF));
+    if (keyNo == kIndexDatum) {
+        TBaseEAOPHeader::MakeKeyAlle_Kontoart_Datum(k, von, ka, art, ab, QString(), 0);
+        TBaseEAOPHeader::MakeKeyAlle_Kontoart_Datum(k, bis, ka, art, bisDatum, hoechste, INT32_MAX);
+    } else if (keyNo == kIndexNummer) {
+        const int32_t bj = AktBuchungsJahr ? AktBuchungsJahr->fID : 0;
+        TBaseEAOPHeader::MakeKeyAlle_Kontoart_Nummer(k, von, ka, art, bj, QString(), TDateTime(-693593), 0);
+        TBaseEAOPHeader::MakeKeyAlle_Kontoart_Nummer(k, bis, ka, art, bj, hoechste, TDateTime(2958465), INT32_MAX);
+    } else if (keyNo == kIndexVorlage) {
+        TBaseEAOPHeader::MakeKeyAlle_Kontoart_Vorlage(k, von, ka, art, QString(), TDateTime(-693593), 0);
+        TBaseEAOPHeader::MakeKeyAlle_Kontoart_Vorlage(k, bis, ka, art, hoechste, TDateTime(2958465), INT32_MAX);
+    } else {
+        return;
+    }
+    fiStandard->GetKeyFilter()->startKey = von;
+    fiStandard->GetKeyFilter()->endKey = bis;
+}
+
+void TfmEAOPHeaderB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
+{
+    TFormCustomBrowse::IndexInfo(keyNo, startSeg, keyBuffer);
+    ClearKeyBuffer(fiStandard->GetKeyFilter()->startKey);
+    ClearKeyBuffer(fiStandard->GetKeyFilter()->endKey);
+    bereich(keyNo);
+    if (keyNo == kIndexDatum || keyNo == kIndexVorlage) {
+        startSeg = 2;
+        keyBuffer = fiStandard->GetKeyFilter()->startKey;
+    } else if (keyNo == kIndexNummer) {
+        startSeg = 3;
+        keyBuffer = fiStandard->GetKeyFilter()->startKey;
+    }
+}
+
+void TfmEAOPHeaderB::SetupDetailForm()
+{
+    TFormCustomBrowse::SetupDetailForm();
+    auto* d = qobject_cast<TfmEAOPHeaderD*>(detailForm());
+    if (!d)
+        return;
+    if (copyKeyNo != 255) {
+        d->keyNo = copyKeyNo;
+        d->keyBuffer = copyKeyBuffer;
+        d->SetArt(copyArt);
+    } else {
+        d->SetArt(GetArt());
+    }
+    d->KopieAlsGutschrift = fKopieAlsGutschrift;
+    d->SetKontoart(GetKontoart());
+}
+
+void TfmEAOPHeaderB::modellOeffnen(int8_t keyNo, const TKeyBuffer& key, TFakturierungArt art, bool gutschrift)
+{
+    copyKeyNo = uint8_t(keyNo);
+    copyKeyBuffer = key;
+    copyArt = art;
+    fKopieAlsGutschrift = gutschrift;
+    struct Ende {
+        TfmEAOPHeaderB* b;
+        ~Ende()
+        {
+            b->copyKeyNo = 255;
+            b->fKopieAlsGutschrift = false;
+        }
+    } ende {this};
+    ShowDetail(dmModel);
+}
+
+void TfmEAOPHeaderB::KopierenAlsGutschrift()
+{
+    if (!ValidSelection())
+        return;
+    modellOeffnen(GetKeyNo(), GetKeyBuffer(), GetArt(), true);
+}
+
+void TfmEAOPHeaderB::KopierenAlsVorlage()
+{
+    if (!ValidSelection())
+        return;
+    modellOeffnen(GetKeyNo(), GetKeyBuffer(), GetArt() == faVorlage ? faRechnung : faVorlage, false);
+}
+
+void TfmEAOPHeaderB::Delete()
+{
+    TEAOPHeader h;
+    h.GetPB()->SetStatusFilter({4});
+    h.GetPB()->SetKeyNo(GetKeyNo());
+    h.GetPB()->keyBuffer() = GetKeyBuffer();
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() != 0)
+        throw EValidationViolation(h.IdText() + QStringLiteral(" wurde bereits gelöscht."));
+    // The caller's transaction bracket stays balanced around the deletion's own.
+    const bool inTransaktion = TransactionCount() > 0;
+    if (inTransaktion)
+        EndTransaction();
+    try {
+        RechnungLoeschen(h.fID);
+    } catch (...) {
+        if (inTransaktion)
+            BeginTransaction();
+        throw;
+    }
+    if (inTransaktion)
+        BeginTransaction();
+    FibuMessages::SendMessageToAll(FibuMessages::WM_BUCHUNGEN_ERSTELLT, qintptr(this), 0);
+}
+
+bool TfmEAOPHeaderB::PrivateMessage(TPrivateMessage* msg)
+{
+    if (msg->Msg() == FibuMessages::WM_BUCHUNGEN_ERSTELLT || msg->Msg() == 0x1001) {
+        if (isVisible())
+            TApplication::Instance().Guard(this, [this] { RefreshData(); });
+        return true;
+    }
+    return TFormCustomBrowse::PrivateMessage(msg);
+}
+
+TfmEAOPHeaderKuB::TfmEAOPHeaderKuB(QWidget* owner) : TfmEAOPHeaderKuBaseB(owner) { setObjectName(QStringLiteral("fmEAOPHeaderKuB")); }
+TfmEAOPHeaderKuVorlageB::TfmEAOPHeaderKuVorlageB(QWidget* owner) : TfmEAOPHeaderKuBaseB(owner)
+{
+    setObjectName(QStringLiteral("fmEAOPHeaderKuVorlageB"));
+}
+TfmEAOPHeaderKuAngebotB::TfmEAOPHeaderKuAngebotB(QWidget* owner) : TfmEAOPHeaderKuBaseB(owner)
+{
+    setObjectName(QStringLiteral("fmEAOPHeaderKuAngebotB"));
+}
+TfmEAOPHeaderLiB::TfmEAOPHeaderLiB(QWidget* owner) : TfmEAOPHeaderB(owner) { setObjectName(QStringLiteral("fmEAOPHeaderLiB")); }
+TfmEAOPHeaderLiVorlageB::TfmEAOPHeaderLiVorlageB(QWidget* owner) : TfmEAOPHeaderLiB(owner)
+{
+    setObjectName(QStringLiteral("fmEAOPHeaderLiVorlageB"));
+}

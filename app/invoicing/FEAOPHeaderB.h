@@ -1,0 +1,101 @@
+#pragma once
+// The lists of invoicing documents: customer invoices, templates and offers, the goods-receipt
+// book and the vendor templates. Each opens the invoice editor for new, changed and copied
+// documents and deletes a document together with its posting.
+
+#include "base/controls/FCustBrowse.h"
+
+#include "datamodel/layouts/DMandantBase.h"
+
+class QCheckBox;
+class TKontoselector;
+class TMkEdit;
+class TMkSpeedEdit;
+
+class TfmEAOPHeaderB : public TFormCustomBrowse {
+    Q_OBJECT
+public:
+    explicit TfmEAOPHeaderB(QWidget* owner = nullptr);
+    ~TfmEAOPHeaderB() override;
+
+    virtual TKontoart GetKontoart() const = 0;
+    virtual TFakturierungArt GetArt() const = 0;
+
+    TFormClass GetDetailClass() override;
+    void SetupDetailForm() override;
+    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    void FormShow() override;
+    void Delete() override;
+    bool PrivateMessage(TPrivateMessage* msg) override;
+
+    // Copies the selected document as a credit note (every quantity negated).
+    void KopierenAlsGutschrift();
+    // Copies the selected document into the other kind: an invoice as template, a template as
+    // invoice.
+    void KopierenAlsVorlage();
+
+    TMkSpeedEdit* edKonto = nullptr;
+    TMkEdit* edKontoName = nullptr;
+    QCheckBox* cbNurOffene = nullptr;
+    TMkEdit* edBestellnummer = nullptr;
+    QAction* miKopierenGutschrift = nullptr;
+    QPushButton* nbKopieVorlage = nullptr;
+
+protected:
+    void bereich(int keyNo);
+    void modellOeffnen(int8_t keyNo, const TKeyBuffer& key, TFakturierungArt art, bool gutschrift);
+
+    std::unique_ptr<TKontoselector> fKs;
+    uint8_t copyKeyNo = 255;
+    TKeyBuffer copyKeyBuffer {};
+    TFakturierungArt copyArt = faRechnung;
+    bool fKopieAlsGutschrift = false;
+};
+
+class TfmEAOPHeaderKuBaseB : public TfmEAOPHeaderB {
+    Q_OBJECT
+public:
+    using TfmEAOPHeaderB::TfmEAOPHeaderB;
+    TKontoart GetKontoart() const override { return kaKundenkonto; }
+};
+
+class TfmEAOPHeaderKuB : public TfmEAOPHeaderKuBaseB {
+    Q_OBJECT
+public:
+    explicit TfmEAOPHeaderKuB(QWidget* owner = nullptr);
+    TFakturierungArt GetArt() const override { return faRechnung; }
+};
+
+class TfmEAOPHeaderKuVorlageB : public TfmEAOPHeaderKuBaseB {
+    Q_OBJECT
+public:
+    explicit TfmEAOPHeaderKuVorlageB(QWidget* owner = nullptr);
+    TFakturierungArt GetArt() const override { return faVorlage; }
+};
+
+class TfmEAOPHeaderKuAngebotB : public TfmEAOPHeaderKuBaseB {
+    Q_OBJECT
+public:
+    explicit TfmEAOPHeaderKuAngebotB(QWidget* owner = nullptr);
+    TFakturierungArt GetArt() const override { return faAngebot; }
+};
+
+class TfmEAOPHeaderLiB : public TfmEAOPHeaderB {
+    Q_OBJECT
+public:
+    explicit TfmEAOPHeaderLiB(QWidget* owner = nullptr);
+    TKontoart GetKontoart() const override { return kaLieferantenkonto; }
+    TFakturierungArt GetArt() const override { return faRechnung; }
+};
+
+class TfmEAOPHeaderLiVorlageB : public TfmEAOPHeaderLiB {
+    Q_OBJECT
+public:
+    explicit TfmEAOPHeaderLiVorlageB(QWidget* owner = nullptr);
+    TFakturierungArt GetArt() const override { return faVorlage; }
+};
+
+// Deletes one document with its lines and its posting in one transaction; refuses one that is
+// processed, paid, sent out or open in another user's editor.
+void RechnungLoeschen(int32_t eaopHeaderID);

@@ -1,0 +1,145 @@
+#include "app/invoicing/RechnungSpeichern.h"
+
+#include "datamodel/posting/EARecordExJournal.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlKonto.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/values/Validators.h"
+
+namespace Faktura {
+
+namespace {
+
+const QString kAuto = QStringLiteral("AUTO");
+
+// Snapshot number of a save attempt: the document as the user left it.
+constexpr int kSnapshotSpeichern = 2;
+
+// A write of another workstation met this save: the number range or a balance was taken and
+// changed meanwhile (80), is locked (84), or the file's writer did not let go in time (85, 78).
+bool istSchreibkonflikt(const EMkError& e)
+{
+    const int s = e.GetStatus();
+    return s == 80 || s == 84 || s == 85 || s == 78;
+}
+
+bool ohneBuchungsjahrPruefung(const TEAOPHeader& r)
+{
+    return r.LArt_Nr() == faVorlage;
+}
+
+bool imAktuellenJahr(const TEAOPHeader& r)
+{
+    if (!AktBuchungsJahr)
+        return true;
+    const TDateTime d = r.LDatum();
+    return d.Value() >= AktBuchungsJahr->LVon_Datum().Value() && d.Value() <= AktBuchungsJahr->LBis_Datum().Value();
+}
+
+} // namespace
+
+QString DoppelteNummer(TEAOPHeaderEx& doc)
+{
+    TEAOPHeader& r = doc.GetRec();
+    QString nummer = r.LNummer();
+    if (nummer == kAuto)
+        nummer = GetNextOPNummer(r, false);
+    if (nummer.trimmed().isEmpty())
+        return QString();
+    // Invoice numbers are unique within their number range whatever the date (UStG § 14 (4) DE,
+    // § 11 (1) Z 3 AT): the same partner kind, kind and document type, any date.
+    TBaseEAOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyAlle_Kontoart_Vorlage(r.LKontoart_Nr(), r.LArt_Nr(), nummer, TDateTime(), 0);
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        if (h.LKontoart_Nr() != r.LKontoart_Nr() || h.LArt_Nr() != r.LArt_Nr() || h.LNummer() != nummer)
+            break;
+        if (h.fID == r.fID || h.fBelegart_ID != r.fBelegart_ID)
+            continue;
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(h.fKonto_ID);
+        k.GetPB()->Curr();
+        const QString ktonr = k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QString();
+        return QStringLiteral("Dieser OP (%1) existiert bereits für %2!\r\nEs können nicht 2 OP's mit der selben Nummer angelegt werden.")
+            .arg(nummer + QLatin1Char(' ') + h.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+                 QStringLiteral("Ktonr: ") + ktonr);
+    }
+    return QString();
+}
+
+QStringList Pruefen(TEAOPHeaderEx& doc, bool neu)
+{
+    TEAOPHeader& r = doc.GetRec();
+    QStringList m;
+    if (r.fKonto_ID == 0 && !doc.GetNeuenKundenAnlegen())
+        m << QStringLiteral("Es muss ein bestehender Kunde oder \"Neuen Kunden Anlegen\" ausgewählt werden!");
+    if (r.LNummer().trimmed().isEmpty())
+        m << QStringLiteral("Es muss eine Rechnungsnummer angegeben werden!");
+    if (r.fBelegart_ID == 0)
+        m << QStringLiteral("Es muss eine Belegart ausgewählt werden!");
+    if (r.fBuchungsjahr_ID == 0 && !ohneBuchungsjahrPruefung(r))
+        m << QStringLiteral("Das Belegdatum muss innerhalb eines Buchungsjahres liegen!");
+    else if (neu && !ohneBuchungsjahrPruefung(r) && !imAktuellenJahr(r))
+        m << QStringLiteral("Das Datum ist leer bzw. nicht im aktuellen Buchungsjahr!");
+    if (doc.GetNeuenKundenAnlegen() && r.LR_Name_1().trimmed().isEmpty())
+        m << QStringLiteral("Zum automatischen Anlegen eines Kunden muss mindestens der \"Name 1\" ausgefüllt werden!");
+    const QString doppelt = DoppelteNummer(doc);
+    if (!doppelt.isEmpty())
+        m << doppelt;
+    return m;
+}
+
+QString DatumsWarnung(TEAOPHeaderEx& doc, bool neu)
+{
+    const TEAOPHeader& r = doc.GetRec();
+    if (neu || ohneBuchungsjahrPruefung(r) || imAktuellenJahr(r))
+        return QString();
+    return QStringLiteral("Achtung! Das Rechnungsdatum liegt nicht im aktuellen Buchungsjahr.");
+}
+
+void Speichern(TEAOPHeaderEx& doc)
+{
+    const bool warAuto = doc.GetRec().LNummer() == kAuto;
+    const bool neuerKunde = doc.GetNeuenKundenAnlegen();
+    doc.MakeSnapshot(kSnapshotSpeichern);
+    doc.SetIgnoreAutoZahlungsJournalHeader(true);
+    // The document with its lines as the user left it: an aborted save hands it back whole.
+    TRecordExStand vorher = doc.StandSichern();
+    const auto zurueck = [&] {
+        doc.StandWiederherstellen(vorher);
+        doc.SetNeuenKundenAnlegen(neuerKunde);
+        if (warAuto)
+            doc.GetRec().SNummer(kAuto);
+    };
+    // A conflict is the other workstation's commit of the same number range; the next attempt
+    // reads the range as that commit left it.
+    constexpr int kVersuche = 20;
+    for (int versuch = 1;; ++versuch) {
+        BeginTransaction();
+        try {
+            doc.Save(TDateTime::Now());
+            if (doc.GetRec().LArt_Nr() == faRechnung) {
+                doc.ErstelleBuchung();
+                doc.Save(TDateTime::Now());
+            }
+            EndTransaction();
+            return;
+        } catch (const EMkError& e) {
+            AbortTransaction();
+            zurueck();
+            if (!istSchreibkonflikt(e) || versuch >= kVersuche)
+                throw;
+        } catch (...) {
+            AbortTransaction();
+            zurueck();
+            throw;
+        }
+    }
+}
+
+} // namespace Faktura
