@@ -18,6 +18,9 @@
 #include "base/utils/PelkitIOUtils.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "tests/TestSupport.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -453,9 +456,9 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
     orig.removeIf([](const QString& n) { return n.contains(QStringLiteral("REIMPORT")); });
     ASSERT_EQ(orig.size(), 1) << orig.join(u' ').toStdString();
     EXPECT_TRUE(orig.front().endsWith(QStringLiteral("_Journal.txt")));
-    EXPECT_EQ(lesen(schnittstelle + QStringLiteral("orig/") + orig.front()), gut + schlecht);
+    EXPECT_EQ(qktest::readAll(schnittstelle + QStringLiteral("orig/") + orig.front()), gut + schlecht);
     // After the second import the refused line stands in the current reject file again.
-    EXPECT_EQ(lesen(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt")), schlecht);
+    EXPECT_EQ(qktest::readAll(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt")), schlecht);
 }
 
 } // namespace
