@@ -1804,13 +1804,9 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("UVADruckHooks().Umbuchungsjournal"), [] { return bool(UVADruckHooks().Umbuchungsjournal); }),
         verdrahtet(QStringLiteral("UVADruckHooks().Verprobung"), [] { return bool(UVADruckHooks().Verprobung); }),
         verdrahtet(QStringLiteral("RegisterMKPrintUebersetzungSelect"), [] { return bool(MKPrintUebersetzungSelect()); }),
-        spaeter(QStringLiteral("OPBelegarchivStatus"), [] { return bool(OPBelegarchivStatus); }, [] {
-            return dokumentStatusVerfuegbar() ? QString() : meldungVon([] { OPBelegarchivStatus(0, 6, QStringLiteral("-")); });
-        }),
-        spaeter(QStringLiteral("JournalBelegarchivZuruecksetzen"), [] { return bool(JournalBelegarchivZuruecksetzen); }, [] {
-            return dokumentStatusVerfuegbar() ? QString()
-                                              : meldungVon([] { JournalBelegarchivZuruecksetzen(0, QStringLiteral("-"), false); });
-        }),
+        // The archive module's "PPDokumentStatusAendern" takes both.
+        QK_VERDRAHTET(OPBelegarchivStatus),
+        QK_VERDRAHTET(JournalBelegarchivZuruecksetzen),
         QK_VOREINSTELLUNG(BelegartWarteanzeige, "renumbering runs without wait window"),
         QK_VERDRAHTET(MandantEinstDruckvorschauLaden),
         QK_VERDRAHTET(MandantEinstDruckvorschauSpeichern),

@@ -197,8 +197,9 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
     EXPECT_GT(verdrahtet, 40);
     // (one fewer since "DeleteGeloeschte" removes the flagged master data itself, three fewer
     // since the journal check sets up the personal opening-balance accounts and checks the
-    // collective accounts itself)
-    EXPECT_GE(spaeter, 5);
+    // collective accounts itself, two fewer since the archive module takes the paid flags and the
+    // documents of removed vouchers)
+    EXPECT_GE(spaeter, 3);
     EXPECT_GT(leer, 0);
 }
 

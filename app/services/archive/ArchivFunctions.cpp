@@ -1,6 +1,7 @@
 #include "app/services/archive/ArchivFunctions.h"
 
 #include "app/services/archive/ArchivDokumentStatus.h"
+#include "app/services/archive/FBelegarchivAccessTest.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -9,6 +10,7 @@
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtGui/QAction>
+#include <QtCore/QUrl>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -116,8 +118,14 @@ TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile,
     });
     Register(QStringLiteral("PPBelegarchivTools"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Der Belegabgleich")); });
     Register(QStringLiteral("PPBelegArchivDiagnose"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Die Belegarchiv-Diagnose")); });
-    Register(QStringLiteral("CheckBelegarchivConnection"), [](const QVariantList&, QVariant&) {
-        archivNochNichtVerfuegbar(QStringLiteral("Der Verbindungstest des Belegarchivs"));
+    Register(QStringLiteral("CheckBelegarchivConnection"), [mgr](const QVariantList& p, QVariant& result) {
+        TFBelegarchivAccessTest test(mgr->ProductID());
+        test.SetArchiv(mgr->Config().Archiv());
+        const QUrl basis(mgr->Config().BasisURL());
+        test.SetHost(basis.host() + (basis.port() > 0 ? QStringLiteral(":") + QString::number(basis.port()) : QString()));
+        test.FIgnore_Ping = true;
+        test.FAutoClose = p.value(0).toBool();
+        result = test.exec() == mrYes;
     });
     Register(QStringLiteral("PPBelegFTPUpload"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Das Hochladen ins Belegarchiv")); });
     Register(QStringLiteral("PPBelegByExterneUIDCached"), [mgr](const QVariantList& p, QVariant& result) {
