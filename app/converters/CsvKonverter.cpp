@@ -69,41 +69,41 @@ private:
 
     static void buchung(TKonfigurierteZeile& zeile, TVtlTextWriter& w)
     {
-        const auto feld = [&](const char* name, const char* standard = "") { return zeile.GetConfiguredField(QLatin1String(name), QLatin1String(standard)); };
+        const auto feld = [&](const QString& name, const QString& standard = QString()) { return zeile.GetConfiguredField(name, standard); };
         TVtlBewImportLine l;
-        l.Set(QStringLiteral("Belegnummer"), feld("RECHNUNGSNUMMER"));
-        const TDateTime datum = ParseConverterDate(feld("RECHNUNGSDATUM", "01.01.0001"));
+        l.Set(QStringLiteral("Belegnummer"), feld(QStringLiteral("RECHNUNGSNUMMER")));
+        const TDateTime datum = ParseConverterDate(feld(QStringLiteral("RECHNUNGSDATUM"), QStringLiteral("01.01.0001")));
         l.SetDatum(QStringLiteral("Belegdatum"), datum);
-        const Currency mwst = ParseConverterAmount(feld("MWSTBETRAG", "0"));
+        const Currency mwst = ParseConverterAmount(feld(QStringLiteral("MWSTBETRAG"), QStringLiteral("0")));
         l.SetBetrag(QStringLiteral("Mwst"), mwst);
         // Without a gross column (nor a translation for it) the gross is net plus VAT.
         Currency brutto;
-        if (feld("BRUTTOBETRAG", "@") != QLatin1String("@"))
-            brutto = ParseConverterAmount(feld("BRUTTOBETRAG", "0"));
+        if (feld(QStringLiteral("BRUTTOBETRAG"), QStringLiteral("@")) != QLatin1String("@"))
+            brutto = ParseConverterAmount(feld(QStringLiteral("BRUTTOBETRAG"), QStringLiteral("0")));
         else
-            brutto = ParseConverterAmount(feld("NETTOBETRAG", "0")) + mwst;
+            brutto = ParseConverterAmount(feld(QStringLiteral("NETTOBETRAG"), QStringLiteral("0"))) + mwst;
         l.SetBetrag(QStringLiteral("Brutto"), brutto);
-        const Currency satz = ParseConverterAmount(feld("MWSTPROZENT", "0"));
+        const Currency satz = ParseConverterAmount(feld(QStringLiteral("MWSTPROZENT"), QStringLiteral("0")));
         // A VAT amount without a rate (a file with no rate column) leaves the rate to the
         // accounts: 0 % would contradict the amount and the import refuse the booking.
         l.SetMwstProzent(satz == Currency() && mwst != Currency() ? Currency(-1) : satz);
-        l.Set(QStringLiteral("Waehrung"), feld("WAEHRUNG", "EUR"));
-        l.Set(QStringLiteral("Belegart"), feld("BELEGART", "AR"));
-        l.Set(QStringLiteral("Buchungstext"), feld("BUCHUNGSTEXT"));
+        l.Set(QStringLiteral("Waehrung"), feld(QStringLiteral("WAEHRUNG"), QStringLiteral("EUR")));
+        l.Set(QStringLiteral("Belegart"), feld(QStringLiteral("BELEGART"), QStringLiteral("AR")));
+        l.Set(QStringLiteral("Buchungstext"), feld(QStringLiteral("BUCHUNGSTEXT")));
         TKostenanteil k;
-        k.kostenstelle = feld("KOSTENSTELLE");
-        k.kostentraeger = feld("KOSTENTRAEGER");
-        k.kostenart = feld("KOSTENART");
-        k.profitcenter = feld("PROFITCENTER");
-        if (!feld("KUNDE").isEmpty()) {
-            l.Set(QStringLiteral("Soll_Konto"), feld("KUNDE"));
-            l.Set(QStringLiteral("Haben_Konto"), feld("SACHKONTO"));
-        } else if (!feld("LIEFERANT").isEmpty()) {
-            l.Set(QStringLiteral("Soll_Konto"), feld("SACHKONTO"));
-            l.Set(QStringLiteral("Haben_Konto"), feld("LIEFERANT"));
+        k.kostenstelle = feld(QStringLiteral("KOSTENSTELLE"));
+        k.kostentraeger = feld(QStringLiteral("KOSTENTRAEGER"));
+        k.kostenart = feld(QStringLiteral("KOSTENART"));
+        k.profitcenter = feld(QStringLiteral("PROFITCENTER"));
+        if (!feld(QStringLiteral("KUNDE")).isEmpty()) {
+            l.Set(QStringLiteral("Soll_Konto"), feld(QStringLiteral("KUNDE")));
+            l.Set(QStringLiteral("Haben_Konto"), feld(QStringLiteral("SACHKONTO")));
+        } else if (!feld(QStringLiteral("LIEFERANT")).isEmpty()) {
+            l.Set(QStringLiteral("Soll_Konto"), feld(QStringLiteral("SACHKONTO")));
+            l.Set(QStringLiteral("Haben_Konto"), feld(QStringLiteral("LIEFERANT")));
         } else {
-            l.Set(QStringLiteral("Soll_Konto"), feld("SOLLKONTO"));
-            l.Set(QStringLiteral("Haben_Konto"), feld("HABENKONTO"));
+            l.Set(QStringLiteral("Soll_Konto"), feld(QStringLiteral("SOLLKONTO")));
+            l.Set(QStringLiteral("Haben_Konto"), feld(QStringLiteral("HABENKONTO")));
         }
         if (zeile.Verworfen())
             return;

@@ -38,8 +38,14 @@ struct TRzlFelder {
     {
         zeile.replace(u'\t', u' ');
         StringToStringsSep(zeile + QString(30, u';'), f, u';');
+        for (QString& w : f)
+            w = w.trimmed();
     }
-    QString operator()(int n) const { return f.value(n - 1).trimmed(); }
+    const QString& operator()(int n) const
+    {
+        static const QString leer;
+        return n >= 1 && n <= f.size() ? f[n - 1] : leer;
+    }
     int ganz(int n) const { return (*this)(n).toInt(); }
 };
 

@@ -63,15 +63,19 @@ int TVtlImportBaseLine::Index(const QString& name) const
 {
     // Converters set every field of every line by name: one hash per field table, made once,
     // instead of comparing the names one by one.
+    // The names as the table spells them are found without upper-casing the name asked for.
     static QHash<const TVtlFeld*, QHash<QString, int>> tabellen;
     auto it = tabellen.find(fFelder.data());
     if (it == tabellen.end()) {
         QHash<QString, int> t;
-        for (size_t i = 0; i < fFelder.size(); ++i)
+        for (size_t i = 0; i < fFelder.size(); ++i) {
             t.insert(QString::fromLatin1(fFelder[i].name).toUpper(), int(i));
+            t.insert(QString::fromLatin1(fFelder[i].name), int(i));
+        }
         it = tabellen.insert(fFelder.data(), t);
     }
-    return it->value(name.toUpper(), -1);
+    const auto genau = it->constFind(name);
+    return genau != it->constEnd() ? *genau : it->value(name.toUpper(), -1);
 }
 
 void TVtlImportBaseLine::Set(const QString& name, const QString& wert)
@@ -80,6 +84,11 @@ void TVtlImportBaseLine::Set(const QString& name, const QString& wert)
     if (i < 0)
         throw EConvertError(QStringLiteral("Die Importzeile kennt kein Feld %1").arg(name));
     // The files are TAB separated and one line a record: neither may stand in a value.
+    // Most values hold none of them: taken as they are, without a copy per replacement.
+    if (!wert.contains(u'\t') && !wert.contains(u'\r') && !wert.contains(u'\n')) {
+        fWerte[size_t(i)] = wert;
+        return;
+    }
     QString w = wert;
     w.replace(u'\t', QStringLiteral(", "));
     w.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
@@ -116,7 +125,13 @@ Currency TVtlImportBaseLine::GetBetrag(const QString& name) const
 
 void TVtlImportBaseLine::SetDatum(const QString& name, TDateTime wert)
 {
-    Set(name, double(wert) == 0 ? QString() : wert.ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    if (double(wert) == 0) {
+        Set(name, QString());
+        return;
+    }
+    // Written by hand: a date format is parsed anew at every toString.
+    const QDate d = wert.ToDate();
+    Set(name, QStringLiteral("%1.%2.%3").arg(d.day(), 2, 10, QChar(u'0')).arg(d.month(), 2, 10, QChar(u'0')).arg(d.year(), 4, 10, QChar(u'0')));
 }
 
 TDateTime TVtlImportBaseLine::GetDatum(const QString& name) const
@@ -157,8 +172,14 @@ QString TVtlImportBaseLine::GetasString() const
     if (Leer())
         return Kopfzeile();
     QString s = Satzbeginn();
+    qsizetype n = s.size();
     for (const QString& w : fWerte)
-        s += w + u'\t';
+        n += w.size() + 1;
+    s.reserve(n);
+    for (const QString& w : fWerte) {
+        s += w;
+        s += u'\t';
+    }
     return s;
 }
 
