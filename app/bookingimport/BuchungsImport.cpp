@@ -28,6 +28,7 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -1375,6 +1376,22 @@ bool PruefeFehlerhaftenImport(QString& datei)
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf)
 {
     keineOffeneTransaktion();
+    // The warnings of the import's error configuration and of the posting helpers belong in the
+    // run's log with the file and line they came from; the sink before still gets them.
+    struct Empfang {
+        TBuchungsImportLauf& lauf;
+        TIEMsgSink vorher;
+        explicit Empfang(TBuchungsImportLauf& l) : lauf(l)
+        {
+            vorher = SetIEMsgSink([this](const TIEMsg& m) {
+                if (m.Level() >= IEMsgLevelWarning)
+                    lauf.Melden(6, m.Text());
+                if (vorher)
+                    vorher(m);
+            });
+        }
+        ~Empfang() { SetIEMsgSink(std::move(vorher)); }
+    } empfang(lauf);
     lauf.Melden(5, QStringLiteral("Starte: Import"));
     std::vector<TRohZeile> zeilen;
     for (int32_t nr = 1; !quelle.atEnd(); ++nr) {

@@ -628,7 +628,8 @@ TEST_P(RatenImport, AZeroRateSaleOnATaxedVatReturnLineIsPostedNotTaxable)
                       if (m.Level() == IEMsgLevelWarning)
                           warnungen << m.Text();
                   });
-                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  // The warning shows in the run's protocol.
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), true);
                   SetIEMsgSink(vorher);
                   besteuert = bewegungIm(QStringLiteral("4000"), QStringLiteral("N-1"));
                   steuerfrei = bewegungIm(QStringLiteral("4000"), QStringLiteral("N-2"));
