@@ -9,6 +9,7 @@
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/auditexport/GDPdUStandardExporte.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/FExportB.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "platform/DesktopLauncher.h"
@@ -197,6 +198,13 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                                            + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toUtf8() + "</Comment>"));
                   EXPECT_TRUE(xml.contains("<From>20260101</From>"));
                   EXPECT_TRUE(xml.contains("<To>20261231</To>"));
+                  // the amounts are numbers with two decimals, the key of the index is text
+                  for (const char* spalte : {"Soll", "Haben"})
+                      EXPECT_TRUE(QString::fromUtf8(xml).contains(QRegularExpression(
+                          QStringLiteral("<VariableColumn>\\s*<Name>%1</Name>\\s*<Numeric>\\s*<Accuracy>2</Accuracy>").arg(QLatin1String(spalte)))))
+                          << spalte;
+                  EXPECT_TRUE(QString::fromUtf8(xml).contains(QRegularExpression(
+                      QStringLiteral("<VariablePrimaryKey>\\s*<Name>Kontonummer</Name>\\s*<AlphaNumeric/>"))));
                   EXPECT_TRUE(QFileInfo::exists(medium() + QStringLiteral("/gdpdu-01-08-2002.dtd")));
                   EXPECT_FALSE(QFileInfo::exists(medium() + QStringLiteral("/EB.txt"))) << "the appended file is removed";
                   EXPECT_FALSE(QFileInfo::exists(medium() + QStringLiteral("/INDEX.XML.___")));
@@ -317,6 +325,18 @@ TEST_F(GoBDExportFehler, AMediumWithAMissingSourceIsRefusedAndThePrintOptionsAre
                   EXPECT_EQ(Auswertung::AktOPListe(), nullptr);
                   EXPECT_EQ(OPListeDatum.ToDate(), QDate(2026, 6, 30)) << "the key date the user had, not an empty one";
                   OPListeDatum = vorher;
+              }),
+              0);
+
+    // after a restart the standard definitions run from the export list as well
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  const QString datei = QDir::cleanPath(tmp.file(QStringLiteral("konten.txt")));
+                  EXPECT_EQ(FExportB::DatenExport(true, GDPdUStandardExporte::kKontoMin, datei), datei);
+                  const QStringList z = QString::fromLatin1(lesen(datei)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                  ASSERT_GT(z.size(), 10) << "the chart of accounts";
+                  EXPECT_EQ(z.first(), QStringLiteral("\"Kontonummer\";\"Kontoart\";\"Kontobezeichnung\";\"Anschrift\";\"PLZ\";\"Ort\""));
+                  EXPECT_TRUE(z.filter(QStringLiteral("\"Sachkonto\"")).size() > 10) << z.mid(0, 3).join(u'|').toStdString();
               }),
               0);
 }
