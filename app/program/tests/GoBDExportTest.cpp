@@ -246,6 +246,26 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                   ASSERT_FALSE(starter.aufrufe.isEmpty());
                   EXPECT_EQ(starter.aufrufe.last(), (QStringList {QStringLiteral("xdg-open"), medium() + u'/'})) << "the medium's folder opens";
 
+                  // the account sheets hold the movements of the period only, the opening
+                  // balances those of the fiscal year named
+                  {
+                      TGDPdUExport teil;
+                      teil.SetZielOrdner(tmp.file(QStringLiteral("teil")));
+                      teil.Datum_Von = QDate(2026, 1, 17);
+                      teil.Datum_Bis = QDate(2026, 1, 31);
+                      GDPdUTabellen::Hinzufuegen(teil.Konfiguration(), true, -1);
+                      teil.Start();
+                      const QStringList z = QString::fromLatin1(lesen(teil.GetZielordnerEff() + QStringLiteral("Kontoblatt.txt")))
+                                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                                .mid(1);
+                      ASSERT_FALSE(z.isEmpty());
+                      for (const QString& zeile : z) {
+                          const QDate tag = QDate::fromString(zellen(zeile).value(2), QStringLiteral("dd.MM.yyyy"));
+                          EXPECT_TRUE(tag >= QDate(2026, 1, 17) && tag <= QDate(2026, 1, 31)) << zeile.toStdString();
+                          EXPECT_NE(zellen(zeile).value(3), QStringLiteral("EB")) << "no opening balance of another year";
+                      }
+                  }
+
                   d->close();
                   zurueckInDerHauptschleife();
                   EXPECT_EQ(TfmGDPdUExport::Offen(), nullptr) << "closing frees the dialog";
