@@ -5,6 +5,7 @@
 #include "app/auditexport/EinzelFenster.h"
 #include "app/auditexport/GDPdUStandardExporte.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/shell/FMainShared.h"
 #include "app/masterdata/JournalDruckDaten.h"
 
 #include "base/forms/Application.h"
@@ -346,6 +347,9 @@ const char kGoBDBefehl[] = "miExtrasExportGDPdUExport";
 void Installieren()
 {
     FMainFibuModulBefehle().insert(QString::fromLatin1(kGoBDBefehl), [](TfmMainFibu*) { TfmGDPdUExport::Oeffnen(); });
+    // The standard definitions also run from "Export Konfigurationen": their record classes are
+    // known to every client as it opens.
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { GDPdUStandardExporte::KlassenRegistrieren(); });
 }
 
 void Entfernen() { FMainFibuModulBefehle().remove(QString::fromLatin1(kGoBDBefehl)); }

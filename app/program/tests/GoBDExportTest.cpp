@@ -9,6 +9,7 @@
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/auditexport/GDPdUStandardExporte.h"
 #include "app/accountingreports/AuswertungOPListe.h"
+#include "app/accountingreports/FExportB.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "platform/DesktopLauncher.h"
@@ -197,6 +198,13 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                                            + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toUtf8() + "</Comment>"));
                   EXPECT_TRUE(xml.contains("<From>20260101</From>"));
                   EXPECT_TRUE(xml.contains("<To>20261231</To>"));
+                  // the amounts are numbers with two decimals, the key of the index is text
+                  for (const char* spalte : {"Soll", "Haben"})
+                      EXPECT_TRUE(QString::fromUtf8(xml).contains(QRegularExpression(
+                          QStringLiteral("<VariableColumn>\\s*<Name>%1</Name>\\s*<Numeric>\\s*<Accuracy>2</Accuracy>").arg(QLatin1String(spalte)))))
+                          << spalte;
+                  EXPECT_TRUE(QString::fromUtf8(xml).contains(QRegularExpression(
+                      QStringLiteral("<VariablePrimaryKey>\\s*<Name>Kontonummer</Name>\\s*<AlphaNumeric/>"))));
                   EXPECT_TRUE(QFileInfo::exists(medium() + QStringLiteral("/gdpdu-01-08-2002.dtd")));
                   EXPECT_FALSE(QFileInfo::exists(medium() + QStringLiteral("/EB.txt"))) << "the appended file is removed";
                   EXPECT_FALSE(QFileInfo::exists(medium() + QStringLiteral("/INDEX.XML.___")));
@@ -237,6 +245,26 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                       << "the list prints of a client without their print forms are left out";
                   ASSERT_FALSE(starter.aufrufe.isEmpty());
                   EXPECT_EQ(starter.aufrufe.last(), (QStringList {QStringLiteral("xdg-open"), medium() + u'/'})) << "the medium's folder opens";
+
+                  // the account sheets hold the movements of the period only, the opening
+                  // balances those of the fiscal year named
+                  {
+                      TGDPdUExport teil;
+                      teil.SetZielOrdner(tmp.file(QStringLiteral("teil")));
+                      teil.Datum_Von = QDate(2026, 1, 17);
+                      teil.Datum_Bis = QDate(2026, 1, 31);
+                      GDPdUTabellen::Hinzufuegen(teil.Konfiguration(), true, -1);
+                      teil.Start();
+                      const QStringList z = QString::fromLatin1(lesen(teil.GetZielordnerEff() + QStringLiteral("Kontoblatt.txt")))
+                                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                                .mid(1);
+                      ASSERT_FALSE(z.isEmpty());
+                      for (const QString& zeile : z) {
+                          const QDate tag = QDate::fromString(zellen(zeile).value(2), QStringLiteral("dd.MM.yyyy"));
+                          EXPECT_TRUE(tag >= QDate(2026, 1, 17) && tag <= QDate(2026, 1, 31)) << zeile.toStdString();
+                          EXPECT_NE(zellen(zeile).value(3), QStringLiteral("EB")) << "no opening balance of another year";
+                      }
+                  }
 
                   d->close();
                   zurueckInDerHauptschleife();
@@ -317,6 +345,18 @@ TEST_F(GoBDExportFehler, AMediumWithAMissingSourceIsRefusedAndThePrintOptionsAre
                   EXPECT_EQ(Auswertung::AktOPListe(), nullptr);
                   EXPECT_EQ(OPListeDatum.ToDate(), QDate(2026, 6, 30)) << "the key date the user had, not an empty one";
                   OPListeDatum = vorher;
+              }),
+              0);
+
+    // after a restart the standard definitions run from the export list as well
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  const QString datei = QDir::cleanPath(tmp.file(QStringLiteral("konten.txt")));
+                  EXPECT_EQ(FExportB::DatenExport(true, GDPdUStandardExporte::kKontoMin, datei), datei);
+                  const QStringList z = QString::fromLatin1(lesen(datei)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                  ASSERT_GT(z.size(), 10) << "the chart of accounts";
+                  EXPECT_EQ(z.first(), QStringLiteral("\"Kontonummer\";\"Kontoart\";\"Kontobezeichnung\";\"Anschrift\";\"PLZ\";\"Ort\""));
+                  EXPECT_TRUE(z.filter(QStringLiteral("\"Sachkonto\"")).size() > 10) << z.mid(0, 3).join(u'|').toStdString();
               }),
               0);
 }
