@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -146,6 +147,16 @@ void sammelkontenUmbenennen(const std::function<void(const QString& nr, int32_t 
         if (LiesID(sk, int32_t(b.fSammelkonto_ID)))
             umbenennen(sk.LKtonr().trimmed(), int32_t(sk.fID));
     }
+}
+
+bool hatBuchungen(int32_t buchungsjahrID)
+{
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (int32_t(h.fBuchungsjahr_ID) == buchungsjahrID)
+            return true;
+    return false;
 }
 
 // The columns of a text line of the old program, at tabs or ";".
@@ -562,6 +573,13 @@ void TEAUebernahme::BuchungsjahreLesen()
         }
         if (!vorhanden)
             bj.Init();
+        // Moving a year that holds bookings to other dates would leave them outside their year.
+        if (vorhanden && bj.LVon_Datum().ToDate() != QDate(jahr, 1, 1) && hatBuchungen(int32_t(bj.fID)))
+            throw Exception(QStringLiteral("Buchungsjahr.txt, Zeile %1: das Buchungsjahr %2 - %3 hat Buchungen und kann nicht auf %4 geändert werden.")
+                                .arg(i + 1)
+                                .arg(bj.LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                     bj.LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                .arg(jahr));
         bj.SVon_Datum(TDateTime::EncodeDate(jahr, 1, 1));
         bj.SBis_Datum(TDateTime::EncodeDate(jahr, 12, 31));
         bj.SHalbjahresdatum(TDateTime::EncodeDate(jahr, 6, 30));

@@ -172,8 +172,10 @@ protected:
 
     // The old program's files in the standard import folder: the fiscal year and the next one,
     // a yearly budget of 100,00 on the revenue account, a cash withdrawal of 50,005 in the journal.
-    void ordnerDesAltenProgramms(int jahr)
+    void ordnerDesAltenProgramms(int jahr, int erstesJahr = 0)
     {
+        if (erstesJahr == 0)
+            erstesJahr = jahr;
         const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
         QDir().mkpath(ordner);
         const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
@@ -181,7 +183,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(inhalt);
         };
-        schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1());
+        schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(erstesJahr).arg(jahr + 1).toLatin1());
         schreiben(QStringLiteral("Budget.txt"),
                   QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
         TVtlBewImpLine l;
@@ -467,6 +469,35 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                   EXPECT_EQ(nachher[QString::fromLatin1(m().bank)] - salden.at(QString::fromLatin1(m().bank)), -betrag);
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+// A first fiscal year of the folder that would move the client's booked year elsewhere is refused
+// before anything is written.
+TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingChanges)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr, jahr - 3));
+                  const QStringList vorher = schnappschuss();
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+                      ui.services.ExpectMessage(QStringLiteral("hat Buchungen und kann nicht auf %1 geändert werden").arg(jahr - 3), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      EXPECT_FALSE(d->Ergebnis().Erfolgreich);
+                      EXPECT_TRUE(d->RuecksicherungsArchiv().isEmpty());
+                      // the dialog stays open after the failure
+                      EXPECT_EQ(d->ModalResult(), mrNone);
+                      d->SetModalResult(mrCancel);
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  wieVorher(vorher);
               }),
               0);
 }
