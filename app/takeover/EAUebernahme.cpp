@@ -5,6 +5,7 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/Rtl.h"
@@ -593,6 +594,65 @@ void TEAUebernahme::BuchungsjahreLesen()
     }
 }
 
+void TEAUebernahme::OptionenLesen()
+{
+    const QString datei = fOpt.BaseDir + QStringLiteral("Optionen.txt");
+    if (!QFileInfo::exists(datei))
+        return;
+    const QStringList zeilen = zeilenLesen(datei);
+    if (zeilen.size() < 2 || zeilen[1].isEmpty())
+        return;
+    const QStringList s = spalten(zeilen[1], u';');
+    THausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyNationCode(QStringLiteral("A"));
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() == 0 && hf.LNation_Code().trimmed() == QLatin1String("A")) {
+        if (s.size() > 5) {
+            // The old program's FinanzOnline log-in is not carried over: it belongs in the
+            // tax office's secret store, entered by the user.
+            if (!s[1].trimmed().isEmpty() || !s[2].trimmed().isEmpty() || !s[3].trimmed().isEmpty())
+                ProtokollLogMeldung(QStringLiteral("Optionen.txt: die FinanzOnline-Zugangsdaten werden nicht übernommen; "
+                                                   "bitte beim Hausfinanzamt erfassen."),
+                                    ProtokollStufeHoeher);
+            hf.fFON_Webservice = s[4].trimmed() == QLatin1String("J");
+            hf.fFON_NurTest = s[5].trimmed() == QLatin1String("J");
+            hf.GetPB()->Update();
+        }
+        if (s[0].trimmed() == QLatin1String("1")) {
+            TBuchenHlp::HFBJAnlegen(hf);
+            for (const int32_t id : TabellenIDs<TBaseHausfinanzamtBJ>()) {
+                TBaseHausfinanzamtBJ bj;
+                if (!LiesID(bj, id) || bj.fHausfinanzamt_ID != hf.fID)
+                    continue;
+                bj.fNichtSteuerbar = true;
+                bj.GetPB()->Update();
+            }
+        }
+    }
+    if (s.size() > 6 && s[6].trimmed() != QLatin1String("J")) {
+        TFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->First();
+        if (f.GetPB()->status() == 0) {
+            f.fKoartIstSachkonto = false;
+            f.GetPB()->Update();
+        }
+    }
+    if (s.size() > 8) {
+        for (const auto& [art, spalte] : {std::pair {QStringLiteral("FAK"), 7}, std::pair {QStringLiteral("ER"), 8}}) {
+            TBelegart ba;
+            ba.GetPB()->SetStatusFilter({4, 9});
+            ba.SetKeyMatchcode(art);
+            ba.GetPB()->Curr();
+            if (ba.GetPB()->status() != 0 || ba.LBezeichnung().trimmed() != art)
+                continue;
+            ba.SLetzteBelegnummer(s[spalte].trimmed());
+            ba.GetPB()->Update();
+        }
+    }
+}
+
 void TEAUebernahme::BudgetsLesen()
 {
     const QString datei = fOpt.BaseDir + QStringLiteral("Budget.txt");
@@ -694,6 +754,8 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             if (!fOpt.MandantNeuAnlage) {
                 schritt(QStringLiteral("Mehrwertsteuer-Prozentsätze"));
                 MwstProzentsaetze();
+                schritt(QStringLiteral("Optionen z.b. NichtSteuerbar"));
+                OptionenLesen();
                 schritt(QStringLiteral("Budget"));
                 BudgetsLesen();
             }

@@ -184,6 +184,8 @@ protected:
             f.write(inhalt);
         };
         schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(erstesJahr).arg(jahr + 1).toLatin1());
+        // not taxable in every year, the tax office's web service on, the last numbers of the invoices
+        schreiben(QStringLiteral("Optionen.txt"), QByteArrayLiteral("NS;TN;BK;PIN;WS;T;KS;FAK;ER;x\r\n1;;;;J;N;J;4711;815;x\r\n"));
         schreiben(QStringLiteral("Budget.txt"),
                   QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
         TVtlBewImpLine l;
@@ -441,6 +443,32 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                       EXPECT_TRUE(bool(s.fEB_Automatisch));
                       ASSERT_TRUE(LiesID(s, anders.front()));
                       EXPECT_FALSE(bool(s.fEB_Automatisch));
+                  }
+                  // the options: the home tax office uses the web service, not only for tests, and is not
+                  // taxable in each fiscal year; the incoming invoices' last number
+                  {
+                      THausfinanzamt hf;
+                      hf.GetPB()->SetStatusFilter({4, 9});
+                      hf.SetKeyNationCode(QStringLiteral("A"));
+                      hf.GetPB()->Curr();
+                      ASSERT_EQ(hf.GetPB()->status(), 0);
+                      EXPECT_TRUE(bool(hf.fFON_Webservice));
+                      EXPECT_FALSE(bool(hf.fFON_NurTest));
+                      int jahre = 0;
+                      TBaseHausfinanzamtBJ bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                          if (bj.fHausfinanzamt_ID == hf.fID) {
+                              ++jahre;
+                              EXPECT_TRUE(bool(bj.fNichtSteuerbar));
+                          }
+                      EXPECT_EQ(jahre, 2) << "both fiscal years";
+                      TBaseBelegart er;
+                      er.GetPB()->SetStatusFilter({4, 9});
+                      er.SetKeyMatchcode(QStringLiteral("ER"));
+                      er.GetPB()->Curr();
+                      ASSERT_EQ(er.GetPB()->status(), 0);
+                      EXPECT_EQ(er.LLetzteBelegnummer().trimmed(), QStringLiteral("815"));
                   }
                   // 100,00 a year: -8,33 for eleven months, the rest -8,37 in December
                   {
