@@ -470,6 +470,19 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                       ASSERT_EQ(er.GetPB()->status(), 0);
                       EXPECT_EQ(er.LLetzteBelegnummer().trimmed(), QStringLiteral("815"));
                   }
+                  // the VAT percentages of the company's nation
+                  {
+                      std::map<int, Currency> saetze;
+                      TBaseMwstProzent p;
+                      p.GetPB()->SetStatusFilter({4, 9});
+                      for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+                          if (p.fNation_ID == firmenStamm->fNation_ID)
+                              saetze[p.fCode] = Currency(p.fProzentsatz);
+                      for (const int satz : {8, 12, 16, 19}) {
+                          ASSERT_EQ(saetze.count(satz), 1u) << satz;
+                          EXPECT_EQ(saetze[satz], Currency(satz));
+                      }
+                  }
                   // 100,00 a year: -8,33 for eleven months, the rest -8,37 in December
                   {
                       TKonto* k = KontoWoPB(QStringLiteral("4000"));
