@@ -5,6 +5,7 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 
 #include "base/records/SSMkAccPB.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/Rtl.h"
@@ -14,6 +15,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
@@ -146,6 +148,16 @@ void sammelkontenUmbenennen(const std::function<void(const QString& nr, int32_t 
         if (LiesID(sk, int32_t(b.fSammelkonto_ID)))
             umbenennen(sk.LKtonr().trimmed(), int32_t(sk.fID));
     }
+}
+
+bool hatBuchungen(int32_t buchungsjahrID)
+{
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (int32_t(h.fBuchungsjahr_ID) == buchungsjahrID)
+            return true;
+    return false;
 }
 
 // The columns of a text line of the old program, at tabs or ";".
@@ -562,6 +574,13 @@ void TEAUebernahme::BuchungsjahreLesen()
         }
         if (!vorhanden)
             bj.Init();
+        // Moving a year that holds bookings to other dates would leave them outside their year.
+        if (vorhanden && bj.LVon_Datum().ToDate() != QDate(jahr, 1, 1) && hatBuchungen(int32_t(bj.fID)))
+            throw Exception(QStringLiteral("Buchungsjahr.txt, Zeile %1: das Buchungsjahr %2 - %3 hat Buchungen und kann nicht auf %4 geändert werden.")
+                                .arg(i + 1)
+                                .arg(bj.LVon_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                     bj.LBis_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                .arg(jahr));
         bj.SVon_Datum(TDateTime::EncodeDate(jahr, 1, 1));
         bj.SBis_Datum(TDateTime::EncodeDate(jahr, 12, 31));
         bj.SHalbjahresdatum(TDateTime::EncodeDate(jahr, 6, 30));
@@ -572,6 +591,65 @@ void TEAUebernahme::BuchungsjahreLesen()
         else
             bj.GetPB()->Insert();
         erste = false;
+    }
+}
+
+void TEAUebernahme::OptionenLesen()
+{
+    const QString datei = fOpt.BaseDir + QStringLiteral("Optionen.txt");
+    if (!QFileInfo::exists(datei))
+        return;
+    const QStringList zeilen = zeilenLesen(datei);
+    if (zeilen.size() < 2 || zeilen[1].isEmpty())
+        return;
+    const QStringList s = spalten(zeilen[1], u';');
+    THausfinanzamt hf;
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyNationCode(QStringLiteral("A"));
+    hf.GetPB()->Curr();
+    if (hf.GetPB()->status() == 0 && hf.LNation_Code().trimmed() == QLatin1String("A")) {
+        if (s.size() > 5) {
+            // The old program's FinanzOnline log-in is not carried over: it belongs in the
+            // tax office's secret store, entered by the user.
+            if (!s[1].trimmed().isEmpty() || !s[2].trimmed().isEmpty() || !s[3].trimmed().isEmpty())
+                ProtokollLogMeldung(QStringLiteral("Optionen.txt: die FinanzOnline-Zugangsdaten werden nicht übernommen; "
+                                                   "bitte beim Hausfinanzamt erfassen."),
+                                    ProtokollStufeHoeher);
+            hf.fFON_Webservice = s[4].trimmed() == QLatin1String("J");
+            hf.fFON_NurTest = s[5].trimmed() == QLatin1String("J");
+            hf.GetPB()->Update();
+        }
+        if (s[0].trimmed() == QLatin1String("1")) {
+            TBuchenHlp::HFBJAnlegen(hf);
+            for (const int32_t id : TabellenIDs<TBaseHausfinanzamtBJ>()) {
+                TBaseHausfinanzamtBJ bj;
+                if (!LiesID(bj, id) || bj.fHausfinanzamt_ID != hf.fID)
+                    continue;
+                bj.fNichtSteuerbar = true;
+                bj.GetPB()->Update();
+            }
+        }
+    }
+    if (s.size() > 6 && s[6].trimmed() != QLatin1String("J")) {
+        TFirma f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.GetPB()->First();
+        if (f.GetPB()->status() == 0) {
+            f.fKoartIstSachkonto = false;
+            f.GetPB()->Update();
+        }
+    }
+    if (s.size() > 8) {
+        for (const auto& [art, spalte] : {std::pair {QStringLiteral("FAK"), 7}, std::pair {QStringLiteral("ER"), 8}}) {
+            TBelegart ba;
+            ba.GetPB()->SetStatusFilter({4, 9});
+            ba.SetKeyMatchcode(art);
+            ba.GetPB()->Curr();
+            if (ba.GetPB()->status() != 0 || ba.LBezeichnung().trimmed() != art)
+                continue;
+            ba.SLetzteBelegnummer(s[spalte].trimmed());
+            ba.GetPB()->Update();
+        }
     }
 }
 
@@ -676,6 +754,8 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             if (!fOpt.MandantNeuAnlage) {
                 schritt(QStringLiteral("Mehrwertsteuer-Prozentsätze"));
                 MwstProzentsaetze();
+                schritt(QStringLiteral("Optionen z.b. NichtSteuerbar"));
+                OptionenLesen();
                 schritt(QStringLiteral("Budget"));
                 BudgetsLesen();
             }

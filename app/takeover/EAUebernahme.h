@@ -56,6 +56,7 @@ public:
     // Answers how many it marked.
     static int EBAutomWennIdentisch(bool mitFinanzamt);
     void BuchungsjahreLesen();
+    void OptionenLesen();
     void BudgetsLesen();
 
     // The number counted up in its trailing digits ("2520" -> "2521", "P100" -> "P101",

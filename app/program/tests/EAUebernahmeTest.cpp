@@ -172,8 +172,10 @@ protected:
 
     // The old program's files in the standard import folder: the fiscal year and the next one,
     // a yearly budget of 100,00 on the revenue account, a cash withdrawal of 50,005 in the journal.
-    void ordnerDesAltenProgramms(int jahr)
+    void ordnerDesAltenProgramms(int jahr, int erstesJahr = 0)
     {
+        if (erstesJahr == 0)
+            erstesJahr = jahr;
         const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
         QDir().mkpath(ordner);
         const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
@@ -181,7 +183,9 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(inhalt);
         };
-        schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1());
+        schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(erstesJahr).arg(jahr + 1).toLatin1());
+        // not taxable in every year, the tax office's web service on, the last numbers of the invoices
+        schreiben(QStringLiteral("Optionen.txt"), QByteArrayLiteral("NS;TN;BK;PIN;WS;T;KS;FAK;ER;x\r\n1;;;;J;N;J;4711;815;x\r\n"));
         schreiben(QStringLiteral("Budget.txt"),
                   QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
         TVtlBewImpLine l;
@@ -440,6 +444,45 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                       ASSERT_TRUE(LiesID(s, anders.front()));
                       EXPECT_FALSE(bool(s.fEB_Automatisch));
                   }
+                  // the options: the home tax office uses the web service, not only for tests, and is not
+                  // taxable in each fiscal year; the incoming invoices' last number
+                  {
+                      THausfinanzamt hf;
+                      hf.GetPB()->SetStatusFilter({4, 9});
+                      hf.SetKeyNationCode(QStringLiteral("A"));
+                      hf.GetPB()->Curr();
+                      ASSERT_EQ(hf.GetPB()->status(), 0);
+                      EXPECT_TRUE(bool(hf.fFON_Webservice));
+                      EXPECT_FALSE(bool(hf.fFON_NurTest));
+                      int jahre = 0;
+                      TBaseHausfinanzamtBJ bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                          if (bj.fHausfinanzamt_ID == hf.fID) {
+                              ++jahre;
+                              EXPECT_TRUE(bool(bj.fNichtSteuerbar));
+                          }
+                      EXPECT_EQ(jahre, 2) << "both fiscal years";
+                      TBaseBelegart er;
+                      er.GetPB()->SetStatusFilter({4, 9});
+                      er.SetKeyMatchcode(QStringLiteral("ER"));
+                      er.GetPB()->Curr();
+                      ASSERT_EQ(er.GetPB()->status(), 0);
+                      EXPECT_EQ(er.LLetzteBelegnummer().trimmed(), QStringLiteral("815"));
+                  }
+                  // the VAT percentages of the company's nation
+                  {
+                      std::map<int, Currency> saetze;
+                      TBaseMwstProzent p;
+                      p.GetPB()->SetStatusFilter({4, 9});
+                      for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+                          if (p.fNation_ID == firmenStamm->fNation_ID)
+                              saetze[p.fCode] = Currency(p.fProzentsatz);
+                      for (const int satz : {8, 12, 16, 19}) {
+                          ASSERT_EQ(saetze.count(satz), 1u) << satz;
+                          EXPECT_EQ(saetze[satz], Currency(satz));
+                      }
+                  }
                   // 100,00 a year: -8,33 for eleven months, the rest -8,37 in December
                   {
                       TKonto* k = KontoWoPB(QStringLiteral("4000"));
@@ -467,6 +510,35 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                   EXPECT_EQ(nachher[QString::fromLatin1(m().bank)] - salden.at(QString::fromLatin1(m().bank)), -betrag);
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+// A first fiscal year of the folder that would move the client's booked year elsewhere is refused
+// before anything is written.
+TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingChanges)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr, jahr - 3));
+                  const QStringList vorher = schnappschuss();
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+                      ui.services.ExpectMessage(QStringLiteral("hat Buchungen und kann nicht auf %1 geändert werden").arg(jahr - 3), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      EXPECT_FALSE(d->Ergebnis().Erfolgreich);
+                      EXPECT_TRUE(d->RuecksicherungsArchiv().isEmpty());
+                      // the dialog stays open after the failure
+                      EXPECT_EQ(d->ModalResult(), mrNone);
+                      d->SetModalResult(mrCancel);
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  wieVorher(vorher);
               }),
               0);
 }
