@@ -8,6 +8,7 @@
 #include "app/masterdata/FSystemeinstellungD.h"
 #include "app/program/Datenbankueberwachung.h"
 #include "app/program/tests/ProgrammFixture.h"
+#include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "datamodel/forms/ProlatServicesIntf.h"
 #include "datamodel/layouts/DProlatBase.h"
@@ -115,6 +116,77 @@ struct TKonfig {
     int zeilen() const { return kind<QTreeWidget>("lvTabellen")->topLevelItemCount(); }
 };
 
+// The days of database monitoring chosen in the system settings, left with OK; meldung: the
+// message expected after it.
+void tageImDialog(TScriptedUiScope& ui, TfmMainFibu& main, const QString& text, const QString& meldung = QString())
+{
+    programmtest::SystemeinstellungImDialog(ui, main, [&](TfmSystemeinstellungD* d) {
+        QWidget* p = d->cbDBUeberwachung;
+        while (p && d->pcSeiten->indexOf(p) < 0)
+            p = p->parentWidget();
+        ASSERT_NE(p, nullptr);
+        d->pcSeiten->setCurrentWidget(p);
+        d->cbDBUeberwachung->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QLineEdit* e = d->cbDBUeberwachung->lineEdit();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+        if (!meldung.isEmpty())
+            ui.services.ExpectMessage(meldung, mrOk);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+}
+
+QAction* prolatEintrag(TfmMainFibu& main, const char* name) { return main.findChild<QAction*>(QString::fromLatin1(name)); }
+
+// "Überwachung" > "&Konfiguration..." as the user clicks it; driver works the dialog.
+void konfigurationImDialog(TfmMainFibu& main, const std::function<void(const TKonfig&)>& driver)
+{
+    QAction* ueberwachung = prolatEintrag(main, "miProlat");
+    ASSERT_NE(ueberwachung, nullptr);
+    ASSERT_NE(ueberwachung->menu(), nullptr);
+    QAction* eintrag = nullptr;
+    for (QAction* a : ueberwachung->menu()->actions())
+        if (a->text() == QStringLiteral("&Konfiguration..."))
+            eintrag = a;
+    ASSERT_NE(eintrag, nullptr);
+    ASSERT_TRUE(eintrag->isEnabled());
+    bool gelaufen = false;
+    // Worked once the window is shown, whatever else the program's start still delivers.
+    QTimer warten;
+    warten.setInterval(10);
+    QObject::connect(&warten, &QTimer::timeout, &warten, [&] {
+        QDialog* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QStringLiteral("fmProlatKonfigD"))
+                d = qobject_cast<QDialog*>(w);
+        if (!d || gelaufen)
+            return;
+        gelaufen = true;
+        warten.stop();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("DB-Überwachung"));
+        driver(TKonfig {d});
+        d->reject();
+    });
+    warten.start();
+    eintrag->trigger();
+    warten.stop();
+    EXPECT_TRUE(gelaufen) << "the entry opens the configuration";
+}
+
+// A monitored table at a level, saved in the configuration.
+void tabelleUeberwachen(TfmMainFibu& main, const QString& tabelle, const char* stufe)
+{
+    konfigurationImDialog(main, [&](const TKonfig& k) {
+        k.klick("nbNeu");
+        EXPECT_EQ(k.kind<QComboBox>("edDatenbank")->currentText(), QStringLiteral("Mandant"));
+        k.tabelle(tabelle);
+        k.stufe(stufe);
+        k.klick("nbSpeichern");
+    });
+}
+
 class Datenbankueberwachung : public programmtest::ProgrammFixture {
 protected:
     void TearDown() override
@@ -123,63 +195,10 @@ protected:
         DProlat::CloseDB();
         programmtest::ProgrammFixture::TearDown();
     }
-    // The days of database monitoring chosen in the system settings, left with OK.
-    void tageWaehlen(const QString& text, const QString& meldung = QString())
-    {
-        programmtest::SystemeinstellungImDialog(ui, *main, [&](TfmSystemeinstellungD* d) {
-            QWidget* p = d->cbDBUeberwachung;
-            while (p && d->pcSeiten->indexOf(p) < 0)
-                p = p->parentWidget();
-            ASSERT_NE(p, nullptr);
-            d->pcSeiten->setCurrentWidget(p);
-            d->cbDBUeberwachung->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            QLineEdit* e = d->cbDBUeberwachung->lineEdit();
-            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(e, Qt::Key_Delete);
-            QTest::keyClicks(e, text);
-            if (!meldung.isEmpty())
-                ui.services.ExpectMessage(meldung, mrOk);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-        });
-    }
-    QAction* menueEintrag(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }
-    // "Überwachung" > "&Konfiguration..." as the user clicks it; driver works the dialog.
-    void konfigurieren(const std::function<void(const TKonfig&)>& driver)
-    {
-        QAction* ueberwachung = menueEintrag("miProlat");
-        ASSERT_NE(ueberwachung, nullptr);
-        ASSERT_NE(ueberwachung->menu(), nullptr);
-        QAction* eintrag = nullptr;
-        for (QAction* a : ueberwachung->menu()->actions())
-            if (a->text() == QStringLiteral("&Konfiguration..."))
-                eintrag = a;
-        ASSERT_NE(eintrag, nullptr);
-        ASSERT_TRUE(eintrag->isEnabled());
-        bool gelaufen = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || d->objectName() != QStringLiteral("fmProlatKonfigD"))
-                return;
-            gelaufen = true;
-            EXPECT_EQ(d->windowTitle(), QStringLiteral("DB-Überwachung"));
-            driver(TKonfig {d});
-            d->reject();
-        });
-        eintrag->trigger();
-        EXPECT_TRUE(gelaufen) << "the entry opens the configuration";
-    }
-    // A monitored table at a level, saved in the configuration.
-    void ueberwachen(const QString& tabelle, const char* stufe)
-    {
-        konfigurieren([&](const TKonfig& k) {
-            k.klick("nbNeu");
-            EXPECT_EQ(k.kind<QComboBox>("edDatenbank")->currentText(), QStringLiteral("Mandant"));
-            k.tabelle(tabelle);
-            k.stufe(stufe);
-            k.klick("nbSpeichern");
-        });
-    }
+    void tageWaehlen(const QString& text, const QString& meldung = QString()) { tageImDialog(ui, *main, text, meldung); }
+    QAction* menueEintrag(const char* name) const { return prolatEintrag(*main, name); }
+    void konfigurieren(const std::function<void(const TKonfig&)>& driver) { konfigurationImDialog(*main, driver); }
+    void ueberwachen(const QString& tabelle, const char* stufe) { tabelleUeberwachen(*main, tabelle, stufe); }
     // A nation as the program's writes make one: inside a transaction.
     static int32_t nationAnlegen(const QString& code, const QString& bezeichnung)
     {
@@ -462,6 +481,54 @@ TEST_F(Datenbankueberwachung, AClientOnADatabaseServerIsRefusedWithAClearMessage
     EXPECT_FALSE(::Datenbankueberwachung::Aktiv());
     EXPECT_LT(GetPluginEnvironment()->IndexOfModuleID(ProlatPluginGUID), 0);
     EXPECT_FALSE(QDir(ordner).exists()) << "nothing was created beside the client";
+}
+
+// The shipped program from its first start: the administrator switches the monitoring on and
+// chooses the journal headers, the first voucher typed into the booking entry is logged, and the
+// next start logs again from the client's opening on.
+class ErsterTagUeberwachung : public ErsterTag { };
+
+TEST_F(ErsterTagUeberwachung, TheFirstVoucherIsLoggedAndTheNextStartMonitorsFromTheClientsOpening)
+{
+    ersterStartErwarten();
+    QString ordner;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ordner = dbMandant->fLocation;
+                  EXPECT_FALSE(::Datenbankueberwachung::Aktiv());
+                  tageImDialog(ui, main, QStringLiteral("5 Jahre"));
+                  ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+                  tabelleUeberwachen(main, QStringLiteral("Journal_Header"), "rbDaten");
+                  TfmBuchenD* d = buchungserfassungOeffnen(main);
+                  ASSERT_NE(d, nullptr);
+                  belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
+                  d->close();
+                  QApplication::processEvents();
+              }),
+              0);
+    ASSERT_FALSE(ordner.isEmpty());
+    TLog log = LogLesen(ordner);
+    EXPECT_EQ(log.offeneSitzungen, 0) << "the program's end closed the session";
+    int kopf = 0;
+    for (const TLog::TSatz& s : log.saetze)
+        kopf += s.tabelle == QStringLiteral("Journal_Header") && s.operation == int(doEinfuegen) ? 1 : 0;
+    EXPECT_GE(kopf, 1) << "the voucher's journal header";
+
+    wiederAnmeldenErwarten();
+    bool wieder = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  wieder = true;
+                  EXPECT_TRUE(::Datenbankueberwachung::Aktiv()) << "the client opened with its monitoring";
+                  QAction* eintrag = prolatEintrag(main, "miProlat");
+                  ASSERT_NE(eintrag, nullptr);
+                  EXPECT_TRUE(eintrag->isVisible());
+              }),
+              0);
+    EXPECT_TRUE(wieder);
+    log = LogLesen(ordner);
+    EXPECT_EQ(log.sitzungen - log.offeneSitzungen, log.sitzungen);
+    EXPECT_GE(log.sitzungen, 3) << "first start, after the configuration, second start";
 }
 
 } // namespace
