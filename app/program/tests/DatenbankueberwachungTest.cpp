@@ -417,6 +417,9 @@ TEST_P(DatenbankueberwachungKill, AKilledChangeLeavesItsLogRowsWithItOrNeither)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QK_PROLAT_KILL_AUSGABE"), ausgabe);
     env.insert(QStringLiteral("QK_PROLAT_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : ""));
+    // The child runs its one test whatever part of the tests this process was given.
+    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(name));
     kind.setProcessEnvironment(env);
     kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Datenbankueberwachung.ChildOfTheKillTest")});
