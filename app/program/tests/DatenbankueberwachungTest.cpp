@@ -28,6 +28,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -346,6 +347,58 @@ TEST_F(Datenbankueberwachung, TheConfigurationKeepsTheLogAndNeverStoresZeroDays)
     });
     ::Datenbankueberwachung::Beenden();
     EXPECT_EQ(LogLesen(mandantOrdner).saetze.size(), 1u);
+}
+
+// At the field level only the listed fields count: a change of another field logs nothing, a
+// removal logs every listed field with its old value.
+TEST_F(Datenbankueberwachung, AtTheFieldLevelOnlyTheListedFieldsAreLogged)
+{
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    konfigurieren([&](const TKonfig& k) {
+        k.tabelle(QStringLiteral("Nation"));
+        k.stufe("rbFelder");
+        k.kind<QComboBox>("edFeld")->setCurrentText(QStringLiteral("Bezeichnung"));
+        k.klick("nbNeuFeld");
+        k.klick("nbSpeichern");
+        EXPECT_EQ(k.kind<QListWidget>("lvFelder")->count(), 1);
+    });
+    const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    const auto aendern = [&](const std::function<void(TNation&)>& f) {
+        TNation n;
+        ASSERT_TRUE(nationLesen(id, n));
+        BeginTransaction();
+        f(n);
+        n.GetPB()->Update();
+        EndTransaction();
+    };
+    aendern([](TNation& n) { n.SISO_Code(QStringLiteral("ZY")); });
+    aendern([](TNation& n) {
+        n.SISO_Code(QStringLiteral("ZX"));
+        n.SBezeichnung(QStringLiteral("Testland"));
+    });
+    {
+        TNation n;
+        ASSERT_TRUE(nationLesen(id, n));
+        BeginTransaction();
+        n.GetPB()->Remove();
+        EndTransaction();
+    }
+    ::Datenbankueberwachung::Beenden();
+    const TLog log = LogLesen(mandantOrdner);
+    ASSERT_EQ(log.saetze.size(), 3u) << "insert, the change of the listed field, removal";
+    EXPECT_EQ(log.saetze[0].operation, int(doEinfuegen));
+    EXPECT_EQ(log.saetze[1].operation, int(doAendern));
+    EXPECT_EQ(log.saetze[1].namen, QStringList {QStringLiteral("Bezeichnung")});
+    ASSERT_EQ(log.saetze[1].felder.size(), 1u);
+    EXPECT_EQ(log.saetze[1].felder[0][0], QStringLiteral("Altland"));
+    EXPECT_EQ(log.saetze[1].felder[0][1], QStringLiteral("Testland"));
+    EXPECT_EQ(log.saetze[2].operation, int(doLoeschen));
+    EXPECT_EQ(log.saetze[2].namen, QStringList {QStringLiteral("Bezeichnung")});
+    ASSERT_EQ(log.saetze[2].felder.size(), 1u);
+    EXPECT_EQ(log.saetze[2].felder[0][0], QStringLiteral("Testland"));
+    EXPECT_EQ(log.saetze[2].felder[0][1], QString());
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
