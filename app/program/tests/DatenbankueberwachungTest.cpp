@@ -219,6 +219,14 @@ protected:
         n.GetPB()->Curr();
         return n.GetPB()->status() == 0;
     }
+    static void nationEntfernen(int32_t id)
+    {
+        TNation n;
+        ASSERT_TRUE(nationLesen(id, n));
+        BeginTransaction();
+        n.GetPB()->Remove();
+        EndTransaction();
+    }
     static void nationAendern(int32_t id, const QString& neu)
     {
         TNation n;
@@ -278,13 +286,7 @@ TEST_F(Datenbankueberwachung, SwitchedOnInTheSettingsTheLogRecordsTheConfiguredT
         k.GetPB()->Insert();
         EndTransaction();
     }
-    {
-        TNation n;
-        ASSERT_TRUE(nationLesen(id, n));
-        BeginTransaction();
-        n.GetPB()->Remove();
-        EndTransaction();
-    }
+    nationEntfernen(id);
 
     ::Datenbankueberwachung::Beenden();
     const TLog log = LogLesen(mandantOrdner);
@@ -378,13 +380,7 @@ TEST_F(Datenbankueberwachung, AtTheFieldLevelOnlyTheListedFieldsAreLogged)
         n.SISO_Code(QStringLiteral("ZX"));
         n.SBezeichnung(QStringLiteral("Testland"));
     });
-    {
-        TNation n;
-        ASSERT_TRUE(nationLesen(id, n));
-        BeginTransaction();
-        n.GetPB()->Remove();
-        EndTransaction();
-    }
+    nationEntfernen(id);
     ::Datenbankueberwachung::Beenden();
     const TLog log = LogLesen(mandantOrdner);
     ASSERT_EQ(log.saetze.size(), 3u) << "insert, the change of the listed field, removal";
