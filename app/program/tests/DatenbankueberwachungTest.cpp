@@ -8,6 +8,7 @@
 #include "app/masterdata/FSystemeinstellungD.h"
 #include "app/program/Datenbankueberwachung.h"
 #include "app/program/tests/ProgrammFixture.h"
+#include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "datamodel/forms/ProlatServicesIntf.h"
 #include "datamodel/layouts/DProlatBase.h"
@@ -27,6 +28,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -115,6 +117,77 @@ struct TKonfig {
     int zeilen() const { return kind<QTreeWidget>("lvTabellen")->topLevelItemCount(); }
 };
 
+// The days of database monitoring chosen in the system settings, left with OK; meldung: the
+// message expected after it.
+void tageImDialog(TScriptedUiScope& ui, TfmMainFibu& main, const QString& text, const QString& meldung = QString())
+{
+    programmtest::SystemeinstellungImDialog(ui, main, [&](TfmSystemeinstellungD* d) {
+        QWidget* p = d->cbDBUeberwachung;
+        while (p && d->pcSeiten->indexOf(p) < 0)
+            p = p->parentWidget();
+        ASSERT_NE(p, nullptr);
+        d->pcSeiten->setCurrentWidget(p);
+        d->cbDBUeberwachung->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QLineEdit* e = d->cbDBUeberwachung->lineEdit();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+        if (!meldung.isEmpty())
+            ui.services.ExpectMessage(meldung, mrOk);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
+}
+
+QAction* prolatEintrag(TfmMainFibu& main, const char* name) { return main.findChild<QAction*>(QString::fromLatin1(name)); }
+
+// "Überwachung" > "&Konfiguration..." as the user clicks it; driver works the dialog.
+void konfigurationImDialog(TfmMainFibu& main, const std::function<void(const TKonfig&)>& driver)
+{
+    QAction* ueberwachung = prolatEintrag(main, "miProlat");
+    ASSERT_NE(ueberwachung, nullptr);
+    ASSERT_NE(ueberwachung->menu(), nullptr);
+    QAction* eintrag = nullptr;
+    for (QAction* a : ueberwachung->menu()->actions())
+        if (a->text() == QStringLiteral("&Konfiguration..."))
+            eintrag = a;
+    ASSERT_NE(eintrag, nullptr);
+    ASSERT_TRUE(eintrag->isEnabled());
+    bool gelaufen = false;
+    // Worked once the window is shown, whatever else the program's start still delivers.
+    QTimer warten;
+    warten.setInterval(10);
+    QObject::connect(&warten, &QTimer::timeout, &warten, [&] {
+        QDialog* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QStringLiteral("fmProlatKonfigD"))
+                d = qobject_cast<QDialog*>(w);
+        if (!d || gelaufen)
+            return;
+        gelaufen = true;
+        warten.stop();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("DB-Überwachung"));
+        driver(TKonfig {d});
+        d->reject();
+    });
+    warten.start();
+    eintrag->trigger();
+    warten.stop();
+    EXPECT_TRUE(gelaufen) << "the entry opens the configuration";
+}
+
+// A monitored table at a level, saved in the configuration.
+void tabelleUeberwachen(TfmMainFibu& main, const QString& tabelle, const char* stufe)
+{
+    konfigurationImDialog(main, [&](const TKonfig& k) {
+        k.klick("nbNeu");
+        EXPECT_EQ(k.kind<QComboBox>("edDatenbank")->currentText(), QStringLiteral("Mandant"));
+        k.tabelle(tabelle);
+        k.stufe(stufe);
+        k.klick("nbSpeichern");
+    });
+}
+
 class Datenbankueberwachung : public programmtest::ProgrammFixture {
 protected:
     void TearDown() override
@@ -123,63 +196,10 @@ protected:
         DProlat::CloseDB();
         programmtest::ProgrammFixture::TearDown();
     }
-    // The days of database monitoring chosen in the system settings, left with OK.
-    void tageWaehlen(const QString& text, const QString& meldung = QString())
-    {
-        programmtest::SystemeinstellungImDialog(ui, *main, [&](TfmSystemeinstellungD* d) {
-            QWidget* p = d->cbDBUeberwachung;
-            while (p && d->pcSeiten->indexOf(p) < 0)
-                p = p->parentWidget();
-            ASSERT_NE(p, nullptr);
-            d->pcSeiten->setCurrentWidget(p);
-            d->cbDBUeberwachung->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            QLineEdit* e = d->cbDBUeberwachung->lineEdit();
-            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(e, Qt::Key_Delete);
-            QTest::keyClicks(e, text);
-            if (!meldung.isEmpty())
-                ui.services.ExpectMessage(meldung, mrOk);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-        });
-    }
-    QAction* menueEintrag(const char* name) const { return main->findChild<QAction*>(QString::fromLatin1(name)); }
-    // "Überwachung" > "&Konfiguration..." as the user clicks it; driver works the dialog.
-    void konfigurieren(const std::function<void(const TKonfig&)>& driver)
-    {
-        QAction* ueberwachung = menueEintrag("miProlat");
-        ASSERT_NE(ueberwachung, nullptr);
-        ASSERT_NE(ueberwachung->menu(), nullptr);
-        QAction* eintrag = nullptr;
-        for (QAction* a : ueberwachung->menu()->actions())
-            if (a->text() == QStringLiteral("&Konfiguration..."))
-                eintrag = a;
-        ASSERT_NE(eintrag, nullptr);
-        ASSERT_TRUE(eintrag->isEnabled());
-        bool gelaufen = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || d->objectName() != QStringLiteral("fmProlatKonfigD"))
-                return;
-            gelaufen = true;
-            EXPECT_EQ(d->windowTitle(), QStringLiteral("DB-Überwachung"));
-            driver(TKonfig {d});
-            d->reject();
-        });
-        eintrag->trigger();
-        EXPECT_TRUE(gelaufen) << "the entry opens the configuration";
-    }
-    // A monitored table at a level, saved in the configuration.
-    void ueberwachen(const QString& tabelle, const char* stufe)
-    {
-        konfigurieren([&](const TKonfig& k) {
-            k.klick("nbNeu");
-            EXPECT_EQ(k.kind<QComboBox>("edDatenbank")->currentText(), QStringLiteral("Mandant"));
-            k.tabelle(tabelle);
-            k.stufe(stufe);
-            k.klick("nbSpeichern");
-        });
-    }
+    void tageWaehlen(const QString& text, const QString& meldung = QString()) { tageImDialog(ui, *main, text, meldung); }
+    QAction* menueEintrag(const char* name) const { return prolatEintrag(*main, name); }
+    void konfigurieren(const std::function<void(const TKonfig&)>& driver) { konfigurationImDialog(*main, driver); }
+    void ueberwachen(const QString& tabelle, const char* stufe) { tabelleUeberwachen(*main, tabelle, stufe); }
     // A nation as the program's writes make one: inside a transaction.
     static int32_t nationAnlegen(const QString& code, const QString& bezeichnung)
     {
@@ -198,6 +218,14 @@ protected:
         n.SetKeyID(id);
         n.GetPB()->Curr();
         return n.GetPB()->status() == 0;
+    }
+    static void nationEntfernen(int32_t id)
+    {
+        TNation n;
+        ASSERT_TRUE(nationLesen(id, n));
+        BeginTransaction();
+        n.GetPB()->Remove();
+        EndTransaction();
     }
     static void nationAendern(int32_t id, const QString& neu)
     {
@@ -258,13 +286,7 @@ TEST_F(Datenbankueberwachung, SwitchedOnInTheSettingsTheLogRecordsTheConfiguredT
         k.GetPB()->Insert();
         EndTransaction();
     }
-    {
-        TNation n;
-        ASSERT_TRUE(nationLesen(id, n));
-        BeginTransaction();
-        n.GetPB()->Remove();
-        EndTransaction();
-    }
+    nationEntfernen(id);
 
     ::Datenbankueberwachung::Beenden();
     const TLog log = LogLesen(mandantOrdner);
@@ -327,6 +349,52 @@ TEST_F(Datenbankueberwachung, TheConfigurationKeepsTheLogAndNeverStoresZeroDays)
     });
     ::Datenbankueberwachung::Beenden();
     EXPECT_EQ(LogLesen(mandantOrdner).saetze.size(), 1u);
+}
+
+// At the field level only the listed fields count: a change of another field logs nothing, a
+// removal logs every listed field with its old value.
+TEST_F(Datenbankueberwachung, AtTheFieldLevelOnlyTheListedFieldsAreLogged)
+{
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    konfigurieren([&](const TKonfig& k) {
+        k.tabelle(QStringLiteral("Nation"));
+        k.stufe("rbFelder");
+        k.kind<QComboBox>("edFeld")->setCurrentText(QStringLiteral("Bezeichnung"));
+        k.klick("nbNeuFeld");
+        k.klick("nbSpeichern");
+        EXPECT_EQ(k.kind<QListWidget>("lvFelder")->count(), 1);
+    });
+    const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    const auto aendern = [&](const std::function<void(TNation&)>& f) {
+        TNation n;
+        ASSERT_TRUE(nationLesen(id, n));
+        BeginTransaction();
+        f(n);
+        n.GetPB()->Update();
+        EndTransaction();
+    };
+    aendern([](TNation& n) { n.SISO_Code(QStringLiteral("ZY")); });
+    aendern([](TNation& n) {
+        n.SISO_Code(QStringLiteral("ZX"));
+        n.SBezeichnung(QStringLiteral("Testland"));
+    });
+    nationEntfernen(id);
+    ::Datenbankueberwachung::Beenden();
+    const TLog log = LogLesen(mandantOrdner);
+    ASSERT_EQ(log.saetze.size(), 3u) << "insert, the change of the listed field, removal";
+    EXPECT_EQ(log.saetze[0].operation, int(doEinfuegen));
+    EXPECT_EQ(log.saetze[1].operation, int(doAendern));
+    EXPECT_EQ(log.saetze[1].namen, QStringList {QStringLiteral("Bezeichnung")});
+    ASSERT_EQ(log.saetze[1].felder.size(), 1u);
+    EXPECT_EQ(log.saetze[1].felder[0][0], QStringLiteral("Altland"));
+    EXPECT_EQ(log.saetze[1].felder[0][1], QStringLiteral("Testland"));
+    EXPECT_EQ(log.saetze[2].operation, int(doLoeschen));
+    EXPECT_EQ(log.saetze[2].namen, QStringList {QStringLiteral("Bezeichnung")});
+    ASSERT_EQ(log.saetze[2].felder.size(), 1u);
+    EXPECT_EQ(log.saetze[2].felder[0][0], QStringLiteral("Testland"));
+    EXPECT_EQ(log.saetze[2].felder[0][1], QString());
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
@@ -398,6 +466,9 @@ TEST_P(DatenbankueberwachungKill, AKilledChangeLeavesItsLogRowsWithItOrNeither)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QK_PROLAT_KILL_AUSGABE"), ausgabe);
     env.insert(QStringLiteral("QK_PROLAT_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : ""));
+    // The child runs its one test whatever part of the tests this process was given.
+    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(name));
     kind.setProcessEnvironment(env);
     kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Datenbankueberwachung.ChildOfTheKillTest")});
@@ -462,6 +533,54 @@ TEST_F(Datenbankueberwachung, AClientOnADatabaseServerIsRefusedWithAClearMessage
     EXPECT_FALSE(::Datenbankueberwachung::Aktiv());
     EXPECT_LT(GetPluginEnvironment()->IndexOfModuleID(ProlatPluginGUID), 0);
     EXPECT_FALSE(QDir(ordner).exists()) << "nothing was created beside the client";
+}
+
+// The shipped program from its first start: the administrator switches the monitoring on and
+// chooses the journal headers, the first voucher typed into the booking entry is logged, and the
+// next start logs again from the client's opening on.
+class ErsterTagUeberwachung : public ErsterTag { };
+
+TEST_F(ErsterTagUeberwachung, TheFirstVoucherIsLoggedAndTheNextStartMonitorsFromTheClientsOpening)
+{
+    ersterStartErwarten();
+    QString ordner;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ordner = dbMandant->fLocation;
+                  EXPECT_FALSE(::Datenbankueberwachung::Aktiv());
+                  tageImDialog(ui, main, QStringLiteral("5 Jahre"));
+                  ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+                  tabelleUeberwachen(main, QStringLiteral("Journal_Header"), "rbDaten");
+                  TfmBuchenD* d = buchungserfassungOeffnen(main);
+                  ASSERT_NE(d, nullptr);
+                  belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_EQ(d->lvJournal->topLevelItemCount(), 1);
+                  d->close();
+                  QApplication::processEvents();
+              }),
+              0);
+    ASSERT_FALSE(ordner.isEmpty());
+    TLog log = LogLesen(ordner);
+    EXPECT_EQ(log.offeneSitzungen, 0) << "the program's end closed the session";
+    int kopf = 0;
+    for (const TLog::TSatz& s : log.saetze)
+        kopf += s.tabelle == QStringLiteral("Journal_Header") && s.operation == int(doEinfuegen) ? 1 : 0;
+    EXPECT_GE(kopf, 1) << "the voucher's journal header";
+
+    wiederAnmeldenErwarten();
+    bool wieder = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  wieder = true;
+                  EXPECT_TRUE(::Datenbankueberwachung::Aktiv()) << "the client opened with its monitoring";
+                  QAction* eintrag = prolatEintrag(main, "miProlat");
+                  ASSERT_NE(eintrag, nullptr);
+                  EXPECT_TRUE(eintrag->isVisible());
+              }),
+              0);
+    EXPECT_TRUE(wieder);
+    log = LogLesen(ordner);
+    EXPECT_EQ(log.sitzungen - log.offeneSitzungen, log.sitzungen);
+    EXPECT_GE(log.sitzungen, 3) << "first start, after the configuration, second start";
 }
 
 } // namespace
