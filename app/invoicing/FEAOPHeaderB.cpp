@@ -12,6 +12,7 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 
 #include "base/controls/MkCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -74,8 +75,27 @@ void RechnungLoeschen(int32_t id)
         doc.SetIgnoreAutoZahlungsJournalHeader(false);
         doc.Load(h, true);
         const int32_t journal = h.fJouHead_ID;
+        const int32_t offenerPosten = h.fOPHeader_ID;
         doc.Delete();
         doc.Save(TDateTime::Now());
+        // The open item refers to the voucher's movements: it goes first.
+        if (offenerPosten != 0) {
+            TOPBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (;;) {
+                b.SetKeyKonto(offenerPosten, 0, 0);
+                b.GetPB()->Get(9);
+                if (b.GetPB()->status() != 0 || b.fOPHeader_ID != offenerPosten)
+                    break;
+                b.GetPB()->Remove();
+            }
+            TOPHeader op;
+            op.GetPB()->SetStatusFilter({4});
+            op.SetKeyID(offenerPosten);
+            op.GetPB()->Curr();
+            if (op.GetPB()->status() == 0)
+                op.GetPB()->Remove();
+        }
         if (journal != 0) {
             TJournalHeader jh;
             jh.GetPB()->SetStatusFilter({4});
@@ -86,7 +106,8 @@ void RechnungLoeschen(int32_t id)
         }
         EndTransaction();
     } catch (...) {
-        AbortTransaction();
+        if (TransactionCount() > 0)
+            AbortTransaction();
         throw;
     }
 }

@@ -373,6 +373,8 @@ TfmEAOPHeaderD::TfmEAOPHeaderD(QWidget* owner) : TFormCustomDetail(owner), fDoc(
     };
     edDatum = new TMkDateEdit(pnClient);
     edDatum->setObjectName(QStringLiteral("edDatum"));
+    // Never empty, also before the first document is loaded into it.
+    edDatum->SetAsDateTime(TDateTime::Today());
     zeile(QStringLiteral("Datum:"), {edDatum});
     edNummer = textFeld(pnClient, "edNummer", 20);
     lbNaechsteNummer = new QLabel(pnClient);
@@ -451,6 +453,8 @@ TfmEAOPHeaderD::TfmEAOPHeaderD(QWidget* owner) : TFormCustomDetail(owner), fDoc(
         auto* f = new QFormLayout(seite);
         edValuta = new TMkDateEdit(seite);
         edValuta->setObjectName(QStringLiteral("edValuta"));
+        // Left empty, the value date follows the document date at saving.
+        edValuta->SetEmptyDate(true);
         f->addRow(QStringLiteral("Valuta:"), edValuta);
         edNettoTage = zahlFeld(seite, "edNettoTage", 0, 50);
         edNettoTage->setMaxLength(2);
@@ -487,6 +491,7 @@ TfmEAOPHeaderD::TfmEAOPHeaderD(QWidget* owner) : TFormCustomDetail(owner), fDoc(
         f->addRow(QString(), edBuchungstext2);
         edLeistungsdatum = new TMkDateEdit(seite);
         edLeistungsdatum->setObjectName(QStringLiteral("edLeistungsdatum"));
+        edLeistungsdatum->SetEmptyDate(true);
         f->addRow(QStringLiteral("Leistungsdatum:"), edLeistungsdatum);
         pcSeiten->addTab(seite, QStringLiteral("Zusatzdaten"));
         for (TMkEdit* e : {edBestellnummer, edBuchungstext1, edBuchungstext2})

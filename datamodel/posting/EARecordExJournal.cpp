@@ -1496,6 +1496,9 @@ void TEAOPHeaderEx::ErstelleBuchung()
                     persZeile.DoAdd(&pers, nullptr, true);
                 OPLiesID(pers, pers.fID);
             }
+            // The cost booking of the group before rewrote the personal movement: each group
+            // adds to it as it is stored, never from a buffer read before.
+            OPLiesID(pers, pers.fID);
             PruefeInlandNullsatz(sach, pers, *jh);
             if (lieferantenBeleg)
                 zeile.DoAdd(&sach, nullptr, true, &pers);

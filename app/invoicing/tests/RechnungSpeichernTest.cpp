@@ -6,6 +6,7 @@
 // The concurrency test starts this test program again as the workstations (the tests of
 // RechnungPlatz, which do nothing unless the parent's environment names the client's folder).
 
+#include "app/invoicing/FEAOPHeaderB.h"
 #include "app/invoicing/RechnungSpeichern.h"
 
 #include "datamodel/posting/EARecordExJournal.h"
@@ -237,6 +238,58 @@ TEST_F(RechnungSpeichern, TheChecksCollectWhatIsMissing)
     doc.GetRec().SArt_Nr(faVorlage);
     EXPECT_FALSE(Faktura::Pruefen(doc, true).contains(QStringLiteral("Das Belegdatum muss innerhalb eines Buchungsjahres liegen!")))
         << "templates are not dated in a fiscal year";
+}
+
+TEST_F(RechnungSpeichern, TemplatesAndOffersAreSavedWithoutAPosting)
+{
+    for (const TFakturierungArt art : {faVorlage, faAngebot}) {
+        SCOPED_TRACE(int(art));
+        TEAOPHeaderEx doc;
+        rsBeleg(doc, kundeKto, rechnungArt, {{erloes, "10.00", "1", "20"}});
+        doc.GetRec().SArt_Nr(art);
+        Faktura::Speichern(doc);
+        TEAOPHeader gespeichert;
+        ASSERT_TRUE(OPLiesID(gespeichert, doc.GetRec().fID));
+        EXPECT_NE(gespeichert.LNummer(), QStringLiteral("AUTO")) << "numbered in its own counter";
+        EXPECT_EQ(int32_t(gespeichert.fJouHead_ID), 0);
+        EXPECT_EQ(int32_t(gespeichert.fOPHeader_ID), 0);
+    }
+    EXPECT_EQ(anzahl<TBaseJournalHeader>(), 0);
+    EXPECT_EQ(anzahl<TBaseOPHeader>(), 0);
+}
+
+TEST_F(RechnungSpeichern, DeletingTakesThePostingAlongUnlessTheInvoiceWasSentOut)
+{
+    TEAOPHeaderEx doc;
+    rsBeleg(doc, kundeKto, rechnungArt, {{erloes, "10.00", "1", "20"}, {erloes10, "5.00", "2", "10"}});
+    Faktura::Speichern(doc);
+    const int32_t id = doc.GetRec().fID;
+    ASSERT_EQ(anzahl<TBaseJournalHeader>(), 1);
+
+    // Printed or mailed, it stays as the customer got it: only a credit note corrects it.
+    {
+        TEAOPHeader h;
+        ASSERT_TRUE(OPLiesID(h, id));
+        h.SAusgabestatus_Nr(vbasEmail);
+        gebucht([&] { h.GetPB()->Update(); });
+    }
+    EXPECT_THROW(RechnungLoeschen(id), EValidationViolation);
+    EXPECT_EQ(anzahl<TBaseEAOPHeader>(), 1);
+    EXPECT_EQ(anzahl<TBaseJournalHeader>(), 1);
+    {
+        TEAOPHeader h;
+        ASSERT_TRUE(OPLiesID(h, id));
+        h.SAusgabestatus_Nr(vbasNichtAusgegeben);
+        gebucht([&] { h.GetPB()->Update(); });
+    }
+    RechnungLoeschen(id);
+    EXPECT_EQ(anzahl<TBaseEAOPHeader>(), 0);
+    EXPECT_EQ(anzahl<TBaseEAOPBewegung>(), 0);
+    EXPECT_EQ(anzahl<TBaseJournalHeader>(), 0) << "the voucher goes with it";
+    EXPECT_EQ(anzahl<TBaseKontoBewegung>(), 0);
+    EXPECT_EQ(anzahl<TBaseOPHeader>(), 0) << "and its open item";
+    EXPECT_EQ(anzahl<TBaseOPBewegung>(), 0);
+    EXPECT_THROW(RechnungLoeschen(id), EValidationViolation) << "already deleted";
 }
 
 // ---------------------------------------------------------------- two workstations at once

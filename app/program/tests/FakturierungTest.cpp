@@ -1,0 +1,274 @@
+// Invoicing on a client the program's first start made, worked as a user works it: goods groups
+// and articles typed into their lists' dialogs, an "AUTO" invoice at 20 % and 10 % typed into the
+// invoice editor with keys, saved with F12, numbered and posted to journal and open item to the
+// cent (amounts on half cents), then copied as a credit note from the invoice list.
+
+#include "ErsterMonat.h"
+
+#include "app/invoicing/FArtikel.h"
+#include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/FEAOPHeaderD.h"
+#include "app/masterdata/FBelegart.h"
+#include "app/masterdata/FWarengruppe.h"
+#include "datamodel/records/DMandantKlArtikel.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlOP.h"
+
+namespace {
+
+using namespace erstermonat;
+
+// Half away from zero to the cent, apart from the program's rounding.
+Currency fkCent(__int128 raw4)
+{
+    const __int128 halb = raw4 < 0 ? -50 : 50;
+    return Currency::FromRaw(int64_t((raw4 + halb) / 100 * 100));
+}
+
+class Fakturierung : public ErsterMonat {
+protected:
+    // A goods group typed into its list's dialog: its revenue account for customers and the
+    // expense account for vendors.
+    void warengruppe(TfmMainFibu& main, const char* bezeichnung, const char* erloes)
+    {
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmWarengruppeD>(main, "miFakturierungWarengruppe", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edBezeichnung, QString::fromUtf8(bezeichnung));
+        feld(d->edKonto[0], QString::fromLatin1(erloes));
+        feld(d->edKonto[3], QStringLiteral("5000"));
+        setzeFokus(d->edBezeichnung);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        if (auto* offen = qobject_cast<TfmWarengruppeD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    }
+    // The standard data's type "AR" becomes the type of invoices: "Stammdaten > Tabellen
+    // allgemein > Belegarten...", its page "Fakturierung", "Art:" "Rechnung".
+    void belegartFuerRechnungen(TfmMainFibu& main)
+    {
+        auto* b = qobject_cast<TfmBelegartB*>(menueListe(main, "miStammdatenTabellenallgemeinBelegarten"));
+        ASSERT_NE(b, nullptr);
+        QTreeWidgetItem* ar = zeileMit(b->lvData, QStringLiteral("AR"));
+        ASSERT_NE(ar, nullptr);
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(b->lvData, [&](QTreeWidgetItem* z) { return z == ar; }));
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Return);
+        QApplication::processEvents();
+        auto* d = qobject_cast<TfmBelegartD*>(b->detailForm());
+        ASSERT_NE(d, nullptr);
+        aktiv(d);
+        ASSERT_NO_FATAL_FAILURE(seite(d->pcSeiten, d->cbFakturierungArt->parentWidget()));
+        setzeFokus(d->cbFakturierungArt);
+        taste(Qt::Key_Home);
+        ASSERT_EQ(d->cbFakturierungArt->currentData().toInt(), int(faRechnung));
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        listeSchliessen(b);
+        TBaseBelegart art;
+        art.SetKeyMatchcode(QStringLiteral("AR"));
+        art.GetPB()->Curr();
+        ASSERT_EQ(art.GetPB()->status(), 0);
+        ASSERT_EQ(art.LFakturierungArt_Nr(), faRechnung);
+    }
+    // An article typed into the article list's dialog.
+    void artikel(TfmMainFibu& main, const char* nummer, const char* bezeichnung, const char* gruppe, const char* satzCode,
+                        const char* netto)
+    {
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmArtikelD>(main, "miFakturierungArtikel", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edNummer, QString::fromLatin1(nummer));
+        feld(d->edBezeichnung, QString::fromUtf8(bezeichnung));
+        feld(d->edWarengruppe->edit, QString::fromLatin1(gruppe));
+        feld(d->edMwstProzent->edit, QString::fromLatin1(satzCode));
+        feld(d->edNetto, QString::fromLatin1(netto));
+        setzeFokus(d->edBezeichnung);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        if (auto* offen = qobject_cast<TfmArtikelD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    }
+    // Article and quantity of a row, typed and left with Tab.
+    static void zeileTippen(TRechnungsZeile* z, const char* artikel, const char* menge)
+    {
+        setzeFokus(z->edArtikel);
+        tippe(QString::fromLatin1(artikel));
+        setzeFokus(z->edMenge);
+        tippe(QString::fromLatin1(menge));
+    }
+    static QString datumText(TDateTime d) { return d.ToDate().toString(QStringLiteral("ddMMyyyy")); }
+
+    template <class T, class Pred>
+    static std::vector<std::unique_ptr<T>> alle(Pred pred)
+    {
+        std::vector<std::unique_ptr<T>> liste;
+        T r;
+        r.GetPB()->SetStatusFilter({4, 9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            if (pred(r)) {
+                auto kopie = std::make_unique<T>();
+                kopie->Assign(&r);
+                liste.push_back(std::move(kopie));
+            }
+        return liste;
+    }
+    static int32_t kontoID(const QString& ktonr)
+    {
+        TBaseKonto k;
+        k.SetKeyKtonr(ktonr);
+        k.GetPB()->Curr();
+        return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+    }
+};
+
+TEST_P(Fakturierung, AnAutoInvoiceTypedInTheEditorIsNumberedAndPostedToTheCentAndCopiedAsCreditNote)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
+        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 20 %", m().erloese.at(20)));
+        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 10 %", m().erloese.at(10)));
+        // The standard rates of the client's country: code 2 is 20 %, code 1 is 10 %.
+        ASSERT_NO_FATAL_FAILURE(artikel(main, "A20", "Ware zu 20", "1", "2", "12,35"));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, "A10", "Ware zu 10", "2", "1", "3,35"));
+        {
+            auto* b = qobject_cast<TfmArtikelB*>(menueListe(main, "miFakturierungArtikel"));
+            ASSERT_NE(b, nullptr);
+            QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("A20"));
+            ASSERT_NE(z, nullptr);
+            EXPECT_EQ(z->text(6).trimmed(), qktest::Betrag(Currency::FromString(QStringLiteral("14.82")))) << "12,35 + 20 % = 14,82";
+            listeSchliessen(b);
+        }
+        TArtikel a20;
+        a20.SetKeyNummer(QStringLiteral("A20"));
+        a20.GetPB()->Curr();
+        ASSERT_EQ(a20.GetPB()->status(), 0) << "the article was saved";
+        EXPECT_EQ(Currency(a20.fMwst), Currency::FromString(QStringLiteral("2.47")));
+
+        // The invoice: customer, date in the current fiscal year, two lines.
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        feld(d->edDatum, datumText(datum));
+        // The number it will get, shown beside, follows the date's year.
+        const QString vorgeschlagen = d->lbNaechsteNummer->text().remove(u'(').remove(u')');
+        EXPECT_EQ(vorgeschlagen, QStringLiteral("2") + QString::number(datum.ToDate().year()) + QStringLiteral("00001"));
+        feld(d->edKonto, kunde);
+        EXPECT_EQ(d->edName1->text(), QStringLiteral("Huber KG")) << "the account's address is taken";
+        ASSERT_EQ(d->Zeilen().size(), 1u) << "a new invoice starts with one empty line";
+        // 1,5 × 12,35 = 18,525 and 3 × 3,35 = 10,05 at 10 % (1,005): both on half cents.
+        zeileTippen(d->Zeilen()[0], "A20", "1,5");
+        setzeFokus(d->nbNeueZeile);
+        taste(Qt::Key_Space);
+        ASSERT_EQ(d->Zeilen().size(), 2u);
+        zeileTippen(d->Zeilen()[1], "A10", "3");
+        EXPECT_EQ(d->Zeilen()[0]->edBezeichnung->text(), QStringLiteral("Ware zu 20")) << "the article's designation";
+        // Expected amounts, computed from the typed figures alone.
+        const Currency netto20 = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 15 / 10);
+        const Currency netto10 = fkCent(__int128(Currency::FromString(QStringLiteral("3.35")).Raw()) * 3);
+        const Currency mwst20 = fkCent(__int128(netto20.Raw()) * 20 / 100);
+        const Currency mwst10 = fkCent(__int128(netto10.Raw()) * 10 / 100);
+        ASSERT_EQ(netto20, Currency::FromString(QStringLiteral("18.53")));
+        ASSERT_EQ(mwst10, Currency::FromString(QStringLiteral("1.01")));
+        const Currency brutto = netto20 + mwst20 + netto10 + mwst10;
+        EXPECT_EQ(d->Zeilen()[0]->edGesamt->GetAsCurrency(), netto20);
+        // The sums: 10 % above 20 %, the total last.
+        auto* summe10 = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbSumme1000Mwst"));
+        auto* summe20 = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbSumme2000Mwst"));
+        auto* gesamt = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbGesamtsummeBrutto"));
+        ASSERT_TRUE(summe10 && summe20 && gesamt);
+        EXPECT_EQ(summe10->GetAsCurrency(), mwst10);
+        EXPECT_EQ(summe20->GetAsCurrency(), mwst20);
+        EXPECT_EQ(gesamt->GetAsCurrency(), brutto);
+        auto* g = static_cast<QGridLayout*>(d->pnSummen->layout());
+        EXPECT_LT(g->indexOf(summe10), g->indexOf(summe20));
+        EXPECT_LT(g->indexOf(summe20), g->indexOf(gesamt));
+
+        setzeFokus(d->Zeilen()[1]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // Saved: the editor moved on to the next new invoice.
+        auto* naechste = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(naechste, nullptr);
+        EXPECT_EQ(naechste->edNummer->text(), QStringLiteral("AUTO"));
+        schliessen(naechste);
+        EXPECT_EQ(ui.services.Pending(), 0) << "an untouched new invoice closes without a question";
+
+        const auto rechnungen = alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) { return h.LArt_Nr() == faRechnung; });
+        ASSERT_EQ(rechnungen.size(), 1u);
+        const TBaseEAOPHeader& r = *rechnungen[0];
+        EXPECT_EQ(r.LNummer().trimmed(), vorgeschlagen) << "the number shown beside AUTO";
+        EXPECT_EQ(Currency(r.fSummeRechnung), brutto);
+        const int32_t kd = kontoID(kunde);
+        ASSERT_NE(r.fJouHead_ID, 0) << "saved with its posting";
+        const auto pers = alle<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { return b.fJouHead_ID == r.fJouHead_ID && b.fKonto_ID == kd; });
+        ASSERT_EQ(pers.size(), 1u);
+        EXPECT_EQ(Currency(pers[0]->fNetto_KB) + Currency(pers[0]->fMwst_KB), brutto);
+        for (const auto& [satz, netto, mwst] : {std::tuple {20, netto20, mwst20}, std::tuple {10, netto10, mwst10}}) {
+            const int32_t erloes = kontoID(QString::fromLatin1(m().erloese.at(satz)));
+            const auto b = alle<TBaseKontoBewegung>([&](TBaseKontoBewegung& x) { return x.fJouHead_ID == r.fJouHead_ID && x.fKonto_ID == erloes; });
+            ASSERT_EQ(b.size(), 1u) << satz;
+            EXPECT_EQ(Currency(b[0]->fNetto_KB), netto) << satz;
+            EXPECT_EQ(Currency(b[0]->fMwst_KB), mwst) << satz;
+        }
+        const auto ops = alle<TBaseOPHeader>([&](TBaseOPHeader& o) { return o.fID == r.fOPHeader_ID; });
+        ASSERT_EQ(ops.size(), 1u) << "and its open item";
+        const auto opb = alle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == ops[0]->fID; });
+        ASSERT_EQ(opb.size(), 1u);
+        EXPECT_EQ(Currency(opb[0]->fBetrag), brutto);
+
+        // The list shows it; Ctrl+Insert copies it as a credit note.
+        liste->RefreshData();
+        QTreeWidgetItem* zeile = zeileMit(liste->lvData, vorgeschlagen);
+        ASSERT_NE(zeile, nullptr);
+        EXPECT_EQ(zeile->text(4).trimmed(), qktest::Betrag(brutto));
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* z) { return z == zeile; }));
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Insert, Qt::ControlModifier);
+        auto* gutschrift = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(gutschrift, nullptr);
+        aktiv(gutschrift);
+        EXPECT_EQ(gutschrift->edNummer->text(), QStringLiteral("AUTO"));
+        ASSERT_EQ(gutschrift->Zeilen().size(), 2u);
+        EXPECT_EQ(gutschrift->Zeilen()[0]->edMenge->GetAsCurrency(), Currency::FromString(QStringLiteral("-1.5")));
+        feld(gutschrift->edDatum, datumText(datum));
+        setzeFokus(gutschrift->edBuchungstext1);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const auto alleBelege = alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) { return h.LArt_Nr() == faRechnung; });
+        ASSERT_EQ(alleBelege.size(), 2u);
+        const TBaseEAOPHeader& gs = *alleBelege[alleBelege[0]->fID == r.fID ? 1 : 0];
+        EXPECT_EQ(Currency(gs.fSummeRechnung), -brutto);
+        EXPECT_NE(gs.LNummer().trimmed(), vorgeschlagen);
+        EXPECT_EQ(gs.LNummer().trimmed(), IncStr(vorgeschlagen, 1)) << "the next number, no gap";
+        const auto gsOP = alle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == gs.fOPHeader_ID; });
+        ASSERT_EQ(gsOP.size(), 1u);
+        EXPECT_EQ(Currency(gsOP[0]->fBetrag), -brutto);
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, Fakturierung, ::testing::Values(oesterreich()),
+                         [](const testing::TestParamInfo<TMonat>& i) { return std::string(i.param.nation); });
+
+} // namespace
+
