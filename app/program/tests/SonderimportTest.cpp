@@ -16,6 +16,7 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKunde.h"
