@@ -22,6 +22,9 @@ void SwsRegistrieren();
 // The generic CSV interface and the RZL interfaces.
 void CsvRegistrieren();
 void RzlRegistrieren();
+// The payment-provider payout and card-settlement interfaces.
+void ZahlungsanbieterRegistrieren();
+void HobexRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -23,6 +23,9 @@ void AlleRegistrieren()
     // The generic CSV interface and the RZL interfaces.
     CsvRegistrieren();
     RzlRegistrieren();
+    // The payment-provider payout and card-settlement interfaces.
+    ZahlungsanbieterRegistrieren();
+    HobexRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -36,35 +36,11 @@ void dateiSchreiben(const QString& datei, const QStringList& zeilen)
     qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
-// One run from the menu: the converter and its files chosen in the dialog (whose slot captions
-// are checked), then what the run asks, then its protocol or its error.
+// One run from the menu, through the shared helper.
 void lauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
           const QString& fehler = QString(), const std::function<void()>& fragen = {})
 {
-    ui.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {
-        auto* d = static_cast<TfmVtlImportD*>(f);
-        const int i = d->cxSchnittstelle->findText(QString::fromLatin1(konverter));
-        ASSERT_GE(i, 0) << konverter;
-        d->cxSchnittstelle->setCurrentIndex(i);
-        for (int k = 0; k < bez.size(); ++k) {
-            EXPECT_EQ(d->lbFile[k]->text(), bez[k]);
-            d->edFile[k]->setText(dateien[k]);
-        }
-        EXPECT_FALSE(d->edFile[bez.size()]->isVisibleTo(d));
-        if (d->cbFilesLoeschne->isEnabled())
-            d->cbFilesLoeschne->setChecked(false);
-        d->nbOk->click();
-        d->nbCancel->click();
-    });
-    if (fragen)
-        fragen();
-    if (fehler.isEmpty())
-        ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
-    else
-        ui.ExpectMessage(fehler, mrOk);
-    main.Aktion(QStringLiteral("miImportNeu"))->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
+    sonderimportLauf(main, ui, konverter, bez, dateien, fehler, fragen);
 }
 
 // The changes of the balances between two snapshots, zero ones left out.

@@ -18,6 +18,7 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
 #include "app/banking/FDatumAuswahl.h"
+#include "app/converters/FVtlImportD.h"
 #include "app/maintenance/FVerarbeiten.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
@@ -976,6 +977,37 @@ inline Currency kostenstellenKonto(const QString& ktonr, const QString& kst, con
         }
     });
     return satz;
+}
+
+// One run of "Spezialimporte": the converter and its files chosen in the dialog (whose slot
+// captions are checked), then what the run asks, then its protocol or its error.
+inline void sonderimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
+                             const QString& fehler = QString(), const std::function<void()>& fragen = {})
+{
+    ui.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {
+        auto* d = static_cast<TfmVtlImportD*>(f);
+        const int i = d->cxSchnittstelle->findText(QString::fromLatin1(konverter));
+        ASSERT_GE(i, 0) << konverter;
+        d->cxSchnittstelle->setCurrentIndex(i);
+        for (int k = 0; k < bez.size(); ++k) {
+            EXPECT_EQ(d->lbFile[k]->text(), bez[k]);
+            d->edFile[k]->setText(dateien[k]);
+        }
+        EXPECT_FALSE(d->edFile[bez.size()]->isVisibleTo(d));
+        if (d->cbFilesLoeschne->isEnabled())
+            d->cbFilesLoeschne->setChecked(false);
+        d->nbOk->click();
+        d->nbCancel->click();
+    });
+    if (fragen)
+        fragen();
+    if (fehler.isEmpty())
+        ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+    else
+        ui.ExpectMessage(fehler, mrOk);
+    main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
 }
 
 } // namespace erstermonat
