@@ -19,6 +19,8 @@ void SwsLohnRegistrieren();
 void BmdRegistrieren();
 // SWS takeover
 void SwsRegistrieren();
+// IGEL takeover
+void IgelRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

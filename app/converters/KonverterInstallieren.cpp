@@ -20,6 +20,8 @@ void AlleRegistrieren()
     BmdRegistrieren();
     // SWS takeover
     SwsRegistrieren();
+    // IGEL takeover
+    IgelRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
