@@ -161,16 +161,7 @@ TDateTime datumLesen(const QString& text, const QString& feld, const char* forma
 TDateTime DatumTTMMJJJJ(const QString& text, const QString& feld) { return datumLesen(text, feld, "ddMMyyyy"); }
 TDateTime DatumJJJJMMTT(const QString& text, const QString& feld) { return datumLesen(text, feld, "yyyyMMdd"); }
 
-QString CleanText(QString t)
-{
-    if (t.startsWith(u'"'))
-        t.remove(0, 1);
-    if (t.endsWith(u'"'))
-        t.chop(1);
-    t.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    t.replace(u'"', u'\'');
-    return t;
-}
+QString CleanText(const QString& t) { return TextEntquoten(t); }
 
 TSteuerCode SteuerCode(const QString& code)
 {

@@ -54,7 +54,7 @@ Currency BetragMinusHinten(const QString& text);
 // "ddmmyyyy" and "yyyymmdd"; the null date for the empty text, EConvertError otherwise.
 TDateTime DatumTTMMJJJJ(const QString& text, const QString& feld);
 TDateTime DatumJJJJMMTT(const QString& text, const QString& feld);
-QString CleanText(QString t);
+QString CleanText(const QString& t);
 
 // What a tax code ("MwstProz") means for a booking line.
 struct TSteuerCode {

@@ -11,6 +11,7 @@
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/IgelKonverter.h"
 #include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportLines.h"
 #include "app/services/SicherungsPflicht.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -239,6 +240,16 @@ protected:
         return protokoll;
     }
 
+    // An export of the current year on the client's collective, VAT and discount accounts.
+    TIgelExport exportFuerMandant()
+    {
+        TIgelExport e;
+        e.ordner = tmp.file(QStringLiteral("igel"));
+        e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+        e.k = {sammelkonto(true, false), sammelkonto(false, false), steuerkonto(suUmsatzsteuer), steuerkonto(svVorsteuer), sammelkonto(true, true)};
+        return e;
+    }
+
     static Currency saldo(const QString& nr)
     {
         TKonto k;
@@ -255,11 +266,7 @@ TEST_F(IgelUebernahme, TwoRunsBringMasterDataDocumentTypesAndBookingsAndTheRepor
     wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  TIgelExport e;
-                  e.ordner = tmp.file(QStringLiteral("igel"));
-                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
-                  e.k = {sammelkonto(true, false), sammelkonto(false, false), steuerkonto(suUmsatzsteuer), steuerkonto(svVorsteuer),
-                         sammelkonto(true, true)};
+                  TIgelExport e = exportFuerMandant();
                   for (const QString& k : {e.k.kuSammel, e.k.liSammel, e.k.ust, e.k.vst, e.k.kuSkonto})
                       ASSERT_FALSE(k.isEmpty());
                   e.anlegen();
@@ -314,11 +321,29 @@ TEST_F(IgelUebernahme, TwoRunsBringMasterDataDocumentTypesAndBookingsAndTheRepor
                   const QString o = QFileInfo(e.journal()).absolutePath();
                   for (const char* art : {"Debitoren", "Kreditoren", "Sachkonten"})
                       EXPECT_EQ(zeilenLesen(o + QStringLiteral("/SaldoDiff%1.txt").arg(QLatin1String(art))), QStringList{kopf}) << art << "\n" << log;
+              }),
+              0);
+}
 
-                  // A difference planted in IGEL's list: 5.00 more debits on the bank than the
-                  // journal holds. The run is refused no second time: bookings are already there,
-                  // so only the report is read here.
+TEST_F(IgelUebernahme, APlantedDifferenceIsNamedWithAccountAndAmount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  TIgelExport e = exportFuerMandant();
+                  e.anlegen();
+                  // IGEL's list holds 5.00 more debits on the bank than its journal.
                   e.schreibenAlle(QStringLiteral("2800"), 500);
+                  lauf(main, e.journal(), QStringLiteral("Belegarten wurden angelegt!"));
+                  const QStringList protokoll = lauf(main, e.journal(), {});
+                  const auto t = [](const char* b) { return TVtlImportBaseLine::BetragText(Currency::FromString(QLatin1String(b))); };
+                  const QString o = QFileInfo(e.journal()).absolutePath();
+                  EXPECT_EQ(zeilenLesen(o + QStringLiteral("/SaldoDiffSachkonten.txt")),
+                            QStringList({QStringLiteral("KTONR\tIGEL-EB\tQxr-EB\tEB-DIFF\tIGEL-Saldo\tQxr-Saldo\t\tSaldo-DIFF"),
+                                         QStringList({QStringLiteral("2800"), t("0"), t("0"), t("0"), t("62.60"), t("57.60"), t("-5.00")}).join(u'\t')}))
+                      << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(zeilenLesen(o + QStringLiteral("/SaldoDiffDebitoren.txt")).size(), 1);
               }),
               0);
 }
