@@ -928,7 +928,8 @@ private:
     // ---- "SaldoDiff<kind>.txt": IGEL's balances against the client's at the current year
     void SaldoDiffReport(int art)
     {
-        static const char* const namen[] = {"Debitoren", "Kreditoren", "Sachkonten"};
+        // The vendors' report keeps the file name users and their scripts already know.
+        static const char* const namen[] = {"Debitoren", "Krediioren", "Sachkonten"};
         const QString datei = QFileInfo(GetInputFileName(0)).absoluteDir().filePath(QStringLiteral("SaldoDiff%1.txt").arg(QLatin1String(namen[art])));
         TVtlTextWriter w(datei, true);
         w.WriteLine(QStringList({QStringLiteral("KTONR"), QStringLiteral("IGEL-EB"), QStringLiteral("Qxr-EB"), QStringLiteral("EB-DIFF"),

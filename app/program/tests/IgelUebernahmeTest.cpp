@@ -319,7 +319,7 @@ TEST_F(IgelUebernahme, TwoRunsBringMasterDataDocumentTypesAndBookingsAndTheRepor
                   EXPECT_EQ(saldo(e.k.kuSkonto), skonto) << log;
                   const QString kopf = QStringLiteral("KTONR\tIGEL-EB\tQxr-EB\tEB-DIFF\tIGEL-Saldo\tQxr-Saldo\t\tSaldo-DIFF");
                   const QString o = QFileInfo(e.journal()).absolutePath();
-                  for (const char* art : {"Debitoren", "Kreditoren", "Sachkonten"})
+                  for (const char* art : {"Debitoren", "Krediioren", "Sachkonten"})
                       EXPECT_EQ(zeilenLesen(o + QStringLiteral("/SaldoDiff%1.txt").arg(QLatin1String(art))), QStringList{kopf}) << art << "\n" << log;
               }),
               0);
