@@ -145,16 +145,7 @@ QString auffuellen(const QString& t, int breite)
 
 QString kontoText(int64_t n) { return n == 0 ? QString() : QString::number(n); }
 
-QString entquoten(QString t)
-{
-    if (t.startsWith(u'"'))
-        t.remove(0, 1);
-    if (t.endsWith(u'"'))
-        t.chop(1);
-    t.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    t.replace(u'"', u'\'');
-    return t;
-}
+QString entquoten(const QString& t) { return TextEntquoten(t); }
 
 Currency absBetrag(Currency c) { return c < Currency() ? -c : c; }
 

@@ -25,6 +25,8 @@ void RzlRegistrieren();
 // The payment-provider payout and card-settlement interfaces.
 void ZahlungsanbieterRegistrieren();
 void HobexRegistrieren();
+// IGEL takeover
+void IgelRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

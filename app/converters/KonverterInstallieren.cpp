@@ -26,6 +26,8 @@ void AlleRegistrieren()
     // The payment-provider payout and card-settlement interfaces.
     ZahlungsanbieterRegistrieren();
     HobexRegistrieren();
+    // IGEL takeover
+    IgelRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

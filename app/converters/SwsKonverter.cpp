@@ -143,14 +143,9 @@ QString swsLandZuISO(const QString& t)
 
 // Text cleaning of booking texts: the enclosing quotes go, doubled quotes become one, quotes
 // become apostrophes; "0" is no text.
-QString textSauber(QString t)
+QString textSauber(const QString& roh)
 {
-    if (t.startsWith(u'"'))
-        t.remove(0, 1);
-    if (t.endsWith(u'"'))
-        t.chop(1);
-    t.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    t.replace(u'"', u'\'');
+    const QString t = TextEntquoten(roh);
     return t == QLatin1String("0") ? QString() : t;
 }
 

@@ -136,6 +136,17 @@ QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschl)
     return r;
 }
 
+QString TextEntquoten(QString t)
+{
+    if (t.startsWith(u'"'))
+        t.remove(0, 1);
+    if (t.endsWith(u'"'))
+        t.chop(1);
+    t.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    t.replace(u'"', u'\'');
+    return t;
+}
+
 void TCSVHelper::AddHeader(const QString& zeile)
 {
     fSpalten.clear();

@@ -58,6 +58,10 @@ private:
 // doubled enclosing character stands for one.
 QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschliessend = QChar());
 
+// A text field of an outside export: one enclosing double quote on each side goes, a doubled
+// quote becomes one, and the remaining quotes become apostrophes.
+QString TextEntquoten(QString t);
+
 class TCSVHelper {
 public:
     void SetSeperator(QChar c) { fSep = c; }
