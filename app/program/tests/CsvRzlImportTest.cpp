@@ -40,7 +40,7 @@ void dateiSchreiben(const QString& datei, const QStringList& zeilen)
 void lauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
           const QString& fehler = QString(), const std::function<void()>& fragen = {})
 {
-    sonderimportLauf(main, ui, konverter, bez, dateien, fehler, fragen);
+    spezialimportLauf(main, ui, konverter, bez, dateien, fehler, fragen);
 }
 
 // The changes of the balances between two snapshots, zero ones left out.

@@ -981,7 +981,7 @@ inline Currency kostenstellenKonto(const QString& ktonr, const QString& kst, con
 
 // One run of "Spezialimporte": the converter and its files chosen in the dialog (whose slot
 // captions are checked), then what the run asks, then its protocol or its error.
-inline void sonderimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
+inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
                              const QString& fehler = QString(), const std::function<void()>& fragen = {})
 {
     ui.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {

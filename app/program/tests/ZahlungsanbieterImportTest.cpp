@@ -138,7 +138,7 @@ TEST_F(ZahlungsanbieterImport, StripePayoutsComeInWithTheAccountsOfItsOptionsDia
                   QStringList protokoll;
                   {
                       TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
-                      ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "STRIPE CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {csv}));
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "STRIPE CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {csv}));
                       protokoll = empfaenger.Texte();
                   }
                   const std::map<QString, Currency> d = aenderung(vorher, alleSalden());
@@ -150,7 +150,7 @@ TEST_F(ZahlungsanbieterImport, StripePayoutsComeInWithTheAccountsOfItsOptionsDia
                   // A date that is none stops the run at its line; nothing more is booked.
                   dateiSchreiben(csv, {datei[0], datei[1], QStringLiteral("po_9,x,2026-13-01 10:00,,\"1,00\",")});
                   const std::map<QString, Currency> zwischen = alleSalden();
-                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "STRIPE CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {csv},
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "STRIPE CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {csv},
                                                            QStringLiteral("payout.csv Zeile 3: \"2026-13-01 10:00\" ist kein gültiges Datum")));
                   EXPECT_TRUE(aenderung(zwischen, alleSalden()).empty());
               }),
@@ -212,7 +212,7 @@ TEST_F(ZahlungsanbieterImport, HobexGroupsComeInAndARefusedTerminalComesInWithTh
 
                   const QStringList bez = {QStringLiteral("Bewegungsdaten-Datei:")};
                   const std::map<QString, Currency> vorher = alleSalden();
-                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}));
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}));
                   std::map<QString, Currency> dd = aenderung(vorher, alleSalden());
                   for (const auto& [k, s] : ohne4992)
                       EXPECT_EQ(dd.count(k) ? dd.at(k) : Currency(), s) << k.toStdString();
@@ -221,7 +221,7 @@ TEST_F(ZahlungsanbieterImport, HobexGroupsComeInAndARefusedTerminalComesInWithTh
                   ASSERT_FALSE(fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files).isEmpty());
 
                   konto("4992");
-                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}, QString(), [&] {
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}, QString(), [&] {
                       ui.services.ExpectMessage(QStringLiteral("wurden 2 Buchungen nicht importiert!"), mrNo);
                   }));
                   dd = aenderung(vorher, alleSalden());
@@ -233,7 +233,7 @@ TEST_F(ZahlungsanbieterImport, HobexGroupsComeInAndARefusedTerminalComesInWithTh
                   dateiSchreiben(csv, {datei[0], datei[1], QStringLiteral("101;;;%1;;VISA;R;1,00;EUR;0;0;0;;").arg(d)});
                   const std::map<QString, Currency> zwischen = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(
-                      sonderimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}, QStringLiteral("hobex.csv Zeile 3: Fehler:  ist kein Datum!")));
+                      spezialimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}, QStringLiteral("hobex.csv Zeile 3: Fehler:  ist kein Datum!")));
                   EXPECT_TRUE(aenderung(zwischen, alleSalden()).empty());
               }),
               0);
