@@ -595,11 +595,21 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
             daten.felder << p->Name;
     const qsizetype eigene = daten.felder.size();
     daten.felder << berechneteNamen;
+    // The properties are looked up by name once per record class, not once per row and field.
+    const TClassInfo* gebundeneKlasse = nullptr;
+    std::vector<std::unique_ptr<TCPropInfo>> gebunden;
     auto zeile = [&](TRecord& rec) {
         daten.positionen.push_back(rec.GetPB()->GetPosition());
+        if (rec.ClassType() != gebundeneKlasse) {
+            gebundeneKlasse = rec.ClassType();
+            gebunden.clear();
+            for (qsizetype i = 0; i < eigene; ++i)
+                gebunden.push_back(TCTypeInfo(gebundeneKlasse).CreatePropInfo(daten.felder[i]));
+        }
         QVariantList z;
-        for (qsizetype i = 0; i < eigene; ++i) {
-            std::unique_ptr<TValue> v = rec.CreateValueOfProp(daten.felder[i]);
+        z.reserve(daten.felder.size());
+        for (const std::unique_ptr<TCPropInfo>& pi : gebunden) {
+            std::unique_ptr<TValue> v = pi ? pi->CreateValue(TInstance(&rec)) : nullptr;
             z << (v ? QVariant(v->GetAsString().trimmed()) : QVariant());
         }
         for (const TUebersichtsFeld* f : berechnet)
