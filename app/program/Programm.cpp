@@ -55,6 +55,7 @@
 #include "app/exchange/serienbriefe/FSerienbrief.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
+#include "app/authority/FONSpenden.h"
 #include "app/exchange/transfer/FFibuTransferExportD.h"
 #include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
@@ -1040,6 +1041,8 @@ void Installieren()
     // databox "Databox einsehen...".
     FGDPdUExport::Installieren();
     FFONDatabox::Installieren();
+    // app/authority: "Spenden|&Finanzonline..." (donation data for the tax office).
+    FONSpenden::Installieren();
     // The XML exchange files and the merchandise system's master-data packages (every list's
     // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
     // data model's classes from the start on.
@@ -1364,6 +1367,7 @@ void Entfernen()
     // app/auditexport.
     FGDPdUExport::Entfernen();
     FFONDatabox::Entfernen();
+    FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).
     MandantKonvertierungFabrik() = nullptr;
     DMandant::VorKonvertierungSichern = nullptr;

@@ -2459,7 +2459,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miAnlagegruppen4", "Fenster: fmAnlageGruppeB"},
     {"acAFAEinsgtellungen", "Modal: fmAfaEinstellungenD"},
     {"miStammdatenSpender", "Fenster: fmSpenderB"},
-    {"Finanzonline1", "nicht verfügbar"},
+    {"Finanzonline1", "Modal: fmFONSpenden"},
     {"miExtrasDatenbankSichern", "Modal: fmDBSichernD"},
     {"miExtrasDatenbankSchnellSichern", "Modal: fmDBSichernD"},
     {"miExtrasDatenbankSchnellSichernundalsEmail", "Modal: fmDBSichernD"},
