@@ -136,6 +136,58 @@ TEST_P(OffeneOPAustausch, TheOpenItemsOfOneClientArriveInTheOtherToTheCentWithTh
               0);
 }
 
+// A file that brings a DTD (with an entity that would read a local file) is refused before any
+// record is read; an item whose account the client does not know brings up the protocol and is
+// not saved, without its account nothing could ever clear it.
+TEST_P(OffeneOPAustausch, AFileWithADtdIsRefusedAndAnItemWithoutItsAccountIsLoggedAndLeftOut)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  const auto koepfe = [] {
+                      int n = 0;
+                      TBaseOPHeader h;
+                      h.GetPB()->SetStatusFilter({4, 9});
+                      for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+                          ++n;
+                      return n;
+                  };
+                  const QString kopf = QStringLiteral(
+                      "<RecordEx><FriendlyName>OP_Header</FriendlyName><Data><Konto_Ktonr>%1</Konto_Ktonr><Datum>2024-01-10</Datum>"
+                      "<Nummer>R9</Nummer><Waehrung_Bez>EUR</Waehrung_Bez><Belegart_Bez></Belegart_Bez><Art>opRechnung</Art></Data>"
+                      "<SubRecords><RecordEx><FriendlyName>OP_Bewegung</FriendlyName><Data><Waehrung_Bez>EUR</Waehrung_Bez>"
+                      "<Belegdatum>2024-01-10</Belegdatum><Belegnummer>R9</Belegnummer><Betrag_EUR>%2</Betrag_EUR>"
+                      "<Zahlungsstatus>zsGebucht</Zahlungsstatus></Data></RecordEx></SubRecords></RecordEx>");
+                  const QString boese = OPAustausch::Ordner() + QStringLiteral("dtd.xml");
+                  qktest::writeAll(boese, (QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE RecordExRoot [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                                                         "<RecordExRoot><Version>1</Version><Type>MultiRecord</Type>")
+                                              + kopf.arg(QStringLiteral("&x;"), QStringLiteral("10.00")) + QStringLiteral("</RecordExRoot>")).toUtf8());
+                  ui.services.ExpectFileDialog(boese);
+                  ui.services.ExpectMessage(QStringLiteral("Die Datei ") + boese + QStringLiteral(" enthält eine DTD; sie wird nicht eingelesen."), mrOk);
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("op"), QStringLiteral("Offene OP Import...")});
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_EQ(koepfe(), 0);
+
+                  const QString fremd = OPAustausch::Ordner() + QStringLiteral("fremd.xml");
+                  qktest::writeAll(fremd, (QStringLiteral("<?xml version=\"1.0\"?><RecordExRoot><Version>1</Version><Type>MultiRecord</Type>")
+                                              + kopf.arg(QStringLiteral("99999"), QStringLiteral("10.00")) + QStringLiteral("</RecordExRoot>")).toUtf8());
+                  bool protokoll = false;
+                  ui.services.ExpectFileDialog(fremd);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+                      protokoll = true;
+                      f->SetModalResult(mrCancel);
+                  });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("op"), QStringLiteral("Offene OP Import...")});
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  EXPECT_TRUE(protokoll) << "the run's protocol names the item";
+                  EXPECT_EQ(koepfe(), 0) << "the item without its account is not saved";
+              }),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, OffeneOPAustausch, ::testing::Values(oesterreich()));
 
 } // namespace erstermonat
