@@ -372,6 +372,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Journal", u"Undo-Verarbeitet", u"UndoVerarbeitet1", mfVersteckt | mfAdministrator},
     {u"Intern|op", u"&OP-Bearbeitung....", u"miOPBearbeitung", mfVersteckt},
     {u"Intern|op", u"op autoeuro", u"miInternOPAutoEuro", mfVersteckt},
+    {u"Intern|op", u"Offene OP Export...", u"miOffeneOP", mfVersteckt},
+    {u"Intern|op", u"Offene OP Import...", u"OffeneOP1", mfVersteckt},
     {u"Intern|op", u"Fehlende OP", u"miFehlendeOP", mfVersteckt},
     {u"Intern|op", u"OPB Umbuchung -1", u"miOPBUmbuchung", mfVersteckt},
     {u"Intern|op", u"Doppelte OP", u"miDoppelteOP", mfVersteckt},

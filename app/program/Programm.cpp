@@ -53,6 +53,7 @@
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/exchange/forms/ImpExportBefehle.h"
 #include "app/exchange/serienbriefe/FSerienbrief.h"
+#include "app/opexchange/OPAustausch.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/authority/FONSpenden.h"
@@ -1040,6 +1041,8 @@ void Installieren()
     // app/auditexport: the audit data medium "GoBD (früher GDPdU) Export..." and the tax office's
     // databox "Databox einsehen...".
     FGDPdUExport::Installieren();
+    // app/opexchange: open items between clients as XML, "Offene OP Export..." and "Offene OP Import...".
+    OPAustausch::Installieren();
     FFONDatabox::Installieren();
     // app/authority: "Spenden|&Finanzonline..." (donation data for the tax office).
     FONSpenden::Installieren();

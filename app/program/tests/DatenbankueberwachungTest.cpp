@@ -464,6 +464,9 @@ TEST_P(DatenbankueberwachungKill, AKilledChangeLeavesItsLogRowsWithItOrNeither)
     const QString ausgabe = tmp.file(QStringLiteral("kind.txt"));
     QProcess kind;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child runs its one test whatever shard its parent was given.
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     env.insert(QStringLiteral("QK_PROLAT_KILL_AUSGABE"), ausgabe);
     env.insert(QStringLiteral("QK_PROLAT_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : ""));
     // The child runs its one test whatever part of the tests this process was given.

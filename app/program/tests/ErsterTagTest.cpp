@@ -2877,6 +2877,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miBelegezusammenfuehren", "Warten"},
     {"miSaldoohneKonto", "Information: Salden werden neu berechnet!!!"},
     {"JHStatistik1", "Modal: fmJHStatistic"},
+    {"miOffeneOP", "Information: File "},
+    {"OffeneOP1", "Datei: Offene OP Import"},
     {"miFehlendeOP", "Modal: fmFehlendeOP"},
     {"miOPBUmbuchung", "Bestätigen: „OPB Umbuchung -1“ ändert oder löscht gebuchte Daten."},
     {"miDoppelteOP", "Bestätigen: „Doppelte OP“ ändert oder löscht gebuchte Daten."},
