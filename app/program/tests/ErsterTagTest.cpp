@@ -2797,7 +2797,6 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInterninEinAusMandantumwandeln", "nicht verfügbar"},
     {"miInternBankCodeBereinigen", "Warten"},
     {"miMandantSperren", "Modal: fmMandantSperrenTest"},
-    {"miBATools", "Eigen: fmBelegarchivTools"},
     {"miDrvSpeedTest", "Modal: fmDrvSpeedTest"},
     {"SpeedTest1", "Modal: fmSpeedTest"},
     {"miEinAusSaldo000Test1", "Information: "},
