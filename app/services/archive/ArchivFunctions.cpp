@@ -1,4 +1,5 @@
 #include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/BelegarchivAbgleich.h"
 
 #include "app/services/archive/ArchivDokumentStatus.h"
 #include "app/services/archive/FBelegarchivAccessTest.h"
@@ -116,7 +117,10 @@ TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile,
         WaitInfo(1, QStringLiteral("Beginne Suche"));
         result = mgr->BelegSucheQuick(zbsZahlungFreigabeJa, QString(), true);
     });
-    Register(QStringLiteral("PPBelegarchivTools"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Der Belegabgleich")); });
+    Register(QStringLiteral("PPBelegarchivTools"), [mgr](const QVariantList&, QVariant&) {
+        TfmBelegarchivTools tools(*mgr);
+        tools.exec();
+    });
     Register(QStringLiteral("PPBelegArchivDiagnose"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Die Belegarchiv-Diagnose")); });
     Register(QStringLiteral("CheckBelegarchivConnection"), [mgr](const QVariantList& p, QVariant& result) {
         TFBelegarchivAccessTest test(mgr->ProductID());

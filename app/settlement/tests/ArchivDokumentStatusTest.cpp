@@ -4,6 +4,7 @@
 // and rewrite documents, each as the archive then holds it.
 
 #include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/BelegarchivAbgleich.h"
 #include "app/services/archive/tests/ArchivTestSupport.h"
 #include "app/settlement/tests/ArchivFreigabe.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
@@ -15,7 +16,12 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -259,6 +265,98 @@ TEST_F(ArchivDokumentStatus, ShowingADocumentTheArchiveDoesNotKnowAnswersFalse)
 {
     ui.services.ExpectMessage(QStringLiteral("Keinen Beleg mit dem Barcode \"DOC-5\" gefunden."), mrOk);
     EXPECT_FALSE(glbActionMgr()->CallPublicFunction(QStringLiteral("BA_PPDokumentAnzeigen"), {QStringLiteral("DOC-5")}).toBool());
+}
+
+// The reconciliation window as "Intern" > "Belegarchiv" > "Tools" opens it: journal headers against
+// the archive's documents, only the discrepancies listed, the correction writing the books' side.
+TEST_F(ArchivDokumentStatus, TheReconciliationListsOnlyDiscrepanciesAndTheCorrectionMendsThem)
+{
+    rechnung("R0", QString());
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
+    rechnung("R9", QStringLiteral("DOC-9"));
+    status({k1, 2, QString(), true, false, false});
+    // the server marks an assigned document as no longer assignable
+    doc("1")["MDzuordenbar"] = QStringLiteral("0");
+    // booked in the archive, but no voucher carries its barcode
+    archivtest::Attribute verwaist = archivtest::Dokument(QStringLiteral("2"), QStringLiteral("DOC-2"));
+    verwaist["MDzuordenbar"] = QStringLiteral("0");
+    verwaist["FBgebucht"] = QStringLiteral("1");
+    verwaist["FBBelegnummer"] = QStringLiteral("X7");
+    server.add(verwaist);
+
+    TfmBelegarchivTools w(functions->ArchMgr());
+    w.btnLoad->click();
+    const TBelegarchivAbgleich& a = w.Abgleich();
+    // R1 matches and is gone; R0 has no barcode and is no discrepancy; DOC-9 is missing.
+    ASSERT_EQ(a.journal.size(), 1u);
+    EXPECT_EQ(a.journal[0].Barcode, QStringLiteral("DOC-9"));
+    EXPECT_FALSE(a.journal[0].BelegVorhanden);
+    EXPECT_FALSE(a.journal[0].solveable);
+    ASSERT_EQ(a.belege.size(), 1u);
+    EXPECT_EQ(a.belege[0].Barcode, QStringLiteral("DOC-2"));
+    EXPECT_EQ(w.trJournalHeader->topLevelItemCount(), 1);
+    EXPECT_EQ(w.trBelege->topLevelItem(0)->text(0), QStringLiteral("DOC-2"));
+
+    // A field changed in the archive brings the voucher back with one line per differing field.
+    doc("1")["FBBelegnummer"] = QStringLiteral("R1X");
+    w.btnLoad->click();
+    const auto r1 = std::find_if(a.journal.begin(), a.journal.end(), [](const TAbgleichJournal& j) { return j.Barcode == QStringLiteral("DOC-1"); });
+    ASSERT_NE(r1, a.journal.end());
+    EXPECT_FALSE(r1->Metadaten);
+    ASSERT_EQ(r1->aenderungen.size(), 1u);
+    EXPECT_EQ(r1->aenderungen[0].Vorher, QStringLiteral("R1X"));
+    EXPECT_EQ(r1->aenderungen[0].Nachher, QStringLiteral("R1"));
+
+    // The correction writes R1 again, clears the orphan and skips the missing document.
+    const int vorher = updates();
+    w.btnFibuSync->click();
+    EXPECT_EQ(doc("1").value("FBBelegnummer"), QStringLiteral("R1"));
+    EXPECT_EQ(doc("2").value("FBgebucht"), QStringLiteral("NULL"));
+    EXPECT_EQ(doc("2").value("FBBelegnummer"), QStringLiteral("NULL"));
+    EXPECT_EQ(updates(), vorher + 2);
+    // each search and correction leaves its snapshot in the protocol folder
+    ASSERT_EQ(a.filelist.size(), 6);
+    EXPECT_TRUE(QFileInfo(a.filelist[0]).fileName().startsWith(QStringLiteral("JHv")));
+    EXPECT_TRUE(QFileInfo(a.filelist[0]).path() == a.TempDir() && QFileInfo(a.TempDir()).fileName().startsWith(QStringLiteral("BA_Sync")));
+    QFile jhn(a.filelist[4]);
+    ASSERT_TRUE(jhn.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(jhn.readAll()).contains(QStringLiteral(";DOC-9;")));
+}
+
+// Open items against documents; the journal correction never acts on the open-item search's list,
+// which holds paid-flag mismatches, not orphans.
+TEST_F(ArchivDokumentStatus, TheOpenItemCorrectionSetsThePaidFlagAndTheJournalCorrectionLeavesItsListAlone)
+{
+    int32_t op = 0;
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"), &op);
+    status({k1, 2, QString(), true, false, false});
+    doc("1")["MDzuordenbar"] = QStringLiteral("0");
+    // the archive says paid, the open item is not
+    doc("1")["FBbezahlt"] = QStringLiteral("1");
+
+    TfmBelegarchivTools w(functions->ArchMgr());
+    w.btnLoadOP->click();
+    const TBelegarchivAbgleich& a = w.Abgleich();
+    ASSERT_EQ(a.op.size(), 1u);
+    EXPECT_EQ(a.op[0].OPH_ID, op);
+    EXPECT_FALSE(a.op[0].Bezahlt);
+    EXPECT_TRUE(a.op[0].BelegBezahlt);
+    ASSERT_EQ(a.belege.size(), 1u);
+
+    ui.services.ExpectMessage(QStringLiteral("Bitte zuerst die Suche der Journal Header starten."), mrOk);
+    const int vorher = updates();
+    w.btnFibuSync->click();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(updates(), vorher);
+    EXPECT_EQ(doc("1").value("FBgebucht"), QStringLiteral("1"));
+    EXPECT_EQ(doc("1").value("FBmehrfach"), QStringLiteral("0"));
+
+    w.btnFIBUOPSync->click();
+    EXPECT_EQ(doc("1").value("FBbezahlt"), QStringLiteral("0"));
+    // now both agree: nothing is listed
+    w.btnLoadOP->click();
+    EXPECT_TRUE(a.op.empty());
+    EXPECT_TRUE(a.belege.empty());
 }
 
 } // namespace
