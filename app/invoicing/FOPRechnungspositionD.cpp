@@ -6,6 +6,8 @@
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "base/values/Validators.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
@@ -72,6 +74,10 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     edBezeichnung2->setMaxLength(100);
     f->addRow(QString(), edBezeichnung);
     f->addRow(QString(), edBezeichnung2);
+    edSachkonto = new TMkEdit(this);
+    edSachkonto->setObjectName(QStringLiteral("edSachkonto"));
+    edSachkonto->setMaxLength(20);
+    f->addRow(QStringLiteral("Sachkonto:"), edSachkonto);
     edPreisPro = betragsFeld(this, "edPreisPro", 10);
     f->addRow(QStringLiteral("Preis Pro"), edPreisPro);
     edNetto = betragsFeld(this, "edNetto", 16);
@@ -103,7 +109,8 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     knoepfe->addWidget(nbAbbrechen);
     v->addLayout(knoepfe);
     setTabOrder(edBezeichnung, edBezeichnung2);
-    setTabOrder(edBezeichnung2, edPreisPro);
+    setTabOrder(edBezeichnung2, edSachkonto);
+    setTabOrder(edSachkonto, edPreisPro);
     setTabOrder(edPreisPro, edNetto);
     setTabOrder(edNetto, edMwstProzent);
     setTabOrder(edMwstProzent, edMwst);
@@ -150,6 +157,7 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     zahl(edMenge, [](TEAOPBewegung& r, Currency v) { r.fMenge = v; });
     zahl(edRabatt, [](TEAOPBewegung& r, Currency v) { r.fRabatt = v; });
     zahl(edPreisPro, [](TEAOPBewegung& r, Currency v) { r.fPreisPro = v; });
+    connect(edSachkonto, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { sachkontoVerlassen(); }); });
     connect(edBezeichnung, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez(edBezeichnung->text()); });
     connect(edBezeichnung2, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez_2(edBezeichnung2->text()); });
     // The line as it was when the dialog opened: cancel returns to it.
@@ -179,6 +187,15 @@ void TfmOPRechnungspositionD::laden()
             nr = a.LNummer().trimmed();
     }
     edArtikel->setText(nr);
+    QString ktonr;
+    if (r.fHauptkonto_ID != 0) {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(r.fHauptkonto_ID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0)
+            ktonr = k.LKtonr().trimmed();
+    }
+    edSachkonto->setText(ktonr);
     edBezeichnung->setText(r.LArtikel_Bez().trimmed());
     edBezeichnung2->setText(r.LArtikel_Bez_2().trimmed());
     // Vendor lines carry a goods group, no article designation.
@@ -186,6 +203,30 @@ void TfmOPRechnungspositionD::laden()
     edBezeichnung->setReadOnly(!kunde);
     edBezeichnung2->setReadOnly(!kunde);
     --fRefresh;
+    betraegeZeigen();
+}
+
+// The GL account typed: the line's delivery kind follows, and with it whether VAT is entered.
+void TfmOPRechnungspositionD::sachkontoVerlassen()
+{
+    if (fRefresh > 0)
+        return;
+    const QString text = edSachkonto->text().trimmed();
+    TEAOPBewegung& r = fZeile->GetRec();
+    int32_t id = 0;
+    if (!text.isEmpty()) {
+        TBaseKonto k;
+        k.SetKeyKtonr(text);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0 || k.LKontoart_Nr() != kaSachkonto)
+            throw EValidationViolation(QStringLiteral("Das Sachkonto %1 existiert nicht!").arg(text));
+        id = k.fID;
+    }
+    if (id == r.fHauptkonto_ID)
+        return;
+    r.fHauptkonto_ID = id;
+    if (id != 0)
+        fZeile->InitLieferart(false);
     betraegeZeigen();
 }
 

@@ -29,6 +29,7 @@ public:
     TMkEdit* edArtikel = nullptr;
     TMkEdit* edBezeichnung = nullptr;
     TMkEdit* edBezeichnung2 = nullptr;
+    TMkEdit* edSachkonto = nullptr;
     TMkNumericEdit* edPreisPro = nullptr;
     TMkNumericEdit* edNetto = nullptr;
     TMkNumericEdit* edMwstProzent = nullptr;
@@ -45,6 +46,7 @@ public:
 private:
     void betraegeZeigen();
     void laden();
+    void sachkontoVerlassen();
 
     TfmEAOPHeaderD* fEditor;
     TEAOPBewegungEx* fZeile;

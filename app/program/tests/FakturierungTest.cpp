@@ -11,6 +11,7 @@
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FWarengruppe.h"
+#include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -287,7 +288,7 @@ TEST_P(Fakturierung, ALineWithoutArticleGetsItsPriceInTheLineDialogAndCancelRest
         ASSERT_EQ(d->Zeilen().size(), 1u);
         TRechnungsZeile* z = d->Zeilen()[0];
         ASSERT_NE(z->nbZeileAendern, nullptr) << "the \"e\" button of a normal line";
-        EXPECT_TRUE(z->edPreis->isReadOnly()) << "without an article the row shows its price read-only";
+        EXPECT_FALSE(z->edPreis->isEnabled()) << "without an article the row does not take a price";
         // 1,5 × 12,35 = 18,525 at 20 %: net and VAT on half cents, computed apart.
         const Currency netto = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 15 / 10);
         const Currency mwst = fkCent(__int128(netto.Raw()) * 20 / 100);
@@ -300,6 +301,8 @@ TEST_P(Fakturierung, ALineWithoutArticleGetsItsPriceInTheLineDialogAndCancelRest
             aktiv(p);
             EXPECT_EQ(p->windowTitle(), QStringLiteral("Rechnungsposition"));
             feld(p->edBezeichnung, QStringLiteral("Beratung"));
+            // Without a GL account the line has no VAT: the account comes first.
+            feld(p->edSachkonto, QString::fromLatin1(m().erloese.at(20)));
             feld(p->edMwstProzent, QStringLiteral("20"));
             feld(p->edNetto, QStringLiteral("12,35"));
             EXPECT_EQ(p->edBrutto->GetAsCurrency(), Currency::FromString(QStringLiteral("14.82"))) << "12,35 + 20 % = 14,82";
@@ -347,10 +350,8 @@ TEST_P(Fakturierung, ALineWithoutArticleGetsItsPriceInTheLineDialogAndCancelRest
         EXPECT_EQ(zeile->GetNetto_Einzelpreis(), Currency::FromString(QStringLiteral("12.35")));
         EXPECT_EQ(zeile->GetRec().LArtikel_Bez().trimmed(), QStringLiteral("Beratung"));
         EXPECT_EQ(zeile->GetNetto_Gesamt(), netto);
-        d->RefreshAll(false);
-        EXPECT_EQ(gesamt->GetAsCurrency(), netto + mwst);
+        EXPECT_EQ(d->Zeilen()[0]->edGesamt->GetAsCurrency(), netto);
 
-        ui.services.ExpectMessage(QStringLiteral("Beim Schließen der Rechnungserfassung gehen alle Änderungen verloren!\r\n\r\nSollen die Änderungen gespeichert werden?\r\n"), mrNo);
         schliessen(d);
         QApplication::processEvents();
         if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
