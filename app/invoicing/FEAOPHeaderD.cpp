@@ -1,5 +1,6 @@
 #include "app/invoicing/FEAOPHeaderD.h"
 
+#include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
 #include "app/invoicing/RechnungSpeichern.h"
 #include "app/masterdata/FBaseStamm.h"
@@ -26,6 +27,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -172,6 +174,24 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
         b->setFocusPolicy(Qt::NoFocus);
         h->addWidget(b);
     }
+    if (!IstTextZeile()) {
+        nbZeileAendern = new QToolButton(this);
+        nbZeileAendern->setObjectName(QStringLiteral("nbZeileAendern"));
+        nbZeileAendern->setText(QStringLiteral("e"));
+        nbZeileAendern->setToolTip(QStringLiteral("Zeile ändern"));
+        nbZeileAendern->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(nbZeileAendern);
+        auto* aendern = new QAction(QStringLiteral("Zeile ändern"), this);
+        aendern->setObjectName(QStringLiteral("miZeileAendern"));
+        aendern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        aendern->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(aendern);
+        // Opened after the click or key has been handled: the dialog's OK refreshes the rows.
+        connect(aendern, &QAction::triggered, this, [this] {
+            QTimer::singleShot(0, this, [this] { TApplication::Instance().Guard(this, [this] { zeileAendern(); }); });
+        });
+        connect(nbZeileAendern, &QToolButton::clicked, aendern, &QAction::trigger);
+    }
     const auto index = [this] {
         const auto& z = fEditor->Zeilen();
         return int(std::find(z.begin(), z.end(), this) - z.begin());
@@ -316,6 +336,14 @@ void TRechnungsZeile::artikelVerlassen()
         }
     }
     fEditor->ZeileGeaendert(nullptr, false);
+}
+
+void TRechnungsZeile::zeileAendern()
+{
+    if (fEditor->AllesGesperrt())
+        return;
+    edMenge->setFocus();
+    RechnungspositionBearbeiten(fEditor, fZeile);
 }
 
 void TRechnungsZeile::bezeichnungVerlassen()

@@ -49,6 +49,8 @@ public:
     TMkNumericEdit* edGesamt = nullptr;
     TMkNumericEdit* edRabatt = nullptr;
     QToolButton* nbLoeschen = nullptr;
+    // "e": the line dialog on normal lines (also Ctrl+E)
+    QToolButton* nbZeileAendern = nullptr;
     QToolButton* nbAuf = nullptr;
     QToolButton* nbAb = nullptr;
     QLabel* lbText = nullptr;
@@ -58,6 +60,7 @@ private:
     void bezeichnungVerlassen();
     void mengeGeaendert();
     void rabattGeaendert();
+    void zeileAendern();
     TfmEAOPHeaderD* fEditor;
     TEAOPBewegungEx* fZeile;
     TNettoMwstEingabe* fEingabe = nullptr;

@@ -8,8 +8,10 @@
 #include "app/invoicing/FArtikel.h"
 #include "app/invoicing/FEAOPHeaderB.h"
 #include "app/invoicing/FEAOPHeaderD.h"
+#include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FWarengruppe.h"
+#include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -259,6 +261,99 @@ TEST_P(Fakturierung, AnAutoInvoiceTypedInTheEditorIsNumberedAndPostedToTheCentAn
         const auto gsOP = alle<TBaseOPBewegung>([&](TBaseOPBewegung& b) { return b.fOPHeader_ID == gs.fOPHeader_ID; });
         ASSERT_EQ(gsOP.size(), 1u);
         EXPECT_EQ(Currency(gsOP[0]->fBetrag), -brutto);
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A line without an article gets its price in the line dialog, opened with Ctrl+E from the row;
+// cancelling the dialog hands the line back as it was.
+TEST_P(Fakturierung, ALineWithoutArticleGetsItsPriceInTheLineDialogAndCancelRestoresIt)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(d->edKonto, kunde);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        TRechnungsZeile* z = d->Zeilen()[0];
+        ASSERT_NE(z->nbZeileAendern, nullptr) << "the \"e\" button of a normal line";
+        EXPECT_FALSE(z->edPreis->isEnabled()) << "without an article the row does not take a price";
+        // 1,5 × 12,35 = 18,525 at 20 %: net and VAT on half cents, computed apart.
+        const Currency netto = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 15 / 10);
+        const Currency mwst = fkCent(__int128(netto.Raw()) * 20 / 100);
+        ASSERT_EQ(netto, Currency::FromString(QStringLiteral("18.53")));
+        ASSERT_EQ(mwst, Currency::FromString(QStringLiteral("3.71")));
+        bool geoeffnet = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            geoeffnet = true;
+            aktiv(p);
+            EXPECT_EQ(p->windowTitle(), QStringLiteral("Rechnungsposition"));
+            feld(p->edBezeichnung, QStringLiteral("Beratung"));
+            // Without a GL account the line has no VAT: the account comes first.
+            feld(p->edSachkonto, QString::fromLatin1(m().erloese.at(20)));
+            feld(p->edMwstProzent, QStringLiteral("20"));
+            feld(p->edNetto, QStringLiteral("12,35"));
+            EXPECT_EQ(p->edBrutto->GetAsCurrency(), Currency::FromString(QStringLiteral("14.82"))) << "12,35 + 20 % = 14,82";
+            feld(p->edMenge, QStringLiteral("1,5"));
+            EXPECT_EQ(p->edNettoGesamt->GetAsCurrency(), netto);
+            EXPECT_EQ(p->edMwstGesamt->GetAsCurrency(), mwst);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(z->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(geoeffnet);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        z = d->Zeilen()[0];
+        EXPECT_EQ(z->edBezeichnung->text(), QStringLiteral("Beratung"));
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency::FromString(QStringLiteral("1.5")));
+        EXPECT_EQ(z->edPreis->GetAsCurrency(), Currency::FromString(QStringLiteral("12.35")));
+        EXPECT_EQ(z->edGesamt->GetAsCurrency(), netto);
+        auto* summe20 = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbSumme2000Mwst"));
+        auto* gesamt = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbGesamtsummeBrutto"));
+        ASSERT_TRUE(summe20 && gesamt);
+        EXPECT_EQ(summe20->GetAsCurrency(), mwst);
+        EXPECT_EQ(gesamt->GetAsCurrency(), netto + mwst);
+
+        // Quantity, price and designation changed, then Esc: the line is as before.
+        geoeffnet = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            geoeffnet = true;
+            aktiv(p);
+            EXPECT_EQ(p->edNetto->GetAsCurrency(), Currency::FromString(QStringLiteral("12.35")));
+            feld(p->edMenge, QStringLiteral("7"));
+            feld(p->edNetto, QStringLiteral("99"));
+            feld(p->edBezeichnung, QStringLiteral("Anders"));
+            EXPECT_EQ(p->edNettoGesamt->GetAsCurrency(), Currency::FromString(QStringLiteral("693")));
+            taste(Qt::Key_Escape);
+        });
+        z->nbZeileAendern->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(geoeffnet);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        TEAOPBewegungEx* zeile = d->Zeilen()[0]->Zeile();
+        EXPECT_EQ(Currency(zeile->GetRec().fMenge), Currency::FromString(QStringLiteral("1.5")));
+        EXPECT_EQ(zeile->GetNetto_Einzelpreis(), Currency::FromString(QStringLiteral("12.35")));
+        EXPECT_EQ(zeile->GetRec().LArtikel_Bez().trimmed(), QStringLiteral("Beratung"));
+        EXPECT_EQ(zeile->GetNetto_Gesamt(), netto);
+        EXPECT_EQ(d->Zeilen()[0]->edGesamt->GetAsCurrency(), netto);
+
+        schliessen(d);
+        QApplication::processEvents();
         if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
             schliessen(offen);
         listeSchliessen(liste);

@@ -14,6 +14,7 @@
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"

@@ -1,0 +1,291 @@
+#include "app/invoicing/FOPRechnungspositionD.h"
+
+#include "app/invoicing/FEAOPHeaderD.h"
+#include "app/invoicing/NettoMwstEingabe.h"
+
+#include "datamodel/posting/EARecordExJournal.h"
+#include "datamodel/records/DMandantKlArtikel.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "base/values/Validators.h"
+
+#include "base/controls/MkCtrlsEdits.h"
+#include "base/forms/Application.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+TMkNumericEdit* betragsFeld(QWidget* parent, const char* name, int laenge, bool nurLesen = false)
+{
+    auto* e = new TMkNumericEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetDecimalLen(2);
+    e->SetSigned(true);
+    e->setMaxLength(laenge);
+    if (nurLesen) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+
+void zeige(TMkNumericEdit* e, Currency v)
+{
+    if (e->GetAsCurrency() != v)
+        e->SetAsCurrency(v);
+}
+
+} // namespace
+
+TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile, QWidget* owner)
+    : TFormBase(owner), fEditor(editor), fZeile(zeile)
+{
+    setObjectName(QStringLiteral("fmOPRechnungspositionD"));
+    setWindowTitle(QStringLiteral("Rechnungsposition"));
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    v->addLayout(f);
+    auto* pos = new QHBoxLayout;
+    lbPosition = new QLabel(this);
+    lbPosition->setObjectName(QStringLiteral("lbPosition"));
+    lbArtikelPosition = new QLabel(this);
+    lbArtikelPosition->setObjectName(QStringLiteral("lbArtikelPosition"));
+    pos->addWidget(lbPosition);
+    pos->addWidget(new QLabel(QStringLiteral("Artikel-Position:"), this));
+    pos->addWidget(lbArtikelPosition, 1);
+    f->addRow(QStringLiteral("Position:"), pos);
+    edArtikel = new TMkEdit(this);
+    edArtikel->setObjectName(QStringLiteral("edArtikel"));
+    // The article is chosen in the invoice row; here it is shown.
+    edArtikel->setReadOnly(true);
+    edArtikel->setFocusPolicy(Qt::NoFocus);
+    f->addRow(QStringLiteral("Artikel:"), edArtikel);
+    edBezeichnung = new TMkEdit(this);
+    edBezeichnung->setObjectName(QStringLiteral("edBezeichnung"));
+    edBezeichnung->setMaxLength(100);
+    edBezeichnung2 = new TMkEdit(this);
+    edBezeichnung2->setObjectName(QStringLiteral("edBezeichnung2"));
+    edBezeichnung2->setMaxLength(100);
+    f->addRow(QString(), edBezeichnung);
+    f->addRow(QString(), edBezeichnung2);
+    edSachkonto = new TMkEdit(this);
+    edSachkonto->setObjectName(QStringLiteral("edSachkonto"));
+    edSachkonto->setMaxLength(20);
+    f->addRow(QStringLiteral("Sachkonto:"), edSachkonto);
+    edPreisPro = betragsFeld(this, "edPreisPro", 10);
+    f->addRow(QStringLiteral("Preis Pro"), edPreisPro);
+    edNetto = betragsFeld(this, "edNetto", 16);
+    edMwstProzent = betragsFeld(this, "edMwstProzent", 16);
+    edMwst = betragsFeld(this, "edMwst", 16);
+    edBrutto = betragsFeld(this, "edBrutto", 16);
+    f->addRow(QStringLiteral("Netto:"), edNetto);
+    f->addRow(QStringLiteral("MwSt Prozent:"), edMwstProzent);
+    f->addRow(QStringLiteral("MwSt:"), edMwst);
+    f->addRow(QStringLiteral("Brutto:"), edBrutto);
+    edMenge = betragsFeld(this, "edMenge", 10);
+    f->addRow(QStringLiteral("Menge:"), edMenge);
+    edRabatt = betragsFeld(this, "edRabatt", 5);
+    f->addRow(QStringLiteral("Rabatt:"), edRabatt);
+    auto* gesamt = new QHBoxLayout;
+    edNettoGesamt = betragsFeld(this, "edNettoGesamt", 16, true);
+    edMwstGesamt = betragsFeld(this, "edMwstGesamt", 16, true);
+    edBruttoGesamt = betragsFeld(this, "edBruttoGesamt", 16, true);
+    for (QWidget* w : {edNettoGesamt, edMwstGesamt, edBruttoGesamt})
+        gesamt->addWidget(w);
+    f->addRow(QStringLiteral("Gesamt:"), gesamt);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    nbOK = new QPushButton(QStringLiteral("&OK"), this);
+    nbOK->setObjectName(QStringLiteral("nbOK"));
+    nbAbbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
+    knoepfe->addWidget(nbOK);
+    knoepfe->addWidget(nbAbbrechen);
+    v->addLayout(knoepfe);
+    setTabOrder(edBezeichnung, edBezeichnung2);
+    setTabOrder(edBezeichnung2, edSachkonto);
+    setTabOrder(edSachkonto, edPreisPro);
+    setTabOrder(edPreisPro, edNetto);
+    setTabOrder(edNetto, edMwstProzent);
+    setTabOrder(edMwstProzent, edMwst);
+    setTabOrder(edMwst, edBrutto);
+    setTabOrder(edBrutto, edMenge);
+    setTabOrder(edMenge, edRabatt);
+
+    auto* ok = new QAction(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("miOK"));
+    ok->setShortcut(QKeySequence(Qt::Key_F12));
+    ok->setShortcutContext(Qt::WindowShortcut);
+    addAction(ok);
+    auto* abbrechen = new QAction(QStringLiteral("&Abbrechen"), this);
+    abbrechen->setObjectName(QStringLiteral("miAbbrechen"));
+    abbrechen->setShortcut(QKeySequence(Qt::Key_Escape));
+    abbrechen->setShortcutContext(Qt::WindowShortcut);
+    addAction(abbrechen);
+    connect(ok, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { DoOk(); }); });
+    connect(abbrechen, &QAction::triggered, this, [this] { DoCancel(); });
+    connect(nbOK, &QPushButton::clicked, ok, &QAction::trigger);
+    connect(nbAbbrechen, &QPushButton::clicked, abbrechen, &QAction::trigger);
+
+    fEingabe = new TNettoMwstEingabe(this);
+    fEingabe->SetedNetto(edNetto);
+    fEingabe->SetedMwstProzent(edMwstProzent);
+    fEingabe->SetedMwst(edMwst);
+    fEingabe->SetedBrutto(edBrutto);
+    fEingabe->OnBetragChanged = [this](TNettoMwstEingabe*) {
+        if (fRefresh > 0)
+            return;
+        fZeile->RestoreFromNettoMwstMgr();
+        betraegeZeigen();
+    };
+    fEingabe->InitEvents();
+    using Setzer = void (*)(TEAOPBewegung&, Currency);
+    const auto zahl = [this](TMkNumericEdit* e, Setzer setzen) {
+        connect(e, &QLineEdit::textEdited, this, [this, e, setzen] {
+            if (fRefresh > 0)
+                return;
+            setzen(fZeile->GetRec(), e->GetAsCurrency());
+            betraegeZeigen();
+        });
+    };
+    zahl(edMenge, [](TEAOPBewegung& r, Currency v) { r.fMenge = v; });
+    zahl(edRabatt, [](TEAOPBewegung& r, Currency v) { r.fRabatt = v; });
+    zahl(edPreisPro, [](TEAOPBewegung& r, Currency v) { r.fPreisPro = v; });
+    connect(edSachkonto, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { sachkontoVerlassen(); }); });
+    connect(edBezeichnung, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez(edBezeichnung->text()); });
+    connect(edBezeichnung2, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez_2(edBezeichnung2->text()); });
+    // The line as it was when the dialog opened: cancel returns to it.
+    fZeile->MakeSnapshot(1);
+    laden();
+    resize(460, 420);
+}
+
+TfmOPRechnungspositionD::~TfmOPRechnungspositionD()
+{
+    fEingabe->UninitEvents();
+}
+
+void TfmOPRechnungspositionD::laden()
+{
+    ++fRefresh;
+    TEAOPBewegung& r = fZeile->GetRec();
+    lbPosition->setText(QString::number(r.fPosIndex));
+    lbArtikelPosition->setText(r.fRechnungsPos == 0 ? QString() : QString::number(r.fRechnungsPos));
+    QString nr;
+    if (r.fArtikel_ID != 0) {
+        TBaseArtikel a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyID(r.fArtikel_ID);
+        a.GetPB()->Curr();
+        if (a.GetPB()->status() == 0)
+            nr = a.LNummer().trimmed();
+    }
+    edArtikel->setText(nr);
+    QString ktonr;
+    if (r.fHauptkonto_ID != 0) {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(r.fHauptkonto_ID);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0)
+            ktonr = k.LKtonr().trimmed();
+    }
+    edSachkonto->setText(ktonr);
+    edBezeichnung->setText(r.LArtikel_Bez().trimmed());
+    edBezeichnung2->setText(r.LArtikel_Bez_2().trimmed());
+    // Vendor lines carry a goods group, no article designation.
+    const bool kunde = fZeile->GetParent().GetRec().LKontoart_Nr() == kaKundenkonto;
+    edBezeichnung->setReadOnly(!kunde);
+    edBezeichnung2->setReadOnly(!kunde);
+    --fRefresh;
+    betraegeZeigen();
+}
+
+// The GL account typed: the line's delivery kind follows, and with it whether VAT is entered.
+void TfmOPRechnungspositionD::sachkontoVerlassen()
+{
+    if (fRefresh > 0)
+        return;
+    const QString text = edSachkonto->text().trimmed();
+    TEAOPBewegung& r = fZeile->GetRec();
+    int32_t id = 0;
+    if (!text.isEmpty()) {
+        TBaseKonto k;
+        k.SetKeyKtonr(text);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0 || k.LKontoart_Nr() != kaSachkonto)
+            throw EValidationViolation(QStringLiteral("Das Sachkonto %1 existiert nicht!").arg(text));
+        id = k.fID;
+    }
+    if (id == r.fHauptkonto_ID)
+        return;
+    r.fHauptkonto_ID = id;
+    if (id != 0)
+        fZeile->InitLieferart(false);
+    betraegeZeigen();
+}
+
+void TfmOPRechnungspositionD::betraegeZeigen()
+{
+    if (fRefresh > 0)
+        return;
+    ++fRefresh;
+    fEingabe->SetNettoMwstTauschen(fZeile->GetIstZahllastbuchung() || fZeile->GetIstEUstbuchung());
+    fEingabe->SetMwstErlaubt(fZeile->GetMwstErlaubt());
+    fEingabe->SetNettoMwstMgr(&fZeile->GetNettoMwstMgr());
+    fEingabe->Refresh();
+    const TEAOPBewegung& r = fZeile->GetRec();
+    QWidget* fokus = focusWidget();
+    const auto setze = [fokus](TMkNumericEdit* e, Currency v) {
+        if (e != fokus)
+            zeige(e, v);
+    };
+    setze(edNettoGesamt, fZeile->GetNetto_Gesamt());
+    setze(edBruttoGesamt, fZeile->GetBrutto_Gesamt());
+    setze(edMwstGesamt, fZeile->GetMwst_Gesamt());
+    setze(edMenge, Currency(r.fMenge));
+    setze(edRabatt, Currency(r.fRabatt));
+    setze(edPreisPro, Currency(r.fPreisPro));
+    --fRefresh;
+}
+
+void TfmOPRechnungspositionD::DoOk()
+{
+    // Leaving the field stores a designation typed last.
+    if (nbOK->isEnabled())
+        nbOK->setFocus();
+    fZeile->GetRec().SArtikel_Bez(edBezeichnung->text());
+    fZeile->GetRec().SArtikel_Bez_2(edBezeichnung2->text());
+    fZeile->GetParent().UpdateMwstRundungsdiff();
+    // Refreshed while the focus is still here, so no row field is skipped as being typed in.
+    if (fEditor)
+        fEditor->ZeileGeaendert(nullptr, false);
+    fBeendet = true;
+    SetModalResult(mrOk);
+}
+
+void TfmOPRechnungspositionD::DoCancel()
+{
+    fZeile->RestoreSnapshot(1);
+    fZeile->GetParent().UpdateMwstRundungsdiff();
+    fBeendet = true;
+    SetModalResult(mrCancel);
+}
+
+bool RechnungspositionBearbeiten(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile)
+{
+    TfmOPRechnungspositionD dlg(editor, zeile, Application().MainForm());
+    dlg.SetTopLeftCenteredToMainForm();
+    const bool ok = dlg.ShowModal() == mrOk;
+    if (!ok && !dlg.Beendet()) {
+        // Closed by the window's own close button: as cancel.
+        zeile->RestoreSnapshot(1);
+        zeile->GetParent().UpdateMwstRundungsdiff();
+    }
+    return ok;
+}
