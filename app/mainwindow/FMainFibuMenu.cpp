@@ -357,6 +357,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|intern", u"Clean9999Split", u"miInternClean9999Split", mfVersteckt},
     {u"Intern|intern", u"UVA_Konto 9999 korr", u"miInternUVAKonto9999korr", mfVersteckt},
     {u"Intern|intern", u"DMandantConver 2", u"miDMandantConvert2", mfVersteckt},
+    {u"Intern|Belegarchiv", u"Tools", u"miBATools", mfVersteckt},
     {u"Intern|Diverse", u"in EinAus Mandant umwandeln", u"miInterninEinAusMandantumwandeln", mfVersteckt},
     {u"Intern|Diverse", u"Bank Code > 99999 bereinigen", u"miInternBankCodeBereinigen", mfVersteckt},
     {u"Intern|Diverse", u"EinAus Saldo 0,00 Test", u"miEinAusSaldo000Test1", mfVersteckt},

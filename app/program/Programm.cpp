@@ -1127,6 +1127,10 @@ void Installieren()
     // the client has opened and whenever the journal check asks for it.
     ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { IGenericBelegArchivInfo::BelegarchivPruefen(); });
     TJournalKorrektur::SetCheckBelegarchiv([] { IGenericBelegArchivInfo::BelegarchivPruefen(); });
+    // Archive reconciliation (app/services/archive): "Intern" > "Belegarchiv" > "Tools" opens the
+    // voucher/archive reconciliation of the archive module.
+    FMainFibuModulBefehle().insert(QStringLiteral("miBATools"),
+                                   [](TfmMainFibu*) { glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegarchivTools")); });
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
     // The delivery types read from the open client go with it: the next client reads its own.

@@ -2797,6 +2797,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInterninEinAusMandantumwandeln", "Modal: fmEAUebernahme"},
     {"miInternBankCodeBereinigen", "Warten"},
     {"miMandantSperren", "Modal: fmMandantSperrenTest"},
+    {"miBATools", "Modal: fmBelegarchivTools"},
     {"miDrvSpeedTest", "Modal: fmDrvSpeedTest"},
     {"SpeedTest1", "Modal: fmSpeedTest"},
     {"miEinAusSaldo000Test1", "Information: "},

@@ -119,7 +119,7 @@ TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile,
     });
     Register(QStringLiteral("PPBelegarchivTools"), [mgr](const QVariantList&, QVariant&) {
         TfmBelegarchivTools tools(*mgr);
-        tools.exec();
+        tools.ShowModal();
     });
     Register(QStringLiteral("PPBelegArchivDiagnose"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Die Belegarchiv-Diagnose")); });
     Register(QStringLiteral("CheckBelegarchivConnection"), [mgr](const QVariantList& p, QVariant& result) {

@@ -339,7 +339,7 @@ QStringList TBelegarchivAbgleich::BelegZeilen() const
 }
 
 TfmBelegarchivTools::TfmBelegarchivTools(TArchivistaMgr& mgr, QWidget* parent)
-    : QDialog(parent), FAbgleich(std::make_unique<TBelegarchivAbgleich>(mgr))
+    : TFormBase(parent), FAbgleich(std::make_unique<TBelegarchivAbgleich>(mgr))
 {
     setObjectName(QStringLiteral("fmBelegarchivTools"));
     setWindowTitle(QStringLiteral("fmBelegarchivTools"));

@@ -6,7 +6,7 @@
 #include "app/services/archive/ArchivistaBase.h"
 
 #include <QtCore/QStringList>
-#include <QtWidgets/QDialog>
+#include "base/forms/FBase.h"
 
 #include <memory>
 #include <vector>
@@ -84,8 +84,8 @@ private:
     QStringList bezahlte_EUID;
 };
 
-class TfmBelegarchivTools : public QDialog {
-    Q_OBJECT
+// A form of the program's own kind, so it opens modal like every other window (and the menu walk sees it).
+class TfmBelegarchivTools : public TFormBase {
 public:
     explicit TfmBelegarchivTools(TArchivistaMgr& mgr, QWidget* parent = nullptr);
     ~TfmBelegarchivTools() override;
