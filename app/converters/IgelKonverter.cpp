@@ -931,10 +931,7 @@ private:
         // The vendors' report keeps the file name users and their scripts already know.
         static const char* const namen[] = {"Debitoren", "Krediioren", "Sachkonten"};
         const QString datei = QFileInfo(GetInputFileName(0)).absoluteDir().filePath(QStringLiteral("SaldoDiff%1.txt").arg(QLatin1String(namen[art])));
-        TVtlTextWriter w(datei, true);
-        w.WriteLine(QStringList({QStringLiteral("KTONR"), QStringLiteral("IGEL-EB"), QStringLiteral("Qxr-EB"), QStringLiteral("EB-DIFF"),
-                                 QStringLiteral("IGEL-Saldo"), QStringLiteral("Qxr-Saldo"), QString(), QStringLiteral("Saldo-DIFF")})
-                        .join(u'\t'));
+        TSaldoDiffBericht w(datei, QStringLiteral("IGEL"));
         struct TSaldo {
             Currency eb, soll, haben;
         };
@@ -950,7 +947,6 @@ private:
             }
         }
         static const TKontoart arten[] = {kaKundenkonto, kaLieferantenkonto, kaSachkonto};
-        const auto text = [](Currency c) { return TVtlImportBaseLine::BetragText(c); };
         TKonto k;
         k.GetPB()->SetStatusFilter({4, 9});
         k.SetKeyRKontoart(arten[art]);
@@ -965,9 +961,7 @@ private:
             einzeln.GetPB()->Curr();
             if (einzeln.GetPB()->status() != 0)
                 continue;
-            const Currency eb = einzeln.LEB(), saldo = einzeln.LSaldo();
-            if (eb != igelEB || saldo != igelSaldo)
-                w.WriteLine(QStringList({nr, text(igelEB), text(eb), text(eb - igelEB), text(igelSaldo), text(saldo), text(saldo - igelSaldo)}).join(u'\t'));
+            w.Vergleichen(nr, igelEB, igelSaldo, einzeln.LEB(), einzeln.LSaldo());
         }
         w.Close();
     }

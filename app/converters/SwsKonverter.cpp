@@ -1671,18 +1671,12 @@ private:
     // ---- "SaldoDiff.txt": SWS's balances against the client's at the end of the current year
     void SaldenVergleichen()
     {
-        TVtlTextWriter w(QDir(fJahr).filePath(QStringLiteral("SaldoDiff.txt")), true);
+        TSaldoDiffBericht w(QDir(fJahr).filePath(QStringLiteral("SaldoDiff.txt")), QStringLiteral("SWS"));
         TVtlTextWriter(GetTmpOutputDir() + QStringLiteral("Journal.txt"), true).Close();
-        w.WriteLine(QStringList({QStringLiteral("KTONR"), QStringLiteral("SWS-EB"), QStringLiteral("Qxr-EB"), QStringLiteral("EB-DIFF"),
-                                 QStringLiteral("SWS-Saldo"), QStringLiteral("Qxr-Saldo"), QString(), QStringLiteral("Saldo-DIFF")})
-                        .join(u'\t'));
         QSet<int32_t> verglichen;
-        const auto text = [](Currency c) { return TVtlImportBaseLine::BetragText(c); };
         const auto vergleichen = [&](TKonto& k, Currency e, Currency b) {
             verglichen.insert(k.fID);
-            const Currency eb = k.LEB(), saldo = k.LSaldo();
-            if (e != eb || b != saldo)
-                w.WriteLine(QStringList({k.LKtonr().trimmed(), text(e), text(eb), text(eb - e), text(b), text(saldo), text(saldo - b)}).join(u'\t'));
+            w.Vergleichen(k.LKtonr().trimmed(), e, b, k.LEB(), k.LSaldo());
         };
         TSwsLeser r(jahrDatei(QStringLiteral("Salden.txt")));
         while (r.Naechste()) {

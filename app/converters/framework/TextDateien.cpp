@@ -1,5 +1,6 @@
 #include "app/converters/framework/TextDateien.h"
 
+#include "app/converters/framework/VtlImportLines.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QStringDecoder>
@@ -201,4 +202,20 @@ Currency TextZuBetrag(const QString& text, Currency standard)
 {
     Currency c;
     return !text.trimmed().isEmpty() && DezimalKommaBetrag(text, c) ? c : standard;
+}
+
+TSaldoDiffBericht::TSaldoDiffBericht(const QString& datei, const QString& quelle) : fWriter(datei, true)
+{
+    fWriter.WriteLine(QStringList({QStringLiteral("KTONR"), quelle + QStringLiteral("-EB"), QStringLiteral("Qxr-EB"), QStringLiteral("EB-DIFF"),
+                                   quelle + QStringLiteral("-Saldo"), QStringLiteral("Qxr-Saldo"), QString(), QStringLiteral("Saldo-DIFF")})
+                          .join(u'\t'));
+}
+
+void TSaldoDiffBericht::Vergleichen(const QString& ktonr, Currency quelleEB, Currency quelleSaldo, Currency eb, Currency saldo)
+{
+    if (eb == quelleEB && saldo == quelleSaldo)
+        return;
+    const auto text = [](Currency c) { return TVtlImportBaseLine::BetragText(c); };
+    fWriter.WriteLine(QStringList({ktonr, text(quelleEB), text(eb), text(eb - quelleEB), text(quelleSaldo), text(saldo), text(saldo - quelleSaldo)})
+                          .join(u'\t'));
 }

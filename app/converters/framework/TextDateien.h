@@ -62,6 +62,18 @@ QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschliessend = QCh
 // quote becomes one, and the remaining quotes become apostrophes.
 QString TextEntquoten(QString t);
 
+// The balance comparison a takeover leaves beside its input ("SaldoDiff….txt"): the header names
+// the source, and an account gets a line only where its opening balance or balance differs.
+class TSaldoDiffBericht {
+public:
+    TSaldoDiffBericht(const QString& datei, const QString& quelle);
+    void Vergleichen(const QString& ktonr, Currency quelleEB, Currency quelleSaldo, Currency eb, Currency saldo);
+    void Close() { fWriter.Close(); }
+
+private:
+    TVtlTextWriter fWriter;
+};
+
 class TCSVHelper {
 public:
     void SetSeperator(QChar c) { fSep = c; }
