@@ -967,34 +967,12 @@ private:
     }
 };
 
-// "IGEL Import": keeps no settings.
-class TfmVtlImportConverterConfigIGEL : public TfmVtlImportConverterConfigBase {
-public:
-    explicit TfmVtlImportConverterConfigIGEL(QWidget* owner) : TfmVtlImportConverterConfigBase(owner)
-    {
-        setObjectName(QStringLiteral("fmVtlImportConverterConfigIGEL"));
-        setWindowTitle(QStringLiteral("IGEL Import"));
-        resize(300, 104);
-        auto* bvAll = new QFrame(this);
-        bvAll->setFrameShape(QFrame::Box);
-        bvAll->setGeometry(3, 3, 294, 61);
-        nbOk = new QPushButton(QStringLiteral("&OK"), this);
-        nbOk->setObjectName(QStringLiteral("nbOk"));
-        nbOk->setGeometry(140, 72, 75, 25);
-        nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-        nbCancel->setObjectName(QStringLiteral("nbCancel"));
-        nbCancel->setGeometry(220, 72, 75, 25);
-        ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
-        ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
-    }
-    QString KonfigDatei() const override { return QFileInfo(fDatei).absoluteDir().filePath(QStringLiteral("VeltaraImport.cfg")); }
-
-    QPushButton *nbOk = nullptr, *nbCancel = nullptr;
-};
-
 TVtlConfigFormFactory TVtlImportConverter_IGEL::GetConfigFormClass() const
 {
-    return [](QWidget* owner) -> std::unique_ptr<TfmVtlImportConverterConfigBase> { return std::make_unique<TfmVtlImportConverterConfigIGEL>(owner); };
+    // "IGEL Import" keeps no settings.
+    return [](QWidget* owner) -> std::unique_ptr<TfmVtlImportConverterConfigBase> {
+        return std::make_unique<TfmVtlImportConverterConfigKlein>(owner, QStringLiteral("fmVtlImportConverterConfigIGEL"), QStringLiteral("IGEL Import"));
+    };
 }
 
 } // namespace IgelIntern

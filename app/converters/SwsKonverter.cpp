@@ -1705,30 +1705,17 @@ private:
 };
 
 // "SWS Import": no settings of its own; its one tool compares the account names over the years.
-class TfmVtlImportConverterConfigSWS : public TfmVtlImportConverterConfigBase {
+class TfmVtlImportConverterConfigSWS : public TfmVtlImportConverterConfigKlein {
 public:
-    explicit TfmVtlImportConverterConfigSWS(QWidget* owner) : TfmVtlImportConverterConfigBase(owner)
+    explicit TfmVtlImportConverterConfigSWS(QWidget* owner)
+        : TfmVtlImportConverterConfigKlein(owner, QStringLiteral("fmVtlImportConverterConfigSWS"), QStringLiteral("SWS Import"))
     {
-        setObjectName(QStringLiteral("fmVtlImportConverterConfigSWS"));
-        setWindowTitle(QStringLiteral("SWS Import"));
-        resize(300, 104);
-        auto* bvAll = new QFrame(this);
-        bvAll->setFrameShape(QFrame::Box);
-        bvAll->setGeometry(3, 3, 294, 61);
         nbSachkontoComp = new QPushButton(QStringLiteral("Sachkonten prüfen"), this);
         nbSachkontoComp->setObjectName(QStringLiteral("nbSachkontoComp"));
         nbSachkontoComp->setGeometry(10, 11, 127, 25);
-        nbOk = new QPushButton(QStringLiteral("&OK"), this);
-        nbOk->setObjectName(QStringLiteral("nbOk"));
-        nbOk->setGeometry(140, 72, 75, 25);
-        nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-        nbCancel->setObjectName(QStringLiteral("nbCancel"));
-        nbCancel->setGeometry(220, 72, 75, 25);
+        setTabOrder(nbSachkontoComp, nbOk);
         ConnectGuarded(nbSachkontoComp, &QPushButton::clicked, [this] { nbSachkontoCompClick(); });
-        ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
-        ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
     }
-    QString KonfigDatei() const override { return QFileInfo(fDatei).absoluteDir().filePath(QStringLiteral("VeltaraImport.cfg")); }
 
     void nbSachkontoCompClick()
     {
@@ -1736,7 +1723,7 @@ public:
         Melden(6, QStringLiteral("Sachkonten geprüft: %1").arg(QDir::cleanPath(datei)));
     }
 
-    QPushButton *nbSachkontoComp = nullptr, *nbOk = nullptr, *nbCancel = nullptr;
+    QPushButton* nbSachkontoComp = nullptr;
 };
 
 TVtlConfigFormFactory TVtlImportConverter_SWS::GetConfigFormClass() const

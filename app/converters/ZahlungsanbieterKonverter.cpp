@@ -114,16 +114,8 @@ public:
         // The fee and counter accounts are entered in capitals.
         SetFilterUpperCase(ed[0], true);
         SetFilterUpperCase(ed[2], true);
-        nbOk = new QPushButton(QStringLiteral("&OK"), this);
-        nbOk->setObjectName(QStringLiteral("nbOk"));
-        nbOk->setGeometry(95, 130, 75, 25);
-        nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-        nbCancel->setObjectName(QStringLiteral("nbCancel"));
-        nbCancel->setGeometry(175, 130, 75, 25);
+        OkAbbrechenAnlegen(95, 130);
         setTabOrder(ed[3], nbOk);
-        setTabOrder(nbOk, nbCancel);
-        ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
-        ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
     }
 
     QString KonfigDatei() const override { return ProgOrdnerINST + QStringLiteral("STRIPE.cfg"); }
@@ -142,7 +134,6 @@ public:
     }
 
     QLineEdit* ed[4] = {};
-    QPushButton *nbOk = nullptr, *nbCancel = nullptr;
 };
 
 class TVtlImportConverter_STRIPE : public TVtlImportConverter_VELTARA_BASE {

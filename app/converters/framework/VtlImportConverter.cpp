@@ -5,6 +5,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QPushButton>
 
 #include <map>
 
@@ -19,6 +21,35 @@ void IVtlImport::Abschliessen(bool erfolgreich)
 }
 
 TfmVtlImportConverterConfigBase::TfmVtlImportConverterConfigBase(QWidget* owner) : TFormBase(owner) { }
+
+void TfmVtlImportConverterConfigBase::OkAbbrechenAnlegen(int x, int y)
+{
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbOk->setGeometry(x, y, 75, 25);
+    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbCancel->setObjectName(QStringLiteral("nbCancel"));
+    nbCancel->setGeometry(x + 80, y, 75, 25);
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
+    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
+}
+
+TfmVtlImportConverterConfigKlein::TfmVtlImportConverterConfigKlein(QWidget* owner, const QString& name, const QString& titel)
+    : TfmVtlImportConverterConfigBase(owner)
+{
+    setObjectName(name);
+    setWindowTitle(titel);
+    resize(300, 104);
+    auto* rahmen = new QFrame(this);
+    rahmen->setFrameShape(QFrame::Box);
+    rahmen->setGeometry(3, 3, 294, 61);
+    OkAbbrechenAnlegen(140, 72);
+}
+
+QString TfmVtlImportConverterConfigKlein::KonfigDatei() const
+{
+    return QFileInfo(fDatei).absoluteDir().filePath(QStringLiteral("VeltaraImport.cfg"));
+}
 
 void TfmVtlImportConverterConfigBase::nbOkClick()
 {

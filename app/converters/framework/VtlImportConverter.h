@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class QPushButton;
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,8 +64,20 @@ public:
     // The settings file the form edits.
     virtual QString KonfigDatei() const { return fDatei; }
 
+    QPushButton *nbOk = nullptr, *nbCancel = nullptr;
+
 protected:
+    // The "&OK" and "Abbrechen" buttons every configuration form ends with, side by side from x.
+    void OkAbbrechenAnlegen(int x, int y);
     QString fDatei;
+};
+
+// The small form of a converter without settings of its own: a framed box for its tools, OK and
+// "Abbrechen"; its file is "VeltaraImport.cfg" beside the input.
+class TfmVtlImportConverterConfigKlein : public TfmVtlImportConverterConfigBase {
+public:
+    TfmVtlImportConverterConfigKlein(QWidget* owner, const QString& name, const QString& titel);
+    QString KonfigDatei() const override;
 };
 using TVtlConfigFormFactory = std::function<std::unique_ptr<TfmVtlImportConverterConfigBase>(QWidget* owner)>;
 
