@@ -31,37 +31,11 @@ using namespace erstermonat;
 
 namespace {
 
-void dateiSchreiben(const QString& datei, const QStringList& zeilen)
-{
-    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-}
-
 // One run from the menu, through the shared helper.
 void lauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
           const QString& fehler = QString(), const std::function<void()>& fragen = {})
 {
     spezialimportLauf(main, ui, konverter, bez, dateien, fehler, fragen);
-}
-
-// The changes of the balances between two snapshots, zero ones left out.
-std::map<QString, Currency> aenderung(const std::map<QString, Currency>& vorher, const std::map<QString, Currency>& nachher)
-{
-    std::map<QString, Currency> r;
-    for (const auto& [k, s] : nachher) {
-        const auto it = vorher.find(k);
-        const Currency d = s - (it == vorher.end() ? Currency() : it->second);
-        if (d != Currency())
-            r[k] = d;
-    }
-    return r;
-}
-
-Currency summe(const std::map<QString, Currency>& m)
-{
-    Currency s;
-    for (const auto& [k, v] : m)
-        s += v;
-    return s;
 }
 
 // The cost movements on the cost centre of that code, summed in the book currency.
@@ -152,7 +126,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                   const Currency erloesSatz = kontoSatz("4000");
                   const Currency aufwandSatz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("A1"), QStringLiteral("KA1"), true);
                   ganzVerteilt(QStringLiteral("7600"));
-                  dateiSchreiben(ordner + QStringLiteral("/CSVImport.cfg"),
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/CSVImport.cfg"),
                                  {QStringLiteral("[Rechnungsnummer]"), QStringLiteral("@@=Nr"), QStringLiteral("[RECHNUNGSDATUM]"), QStringLiteral("@@=Datum"),
                                   QStringLiteral("[NETTOBETRAG]"), QStringLiteral("@@=Netto"), QStringLiteral("[MWSTBETRAG]"), QStringLiteral("@@=Steuer"),
                                   QStringLiteral("[MWSTPROZENT]"), QStringLiteral("@@=Satz"), QStringLiteral("[BELEGART]"), QStringLiteral("@@=Art"),
@@ -177,7 +151,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                                         QLatin1String(z.netto), komma(steuerAufNetto(netto, z.satz)), komma(z.satz), QLatin1String(z.art), QLatin1String(z.kst));
                   }
                   const QString csv = ordner + QStringLiteral("/Buchungen.csv");
-                  dateiSchreiben(csv, datei);
+                  ansiZeilenSchreiben(csv, datei);
 
                   // The balances as the file makes them, computed here: gross on the bank, net
                   // on revenue and expense, the VAT on the VAT accounts.
@@ -206,10 +180,10 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                       protokoll = empfaenger.Texte();
                   }
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("4999")).isEmpty()) << protokoll.join(u'\n').toStdString();
-                  std::map<QString, Currency> d = aenderung(vorher, alleSalden());
+                  std::map<QString, Currency> d = saldenAenderung(vorher, alleSalden());
                   for (const auto& [k, s] : ohne4999)
                       EXPECT_EQ(d[k], s) << k.toStdString();
-                  EXPECT_EQ(summe(d), Currency()) << "every voucher balances";
+                  EXPECT_EQ(saldenSumme(d), Currency()) << "every voucher balances";
                   Currency mwstKonten;
                   for (const auto& [k, s] : d)
                       if (!ohne4999.contains(k))
@@ -226,10 +200,10 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                   ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "CSV Schnittstelle", bez, {csv}, QString(), [&] {
                       ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert!"), mrNo);
                   }));
-                  d = aenderung(vorher, alleSalden());
+                  d = saldenAenderung(vorher, alleSalden());
                   for (const auto& [k, s] : erwartet)
                       EXPECT_EQ(d[k], s) << k.toStdString();
-                  EXPECT_EQ(aenderung(zwischen, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), Currency(40)}, {QStringLiteral("4999"), Currency(-40)}}));
+                  EXPECT_EQ(saldenAenderung(zwischen, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), Currency(40)}, {QStringLiteral("4999"), Currency(-40)}}));
                   EXPECT_EQ(QFileInfo::exists(csv), true) << "the interface never deletes its input";
               }),
               0);
@@ -286,14 +260,14 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
                   CreateProgIni(QStringLiteral("rzl.ini"))->WriteInteger(QStringLiteral("Optionen"), QStringLiteral("KST_Stellen"), 3);
 
                   const QString kunden = ordner + QStringLiteral("/KUNDEN.asc");
-                  dateiSchreiben(kunden, {rzl({{1, "20001"}, {2, "1"}, {4, "ATU12345678"}, {5, "1"}, {6, "Müller GmbH"}, {7, "Hauptstraße 1"}, {8, "Wien"}, {9, "J"}, {13, "A"}, {14, "1010"}}),
+                  ansiZeilenSchreiben(kunden, {rzl({{1, "20001"}, {2, "1"}, {4, "ATU12345678"}, {5, "1"}, {6, "Müller GmbH"}, {7, "Hauptstraße 1"}, {8, "Wien"}, {9, "J"}, {13, "A"}, {14, "1010"}}),
                                           rzl({{1, "20002"}, {2, "2"}, {6, "Kein Kunde"}}), rzl({{1, "20003"}, {2, "5"}}), rzl({{2, "1"}, {6, "Ohne Konto"}})});
                   const Currency n1 = Currency(500), n2 = Currency::FromString(QStringLiteral("416.67"));
                   const Currency v1 = steuerAufNetto(n1, erloesSatz), v2 = steuerAufNetto(n2, erloesSatz);
                   const Currency vA = steuerAufNetto(Currency(100), aufwandSatz);
                   const QString bew = ordner + QStringLiteral("/BUCHUNGEN.asc");
                   const QString k = QStringLiteral("EUR");
-                  dateiSchreiben(bew, {
+                  ansiZeilenSchreiben(bew, {
                       // a sale split over two part lines of the same accounts
                       rzl({{1, "20001"}, {2, "4000"}, {4, d}, {6, k}, {7, komma(n1 + n2 + v1 + v2)}, {9, "0"}, {14, "AR"}, {15, "R1"}}),
                       rzl({{1, "4000"}, {2, "20001"}, {4, d}, {6, k}, {8, komma(n1)}, {9, komma(v1)}, {14, "AR"}, {15, "R1"}, {17, QString::number(erloesSatz.Raw() / Currency::Scale)}}),
@@ -336,14 +310,14 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
                   EXPECT_NE(kunde.GetPB()->status(), 0) << "record kind 2 is no customer";
 
                   // Every balance as computed here from the file's lines.
-                  const std::map<QString, Currency> dd = aenderung(vorher, alleSalden());
+                  const std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
                   const auto an = [&](const char* nr) { const auto it = dd.find(QString::fromLatin1(nr)); return it == dd.end() ? Currency() : it->second; };
                   EXPECT_EQ(an("4000"), -(n1 + n2));
                   EXPECT_EQ(an("7600"), Currency(100));
                   EXPECT_EQ(an("9100"), Currency::FromString(QStringLiteral("100.01")));
                   EXPECT_EQ(an("2800"), (n1 + n2 + v1 + v2) - (Currency(100) + vA) - Currency::FromString(QStringLiteral("100.01")));
                   EXPECT_EQ(an("20001"), Currency()) << "sold and paid";
-                  EXPECT_EQ(summe(dd), Currency());
+                  EXPECT_EQ(saldenSumme(dd), Currency());
                   Currency mwst;
                   for (const auto& [nr, s] : dd)
                       if (!QStringList({QStringLiteral("4000"), QStringLiteral("7600"), QStringLiteral("9100"), QStringLiteral("2800"), QStringLiteral("20001")}).contains(nr))
@@ -418,7 +392,7 @@ TEST_F(CsvRzlImport, RzlFilesThatCannotBeConvertedBookNothingAndNameTheirLine)
                       const QString meldung = QString::fromUtf8(f.meldung).replace(QStringLiteral("%1"), d.right(4));
                       SCOPED_TRACE(meldung.toStdString());
                       const QString bew = ordner + QStringLiteral("/BEW.asc");
-                      dateiSchreiben(bew, f.zeilen);
+                      ansiZeilenSchreiben(bew, f.zeilen);
                       ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "RZL Schnittstelle", {QStringLiteral("Kunden-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")},
                                                    {QString(), bew}, meldung));
                       EXPECT_EQ(alleSalden(), vorher) << "nothing of the file booked";
@@ -432,7 +406,7 @@ TEST_F(CsvRzlImport, RzlFilesThatCannotBeConvertedBookNothingAndNameTheirLine)
                       return rzl({{1, "4000"}, {2, "4711"}, {4, d}, {6, "EUR"}, {8, netto}, {9, mwst}, {14, "AR"}, {15, "R7"}, {17, satz}, {18, art}, {19, code}, {26, uid}});
                   };
                   const QString bew = ordner + QStringLiteral("/BEW.asc");
-                  dateiSchreiben(bew, {rzl({{1, "4711"}, {2, "4000"}, {4, d}, {6, "EUR"}, {7, "489,00"}, {9, "0"}, {14, "AR"}, {15, "R7"}}),
+                  ansiZeilenSchreiben(bew, {rzl({{1, "4711"}, {2, "4000"}, {4, d}, {6, "EUR"}, {7, "489,00"}, {9, "0"}, {14, "AR"}, {15, "R7"}}),
                                        verkauf("100,00", "5,00", "5", "1", "0", ""), verkauf("100,00", "10,00", "10", "1", "0", ""),
                                        verkauf("100,00", "20,00", "20", "1", "0", ""), verkauf("100,00", "0", "1", "2", "0", "DE123456789"),
                                        verkauf("54,00", "0", "20", "2", "14", "IT0000000001")});
@@ -492,7 +466,7 @@ TEST_F(CsvRzlImport, RzlPayrollLinesTakeTheirDocumentTypesAccountAndTheirSideFro
                   const auto z = [&](const char* soll, const char* haben, const char* nr, const char* art) {
                       return rzl({{1, "9100"}, {2, "2800"}, {4, d}, {6, "EUR"}, {7, soll}, {8, haben}, {14, "KA"}, {15, nr}, {20, art}});
                   };
-                  dateiSchreiben(bew, {z("1.234,50", "", "L1", "1"), z("", "200,00", "L2", "3"), z("", "50,00", "L3", "4"), z("", "30,00", "L4", "3")});
+                  ansiZeilenSchreiben(bew, {z("1.234,50", "", "L1", "1"), z("", "200,00", "L2", "3"), z("", "50,00", "L3", "4"), z("", "30,00", "L4", "3")});
                   const std::map<QString, Currency> vorher = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "RZL Schnittstelle Lohn", {QStringLiteral("Bewegungsdaten-Datei:")}, {bew}));
                   const QStringList j = abgelegt(QStringLiteral("RZL Schnittstelle Lohn"));
@@ -515,7 +489,7 @@ TEST_F(CsvRzlImport, RzlPayrollLinesTakeTheirDocumentTypesAccountAndTheirSideFro
                   erwartet.emplace_back(gegen, lohn);
                   saldo9100 -= Currency(30);
                   EXPECT_EQ(konten, erwartet) << j.join(u'\n').toStdString();
-                  const std::map<QString, Currency> dd = aenderung(vorher, alleSalden());
+                  const std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
                   EXPECT_EQ(dd.at(lohn), saldo9100);
                   EXPECT_EQ(dd.at(gegen), -saldo9100);
                   EXPECT_EQ(dd.size(), 2u);

@@ -19,6 +19,7 @@
 #include "app/printing/StapelDruck.h"
 #include "app/banking/FDatumAuswahl.h"
 #include "app/converters/FVtlImportD.h"
+#include "app/converters/framework/TextDateien.h"
 #include "app/maintenance/FVerarbeiten.h"
 #include "app/statements/FZahlungseingangBuchen.h"
 #include "app/statements/FZahlungseingangPreOpen.h"
@@ -1008,6 +1009,47 @@ inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const 
     main.Aktion(QStringLiteral("miImportNeu"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
+}
+
+// An input file as the other product writes it: the lines in the Windows code page, CR LF after each.
+inline void ansiZeilenSchreiben(const QString& datei, const QStringList& zeilen)
+{
+    QDir().mkpath(QFileInfo(datei).absolutePath());
+    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// The lines of a text file a converter wrote; none when it was not written.
+inline QStringList textZeilenLesen(const QString& datei)
+{
+    QStringList r;
+    if (!QFileInfo::exists(datei))
+        return r;
+    TVtlTextReader l(datei);
+    QString z;
+    while (l.ReadLine(z))
+        r << z;
+    return r;
+}
+
+// The changes of the balances between two snapshots, zero ones left out.
+inline std::map<QString, Currency> saldenAenderung(const std::map<QString, Currency>& vorher, const std::map<QString, Currency>& nachher)
+{
+    std::map<QString, Currency> r;
+    for (const auto& [k, s] : nachher) {
+        const auto it = vorher.find(k);
+        const Currency d = s - (it == vorher.end() ? Currency() : it->second);
+        if (d != Currency())
+            r[k] = d;
+    }
+    return r;
+}
+
+inline Currency saldenSumme(const std::map<QString, Currency>& m)
+{
+    Currency s;
+    for (const auto& [k, v] : m)
+        s += v;
+    return s;
 }
 
 } // namespace erstermonat

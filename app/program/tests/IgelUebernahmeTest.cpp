@@ -32,24 +32,6 @@ using namespace erstermonat;
 
 namespace igeluebernahme {
 
-void schreiben(const QString& datei, const QStringList& zeilen)
-{
-    QDir().mkpath(QFileInfo(datei).absolutePath());
-    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-}
-
-QStringList zeilenLesen(const QString& datei)
-{
-    QStringList r;
-    if (!QFileInfo::exists(datei))
-        return r;
-    TVtlTextReader l(datei);
-    QString z;
-    while (l.ReadLine(z))
-        r << z;
-    return r;
-}
-
 // A line of an IGEL export: the named columns of its layout, each enclosed in carets.
 QString zeile(const QStringList& kopf, const std::map<QString, QString>& werte)
 {
@@ -151,7 +133,7 @@ struct TIgelExport {
                                               {QStringLiteral("MwstBetrag"), b.mwst ? QString::number(b.mwst) : QString()},
                                               {QStringLiteral("Skonto"), b.skonto ? QString::number(b.skonto) : QString()},
                                               {QStringLiteral("Text"), QString::fromUtf8(b.text)}});
-        schreiben(journal(), journalZeilen);
+        ansiZeilenSchreiben(journal(), journalZeilen);
         const auto konto = [&](const char* nr, const char* art, const char* name, const char* klasse, const char* mwstArt, const QString& sammel,
                                const char* nation, const char* uid) {
             return zeile(kKonto, {{QStringLiteral("Firma"), QStringLiteral("6")},
@@ -169,7 +151,7 @@ struct TIgelExport {
                                   {QStringLiteral("MwstProz"), *mwstArt ? QStringLiteral("20") : QString()},
                                   {QStringLiteral("UIDNummer"), QLatin1String(uid)}});
         };
-        schreiben(ordner + QStringLiteral("/%1/Konto_%1.txt").arg(j),
+        ansiZeilenSchreiben(ordner + QStringLiteral("/%1/Konto_%1.txt").arg(j),
                   {konto("2800", "1", "Bank", "2", "", {}, "", ""), konto("4000", "1", "Erlöse 20 %", "4", "U", {}, "", ""),
                    konto("5000", "1", "Wareneinsatz", "5", "V", {}, "", ""),
                    konto("20001", "2", "Alpha Handel GmbH", "", "", k.kuSammel, "A", "12345678"),
@@ -184,7 +166,7 @@ struct TIgelExport {
                                 {QStringLiteral("Soll"), QString::number(soll)},
                                 {QStringLiteral("Haben"), QString::number(v.second)}});
         }
-        schreiben(ordner + QStringLiteral("/%1/saldo%1.dat").arg(j), s);
+        ansiZeilenSchreiben(ordner + QStringLiteral("/%1/saldo%1.dat").arg(j), s);
     }
 };
 
@@ -320,7 +302,7 @@ TEST_F(IgelUebernahme, TwoRunsBringMasterDataDocumentTypesAndBookingsAndTheRepor
                   const QString kopf = QStringLiteral("KTONR\tIGEL-EB\tQxr-EB\tEB-DIFF\tIGEL-Saldo\tQxr-Saldo\t\tSaldo-DIFF");
                   const QString o = QFileInfo(e.journal()).absolutePath();
                   for (const char* art : {"Debitoren", "Krediioren", "Sachkonten"})
-                      EXPECT_EQ(zeilenLesen(o + QStringLiteral("/SaldoDiff%1.txt").arg(QLatin1String(art))), QStringList{kopf}) << art << "\n" << log;
+                      EXPECT_EQ(textZeilenLesen(o + QStringLiteral("/SaldoDiff%1.txt").arg(QLatin1String(art))), QStringList{kopf}) << art << "\n" << log;
               }),
               0);
 }
@@ -339,11 +321,11 @@ TEST_F(IgelUebernahme, APlantedDifferenceIsNamedWithAccountAndAmount)
                   const QStringList protokoll = lauf(main, e.journal(), {});
                   const auto t = [](const char* b) { return TVtlImportBaseLine::BetragText(Currency::FromString(QLatin1String(b))); };
                   const QString o = QFileInfo(e.journal()).absolutePath();
-                  EXPECT_EQ(zeilenLesen(o + QStringLiteral("/SaldoDiffSachkonten.txt")),
+                  EXPECT_EQ(textZeilenLesen(o + QStringLiteral("/SaldoDiffSachkonten.txt")),
                             QStringList({QStringLiteral("KTONR\tIGEL-EB\tQxr-EB\tEB-DIFF\tIGEL-Saldo\tQxr-Saldo\t\tSaldo-DIFF"),
                                          QStringList({QStringLiteral("2800"), t("0"), t("0"), t("0"), t("62.60"), t("57.60"), t("-5.00")}).join(u'\t')}))
                       << protokoll.join(u'\n').toStdString();
-                  EXPECT_EQ(zeilenLesen(o + QStringLiteral("/SaldoDiffDebitoren.txt")).size(), 1);
+                  EXPECT_EQ(textZeilenLesen(o + QStringLiteral("/SaldoDiffDebitoren.txt")).size(), 1);
               }),
               0);
 }

@@ -92,11 +92,6 @@ QString stammZeile(const char* konto, const char* name, const char* kurz, const 
     return f.join(u';');
 }
 
-void schreiben(const QString& datei, const QStringList& zeilen)
-{
-    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-}
-
 // The tax a gross amount holds at the rate, to the cent with half a cent away from zero;
 // computed apart from the program.
 Currency steuer(Currency brutto, int prozent)
@@ -329,8 +324,8 @@ TEST_F(Sonderimport, ADatevBatchAndItsMasterDataComeInThroughTheSpecialImportDia
                       zeilen << buchungsZeile(b, von.month());
                   // Cut off after its tenth field: named, and nothing of it booked.
                   zeilen << buchungsZeile({"99,00", "S", "20001", "4000", "3", 14, "R2403", "Abgeschnitten"}, von.month()).section(u';', 0, 9);
-                  schreiben(bewegungen, zeilen);
-                  schreiben(stamm, {extfKopf("16", "Debitoren/Kreditoren", von.year()), QStringLiteral("Konto;Name (Adressattyp Unternehmen)"),
+                  ansiZeilenSchreiben(bewegungen, zeilen);
+                  ansiZeilenSchreiben(stamm, {extfKopf("16", "Debitoren/Kreditoren", von.year()), QStringLiteral("Konto;Name (Adressattyp Unternehmen)"),
                                     stammZeile("20001", "Müller Handels GmbH", "MUELLER", "Hauptstraße 1", "1010", "Wien"),
                                     stammZeile("33001", "Lieferwerk Öd OG", "LIEFERWERK", "Werkweg 2", "4020", "Linz"),
                                     stammZeile("1200", "Sachkonto", "SACH", "", "", "")});
@@ -339,7 +334,7 @@ TEST_F(Sonderimport, ADatevBatchAndItsMasterDataComeInThroughTheSpecialImportDia
                   // The source's balance list for the internal administrator's comparison: 4000
                   // agrees (a credit opening balance 0 and the month's credits), 2800 is off by
                   // a cent, 12345 is missing and must not be taken for 2345.
-                  schreiben(ordner + QStringLiteral("/SVListe.csv"),
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/SVListe.csv"),
                             {QStringLiteral("Ktonr;Art;Jahr;M;EB;SOLL;S1;S2;S3;S4;S5;S6;S7;S8;S9;S10;S11;S12;H1;H2;H3;H4;H5;H6;H7;H8;H9;H10;H11;H12"),
                              QStringLiteral("4000;S;0;1;0,00;HABEN;0;0;0;0;0;0;0;0;0;0;0;0;-1.091,71;0;0;0;0;0;0;0;0;0;0;0"),
                              QStringLiteral("2800;S;0;1;0,00;SOLL;1.200,01;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0"),
@@ -434,7 +429,7 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                       QStringList z = {extfKopf(kategorie, "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen")};
                       for (const TBuchung& b : buchungen)
                           z << buchungsZeile(b, von.month());
-                      schreiben(ordner + u'/' + name, z);
+                      ansiZeilenSchreiben(ordner + u'/' + name, z);
                   };
                   stapel(QStringLiteral("EXTF_Stapel1.csv"), {
                                                                  {"2,00", "S", "2800", "1200", "", 2, "B1", "Bank"},
@@ -553,11 +548,11 @@ TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportW
                       EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   };
                   // The account 9999 does not exist: that voucher is refused, the file stays.
-                  schreiben(datei, {zeile("7600", "V1"), zeile("9999", "V2")});
+                  ansiZeilenSchreiben(datei, {zeile("7600", "V1"), zeile("9999", "V2")});
                   lauf(false);
                   EXPECT_TRUE(QFileInfo::exists(datei)) << "a failed import keeps its input";
                   EXPECT_EQ(saldo("2700") - kasse, Currency(-12));
-                  schreiben(datei, {zeile("7600", "V3")});
+                  ansiZeilenSchreiben(datei, {zeile("7600", "V3")});
                   lauf(true);
                   EXPECT_FALSE(QFileInfo::exists(datei)) << "imported: deleted as the dialog's box asks";
                   EXPECT_EQ(saldo("2700") - kasse, Currency(-24));
@@ -592,7 +587,7 @@ TEST_F(Sonderimport, KneLinesTakeNumberAndAccountFromTheirOwnFieldsAndAs400Wants
     QDir().mkpath(ordner);
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   const QString datei = ordner + QStringLiteral("/DE001.ASC");
-                  schreiben(datei, {QStringLiteral("1.234,56;8400;R77;;31.12.21;1200;KST1;;0;Erlös"), QStringLiteral("1;2;3;4;5;6;7;8"),
+                  ansiZeilenSchreiben(datei, {QStringLiteral("1.234,56;8400;R77;;31.12.21;1200;KST1;;0;Erlös"), QStringLiteral("1;2;3;4;5;6;7;8"),
                                     QStringLiteral("10,00;8400;R78;;31.12;1200;;;0;Ohne Jahr")});
                   dialogAusfuehren(ui.services, "DATEV KNE CSV", {datei});
                   ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) {
@@ -620,7 +615,7 @@ TEST_F(Sonderimport, KneLinesTakeNumberAndAccountFromTheirOwnFieldsAndAs400Wants
 
                   // AS400: another file name stops the run before anything is imported.
                   const QString falsch = ordner + QStringLiteral("/S8_2024.txt");
-                  schreiben(falsch, {QStringLiteral("J")});
+                  ansiZeilenSchreiben(falsch, {QStringLiteral("J")});
                   dialogAusfuehren(ui.services, "AS400 Bewegungsdaten", {falsch});
                   ui.services.ExpectMessage(QStringLiteral("Dateiname muss \"S8.txt\" lauten!"), mrOk);
                   main.Aktion(QStringLiteral("miImportNeu"))->trigger();
@@ -684,7 +679,7 @@ TEST_F(Sonderimport, TheTransitAccountIsCleanedUpWhereItsPostingsCancelWithinADo
                       erwartet[QString::fromLatin1(z.soll)] += brutto;
                       erwartet[QString::fromLatin1(z.haben)] -= brutto - mwst;
                   }
-                  schreiben(datei, text);
+                  ansiZeilenSchreiben(datei, text);
                   const std::map<QString, Currency> vorher = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "Veltara Schnittstelle", {QString(), QString(), datei}));
                   const std::map<QString, Currency> importiert = alleSalden();
@@ -879,7 +874,7 @@ TEST_F(Sonderimport, RzaPayrollPostsEveryLineAgainstTheContraAccountOfItsSetting
                   const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
                   sachkontoDa("9100", "Löhne");
                   const QString datei = ordner + QStringLiteral("/LOHN%1%2.txt").arg(von.month(), 2, 10, QChar(u'0')).arg(von.year() % 100, 2, 10, QChar(u'0'));
-                  schreiben(ordner + QStringLiteral("/RZAImport.cfg"),
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/RZAImport.cfg"),
                             {QStringLiteral("[Default]"), QStringLiteral("Belegart=KA"), QStringLiteral("Sachkonto=2800"),
                              QStringLiteral("[KONTO]"), QStringLiteral("@@=LOHNKONTO"), QStringLiteral("L1=9100"),
                              QStringLiteral("[KST]"), QStringLiteral("@-=999, 1000")});
@@ -887,7 +882,7 @@ TEST_F(Sonderimport, RzaPayrollPostsEveryLineAgainstTheContraAccountOfItsSetting
                   const QStringList kopf = {QStringLiteral("LOHNKONTO\tBETRAG SOLL\tBETRAG HABEN\tBUCHUNGSTEXT\tKST")};
                   const QStringList gut = {QStringLiteral("L1\t1.234,50\t0\tGehälter\t100"), QStringLiteral("2700\t0\t234,55\tAbzug\t"),
                                            QStringLiteral("9100\t77,00\t0\tNicht übernommen\t999"), QStringLiteral("\t1.469,05\t0\tSummen\t")};
-                  schreiben(datei, kopf + gut);
+                  ansiZeilenSchreiben(datei, kopf + gut);
                   const std::map<QString, Currency> vorher = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "RZA-Lohn Schnittstelle", {datei}));
                   const std::vector<TVtlBewImpLine> j = journal(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/RZA-Lohn Schnittstelle"));
@@ -908,7 +903,7 @@ TEST_F(Sonderimport, RzaPayrollPostsEveryLineAgainstTheContraAccountOfItsSetting
                   EXPECT_EQ(nachher.at(QStringLiteral("2800")) - vorher.at(QStringLiteral("2800")),
                             Currency::FromString(QStringLiteral("234.55")) - Currency::FromString(QStringLiteral("1234.50")));
 
-                  schreiben(datei, kopf + QStringList {gut[0], QStringLiteral("2700\t0\t12x\tKaputt\t")});
+                  ansiZeilenSchreiben(datei, kopf + QStringList {gut[0], QStringLiteral("2700\t0\t12x\tKaputt\t")});
                   sonderimportLauf(main, ui.services, "RZA-Lohn Schnittstelle", {datei}, QStringLiteral("Zeile 3: \"12x\" ist kein Betrag"));
                   EXPECT_EQ(alleSalden(), nachher) << "nothing of the file booked";
               }),
@@ -934,7 +929,7 @@ TEST_F(Sonderimport, TheDocumentTypeTranslationIsAskedForKeptAndAppliedToEveryBo
                   };
                   const QString ini = GetProgIniName(QStringLiteral("VtlImpBel.ini"));
                   QFile::remove(ini);
-                  schreiben(datei, {zeile("XX", "B1"), zeile("KA", "B2")});
+                  ansiZeilenSchreiben(datei, {zeile("XX", "B1"), zeile("KA", "B2")});
                   const std::map<QString, Currency> vorher = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "Veltara Schnittstelle + Belegart", {QString(), QString(), datei}, QString(), [&] {
                       ui.services.ExpectModal(QStringLiteral("fmBelegartUebersetzung"), [](TFormBase* f) {
@@ -961,7 +956,7 @@ TEST_F(Sonderimport, TheDocumentTypeTranslationIsAskedForKeptAndAppliedToEveryBo
                       EXPECT_TRUE(inhalt.contains(QLatin1String(k))) << k << "\n" << inhalt.toStdString();
 
                   // The next run opens with them; cancelled, nothing is booked.
-                  schreiben(datei, {zeile("XX", "B3")});
+                  ansiZeilenSchreiben(datei, {zeile("XX", "B3")});
                   dialogAusfuehren(ui.services, "Veltara Schnittstelle + Belegart", {QString(), QString(), datei});
                   ui.services.ExpectModal(QStringLiteral("fmBelegartUebersetzung"), [](TFormBase* f) {
                       auto* u = static_cast<TfmBelegartUebersetzung*>(f);
@@ -1004,7 +999,7 @@ TEST_F(Sonderimport, SwsPayrollLinesAreMergedAndCarryTheirCostLines)
                                                                                    QLatin1String(gegen), QLatin1String(kst), QString::fromUtf8(text));
                   };
                   const QString datei = ordner + QStringLiteral("/DEV_01.txt");
-                  schreiben(datei, {lohn("H", "119,00", "7600", "L7", "2800", "200", "Kore"), lohn("S", "1.000,00", "2800", "", "9100", "100", "Lohn A"),
+                  ansiZeilenSchreiben(datei, {lohn("H", "119,00", "7600", "L7", "2800", "200", "Kore"), lohn("S", "1.000,00", "2800", "", "9100", "100", "Lohn A"),
                                     QStringLiteral("EUR;S;5,00;;2800"), lohn("S", "500,50", "2800", "", "9100", "100", "Lohn B")});
                   const std::map<QString, Currency> vorher = alleSalden();
                   TSammelBroadcastRecv meldungen(TLogMessage::Klasse, 0);

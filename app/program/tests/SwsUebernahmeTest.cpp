@@ -40,24 +40,6 @@ using namespace erstermonat;
 
 namespace swsuebernahme {
 
-void schreiben(const QString& datei, const QStringList& zeilen)
-{
-    QDir().mkpath(QFileInfo(datei).absolutePath());
-    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-}
-
-QStringList zeilenLesen(const QString& datei)
-{
-    QStringList r;
-    if (!QFileInfo::exists(datei))
-        return r;
-    TVtlTextReader l(datei);
-    QString z;
-    while (l.ReadLine(z))
-        r << z;
-    return r;
-}
-
 // One SWS booking line: booking number, kind (H, G, S), account, counter account, "S" for debit,
 // the signed amount (net on counter lines), the signed tax column, tax kind and rate, short
 // symbol, document number, day of the year's first month, text.
@@ -226,12 +208,12 @@ struct TSwsExport {
     {
         for (int j = jahr; j <= jahr + 2; ++j) {
             const QString o = jahresOrdner(j);
-            schreiben(o + QStringLiteral("/FISTAINTERN.txt"),
+            ansiZeilenSchreiben(o + QStringLiteral("/FISTAINTERN.txt"),
                       {QStringLiteral("Feldname\tInhalt"), QStringLiteral("Name1\tSWS Muster GmbH"), QStringLiteral("Name2\tTakeover"),
                        QStringLiteral("PLZ\t8010"), QStringLiteral("Ort\tGraz"), QStringLiteral("Telefon1\t0316 1234"),
                        QStringLiteral("Fax\t0316 1235"), QStringLiteral("EMail\tbuero@sws-muster.at"), QStringLiteral("DVRNR\t0123456"),
                        QStringLiteral("\tleer"), QStringLiteral("BUJahrVon\t") + datum(j, 1), QStringLiteral("BUJahrBis\t31.12.") + QString::number(j)});
-            schreiben(o + QStringLiteral("/Sachkonten.txt"), sachkonten);
+            ansiZeilenSchreiben(o + QStringLiteral("/Sachkonten.txt"), sachkonten);
             // The tax table: 20 % and 10 % on the client's VAT accounts, index 3 unused, index 4
             // at 13 % naming no account.
             QStringList steuerKopf = {QStringLiteral("UIDLand"), QStringLiteral("UIDNummer"), QStringLiteral("Kurzbezeichnung")};
@@ -246,10 +228,10 @@ struct TSwsExport {
             index(2, "10.0000", k.ust, k.vst);
             index(3, "0.0000", k.ust, k.vst);
             index(4, "13.0000", QStringLiteral("9999"), QStringLiteral("9999"));
-            schreiben(o + QStringLiteral("/Steuer.txt"), {steuerKopf.join(u'\t'), steuerWerte.join(u'\t')});
-            schreiben(o + QStringLiteral("/FBTEXTE.txt"), fbTexte);
-            schreiben(o + QStringLiteral("/Debitoren.txt"), debitoren);
-            schreiben(o + QStringLiteral("/Kreditoren.txt"), kreditoren);
+            ansiZeilenSchreiben(o + QStringLiteral("/Steuer.txt"), {steuerKopf.join(u'\t'), steuerWerte.join(u'\t')});
+            ansiZeilenSchreiben(o + QStringLiteral("/FBTEXTE.txt"), fbTexte);
+            ansiZeilenSchreiben(o + QStringLiteral("/Debitoren.txt"), debitoren);
+            ansiZeilenSchreiben(o + QStringLiteral("/Kreditoren.txt"), kreditoren);
             QStringList journal = {kJournalKopf};
             for (const TSwsZeile& z : buchungen[j])
                 journal << QStringList({QString::number(z.bnr), QLatin1String(z.art), z.konto, z.gkto, QLatin1String(z.sh), QLatin1String(z.betrag),
@@ -258,15 +240,15 @@ struct TSwsExport {
                                         QByteArray(z.kurz) == "AUTO" ? QStringLiteral("77") : QStringLiteral("1"),
                                         QLatin1String(z.kurz), QLatin1String(z.belegnr), datum(j, z.tag)})
                                .join(u'\t');
-            schreiben(o + QStringLiteral("/Journal.txt"), journal);
-            schreiben(o + QStringLiteral("/OPArchiv.txt"),
+            ansiZeilenSchreiben(o + QStringLiteral("/Journal.txt"), journal);
+            ansiZeilenSchreiben(o + QStringLiteral("/OPArchiv.txt"),
                       QStringList{QStringLiteral("ZABuchungsnummer\tKontonummer\tBelegdatum\tBelegnummer\tBetragOPLand")} + archiv[j]);
             if (op.count(j))
-                schreiben(o + QStringLiteral("/OP.txt"),
+                ansiZeilenSchreiben(o + QStringLiteral("/OP.txt"),
                           QStringList{QStringLiteral("Kontonummer\tBelegdatum\tBelegnummer\tFremdwaehrung\tBUSymbol\tBUSymbolKurz\tMahnstufe\t"
                                                      "Skonto001\tSkonto002\tZahlungsTage001\tZahlungsTage002\tZahlungsTage003\tValuta\tRestOPLand")}
                               + op[j]);
-            schreiben(o + QStringLiteral("/BUSYMBOL.txt"), {QStringLiteral("Kurz\tBUSymbol\tBezeichnung"), QStringLiteral("AR01\t1\tAusgangsrechnungen"),
+            ansiZeilenSchreiben(o + QStringLiteral("/BUSYMBOL.txt"), {QStringLiteral("Kurz\tBUSymbol\tBezeichnung"), QStringLiteral("AR01\t1\tAusgangsrechnungen"),
                                                          QStringLiteral("ER01\t2\tEingangsrechnungen"), QStringLiteral("BA\t3\tBank"),
                                                          QStringLiteral("BB\t4\tBuchungsbeleg")});
             QStringList s = {QStringLiteral("Kontonummer\tEBGesamtLAND\tSollGesamtLAND\tHabenGesamtLAND")};
@@ -274,13 +256,13 @@ struct TSwsExport {
                 const Currency soll = konto == planKonto && j == jahr + 2 ? v.soll + plan : v.soll;
                 s << QStringList({konto, v.eb.ToString(2), soll.ToString(2), v.haben.ToString(2)}).join(u'\t');
             }
-            schreiben(o + QStringLiteral("/Salden.txt"), s);
+            ansiZeilenSchreiben(o + QStringLiteral("/Salden.txt"), s);
         }
         // The tax index 1 of the accounts is the client's rate code 1.
-        schreiben(ordner + QStringLiteral("/SWS.cfg"), {QStringLiteral("[SteuerIndex]"), QStringLiteral("1=1")});
-        schreiben(ordner + QStringLiteral("/import.ini"), {QStringLiteral("[Import]")});
+        ansiZeilenSchreiben(ordner + QStringLiteral("/SWS.cfg"), {QStringLiteral("[SteuerIndex]"), QStringLiteral("1=1")});
+        ansiZeilenSchreiben(ordner + QStringLiteral("/import.ini"), {QStringLiteral("[Import]")});
         // Not a fiscal year: its name is not four digits.
-        schreiben(ordner + QStringLiteral("/Alt1/Sachkonten.txt"), {sachkonten[0], QStringLiteral("2800\tAlte Bank\t\tBANK\t2\t0\t0\t\t1\t2\t4\t1")});
+        ansiZeilenSchreiben(ordner + QStringLiteral("/Alt1/Sachkonten.txt"), {sachkonten[0], QStringLiteral("2800\tAlte Bank\t\tBANK\t2\t0\t0\t\t1\t2\t4\t1")});
     }
 };
 
@@ -550,11 +532,11 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   // Every year's comparison holds only its header; the vendor's partial payment is
                   // what the first year's archive log leaves open: nothing, its archive is empty.
                   for (int j = y; j <= y + 2; ++j) {
-                      const QStringList diff = zeilenLesen(e.jahresOrdner(j) + QStringLiteral("/SaldoDiff.txt"));
+                      const QStringList diff = textZeilenLesen(e.jahresOrdner(j) + QStringLiteral("/SaldoDiff.txt"));
                       ASSERT_FALSE(diff.isEmpty()) << j;
                       EXPECT_EQ(diff[0], QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"));
                       EXPECT_EQ(diff.size(), 1) << j << "\n" << diff.join(u'\n').toStdString() << "\n" << log;
-                      EXPECT_TRUE(zeilenLesen(e.jahresOrdner(j) + QStringLiteral("/Journal.txt.log")).isEmpty()) << j;
+                      EXPECT_TRUE(textZeilenLesen(e.jahresOrdner(j) + QStringLiteral("/Journal.txt.log")).isEmpty()) << j;
                   }
                   EXPECT_FALSE(QFileInfo::exists(e.ordner + QStringLiteral("/Alt1/SaldoDiff.txt")));
 
@@ -578,7 +560,7 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   });
                   main.Aktion(QStringLiteral("miImportNeu"))->trigger();
                   QApplication::processEvents();
-                  EXPECT_EQ(zeilenLesen(e.ordner + QStringLiteral("/SachComp.txt")),
+                  EXPECT_EQ(textZeilenLesen(e.ordner + QStringLiteral("/SachComp.txt")),
                             QStringList({QString::number(y) + QStringLiteral(" 2800\tBank\t\tBANK\t2\t0\t0\t\t1\t2\t4\t1"),
                                          QStringLiteral("Alt1 2800\tAlte Bank\t\tBANK\t2\t0\t0\t\t1\t2\t4\t1"), QString()}));
 
@@ -635,11 +617,11 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   e.debitoren = debitoren;
                   e.schreibenAlle(QStringLiteral("20001"), Currency(5));
                   protokoll = uebernehmen(main, e.jahresOrdner(y + 2) + QStringLiteral("/Journal.txt"));
-                  EXPECT_EQ(zeilenLesen(e.jahresOrdner(y + 2) + QStringLiteral("/SaldoDiff.txt")),
+                  EXPECT_EQ(textZeilenLesen(e.jahresOrdner(y + 2) + QStringLiteral("/SaldoDiff.txt")),
                             QStringList({QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF"),
                                          QStringLiteral("20001\t12\t12\t0\t257\t252\t-5")}))
                       << protokoll.join(u'\n').toStdString();
-                  EXPECT_EQ(zeilenLesen(e.jahresOrdner(y + 1) + QStringLiteral("/SaldoDiff.txt")).size(), 1);
+                  EXPECT_EQ(textZeilenLesen(e.jahresOrdner(y + 1) + QStringLiteral("/SaldoDiff.txt")).size(), 1);
               }),
               0);
 }
