@@ -222,7 +222,7 @@ public:
             return *it;
         QString r = a;
         for (const QString& k : {a, u'0' + a, QStringLiteral("00") + a})
-            if (kontoDa(k)) {
+            if (KontoVorhanden(k)) {
                 r = k;
                 break;
             }
@@ -231,15 +231,6 @@ public:
     }
 
 private:
-    static bool kontoDa(const QString& nr)
-    {
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKtonr(nr);
-        k.GetPB()->Curr();
-        return k.GetPB()->status() == 0;
-    }
-
     // The archive unpacked into a folder of its own; the first ".csv" in listing order, a
     // subfolder searched before the next entry. Entries with absolute or ".." paths are refused
     // by the unzip itself. No ".csv" at all: the slot stays empty, and the protocol says so.
@@ -637,7 +628,7 @@ private:
     {
         if (nr.isEmpty() || nr == QLatin1String("0"))
             return;
-        if (kontoDa(TranslateKonto(nr)) || u.fehlend.contains(nr))
+        if (KontoVorhanden(TranslateKonto(nr)) || u.fehlend.contains(nr))
             return;
         u.fehlend.insert(nr);
         u.fehlendDatei->WriteLine(QStringLiteral("Fehlendes Konto: ") + nr);

@@ -27,6 +27,8 @@ void ZahlungsanbieterRegistrieren();
 void HobexRegistrieren();
 // IGEL takeover
 void IgelRegistrieren();
+// The hotel system's XML export
+void HogastRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -28,6 +28,8 @@ void AlleRegistrieren()
     HobexRegistrieren();
     // IGEL takeover
     IgelRegistrieren();
+    // The hotel system's XML export
+    HogastRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

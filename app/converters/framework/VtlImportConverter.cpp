@@ -12,6 +12,7 @@
 
 void IVtlImport::Abschliessen(bool erfolgreich)
 {
+    fErfolgreich = erfolgreich;
     if (!erfolgreich)
         return;
     if (!DeleteFileName.isEmpty() && DeleteFileName != QLatin1String("-"))

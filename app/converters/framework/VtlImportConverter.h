@@ -45,9 +45,15 @@ public:
 
     QString FileName, OrigFilePath, DeleteFileName, DeleteFileDir;
 
+    // Whether the last StartImport went through.
+    bool Erfolgreich() const { return fErfolgreich; }
+
 protected:
     // After the import: the file to delete and the folder to delete (when set), if erfolgreich.
     void Abschliessen(bool erfolgreich);
+
+private:
+    bool fErfolgreich = false;
 };
 
 class TBaseVtlImportConverter;

@@ -1,6 +1,7 @@
 #include "app/converters/framework/VtlImportLines.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 
 #include <QtCore/QDate>
@@ -269,4 +270,13 @@ bool TVtlStammLieferantenImpLine::RestoreFromDB()
     static const char* const namen[12] = {"NUMMER", "MATCHCODE", "NAM1", "NAM2", "NAM3", "STRA",
                                           "PLZ", "ORT", "NAT_KZ", "TELEFON", "EMAIL", "TELEFAX"};
     return partnerLesen<TLieferant>(*this, Get(QStringLiteral("KTONR")), namen);
+}
+
+bool KontoVorhanden(const QString& ktonr)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(ktonr);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0;
 }

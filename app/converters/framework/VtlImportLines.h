@@ -88,3 +88,6 @@ public:
     TVtlSachImpLine();
     static std::span<const TVtlFeld> Tabelle();
 };
+
+// Whether the open client has an account (G/L, customer or vendor) of that number.
+bool KontoVorhanden(const QString& ktonr);

@@ -1052,4 +1052,24 @@ inline Currency saldenSumme(const std::map<QString, Currency>& m)
     return s;
 }
 
+// The settings dialog of a converter, opened from the special import for that input file as the
+// bookkeeper does it; fahrer works the dialog and ends it.
+inline void konverterEinstellen(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QString& datei, const QString& formular,
+                                const TScriptedUiServices::TModalDriver& fahrer)
+{
+    ui.ExpectModal(QStringLiteral("fmVtlImportD"), [=, &ui](TFormBase* f) {
+        auto* d = static_cast<TfmVtlImportD*>(f);
+        d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(QString::fromLatin1(konverter)));
+        ASSERT_GE(d->cxSchnittstelle->currentIndex(), 0) << konverter;
+        d->edFile[0]->setText(datei);
+        ASSERT_TRUE(d->nbConfig->isVisibleTo(d));
+        ui.ExpectModal(formular, fahrer);
+        d->nbConfig->click();
+        d->nbCancel->click();
+    });
+    main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
+}
+
 } // namespace erstermonat

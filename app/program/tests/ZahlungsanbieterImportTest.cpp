@@ -78,26 +78,15 @@ TEST_F(ZahlungsanbieterImport, StripePayoutsComeInWithTheAccountsOfItsOptionsDia
                   ansiZeilenSchreiben(csv, datei);
 
                   // The accounts are set in the options dialog of the special import.
-                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
-                      auto* d = static_cast<TfmVtlImportD*>(f);
-                      d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(QStringLiteral("STRIPE CSV")));
-                      d->edFile[0]->setText(csv);
-                      ASSERT_TRUE(d->nbConfig->isVisibleTo(d));
-                      ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_STRIPE"), [](TFormBase* o) {
-                          EXPECT_EQ(o->windowTitle(), QStringLiteral("Optionen"));
-                          for (const auto& [name, wert] : {std::pair {"edSpesen", "7791"}, {"edAuszahlung", "2791"}, {"edGutschein", "2792"}, {"edBelegart", "BA"}}) {
-                              auto* e = o->findChild<QLineEdit*>(QLatin1String(name));
-                              ASSERT_NE(e, nullptr) << name;
-                              e->setText(QLatin1String(wert));
-                          }
-                          o->findChild<QPushButton*>(QStringLiteral("nbOk"))->click();
-                      });
-                      d->nbConfig->click();
-                      d->nbCancel->click();
+                  konverterEinstellen(main, ui.services, "STRIPE CSV", csv, QStringLiteral("fmVtlImportConverter_STRIPE"), [](TFormBase* o) {
+                      EXPECT_EQ(o->windowTitle(), QStringLiteral("Optionen"));
+                      for (const auto& [name, wert] : {std::pair {"edSpesen", "7791"}, {"edAuszahlung", "2791"}, {"edGutschein", "2792"}, {"edBelegart", "BA"}}) {
+                          auto* e = o->findChild<QLineEdit*>(QLatin1String(name));
+                          ASSERT_NE(e, nullptr) << name;
+                          e->setText(QLatin1String(wert));
+                      }
+                      o->findChild<QPushButton*>(QStringLiteral("nbOk"))->click();
                   });
-                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
-                  QApplication::processEvents();
-                  ASSERT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   ASSERT_TRUE(QFileInfo::exists(ProgOrdnerINST + QStringLiteral("STRIPE.cfg")));
 
                   std::map<QString, Currency> erwartet;
