@@ -9,6 +9,8 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -123,8 +125,8 @@ TfmImport::TfmImport(QWidget* owner) : TFormBase(owner)
 void TfmImport::FormShow()
 {
     TFormBase::FormShow();
-    fWindowsImport = StdDBStateMgr() && StdDBStateMgr()->MandantIsOpen();
-    fMandantCode = fWindowsImport ? StdDBStateMgr()->MandantCode() : 0;
+    fWindowsImport = FibuInfo && FibuInfo->Mandant() && dbMandant;
+    fMandantCode = fWindowsImport ? FibuInfo->Mandant()->fCode : 0;
     edPfadName->setEnabled(true);
     // The user's import folder; a folder "#" in it stands for the client's number.
     QString ordner = MitTrenner(QDir::fromNativeSeparators(ProgImportOrdnerUSR));

@@ -23,6 +23,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -201,4 +202,134 @@ TEST_F(IniTextImport, MasterDataExportedFromOneClientInTheDosCodePageComeIntoASe
     EXPECT_EQ(kostenart13, QStringLiteral("Miete|Büromiete"));
     // Without "WIN-Import-Dateien löschen" the files stay as they were.
     EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("Kstelle.txt"))), kstDatei);
+}
+
+// Structure keys build their trees from the level codes: bottom-up (10) the key of a higher
+// level adopts the lower keys before it, top-down (11) each key hangs under the nearest higher
+// one before it. A head with a level outside 1 to 9 is refused as a whole, and the head of that
+// number that was there stays. Account patterns assign every balance or P&L account that fits.
+// A value that cannot be converted writes nothing. The rejected lines replace their files, the
+// messages stand in "error.log".
+TEST_F(IniTextImport, StructureHeadsAreBuiltWholeOrNotAtAllAndRejectedLinesStayInTheirFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("gliederung"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    const QByteArray kopf903 = "0;11;B;903;Kaputt\r\n1;9;B;903;X\r\n2;12;B;903;Y\r\n";
+    iniSchreiben(QDir(ordner).filePath(QStringLiteral("GliederS.txt")),
+                 "0;10;B;901;Test Bilanz\r\n1;1;B;901;A1\r\n2;1;B;901;A2\r\n3;2;B;901;Summe A\r\n"
+                 "0;11;G;902;Absteigend\r\n1;9;G;902;N1\r\n2;5;G;902;N1a\r\n3;5;G;902;N1b\r\n4;9;G;902;N2\r\n"
+                     + kopf903);
+    iniSchreiben(QDir(ordner).filePath(QStringLiteral("Kstelle.txt")), "K300;Neu;Neue Stelle;abc\r\n\r\nK400;Gut;Gute Stelle;\r\n");
+    struct TKey {
+        int32_t id = 0, vorgaenger = 0, subRoot = 0, root = 0;
+    };
+    std::map<QString, TKey> keys;
+    std::set<QString> zugeordnet, erwartet;
+    bool k300 = true, k400 = false;
+    int altUebrig = 0;
+    QStringList fehler;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  // The head 903 as it stood before: a root and one key.
+                  gebucht([] {
+                      TBaseGliederschluessel r;
+                      r.Init();
+                      r.SArt_Nr(gkBilanz);
+                      r.fRootCode = 903;
+                      r.fIstRoot = true;
+                      r.fGliederungstiefe = 10;
+                      r.SBezeichnung(QStringLiteral("Alt"));
+                      r.GetPB()->Insert();
+                      r.fRoot = r.fID;
+                      r.GetPB()->Update();
+                      TBaseGliederschluessel k;
+                      k.Init();
+                      k.SArt_Nr(gkBilanz);
+                      k.fVorgaenger = r.fID;
+                      k.fRoot = r.fID;
+                      k.fGliederungstiefe = 1;
+                      k.SBezeichnung(QStringLiteral("Alt 1"));
+                      k.GetPB()->Insert();
+                  });
+                  // The accounts "2*|21*" assigns, found apart from the import.
+                  TBaseSachkonto s;
+                  s.GetPB()->SetStatusFilter({4, 9});
+                  for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+                      const QString nr = s.LKtonr().trimmed();
+                      if (nr.startsWith(u'2') && !nr.startsWith(QLatin1String("21")) && int(s.LArt_Nr()) <= 1)
+                          erwartet.insert(nr);
+                  }
+                  ASSERT_FALSE(erwartet.empty());
+                  iniSchreiben(QDir(ordner).filePath(QStringLiteral("Sachgl.txt")), "B;901;1;2*|21*\r\nB;901;2;99999999\r\n");
+                  ASSERT_NO_FATAL_FAILURE(beschreibungenAnlegen(
+                      "[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                      "[Gliederschluessel]\r\nDateiName=GliederS.txt\r\nFelder=Code:1,Summencode:2,Gliederkopf_Art:3,Kopf:4,Bezeichnung:5\r\n\r\n"
+                      "[Kostenstelle]\r\nDateiName=Kstelle.txt\r\nFelder=Code:1,Kurzbezeichnung:2,Bezeichnung:3,Hierarchie_Code:4\r\n\r\n"
+                      "[Sachkonto_Gliederung]\r\nDateiName=Sachgl.txt\r\nFelder=Gliederschluessel.Art.short:1,Gliederschluessel.DosKopf:2,\r\n"
+                      "       Gliederschluessel.DosCode:3,Sachkonto.Ktonr:4\r\n"));
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet.\r\nEs sind 5 Fehler aufgetreten!"), &fehler, true, 3);
+                  TBaseGliederschluessel g;
+                  g.GetPB()->SetStatusFilter({4, 9});
+                  for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next()) {
+                      const QString b = g.LBezeichnung().trimmed();
+                      if (b == QLatin1String("Alt") || b == QLatin1String("Alt 1"))
+                          ++altUebrig;
+                      keys[b] = {g.fID, g.fVorgaenger, g.fSubRoot, g.fRoot};
+                  }
+                  TBaseSachkontoGliederung z;
+                  z.GetPB()->SetStatusFilter({4, 9});
+                  for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                      if (keys.count(QStringLiteral("A1")) && z.fGliederschl_ID == keys.at(QStringLiteral("A1")).id) {
+                          TBaseSachkonto k;
+                          k.GetPB()->SetStatusFilter({4, 9});
+                          k.SetKeyID(z.fSachkonto_ID);
+                          k.GetPB()->Get(5);
+                          zugeordnet.insert(k.LKtonr().trimmed());
+                      }
+                  for (auto [code, da] : {std::pair{"K300", &k300}, std::pair{"K400", &k400}}) {
+                      TBaseKostenstelle k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyCode(QString::fromLatin1(code));
+                      k.GetPB()->Get(5);
+                      *da = k.GetPB()->status() == 0;
+                  }
+              }),
+              0);
+    for (const char* n : {"Test Bilanz", "A1", "A2", "Summe A", "Absteigend", "N1", "N1a", "N1b", "N2"})
+        ASSERT_TRUE(keys.count(QString::fromUtf8(n))) << n;
+    const auto id = [&](const char* n) { return keys.at(QString::fromUtf8(n)).id; };
+    const auto von = [&](const char* n) { return keys.at(QString::fromUtf8(n)).vorgaenger; };
+    // Bottom-up: the level-2 key adopted both level-1 keys, which carry it as their sub-root.
+    EXPECT_EQ(von("Summe A"), id("Test Bilanz"));
+    EXPECT_EQ(von("A1"), id("Summe A"));
+    EXPECT_EQ(von("A2"), id("Summe A"));
+    EXPECT_EQ(keys.at(QStringLiteral("A1")).subRoot, id("Summe A"));
+    EXPECT_EQ(keys.at(QStringLiteral("A2")).root, id("Test Bilanz"));
+    // Top-down: each 5 under the 9 before it, the second 9 under the root.
+    EXPECT_EQ(von("N1"), id("Absteigend"));
+    EXPECT_EQ(von("N1a"), id("N1"));
+    EXPECT_EQ(von("N1b"), id("N1"));
+    EXPECT_EQ(von("N2"), id("Absteigend"));
+    // The refused head: nothing of it, the old one in place.
+    EXPECT_FALSE(keys.count(QStringLiteral("Kaputt")) || keys.count(QStringLiteral("X")) || keys.count(QStringLiteral("Y")));
+    EXPECT_EQ(altUebrig, 2);
+    EXPECT_EQ(zugeordnet, erwartet);
+    EXPECT_FALSE(k300) << "a value that could not be converted writes nothing";
+    EXPECT_TRUE(k400);
+    // Each file now holds exactly its rejected lines, in their bytes.
+    EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("GliederS.txt"))), kopf903);
+    EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("Kstelle.txt"))), QByteArray("K300;Neu;Neue Stelle;abc\r\n"));
+    EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("Sachgl.txt"))), QByteArray("B;901;2;99999999\r\n"));
+    const QStringList log = AnsiToStr(iniLesen(QDir(ordner).filePath(QStringLiteral("error.log")))).split(QStringLiteral("\r\n"));
+    const QStringList erwartetLog{
+        QStringLiteral("Fehler -> T: Gliederschluessel F: Summencode W: 12 E: Summencode außerhalb von 1 bis 9 (10 und 11 für Wurzeln)"),
+        QStringLiteral("Fehler -> T: Gliederschluessel Gliederung \"Kaputt\" (Kopf 903) wurde nicht importiert, die bisherige bleibt unverändert"),
+        QStringLiteral("Fehler -> T: Sachkonto_Gliederung Code: 99999999 GliederRoot: Test Bilanz")};
+    for (const QString& z : erwartetLog)
+        EXPECT_TRUE(log.contains(z)) << z.toStdString() << "\n" << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("Fehler -> T: Kostenstelle F: Hierarchie_Code W: abc E: ")).size(), 1) << log.join(u'\n').toStdString();
+    // The dialog showed the same lines with the client's number.
+    EXPECT_EQ(fehler.size(), log.size()) << fehler.join(u'\n').toStdString();
+    EXPECT_TRUE(fehler.value(0).startsWith(QStringLiteral("Mandant \"12\": "))) << fehler.value(0).toStdString();
 }
