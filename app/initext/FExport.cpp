@@ -45,25 +45,17 @@ TfmExport::TfmExport(QWidget* owner) : TFormBase(owner)
     setWindowTitle(QStringLiteral("Export"));
     auto* haupt = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    edPfadName = new QLineEdit(this);
-    edPfadName->setObjectName(QStringLiteral("edPfadName"));
-    QAction* pfadWahl = edPfadName->addAction(QIcon(), QLineEdit::TrailingPosition);
-    pfadWahl->setText(QStringLiteral("..."));
+    QAction* pfadWahl = nullptr;
+    edPfadName = FExport::EditMitAuswahl(this, "edPfadName", pfadWahl);
     f->addRow(QStringLiteral("Export-Verzeichnis:"), edPfadName);
-    cbUserIni = new QCheckBox(QStringLiteral("&Benutzer-Ini-Datei verwenden:"), this);
-    cbUserIni->setObjectName(QStringLiteral("cbUserIni"));
-    cbMitKopfzeile = new QCheckBox(QStringLiteral("mit &Kopfzeile:"), this);
-    cbMitKopfzeile->setObjectName(QStringLiteral("cbMitKopfzeile"));
-    cbReImport = new QCheckBox(QStringLiteral("für &Re-Import:"), this);
-    cbReImport->setObjectName(QStringLiteral("cbReImport"));
-    cbAdressNr = new QCheckBox(QStringLiteral("mit Adress-Nu&mmer:"), this);
-    cbAdressNr->setObjectName(QStringLiteral("cbAdressNr"));
+    cbUserIni = FExport::Schalter(this, QStringLiteral("&Benutzer-Ini-Datei verwenden:"), "cbUserIni");
+    cbMitKopfzeile = FExport::Schalter(this, QStringLiteral("mit &Kopfzeile:"), "cbMitKopfzeile");
+    cbReImport = FExport::Schalter(this, QStringLiteral("für &Re-Import:"), "cbReImport");
+    cbAdressNr = FExport::Schalter(this, QStringLiteral("mit Adress-Nu&mmer:"), "cbAdressNr");
     f->addRow(cbUserIni);
-    edIniDateiName = new QLineEdit(this);
-    edIniDateiName->setObjectName(QStringLiteral("edIniDateiName"));
+    QAction* iniWahl = nullptr;
+    edIniDateiName = FExport::EditMitAuswahl(this, "edIniDateiName", iniWahl);
     edIniDateiName->setReadOnly(true);
-    QAction* iniWahl = edIniDateiName->addAction(QIcon(), QLineEdit::TrailingPosition);
-    iniWahl->setText(QStringLiteral("..."));
     f->addRow(QStringLiteral("Benutzer-Export.Ini-Datei&name:"), edIniDateiName);
     f->addRow(cbMitKopfzeile);
     f->addRow(cbReImport);
@@ -155,40 +147,15 @@ void TfmExport::lxAuswahl()
     bbExport->setEnabled(!lxExportDateiListe->selectedItems().isEmpty());
 }
 
-void TfmExport::miAllesSelektierenClick()
-{
-    const bool alle = miAllesSelektieren->text() == QLatin1String("Alles selektieren");
-    if (alle)
-        lxExportDateiListe->selectAll();
-    else
-        lxExportDateiListe->clearSelection();
-    miAllesSelektieren->setText(alle ? QStringLiteral("Alles deselektieren") : QStringLiteral("Alles selektieren"));
-    bbExport->setEnabled(!lxExportDateiListe->selectedItems().isEmpty());
-    bbExport->setFocus();
-}
+void TfmExport::miAllesSelektierenClick() { FExport::AllesSelektieren(lxExportDateiListe, miAllesSelektieren, bbExport); }
 
-void TfmExport::edPfadNameSelect()
-{
-    TFileDialogRequest r;
-    r.directory = true;
-    r.allowNewFolder = true;
-    r.title = QStringLiteral("Wählen Sie das Export-Verzeichnis.");
-    r.initialDir = QDir::fromNativeSeparators(edPfadName->text());
-    if (UiServices().FileDialog(r) && !r.fileName.isEmpty())
-        edPfadName->setText(QDir::toNativeSeparators(r.fileName));
-}
+void TfmExport::edPfadNameSelect() { FExport::OrdnerWaehlen(edPfadName, QStringLiteral("Wählen Sie das Export-Verzeichnis."), true); }
 
 void TfmExport::edIniDateiNameSelect()
 {
-    if (!cbUserIni->isChecked())
-        return;
-    TFileDialogRequest r;
-    r.title = QStringLiteral("Benutzer-Export.Ini-Datei auswählen");
-    r.filter = QStringLiteral("Benutzer-Export.Ini-Dateien (ExportXX.Ini)|export??.ini");
-    r.initialDir = programmOrdner();
-    r.fileName = edIniDateiName->text();
-    if (UiServices().FileDialog(r) && !r.fileName.isEmpty())
-        edIniDateiName->setText(QFileInfo(r.fileName).fileName());
+    if (cbUserIni->isChecked())
+        FExport::BeschreibungWaehlen(edIniDateiName, QStringLiteral("Benutzer-Export.Ini-Datei auswählen"),
+                                     QStringLiteral("Benutzer-Export.Ini-Dateien (ExportXX.Ini)|export??.ini"));
 }
 
 void TfmExport::bbExportClick()
@@ -316,6 +283,60 @@ void SektionenAuflisten(const QStringList& lines, QListWidget* list)
         if (list->findItems(s.name, Qt::MatchFixedString).isEmpty())
             list->addItem(s.name);
     }
+}
+
+QLineEdit* EditMitAuswahl(QWidget* form, const char* name, QAction*& auswahl)
+{
+    auto* e = new QLineEdit(form);
+    e->setObjectName(QString::fromLatin1(name));
+    auswahl = e->addAction(QIcon(), QLineEdit::TrailingPosition);
+    auswahl->setText(QStringLiteral("..."));
+    return e;
+}
+
+QCheckBox* Schalter(QWidget* form, const QString& text, const char* name)
+{
+    auto* c = new QCheckBox(text, form);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+void AllesSelektieren(QListWidget* list, QAction* eintrag, QPushButton* start)
+{
+    const bool alle = eintrag->text() == QLatin1String("Alles selektieren");
+    if (alle)
+        list->selectAll();
+    else
+        list->clearSelection();
+    eintrag->setText(alle ? QStringLiteral("Alles deselektieren") : QStringLiteral("Alles selektieren"));
+    start->setEnabled(!list->selectedItems().isEmpty());
+    start->setFocus();
+}
+
+bool OrdnerWaehlen(QLineEdit* edit, const QString& titel, bool neu)
+{
+    TFileDialogRequest r;
+    r.directory = true;
+    r.allowNewFolder = neu;
+    r.title = titel;
+    r.initialDir = QDir::fromNativeSeparators(edit->text());
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return false;
+    edit->setText(QDir::toNativeSeparators(r.fileName));
+    return true;
+}
+
+bool BeschreibungWaehlen(QLineEdit* edit, const QString& titel, const QString& filter)
+{
+    TFileDialogRequest r;
+    r.title = titel;
+    r.filter = filter;
+    r.initialDir = programmOrdner();
+    r.fileName = edit->text();
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return false;
+    edit->setText(QFileInfo(r.fileName).fileName());
+    return true;
 }
 
 void Oeffnen()

@@ -52,4 +52,13 @@ namespace FExport {
 void SektionenAuflisten(const QStringList& lines, QListWidget* list);
 // The menu entry: the dialog shown modally.
 void Oeffnen();
+
+// The parts the export and the import dialog share: a named edit with an ellipsis action, a
+// named check box, the toggling "Alles selektieren" of a file list, and the choice of a folder or
+// of a user description (true when the user chose one).
+QLineEdit* EditMitAuswahl(QWidget* form, const char* name, QAction*& auswahl);
+QCheckBox* Schalter(QWidget* form, const QString& text, const char* name);
+void AllesSelektieren(QListWidget* list, QAction* eintrag, QPushButton* start);
+bool OrdnerWaehlen(QLineEdit* edit, const QString& titel, bool neu);
+bool BeschreibungWaehlen(QLineEdit* edit, const QString& titel, const QString& filter);
 } // namespace FExport

@@ -306,6 +306,8 @@ void SektionSchreiben(TVorlagen& v, const QStringList& oldDos, const QString& na
 
 } // namespace
 
+TFormClass FormKlasse(const QString& name) { return FormKlassen().value(name); }
+
 TVorlagen VorlagenErzeugen(const QStringList& oldDos)
 {
     TVorlagen v;

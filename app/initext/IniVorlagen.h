@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "base/forms/FBase.h"
+
 #include <functional>
 
 namespace IniText {
@@ -19,6 +21,9 @@ struct TVorlagen {
 // The three descriptions as lines; oldDos: the lines of the existing "dos_imp.ini", or empty.
 // Needs the open client (forms and dictionary).
 TVorlagen VorlagenErzeugen(const QStringList& oldDos);
+
+// The entry form of a table of the registry by its class name; null for an unknown one.
+TFormClass FormKlasse(const QString& name);
 
 // The menu entry "Erzeuge &Import/Export.Ini-Datei": backups, the three files in the program
 // folder, the closing message or the error.

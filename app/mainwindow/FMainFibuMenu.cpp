@@ -304,6 +304,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Import", u"OP aus BMD-Fibu (ohne EB!)...", u"miExtrasImportOPausBMDFibu", mfVersteckt},
     {u"&Extras|&Import", u"EA Übernahme...", u"miEAbernahme", 0},
     {u"&Extras|&Import|&Stammdaten", u"&von Veltara-Vozi...", u"miExtrasImportStammdatenVonVeltaraVozi", 0},
+    {u"&Extras|&Import|&Stammdaten", u"von Veltara-Fibu...", u"miExtrasImportStammdatenVonVeltaraFibu", 0},
     {u"&Extras|&Import|&Sonstige", u"Dos&VoZi-Import...", u"miExtrasImportSonstigeDosVoZiImport", 0},
     {u"&Extras|&Import|&Sonstige", u"DosVoZi-&Überleitung", u"miDosVoZiUeberleitung", 0},
     {u"&Extras|&Import|&Sonstige", u"&DosAfA-Import...", u"miExtrasImportSonstigeDosAfaImport", 0},

@@ -1,6 +1,7 @@
 #include "app/program/Programm.h"
 #include "app/program/Zugangsdaten.h"
 #include "app/initext/FExport.h"
+#include "app/initext/FImport.h"
 #include "app/initext/FImportExportIniConfig.h"
 #include "app/initext/IniVorlagen.h"
 #include "app/services/FEMailReplace.h"
@@ -1067,6 +1068,8 @@ void Installieren()
     // "export.ini" or a user's description in the program folder says.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasExportStammdatenAllefuerFibu"), [](TfmMainFibu*) { FExport::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miGenerateImportExportIniDateien"), [](TfmMainFibu*) { IniText::ErstelleIniVorlagen(); });
+    // app/initext: "von Veltara-Fibu..." imports the table files of a folder through the entry forms.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraFibu"), [](TfmMainFibu*) { FImport::Oeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miCustomImportExport"), [](TfmMainFibu*) { FImportExportIniConfig::Oeffnen(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},

@@ -2496,6 +2496,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportXML", "Datei: Import XML"},
     {"miEAbernahme", "Modal: fmEAUebernahme"},
     {"miExtrasImportStammdatenVonVeltaraVozi", "Datei: Import Stammdaten von VOZI"},
+    {"miExtrasImportStammdatenVonVeltaraFibu", "Modal: fmImport"},
     {"miExtrasImportSonstigeDosVoZiImport", "nicht verfügbar"},
     {"miDosVoZiUeberleitung", "Modal: fmVoziUebernahme"},
     {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},

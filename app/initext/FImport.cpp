@@ -1,0 +1,354 @@
+#include "app/initext/FImport.h"
+
+#include "app/initext/FExport.h"
+
+#include "app/services/QxrLibDatei.h"
+#include "base/controls/FCustDetail.h"
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+using namespace IniText;
+
+namespace {
+
+TfmImport* fmImport = nullptr;
+
+QString MitTrenner(const QString& p) { return p.isEmpty() || p.endsWith(u'/') ? p : p + u'/'; }
+
+const QString kStandardKopf = QStringLiteral("Bravell-Import-Dateien:");
+
+} // namespace
+
+TfmImport::TfmImport(QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmImport"));
+    setWindowTitle(QStringLiteral("Import"));
+    auto* haupt = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    QAction* pfadWahl = nullptr;
+    edPfadName = FExport::EditMitAuswahl(this, "edPfadName", pfadWahl);
+    f->addRow(QStringLiteral("Import-&Verzeichnis:"), edPfadName);
+    cbUserIni = FExport::Schalter(this, QStringLiteral("&Benutzer-Ini-Datei verwenden:"), "cbUserIni");
+    cbMitKopfzeile = FExport::Schalter(this, QStringLiteral("Mit &Kopfzeile:"), "cbMitKopfzeile");
+    cbWinFilesDelete = FExport::Schalter(this, QStringLiteral("&WIN-Import-Dateien löschen:"), "cbWinFilesDelete");
+    cbDosFilesDelete = FExport::Schalter(this, QStringLiteral("&DOS-Import-Dateien löschen:"), "cbDosFilesDelete");
+    f->addRow(cbUserIni);
+    QAction* iniWahl = nullptr;
+    edIniDateiName = FExport::EditMitAuswahl(this, "edIniDateiName", iniWahl);
+    edIniDateiName->setReadOnly(true);
+    edIniDateiName->setMaxLength(254);
+    f->addRow(QStringLiteral("Benutzer-Import.Ini-Datei&name:"), edIniDateiName);
+    f->addRow(cbMitKopfzeile);
+    f->addRow(cbWinFilesDelete);
+    f->addRow(cbDosFilesDelete);
+    haupt->addLayout(f);
+    lbListHeader = new QLabel(kStandardKopf, this);
+    lbListHeader->setObjectName(QStringLiteral("lbListHeader"));
+    haupt->addWidget(lbListHeader);
+    lxImportDateiListe = new QListWidget(this);
+    lxImportDateiListe->setObjectName(QStringLiteral("lxImportDateiListe"));
+    lxImportDateiListe->setSortingEnabled(true);
+    lxImportDateiListe->setSelectionMode(QAbstractItemView::MultiSelection);
+    haupt->addWidget(lxImportDateiListe, 2);
+    haupt->addWidget(new QLabel(QStringLiteral("Fehlerliste:"), this));
+    meFehlerListe = new QPlainTextEdit(this);
+    meFehlerListe->setObjectName(QStringLiteral("meFehlerListe"));
+    meFehlerListe->setReadOnly(true);
+    haupt->addWidget(meFehlerListe, 1);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    nbImport = new QPushButton(QStringLiteral("&Importieren"), this);
+    nbImport->setObjectName(QStringLiteral("nbImport"));
+    nbImport->setEnabled(false);
+    bbEnde = new QPushButton(QStringLiteral("&Schließen"), this);
+    bbEnde->setObjectName(QStringLiteral("bbEnde"));
+    knoepfe->addWidget(nbImport);
+    knoepfe->addWidget(bbEnde);
+    haupt->addLayout(knoepfe);
+    miAllesSelektieren = new QAction(QStringLiteral("Alles selektieren"), this);
+    miAllesSelektieren->setObjectName(QStringLiteral("miAllesSelektieren"));
+    miAllesSelektieren->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    auto* miImport = new QAction(QStringLiteral("&Importieren"), this);
+    miImport->setObjectName(QStringLiteral("miImport"));
+    auto* miEnde = new QAction(QStringLiteral("&Schließen"), this);
+    miEnde->setObjectName(QStringLiteral("miEnde"));
+    miEnde->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    for (QAction* a : {miAllesSelektieren, miImport, miEnde})
+        lxImportDateiListe->addAction(a);
+    addAction(miAllesSelektieren);
+    lxImportDateiListe->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    const auto guarded = [this](auto fn) { return [this, fn] { TApplication::Instance().Guard(this, [this, fn] { (this->*fn)(); }); }; };
+    connect(edPfadName, &QLineEdit::textChanged, this, guarded(&TfmImport::edPfadNameChange));
+    connect(cbUserIni, &QCheckBox::clicked, this, guarded(&TfmImport::cbUserIniClick));
+    connect(edIniDateiName, &QLineEdit::textChanged, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            DateilisteAnzeigen();
+            fDateienAnzeigen = false;
+        });
+    });
+    connect(lxImportDateiListe, &QListWidget::itemSelectionChanged, this, guarded(&TfmImport::lxImportDateiListeClick));
+    connect(miAllesSelektieren, &QAction::triggered, this, guarded(&TfmImport::miAllesSelektierenClick));
+    connect(nbImport, &QPushButton::clicked, this, guarded(&TfmImport::nbImportClick));
+    connect(miImport, &QAction::triggered, this, guarded(&TfmImport::nbImportClick));
+    connect(bbEnde, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(miEnde, &QAction::triggered, this, [this] { SetModalResult(mrCancel); });
+    connect(pfadWahl, &QAction::triggered, this, guarded(&TfmImport::edPfadNameSelect));
+    connect(iniWahl, &QAction::triggered, this, guarded(&TfmImport::edIniDateiNameSelect));
+    resize(560, 560);
+}
+
+void TfmImport::FormShow()
+{
+    TFormBase::FormShow();
+    fWindowsImport = FibuInfo && FibuInfo->Mandant() && dbMandant;
+    fMandantCode = fWindowsImport ? FibuInfo->Mandant()->fCode : 0;
+    edPfadName->setEnabled(true);
+    // The user's import folder; a folder "#" in it stands for the client's number.
+    QString ordner = MitTrenner(QDir::fromNativeSeparators(ProgImportOrdnerUSR));
+    fIniPfadName = ordner;
+    if (ordner.endsWith(QLatin1String("/#/"))) {
+        fIniPfadName = ordner.chopped(2);
+        ordner = fIniPfadName + QStringLiteral("%1/").arg(fMandantCode, 3, 10, QChar(u'0'));
+    }
+    if (AutoImportRLG == aiRLG)
+        ordner += QStringLiteral("KTOPLAN/RLG/");
+    else if (AutoImportRLG == aiRLGEA)
+        ordner += QStringLiteral("KTOPLAN/RLG-Sammel/");
+    cbDosFilesDelete->setChecked(false);
+    cbDosFilesDelete->setEnabled(false);
+    cbMitKopfzeile->setChecked(IstWahr(CommonWert(DateiLesen(BeschreibungsPfad(QStringLiteral("import.ini"))), QStringLiteral("MitKopfZeile"),
+                                                  QStringLiteral("n"))));
+    edPfadName->setText(QDir::toNativeSeparators(ordner));
+    edPfadNameChange();
+    if (AutoImportRLG != aiNicht) {
+        lxImportDateiListe->selectAll();
+        // The run starts once the dialog is on screen.
+        QMetaObject::invokeMethod(this, [this] { TApplication::Instance().Guard(this, [this] { AutoImportStarten(); }); }, Qt::QueuedConnection);
+    }
+}
+
+void TfmImport::AutoImportStarten()
+{
+    if (AutoImportRLG != aiNicht && nbImport->isEnabled())
+        nbImport->click();
+}
+
+void TfmImport::edPfadNameChange()
+{
+    fPfadName = MitTrenner(QDir::fromNativeSeparators(edPfadName->text().trimmed()));
+    fDateienAnzeigen = true;
+    const bool standard = fPfadName.compare(fIniPfadName + QStringLiteral("Default/"), Qt::CaseInsensitive) == 0
+                          || fPfadName.compare(fIniPfadName + QStringLiteral("Optional/"), Qt::CaseInsensitive) == 0;
+    const QString gefunden = IniDateiSuchen(Programmordner(), QStringLiteral("import*.ini"));
+    if (standard) {
+        if (cbUserIni->isChecked())
+            cbUserIni->setChecked(false);
+        cbUserIni->setEnabled(false);
+        cbWinFilesDelete->setChecked(false);
+        cbWinFilesDelete->setEnabled(false);
+        cbUserIniClick();
+    } else {
+        cbWinFilesDelete->setEnabled(true);
+        if (edIniDateiName->text().isEmpty() || edIniDateiName->text() == QLatin1String("dos_imp.ini")) {
+            const bool user = !gefunden.isEmpty() && gefunden != QLatin1String("import.ini");
+            cbUserIni->setChecked(user);
+            cbUserIni->setEnabled(user);
+            edIniDateiName->setEnabled(user);
+            if (edIniDateiName->text() == (user ? gefunden : QStringLiteral("import.ini")))
+                DateilisteAnzeigen();
+            edIniDateiName->setText(user ? gefunden : QStringLiteral("import.ini"));
+        } else {
+            cbUserIni->setEnabled(gefunden != QLatin1String("import.ini") && !gefunden.isEmpty());
+        }
+    }
+    if (fDateienAnzeigen)
+        DateilisteAnzeigen();
+}
+
+void TfmImport::cbUserIniClick()
+{
+    const QString name = cbUserIni->isChecked() ? IniDateiSuchen(Programmordner(), QStringLiteral("import*.ini")) : QStringLiteral("import.ini");
+    edIniDateiName->setEnabled(cbUserIni->isChecked());
+    if (edIniDateiName->text() == name)
+        DateilisteAnzeigen();
+    else
+        edIniDateiName->setText(name);
+}
+
+void TfmImport::edIniDateiNameSelect()
+{
+    if (cbUserIni->isChecked())
+        FExport::BeschreibungWaehlen(edIniDateiName, QStringLiteral("Benutzer-Import.Ini-Datei auswählen"),
+                                     QStringLiteral("Benutzer-Import.Ini-Dateien (ImportXX.Ini)|import??.ini"));
+}
+
+void TfmImport::edPfadNameSelect() { FExport::OrdnerWaehlen(edPfadName, QStringLiteral("Wählen Sie das Import-Verzeichnis."), false); }
+
+void TfmImport::DateilisteAnzeigen()
+{
+    if (edPfadName->text().trimmed().isEmpty() || edIniDateiName->text().isEmpty())
+        return;
+    fIniDateiName = BeschreibungsPfad(edIniDateiName->text());
+    nbImport->setEnabled(false);
+    lxImportDateiListe->clear();
+    if (!QFileInfo(fIniDateiName).isFile()) {
+        fSL.clear();
+        UiServices().MessageDlg(
+            QStringLiteral("Ini-Datei \"%1\" nicht gefunden!\r\nEs können keine Daten importiert werden.").arg(QDir::toNativeSeparators(fIniDateiName)),
+            mtError, MsgBtn(mbOK), 0);
+        edPfadName->setEnabled(false);
+        bbEnde->setFocus();
+        return;
+    }
+    fSL = DateiLesen(fIniDateiName);
+    cbMitKopfzeile->setChecked(IstWahr(CommonWert(fSL, QStringLiteral("MitKopfZeile"), QStringLiteral("n"))));
+    // Table files the description names; the booking files and the rejected copies stay out.
+    const QString text = fSL.join(u'\n');
+    for (const QString& n : QDir(fPfadName).entryList(QDir::Files)) {
+        if (!n.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) || n.startsWith(QLatin1String("Buch"), Qt::CaseInsensitive) || n.contains(u'-'))
+            continue;
+        if (!text.contains(n, Qt::CaseInsensitive) && !text.contains(QFileInfo(n).completeBaseName() + u'.', Qt::CaseInsensitive))
+            continue;
+        lxImportDateiListe->addItem(QDir::toNativeSeparators(fPfadName + n));
+    }
+}
+
+void TfmImport::lxImportDateiListeClick()
+{
+    nbImport->setEnabled(!lxImportDateiListe->selectedItems().isEmpty());
+    miAllesSelektieren->setText(QStringLiteral("Alles selektieren"));
+}
+
+void TfmImport::miAllesSelektierenClick() { FExport::AllesSelektieren(lxImportDateiListe, miAllesSelektieren, nbImport); }
+
+void TfmImport::nbImportClick()
+{
+    bbEnde->setFocus();
+    meFehlerListe->clear();
+    const auto fertig = qScopeGuard([this] {
+        edPfadNameChange();
+        if (AutoImportRLG != aiNicht)
+            SetModalResult(mrOk);
+    });
+    if (fSL.isEmpty()) {
+        UiServices().MessageDlg(
+            QStringLiteral("Die Ini-Datei \"%1\" ist leer!\r\nEs konnten keine Daten importiert werden.").arg(QDir::toNativeSeparators(fIniDateiName)),
+            mtError, MsgBtn(mbOK), 0);
+        return;
+    }
+    if (!fWindowsImport) {
+        UiServices().MessageDlg(QStringLiteral("Der Import von DOS-Dateien ist noch nicht verfügbar."), mtInformation, MsgBtn(mbOK), 0);
+        return;
+    }
+    fWinPfadName = fPfadName;
+    fLogDateiName = fWinPfadName + QStringLiteral("error.log");
+    QFile::remove(fLogDateiName);
+    const int r = ImportiereWinStammDateien();
+    if (r == -2)
+        UiServices().MessageDlg(QStringLiteral("Das Import-Verzeichnis \"%1\" fehlt.\r\nEs konnten keine Bravell-Daten importiert werden.")
+                                    .arg(QDir::toNativeSeparators(fPfadName)),
+                                mtError, MsgBtn(mbOK), 0);
+    else if (r == -1)
+        UiServices().MessageDlg(QStringLiteral("Der Import wurde abgebrochen."), mtInformation, MsgBtn(mbOK), 0);
+    else if (r == 0) {
+        if (AutoImportRLG == aiNicht)
+            UiServices().MessageDlg(QStringLiteral("Datei-Import beendet."), mtInformation, MsgBtn(mbOK), 0);
+    } else if (r > MaxImportFehler)
+        UiServices().MessageDlg(QStringLiteral("Datei-Import beendet.\r\nEs sind mehr als %1 Fehler aufgetreten!\r\nDer Import wurde abgebrochen.")
+                                    .arg(MaxImportFehler),
+                                mtError, MsgBtn(mbOK), 0);
+    else {
+        // A failed fiscal-year or company line (-4) is counted as one error.
+        const int n = r < 0 ? 1 : r;
+        UiServices().MessageDlg(QStringLiteral("Datei-Import beendet.\r\nEs %1 %2 Fehler aufgetreten!").arg(n == 1 ? QStringLiteral("ist") : QStringLiteral("sind")).arg(n),
+                                mtWarning, MsgBtn(mbOK), 0);
+    }
+}
+
+int TfmImport::ImportiereWinStammDateien()
+{
+    TImportProtokoll protokoll;
+    protokoll.mandant = fMandantCode;
+    // A later run in the same folder continues its error list.
+    protokoll.eintraege = DateiLesen(fLogDateiName);
+    protokoll.anzeigen = [this](const QString& m) {
+        meFehlerListe->appendPlainText(m);
+        meFehlerListe->repaint();
+    };
+    protokoll.korrigiertAnzeigen = [this] {
+        QStringList l = meFehlerListe->toPlainText().split(u'\n');
+        if (!l.isEmpty())
+            l.last() += QStringLiteral(" ==> korrigiert");
+        meFehlerListe->setPlainText(l.join(u'\n'));
+    };
+    TStammImport lauf;
+    TImportEinstellungen& e = lauf.einstellungen;
+    CommonLesen(fSL, e.common);
+    e.kopfzeile = cbMitKopfzeile->isChecked();
+    e.protokoll = &protokoll;
+    e.korrigieren = [](TFormCustomDetail* form) {
+        form->SetModalResult(mrNone);
+        return form->ShowModal() == mrOk;
+    };
+    e.fortschritt = [](int n, int prozent) { WaitInfo(prozent, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+    lauf.beschreibung = fSL;
+    lauf.ordner = fWinPfadName;
+    lauf.ersetzen = cbWinFilesDelete->isChecked();
+    for (QListWidgetItem* i : lxImportDateiListe->selectedItems())
+        lauf.gewaehlt.insert(QDir::fromNativeSeparators(i->text()));
+    lauf.tabelleBeginnt = [this](const QString& tabelle) {
+        WaitInfo(0, QStringLiteral("Importiere Tabelle \"%1\" ...").arg(tabelle));
+        Q_UNUSED(this);
+    };
+    lxImportDateiListe->scrollToTop();
+    WaitStart();
+    WaitEnableAbort();
+    const auto ende = qScopeGuard([&] {
+        WaitDisableAbort();
+        WaitStop();
+        if (!protokoll.eintraege.isEmpty())
+            DateiSchreiben(fLogDateiName, protokoll.eintraege);
+    });
+    return IniText::ImportiereWinStammDateien(lauf);
+}
+
+namespace FImport {
+
+void Oeffnen(TfmImport::TDatenZiel ziel, TfmImport::TAutoImportRLGMode modus)
+{
+    if (fmImport)
+        return;
+    std::unique_ptr<TfmImport> d(TFormBase::CreateForm<TfmImport>(QApplication::activeWindow()));
+    d->DatenZiel = ziel;
+    d->AutoImportRLG = modus;
+    fmImport = d.get();
+    const auto weg = qScopeGuard([] { fmImport = nullptr; });
+    d->ShowModal();
+}
+
+} // namespace FImport
