@@ -242,7 +242,8 @@ TEST_P(FactoringExport, IntermarketFilesMarkTheItemsOnlyAfterAWholeRunAndShowNew
         TfmIntermarketBankExport* d = oeffnen(main);
         ASSERT_NE(d, nullptr);
         setzeFokus(d->rbIntermarket);
-        QTest::mouseClick(d->rbIntermarket, Qt::LeftButton);
+        taste(Qt::Key_Space);
+        EXPECT_TRUE(d->rbIntermarket->isChecked());
         EXPECT_TRUE(d->cbFremdwaehrung->isChecked()) << "the Intermarket format separates foreign currencies";
         EXPECT_TRUE(d->cbFremdwaehrung->isEnabled());
         EXPECT_FALSE(d->edKtonrBeiBank->isEnabled());
