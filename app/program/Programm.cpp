@@ -55,6 +55,7 @@
 #include "app/exchange/forms/ImpExportBefehle.h"
 #include "app/exchange/serienbriefe/FSerienbrief.h"
 #include "app/opexchange/OPAustausch.h"
+#include "app/factoring/FactoringExport.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/authority/FONSpenden.h"
@@ -1044,6 +1045,8 @@ void Installieren()
     FGDPdUExport::Installieren();
     // app/opexchange: open items between clients as XML, "Offene OP Export..." and "Offene OP Import...".
     OPAustausch::Installieren();
+    // app/factoring: the factoring banks' files, "Factoring-Bank Export...".
+    FactoringExport::Installieren();
     FFONDatabox::Installieren();
     // app/authority: "Spenden|&Finanzonline..." (donation data for the tax office).
     FONSpenden::Installieren();
@@ -1376,6 +1379,8 @@ void Entfernen()
     programmInstalliert = false;
     // app/auditexport.
     FGDPdUExport::Entfernen();
+    // app/factoring.
+    FactoringExport::Entfernen();
     FFONDatabox::Entfernen();
     FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).

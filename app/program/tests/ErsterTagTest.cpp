@@ -2768,7 +2768,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miexportmk", "Warten"},
     {"miExportRZLStammdatenundBuchungen", "nicht verfügbar"},
     {"miExtrasExportILF", "nicht verfügbar"},
-    {"miExtrasExportFactoringBankExport", "nicht verfügbar"},
+    {"miExtrasExportFactoringBankExport", "Eigen: fmIntermarketBankExport"},
     {"miExtrasExportWinLine", "nicht verfügbar"},
     {"miExtrasImportOPausBMDFibu", "nicht verfügbar"},
     {"miExtrasBelegarchiv", "nicht verfügbar"},
