@@ -35,7 +35,7 @@ TDateTime wbTdt(const QDate& d) { return TDateTime::EncodeDate(d.year(), d.month
 QDate wbDatum(TDateEdit* e)
 {
     const TDateTime d = e->GetAsDateTime();
-    return d.DatePart() == 0 ? QDate() : d.ToDate();
+    return double(d) == NullDateTime || d.DatePart() == 0 ? QDate() : d.ToDate();
 }
 
 } // namespace

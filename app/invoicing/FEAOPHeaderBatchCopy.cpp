@@ -27,7 +27,7 @@ namespace {
 QDate bcDatumOderLeer(TDateEdit* e)
 {
     const TDateTime d = e->GetAsDateTime();
-    return d.DatePart() == 0 ? QDate() : d.ToDate();
+    return double(d) == NullDateTime || d.DatePart() == 0 ? QDate() : d.ToDate();
 }
 
 TDateEdit* bcDatumsfeld(QWidget* parent, const char* name)
@@ -164,13 +164,14 @@ void TfmEAOPHeaderBatchCopy::artenFuellen(QComboBox* box, TFakturierungArt faktu
 int TfmEAOPHeaderBatchCopy::ShowData(TDetailMode mode)
 {
     const bool zuVorlagen = fZielArt == faVorlage;
-    SetCaption(zuVorlagen ? QStringLiteral("Vorlagen aus Rechnungen erstellen") : QStringLiteral("Rechnungen aus Vorlagen erstellen"));
+    SetSaveCaption(zuVorlagen ? QStringLiteral("Vorlagen aus Rechnungen erstellen") : QStringLiteral("Rechnungen aus Vorlagen erstellen"));
     gbQuelle->setTitle(zuVorlagen ? QStringLiteral("Rechnungen filtern:") : QStringLiteral("Vorlagen filtern:"));
     gbZiel->setTitle(zuVorlagen ? QStringLiteral("Vorlagen erstellen mit:") : QStringLiteral("Rechnungen erstellen mit:"));
     artenFuellen(edQuelleArt, fArt == faAngebot ? faAngebot : faRechnung);
     artenFuellen(edZielArt, faRechnung);
     edZielDatum->SetAsDateTime(zuVorlagen ? TDateTime(0) : TDateTime::Today());
-    return TFormBaseDetail::ShowData(mode);
+    // Shown for what it makes, without the mode.
+    return TFormBaseDetail::ShowData(mode == dmChange ? dmView : mode);
 }
 
 void TfmEAOPHeaderBatchCopy::quellenSammeln()
