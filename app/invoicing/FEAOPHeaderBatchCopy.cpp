@@ -11,8 +11,10 @@
 #include "base/controls/CCtrls.h"
 #include "base/controls/MkMarkers.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -239,7 +241,13 @@ void TfmEAOPHeaderBatchCopy::DoSave()
     }
     Faktura::TMassenkopieErgebnis ergebnis;
     try {
-        ergebnis = Faktura::Massenkopie(fQuellen, ziel);
+        // Many copies take a while: the wait display counts them.
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
+        WaitInit(int32_t(0), int32_t(fQuellen.size()) * faktor, QStringLiteral("Kopieren..."));
+        ergebnis = Faktura::Massenkopie(fQuellen, ziel, [](int n, int gesamt) {
+            WaitInfo(int32_t(n), QStringLiteral("Kopie %1 von %2").arg(n).arg(gesamt));
+        });
     } catch (...) {
         // The copies made before the failure are in the lists.
         FibuMessages::SendMessageToAll(FibuMessages::WM_BUCHUNGEN_ERSTELLT, qintptr(this), 0);
