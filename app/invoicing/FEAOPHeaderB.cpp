@@ -1,5 +1,6 @@
 #include "app/invoicing/FEAOPHeaderB.h"
 
+#include "app/invoicing/FEAOPHeaderBatchCopy.h"
 #include "app/invoicing/FEAOPHeaderD.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
@@ -218,6 +219,11 @@ TfmEAOPHeaderB::TfmEAOPHeaderB(QWidget* owner) : TFormCustomBrowse(owner)
     if (QMenu* m = GetExtensiblePopupMenu())
         m->addAction(miKopierenGutschrift);
     connect(miKopierenGutschrift, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { KopierenAlsGutschrift(); }); });
+    miMassenkopie = new QAction(QStringLiteral("&Massenkopie (als Vorlagen)..."), this);
+    miMassenkopie->setObjectName(QStringLiteral("miMassenkopie"));
+    if (QMenu* m = GetExtensiblePopupMenu())
+        m->addAction(miMassenkopie);
+    connect(miMassenkopie, &QAction::triggered, this, [this] { TApplication::Instance().Guard(this, [this] { Massenkopie(); }); });
     nbKopieVorlage = new QPushButton(QStringLiteral("V"), pnButtons);
     nbKopieVorlage->setObjectName(QStringLiteral("nbKopieVorlage"));
     nbKopieVorlage->setToolTip(QStringLiteral("Kopieren als Vorlage"));
@@ -244,6 +250,8 @@ void TfmEAOPHeaderB::FormShow()
         setWindowTitle(QStringLiteral("Kundenrechnungen"));
     fKs->SetModus(GetKontoart() == kaLieferantenkonto ? kmLieferantenkonto : kmKundenkonto);
     nbKopieVorlage->setText(GetArt() == faVorlage ? QStringLiteral("R") : QStringLiteral("V"));
+    miMassenkopie->setText(GetArt() == faRechnung ? QStringLiteral("&Massenkopie (als Vorlagen)...")
+                                                  : QStringLiteral("&Massenkopie (als Rechnungen)..."));
     if (GetArt() == faAngebot) {
         lvData->headerItem()->setText(4, QStringLiteral("Betrag"));
         cbNurOffene->hide();
@@ -353,6 +361,15 @@ void TfmEAOPHeaderB::KopierenAlsVorlage()
     if (!ValidSelection())
         return;
     modellOeffnen(GetKeyNo(), GetKeyBuffer(), GetArt() == faVorlage ? faRechnung : faVorlage, false);
+}
+
+void TfmEAOPHeaderB::Massenkopie()
+{
+    std::unique_ptr<TfmEAOPHeaderBatchCopy> d(TFormBase::CreateForm<TfmEAOPHeaderBatchCopy>());
+    d->SetArt(GetArt());
+    d->SetKontoart(GetKontoart());
+    d->Setbrowser(this);
+    d->ShowData(dmChange);
 }
 
 void TfmEAOPHeaderB::Delete()

@@ -34,6 +34,8 @@ public:
     // Copies the selected document into the other kind: an invoice as template, a template as
     // invoice.
     void KopierenAlsVorlage();
+    // The batch copy into the other kind, of the marked documents or of a date range.
+    void Massenkopie();
 
     TMkSpeedEdit* edKonto = nullptr;
     TMkEdit* edKontoName = nullptr;
@@ -41,6 +43,7 @@ public:
     TMkEdit* edBestellnummer = nullptr;
     QAction* miKopierenGutschrift = nullptr;
     QPushButton* nbKopieVorlage = nullptr;
+    QAction* miMassenkopie = nullptr;
 
 protected:
     void bereich(int keyNo);

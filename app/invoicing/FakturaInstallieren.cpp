@@ -1,7 +1,10 @@
 #include "app/invoicing/FakturaInstallieren.h"
 
 #include "app/invoicing/FArtikel.h"
+#include "app/invoicing/FDruckenWareneingangsbuchD.h"
 #include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/WareneingangsbuchDruck.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/StammFensterInstallieren.h"
 
 namespace Faktura {
@@ -14,6 +17,10 @@ void Installieren()
     StammListeBefehl<TfmEAOPHeaderLiB>("miFakturierungLieferantenRechnungen");
     StammListeBefehl<TfmEAOPHeaderLiVorlageB>("miFakturierungLieferantenVorlagen");
     StammListeBefehl<TfmArtikelB>("miFakturierungArtikel");
+    // The goods-receipt book: its numbering and print dialog and the data of list 117.
+    WareneingangsbuchDruck::Installieren();
+    FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenLieferantenWareneingangsbuch"),
+                                   [](TfmMainFibu* main) { Wareneingangsbuch::Zeigen(main); });
 }
 
 } // namespace Faktura

@@ -1,5 +1,6 @@
 #pragma once
-// The invoicing's entries of the main menu: the document lists and the articles.
+// The invoicing's entries of the main menu: the document lists, the articles and the
+// goods-receipt book's print.
 
 namespace Faktura {
 

@@ -2310,7 +2310,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miAuswertungenKundenMahnwesen", "Fenster: fmMahnungB"},
     {"miAuswertungenKundenRechnungen", "nicht verfügbar"},
     {"miAuswertungenLieferantenZahlungsvorschlaege", "Fenster: fmZahlungsvorschlagB"},
-    {"miAuswertungenLieferantenWareneingangsbuch", "nicht verfügbar"},
+    {"miAuswertungenLieferantenWareneingangsbuch", "Eigen: fmDruckenWareneingangsbuchD"},
     {"miAuswertungenJournaleJournalsuche", "Fenster: fmJournalSuche"},
     {"miAuswertungenJournaleBelegnummernpruefung", "Fenster: fmBelegnummernpruefung"},
     {"acAuswertungenSachGLD", "Modal: fmEAGldBerichtZeileD"},
