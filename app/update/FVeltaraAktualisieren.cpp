@@ -263,7 +263,6 @@ TfmVeltaraAktualisieren::TfmVeltaraAktualisieren(QWidget* owner) : TFormBase(own
     });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { nbOkClick(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { nbCancelClick(); });
-    pcAktualisieren->setCurrentIndex(-1);
 }
 
 TfmVeltaraAktualisieren::~TfmVeltaraAktualisieren()
@@ -311,7 +310,7 @@ void TfmVeltaraAktualisieren::FormShow()
 {
     TFormBase::FormShow();
     lbProdukt->setText(VeltaraConst::ProductName() + u' ' + FormatInfoLong(fEingaben.aktuelleVersion));
-    if (!fErgebnisModus && !pcAktualisieren->currentWidget()) {
+    if (!fErgebnisModus && !fAktiveSeite) {
         edSicherungspfad->setText(QDir::toNativeSeparators(fEingaben.sicherung));
         rbOrdner->setChecked(true);
         SeiteZeigen(tsModus);
@@ -369,12 +368,13 @@ void TfmVeltaraAktualisieren::knoepfeSetzen()
 
 void TfmVeltaraAktualisieren::SeiteZeigen(QWidget* s)
 {
-    if (pcAktualisieren->currentWidget() == s)
+    if (fAktiveSeite == s)
         return;
-    if (pcAktualisieren->currentWidget() == tsNeuerungen) {
+    if (fAktiveSeite == tsNeuerungen) {
         nbBack->show();
         nbForward->show();
     }
+    fAktiveSeite = s;
     pcAktualisieren->setCurrentWidget(s);
     pnTitle->setText(s->windowTitle());
     knoepfeSetzen();

@@ -128,6 +128,8 @@ private:
     void installationStarten();
     void drucken();
 
+    // The page shown; none before the first showing.
+    QWidget* fAktiveSeite = nullptr;
     std::vector<TDownloadInfo> fPakete;
     TDownloadStatistic fStat;
     QString fQuellPaket; // the package the checks found (modes 2 and 3)

@@ -2544,6 +2544,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miNeuerungenOnline", "nicht verfügbar"},
     {"miAktuelleInfosonline", "nicht verfügbar"},
     {"miEMailExcLog", "Modal: fmDBSicherungFTPD"},
+    {"miAktualisieren", "Modal: fmVeltaraAktualisieren"},
     {"miRecheckForUpdate", "nicht verfügbar"},
     {"miPCVisitGastmodulstarten", "nicht verfügbar"},
     {"Info1", "Modal: fmSystemInfoD"},
