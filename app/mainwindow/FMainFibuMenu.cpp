@@ -515,6 +515,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Hilfe", u"Aktuelle Neuerungen Online ...", u"miNeuerungenOnline", 0},
     {u"&Hilfe", u"Aktuelle Infos Online...", u"miAktuelleInfosonline", 0},
     {u"&Hilfe", u"Exceptionprotokoll senden...", u"miEMailExcLog", 0},
+    {u"&Hilfe", u"VELTARA Finanzbuchhaltung aktualisieren...", u"miAktualisieren", mfAdministrator},
     {u"&Hilfe", u"auf Verfügbarkeit eines Online-Updates prüfen", u"miRecheckForUpdate", 0},
     {u"&Hilfe", u"Fernwartung starten...", u"miPCVisitGastmodulstarten", 0},
     {u"&Hilfe", u"&Info...", u"Info1", 0},

@@ -176,6 +176,8 @@
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
+#include "app/services/FAlleMandantenJobsD.h"
+#include "app/update/Aktualisierung.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FDBSicherungFTPD.h"
@@ -922,6 +924,42 @@ void Installieren()
     // Ending all other users' programs, for administrators.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasAlleVeltaraFinanzbuchhaltungenbeenden"),
                                    [](TfmMainFibu*) { FAlleProgsBeendenD::MenueBefehl(); });
+    // app/update: the update wizard behind "VELTARA Finanzbuchhaltung aktualisieren..." and its
+    // final step at the first start of the new version. The other users leave first, the
+    // program's own databases close while the wizard works; cancelled, the session comes back.
+    FMainFibuModulBefehle().insert(QStringLiteral("miAktualisieren"), [](TfmMainFibu* main) {
+        if (!TfmAlleProgsBeendenD::DoAlleProgsBeenden() || !main->CanCloseAllForms())
+            return;
+        QStringList mandanten;
+        {
+            TMandantenJobMgr mgr;
+            mgr.Init(systemInfo ? systemInfo->MandantBasisOrdner() : QString());
+            for (const auto& info : mgr.MandantInfos())
+                mandanten << info->Ordner();
+        }
+        const TUpdateEingaben eingaben = Aktualisierung::EingabenDerInstallation(ProgBasisOrdnerINST, ProgOrdnerINST, mandanten);
+        main->RestartInfoMerken();
+        main->AlleFensterSchliessenUndFreigeben();
+        main->ShutdownInt();
+        bool aktualisiert = false;
+        try {
+            aktualisiert = Aktualisierung::AssistentZeigen(eingaben);
+        } catch (...) {
+            main->RestartAnmelden(amOhneDialog);
+            throw;
+        }
+        if (aktualisiert) {
+            ShellTerminate();
+            return;
+        }
+        main->RestartAnmelden(amOhneDialog);
+        // Not updated: the other users may come back at once.
+        if (main->DatabasesOpen())
+            TAlleProgsBeenden::ZeitpunktLoeschen();
+    });
+    DatenbankenHooks().UpdateAbgeschlossen = [] {
+        Aktualisierung::ErgebnisZeigen(Aktualisierung::EingabenDerInstallation(ProgBasisOrdnerINST, ProgOrdnerINST, {}), false);
+    };
     // The service commands of journal processing: journal check and balance recomputation.
     JournalBefehleInstallieren();
     // "Buchungen verarbeiten..." and the maintenance dialog that takes the processed mark back.
@@ -1487,6 +1525,7 @@ void Entfernen()
     BWA::Entfernen();
     DatenbankenHooks().MandantAbgleichen = nullptr;
     DatenbankenHooks().StandardDatenImportieren = nullptr;
+    DatenbankenHooks().UpdateAbgeschlossen = nullptr;
     MassMessengerEntfernen();
     FibuListenIDs::Entfernen();
     FormularDruckFenster::Entfernen();
@@ -1704,6 +1743,9 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(FMainFibuInit::MandantInitHooks().StandardDatenBrowse),
         QK_VERDRAHTET(DatenbankenHooks().MandantAbgleichen),
         QK_VERDRAHTET(DatenbankenHooks().StandardDatenImportieren),
+        QK_VERDRAHTET(DatenbankenHooks().UpdateAbgeschlossen),
+        verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAktualisieren"),
+                   [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAktualisieren")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miAuswertungenGuVBilanzGliederungsexport"),
                    [] { return FMainFibuModulBefehle().contains(QStringLiteral("miAuswertungenGuVBilanzGliederungsexport")); }),
         verdrahtet(QStringLiteral("FMainFibuModulBefehle: miStammdatenSachkontenGliederungsexport"),

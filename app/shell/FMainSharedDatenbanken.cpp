@@ -181,12 +181,16 @@ bool TfmMainShared::UpdateStatusPruefen()
         return false;
     case usStartFinalize:
         abschliessen();
+        if (DatenbankenHooks().UpdateAbgeschlossen)
+            DatenbankenHooks().UpdateAbgeschlossen();
         return false;
     default:
         break;
     }
     if (st->state() == usUpdating && FibuParams().UpdContinue) {
         abschliessen();
+        if (DatenbankenHooks().UpdateAbgeschlossen)
+            DatenbankenHooks().UpdateAbgeschlossen();
         return false;
     }
     if (st->state() == usForceRepair && st->canRepair()) {

@@ -18,6 +18,8 @@ struct TDatenbankenHooks {
     std::function<void()> StandardDatenImportieren;
     // After a client opened in a run over all clients: its standard configurations and forms.
     std::function<void(bool leereFormulareLoeschen)> MandantAbgleichen;
+    // The update's final step, after the first start of a new version finished its update.
+    std::function<void()> UpdateAbgeschlossen;
 };
 TDatenbankenHooks& DatenbankenHooks();
 

@@ -2545,6 +2545,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miNeuerungenOnline", "nicht verfügbar"},
     {"miAktuelleInfosonline", "nicht verfügbar"},
     {"miEMailExcLog", "Modal: fmDBSicherungFTPD"},
+    {"miAktualisieren", "Modal: fmVeltaraAktualisieren"},
     {"miRecheckForUpdate", "nicht verfügbar"},
     {"miPCVisitGastmodulstarten", "nicht verfügbar"},
     {"Info1", "Modal: fmSystemInfoD"},

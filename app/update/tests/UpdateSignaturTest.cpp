@@ -3,6 +3,7 @@
 // public key from the ini file with the shipped key as its default.
 
 #include "app/update/UpdateSignatur.h"
+#include "app/update/tests/UpdateTestPakete.h"
 
 #include "base/utils/IniFiles.h"
 
@@ -14,24 +15,7 @@
 
 namespace {
 
-QString base64(const unsigned char* p, size_t n)
-{
-    std::vector<char> b(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL));
-    sodium_bin2base64(b.data(), b.size(), p, n, sodium_base64_VARIANT_ORIGINAL);
-    return QString::fromLatin1(b.data());
-}
-
-struct Schluessel {
-    QString oeffentlich, geheim;
-    Schluessel()
-    {
-        EXPECT_GE(sodium_init(), 0);
-        unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-        crypto_sign_keypair(pk, sk);
-        oeffentlich = base64(pk, sizeof pk);
-        geheim = base64(sk, sizeof sk);
-    }
-};
+using updatetest::Schluessel;
 
 class UpdateSignatur : public ::testing::Test {
 protected:
@@ -46,19 +30,8 @@ protected:
         schreiben(paket, inhalt);
         UpdatePaketSignieren(paket, key.geheim);
     }
-    static void schreiben(const QString& pfad, const QByteArray& daten)
-    {
-        QFile f(pfad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(daten), daten.size());
-    }
-    static QByteArray lesen(const QString& pfad)
-    {
-        QFile f(pfad);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
-
+    static void schreiben(const QString& pfad, const QByteArray& daten) { updatetest::schreiben(pfad, daten); }
+    static QByteArray lesen(const QString& pfad) { return updatetest::lesen(pfad); }
     QTemporaryDir tmp;
     Schluessel key;
     QString paket;

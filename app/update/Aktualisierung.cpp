@@ -1,0 +1,74 @@
+#include "app/update/Aktualisierung.h"
+
+#include "app/update/FVeltaraAktualisieren.h"
+#include "app/update/UpdatePaket.h"
+
+#include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
+#include "datamodel/services/VeltaraConst.h"
+
+#include <QtCore/QDir>
+
+#include <memory>
+
+namespace {
+
+QString ordner(const QString& basis, QString wert)
+{
+    wert.replace(u'\\', u'/');
+    if (QDir::isRelativePath(wert))
+        wert = QDir(basis).absoluteFilePath(wert);
+    wert = QDir::cleanPath(wert);
+    return wert.endsWith(u'/') ? wert : wert + u'/';
+}
+
+} // namespace
+
+namespace Aktualisierung {
+
+TUpdateEingaben EingabenDerInstallation(const QString& basisOrdner, const QString& exeOrdner, const QStringList& mandantOrdner)
+{
+    TUpdateEingaben e;
+    e.basisOrdner = ordner(basisOrdner, QStringLiteral("."));
+    e.exeOrdner = ordner(e.basisOrdner, exeOrdner);
+    e.iniDatei = e.exeOrdner + QStringLiteral("Bravell.ini");
+    const TIniFile ini(e.iniDatei);
+    const QString system = ordner(e.basisOrdner, ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("System"), QStringLiteral(".\\FBSystem\\")));
+    const QString fibu = ordner(e.basisOrdner, ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("Fibu"), QStringLiteral(".\\FBDaten\\System\\")));
+    e.maintenanceLockFile = system + QStringLiteral("Maintenance.lck");
+    e.sicherung = e.basisOrdner + QString(VeltaraConst::BackupSubDir()).replace(u'\\', u'/');
+    // The program's files belong to the package manager: the backup holds the data and the
+    // ini files of the installation.
+    e.systemdateien = {e.exeOrdner + QStringLiteral("*.ini"), system + QStringLiteral("*.*"), fibu + QStringLiteral("*.*")};
+    for (const char* sub : {"Import/", "Export/"})
+        if (QDir(e.basisOrdner + QString::fromLatin1(sub)).exists())
+            e.systemdateien << e.basisOrdner + QString::fromLatin1(sub) + QStringLiteral("*.*");
+    e.mandantendateien = {QStringLiteral("*.*")};
+    e.sysDBs = {system, fibu};
+    for (const QString& m : mandantOrdner)
+        e.mandantDBs << ordner(e.basisOrdner, m);
+    e.mandantDBs.removeDuplicates();
+    e.aktuelleVersion = UpdateProgrammVersion();
+    return e;
+}
+
+bool AssistentZeigen(const TUpdateEingaben& eingaben)
+{
+    auto* wizard = new TfmVeltaraAktualisieren();
+    const std::unique_ptr<TfmVeltaraAktualisieren> besitz(wizard);
+    wizard->fEingaben = eingaben;
+    const TIniFile ini(eingaben.iniDatei);
+    wizard->fZasUrl = ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QString()).trimmed();
+    if (!wizard->fZasUrl.isEmpty() && !wizard->fZasUrl.endsWith(u'/'))
+        wizard->fZasUrl += u'/';
+    return wizard->ShowModal() == mrOk && wizard->fWarten;
+}
+
+void ErgebnisZeigen(const TUpdateEingaben& eingaben, bool autoClose)
+{
+    TfmVeltaraAktualisieren wizard;
+    wizard.fEingaben = eingaben;
+    wizard.Ergebnis(autoClose);
+}
+
+} // namespace Aktualisierung
