@@ -27,6 +27,11 @@ void ZahlungsanbieterRegistrieren();
 void HobexRegistrieren();
 // IGEL takeover
 void IgelRegistrieren();
+// The HS Finanzwesen DF2, JetFIBU, SWS/SBS payroll (cost split) and SAP interfaces.
+void Df2Registrieren();
+void JetfibuRegistrieren();
+void LohnKoresplitRegistrieren();
+void SapRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

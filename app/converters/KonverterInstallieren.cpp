@@ -28,6 +28,11 @@ void AlleRegistrieren()
     HobexRegistrieren();
     // IGEL takeover
     IgelRegistrieren();
+    // The HS Finanzwesen DF2, JetFIBU, SWS/SBS payroll (cost split) and SAP interfaces.
+    Df2Registrieren();
+    JetfibuRegistrieren();
+    LohnKoresplitRegistrieren();
+    SapRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -42,10 +42,15 @@ public:
     virtual void StartImport() = 0;
 
     QString FileName, OrigFilePath, DeleteFileName, DeleteFileDir;
+    // The last StartImport went through (set by Abschliessen).
+    bool Erfolgreich() const { return fErfolgreich; }
 
 protected:
     // After the import: the file to delete and the folder to delete (when set), if erfolgreich.
     void Abschliessen(bool erfolgreich);
+
+private:
+    bool fErfolgreich = false;
 };
 
 class TBaseVtlImportConverter;
@@ -104,7 +109,7 @@ public:
     // flag is set, and adds it to the list.
     IVtlImport& ImporterAnhaengen(const QString& art, const QString& datei, const QString& loeschDatei = QString());
     // One input slot more, for InitImportFileConfigs.
-    void SlotAnhaengen(const char* bez, const char* exts);
+    void SlotAnhaengen(const char* bez, const char* exts, bool mussExistieren = true);
 
 private:
     QString fInput[4];

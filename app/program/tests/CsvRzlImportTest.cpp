@@ -43,50 +43,6 @@ void lauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, con
     spezialimportLauf(main, ui, konverter, bez, dateien, fehler, fragen);
 }
 
-// The changes of the balances between two snapshots, zero ones left out.
-std::map<QString, Currency> aenderung(const std::map<QString, Currency>& vorher, const std::map<QString, Currency>& nachher)
-{
-    std::map<QString, Currency> r;
-    for (const auto& [k, s] : nachher) {
-        const auto it = vorher.find(k);
-        const Currency d = s - (it == vorher.end() ? Currency() : it->second);
-        if (d != Currency())
-            r[k] = d;
-    }
-    return r;
-}
-
-Currency summe(const std::map<QString, Currency>& m)
-{
-    Currency s;
-    for (const auto& [k, v] : m)
-        s += v;
-    return s;
-}
-
-// The cost movements on the cost centre of that code, summed in the book currency.
-Currency koreSumme(const QString& kst)
-{
-    Currency s;
-    TBaseKoreBewegung k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
-        TBaseKostenstelle c;
-        if (LiesID(c, k.fKostenstelle_ID) && c.LCode().trimmed() == kst)
-            s += Currency(k.fBetrag);
-    }
-    return s;
-}
-
-// The VAT a net amount carries at the rate, to the cent with half a cent away from zero.
-Currency steuerAufNetto(Currency netto, Currency satz)
-{
-    const __int128 n = __int128(netto.Raw()) * satz.Raw();
-    const __int128 d = __int128(Currency(100).Raw()) * 100;
-    const __int128 cent = n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
-    return Currency::FromRaw(int64_t(cent * 100));
-}
-
 // The account's one cost distribution takes 100 %, as the bookkeeper completes it.
 void ganzVerteilt(const QString& ktonr)
 {
@@ -122,18 +78,6 @@ void neuesSachkonto(const char* nr)
 
 QString komma(Currency c) { return c.ToString(2).replace(u'.', u','); }
 
-// The rate of a G/L account of the standard chart.
-Currency kontoSatz(const char* nr)
-{
-    TSachkonto s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKontonummer(QString::fromLatin1(nr));
-    s.GetPB()->Curr();
-    EXPECT_EQ(s.GetPB()->status(), 0) << nr;
-    TBaseMwstProzent p;
-    return LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
-}
-
 class CsvRzlImport : public ErsterTag { };
 
 // CSVImport.cfg names the sender's columns; the keep list takes AR and ER as whole items only.
@@ -149,7 +93,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
-                  const Currency erloesSatz = kontoSatz("4000");
+                  const Currency erloesSatz = sachkontoSatz("4000");
                   const Currency aufwandSatz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("A1"), QStringLiteral("KA1"), true);
                   ganzVerteilt(QStringLiteral("7600"));
                   dateiSchreiben(ordner + QStringLiteral("/CSVImport.cfg"),
@@ -174,7 +118,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                       const Currency netto = Currency::FromString(QString::fromLatin1(z.netto).replace(u',', u'.'));
                       datei << QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;Text %1;%9")
                                    .arg(QLatin1String(z.nr), tag.toString(QStringLiteral("dd.MM.yyyy")), QLatin1String(z.soll), QLatin1String(z.haben),
-                                        QLatin1String(z.netto), komma(steuerAufNetto(netto, z.satz)), komma(z.satz), QLatin1String(z.art), QLatin1String(z.kst));
+                                        QLatin1String(z.netto), komma(steuerAufNettoCent(netto, z.satz)), komma(z.satz), QLatin1String(z.art), QLatin1String(z.kst));
                   }
                   const QString csv = ordner + QStringLiteral("/Buchungen.csv");
                   dateiSchreiben(csv, datei);
@@ -187,7 +131,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                       if (QByteArray(z.art) == "R")
                           continue;
                       const Currency netto = Currency::FromString(QString::fromLatin1(z.netto).replace(u',', u'.'));
-                      const Currency mwst = steuerAufNetto(netto, z.satz);
+                      const Currency mwst = steuerAufNettoCent(netto, z.satz);
                       const bool bankSoll = QByteArray(z.soll) == "2800";
                       erwartet[QString::fromLatin1(z.soll)] += bankSoll ? netto + mwst : netto;
                       erwartet[QString::fromLatin1(z.haben)] -= bankSoll ? netto : netto + mwst;
@@ -206,16 +150,16 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                       protokoll = empfaenger.Texte();
                   }
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("4999")).isEmpty()) << protokoll.join(u'\n').toStdString();
-                  std::map<QString, Currency> d = aenderung(vorher, alleSalden());
+                  std::map<QString, Currency> d = saldenAenderung(vorher, alleSalden());
                   for (const auto& [k, s] : ohne4999)
                       EXPECT_EQ(d[k], s) << k.toStdString();
-                  EXPECT_EQ(summe(d), Currency()) << "every voucher balances";
+                  EXPECT_EQ(saldenSumme(d), Currency()) << "every voucher balances";
                   Currency mwstKonten;
                   for (const auto& [k, s] : d)
                       if (!ohne4999.contains(k))
                           mwstKonten += s;
                   EXPECT_EQ(mwstKonten, steuer) << "the VAT of the sales and the purchase";
-                  EXPECT_EQ(koreSumme(QStringLiteral("A1")), Currency::FromString(QStringLiteral("250.10"))) << "the cost centre of the line";
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("A1")), Currency::FromString(QStringLiteral("250.10"))) << "the cost centre of the line";
                   const QDir fehlerhaft(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/CSV Schnittstelle/Fehlerhaft"));
                   ASSERT_FALSE(fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files).isEmpty());
 
@@ -226,10 +170,10 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                   ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "CSV Schnittstelle", bez, {csv}, QString(), [&] {
                       ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert!"), mrNo);
                   }));
-                  d = aenderung(vorher, alleSalden());
+                  d = saldenAenderung(vorher, alleSalden());
                   for (const auto& [k, s] : erwartet)
                       EXPECT_EQ(d[k], s) << k.toStdString();
-                  EXPECT_EQ(aenderung(zwischen, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), Currency(40)}, {QStringLiteral("4999"), Currency(-40)}}));
+                  EXPECT_EQ(saldenAenderung(zwischen, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), Currency(40)}, {QStringLiteral("4999"), Currency(-40)}}));
                   EXPECT_EQ(QFileInfo::exists(csv), true) << "the interface never deletes its input";
               }),
               0);
@@ -273,7 +217,7 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
                   const QString d = tag.toString(QStringLiteral("ddMMyyyy"));
-                  const Currency erloesSatz = kontoSatz("4000");
+                  const Currency erloesSatz = sachkontoSatz("4000");
                   const Currency aufwandSatz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("200"), QStringLiteral("K7600"), true);
                   ganzVerteilt(QStringLiteral("7600"));
                   neuesSachkonto("9100");
@@ -289,8 +233,8 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
                   dateiSchreiben(kunden, {rzl({{1, "20001"}, {2, "1"}, {4, "ATU12345678"}, {5, "1"}, {6, "Müller GmbH"}, {7, "Hauptstraße 1"}, {8, "Wien"}, {9, "J"}, {13, "A"}, {14, "1010"}}),
                                           rzl({{1, "20002"}, {2, "2"}, {6, "Kein Kunde"}}), rzl({{1, "20003"}, {2, "5"}}), rzl({{2, "1"}, {6, "Ohne Konto"}})});
                   const Currency n1 = Currency(500), n2 = Currency::FromString(QStringLiteral("416.67"));
-                  const Currency v1 = steuerAufNetto(n1, erloesSatz), v2 = steuerAufNetto(n2, erloesSatz);
-                  const Currency vA = steuerAufNetto(Currency(100), aufwandSatz);
+                  const Currency v1 = steuerAufNettoCent(n1, erloesSatz), v2 = steuerAufNettoCent(n2, erloesSatz);
+                  const Currency vA = steuerAufNettoCent(Currency(100), aufwandSatz);
                   const QString bew = ordner + QStringLiteral("/BUCHUNGEN.asc");
                   const QString k = QStringLiteral("EUR");
                   dateiSchreiben(bew, {
@@ -336,20 +280,20 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
                   EXPECT_NE(kunde.GetPB()->status(), 0) << "record kind 2 is no customer";
 
                   // Every balance as computed here from the file's lines.
-                  const std::map<QString, Currency> dd = aenderung(vorher, alleSalden());
+                  const std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
                   const auto an = [&](const char* nr) { const auto it = dd.find(QString::fromLatin1(nr)); return it == dd.end() ? Currency() : it->second; };
                   EXPECT_EQ(an("4000"), -(n1 + n2));
                   EXPECT_EQ(an("7600"), Currency(100));
                   EXPECT_EQ(an("9100"), Currency::FromString(QStringLiteral("100.01")));
                   EXPECT_EQ(an("2800"), (n1 + n2 + v1 + v2) - (Currency(100) + vA) - Currency::FromString(QStringLiteral("100.01")));
                   EXPECT_EQ(an("20001"), Currency()) << "sold and paid";
-                  EXPECT_EQ(summe(dd), Currency());
+                  EXPECT_EQ(saldenSumme(dd), Currency());
                   Currency mwst;
                   for (const auto& [nr, s] : dd)
                       if (!QStringList({QStringLiteral("4000"), QStringLiteral("7600"), QStringLiteral("9100"), QStringLiteral("2800"), QStringLiteral("20001")}).contains(nr))
                           mwst += s;
                   EXPECT_EQ(mwst, vA - v1 - v2);
-                  EXPECT_EQ(koreSumme(QStringLiteral("200")), Currency(100)) << "the net expense on its cost centre";
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("200")), Currency(100)) << "the net expense on its cost centre";
 
                   // The journal as converted: four lines, the split merged, the cost line after
                   // the expense with cost type, profit centre and the debit side.
@@ -515,7 +459,7 @@ TEST_F(CsvRzlImport, RzlPayrollLinesTakeTheirDocumentTypesAccountAndTheirSideFro
                   erwartet.emplace_back(gegen, lohn);
                   saldo9100 -= Currency(30);
                   EXPECT_EQ(konten, erwartet) << j.join(u'\n').toStdString();
-                  const std::map<QString, Currency> dd = aenderung(vorher, alleSalden());
+                  const std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
                   EXPECT_EQ(dd.at(lohn), saldo9100);
                   EXPECT_EQ(dd.at(gegen), -saldo9100);
                   EXPECT_EQ(dd.size(), 2u);

@@ -29,26 +29,6 @@ void dateiSchreiben(const QString& datei, const QStringList& zeilen)
     qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
-std::map<QString, Currency> aenderung(const std::map<QString, Currency>& vorher, const std::map<QString, Currency>& nachher)
-{
-    std::map<QString, Currency> r;
-    for (const auto& [k, s] : nachher) {
-        const auto it = vorher.find(k);
-        const Currency d = s - (it == vorher.end() ? Currency() : it->second);
-        if (d != Currency())
-            r[k] = d;
-    }
-    return r;
-}
-
-Currency summe(const std::map<QString, Currency>& m)
-{
-    Currency s;
-    for (const auto& [k, v] : m)
-        s += v;
-    return s;
-}
-
 // A G/L account the bookkeeper adds, without VAT.
 void konto(const char* nr)
 {
@@ -141,10 +121,10 @@ TEST_F(ZahlungsanbieterImport, StripePayoutsComeInWithTheAccountsOfItsOptionsDia
                       ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "STRIPE CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {csv}));
                       protokoll = empfaenger.Texte();
                   }
-                  const std::map<QString, Currency> d = aenderung(vorher, alleSalden());
+                  const std::map<QString, Currency> d = saldenAenderung(vorher, alleSalden());
                   for (const auto& [k, s] : erwartet)
                       EXPECT_EQ(d.count(k) ? d.at(k) : Currency(), s) << k.toStdString() << protokoll.join(u'\n').toStdString();
-                  EXPECT_EQ(summe(d), Currency()) << "every voucher balances";
+                  EXPECT_EQ(saldenSumme(d), Currency()) << "every voucher balances";
                   EXPECT_EQ(MandantDivEinstellung->SachkontoSplittErlaubt, splitt) << "the client's flag is back";
 
                   // A date that is none stops the run at its line; nothing more is booked.
@@ -152,7 +132,7 @@ TEST_F(ZahlungsanbieterImport, StripePayoutsComeInWithTheAccountsOfItsOptionsDia
                   const std::map<QString, Currency> zwischen = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "STRIPE CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {csv},
                                                            QStringLiteral("payout.csv Zeile 3: \"2026-13-01 10:00\" ist kein gültiges Datum")));
-                  EXPECT_TRUE(aenderung(zwischen, alleSalden()).empty());
+                  EXPECT_TRUE(saldenAenderung(zwischen, alleSalden()).empty());
               }),
               0);
 }
@@ -213,10 +193,10 @@ TEST_F(ZahlungsanbieterImport, HobexGroupsComeInAndARefusedTerminalComesInWithTh
                   const QStringList bez = {QStringLiteral("Bewegungsdaten-Datei:")};
                   const std::map<QString, Currency> vorher = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}));
-                  std::map<QString, Currency> dd = aenderung(vorher, alleSalden());
+                  std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
                   for (const auto& [k, s] : ohne4992)
                       EXPECT_EQ(dd.count(k) ? dd.at(k) : Currency(), s) << k.toStdString();
-                  EXPECT_EQ(summe(dd), Currency());
+                  EXPECT_EQ(saldenSumme(dd), Currency());
                   const QDir fehlerhaft(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/Hobex Schnittstelle/Fehlerhaft"));
                   ASSERT_FALSE(fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files).isEmpty());
 
@@ -224,17 +204,17 @@ TEST_F(ZahlungsanbieterImport, HobexGroupsComeInAndARefusedTerminalComesInWithTh
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}, QString(), [&] {
                       ui.services.ExpectMessage(QStringLiteral("wurden 2 Buchungen nicht importiert!"), mrNo);
                   }));
-                  dd = aenderung(vorher, alleSalden());
+                  dd = saldenAenderung(vorher, alleSalden());
                   for (const auto& [k, s] : erwartet)
                       EXPECT_EQ(dd.count(k) ? dd.at(k) : Currency(), s) << k.toStdString();
-                  EXPECT_EQ(summe(dd), Currency());
+                  EXPECT_EQ(saldenSumme(dd), Currency());
 
                   // A payout date that is none stops the run naming file and line.
                   dateiSchreiben(csv, {datei[0], datei[1], QStringLiteral("101;;;%1;;VISA;R;1,00;EUR;0;0;0;;").arg(d)});
                   const std::map<QString, Currency> zwischen = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(
                       spezialimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}, QStringLiteral("hobex.csv Zeile 3: Fehler:  ist kein Datum!")));
-                  EXPECT_TRUE(aenderung(zwischen, alleSalden()).empty());
+                  EXPECT_TRUE(saldenAenderung(zwischen, alleSalden()).empty());
               }),
               0);
 }
