@@ -354,7 +354,7 @@ TEST_F(FibuLohnKonverter, JetfibuPairsDebitAndCreditLinesAndThePayrollVariantBoo
 }
 
 // SWS payroll: the "9" records sorted, so two records of one month, document and accounts merge
-// although others lie between; the net amount on the expense account gets its input tax and a
+// although others lie between; a record on a VAT collective account books nothing; the net amount on the expense account gets its input tax and a
 // cost line of the net amount on a cost centre the client lacks, which the import creates. SBS:
 // gross amounts whose VAT comes out, adjacent records merged, position 5 swapping the sides.
 TEST_F(FibuLohnKonverter, SwsAndSbsPayrollBookMonthlySumsWithTheirVatAndCostShares)
@@ -377,9 +377,19 @@ TEST_F(FibuLohnKonverter, SwsAndSbsPayrollBookMonthlySumsWithTheirVatAndCostShar
                                    {33, soll ? QStringLiteral("S") : QStringLiteral(" ")}, {34, nullen(QString::fromLatin1(cent), 12)}, {46, QStringLiteral("Lohn")},
                                    {76, nullen(QString::fromLatin1(kst), 8)}});
                   };
+                  // A VAT account of the chart: an account with a VAT collective relation.
+                  QString mwstKonto;
+                  {
+                      TSachkonto s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      for (s.GetPB()->First(); s.GetPB()->status() == 0 && mwstKonto.isEmpty(); s.GetPB()->Next())
+                          if (s.LMwst_Sammelkonten())
+                              mwstKonto = s.LKtonr().trimmed();
+                  }
+                  ASSERT_FALSE(mwstKonto.isEmpty());
                   const QString swsDatei = ordner + QStringLiteral("/SWS.TXT");
                   ansiSchreiben(swsDatei, {sws("7600", "L1", true, "10000", "300"), sws("2800", "L1", false, "50000", ""), QStringLiteral("1 Kopfsatz"),
-                                           sws("7600", "L1", true, "5050", "300")});
+                                           sws(mwstKonto.toLatin1().constData(), "L1", false, "99900", ""), sws("7600", "L1", true, "5050", "300")});
                   const Currency n1 = Currency(100), n2 = geld("50.50");
                   const std::map<QString, Currency> vorher = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "SWS-LOHN (Koresplit) Schnittstelle", {QStringLiteral("Bewegungen Datei:")}, {swsDatei}));
