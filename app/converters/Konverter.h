@@ -29,6 +29,11 @@ void HobexRegistrieren();
 void IgelRegistrieren();
 // The hotel system's XML export
 void HogastRegistrieren();
+// The HS Finanzwesen DF2, JetFIBU, SWS/SBS payroll (cost split) and SAP interfaces.
+void Df2Registrieren();
+void JetfibuRegistrieren();
+void LohnKoresplitRegistrieren();
+void SapRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -30,6 +30,11 @@ void AlleRegistrieren()
     IgelRegistrieren();
     // The hotel system's XML export
     HogastRegistrieren();
+    // The HS Finanzwesen DF2, JetFIBU, SWS/SBS payroll (cost split) and SAP interfaces.
+    Df2Registrieren();
+    JetfibuRegistrieren();
+    LohnKoresplitRegistrieren();
+    SapRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -1,6 +1,8 @@
 #include "app/converters/Kostenzeilen.h"
 
 #include "app/bookingimport/KoreImportZeile.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportLines.h"
 
 #include "base/utils/DivUtils.h"
 
@@ -28,6 +30,15 @@ QString Text(const TKostenanteil& k)
     else if (k.seite == u'N')
         setze(K::Seite, QStringLiteral("H"));
     return f.join(u'\t') + u'\t';
+}
+
+void BuchungSchreiben(TVtlTextWriter& w, TVtlBewImportLine& buchung, const QStringList& kore)
+{
+    if (!kore.isEmpty())
+        buchung.Set(QStringLiteral("Kore_Zeilen"), QStringLiteral("J"));
+    w.WriteLine(buchung.GetasString());
+    for (const QString& k : kore)
+        w.WriteLine(k);
 }
 
 } // namespace Kostenzeilen

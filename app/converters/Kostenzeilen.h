@@ -6,6 +6,7 @@
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 struct TKostenanteil {
     // 'J' the debit account's share, 'N' the credit account's, null: the booking's G/L side.
@@ -16,7 +17,14 @@ struct TKostenanteil {
     QString waehrung = QStringLiteral("EUR");
 };
 
+class TVtlTextWriter;
+class TVtlBewImportLine;
+
+
 namespace Kostenzeilen {
 // The cost line's text (every field followed by a TAB, no line end).
 QString Text(const TKostenanteil& k);
+// Writes the booking line and its cost lines after it; with cost lines the booking line carries
+// Kore_Zeilen "J", without them the account's own distribution applies.
+void BuchungSchreiben(TVtlTextWriter& w, TVtlBewImportLine& buchung, const QStringList& kore);
 } // namespace Kostenzeilen

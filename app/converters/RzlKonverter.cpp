@@ -8,6 +8,7 @@
 
 #include "app/converters/CsvFelder.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/KonverterSuche.h"
 #include "app/converters/Kostenzeilen.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -164,11 +165,7 @@ private:
         {
             if (!offen)
                 return;
-            if (!offenKore.isEmpty())
-                offen->Set(QStringLiteral("Kore_Zeilen"), QStringLiteral("J"));
-            w.WriteLine(offen->GetasString());
-            for (const QString& k : offenKore)
-                w.WriteLine(k);
+            Kostenzeilen::BuchungSchreiben(w, *offen, offenKore);
             offen.reset();
             offenKore.clear();
         }
@@ -289,12 +286,7 @@ private:
         l.SetBetrag(QStringLiteral("Brutto_Inland"), inlandBrutto);
         l.SetBetrag(QStringLiteral("Mwst_Inland"), inlandMwst);
         const QString d = f(4);
-        TDateTime datum;
-        bool ok = d.size() == 8;
-        for (const QChar c : d)
-            ok = ok && c.isDigit();
-        if (!ok || !TDateTime::TryEncodeDate(d.mid(4, 4).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt(), datum))
-            throw EConvertError(QStringLiteral("\"%1\" ist kein Datum (TTMMJJJJ)").arg(d));
+        const TDateTime datum = KonverterSuche::TTMMJJJJ(d);
         l.SetDatum(QStringLiteral("Belegdatum"), datum);
         l.Set(QStringLiteral("Belegart"), belegart);
         l.Set(QStringLiteral("Belegnummer"), f(15).isEmpty() ? d.mid(2, 2) : f(15));

@@ -110,11 +110,12 @@ std::vector<TVtlImportFileConfig>& TBaseVtlImportConverter::GetVtlImportFileConf
     return fConfigs;
 }
 
-void TBaseVtlImportConverter::SlotAnhaengen(const char* bez, const char* exts)
+void TBaseVtlImportConverter::SlotAnhaengen(const char* bez, const char* exts, bool mussExistieren)
 {
     TVtlImportFileConfig c;
     c.SetFileBez(QString::fromUtf8(bez));
     c.SetFileExts(QString::fromUtf8(exts));
+    c.SetFileMustExist(mussExistieren);
     fConfigs.push_back(c);
 }
 

@@ -44,6 +44,8 @@ public:
     virtual void StartImport() = 0;
 
     QString FileName, OrigFilePath, DeleteFileName, DeleteFileDir;
+    // The last StartImport went through (set by Abschliessen).
+    bool Erfolgreich() const { return fErfolgreich; }
 
     // Whether the last StartImport went through.
     bool Erfolgreich() const { return fErfolgreich; }
@@ -124,7 +126,7 @@ public:
     // flag is set, and adds it to the list.
     IVtlImport& ImporterAnhaengen(const QString& art, const QString& datei, const QString& loeschDatei = QString());
     // One input slot more, for InitImportFileConfigs.
-    void SlotAnhaengen(const char* bez, const char* exts);
+    void SlotAnhaengen(const char* bez, const char* exts, bool mussExistieren = true);
 
 private:
     QString fInput[4];

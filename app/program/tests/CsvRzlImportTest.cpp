@@ -38,29 +38,6 @@ void lauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, con
     spezialimportLauf(main, ui, konverter, bez, dateien, fehler, fragen);
 }
 
-// The cost movements on the cost centre of that code, summed in the book currency.
-Currency koreSumme(const QString& kst)
-{
-    Currency s;
-    TBaseKoreBewegung k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
-        TBaseKostenstelle c;
-        if (LiesID(c, k.fKostenstelle_ID) && c.LCode().trimmed() == kst)
-            s += Currency(k.fBetrag);
-    }
-    return s;
-}
-
-// The VAT a net amount carries at the rate, to the cent with half a cent away from zero.
-Currency steuerAufNetto(Currency netto, Currency satz)
-{
-    const __int128 n = __int128(netto.Raw()) * satz.Raw();
-    const __int128 d = __int128(Currency(100).Raw()) * 100;
-    const __int128 cent = n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
-    return Currency::FromRaw(int64_t(cent * 100));
-}
-
 // The account's one cost distribution takes 100 %, as the bookkeeper completes it.
 void ganzVerteilt(const QString& ktonr)
 {
@@ -96,18 +73,6 @@ void neuesSachkonto(const char* nr)
 
 QString komma(Currency c) { return c.ToString(2).replace(u'.', u','); }
 
-// The rate of a G/L account of the standard chart.
-Currency kontoSatz(const char* nr)
-{
-    TSachkonto s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKontonummer(QString::fromLatin1(nr));
-    s.GetPB()->Curr();
-    EXPECT_EQ(s.GetPB()->status(), 0) << nr;
-    TBaseMwstProzent p;
-    return LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
-}
-
 class CsvRzlImport : public ErsterTag { };
 
 // CSVImport.cfg names the sender's columns; the keep list takes AR and ER as whole items only.
@@ -123,7 +88,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
-                  const Currency erloesSatz = kontoSatz("4000");
+                  const Currency erloesSatz = sachkontoSatz("4000");
                   const Currency aufwandSatz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("A1"), QStringLiteral("KA1"), true);
                   ganzVerteilt(QStringLiteral("7600"));
                   ansiZeilenSchreiben(ordner + QStringLiteral("/CSVImport.cfg"),
@@ -148,7 +113,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                       const Currency netto = Currency::FromString(QString::fromLatin1(z.netto).replace(u',', u'.'));
                       datei << QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;Text %1;%9")
                                    .arg(QLatin1String(z.nr), tag.toString(QStringLiteral("dd.MM.yyyy")), QLatin1String(z.soll), QLatin1String(z.haben),
-                                        QLatin1String(z.netto), komma(steuerAufNetto(netto, z.satz)), komma(z.satz), QLatin1String(z.art), QLatin1String(z.kst));
+                                        QLatin1String(z.netto), komma(steuerAufNettoCent(netto, z.satz)), komma(z.satz), QLatin1String(z.art), QLatin1String(z.kst));
                   }
                   const QString csv = ordner + QStringLiteral("/Buchungen.csv");
                   ansiZeilenSchreiben(csv, datei);
@@ -161,7 +126,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                       if (QByteArray(z.art) == "R")
                           continue;
                       const Currency netto = Currency::FromString(QString::fromLatin1(z.netto).replace(u',', u'.'));
-                      const Currency mwst = steuerAufNetto(netto, z.satz);
+                      const Currency mwst = steuerAufNettoCent(netto, z.satz);
                       const bool bankSoll = QByteArray(z.soll) == "2800";
                       erwartet[QString::fromLatin1(z.soll)] += bankSoll ? netto + mwst : netto;
                       erwartet[QString::fromLatin1(z.haben)] -= bankSoll ? netto : netto + mwst;
@@ -189,7 +154,7 @@ TEST_F(CsvRzlImport, CsvBookingsComeInWithTheirVatAndARefusedLineComesInWithTheN
                       if (!ohne4999.contains(k))
                           mwstKonten += s;
                   EXPECT_EQ(mwstKonten, steuer) << "the VAT of the sales and the purchase";
-                  EXPECT_EQ(koreSumme(QStringLiteral("A1")), Currency::FromString(QStringLiteral("250.10"))) << "the cost centre of the line";
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("A1")), Currency::FromString(QStringLiteral("250.10"))) << "the cost centre of the line";
                   const QDir fehlerhaft(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/CSV Schnittstelle/Fehlerhaft"));
                   ASSERT_FALSE(fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files).isEmpty());
 
@@ -247,7 +212,7 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
                   const QString d = tag.toString(QStringLiteral("ddMMyyyy"));
-                  const Currency erloesSatz = kontoSatz("4000");
+                  const Currency erloesSatz = sachkontoSatz("4000");
                   const Currency aufwandSatz = kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("200"), QStringLiteral("K7600"), true);
                   ganzVerteilt(QStringLiteral("7600"));
                   neuesSachkonto("9100");
@@ -263,8 +228,8 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
                   ansiZeilenSchreiben(kunden, {rzl({{1, "20001"}, {2, "1"}, {4, "ATU12345678"}, {5, "1"}, {6, "Müller GmbH"}, {7, "Hauptstraße 1"}, {8, "Wien"}, {9, "J"}, {13, "A"}, {14, "1010"}}),
                                           rzl({{1, "20002"}, {2, "2"}, {6, "Kein Kunde"}}), rzl({{1, "20003"}, {2, "5"}}), rzl({{2, "1"}, {6, "Ohne Konto"}})});
                   const Currency n1 = Currency(500), n2 = Currency::FromString(QStringLiteral("416.67"));
-                  const Currency v1 = steuerAufNetto(n1, erloesSatz), v2 = steuerAufNetto(n2, erloesSatz);
-                  const Currency vA = steuerAufNetto(Currency(100), aufwandSatz);
+                  const Currency v1 = steuerAufNettoCent(n1, erloesSatz), v2 = steuerAufNettoCent(n2, erloesSatz);
+                  const Currency vA = steuerAufNettoCent(Currency(100), aufwandSatz);
                   const QString bew = ordner + QStringLiteral("/BUCHUNGEN.asc");
                   const QString k = QStringLiteral("EUR");
                   ansiZeilenSchreiben(bew, {
@@ -323,7 +288,7 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
                       if (!QStringList({QStringLiteral("4000"), QStringLiteral("7600"), QStringLiteral("9100"), QStringLiteral("2800"), QStringLiteral("20001")}).contains(nr))
                           mwst += s;
                   EXPECT_EQ(mwst, vA - v1 - v2);
-                  EXPECT_EQ(koreSumme(QStringLiteral("200")), Currency(100)) << "the net expense on its cost centre";
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("200")), Currency(100)) << "the net expense on its cost centre";
 
                   // The journal as converted: four lines, the split merged, the cost line after
                   // the expense with cost type, profit centre and the debit side.

@@ -1031,7 +1031,7 @@ inline QStringList textZeilenLesen(const QString& datei)
     return r;
 }
 
-// The changes of the balances between two snapshots, zero ones left out.
+// The changes of the balances between two snapshots of alleSalden, zero ones left out.
 inline std::map<QString, Currency> saldenAenderung(const std::map<QString, Currency>& vorher, const std::map<QString, Currency>& nachher)
 {
     std::map<QString, Currency> r;
@@ -1070,6 +1070,42 @@ inline void konverterEinstellen(TfmMainFibu& main, TScriptedUiServices& ui, cons
     main.Aktion(QStringLiteral("miImportNeu"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
+}
+
+// The cost movements on the cost centre of that code, summed in the book currency.
+inline Currency koreSummeKostenstelle(const QString& kst)
+{
+    Currency s;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+        TBaseKostenstelle c;
+        if (LiesID(c, k.fKostenstelle_ID) && c.LCode().trimmed() == kst)
+            s += Currency(k.fBetrag);
+    }
+    return s;
+}
+
+// The VAT a net amount carries at the rate, to the cent with half a cent away from zero,
+// computed apart from the program's own rounding.
+inline Currency steuerAufNettoCent(Currency netto, Currency satz)
+{
+    const __int128 n = __int128(netto.Raw()) * satz.Raw();
+    const __int128 d = __int128(Currency(100).Raw()) * 100;
+    const __int128 cent = n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+    return Currency::FromRaw(int64_t(cent * 100));
+}
+
+// The VAT rate of a G/L account of the open client (0 without one).
+inline Currency sachkontoSatz(const char* nr)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(QString::fromLatin1(nr));
+    s.GetPB()->Curr();
+    EXPECT_EQ(s.GetPB()->status(), 0) << nr;
+    TBaseMwstProzent p;
+    return LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
 }
 
 } // namespace erstermonat

@@ -28,15 +28,6 @@ using namespace erstermonat;
 
 namespace hogastimport {
 
-// The VAT of a net amount at a rate, to the cent with half a cent away from zero; computed apart
-// from the program.
-Currency mwst(Currency netto, int prozent)
-{
-    const __int128 n = __int128(netto.Raw()) * prozent, d = 100 * 100;
-    const __int128 cent = n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
-    return Currency::FromRaw(int64_t(cent * 100));
-}
-
 class HogastImport : public ErsterTag { };
 
 TEST_F(HogastImport, SupplierInvoicesComeInWithTheirVatTheirSupplierAndALineOfTheBankAutomation)
@@ -131,13 +122,13 @@ TEST_F(HogastImport, SupplierInvoicesComeInWithTheirVatTheirSupplierAndALineOfTh
 
                   // What the export makes of the books, computed here.
                   std::map<QString, Currency> erwartet;
-                  const Currency m1 = mwst(Currency(1000), 20), m2 = mwst(Currency(30), 10);
+                  const Currency m1 = steuerAufNettoCent(Currency(1000), Currency(20)), m2 = steuerAufNettoCent(Currency(30), Currency(10));
                   erwartet[QStringLiteral("5000")] += Currency(1000);
                   erwartet[QStringLiteral("5020")] += Currency(30);
                   erwartet[QStringLiteral("33011")] -= Currency(1000) + m1 + Currency(30) + m2;
                   const Currency netto2 = Currency::FromString(QStringLiteral("8.34")), brutto2 = Currency::FromString(QStringLiteral("10.03"));
                   const Currency m3 = brutto2 - netto2;
-                  EXPECT_EQ(m3 - mwst(netto2, 20), Currency::FromString(QStringLiteral("0.02"))) << "the export's difference";
+                  EXPECT_EQ(m3 - steuerAufNettoCent(netto2, Currency(20)), Currency::FromString(QStringLiteral("0.02"))) << "the export's difference";
                   erwartet[QStringLiteral("5000")] += netto2;
                   erwartet[QStringLiteral("33012")] -= brutto2;
                   const Currency vorsteuer = m1 + m2 + m3;

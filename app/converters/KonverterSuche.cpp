@@ -1,0 +1,45 @@
+#include "app/converters/KonverterSuche.h"
+
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/LiesID.h"
+
+namespace KonverterSuche {
+
+TBelegartInfo Belegart(const QString& code)
+{
+    TBelegartInfo r;
+    TBaseBelegart ba;
+    ba.GetPB()->SetStatusFilter({4, 9});
+    ba.SetKeyMatchcode(code);
+    ba.GetPB()->Get(5);
+    if (ba.GetPB()->status() != 0 || ba.LBezeichnung().trimmed() != code.trimmed())
+        return r;
+    r.gefunden = true;
+    r.bezeichnung = ba.LBezeichnung().trimmed();
+    TBaseSachkonto s;
+    if (LiesID(s, ba.fSachkonto_ID))
+        r.sachkonto = s.LKtonr().trimmed();
+    return r;
+}
+
+QString OhneNullen(const QString& text)
+{
+    QString t = text.trimmed();
+    qsizetype i = 0;
+    while (i < t.size() && t[i] == u'0')
+        ++i;
+    return t.mid(i);
+}
+
+TDateTime TTMMJJJJ(const QString& text)
+{
+    TDateTime d;
+    bool ok = text.size() == 8;
+    for (const QChar c : text)
+        ok = ok && c.isDigit();
+    if (!ok || !TDateTime::TryEncodeDate(text.mid(4, 4).toInt(), text.mid(2, 2).toInt(), text.left(2).toInt(), d))
+        throw EConvertError(QStringLiteral("\"%1\" ist kein Datum (TTMMJJJJ)").arg(text));
+    return d;
+}
+
+} // namespace KonverterSuche

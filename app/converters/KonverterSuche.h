@@ -1,0 +1,22 @@
+#pragma once
+// Look-ups and field helpers the accounting and payroll converters share.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+// A document type of the client found by its code (its name, the key the type is found by).
+struct TBelegartInfo {
+    bool gefunden = false;
+    QString bezeichnung;
+    // The number of its G/L account; empty when it has none.
+    QString sachkonto;
+};
+
+namespace KonverterSuche {
+TBelegartInfo Belegart(const QString& code);
+// A number field without its leading zeros ("000" gives the empty text).
+QString OhneNullen(const QString& text);
+// A date of eight digits, day, month and year (TTMMJJJJ); raises EConvertError for any other text.
+TDateTime TTMMJJJJ(const QString& text);
+} // namespace KonverterSuche
