@@ -27,6 +27,9 @@ void ZahlungsanbieterRegistrieren();
 void HobexRegistrieren();
 // IGEL takeover
 void IgelRegistrieren();
+// DPW payroll
+void DpwRegistrieren();
+void DpwLohnRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

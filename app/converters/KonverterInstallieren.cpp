@@ -28,6 +28,9 @@ void AlleRegistrieren()
     HobexRegistrieren();
     // IGEL takeover
     IgelRegistrieren();
+    // DPW payroll
+    DpwRegistrieren();
+    DpwLohnRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
