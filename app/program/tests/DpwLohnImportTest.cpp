@@ -77,15 +77,15 @@ TKore koreSummen()
     return r;
 }
 
-// The payroll's document type "LV" with its clearing account.
-void lohnBelegart(const QString& ktonr)
+// The payroll's document type ("LV" unless named) with its clearing account (none for empty).
+void lohnBelegart(const QString& ktonr, const QString& name = QStringLiteral("LV"))
 {
     RunInTransaction([&] {
         TBelegart b;
         b.Init();
         b.fCode = b.LNextCode();
-        b.SBezeichnung(QStringLiteral("LV"));
-        TKonto* k = KontoWoPB(ktonr);
+        b.SBezeichnung(name);
+        TKonto* k = ktonr.isEmpty() ? nullptr : KontoWoPB(ktonr);
         b.fSachkonto_ID = k && k->LSachkonto() ? int32_t(k->LSachkonto()->fID) : 0;
         b.GetPB()->Insert();
         ASSERT_EQ(b.GetPB()->status(), 0);
@@ -168,7 +168,8 @@ TEST_F(DpwLohnImport, PayrollRowsAreGroupedTranslatedAndBookedWithTheirVatAndCos
                   kostenstelle(QStringLiteral("99"));
                   kostenstelle(QStringLiteral("199"));
                   schreiben(ordner + QStringLiteral("/DPWImport.cfg"), {QStringLiteral("[Optionen]"), QStringLiteral("KoreSplit=1"), QStringLiteral("[Betrag]"),
-                                                                     QStringLiteral("@@=Wert"), QStringLiteral("[KST]"), QStringLiteral("@-=99")});
+                                                                     QStringLiteral("@@=Wert"), QStringLiteral("[KST]"), QStringLiteral("@-=99"),
+                                                                     QStringLiteral("[Default]"), QStringLiteral("OEM=J")});
                   schreiben(ordner + QStringLiteral("/VeltaraImport.cfg"), {QStringLiteral("[SACHKONTO]"), QStringLiteral("6201=6200")});
                   struct TZ {
                       const char *mo, *em, *soll, *haben, *wert, *v, *kst, *text;
@@ -189,7 +190,7 @@ TEST_F(DpwLohnImport, PayrollRowsAreGroupedTranslatedAndBookedWithTheirVatAndCos
                                         jahr, QLatin1String(z.soll), QLatin1String(z.haben), QLatin1String(z.wert), QLatin1String(z.v), QString::fromUtf8(z.text),
                                         QLatin1String(z.kst));
                   const QString export_ = ordner + QStringLiteral("/Lohn.csv");
-                  schreiben(export_, datei);
+                  schreiben(export_, datei, true);
 
                   // Computed apart from the converter, row by row.
                   const Currency gehalt = geld(QStringLiteral("1234,56")) + geld(QStringLiteral("100,01")) + geld(QStringLiteral("1,00"));
@@ -224,12 +225,14 @@ TEST_F(DpwLohnImport, PayrollRowsAreGroupedTranslatedAndBookedWithTheirVatAndCos
                   const qsizetype koreZeilen = j.filter(QRegularExpression(QStringLiteral("^K\t"))).size();
                   EXPECT_EQ(koreZeilen, 6) << j.join(u'\n').toStdString();
                   EXPECT_EQ(j.size() - koreZeilen, 3) << j.join(u'\n').toStdString();
+                  EXPECT_EQ(j.filter(QStringLiteral("\tGehälter\t")).size(), 1) << "the texts read in the OEM code page";
               }),
               0);
 }
 
-// A document type or account the client lacks ends the conversion with the row named; nothing
-// of the export is booked.
+// A document type the client lacks or one without its G/L account, an account the client lacks
+// or an amount that can only be guessed at ends the conversion with the row named; nothing of
+// the export is booked. An export named ".TXT" is split at ";", one named ".txt" at TAB.
 TEST_F(DpwLohnImport, AnUnknownDocumentTypeOrAccountStopsTheConversionAndBooksNothing)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -240,9 +243,11 @@ TEST_F(DpwLohnImport, AnUnknownDocumentTypeOrAccountStopsTheConversionAndBooksNo
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate().addMonths(1);
                   lohnBelegart(QStringLiteral("3600"));
+                  lohnBelegart(QString(), QStringLiteral("LO"));
                   const struct {
                       const char *buKreis, *soll, *betrag, *fehler;
                   } faelle[] = {
+                      {"LO", "6200", "10,00", "Lohn.txt Zeile 3: Bei der Belegart LO muss ein Sachkonto hinterlegt sein!"},
                       {"XY", "6200", "10,00", "Lohn.txt Zeile 3: Belegart XY existiert nicht!"},
                       {"LV", "6999", "10,00", "Lohn.txt Zeile 3: Konto 6999 existiert nicht!"},
                       {"LV", "6200", "12.50", "Lohn.txt Zeile 3: \"12.50\" ist kein gültiger Betrag"},
@@ -258,6 +263,13 @@ TEST_F(DpwLohnImport, AnUnknownDocumentTypeOrAccountStopsTheConversionAndBooksNo
                                                                 QString::fromUtf8(f.fehler)));
                       EXPECT_EQ(alleSalden(), vorher) << f.fehler;
                   }
+                  // ".TXT" is not ".txt": that export is split at ";".
+                  const QString gross = ordner + QStringLiteral("/Lohn.TXT");
+                  schreiben(gross, {QStringLiteral("MO;JAHR;KONTO S;KONTO H;BETRAG;BU-KREIS"), QStringLiteral("%1;%2;6200;3600;12,34;LV").arg(monat.month()).arg(monat.year())});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "DPW-Lohn", kBewegungsdatei, {gross}));
+                  EXPECT_EQ(aenderung(vorher, alleSalden()),
+                            (std::map<QString, Currency> {{QStringLiteral("3600"), -geld(QStringLiteral("12,34"))}, {QStringLiteral("6200"), geld(QStringLiteral("12,34"))}}));
               }),
               0);
 }
