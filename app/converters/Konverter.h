@@ -34,6 +34,9 @@ void Df2Registrieren();
 void JetfibuRegistrieren();
 void LohnKoresplitRegistrieren();
 void SapRegistrieren();
+// DPW payroll
+void DpwRegistrieren();
+void DpwLohnRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -35,6 +35,9 @@ void AlleRegistrieren()
     JetfibuRegistrieren();
     LohnKoresplitRegistrieren();
     SapRegistrieren();
+    // DPW payroll
+    DpwRegistrieren();
+    DpwLohnRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -25,6 +25,7 @@ QString Text(const TKostenanteil& k)
     setze(K::Kostentraeger, k.kostentraeger);
     setze(K::Waehrung, k.waehrung);
     setze(K::Betrag, RoundExtC(k.betrag, 2).ToString(2).replace(u'.', u','));
+    setze(K::Menge, k.menge);
     if (k.seite == u'J')
         setze(K::Seite, QStringLiteral("S"));
     else if (k.seite == u'N')

@@ -14,6 +14,7 @@ struct TKostenanteil {
     QString kostenstelle, kostenart, kostentraeger, profitcenter;
     TDateTime datum;
     Currency betrag; // rounded to the cent, halves away from zero
+    QString menge;   // the units as the source writes them; empty: none
     QString waehrung = QStringLiteral("EUR");
 };
 
