@@ -1010,4 +1010,15 @@ inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const 
     EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
 }
 
+// The number of vouchers in the open client's journal.
+inline int belege()
+{
+    int n = 0;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        ++n;
+    return n;
+}
+
 } // namespace erstermonat
