@@ -1203,38 +1203,13 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
         else if (erste.satzart == QLatin1String("X"))
             KoreEinzelzeileBuchen(erste.felder, lauf);
         else {
-            using F = TVtlBewImpLine;
-            const TVtlBewImpLine& l = b.buchungen.front();
-            TDateTime datum;
-            if (!l.Datum(F::Belegdatum, datum))
-                throw EValidationViolation(QStringLiteral("Belegdatum fehlt"));
-            // A fiscal year comes from the fiscal-year editor with its settings, never from a data line.
-            auto bj = TBuchungsjahr::CreateByDate(datum);
-            if (!bj)
-                throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt für das Belegdatum %1").arg(l.Wert(F::Belegdatum).trimmed()));
-            const QString belegart = l.Wert(F::Belegart).trimmed();
-            if (lauf.ErstesBuchungsjahr == 0)
-                lauf.ErstesBuchungsjahr = erstesBuchungsjahr();
             TJournalHeader kopf;
-            kopf.Init();
-            kopf.SJournalart_Nr(jaFibu);
-            kopf.fBelegart_ID = belegartID(belegart, lauf);
-            kopf.fBuchungsjahr_ID = bj->fID;
-            kopf.SBelegdatum(datum);
-            kopf.SBelegnummer(l.Wert(F::Belegnummer).trimmed());
-            const int32_t benutzer = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
-            kopf.fBenutzer_ID = benutzer;
-            kopf.SQuelle(identitaet);
-            kopf.SErstellungsDatumZeit(TDateTime::Now());
-            kopf.PruefeBelegdatumssperre();
+            BelegKopfVorbereiten(kopf, b.buchungen.front(), identitaet, lauf);
             kopf.GetPB()->Insert();
             int sort = 1;
             for (size_t i = 0; i < b.buchungen.size(); ++i) {
                 lauf.ZeilenNr = b.zeilen.empty() ? 0 : int32_t(b.buchungen.size() == b.zeilen.size() ? b.zeilen[i].nr : b.zeilen.front().nr);
-                if (eroeffnungsbilanzBuchen(kopf, b.buchungen[i], lauf))
-                    continue;
-                zeileBuchen(kopf, b.buchungen[i], b.kore[i], sort, lauf);
-                sort = sort == 1 ? 3 : sort + 1;
+                BelegZeileBuchen(kopf, b.buchungen[i], b.kore[i], sort, lauf);
             }
             lauf.ZeilenNr = erste.nr;
             // A voucher of opening balances only keeps its header without lines: it carries the
@@ -1259,6 +1234,51 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
     lauf.ZeilenNr = 0;
     return true;
 }
+
+} // namespace
+
+void BelegKopfVorbereiten(TJournalHeader& kopf, const TVtlBewImpLine& l, const QString& quelle, TBuchungsImportLauf& lauf)
+{
+    using F = TVtlBewImpLine;
+    TDateTime datum;
+    if (!l.Datum(F::Belegdatum, datum))
+        throw EValidationViolation(QStringLiteral("Belegdatum fehlt"));
+    // A fiscal year comes from the fiscal-year editor with its settings, never from a data line.
+    auto bj = TBuchungsjahr::CreateByDate(datum);
+    if (!bj)
+        throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt für das Belegdatum %1").arg(l.Wert(F::Belegdatum).trimmed()));
+    const QString belegart = l.Wert(F::Belegart).trimmed();
+    if (lauf.ErstesBuchungsjahr == 0)
+        lauf.ErstesBuchungsjahr = erstesBuchungsjahr();
+    kopf.Init();
+    kopf.SJournalart_Nr(jaFibu);
+    kopf.fBelegart_ID = belegartID(belegart, lauf);
+    kopf.fBuchungsjahr_ID = bj->fID;
+    kopf.SBelegdatum(datum);
+    kopf.SBelegnummer(l.Wert(F::Belegnummer).trimmed());
+    const int32_t benutzer = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    kopf.fBenutzer_ID = benutzer;
+    kopf.SQuelle(quelle);
+    kopf.SErstellungsDatumZeit(TDateTime::Now());
+    kopf.PruefeBelegdatumssperre();
+}
+
+bool BelegZeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vector<QStringList>& kore, int& sort,
+                      TBuchungsImportLauf& lauf)
+{
+    if (eroeffnungsbilanzBuchen(kopf, l, lauf))
+        return false;
+    zeileBuchen(kopf, l, kore, sort, lauf);
+    sort = sort == 1 ? 3 : sort + 1;
+    return true;
+}
+
+bool SetztBelegFort(const TVtlBewImpLine& vorher, const TVtlBewImpLine& zeile)
+{
+    return TBelegSchluessel::Von(zeile).Setzt(TBelegSchluessel::Von(vorher));
+}
+
+namespace {
 
 // Every voucher commits or aborts on its own; inside a caller's transaction an abort would take
 // the caller's work along, so a run never starts inside one.

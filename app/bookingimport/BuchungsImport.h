@@ -10,9 +10,14 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <vector>
+
+#include <QtCore/QStringList>
 
 class QIODevice;
 class TBaseUVA;
+class TJournalHeader;
+struct TVtlBewImpLine;
 
 namespace BuchungsImport {
 
@@ -47,5 +52,18 @@ bool& ImportMwstToleranz();
 
 // Reads booking lines from quelle and posts them; refused lines go to fehler (dropped without).
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf);
+
+// The steps of one voucher for imports that read their lines elsewhere (the configured journal
+// lines), inside the caller's transaction. The header of a voucher whose first line is l, not yet
+// inserted: its document type, fiscal year (none: refused), number, user and source.
+void BelegKopfVorbereiten(TJournalHeader& kopf, const TVtlBewImpLine& l, const QString& quelle, TBuchungsImportLauf& lauf);
+// Posts the line l with its cost lines into kopf as the booking entry posts it, sort being the
+// line's sort number in the voucher (1 for the first, counted on); false when it went into the
+// opening balances instead.
+bool BelegZeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vector<QStringList>& kore, int& sort,
+                      TBuchungsImportLauf& lauf);
+// Whether zeile continues the voucher of the line vorher: the same voucher data and one of the
+// two accounts on the same side.
+bool SetztBelegFort(const TVtlBewImpLine& vorher, const TVtlBewImpLine& zeile);
 
 } // namespace BuchungsImport

@@ -173,6 +173,7 @@
 #include "app/converters/Konverter.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/exchange/assets/AnlagenImport.h"
+#include "app/bookingimport/JournalImpExporter.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
@@ -1031,6 +1032,9 @@ void Installieren()
     // the configured import/exporters of accounts, document types, payroll cost lines, opening
     // balances, VAT-return details and representatives.
     RegistriereWeitereJournalImpExporter();
+    // app/bookingimport journal lines: the configured import/exporter "Journal-Journalzeile" that
+    // the lists' import/export and the import definitions reach through ImpExp.cfg.
+    RegistriereJournalImpExporter();
     // app/bookingimport journal dialog: the whole journal to a transfer file and back, read as the
     // main menu's import of a transfer file reads it.
     JournalImpExportDialog::Importieren() = [](const QString& datei) { TransferImport::DateiImportieren(datei); };

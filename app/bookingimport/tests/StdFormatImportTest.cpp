@@ -5,6 +5,7 @@
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/bookingimport/KoreImportZeile.h"
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/bookingimport/tests/KonfigurierterImport.h"
 #include "app/kore/tests/KoreFixture.h"
 #include "app/shell/BravellStart.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
@@ -38,15 +39,7 @@ protected:
         return {Currency(s.fEB), Currency(s.fSoll_Umsatz)};
     }
     // The vouchers of the journal.
-    static std::vector<int32_t> koepfe()
-    {
-        std::vector<int32_t> r;
-        TBaseJournalHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-            r.push_back(h.fID);
-        return r;
-    }
+    static std::vector<int32_t> koepfe() { return JournalKoepfe(); }
     // Posts a voucher of the bank against the revenue; its journal header.
     int32_t beleg(const char* nr, const char* betrag)
     {

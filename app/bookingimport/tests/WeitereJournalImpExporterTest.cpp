@@ -4,8 +4,7 @@
 // account number of a "KTONR" field.
 
 #include "app/bookingimport/WeitereJournalImpExporter.h"
-#include "app/exchange/engine/ImpExpReadWrite.h"
-#include "app/exchange/forms/FImpExporter.h"
+#include "app/bookingimport/tests/KonfigurierterImport.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
@@ -25,19 +24,12 @@ protected:
         OPAusgleichFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The configuration beside the program, as the runs load it.
-        config = TfmImpExporter::CreateImpExpConfig(QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg"));
         ASSERT_TRUE(FindConfMKImpExporterClass(QStringLiteral("Journal_EB"))) << "registered by the program's start";
-        glbImpExpConfigMain = config.get();
-        config->RegisterAll();
-        alteSenke = SetIEMsgSink([this](const TIEMsg& m) { meldungen << m.Text(); });
+        konfiguration = std::make_unique<TKonfigurierterImport>();
     }
     void TearDown() override
     {
-        SetIEMsgSink(alteSenke);
-        if (config)
-            config->UnregisterAll();
-        glbImpExpConfigMain = nullptr;
+        konfiguration.reset();
         OPAusgleichFixture::TearDown();
     }
 
@@ -53,18 +45,7 @@ protected:
             l.Data = werte;
             in += l.AsLine().toLatin1() + "\r\n";
         }
-        QBuffer inBuf(&in);
-        inBuf.open(QIODevice::ReadOnly);
-        QByteArray err;
-        QBuffer errBuf(&err);
-        errBuf.open(QIODevice::WriteOnly);
-        {
-            TImpExporterReadFromStream r(&inBuf, &errBuf);
-            r.StartReading();
-        }
-        EXPECT_FALSE(TransactionActive());
-        QStringList abgelehnt = QString::fromLatin1(err).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        return abgelehnt;
+        return TKonfigurierterImport::Importieren(in);
     }
 
     // The opening balance of the account's book-currency year balance (none: 999999).
@@ -80,9 +61,7 @@ protected:
 
     // The program's number and date formats, which its files follow.
     ProgrammFormate formate;
-    std::unique_ptr<TImpExporterConfig> config;
-    QStringList meldungen;
-    TIEMsgSink alteSenke;
+    std::unique_ptr<TKonfigurierterImport> konfiguration;
 };
 
 } // namespace
@@ -105,7 +84,7 @@ TEST_F(WeitereJournalTabellen, OpeningBalancesAreTakenWhereTheyAreTheAccountsOwn
         {"20001", "31.12.2023", "400", "400"},        // a customer in the first year
         {"9999", "31.12.2024", "5", "5"},             // no such account
     });
-    ASSERT_EQ(abgelehnt.size(), 1) << abgelehnt.join(u'\n').toStdString() << meldungen.join(u'\n').toStdString();
+    ASSERT_EQ(abgelehnt.size(), 1) << abgelehnt.join(u'\n').toStdString() << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_TRUE(abgelehnt[0].contains(QStringLiteral("9999")));
 
     EXPECT_EQ(eb(hand, j2024), C("1250.50")) << "1000 + 250.50";
@@ -133,14 +112,14 @@ TEST_F(WeitereJournalTabellen, AnAccountNumberOfAKtonrFieldIsTheStoredAccountOrT
     f->Name = QStringLiteral("KTONR");
     f->IndexField = true;
     t->AddFieldConfig(f);
-    config->AddTableConfig(t);
+    konfiguration->config->AddTableConfig(t);
     t->RegisterConfig();
     TBaseKonto k;
     const int vorher = k.GetPB()->GetRecCount();
     const QStringList abgelehnt = importieren(QStringLiteral("KONTO_NR"), {{"20001"}, {"4711"}});
-    ASSERT_EQ(abgelehnt.size(), 1) << meldungen.join(u'\n').toStdString();
+    ASSERT_EQ(abgelehnt.size(), 1) << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_TRUE(abgelehnt[0].contains(QStringLiteral("4711")));
-    EXPECT_EQ(meldungen.filter(QStringLiteral("Konto \"4711\" nicht gefunden!")).size(), 1) << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(konfiguration->meldungen.filter(QStringLiteral("Konto \"4711\" nicht gefunden!")).size(), 1) << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_EQ(k.GetPB()->GetRecCount(), vorher) << "the existing account is found, none is added";
 }
 
@@ -156,12 +135,12 @@ TEST_F(WeitereJournalTabellen, ADocumentTypeIsFoundByItsCodeOrByItsDescription)
     f->Name = QStringLiteral("Bezeichnung");
     f->IndexField = true;
     t->AddFieldConfig(f);
-    config->AddTableConfig(t);
+    konfiguration->config->AddTableConfig(t);
     t->RegisterConfig();
     TBaseBelegart b;
     const int vorher = b.GetPB()->GetRecCount();
     // "AR" is no code: found by its description; "2" is the code of "BA".
     const QStringList abgelehnt = importieren(QStringLiteral("BELEGART_TEST"), {{"AR"}, {"2"}});
-    EXPECT_TRUE(abgelehnt.isEmpty()) << abgelehnt.join(u'\n').toStdString() << meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(abgelehnt.isEmpty()) << abgelehnt.join(u'\n').toStdString() << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_EQ(b.GetPB()->GetRecCount(), vorher) << "both are the stored document types";
 }

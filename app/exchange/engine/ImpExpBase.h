@@ -132,6 +132,13 @@ public:
     virtual void WriteRecord();
     virtual void WriteSubRecords();
     virtual void WriteDataRecords() { }
+    // Top-level records that stand or fall together (the lines of one voucher): the reader asks
+    // before a record of such a kind is written whether it continues the open group, and runs the
+    // group's close before the group commits (at the next group's first record and at the end of
+    // the input); a close that raises rejects the whole group. Without a close every record is
+    // its own.
+    virtual std::function<void()> GruppenAbschluss() { return {}; }
+    virtual bool SetztGruppeFort() { return false; }
 
     TDataLine& GetDataLine() { return DataLine; }
     TBaseImpExporter* Master() const { return SubList.empty() || !fHasMaster ? nullptr : SubList.front(); }

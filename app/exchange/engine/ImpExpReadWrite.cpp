@@ -264,11 +264,13 @@ void TImpExporterReadBase::Parse()
     m_lineError = m_binError;
 }
 
-void TImpExporterReadBase::Settle(bool failed, bool lookahead)
+void TImpExporterReadBase::Settle(bool failed, bool lookahead) { SettleBefore(failed, lookahead ? 1 : 0); }
+
+void TImpExporterReadBase::SettleBefore(bool failed, int keep)
 {
     // Only lines of records that were not stored go to the error output, so that it re-imports
-    // exactly what failed; the line read ahead belongs to the next record.
-    const int n = int(m_buffer.size()) - (lookahead ? 1 : 0);
+    // exactly what failed; the lines kept belong to the next record.
+    const int n = int(m_buffer.size()) - keep;
     for (int i = 0; i < n; ++i) {
         const QString line = m_buffer.takeFirst();
         if (failed) {
@@ -301,6 +303,22 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
         ie->FreeCreatedRecs = FreeCreatedRecs;
         ie->DataLine.Assign(DataLine);
         ImpExpMsg(2, QStringLiteral("Import: TImpExporterReadBase.WriteRecords ROOT"));
+        // A record that continues a refused group is refused with it: nothing of a group is
+        // posted half.
+        if (m_gruppeVerworfen) {
+            m_gruppeVerworfen = false;
+            if (ie->SetztGruppeFort()) {
+                m_gruppenSatz = true;
+                throw EImpExpException(QStringLiteral("Die Zeile gehört zu einem abgelehnten Beleg."));
+            }
+        }
+        // Only this record's first line is buffered yet: the open group ends before it.
+        if (m_gruppeOffen && !ie->SetztGruppeFort()) {
+            GruppeSchliessen(1);
+            MeldungenZurZeile(ersteZeile);
+        }
+        m_gruppe = ie->GruppenAbschluss();
+        m_gruppenSatz = bool(m_gruppe);
     }
     if (ImpExpProgressMessages())
         ImpExpMsg(2, QStringLiteral("Import: TImpExporterReadBase.WriteRecords ") + DataString);
@@ -325,6 +343,30 @@ bool TImpExporterReadBase::ReadRecordTree(TBaseImpExporter* parent)
     return more;
 }
 
+void TImpExporterReadBase::GruppeSchliessen(int eigene)
+{
+    m_gruppeOffen = false;
+    bool failed = false;
+    try {
+        if (m_gruppe)
+            m_gruppe();
+        EndTransaction();
+    } catch (const EImpExpAbortAll&) {
+        AbortTransaction();
+        throw;
+    } catch (const Exception& e) {
+        if (TransactionActive())
+            AbortTransaction();
+        if (AllesOderNichts)
+            throw;
+        ImpExpMsg(8, QStringLiteral("Import: ") + e.Message());
+        failed = true;
+    }
+    SettleBefore(failed, eigene);
+    // The record that follows runs in a transaction of its own again.
+    BeginTransaction();
+}
+
 void TImpExporterReadBase::MeldungenZurZeile(int32_t zeile)
 {
     ImpExpMsgPrefix() = zeile > 0 ? QStringLiteral("Zeile: %1 ").arg(zeile) : QString();
@@ -339,6 +381,8 @@ void TImpExporterReadBase::StartReading()
     ImpExpMsgPrefix().clear();
     ImpExpMsg(4, QStringLiteral("Starte: Import"));
     DataLine = TDataLine();
+    m_gruppeOffen = m_gruppeVerworfen = false;
+    m_gruppe = {};
     DataLine.ONDataLineWantsBin = [this](TDataLine& l, const QString& f) { DataLineWantsBin(l, f); };
     ZeilenNr = 0;
     LetzteZeile = 0;
@@ -361,22 +405,39 @@ void TImpExporterReadBase::StartReading()
             // What is said of the record names its first line.
             const int32_t ersteZeile = LetzteZeile;
             MeldungenZurZeile(ersteZeile);
-            BeginTransaction();
+            // An open group's transaction goes on with the record.
+            if (!m_gruppeOffen)
+                BeginTransaction();
             try {
                 if (!parsed)
                     Parse();
                 m_action = elaWait;
+                m_gruppenSatz = false;
                 more = ReadRecordTree(nullptr);
-                EndTransaction();
-                Settle(false, more);
+                m_gruppeVerworfen = false;
+                if (m_gruppenSatz)
+                    m_gruppeOffen = true;
+                else {
+                    EndTransaction();
+                    Settle(false, more);
+                }
+                if (m_gruppeOffen && !more)
+                    GruppeSchliessen(0), EndTransaction();
             } catch (const EAbortWithTransaction&) {
-                AbortTransaction();
+                if (TransactionActive())
+                    AbortTransaction();
                 throw;
             } catch (const EImpExpAbortAll&) {
-                AbortTransaction();
+                if (TransactionActive())
+                    AbortTransaction();
                 throw;
             } catch (const Exception& e) {
-                AbortTransaction();
+                // A failing record of a group takes the whole group along, and the records that
+                // would continue it.
+                m_gruppeVerworfen = m_gruppeOffen || m_gruppenSatz;
+                m_gruppeOffen = false;
+                if (TransactionActive())
+                    AbortTransaction();
                 MeldungenZurZeile(ersteZeile);
                 UnerwartetProtokollieren(e);
                 ImpExpMsg(8, QStringLiteral("Import: Ausnahmefehler! Datensatz: %1 : ").arg(counter) + e.Message());
@@ -406,6 +467,10 @@ void TImpExporterReadBase::StartReading()
                 ImpExpMsg(4, QStringLiteral("Beendet: Datensatz %1").arg(counter));
         }
     } catch (const Exception& e) {
+        // A group still open when the user stops is not posted.
+        if (m_gruppeOffen && TransactionActive())
+            AbortTransaction();
+        m_gruppeOffen = false;
         if (AllesOderNichts) {
             m_buffer.clear();
             ErrFileCount = 0;

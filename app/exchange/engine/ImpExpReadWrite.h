@@ -114,7 +114,18 @@ private:
     bool NextLine();
     void Parse();
     void Settle(bool failed, bool lookahead);
+    void SettleBefore(bool failed, int keep);
+    // Commits the open group of records before the last `eigene` buffered lines, or rejects it
+    // when its close raises.
+    void GruppeSchliessen(int eigene);
     QStringList m_buffer;
+    // The open group's transaction and close; none while every record is its own.
+    std::function<void()> m_gruppe;
+    bool m_gruppeOffen = false;
+    // The record being read is one of a group.
+    bool m_gruppenSatz = false;
+    // The last group was refused: a record that continues it is refused too.
+    bool m_gruppeVerworfen = false;
     bool m_examined = true;
     QString m_binError;
     QString m_lineError;

@@ -1106,6 +1106,15 @@ inline Currency sachkontoSatz(const char* nr)
     EXPECT_EQ(s.GetPB()->status(), 0) << nr;
     TBaseMwstProzent p;
     return LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
+// The number of vouchers in the open client's journal.
+inline int belege()
+{
+    int n = 0;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        ++n;
+    return n;
 }
 
 } // namespace erstermonat

@@ -21,16 +21,6 @@ QByteArray inhalt(const QString& datei)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int belege()
-{
-    int n = 0;
-    TBaseJournalHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-        ++n;
-    return n;
-}
-
 } // namespace
 
 class JournalExport : public ErsterMonat {

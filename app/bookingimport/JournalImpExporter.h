@@ -1,0 +1,62 @@
+#pragma once
+// The configured import/exporter of journal lines ("Journal-Journalzeile"): a posted journal line
+// goes out as one data line with the fields of the intermediate booking line, and such lines come
+// in as vouchers posted like a booking file's, each voucher in one transaction of its own. Lines
+// continue the voucher of the line before them by their voucher key; the reader keeps a voucher's
+// lines together, so a voucher that fails rejects all of its lines and posts none of them.
+
+#include "app/bookingimport/BuchungsImportLauf.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "app/exchange/engine/ImpExpConfigured.h"
+
+#include <functional>
+#include <memory>
+
+class TJournalHeader;
+
+class TConfMKImpexpJournalZeile : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    TImpExpObject CreateRecord() override;
+    bool DoSpecialExportFeature(int fieldNo) override;
+    void ReadRecord(const TImpExpObject& rec) override;
+    std::function<void()> GruppenAbschluss() override;
+    bool SetztGruppeFort() override;
+    static const TImpExporterClassInfo* StaticClass();
+    static QString GetFriendlyName() { return QStringLiteral("Journal-Journalzeile"); }
+
+private:
+    // The line of the current data line, read once.
+    const TVtlBewImpLine& Zeile();
+    std::shared_ptr<TVtlBewImpLine> fZeile;
+    std::shared_ptr<TVtlBewImpLine> fExport;
+    // The reader asked and the line continues the open voucher.
+    bool fFortsetzung = false;
+};
+
+// One journal import: while it lives the configured journal lines post into a run of their own
+// (its log, its vouchers); it refuses to start inside an open transaction or while another runs.
+// Its end finishes nothing half: every voucher has already committed or been refused.
+class TJournalImportKlammer {
+public:
+    TJournalImportKlammer();
+    ~TJournalImportKlammer();
+    TJournalImportKlammer(const TJournalImportKlammer&) = delete;
+    TJournalImportKlammer& operator=(const TJournalImportKlammer&) = delete;
+
+    TBuchungsImportLauf& Lauf();
+    // Called with every voucher once it is complete, inside its transaction: raising refuses it.
+    void SetOnNewImportedJournalheader(std::function<void(TJournalHeader&)> f);
+};
+
+namespace JournalImpExporter {
+// The document date a header's year, month and day fields give: no month is the year's last
+// month, no day the month's last day; a month or a day that is no number, or a date that does not
+// exist, raises.
+TDateTime BelegdatumAusTeilen(const QString& jahr, const QString& monat, const QString& tag);
+// Vouchers written as new by configured journal imports since the program started.
+int32_t AnzahlImportierteBelege();
+} // namespace JournalImpExporter
+
+// Registers the class under its friendly name (the program's start).
+void RegistriereJournalImpExporter();

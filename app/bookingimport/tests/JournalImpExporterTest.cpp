@@ -1,0 +1,249 @@
+// The configured journal lines "Journal-Journalzeile" through the shipped ImpExp.cfg and the
+// engine's reader and writer: a journal written out and read into the emptied books gives every
+// account its balance back; a voucher of several lines stands or falls whole, with its lines in
+// the error output; half cents go to the cent; a document date from its year, month and day.
+
+#include "app/bookingimport/JournalImpExporter.h"
+#include "app/bookingimport/tests/KonfigurierterImport.h"
+#include "app/exchange/tests/ProgrammFormate.h"
+#include "app/kore/tests/KoreFixture.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/ImpExpMsg.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+
+#include <map>
+
+namespace {
+
+using F = TVtlBewImpLine;
+
+// A logged-in bookkeeper on the program's start, as a run from the menu has.
+class JournalZeilenAustausch : public KoreBuchung {
+protected:
+    void SetUp() override
+    {
+        KoreBuchung::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(FindConfMKImpExporterClass(QStringLiteral("Journal-Journalzeile"))) << "registered by the program's start";
+        konfiguration = std::make_unique<TKonfigurierterImport>();
+        // The configured fields in their order, as the file's values stand.
+        TImpExporterTableConfig* cfg = FindTableConfig(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
+        ASSERT_NE(cfg, nullptr);
+        for (const auto& f : cfg->FieldConfig)
+            felder << f->Name;
+    }
+    void TearDown() override
+    {
+        konfiguration.reset();
+        KoreBuchung::TearDown();
+    }
+
+    // A data line of the configuration from J-line values.
+    QString datenzeile(std::initializer_list<std::pair<F::Feld, const char*>> werte) const
+    {
+        TVtlBewImpLine l;
+        for (const auto& [f, w] : werte)
+            l.Setze(f, QString::fromUtf8(w) == QLatin1String("K_NR") ? KontoWoPBID(kundeKto)->LKtonr().trimmed() : QString::fromUtf8(w));
+        TDataLine d;
+        d.Deep = 1;
+        d.DataName = QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI");
+        d.Mode = dlmCreate;
+        for (const QString& n : felder) {
+            QString name = n.startsWith(u'_') ? n.mid(1) : n;
+            QString wert;
+            for (int i = F::Belegdatum; i <= TVtlBewImpLine::AnzahlFelder; ++i)
+                if (TVtlBewImpLine::FeldName(F::Feld(i)).compare(name, Qt::CaseInsensitive) == 0)
+                    wert = l.Wert(F::Feld(i));
+            d.AddData(wert);
+        }
+        return d.AsLine();
+    }
+
+    QStringList importieren(const QByteArray& text) { return TKonfigurierterImport::Importieren(text); }
+    QByteArray text(const QStringList& zeilen) const { return (zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); }
+
+    // Every journal line written through the configuration.
+    QByteArray exportieren()
+    {
+        QByteArray out;
+        QBuffer outBuf(&out);
+        outBuf.open(QIODevice::WriteOnly);
+        TImpExporterWriteToStream w(&outBuf);
+        std::unique_ptr<TRecord> root(dynamic_cast<TRecord*>(CreateRegisteredObject(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"))));
+        EXPECT_NE(root, nullptr);
+        if (root)
+            w.WriteMany(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"), root.get(), false);
+        return out;
+    }
+
+    static std::vector<int32_t> koepfe() { return JournalKoepfe(); }
+    void journalLeeren()
+    {
+        gebucht([&] {
+            for (int32_t id : koepfe()) {
+                TJournalHeader h;
+                ASSERT_TRUE(LiesID(h, id));
+                h.GetPB()->Remove();
+            }
+        });
+        ASSERT_TRUE(koepfe().empty());
+    }
+    // Debit minus credit of the account's book-currency year balance.
+    static Currency saldo(int32_t konto)
+    {
+        Currency s;
+        TBaseSaldoJahr j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
+            if (j.fKonto_ID == konto && j.fFremdwaehrung_ID == 0)
+                s += Currency(j.fSoll_Umsatz) - Currency(j.fHaben_Umsatz);
+        return s;
+    }
+
+    ProgrammFormate formate;
+    std::unique_ptr<TKonfigurierterImport> konfiguration;
+    QStringList felder;
+};
+
+} // namespace
+
+TEST_F(JournalZeilenAustausch, TheJournalWrittenOutAndReadIntoTheEmptiedBooksGivesEveryAccountItsBalance)
+{
+    const int32_t kasse = konto("2710");
+    buchen(kundeKto, erloes, "240", rechnungArt, "R1", datum(2024, 3, 1));
+    buchen(bank, kundeKto, "200.5", zahlungArt, "Z1", datum(2024, 3, 9));
+    buchen(kasse, erloes, "0.01", rechnungArt, "R2", datum(2024, 3, 10));
+    buchen(bank, kasse, "999999.99", zahlungArt, "Z2", datum(2024, 3, 11));
+    // Apart from the books: what the four vouchers make of each account.
+    const std::map<int32_t, Currency> erwartet = {
+        {kundeKto, C("240") - C("200.50")}, {erloes, -C("240") - C("0.01")}, {bank, C("200.50") + C("999999.99")},
+        {kasse, C("0.01") - C("999999.99")}};
+    for (const auto& [k, s] : erwartet)
+        ASSERT_EQ(saldo(k), s) << k;
+
+    const QByteArray datei = exportieren();
+    const QStringList zeilen = QString::fromLatin1(datei).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 4) << datei.toStdString();
+    EXPECT_TRUE(zeilen[1].contains(QStringLiteral("\u00ab\u00bb200,5"))) << zeilen[1].toStdString();
+
+    journalLeeren();
+    for (const auto& [k, s] : erwartet)
+        ASSERT_EQ(saldo(k), Currency()) << k;
+
+    EXPECT_TRUE(importieren(datei).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(koepfe().size(), 4u);
+    for (const auto& [k, s] : erwartet)
+        EXPECT_EQ(saldo(k), s) << k;
+    // Written again, the imported journal reads as the first one (but for the voucher keys).
+    const QStringList wieder = QString::fromLatin1(exportieren()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(wieder.size(), zeilen.size());
+}
+
+TEST_F(JournalZeilenAustausch, AVoucherWhoseLineFailsIsRejectedWithAllItsLinesAndPostsNothing)
+{
+    const int32_t kasse = konto("2710");
+    // Voucher 1: three lines on the customer's debit side; its middle line names no account that
+    // exists. Voucher 2 stands on its own and is posted.
+    const QStringList zeilen = {
+        datenzeile({{F::Belegdatum, "01.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "R9"}, {F::Beleg_ID, "9"},
+                    {F::Soll_Konto, "K_NR"}, {F::Haben_Konto, "4000"}, {F::Brutto, "100,00"}, {F::Buchungstext, "eins"}}),
+        datenzeile({{F::Belegdatum, "01.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "R9"}, {F::Beleg_ID, "9"},
+                    {F::Soll_Konto, "K_NR"}, {F::Haben_Konto, "4999"}, {F::Brutto, "50,00"}, {F::Buchungstext, "zwei"}}),
+        datenzeile({{F::Belegdatum, "01.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "R9"}, {F::Beleg_ID, "9"},
+                    {F::Soll_Konto, "K_NR"}, {F::Haben_Konto, "4000"}, {F::Brutto, "25,00"}, {F::Buchungstext, "drei"}}),
+        datenzeile({{F::Belegdatum, "02.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "R10"}, {F::Beleg_ID, "10"},
+                    {F::Soll_Konto, "2710"}, {F::Haben_Konto, "4000"}, {F::Brutto, "7,00"}, {F::Buchungstext, "vier"}}),
+    };
+    const QStringList abgelehnt = importieren(text(zeilen));
+    ASSERT_EQ(abgelehnt.size(), 3) << abgelehnt.join(u'\n').toStdString() << konfiguration->meldungen.join(u'\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(abgelehnt[i], zeilen[i]) << "line " << i << " as it came";
+    EXPECT_EQ(saldo(kundeKto), Currency()) << "nothing of the refused voucher";
+    EXPECT_EQ(saldo(kasse), C("7"));
+    EXPECT_EQ(saldo(erloes), -C("7"));
+    EXPECT_EQ(koepfe().size(), 1u);
+
+    // The corrected rejects come in as one voucher of three lines.
+    QStringList korrigiert = abgelehnt;
+    korrigiert[1].replace(QStringLiteral("4999"), QStringLiteral("4000"));
+    EXPECT_TRUE(importieren(text(korrigiert)).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(saldo(kundeKto), C("175"));
+    EXPECT_EQ(koepfe().size(), 2u) << "the three lines are one voucher";
+}
+
+TEST_F(JournalZeilenAustausch, HalfCentsGoToTheCentAwayFromZeroAndAnAmountThatIsNoNumberRefusesItsVoucher)
+{
+    const QStringList zeilen = {
+        datenzeile({{F::Belegdatum, "03.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "H1"}, {F::Beleg_ID, "1"},
+                    {F::Soll_Konto, "2800"}, {F::Haben_Konto, "4000"}, {F::Brutto, "10,005"}}),
+        datenzeile({{F::Belegdatum, "03.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "H2"}, {F::Beleg_ID, "2"},
+                    {F::Soll_Konto, "2800"}, {F::Haben_Konto, "4000"}, {F::Brutto, "-0,015"}}),
+        datenzeile({{F::Belegdatum, "03.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "H3"}, {F::Beleg_ID, "3"},
+                    {F::Soll_Konto, "2800"}, {F::Haben_Konto, "4000"}, {F::Brutto, "1.000,00"}}),
+    };
+    const QStringList abgelehnt = importieren(text(zeilen));
+    ASSERT_EQ(abgelehnt.size(), 1) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(abgelehnt[0], zeilen[2]) << "a grouped amount is no amount of a file";
+    // 10.005 -> 10.01, -0.015 -> -0.02: 9.99 on the bank.
+    EXPECT_EQ(saldo(bank), C("9.99"));
+    EXPECT_EQ(saldo(erloes), -C("9.99"));
+}
+
+TEST_F(JournalZeilenAustausch, TheBracketRefusesToStartInsideATransactionOrBesideAnother)
+{
+    BeginTransaction();
+    EXPECT_THROW(TJournalImportKlammer k, Exception);
+    AbortTransaction();
+    TJournalImportKlammer erste;
+    EXPECT_THROW(TJournalImportKlammer zweite, Exception);
+}
+
+TEST_F(JournalZeilenAustausch, ALineReadInsideTheBracketGoesIntoItsRunAndItsCallbackMayRefuseTheVoucher)
+{
+    const QStringList zeilen = {
+        datenzeile({{F::Belegdatum, "04.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "K1"}, {F::Beleg_ID, "1"},
+                    {F::Soll_Konto, "2800"}, {F::Haben_Konto, "4000"}, {F::Brutto, "3,00"}}),
+        datenzeile({{F::Belegdatum, "04.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "K2"}, {F::Beleg_ID, "2"},
+                    {F::Soll_Konto, "2800"}, {F::Haben_Konto, "4000"}, {F::Brutto, "4,00"}}),
+    };
+    std::vector<QString> gemeldet;
+    TJournalImportKlammer klammer;
+    klammer.SetOnNewImportedJournalheader([&](TJournalHeader& h) {
+        gemeldet.push_back(h.LBelegnummer().trimmed());
+        if (h.LBelegnummer().trimmed() == QLatin1String("K2"))
+            throw Exception(QStringLiteral("Archiv nicht erreichbar"));
+    });
+    const QStringList abgelehnt = importieren(text(zeilen));
+    ASSERT_EQ(abgelehnt.size(), 1);
+    EXPECT_EQ(abgelehnt[0], zeilen[1]) << "the refused voucher's line is kept for the next import";
+    EXPECT_EQ(gemeldet, (std::vector<QString> {QStringLiteral("K1"), QStringLiteral("K2")}));
+    EXPECT_EQ(saldo(bank), C("3"));
+    EXPECT_EQ(klammer.Lauf().GebuchteBelege, 1);
+    ASSERT_EQ(klammer.Lauf().JournalHeader.size(), 1u);
+    EXPECT_FALSE(konfiguration->meldungen.filter(QStringLiteral("Archiv nicht erreichbar")).isEmpty());
+}
+
+TEST(JournalBelegdatum, TheDocumentDateFromYearMonthAndDay)
+{
+    struct Fall {
+        const char *jahr, *monat, *tag, *datum;
+    };
+    for (const Fall& f : {Fall {"2024", "2", "", "29.02.2024"}, Fall {"2023", "", "", "31.12.2023"}, Fall {"2023", "5", "", "31.05.2023"},
+                          Fall {"2024", "4", "7", "07.04.2024"}, Fall {"2024", "@E_", "@E_", "31.12.2024"}}) {
+        const TDateTime d = JournalImpExporter::BelegdatumAusTeilen(QString::fromLatin1(f.jahr), QString::fromLatin1(f.monat),
+                                                                    QString::fromLatin1(f.tag));
+        EXPECT_EQ(d.ToDate().toString(QStringLiteral("dd.MM.yyyy")), QString::fromLatin1(f.datum)) << f.jahr << "/" << f.monat << "/" << f.tag;
+    }
+    // A month that is no number is an error, not December; so are dates that do not exist.
+    for (const Fall& f : {Fall {"2024", "x", "", ""}, Fall {"2024", "13", "", ""}, Fall {"2024", "4", "31", ""}, Fall {"abc", "", "", ""},
+                          Fall {"2024", "2", "y", ""}})
+        EXPECT_THROW(JournalImpExporter::BelegdatumAusTeilen(QString::fromLatin1(f.jahr), QString::fromLatin1(f.monat), QString::fromLatin1(f.tag)),
+                     Exception)
+            << f.jahr << "/" << f.monat << "/" << f.tag;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The shipped configuration ImpExp.cfg as a run of the program uses it: loaded from beside the
+// program and registered for the test's length, the engine's messages collected; text read
+// through the engine's reader, and the vouchers of the journal.
+
+#include "app/exchange/engine/ImpExpReadWrite.h"
+#include "app/exchange/forms/FImpExporter.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/ImpExpMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+
+#include <memory>
+#include <vector>
+
+struct TKonfigurierterImport {
+    TKonfigurierterImport()
+    {
+        config = TfmImpExporter::CreateImpExpConfig(QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg"));
+        glbImpExpConfigMain = config.get();
+        config->RegisterAll();
+        alteSenke = SetIEMsgSink([this](const TIEMsg& m) { meldungen << m.Text(); });
+    }
+    ~TKonfigurierterImport()
+    {
+        SetIEMsgSink(alteSenke);
+        config->UnregisterAll();
+        glbImpExpConfigMain = nullptr;
+    }
+    TKonfigurierterImport(const TKonfigurierterImport&) = delete;
+    TKonfigurierterImport& operator=(const TKonfigurierterImport&) = delete;
+
+    // Reads the text (data lines, CR LF) through the engine's reader; the rejected lines come back.
+    static QStringList Importieren(QByteArray in)
+    {
+        QBuffer inBuf(&in);
+        inBuf.open(QIODevice::ReadOnly);
+        QByteArray err;
+        QBuffer errBuf(&err);
+        errBuf.open(QIODevice::WriteOnly);
+        {
+            TImpExporterReadFromStream r(&inBuf, &errBuf);
+            r.StartReading();
+        }
+        EXPECT_FALSE(TransactionActive());
+        return QString::fromLatin1(err).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    std::unique_ptr<TImpExporterConfig> config;
+    QStringList meldungen;
+    TIEMsgSink alteSenke;
+};
+
+// The vouchers of the journal, by their IDs.
+inline std::vector<int32_t> JournalKoepfe()
+{
+    std::vector<int32_t> r;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        r.push_back(h.fID);
+    return r;
+}
