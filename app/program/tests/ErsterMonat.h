@@ -1106,6 +1106,8 @@ inline Currency sachkontoSatz(const char* nr)
     EXPECT_EQ(s.GetPB()->status(), 0) << nr;
     TBaseMwstProzent p;
     return LiesID(p, s.fMwst_Prozent_ID) ? Currency(p.fProzentsatz) : Currency();
+}
+
 // The number of vouchers in the open client's journal.
 inline int belege()
 {
