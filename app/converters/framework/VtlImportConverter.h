@@ -47,9 +47,6 @@ public:
     // The last StartImport went through (set by Abschliessen).
     bool Erfolgreich() const { return fErfolgreich; }
 
-    // Whether the last StartImport went through.
-    bool Erfolgreich() const { return fErfolgreich; }
-
 protected:
     // After the import: the file to delete and the folder to delete (when set), if erfolgreich.
     void Abschliessen(bool erfolgreich);

@@ -918,3 +918,6 @@ inline bool neueInlandsAdresse(TAdresse& a, TNation& nation, const QString& matc
 }
 
 } // namespace programmstart
+
+// Every program test works on this fixture and its helpers.
+using namespace programmstart;
