@@ -3109,6 +3109,8 @@ TEST_F(ErsterTag, EveryWindowOfTheMainMenuFitsTheScreensUsersHave)
         env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         lauf.setProcessEnvironment(env);
         lauf.setProcessChannelMode(QProcess::MergedChannels);
+        // An earlier test of this process may have left it in a folder that is gone by now.
+        lauf.setWorkingDirectory(QCoreApplication::applicationDirPath());
         lauf.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_also_run_disabled_tests"),
                     QStringLiteral("--gtest_filter=ErsterTag.DISABLED_EveryWindowOfTheMainMenuFitsTheUsersScreen")});
