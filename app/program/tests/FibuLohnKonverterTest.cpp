@@ -356,7 +356,8 @@ TEST_F(FibuLohnKonverter, JetfibuPairsDebitAndCreditLinesAndThePayrollVariantBoo
 // SWS payroll: the "9" records sorted, so two records of one month, document and accounts merge
 // although others lie between; a record on a VAT collective account books nothing; the net amount on the expense account gets its input tax and a
 // cost line of the net amount on a cost centre the client lacks, which the import creates. SBS:
-// gross amounts whose VAT comes out, adjacent records merged, position 5 swapping the sides.
+// gross amounts whose VAT comes out, adjacent records merged, position 5 swapping the sides; the
+// translation of its settings file is refused as not available.
 TEST_F(FibuLohnKonverter, SwsAndSbsPayrollBookMonthlySumsWithTheirVatAndCostShares)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -438,6 +439,14 @@ TEST_F(FibuLohnKonverter, SwsAndSbsPayrollBookMonthlySumsWithTheirVatAndCostShar
                                     QStringLiteral("Konto 7777 existiert nicht!"));
                   EXPECT_TRUE(delta(zwischen).empty());
                   EXPECT_FALSE(kostenstelleDa(QStringLiteral("400"))) << "nothing created for a file that was not converted";
+
+                  // A settings file asking SBS for the payroll translation of cost centres: that
+                  // translation is not there yet, so nothing is booked untranslated.
+                  ansiSchreiben(ordner + QStringLiteral("/VeltaraImport.cfg"), {QStringLiteral("[KOSTENSTELLE]"), QStringLiteral("200=201")});
+                  const std::map<QString, Currency> vorCfg = alleSalden();
+                  spezialimportLauf(main, ui.services, "SBS-LOHN (Koresplit) Schnittstelle", {QStringLiteral("Bewegungen Datei:")}, {sbsDatei},
+                                    QStringLiteral("die Übersetzung [KOSTENSTELLE] ist noch nicht verfügbar"));
+                  EXPECT_TRUE(delta(vorCfg).empty());
               }),
               0);
 }
