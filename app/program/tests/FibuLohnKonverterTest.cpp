@@ -562,6 +562,29 @@ TEST_F(FibuLohnKonverter, SapInvoicesAreSplitByRevenueKindConvertedAndEachFileTa
                   ASSERT_TRUE(liste.open(QIODevice::ReadOnly));
                   EXPECT_EQ(AnsiToStr(liste.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
                             (QStringList {QStringLiteral("A_RECHNUNGEN.TXT"), QStringLiteral("C_NEU.TXT")}));
+                  liste.close();
+
+                  // An invoice of a customer account the client lacks waits in "Fehlerhaft" beside the
+                  // working folder's journal; once the account is there the next run offers it (No:
+                  // import it again) and books it, while no file is converted twice.
+                  const auto fremd = fest({{1, QStringLiteral("100")}, {41, von.addDays(8).toString(QStringLiteral("ddMMyyyy"))}, {122, QStringLiteral("R7")},
+                                           {155, QStringLiteral("EUR")}, {219, cent(satz, 7)}, {226, QStringLiteral("  2801")},
+                                           {328, QStringLiteral("000000000000004711")}, {440, cent(Currency(100) + v1, 16)}, {462, cent(Currency(100), 31)},
+                                           {858, cent(v1, 15)}, {874, QStringLiteral("2").rightJustified(17, u' ')}},
+                                          900);
+                  ansiSchreiben(ordner + QStringLiteral("/E_FEHLT.TXT"), {QStringLiteral("000"), fremd});
+                  const std::map<QString, Currency> vorFehlt = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Korvan SAP Schnittstelle", bez, {f1}));
+                  EXPECT_TRUE(delta(vorFehlt).empty());
+                  EXPECT_FALSE(QDir(ProgImportOrdnerUSR + QStringLiteral("SAP/Fehlerhaft")).entryList({QStringLiteral("AKTUELL_*")}, QDir::Files).isEmpty());
+                  neuesKonto("2801");
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Korvan SAP Schnittstelle", bez, {f1}, QString(), [&] {
+                      ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert!"), mrNo);
+                  }));
+                  d = delta(vorFehlt);
+                  EXPECT_EQ(d[QStringLiteral("2801")], Currency(100) + v1);
+                  EXPECT_EQ(d[QStringLiteral("4000")], -Currency(100));
+                  EXPECT_EQ(saldenSumme(sachkonten(d)), Currency());
               }),
               0);
 }
