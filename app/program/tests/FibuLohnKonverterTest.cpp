@@ -319,6 +319,10 @@ TEST_F(FibuLohnKonverter, JetfibuPairsDebitAndCreditLinesAndThePayrollVariantBoo
                   const QString alt = ordner + QStringLiteral("/ALT.asc");
                   ansiSchreiben(alt, {QStringLiteral("JETFIBU-KONTO VERSION=4 DEFAULTWERT=?")});
                   spezialimportLauf(main, ui.services, "JETFIBU Schnittstelle", bez, {alt, QString()}, QStringLiteral("Version 4 von JetFIBU Konto File nicht unterstützt!"));
+                  // A header whose default character is missing is refused with its line, not read past its end.
+                  const QString ohneZeichen = ordner + QStringLiteral("/OHNE.asc");
+                  ansiSchreiben(ohneZeichen, {QStringLiteral("JETFIBU-KONTO VERSION=5 DEFAULTWERT="), QStringLiteral("DEBITORENKONTEN")});
+                  spezialimportLauf(main, ui.services, "JETFIBU Schnittstelle", bez, {ohneZeichen, QString()}, QStringLiteral("Zeile 1: nach DEFAULTWERT= fehlt das Zeichen"));
                   const QString ungleich = ordner + QStringLiteral("/UNGLEICH.asc");
                   ansiSchreiben(ungleich, {QStringLiteral("JETFIBU VERSION=8 FELDTRENNUNG=;"), QStringLiteral("B"), b("000201", "AR"),
                                            k(0, "20005", Currency(10), Currency()), k(0, "20005", Currency(10), Currency()), k(1, "4000", Currency(20), Currency())});
