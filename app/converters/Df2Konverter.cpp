@@ -105,6 +105,7 @@ public:
 
 private:
     struct TLauf {
+        TLauf(const QString& k, const QString& l, const QString& j) : kunden(k, true), lieferanten(l, true), journal(j, true) { }
         TVtlTextWriter kunden, lieferanten, journal;
         std::optional<TVtlStammKundeImpLine> kunde;
         std::optional<TVtlStammLieferantenImpLine> lieferant;
@@ -126,7 +127,7 @@ private:
     static void umsetzen(const QString& ein, const QString& kundenDatei, const QString& lieferantenDatei, const QString& journalDatei)
     {
         const QStringList zeilen = BmdZeilenLesen(ein, false, false);
-        TLauf l {TVtlTextWriter(kundenDatei, true), TVtlTextWriter(lieferantenDatei, true), TVtlTextWriter(journalDatei, true), {}, {}, {}, {}};
+        TLauf l(kundenDatei, lieferantenDatei, journalDatei);
         // The header lines the master-data imports read their columns by.
         l.kunden.WriteLine(TVtlStammKundeImpLine().GetasString());
         l.lieferanten.WriteLine(TVtlStammLieferantenImpLine().GetasString());

@@ -126,10 +126,13 @@ protected:
 
 private:
     struct TLauf {
+        TLauf(TVtlTextWriter& writer, TKostenobjekteAnlegen& anlegen) : w(writer), neu(anlegen) { }
         TVtlTextWriter& w;
         TKostenobjekteAnlegen& neu;
         std::optional<TBelegartInfo> lv;
         std::optional<TVtlBewImportLine> offen;
+        // The pending line's sums and rate, set into it when it is written.
+        Currency brutto, mwst, satz;
         QStringList offenKore;
         QString schluessel;
         int lfnd = 0;
@@ -140,7 +143,11 @@ private:
         {
             if (!offen)
                 return;
+            offen->SetBetrag(QStringLiteral("Brutto"), brutto);
+            offen->SetBetrag(QStringLiteral("Mwst"), mwst);
+            offen->SetMwstProzent(satz);
             Kostenzeilen::BuchungSchreiben(w, *offen, offenKore);
+            brutto = mwst = Currency();
             offen.reset();
             offenKore.clear();
         }
@@ -149,27 +156,33 @@ private:
     void umsetzen(const QString& ein, const QString& aus, TKostenobjekteAnlegen& neu)
     {
         einstellungen(ein);
-        std::vector<std::pair<QString, int>> saetze;
+        struct TRoh {
+            QString z;
+            int nr;
+            QString sortierung;
+        };
+        std::vector<TRoh> saetze;
         {
             TVtlTextReader r(ein);
             QString z;
             while (r.ReadLine(z)) {
-                if (sbs() ? !LeereZeile(z) : z.startsWith(u'9'))
-                    saetze.emplace_back(z, r.Zeile());
+                if (sbs() ? LeereZeile(z) : !z.startsWith(u'9'))
+                    continue;
+                // SWS sorts by month, account, side and cost centre, compared by character codes.
+                QString sortierung = sbs() ? QString() : teil(z, 15, 20) + teil(z, 5, 12) + teil(z, 33, 33) + teil(z, 76, 83);
+                saetze.push_back({z, r.Zeile(), std::move(sortierung)});
             }
         }
-        if (!sbs()) {
-            const auto sortText = [](const QString& z) { return teil(z, 15, 20) + teil(z, 5, 12) + teil(z, 33, 33) + teil(z, 76, 83); };
-            std::stable_sort(saetze.begin(), saetze.end(), [&](const auto& a, const auto& b) { return sortText(a.first) < sortText(b.first); });
-        }
+        if (!sbs())
+            std::stable_sort(saetze.begin(), saetze.end(), [](const TRoh& a, const TRoh& b) { return a.sortierung < b.sortierung; });
         TVtlTextWriter w(aus, true);
-        TLauf lauf {w, neu, {}, {}, {}, {}, 0, {}, {}, {}};
+        TLauf lauf(w, neu);
         const QString name = QFileInfo(ein).fileName();
-        for (const auto& [z, nr] : saetze) {
+        for (const TRoh& r : saetze) {
             try {
-                satz(lauf, z);
+                satz(lauf, r.z);
             } catch (const Exception& e) {
-                throw EConvertError(QStringLiteral("%1 Zeile %2: %3").arg(name).arg(nr).arg(e.Message()));
+                throw EConvertError(QStringLiteral("%1 Zeile %2: %3").arg(name).arg(r.nr).arg(e.Message()));
             }
         }
         lauf.schreiben();
@@ -266,20 +279,23 @@ private:
             l.schluessel = schluessel;
         }
         if (!l.offen) {
-            l.offen.emplace();
+            // Number, accounts and the constant fields are those of the grouping key.
+            TVtlBewImportLine& b = l.offen.emplace();
             ++l.lfnd;
+            b.Set(QStringLiteral("Belegnummer"), s.belegnr);
+            b.Set(QStringLiteral("Soll_Konto"), s.soll);
+            b.Set(QStringLiteral("Haben_Konto"), s.haben);
+            b.Set(QStringLiteral("Waehrung"), QStringLiteral("EUR"));
+            b.SetInt(QStringLiteral("Lfnd_Nr"), l.lfnd);
+            b.Set(QStringLiteral("Belegart"), art.bezeichnung);
         }
         TVtlBewImportLine& b = *l.offen;
-        b.Set(QStringLiteral("Belegnummer"), s.belegnr);
-        b.Set(QStringLiteral("Soll_Konto"), s.soll);
-        b.Set(QStringLiteral("Haben_Konto"), s.haben);
         b.Set(QStringLiteral("Buchungstext"), s.text);
-        b.SetMwstProzent(Currency(-1));
-        b.Set(QStringLiteral("Waehrung"), QStringLiteral("EUR"));
-        b.SetInt(QStringLiteral("Lfnd_Nr"), l.lfnd);
-        b.Set(QStringLiteral("Belegart"), art.bezeichnung);
         b.SetDatum(QStringLiteral("Belegdatum"), s.datum);
-        Currency brutto = b.GetBetrag(QStringLiteral("Brutto")) + s.betrag, mwst = b.GetBetrag(QStringLiteral("Mwst"));
+        l.satz = Currency(-1);
+        Currency& brutto = l.brutto;
+        Currency& mwst = l.mwst;
+        brutto += s.betrag;
 
         if (sbs())
             vormerken<TBaseProfitcenter>(l.pcDa, l.neu.profitcenter, s.pc);
@@ -289,7 +305,7 @@ private:
         const TKontoInfo* satzKonto = sollInfo.sachkonto && sollInfo.mitSteuer ? &sollInfo : habenInfo.sachkonto && habenInfo.mitSteuer ? &habenInfo : nullptr;
         if (satzKonto) {
             const Currency r = satzKonto->satz;
-            b.SetMwstProzent(r);
+            l.satz = r;
             if (!sbs()) {
                 const Currency v = KonverterRechnen::SteuerAufNetto(s.betrag, r);
                 mwst += v;
@@ -303,8 +319,6 @@ private:
                     koreHaben = s.betrag - v;
             }
         }
-        b.SetBetrag(QStringLiteral("Brutto"), brutto);
-        b.SetBetrag(QStringLiteral("Mwst"), mwst);
 
         for (const auto& [info, seite, betrag] : {std::tuple {&sollInfo, u'J', koreSoll}, std::tuple {&habenInfo, u'N', koreHaben}}) {
             if (!info->sachkonto || !info->kore)

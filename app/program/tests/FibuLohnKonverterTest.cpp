@@ -319,6 +319,10 @@ TEST_F(FibuLohnKonverter, JetfibuPairsDebitAndCreditLinesAndThePayrollVariantBoo
                   const QString alt = ordner + QStringLiteral("/ALT.asc");
                   ansiSchreiben(alt, {QStringLiteral("JETFIBU-KONTO VERSION=4 DEFAULTWERT=?")});
                   spezialimportLauf(main, ui.services, "JETFIBU Schnittstelle", bez, {alt, QString()}, QStringLiteral("Version 4 von JetFIBU Konto File nicht unterstützt!"));
+                  // A header whose default character is missing is refused with its line, not read past its end.
+                  const QString ohneZeichen = ordner + QStringLiteral("/OHNE.asc");
+                  ansiSchreiben(ohneZeichen, {QStringLiteral("JETFIBU-KONTO VERSION=5 DEFAULTWERT="), QStringLiteral("DEBITORENKONTEN")});
+                  spezialimportLauf(main, ui.services, "JETFIBU Schnittstelle", bez, {ohneZeichen, QString()}, QStringLiteral("Zeile 1: nach DEFAULTWERT= fehlt das Zeichen"));
                   const QString ungleich = ordner + QStringLiteral("/UNGLEICH.asc");
                   ansiSchreiben(ungleich, {QStringLiteral("JETFIBU VERSION=8 FELDTRENNUNG=;"), QStringLiteral("B"), b("000201", "AR"),
                                            k(0, "20005", Currency(10), Currency()), k(0, "20005", Currency(10), Currency()), k(1, "4000", Currency(20), Currency())});
@@ -356,7 +360,8 @@ TEST_F(FibuLohnKonverter, JetfibuPairsDebitAndCreditLinesAndThePayrollVariantBoo
 // SWS payroll: the "9" records sorted, so two records of one month, document and accounts merge
 // although others lie between; a record on a VAT collective account books nothing; the net amount on the expense account gets its input tax and a
 // cost line of the net amount on a cost centre the client lacks, which the import creates. SBS:
-// gross amounts whose VAT comes out, adjacent records merged, position 5 swapping the sides.
+// gross amounts whose VAT comes out, adjacent records merged, position 5 swapping the sides; the
+// translation of its settings file is refused as not available.
 TEST_F(FibuLohnKonverter, SwsAndSbsPayrollBookMonthlySumsWithTheirVatAndCostShares)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -438,6 +443,14 @@ TEST_F(FibuLohnKonverter, SwsAndSbsPayrollBookMonthlySumsWithTheirVatAndCostShar
                                     QStringLiteral("Konto 7777 existiert nicht!"));
                   EXPECT_TRUE(delta(zwischen).empty());
                   EXPECT_FALSE(kostenstelleDa(QStringLiteral("400"))) << "nothing created for a file that was not converted";
+
+                  // A settings file asking SBS for the payroll translation of cost centres: that
+                  // translation is not there yet, so nothing is booked untranslated.
+                  ansiSchreiben(ordner + QStringLiteral("/VeltaraImport.cfg"), {QStringLiteral("[KOSTENSTELLE]"), QStringLiteral("200=201")});
+                  const std::map<QString, Currency> vorCfg = alleSalden();
+                  spezialimportLauf(main, ui.services, "SBS-LOHN (Koresplit) Schnittstelle", {QStringLiteral("Bewegungen Datei:")}, {sbsDatei},
+                                    QStringLiteral("die Übersetzung [KOSTENSTELLE] ist noch nicht verfügbar"));
+                  EXPECT_TRUE(delta(vorCfg).empty());
               }),
               0);
 }
@@ -553,6 +566,29 @@ TEST_F(FibuLohnKonverter, SapInvoicesAreSplitByRevenueKindConvertedAndEachFileTa
                   ASSERT_TRUE(liste.open(QIODevice::ReadOnly));
                   EXPECT_EQ(AnsiToStr(liste.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
                             (QStringList {QStringLiteral("A_RECHNUNGEN.TXT"), QStringLiteral("C_NEU.TXT")}));
+                  liste.close();
+
+                  // An invoice of a customer account the client lacks waits in "Fehlerhaft" beside the
+                  // working folder's journal; once the account is there the next run offers it (No:
+                  // import it again) and books it, while no file is converted twice.
+                  const auto fremd = fest({{1, QStringLiteral("100")}, {41, von.addDays(8).toString(QStringLiteral("ddMMyyyy"))}, {122, QStringLiteral("R7")},
+                                           {155, QStringLiteral("EUR")}, {219, cent(satz, 7)}, {226, QStringLiteral("  2801")},
+                                           {328, QStringLiteral("000000000000004711")}, {440, cent(Currency(100) + v1, 16)}, {462, cent(Currency(100), 31)},
+                                           {858, cent(v1, 15)}, {874, QStringLiteral("2").rightJustified(17, u' ')}},
+                                          900);
+                  ansiSchreiben(ordner + QStringLiteral("/E_FEHLT.TXT"), {QStringLiteral("000"), fremd});
+                  const std::map<QString, Currency> vorFehlt = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Korvan SAP Schnittstelle", bez, {f1}));
+                  EXPECT_TRUE(delta(vorFehlt).empty());
+                  EXPECT_FALSE(QDir(ProgImportOrdnerUSR + QStringLiteral("SAP/Fehlerhaft")).entryList({QStringLiteral("AKTUELL_*")}, QDir::Files).isEmpty());
+                  neuesKonto("2801");
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Korvan SAP Schnittstelle", bez, {f1}, QString(), [&] {
+                      ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert!"), mrNo);
+                  }));
+                  d = delta(vorFehlt);
+                  EXPECT_EQ(d[QStringLiteral("2801")], Currency(100) + v1);
+                  EXPECT_EQ(d[QStringLiteral("4000")], -Currency(100));
+                  EXPECT_EQ(saldenSumme(sachkonten(d)), Currency());
               }),
               0);
 }
