@@ -87,7 +87,7 @@ TEST_P(OPBuchungsExport, TheOpenItemsArriveAsBookingsAndEveryAccountHoldsItsBala
     std::map<QString, Currency> salden12;
     const QString zft = OPAustausch::Ordner() + QStringLiteral("OPexp012.zft");
     const QString ebDatei = OPAustausch::Ordner() + QStringLiteral("OPexp012_EB.txt");
-    QString stichtag;
+    QString stichtag, zahllast;
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
                   ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
@@ -115,7 +115,7 @@ TEST_P(OPBuchungsExport, TheOpenItemsArriveAsBookingsAndEveryAccountHoldsItsBala
                   const TDateTime letzter = letzterBeleg();
                   ASSERT_GT(letzter.DatePart(), 0.0);
                   stichtag = letzter.ToDate().toString(QStringLiteral("ddMMyyyy"));
-                  const QString zahllast = zahllastKonto();
+                  zahllast = zahllastKonto();
                   ASSERT_FALSE(zahllast.isEmpty()) << "the home tax office names its payment-liability account";
                   ui.services.ExpectModal(QStringLiteral("fmOPExportD"), [&](TFormBase* f) {
                       auto* d = static_cast<TfmOPExportD*>(f);
@@ -157,6 +157,25 @@ TEST_P(OPBuchungsExport, TheOpenItemsArriveAsBookingsAndEveryAccountHoldsItsBala
         EXPECT_EQ(f[4], "EB1");
     }
     EXPECT_GT(jZeilen, 0);
+    // the output-tax account goes over the payment-liability account in four lines numbered
+    // 4N to 4N + 3: its balance, the liability back onto 9999, the credits, and back again
+    QList<QList<QByteArray>> ust;
+    for (const QByteArray& z : zeilen)
+        if (z.startsWith("J\t")) {
+            const QList<QByteArray> f = z.split('\t');
+            if (f[15] == "3500" || f[24] == "3500" || (!ust.isEmpty() && ust.size() < 4 && f[1].toInt() == ust.first()[1].toInt() + ust.size()))
+                ust << f;
+        }
+    ASSERT_EQ(ust.size(), 4);
+    const int n4 = ust[0][1].toInt();
+    EXPECT_EQ(n4 % 4, 0);
+    const QByteArray z = zahllast.toLatin1();
+    const QByteArray felder[4][2] = {{"3500", z}, {z, "9999"}, {z, "3500"}, {"9999", z}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ust[i][1].toInt(), n4 + i);
+        EXPECT_EQ(ust[i][15], felder[i][0]) << i;
+        EXPECT_EQ(ust[i][24], felder[i][1]) << i;
+    }
 
     wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
     ASSERT_EQ(starten(
@@ -187,6 +206,40 @@ TEST_P(OPBuchungsExport, TheOpenItemsArriveAsBookingsAndEveryAccountHoldsItsBala
                       EXPECT_EQ(offenAufKonto(kunde), s.offenKunde);
                   },
                   {QStringLiteral("ADMIN"), QStringLiteral("13")}),
+              0);
+}
+
+// Without the transit account 9999 the counter entries would stay on the customers' and vendors'
+// accounts: the export refuses with a message and writes no file.
+TEST_P(OPBuchungsExport, WithoutTheTransitAccountTheExportIsRefusedAndWritesNothing)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  TBaseKonto t;
+                  t.GetPB()->SetStatusFilter({4, 9});
+                  t.SetKeyKtonr(QStringLiteral("9999"));
+                  t.GetPB()->Curr();
+                  ASSERT_NE(t.GetPB()->status(), 0) << "a new client has no account 9999";
+                  const QString zft = OPAustausch::Ordner() + QStringLiteral("OPexp012.zft");
+                  QFile::remove(zft);
+                  ui.services.ExpectModal(QStringLiteral("fmOPExportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmOPExportD*>(f);
+                      aktiv(d);
+                      ui.services.ExpectMessage(QStringLiteral("Das Sachkonto 9999 fehlt."), mrOk);
+                      setzeFokus(d->nbOk);
+                      taste(Qt::Key_Space);
+                      QApplication::processEvents();
+                      if (d->isVisible())
+                          d->SetModalResult(mrCancel);
+                  });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("op"), QStringLiteral("Offene OP Export...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_FALSE(QFile::exists(zft));
+              }),
               0);
 }
 
