@@ -1,4 +1,5 @@
 #include "app/opexchange/OPAustausch.h"
+#include "app/opexchange/FOPExportD.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
@@ -627,14 +628,7 @@ QString Ordner()
 
 void Installieren()
 {
-    FMainFibuModulBefehle().insert(QStringLiteral("miOffeneOP"), [](TfmMainFibu*) {
-        TOPExpImpMgr mgr;
-        mgr.FExportDatum = AktBuchungsJahr ? AktBuchungsJahr->LBis_Datum() : TDateTime();
-        const int code = FibuInfo && FibuInfo->Mandant() ? int(FibuInfo->Mandant()->fCode) : 0;
-        const QString datei = Ordner() + QStringLiteral("OPexp%1.xml").arg(code, 3, 10, QChar(u'0'));
-        mgr.ExportOPtoXML(datei);
-        UiServices().MessageDlg(QStringLiteral("File ") + datei + QStringLiteral(" wurde erstellt."), mtInformation, mbOKOnly, 0);
-    });
+    FMainFibuModulBefehle().insert(QStringLiteral("miOffeneOP"), [](TfmMainFibu*) { TfmOPExportD::Zeigen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("OffeneOP1"), [](TfmMainFibu*) {
         TFileDialogRequest r;
         r.title = QStringLiteral("Offene OP Import");

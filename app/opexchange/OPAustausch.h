@@ -19,6 +19,13 @@ public:
 
     // Writes the file; errors of the records or the file end the export with their exception.
     void ExportOPtoXML(const QString& fileName);
+    // The bookings of the customers' and vendors' items open at FExportDatum as a booking
+    // transfer file, each followed by its counter entry against "9999"; an item rebooked to or
+    // from another brings that one's bookings too. Each voucher is written once.
+    void ExportOPToJournalTxt(const QString& fileName);
+    // The G/L accounts' balances at FExportDatum as opening-balance lines of a booking file,
+    // dated the day after, against "9999" (a VAT account against FZahllastkonto).
+    void ExportEBJournalTxt(const QString& fileName);
     // Reads the file into the open client; each failing record is logged and skipped.
     static void ImportOPfromXML(const QString& fileName);
 };

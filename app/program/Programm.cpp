@@ -58,7 +58,10 @@
 #include "app/factoring/FactoringExport.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
+#include "app/authority/DSGVO.h"
+#include "app/authority/EUOSS.h"
 #include "app/authority/FONSpenden.h"
+#include "app/authority/ImportErrorCfg.h"
 #include "app/exchange/transfer/FFibuTransferExportD.h"
 #include "app/exchange/transfer/TransferBefehle.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
@@ -1092,6 +1095,13 @@ void Installieren()
     FFONDatabox::Installieren();
     // app/authority: "Spenden|&Finanzonline..." (donation data for the tax office).
     FONSpenden::Installieren();
+    // app/authority: "EU-OSS Hausfinanzämter anlegen..." sets the client up for the one-stop shop.
+    EUOSS::Installieren();
+    // app/authority: "Import und Buchungs-Optionen" edits the import-error reactions, read from
+    // "CFG/ImportError.xml" whenever a client opens.
+    ImportErrorCfg::Installieren();
+    // app/authority: "DSGVO..." collects the personal data items of the client.
+    DSGVO::Installieren();
     // The XML exchange files and the merchandise system's master-data packages (every list's
     // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
     // data model's classes from the start on.

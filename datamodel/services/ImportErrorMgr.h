@@ -60,6 +60,8 @@ class TImportErrorOwningList {
 public:
     int Count() const { return int(m_items.size()); }
     T* Item(int index) const { return m_items.at(size_t(index)).get(); }
+    // Removes every item (a configuration file replaces all configurations).
+    void Clear() { m_items.clear(); }
 
 protected:
     template <class Match, class Make>

@@ -408,6 +408,9 @@ bool TImpExporterKontoBewegungBase::DoNotExport(TRecord* rec)
 {
     // Rebookings of open items, and the items they rebooked, stay in the source client.
     if (auto* op = dynamic_cast<TBaseOPBewegung*>(rec)) {
+        // A counter entry of one movement takes back the G/L side only; the items stay as booked.
+        if (glbZFTStornoKontoBewID > 0)
+            return true;
         if (op->fUmbuchungs_OPBew_ID != 0)
             return true;
         TBaseOPBewegung probe;

@@ -6,12 +6,15 @@
 
 #include "ErsterMonat.h"
 
+#include "app/opexchange/FOPExportD.h"
 #include "app/opexchange/OPAustausch.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
 
 namespace erstermonat {
 
@@ -96,7 +99,18 @@ TEST_P(OffeneOPAustausch, TheOpenItemsOfOneClientArriveInTheOtherToTheCentWithTh
                   ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
                   s = summen();
                   datei = OPAustausch::Ordner() + QStringLiteral("OPexp012.xml");
-                  ui.services.ExpectMessage(QStringLiteral("File ") + datei + QStringLiteral(" wurde erstellt."), mrOk);
+                  // the dialog offers the bookings first; the XML exchange is the other way
+                  ui.services.ExpectModal(QStringLiteral("fmOPExportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmOPExportD*>(f);
+                      aktiv(d);
+                      EXPECT_EQ(d->windowTitle(), QStringLiteral("Offene OP's exportieren"));
+                      EXPECT_TRUE(d->cbAlsBuchungen->isChecked());
+                      setzeFokus(d->cbAlsBuchungen);
+                      taste(Qt::Key_Space);
+                      ui.services.ExpectMessage(QStringLiteral("File ") + datei + QStringLiteral(" wurde erstellt."), mrOk);
+                      setzeFokus(d->nbOk);
+                      taste(Qt::Key_Space);
+                  });
                   angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("op"), QStringLiteral("Offene OP Export...")});
                   EXPECT_EQ(ui.services.Pending(), 0);
                   kunde12 = offenAufKonto(kunde);
