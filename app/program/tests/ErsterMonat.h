@@ -1120,3 +1120,6 @@ inline int belege()
 }
 
 } // namespace erstermonat
+
+// Every program test works on these helpers.
+using namespace erstermonat;
