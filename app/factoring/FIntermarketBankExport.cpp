@@ -141,6 +141,8 @@ TfmIntermarketBankExport::TfmIntermarketBankExport(QWidget* owner) : TFormBaseDe
         addAction(a);
         ConnectGuarded(a, &QAction::triggered, f);
     };
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this, pm](const QPoint& p) { pm->popup(mapToGlobal(p)); });
     befehl("miOK", QStringLiteral("&OK"), Qt::Key_F12, [this] { DoOk(); });
     befehl("miAbbrechen", QStringLiteral("&Abbrechen"), Qt::Key_Escape, [this] { DoCancel(); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });

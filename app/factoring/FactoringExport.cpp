@@ -94,6 +94,10 @@ namespace FactoringExport {
 
 QString Betrag(Currency c) { return mitPunktKomma(RoundExtC(c, 2).ToString(2)); }
 
+QString Kurs(double kurs) { return std::fabs(kurs) > 0.01 ? mitPunktKomma(QString::number(kurs, 'f', 6)) : QString(); }
+
+QString Prozent(double prozent) { return QString::number(RoundExtC(Currency::FromDouble(prozent), 0).Raw() / Currency::Scale); }
+
 } // namespace FactoringExport
 
 using FactoringExport::Betrag;
@@ -337,13 +341,12 @@ void TIntermarktedFactoringExportToFile::ExportOPHeader(TOPHeader& op)
         kurs = op.LSummeZahlungen()->LKurs().ToDouble();
     const TDateTime netto = op.LFaellig_Netto();
     const TDateTime valuta = op.LValuta();
-    const QString mwst = QString::number(RoundExtC(Currency::FromDouble(op.LMwstProzent()), 0).Raw() / Currency::Scale);
     SchreibeBewegung({QStringLiteral("E"), ExtractNumericStr(kontoNr(op.fKonto_ID)), ExtractNumericStr(op.LOP_Nummer()), datumKompakt(op.LOP_Datum()),
                       QString(), Betrag(rechnungen->LBetragPrimaer()), Betrag(op.LSummeOffen()->LBetragPrimaer()), QString(), QString(),
                       datumKompakt(netto.Value() == 0 ? op.LOP_Datum() : netto), datumKompakt(op.LFaellig_Skonto1()), datumKompakt(op.LFaellig_Skonto2()),
-                      valuta.ToDate() != op.LOP_Datum().ToDate() ? datumKompakt(valuta) : QString(), mwst,
+                      valuta.ToDate() != op.LOP_Datum().ToDate() ? datumKompakt(valuta) : QString(), FactoringExport::Prozent(op.LMwstProzent()),
                       einzeilig(waehrungBez(op.fWaehrung_ID), u';'),
-                      std::fabs(kurs) > 0.01 ? mitPunktKomma(QString::number(kurs, 'f', 6)) : QString(), neu ? QStringLiteral("XX") : QString()});
+                      FactoringExport::Kurs(kurs), neu ? QStringLiteral("XX") : QString()});
 }
 
 void TIntermarktedFactoringExportToFile::Ablegen(int, const QString& tmp, const QString& ziel)

@@ -154,6 +154,10 @@ private:
 namespace FactoringExport {
 // The numbers and dates of the bank files: two decimals with "," whatever the user's locale.
 QString Betrag(Currency c);
+// An exchange rate with six decimals; empty for a rate of at most 0.01 either way (none known).
+QString Kurs(double kurs);
+// A VAT rate as a whole number, half away from zero.
+QString Prozent(double prozent);
 // The main menu's "Factoring-Bank Export...".
 void Installieren();
 void Entfernen();

@@ -28,6 +28,28 @@ QList<QStringList> zeilen(const QString& datei, QChar trenner)
     return r;
 }
 
+TEST(FactoringZahlen, AmountsRatesAndVatRatesAreWrittenWithACommaWhateverTheLocale)
+{
+    const struct {
+        const char* betrag;
+        const char* text;
+    } betraege[] = {{"100.005", "100,01"}, {"-100.005", "-100,01"}, {"0.0049", "0,00"}, {"-40", "-40,00"}, {"922337203685.4775", "922337203685,48"}};
+    for (const auto& b : betraege)
+        EXPECT_EQ(FactoringExport::Betrag(Currency::FromString(QString::fromLatin1(b.betrag))), QString::fromLatin1(b.text)) << b.betrag;
+    const struct {
+        double kurs;
+        const char* text;
+    } kurse[] = {{0.005, ""}, {0.01, ""}, {-0.005, ""}, {1.5, "1,500000"}, {0.0101, "0,010100"}, {-1.5, "-1,500000"}, {0, ""}};
+    for (const auto& k : kurse)
+        EXPECT_EQ(FactoringExport::Kurs(k.kurs), QString::fromLatin1(k.text)) << k.kurs;
+    const struct {
+        double prozent;
+        const char* text;
+    } saetze[] = {{20, "20"}, {12.5, "13"}, {-12.5, "-13"}, {12.49, "12"}, {0, "0"}, {9.5, "10"}};
+    for (const auto& p : saetze)
+        EXPECT_EQ(FactoringExport::Prozent(p.prozent), QString::fromLatin1(p.text)) << p.prozent;
+}
+
 class FactoringDateien : public OPFixture {
 protected:
     void SetUp() override

@@ -306,6 +306,15 @@ TEST_P(FactoringExport, IntermarketFilesMarkTheItemsOnlyAfterAWholeRunAndShowNew
         for (const QStringList& z : zeilen(op, u';'))
             EXPECT_EQ(z.value(16), QString());
         EXPECT_EQ(zeilen(op + QStringLiteral(".last"), u';').size(), 2) << "the first run's file";
+
+        // with "neu ab" the entry date of the invoices decides, not the mark of the last export
+        d = oeffnen(main);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->edNeuAb->GetAsDateTime().Value() == 0) << "the date is not kept from run to run";
+        datumTippen(d->edNeuAb, "01012000");
+        ok(d, QStringLiteral("Es wurden 2 Offene-Posten, davon 2 neue Offene-Posten\r\nsowie 1 Kunden exportiert."));
+        for (const QStringList& z : zeilen(op, u';'))
+            EXPECT_EQ(z.value(16), QStringLiteral("XX"));
     });
 }
 
