@@ -7,6 +7,7 @@
 
 #include "app/program/tests/ProgrammStart.h"
 
+#include "app/addresses/FAdresseD.h"
 #include "app/initext/FExport.h"
 #include "app/initext/FImport.h"
 #include "app/initext/IniTextBeschreibung.h"
@@ -81,7 +82,7 @@ protected:
     // Runs "von Veltara-Fibu..." on the folder with every listed file chosen; the dialog's error
     // lines and the closing message.
     void importieren(TfmMainFibu& main, const QString& ordner, const QString& meldung, QStringList* fehler = nullptr, bool ersetzen = false,
-                     int dateien = -1)
+                     int dateien = -1, const std::function<void()>& waehrenddessen = {})
     {
         ui.services.ExpectModal(QStringLiteral("fmImport"), [&, ordner, ersetzen, dateien, fehler](TFormBase* f) {
             auto* d = static_cast<TfmImport*>(f);
@@ -101,6 +102,9 @@ protected:
                 *fehler = d->meFehlerListe->toPlainText().split(u'\n', Qt::SkipEmptyParts);
             d->SetModalResult(mrCancel);
         });
+        // What the run shows before its closing message.
+        if (waehrenddessen)
+            waehrenddessen();
         ui.services.ExpectMessage(meldung, mrOk);
         main.Aktion(QStringLiteral("miExtrasImportStammdatenVonVeltaraFibu"))->trigger();
         QApplication::processEvents();
@@ -332,4 +336,71 @@ TEST_F(IniTextImport, StructureHeadsAreBuiltWholeOrNotAtAllAndRejectedLinesStayI
     // The dialog showed the same lines with the client's number.
     EXPECT_EQ(fehler.size(), log.size()) << fehler.join(u'\n').toStdString();
     EXPECT_TRUE(fehler.value(0).startsWith(QStringLiteral("Mandant \"12\": "))) << fehler.value(0).toStdString();
+}
+
+// A customer line goes through the address form in its customer mode. The first run's customer
+// lacks its currency: the form comes to the user, who completes and saves it, and the error line
+// is marked corrected. A second run of the line finds the customer by its account number and
+// changes it instead of making another.
+TEST_F(IniTextImport, ACustomerLineCreatesAddressAndCustomerAndASecondRunChangesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("kunden"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QStringList fehler1, fehler2;
+    int kunden1 = 0, kunden2 = 0;
+    QString name, ort;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(beschreibungenAnlegen(
+                      "[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=j\r\nFeldTrennZeichen=TAB\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                      "[Kunde]\r\nDateiName=Kunde.txt\r\nFelder=Kunde@Ktonr:1,Firmenname_1:2,Strasse:3,Plz:4,Ort:5,Matchcode:6\r\n"));
+                  const auto zaehlen = [] {
+                      int n = 0;
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                          ++n;
+                      return n;
+                  };
+                  const int vorher = zaehlen();
+                  iniSchreiben(QDir(ordner).filePath(QStringLiteral("Kunde.txt")),
+                               StrToAnsi(QStringLiteral("Konto\tName\tStraße\tPlz\tOrt\tKurz\r\n200001\tHuber Söhne KG\tHauptstraße 1\t1010\tWien\tHUBER\r\n")));
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet."), &fehler1, false, -1, [&] {
+                      // The new customer lacks its currency: the form comes to the user, who
+                      // chooses the euro and saves.
+                      ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [&](TFormBase* f) {
+                          auto* a = static_cast<TfmAdresseD*>(f);
+                          EXPECT_EQ(a->edFirmenname1->text(), QStringLiteral("Huber Söhne KG"));
+                          a->edKuWaehrung->edit->setText(QStringLiteral("EUR"));
+                          EXPECT_NE(a->edKuWaehrung->Aufloesen(false), nullptr);
+                          a->edKuWaehrung->Schreiben();
+                          a->nbOk->click();
+                      });
+                  });
+                  kunden1 = zaehlen() - vorher;
+                  iniSchreiben(QDir(ordner).filePath(QStringLiteral("Kunde.txt")),
+                               StrToAnsi(QStringLiteral("Konto\tName\tStraße\tPlz\tOrt\tKurz\r\n200001\tHuber Söhne KG\tRingweg 2\t8010\tGraz\tHUBER\r\n")));
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet."), &fehler2);
+                  kunden2 = zaehlen() - vorher;
+                  TBaseKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("200001"));
+                  k.GetPB()->Get(5);
+                  if (k.GetPB()->status() == 0) {
+                      TBaseAdresse a;
+                      a.GetPB()->SetStatusFilter({4, 9});
+                      a.SetKeyID(k.fAdresse_ID);
+                      a.GetPB()->Get(5);
+                      name = a.LFirmenname_1().trimmed();
+                      ort = a.LOrt().trimmed();
+                  }
+              }),
+              0);
+    EXPECT_EQ(fehler1, QStringList{QStringLiteral("Mandant \"12\": Fehler beim Speichern -> T: Kunde => Währung darf nicht leer sein. ==> korrigiert")});
+    EXPECT_EQ(fehler2, QStringList());
+    EXPECT_EQ(kunden1, 1);
+    EXPECT_EQ(kunden2, 1) << "the second run changed the customer";
+    EXPECT_EQ(name, QStringLiteral("Huber Söhne KG"));
+    EXPECT_EQ(ort, QStringLiteral("Graz"));
 }
