@@ -404,3 +404,61 @@ TEST_F(IniTextImport, ACustomerLineCreatesAddressAndCustomerAndASecondRunChanges
     EXPECT_EQ(name, QStringLiteral("Huber Söhne KG"));
     EXPECT_EQ(ort, QStringLiteral("Graz"));
 }
+
+// The cost assignments of an account are replaced only from the account's complete group of
+// lines: when a line of the group fails, the assignments the account had stay, and every line
+// of the group is kept for the next run.
+TEST_F(IniTextImport, AnAccountsCostAssignmentsStayWhenALineOfItsGroupFails)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("kst"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    std::vector<int32_t> vorher, nachher;
+    QStringList fehler;
+    QByteArray zeilen;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  TBaseSachkonto s;
+                  s.GetPB()->SetStatusFilter({4, 9});
+                  s.GetPB()->First();
+                  ASSERT_EQ(s.GetPB()->status(), 0);
+                  const int32_t konto = s.fID;
+                  const QByteArray ktonr = s.LKtonr().trimmed().toLatin1();
+                  const auto zuordnungen = [konto] {
+                      std::vector<int32_t> r;
+                      TBaseSachkontoKst k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                          if (k.fSachkonto_ID == konto)
+                              r.push_back(k.fID);
+                      return r;
+                  };
+                  gebucht([konto] {
+                      for (int i = 0; i < 2; ++i) {
+                          TBaseSachkontoKst k;
+                          k.Init();
+                          k.fSachkonto_ID = konto;
+                          k.GetPB()->Insert();
+                      }
+                  });
+                  vorher = zuordnungen();
+                  zeilen = "abc;;;" + ktonr + "\r\nxyz;;;" + ktonr + "\r\n";
+                  iniSchreiben(QDir(ordner).filePath(QStringLiteral("Sachkst.txt")), zeilen);
+                  ASSERT_NO_FATAL_FAILURE(beschreibungenAnlegen(
+                      "[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                      "[Sachkonto_Kst]\r\nDateiName=Sachkst.txt\r\nFelder=Wert:1,Art:2,Aufteilungsart:3,Sachkonto_ID:4\r\n"));
+                  // Each line's value the percentage refuses brings the form to the user, who cancels.
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet.\r\nEs sind 2 Fehler aufgetreten!"), &fehler, true, 1, [&] {
+                      for (int i = 0; i < 2; ++i)
+                          ui.services.ExpectModal(QStringLiteral("fmSachkontoKstD"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+                  });
+                  nachher = zuordnungen();
+              }),
+              0);
+    ASSERT_EQ(vorher.size(), 2u);
+    EXPECT_EQ(nachher, vorher);
+    EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("Sachkst.txt"))), zeilen);
+    ASSERT_EQ(fehler.size(), 3) << fehler.join(u'\n').toStdString();
+    EXPECT_TRUE(fehler.at(0).contains(QStringLiteral("ungültiger Wert -> T: Sachkonto_Kst K: TMkNumericEdit F: Wert W: abc E: "))) << fehler.at(0).toStdString();
+    EXPECT_TRUE(fehler.at(2).contains(QStringLiteral("die Zuordnungen des Kontos blieben unverändert"))) << fehler.at(2).toStdString();
+}
