@@ -462,3 +462,32 @@ TEST_F(IniTextImport, AnAccountsCostAssignmentsStayWhenALineOfItsGroupFails)
     EXPECT_TRUE(fehler.at(0).contains(QStringLiteral("ungültiger Wert -> T: Sachkonto_Kst K: TMkNumericEdit F: Wert W: abc E: "))) << fehler.at(0).toStdString();
     EXPECT_TRUE(fehler.at(2).contains(QStringLiteral("die Zuordnungen des Kontos blieben unverändert"))) << fehler.at(2).toStdString();
 }
+
+// A rejected line of a file in the DOS code page is kept in that code page, so that the next
+// run, which reads the file as the description says, sees the line as this one did.
+TEST_F(IniTextImport, RejectedLinesOfADosFileKeepTheirCodePage)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("dos"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    // "Küche" in the DOS code page: "ü" is 0x81.
+    const QByteArray schlecht = "K500;K\x81" "che;K\x81" "che Nord;abc\r\n";
+    iniSchreiben(QDir(ordner).filePath(QStringLiteral("Kstelle.txt")), schlecht + "K600;Gang;Flur S\x81" "d;\r\n");
+    QString k600;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(beschreibungenAnlegen(
+                      "[common]\r\nOEM2Ansi=j\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                      "[Kostenstelle]\r\nDateiName=Kstelle.txt\r\nFelder=Code:1,Kurzbezeichnung:2,Bezeichnung:3,Hierarchie_Code:4\r\n"));
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet.\r\nEs ist 1 Fehler aufgetreten!"), nullptr, true, 1);
+                  TBaseKostenstelle k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyCode(QStringLiteral("K600"));
+                  k.GetPB()->Get(5);
+                  if (k.GetPB()->status() == 0)
+                      k600 = k.LBezeichnung().trimmed();
+              }),
+              0);
+    EXPECT_EQ(k600, QStringLiteral("Flur Süd"));
+    EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("Kstelle.txt"))), schlecht);
+}
