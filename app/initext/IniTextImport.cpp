@@ -270,7 +270,9 @@ bool VorhandenenSatzSuchen(TMkDataSource* ds, TTabellenTyp tt, const QStringList
     std::unique_ptr<TRecord> rec(cls->Create());
     for (int i = 0; i < t->GetIndexCount(); ++i) {
         TIndex* x = t->GetIndex(i);
-        if (!x->GetUnique() || !IndexErlaubt(tt, x->fName))
+        // Unnamed indexes of one field go by that field's name.
+        const QString indexName = x->fName.isEmpty() && x->GetSegmentCount() == 1 ? x->GetSegment(0)->fField->fName : x->fName;
+        if (!x->GetUnique() || !IndexErlaubt(tt, indexName))
             continue;
         rec->Init();
         bool vollstaendig = x->GetSegmentCount() > 0;
@@ -297,7 +299,7 @@ bool VorhandenenSatzSuchen(TMkDataSource* ds, TTabellenTyp tt, const QStringList
                 }
             }
         } catch (const Exception&) {
-            p->Protokollieren(QStringLiteral("Fehler bei Index-Erstellung -> I: %1 T: %2").arg(x->fName, tabelle));
+            p->Protokollieren(QStringLiteral("Fehler bei Index-Erstellung -> I: %1 T: %2").arg(indexName, tabelle));
             continue;
         }
         if (!vollstaendig)

@@ -7,6 +7,7 @@
 
 #include "app/program/tests/ProgrammStart.h"
 
+#include "app/addresses/FAdresseD.h"
 #include "app/initext/FExport.h"
 #include "app/initext/FImport.h"
 #include "app/initext/IniTextBeschreibung.h"
@@ -81,7 +82,7 @@ protected:
     // Runs "von Veltara-Fibu..." on the folder with every listed file chosen; the dialog's error
     // lines and the closing message.
     void importieren(TfmMainFibu& main, const QString& ordner, const QString& meldung, QStringList* fehler = nullptr, bool ersetzen = false,
-                     int dateien = -1)
+                     int dateien = -1, const std::function<void()>& waehrenddessen = {})
     {
         ui.services.ExpectModal(QStringLiteral("fmImport"), [&, ordner, ersetzen, dateien, fehler](TFormBase* f) {
             auto* d = static_cast<TfmImport*>(f);
@@ -101,6 +102,9 @@ protected:
                 *fehler = d->meFehlerListe->toPlainText().split(u'\n', Qt::SkipEmptyParts);
             d->SetModalResult(mrCancel);
         });
+        // What the run shows before its closing message.
+        if (waehrenddessen)
+            waehrenddessen();
         ui.services.ExpectMessage(meldung, mrOk);
         main.Aktion(QStringLiteral("miExtrasImportStammdatenVonVeltaraFibu"))->trigger();
         QApplication::processEvents();
@@ -332,4 +336,158 @@ TEST_F(IniTextImport, StructureHeadsAreBuiltWholeOrNotAtAllAndRejectedLinesStayI
     // The dialog showed the same lines with the client's number.
     EXPECT_EQ(fehler.size(), log.size()) << fehler.join(u'\n').toStdString();
     EXPECT_TRUE(fehler.value(0).startsWith(QStringLiteral("Mandant \"12\": "))) << fehler.value(0).toStdString();
+}
+
+// A customer line goes through the address form in its customer mode. The first run's customer
+// lacks its currency: the form comes to the user, who completes and saves it, and the error line
+// is marked corrected. A second run of the line finds the customer by its account number and
+// changes it instead of making another.
+TEST_F(IniTextImport, ACustomerLineCreatesAddressAndCustomerAndASecondRunChangesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("kunden"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    QStringList fehler1, fehler2;
+    int kunden1 = 0, kunden2 = 0;
+    QString name, ort;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(beschreibungenAnlegen(
+                      "[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=j\r\nFeldTrennZeichen=TAB\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                      "[Kunde]\r\nDateiName=Kunde.txt\r\nFelder=Kunde@Ktonr:1,Firmenname_1:2,Strasse:3,Plz:4,Ort:5,Matchcode:6\r\n"));
+                  const auto zaehlen = [] {
+                      int n = 0;
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                          ++n;
+                      return n;
+                  };
+                  const int vorher = zaehlen();
+                  iniSchreiben(QDir(ordner).filePath(QStringLiteral("Kunde.txt")),
+                               StrToAnsi(QStringLiteral("Konto\tName\tStraße\tPlz\tOrt\tKurz\r\n200001\tHuber Söhne KG\tHauptstraße 1\t1010\tWien\tHUBER\r\n")));
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet."), &fehler1, false, -1, [&] {
+                      // The new customer lacks its currency: the form comes to the user, who
+                      // chooses the euro and saves.
+                      ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [&](TFormBase* f) {
+                          auto* a = static_cast<TfmAdresseD*>(f);
+                          EXPECT_EQ(a->edFirmenname1->text(), QStringLiteral("Huber Söhne KG"));
+                          a->edKuWaehrung->edit->setText(QStringLiteral("EUR"));
+                          EXPECT_NE(a->edKuWaehrung->Aufloesen(false), nullptr);
+                          a->edKuWaehrung->Schreiben();
+                          a->nbOk->click();
+                      });
+                  });
+                  kunden1 = zaehlen() - vorher;
+                  iniSchreiben(QDir(ordner).filePath(QStringLiteral("Kunde.txt")),
+                               StrToAnsi(QStringLiteral("Konto\tName\tStraße\tPlz\tOrt\tKurz\r\n200001\tHuber Söhne KG\tRingweg 2\t8010\tGraz\tHUBER\r\n")));
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet."), &fehler2);
+                  kunden2 = zaehlen() - vorher;
+                  TBaseKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("200001"));
+                  k.GetPB()->Get(5);
+                  if (k.GetPB()->status() == 0) {
+                      TBaseAdresse a;
+                      a.GetPB()->SetStatusFilter({4, 9});
+                      a.SetKeyID(k.fAdresse_ID);
+                      a.GetPB()->Get(5);
+                      name = a.LFirmenname_1().trimmed();
+                      ort = a.LOrt().trimmed();
+                  }
+              }),
+              0);
+    EXPECT_EQ(fehler1, QStringList{QStringLiteral("Mandant \"12\": Fehler beim Speichern -> T: Kunde => Währung darf nicht leer sein. ==> korrigiert")});
+    EXPECT_EQ(fehler2, QStringList());
+    EXPECT_EQ(kunden1, 1);
+    EXPECT_EQ(kunden2, 1) << "the second run changed the customer";
+    EXPECT_EQ(name, QStringLiteral("Huber Söhne KG"));
+    EXPECT_EQ(ort, QStringLiteral("Graz"));
+}
+
+// The cost assignments of an account are replaced only from the account's complete group of
+// lines: when a line of the group fails, the assignments the account had stay, and every line
+// of the group is kept for the next run.
+TEST_F(IniTextImport, AnAccountsCostAssignmentsStayWhenALineOfItsGroupFails)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("kst"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    std::vector<int32_t> vorher, nachher;
+    QStringList fehler;
+    QByteArray zeilen;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  TBaseSachkonto s;
+                  s.GetPB()->SetStatusFilter({4, 9});
+                  s.GetPB()->First();
+                  ASSERT_EQ(s.GetPB()->status(), 0);
+                  const int32_t konto = s.fID;
+                  const QByteArray ktonr = s.LKtonr().trimmed().toLatin1();
+                  const auto zuordnungen = [konto] {
+                      std::vector<int32_t> r;
+                      TBaseSachkontoKst k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                          if (k.fSachkonto_ID == konto)
+                              r.push_back(k.fID);
+                      return r;
+                  };
+                  gebucht([konto] {
+                      for (int i = 0; i < 2; ++i) {
+                          TBaseSachkontoKst k;
+                          k.Init();
+                          k.fSachkonto_ID = konto;
+                          k.GetPB()->Insert();
+                      }
+                  });
+                  vorher = zuordnungen();
+                  zeilen = "abc;;;" + ktonr + "\r\nxyz;;;" + ktonr + "\r\n";
+                  iniSchreiben(QDir(ordner).filePath(QStringLiteral("Sachkst.txt")), zeilen);
+                  ASSERT_NO_FATAL_FAILURE(beschreibungenAnlegen(
+                      "[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                      "[Sachkonto_Kst]\r\nDateiName=Sachkst.txt\r\nFelder=Wert:1,Art:2,Aufteilungsart:3,Sachkonto_ID:4\r\n"));
+                  // Each line's value the percentage refuses brings the form to the user, who cancels.
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet.\r\nEs sind 2 Fehler aufgetreten!"), &fehler, true, 1, [&] {
+                      for (int i = 0; i < 2; ++i)
+                          ui.services.ExpectModal(QStringLiteral("fmSachkontoKstD"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+                  });
+                  nachher = zuordnungen();
+              }),
+              0);
+    ASSERT_EQ(vorher.size(), 2u);
+    EXPECT_EQ(nachher, vorher);
+    EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("Sachkst.txt"))), zeilen);
+    ASSERT_EQ(fehler.size(), 3) << fehler.join(u'\n').toStdString();
+    EXPECT_TRUE(fehler.at(0).contains(QStringLiteral("ungültiger Wert -> T: Sachkonto_Kst K: TMkNumericEdit F: Wert W: abc E: "))) << fehler.at(0).toStdString();
+    EXPECT_TRUE(fehler.at(2).contains(QStringLiteral("die Zuordnungen des Kontos blieben unverändert"))) << fehler.at(2).toStdString();
+}
+
+// A rejected line of a file in the DOS code page is kept in that code page, so that the next
+// run, which reads the file as the description says, sees the line as this one did.
+TEST_F(IniTextImport, RejectedLinesOfADosFileKeepTheirCodePage)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("dos"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    // "Küche" in the DOS code page: "ü" is 0x81.
+    const QByteArray schlecht = "K500;K\x81" "che;K\x81" "che Nord;abc\r\n";
+    iniSchreiben(QDir(ordner).filePath(QStringLiteral("Kstelle.txt")), schlecht + "K600;Gang;Flur S\x81" "d;\r\n");
+    QString k600;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(beschreibungenAnlegen(
+                      "[common]\r\nOEM2Ansi=j\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                      "[Kostenstelle]\r\nDateiName=Kstelle.txt\r\nFelder=Code:1,Kurzbezeichnung:2,Bezeichnung:3,Hierarchie_Code:4\r\n"));
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet.\r\nEs ist 1 Fehler aufgetreten!"), nullptr, true, 1);
+                  TBaseKostenstelle k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyCode(QStringLiteral("K600"));
+                  k.GetPB()->Get(5);
+                  if (k.GetPB()->status() == 0)
+                      k600 = k.LBezeichnung().trimmed();
+              }),
+              0);
+    EXPECT_EQ(k600, QStringLiteral("Flur Süd"));
+    EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("Kstelle.txt"))), schlecht);
 }
