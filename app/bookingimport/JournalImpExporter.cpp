@@ -6,6 +6,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -129,7 +130,10 @@ TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
     if (!brutto)
         return l;
     const QString w = QStringLiteral("Waehrung");
+    // The side without tax holds the gross amount as its net and tax parts.
     auto bruttoBetrag = TbetragRec::CreateFromRecord(*brutto, w, QStringLiteral("Netto_KB"));
+    auto bruttoSteuer = TbetragRec::CreateFromRecord(*brutto, w, QStringLiteral("Mwst_KB"));
+    bruttoBetrag->Addition(bruttoSteuer.get());
     const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
     const TWaehrungDaten* eigene = bruttoBetrag->LWaehrungPrimaer();
     const bool fremd = eigene && inland && eigene->ID != inland->ID;
@@ -318,6 +322,128 @@ const TImpExporterClassInfo* TConfMKImpexpJournalZeile::StaticClass()
     return ConfMKImpExporterKlasse<TConfMKImpexpJournalZeile>("TConfMKImpexpJournalZeile");
 }
 
+// ---------------------------------------------------------------- the fiscal year
+
+namespace {
+
+enum class TBJFeld { keins, jahr, monat, jahrMonat, alsDatum };
+TBJFeld bjFeld(const QString& name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (n == QLatin1String("JAHR"))
+        return TBJFeld::jahr;
+    if (n == QLatin1String("MONAT"))
+        return TBJFeld::monat;
+    if (n == QLatin1String("JAHR_MONAT"))
+        return TBJFeld::jahrMonat;
+    if (n == QLatin1String("_ALSDATUM"))
+        return TBJFeld::alsDatum;
+    return TBJFeld::keins;
+}
+
+int alsZahl(const QString& t)
+{
+    bool ok = false;
+    const int n = t.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+bool TConfMKImpexpJournalBJ::DoSpecialExportFeature(int fieldNo)
+{
+    const TBJFeld art = bjFeld(Configuration().FieldConfig[size_t(fieldNo)]->Name);
+    auto* bj = dynamic_cast<TBaseBuchungsjahr*>(RecordToRead);
+    if (art == TBJFeld::keins || !bj)
+        return false;
+    const QDate bis = bj->LBis_Datum().ToDate();
+    switch (art) {
+    case TBJFeld::jahr: DataLine.AddData(bis.toString(QStringLiteral("yyyy"))); break;
+    case TBJFeld::monat: DataLine.AddData(bis.toString(QStringLiteral("MM"))); break;
+    case TBJFeld::jahrMonat: DataLine.AddData(bis.toString(QStringLiteral("yyyyMM"))); break;
+    case TBJFeld::alsDatum: DataLine.AddData(bis.toString(QStringLiteral("dd.MM.yyyy"))); break;
+    case TBJFeld::keins: break;
+    }
+    return true;
+}
+
+bool TConfMKImpexpJournalBJ::DoSpecialImportFeature(int fieldNo, int& valueIndex)
+{
+    const TBJFeld art = bjFeld(Configuration().FieldConfig[size_t(fieldNo)]->Name);
+    if (art == TBJFeld::keins)
+        return TConfiguratedMKImpexporter::DoSpecialImportFeature(fieldNo, valueIndex);
+    const QString wert = DataLine.GetData(valueIndex).trimmed();
+    ++valueIndex;
+    switch (art) {
+    // The first year and month given win.
+    case TBJFeld::jahr:
+        if (fJahr == 0)
+            fJahr = alsZahl(wert);
+        break;
+    case TBJFeld::monat:
+        if (fMonat == 0)
+            fMonat = alsZahl(wert);
+        break;
+    case TBJFeld::jahrMonat:
+        if (gegeben(wert)) {
+            fJahr = alsZahl(wert.left(4));
+            fMonat = alsZahl(wert.mid(4));
+        }
+        break;
+    case TBJFeld::alsDatum:
+        fDatum = TDateTime();
+        if (gegeben(wert))
+            VtlDatum(wert, fDatum, QStringLiteral("_ALSDATUM"));
+        break;
+    case TBJFeld::keins: break;
+    }
+    return true;
+}
+
+void TConfMKImpexpJournalBJ::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
+{
+    fJahr = fMonat = 0;
+    fDatum = TDateTime();
+    TConfiguratedMKImpexporter::FillRecordFromDataLine(rec, searchOnly);
+    // The last day of the month given, else the date given.
+    TDateTime d = fDatum;
+    if (fJahr != 0 && fMonat != 0) {
+        const QDate erster(fJahr, fMonat, 1);
+        if (!erster.isValid())
+            throw EValidationViolation(QStringLiteral("Buchungsjahr: Monat %1/%2 gibt es nicht").arg(fMonat).arg(fJahr));
+        d = TDateTime::FromDate(erster.addDays(erster.daysInMonth() - 1));
+    }
+    if (double(d) == 0)
+        throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt: die Zeile gibt kein Datum"));
+    auto bj = TBuchungsjahr::CreateByDate(d);
+    if (!bj) {
+        const QDate t = d.ToDate();
+        bj = TBuchungsjahr::CreateByDate(TDateTime::FromDate(QDate(t.year(), t.month(), 1)));
+    }
+    if (!bj)
+        throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt für das Datum %1").arg(d.ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    bj->AssignTo(rec);
+}
+
+bool TConfMKImpexpJournalBJ::SearchRecord()
+{
+    // The fiscal year holding the date is the record; none is ever written from a line.
+    FillRecordFromDataLine(Created(), true);
+    return true;
+}
+
+TImpExpObject TConfMKImpexpJournalBJ::CreateRecord()
+{
+    // Found or refused, never stored: a line of its own names the year and changes nothing.
+    NewRecord();
+    FillRecordFromDataLine(Created(), false);
+    TImpExpObject r = CreatedRecord;
+    CreatedRecord = {};
+    return r;
+}
+
+const TImpExporterClassInfo* TConfMKImpexpJournalBJ::StaticClass() { return ConfMKImpExporterKlasse<TConfMKImpexpJournalBJ>("TConfMKImpexpJournalBJ"); }
+
 // ---------------------------------------------------------------- the bracket
 
 TJournalImportKlammer::TJournalImportKlammer()
@@ -371,5 +497,6 @@ int32_t AnzahlImportierteBelege() { return anzahlImportierte(); }
 
 void RegistriereJournalImpExporter()
 {
+    RegisterConfMKImpExporter(TConfMKImpexpJournalBJ::GetFriendlyName(), TConfMKImpexpJournalBJ::StaticClass());
     RegisterConfMKImpExporter(TConfMKImpexpJournalZeile::GetFriendlyName(), TConfMKImpexpJournalZeile::StaticClass());
 }
