@@ -31,7 +31,8 @@ struct TJournalImport {
     TBuchungsImportLauf lauf;
     // The line before and the open voucher, none between vouchers.
     std::optional<TVtlBewImpLine> letzte;
-    std::unique_ptr<TJournalHeader> kopf;
+    // The open voucher's header by its ID: no record outlives the client it came from.
+    int32_t kopfID = 0;
     int sort = 1;
     int gebuchteZeilen = 0;
     std::function<void(TJournalHeader&)> onNeuerBeleg;
@@ -159,18 +160,20 @@ TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
 // A voucher is complete: it must balance, and the run's caller may still refuse it.
 void belegAbschliessen(TJournalImport& s)
 {
-    std::unique_ptr<TJournalHeader> kopf = std::move(s.kopf);
+    const int32_t id = s.kopfID;
     const int zeilen = s.gebuchteZeilen;
+    s.kopfID = 0;
     s.letzte.reset();
     s.gebuchteZeilen = 0;
     s.sort = 1;
-    if (!kopf)
+    TJournalHeader kopf;
+    if (id == 0 || !LiesID(kopf, id))
         return;
     if (zeilen > 0)
-        kopf->PruefeAusgeglichen();
+        kopf.PruefeAusgeglichen();
     if (s.onNeuerBeleg)
-        s.onNeuerBeleg(*kopf);
-    s.lauf.JournalHeader.push_back(kopf->fID);
+        s.onNeuerBeleg(kopf);
+    s.lauf.JournalHeader.push_back(kopf.fID);
     ++s.lauf.GebuchteBelege;
     ++anzahlImportierte();
 }
@@ -223,11 +226,11 @@ bool TConfMKImpexpJournalZeile::SetztGruppeFort()
     fFortsetzung = false;
     try {
         const TVtlBewImpLine& l = Zeile();
-        fFortsetzung = s.kopf && s.letzte && BuchungsImport::SetztBelegFort(*s.letzte, l);
+        fFortsetzung = s.kopfID != 0 && s.letzte && BuchungsImport::SetztBelegFort(*s.letzte, l);
     } catch (const Exception&) {
         // A line that cannot be read fails when it is written; it belongs to the open voucher
         // then, so that the voucher is refused with it.
-        fFortsetzung = s.kopf != nullptr;
+        fFortsetzung = s.kopfID != 0;
     }
     return fFortsetzung;
 }
@@ -241,10 +244,10 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
 {
     TJournalImport& s = zustand();
     // Only the reader's question for this very line continues the open voucher.
-    const bool weiter = fFortsetzung && s.kopf;
+    const bool weiter = fFortsetzung && s.kopfID != 0;
     if (!weiter) {
         // Whatever an aborted voucher left is gone with its transaction.
-        s.kopf.reset();
+        s.kopfID = 0;
         s.letzte.reset();
         s.gebuchteZeilen = 0;
         s.sort = 1;
@@ -253,28 +256,29 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
     if (weiter && s.letzte && l.Wert(F::Waehrung).trimmed() != s.letzte->Wert(F::Waehrung).trimmed())
         throw EValidationViolation(QStringLiteral("Splittbuchung mit unterschiedlichen Währungen ist nicht möglich!"));
     s.letzte = l;
-    if (!s.kopf) {
+    TJournalHeader kopf;
+    if (s.kopfID == 0) {
         // Without the right to book the whole import stops, not only this voucher.
         QString grund;
         bool darf = true, schliessen = false;
         TfmBuchenD::DarfIchBuchen(false, grund, darf, schliessen);
         if (!darf)
             throw EImpExpAbortAll(grund.isEmpty() ? QStringLiteral("Buchen ist nicht erlaubt!") : grund);
-        auto kopf = std::make_unique<TJournalHeader>();
-        BuchungsImport::BelegKopfVorbereiten(*kopf, l, QStringLiteral("Import"), s.lauf);
+        BuchungsImport::BelegKopfVorbereiten(kopf, l, QStringLiteral("Import"), s.lauf);
         const QString nr = l.Wert(F::Belegnummer).trimmed();
-        if (nr.startsWith(QLatin1String("@AUTO@")) && kopf->fBelegart_ID != 0) {
+        if (nr.startsWith(QLatin1String("@AUTO@")) && kopf.fBelegart_ID != 0) {
             // The next number of the document type, for the account the rest names (none: 0).
             const QString ktonr = nr.mid(6).trimmed();
             TKonto* k = ktonr.isEmpty() ? nullptr : KontoWoPB(ktonr);
             TBelegart ba;
-            LiesID(ba, kopf->fBelegart_ID);
-            kopf->SBelegnummer(kopf->NextBelegNr(&ba, true, kopf->LBelegdatum(), k ? int32_t(k->fID) : 0));
+            LiesID(ba, kopf.fBelegart_ID);
+            kopf.SBelegnummer(kopf.NextBelegNr(&ba, true, kopf.LBelegdatum(), k ? int32_t(k->fID) : 0));
         }
-        kopf->GetPB()->Insert();
-        s.kopf = std::move(kopf);
-    }
-    if (BuchungsImport::BelegZeileBuchen(*s.kopf, l, {}, s.sort, s.lauf))
+        kopf.GetPB()->Insert();
+        s.kopfID = kopf.fID;
+    } else if (!LiesID(kopf, s.kopfID))
+        throw EValidationViolation(QStringLiteral("Der Beleg der Zeile ist nicht mehr vorhanden"));
+    if (BuchungsImport::BelegZeileBuchen(kopf, l, {}, s.sort, s.lauf))
         ++s.gebuchteZeilen;
     return {};
 }
