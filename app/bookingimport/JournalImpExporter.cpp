@@ -6,6 +6,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -30,7 +31,8 @@ struct TJournalImport {
     TBuchungsImportLauf lauf;
     // The line before and the open voucher, none between vouchers.
     std::optional<TVtlBewImpLine> letzte;
-    std::unique_ptr<TJournalHeader> kopf;
+    // The open voucher's header by its ID: no record outlives the client it came from.
+    int32_t kopfID = 0;
     int sort = 1;
     int gebuchteZeilen = 0;
     std::function<void(TJournalHeader&)> onNeuerBeleg;
@@ -129,7 +131,10 @@ TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
     if (!brutto)
         return l;
     const QString w = QStringLiteral("Waehrung");
+    // The side without tax holds the gross amount as its net and tax parts.
     auto bruttoBetrag = TbetragRec::CreateFromRecord(*brutto, w, QStringLiteral("Netto_KB"));
+    auto bruttoSteuer = TbetragRec::CreateFromRecord(*brutto, w, QStringLiteral("Mwst_KB"));
+    bruttoBetrag->Addition(bruttoSteuer.get());
     const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
     const TWaehrungDaten* eigene = bruttoBetrag->LWaehrungPrimaer();
     const bool fremd = eigene && inland && eigene->ID != inland->ID;
@@ -155,18 +160,20 @@ TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
 // A voucher is complete: it must balance, and the run's caller may still refuse it.
 void belegAbschliessen(TJournalImport& s)
 {
-    std::unique_ptr<TJournalHeader> kopf = std::move(s.kopf);
+    const int32_t id = s.kopfID;
     const int zeilen = s.gebuchteZeilen;
+    s.kopfID = 0;
     s.letzte.reset();
     s.gebuchteZeilen = 0;
     s.sort = 1;
-    if (!kopf)
+    TJournalHeader kopf;
+    if (id == 0 || !LiesID(kopf, id))
         return;
     if (zeilen > 0)
-        kopf->PruefeAusgeglichen();
+        kopf.PruefeAusgeglichen();
     if (s.onNeuerBeleg)
-        s.onNeuerBeleg(*kopf);
-    s.lauf.JournalHeader.push_back(kopf->fID);
+        s.onNeuerBeleg(kopf);
+    s.lauf.JournalHeader.push_back(kopf.fID);
     ++s.lauf.GebuchteBelege;
     ++anzahlImportierte();
 }
@@ -219,11 +226,11 @@ bool TConfMKImpexpJournalZeile::SetztGruppeFort()
     fFortsetzung = false;
     try {
         const TVtlBewImpLine& l = Zeile();
-        fFortsetzung = s.kopf && s.letzte && BuchungsImport::SetztBelegFort(*s.letzte, l);
+        fFortsetzung = s.kopfID != 0 && s.letzte && BuchungsImport::SetztBelegFort(*s.letzte, l);
     } catch (const Exception&) {
         // A line that cannot be read fails when it is written; it belongs to the open voucher
         // then, so that the voucher is refused with it.
-        fFortsetzung = s.kopf != nullptr;
+        fFortsetzung = s.kopfID != 0;
     }
     return fFortsetzung;
 }
@@ -237,10 +244,10 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
 {
     TJournalImport& s = zustand();
     // Only the reader's question for this very line continues the open voucher.
-    const bool weiter = fFortsetzung && s.kopf;
+    const bool weiter = fFortsetzung && s.kopfID != 0;
     if (!weiter) {
         // Whatever an aborted voucher left is gone with its transaction.
-        s.kopf.reset();
+        s.kopfID = 0;
         s.letzte.reset();
         s.gebuchteZeilen = 0;
         s.sort = 1;
@@ -249,28 +256,29 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
     if (weiter && s.letzte && l.Wert(F::Waehrung).trimmed() != s.letzte->Wert(F::Waehrung).trimmed())
         throw EValidationViolation(QStringLiteral("Splittbuchung mit unterschiedlichen Währungen ist nicht möglich!"));
     s.letzte = l;
-    if (!s.kopf) {
+    TJournalHeader kopf;
+    if (s.kopfID == 0) {
         // Without the right to book the whole import stops, not only this voucher.
         QString grund;
         bool darf = true, schliessen = false;
         TfmBuchenD::DarfIchBuchen(false, grund, darf, schliessen);
         if (!darf)
             throw EImpExpAbortAll(grund.isEmpty() ? QStringLiteral("Buchen ist nicht erlaubt!") : grund);
-        auto kopf = std::make_unique<TJournalHeader>();
-        BuchungsImport::BelegKopfVorbereiten(*kopf, l, QStringLiteral("Import"), s.lauf);
+        BuchungsImport::BelegKopfVorbereiten(kopf, l, QStringLiteral("Import"), s.lauf);
         const QString nr = l.Wert(F::Belegnummer).trimmed();
-        if (nr.startsWith(QLatin1String("@AUTO@")) && kopf->fBelegart_ID != 0) {
+        if (nr.startsWith(QLatin1String("@AUTO@")) && kopf.fBelegart_ID != 0) {
             // The next number of the document type, for the account the rest names (none: 0).
             const QString ktonr = nr.mid(6).trimmed();
             TKonto* k = ktonr.isEmpty() ? nullptr : KontoWoPB(ktonr);
             TBelegart ba;
-            LiesID(ba, kopf->fBelegart_ID);
-            kopf->SBelegnummer(kopf->NextBelegNr(&ba, true, kopf->LBelegdatum(), k ? int32_t(k->fID) : 0));
+            LiesID(ba, kopf.fBelegart_ID);
+            kopf.SBelegnummer(kopf.NextBelegNr(&ba, true, kopf.LBelegdatum(), k ? int32_t(k->fID) : 0));
         }
-        kopf->GetPB()->Insert();
-        s.kopf = std::move(kopf);
-    }
-    if (BuchungsImport::BelegZeileBuchen(*s.kopf, l, {}, s.sort, s.lauf))
+        kopf.GetPB()->Insert();
+        s.kopfID = kopf.fID;
+    } else if (!LiesID(kopf, s.kopfID))
+        throw EValidationViolation(QStringLiteral("Der Beleg der Zeile ist nicht mehr vorhanden"));
+    if (BuchungsImport::BelegZeileBuchen(kopf, l, {}, s.sort, s.lauf))
         ++s.gebuchteZeilen;
     return {};
 }
@@ -317,6 +325,128 @@ const TImpExporterClassInfo* TConfMKImpexpJournalZeile::StaticClass()
 {
     return ConfMKImpExporterKlasse<TConfMKImpexpJournalZeile>("TConfMKImpexpJournalZeile");
 }
+
+// ---------------------------------------------------------------- the fiscal year
+
+namespace {
+
+enum class TBJFeld { keins, jahr, monat, jahrMonat, alsDatum };
+TBJFeld bjFeld(const QString& name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (n == QLatin1String("JAHR"))
+        return TBJFeld::jahr;
+    if (n == QLatin1String("MONAT"))
+        return TBJFeld::monat;
+    if (n == QLatin1String("JAHR_MONAT"))
+        return TBJFeld::jahrMonat;
+    if (n == QLatin1String("_ALSDATUM"))
+        return TBJFeld::alsDatum;
+    return TBJFeld::keins;
+}
+
+int alsZahl(const QString& t)
+{
+    bool ok = false;
+    const int n = t.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+bool TConfMKImpexpJournalBJ::DoSpecialExportFeature(int fieldNo)
+{
+    const TBJFeld art = bjFeld(Configuration().FieldConfig[size_t(fieldNo)]->Name);
+    auto* bj = dynamic_cast<TBaseBuchungsjahr*>(RecordToRead);
+    if (art == TBJFeld::keins || !bj)
+        return false;
+    const QDate bis = bj->LBis_Datum().ToDate();
+    switch (art) {
+    case TBJFeld::jahr: DataLine.AddData(bis.toString(QStringLiteral("yyyy"))); break;
+    case TBJFeld::monat: DataLine.AddData(bis.toString(QStringLiteral("MM"))); break;
+    case TBJFeld::jahrMonat: DataLine.AddData(bis.toString(QStringLiteral("yyyyMM"))); break;
+    case TBJFeld::alsDatum: DataLine.AddData(bis.toString(QStringLiteral("dd.MM.yyyy"))); break;
+    case TBJFeld::keins: break;
+    }
+    return true;
+}
+
+bool TConfMKImpexpJournalBJ::DoSpecialImportFeature(int fieldNo, int& valueIndex)
+{
+    const TBJFeld art = bjFeld(Configuration().FieldConfig[size_t(fieldNo)]->Name);
+    if (art == TBJFeld::keins)
+        return TConfiguratedMKImpexporter::DoSpecialImportFeature(fieldNo, valueIndex);
+    const QString wert = DataLine.GetData(valueIndex).trimmed();
+    ++valueIndex;
+    switch (art) {
+    // The first year and month given win.
+    case TBJFeld::jahr:
+        if (fJahr == 0)
+            fJahr = alsZahl(wert);
+        break;
+    case TBJFeld::monat:
+        if (fMonat == 0)
+            fMonat = alsZahl(wert);
+        break;
+    case TBJFeld::jahrMonat:
+        if (gegeben(wert)) {
+            fJahr = alsZahl(wert.left(4));
+            fMonat = alsZahl(wert.mid(4));
+        }
+        break;
+    case TBJFeld::alsDatum:
+        fDatum = TDateTime();
+        if (gegeben(wert))
+            VtlDatum(wert, fDatum, QStringLiteral("_ALSDATUM"));
+        break;
+    case TBJFeld::keins: break;
+    }
+    return true;
+}
+
+void TConfMKImpexpJournalBJ::FillRecordFromDataLine(TRecord* rec, bool searchOnly)
+{
+    fJahr = fMonat = 0;
+    fDatum = TDateTime();
+    TConfiguratedMKImpexporter::FillRecordFromDataLine(rec, searchOnly);
+    // The last day of the month given, else the date given.
+    TDateTime d = fDatum;
+    if (fJahr != 0 && fMonat != 0) {
+        const QDate erster(fJahr, fMonat, 1);
+        if (!erster.isValid())
+            throw EValidationViolation(QStringLiteral("Buchungsjahr: Monat %1/%2 gibt es nicht").arg(fMonat).arg(fJahr));
+        d = TDateTime::FromDate(erster.addDays(erster.daysInMonth() - 1));
+    }
+    if (double(d) == 0)
+        throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt: die Zeile gibt kein Datum"));
+    auto bj = TBuchungsjahr::CreateByDate(d);
+    if (!bj) {
+        const QDate t = d.ToDate();
+        bj = TBuchungsjahr::CreateByDate(TDateTime::FromDate(QDate(t.year(), t.month(), 1)));
+    }
+    if (!bj)
+        throw EValidationViolation(QStringLiteral("Buchungsjahr fehlt für das Datum %1").arg(d.ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    bj->AssignTo(rec);
+}
+
+bool TConfMKImpexpJournalBJ::SearchRecord()
+{
+    // The fiscal year holding the date is the record; none is ever written from a line.
+    FillRecordFromDataLine(Created(), true);
+    return true;
+}
+
+TImpExpObject TConfMKImpexpJournalBJ::CreateRecord()
+{
+    // Found or refused, never stored: a line of its own names the year and changes nothing.
+    NewRecord();
+    FillRecordFromDataLine(Created(), false);
+    TImpExpObject r = CreatedRecord;
+    CreatedRecord = {};
+    return r;
+}
+
+const TImpExporterClassInfo* TConfMKImpexpJournalBJ::StaticClass() { return ConfMKImpExporterKlasse<TConfMKImpexpJournalBJ>("TConfMKImpexpJournalBJ"); }
 
 // ---------------------------------------------------------------- the bracket
 
@@ -371,5 +501,6 @@ int32_t AnzahlImportierteBelege() { return anzahlImportierte(); }
 
 void RegistriereJournalImpExporter()
 {
+    RegisterConfMKImpExporter(TConfMKImpexpJournalBJ::GetFriendlyName(), TConfMKImpexpJournalBJ::StaticClass());
     RegisterConfMKImpExporter(TConfMKImpexpJournalZeile::GetFriendlyName(), TConfMKImpexpJournalZeile::StaticClass());
 }

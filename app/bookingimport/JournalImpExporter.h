@@ -34,6 +34,26 @@ private:
     bool fFortsetzung = false;
 };
 
+// The fiscal year a journal record refers to ("Journal-Buchungsjahr"): written as its end date
+// (the fields "JAHR", "MONAT", "JAHR_MONAT" or "_ALSDATUM"), read as the existing fiscal year that
+// holds the date given. A fiscal year comes only from the fiscal-year editor with its settings:
+// a date outside every year fails its line.
+class TConfMKImpexpJournalBJ : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    TImpExpObject CreateRecord() override;
+    void FillRecordFromDataLine(TRecord* rec, bool searchOnly) override;
+    bool SearchRecord() override;
+    bool DoSpecialExportFeature(int fieldNo) override;
+    bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
+    static const TImpExporterClassInfo* StaticClass();
+    static QString GetFriendlyName() { return QStringLiteral("Journal-Buchungsjahr"); }
+
+private:
+    int fJahr = 0, fMonat = 0;
+    TDateTime fDatum;
+};
+
 // One journal import: while it lives the configured journal lines post into a run of their own
 // (its log, its vouchers); it refuses to start inside an open transaction or while another runs.
 // Its end finishes nothing half: every voucher has already committed or been refused.
@@ -58,5 +78,5 @@ TDateTime BelegdatumAusTeilen(const QString& jahr, const QString& monat, const Q
 int32_t AnzahlImportierteBelege();
 } // namespace JournalImpExporter
 
-// Registers the class under its friendly name (the program's start).
+// Registers the classes under their friendly names (the program's start).
 void RegistriereJournalImpExporter();

@@ -8,6 +8,7 @@
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "app/kore/tests/KoreFixture.h"
 
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/LiesID.h"
@@ -246,4 +247,61 @@ TEST(JournalBelegdatum, TheDocumentDateFromYearMonthAndDay)
         EXPECT_THROW(JournalImpExporter::BelegdatumAusTeilen(QString::fromLatin1(f.jahr), QString::fromLatin1(f.monat), QString::fromLatin1(f.tag)),
                      Exception)
             << f.jahr << "/" << f.monat << "/" << f.tag;
+}
+
+TEST_F(JournalZeilenAustausch, AFiscalYearIsWrittenAsItsEndDateAndReadAsTheStoredYearThatHoldsTheDateButNeverMadeFromALine)
+{
+    // A configuration of fiscal years through the class "Journal-Buchungsjahr": the four fields
+    // the class fills itself.
+    auto* t = new TImpExporterTableConfig;
+    t->DataName = QStringLiteral("BJ_TEST");
+    t->DictionaryName = QStringLiteral("Mandant");
+    t->TableName = QStringLiteral("Buchungsjahr");
+    t->IndexNo = 0;
+    t->NoSearch = true;
+    t->ImpExporterFriendlyClassName = TConfMKImpexpJournalBJ::GetFriendlyName();
+    for (const char* n : {"JAHR", "MONAT", "JAHR_MONAT", "_ALSDATUM"}) {
+        auto* f = new TImpExporterFieldConfig;
+        f->Name = QString::fromLatin1(n);
+        t->AddFieldConfig(f);
+    }
+    konfiguration->config->AddTableConfig(t);
+    t->RegisterConfig();
+
+    TBaseBuchungsjahr bj;
+    ASSERT_TRUE(LiesID(bj, j2024));
+    QByteArray out;
+    {
+        QBuffer outBuf(&out);
+        outBuf.open(QIODevice::WriteOnly);
+        TImpExporterWriteToStream w(&outBuf);
+        w.WriteOne(QStringLiteral("BJ_TEST"), {&bj, nullptr}, false);
+    }
+    TDataLine l;
+    l.SetAsLine(QString::fromLatin1(out).trimmed());
+    EXPECT_EQ(l.Data, (QStringList {"2024", "12", "202412", "31.12.2024"}));
+
+    const int vorher = bj.GetPB()->GetRecCount();
+    auto zeile = [](QStringList werte) {
+        TDataLine d;
+        d.Deep = 1;
+        d.DataName = QStringLiteral("BJ_TEST");
+        d.Mode = dlmCreate;
+        d.Data = werte;
+        return d.AsLine();
+    };
+    const QStringList zeilen = {
+        zeile({"", "", "202406", ""}),           // 30 June 2024
+        zeile({"2023", "3", "", ""}),            // 31 March 2023
+        zeile({"", "", "", "15.05.2025"}),       // a date of 2025
+        zeile({"", "", "", "31.12.2026"}),       // the year after the last: never made from a line
+        zeile({"2024", "13", "", ""}),           // no such month
+        zeile({"", "", "", ""}),                 // no date at all
+    };
+    const QStringList abgelehnt = importieren(text(zeilen));
+    ASSERT_EQ(abgelehnt.size(), 3) << abgelehnt.join(u'\n').toStdString() << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(abgelehnt, (QStringList {zeilen[3], zeilen[4], zeilen[5]}));
+    EXPECT_FALSE(konfiguration->meldungen.filter(QStringLiteral("Buchungsjahr fehlt für das Datum 31.12.2026")).isEmpty())
+        << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(bj.GetPB()->GetRecCount(), vorher) << "no fiscal year written";
 }

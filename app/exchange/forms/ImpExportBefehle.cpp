@@ -137,8 +137,9 @@ void FuerBrowse(TFormCustomBrowse* browse)
             return r;
         };
     } else {
+        // The class the configurations of the table register their records with, as they find it.
         const TRecordClassInfo* eigene = ImpExpTabellenKlassen().value(table->fName.toUpper());
-        f->AddRecordClass(eigene ? eigene : cls);
+        f->AddRecordClass(eigene ? eigene : table->fRecordClass ? table->fRecordClass : cls);
     }
     f->ShowModal();
     browse->RefreshData();

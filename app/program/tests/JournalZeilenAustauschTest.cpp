@@ -20,7 +20,18 @@ protected:
     QStringList journalListeAustausch(TfmMainFibu& main, bool exportieren, const QString& datei)
     {
         QStringList log;
-        auto* liste = qobject_cast<TfmJournalZeilenB*>(menueListe(main, "miJournal"));
+        // "Intern > Journal > Erfassungsprotokoll" of the service mode: a window of its own.
+        QAction* eintrag = main.Aktion(QStringLiteral("miJournal"));
+        EXPECT_NE(eintrag, nullptr);
+        if (!eintrag)
+            return log;
+        EXPECT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << "the service mode shows the entry";
+        eintrag->trigger();
+        QApplication::processEvents();
+        TfmJournalZeilenB* liste = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TfmJournalZeilenB*>(w); b && b->isVisible())
+                liste = b;
         EXPECT_NE(liste, nullptr) << "the journal list";
         if (!liste)
             return log;
@@ -38,7 +49,10 @@ protected:
             aktiv(d);
             QComboBox* cfg = d->Page(0).edImpExp;
             const int i = cfg->findText(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
-            ASSERT_GE(i, 0) << "the configuration is offered for the journal's lines";
+            QStringList angeboten;
+            for (int k = 0; k < cfg->count(); ++k)
+                angeboten << cfg->itemText(k);
+            ASSERT_GE(i, 0) << "the configuration is offered for the journal's lines: " << angeboten.join(u' ').toStdString();
             cfg->setCurrentIndex(i);
             QApplication::processEvents();
             QRadioButton* modus = exportieren ? d->cbExtExport : d->cbExtImport;
@@ -68,6 +82,7 @@ protected:
 TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBalanceOnEveryAccount)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(m().nation)));
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
     const QString datei = tmp.file(QStringLiteral("zeilen.txt"));
 
     wiederAnmeldenErwarten();
@@ -75,6 +90,9 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
                   EXPECT_EQ(belege(), 0);
                   QString ordner13;
                   ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+                  // The service mode on for the next starts.
+                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
               }),
               0);
 
