@@ -12,6 +12,7 @@
 #include "tests/LoopbackHttpServer.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -206,6 +207,42 @@ TEST_F(AktualisierenAssistent, AnUnreachableServiceIsAskedAgainOrLeft)
         klick(w->nbCancel);
         EXPECT_EQ(w->ModalResult(), mrCancel);
     }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AktualisierenAssistent, CancelDuringTheRunLiftsTheMaintenanceLockAndKeepsTheWizardOpen)
+{
+    QString lockFile;
+    EXPECT_FALSE(zeigen([&](TfmVeltaraAktualisieren* w) {
+        lockFile = w->fEingaben.maintenanceLockFile;
+        klick(w->rbPaket);
+        klick(w->nbForward);
+        w->edQuellpaket->setFocus();
+        QTest::keyClicks(w->edQuellpaket, paket);
+        QTest::keyClick(w->edQuellpaket, Qt::Key_Tab);
+        QApplication::processEvents();
+        klick(w->nbForward);
+        klick(w->nbForward);
+        // The user presses Cancel while the run works: it takes effect at the run's next step.
+        bool warGesperrt = false;
+        QTimer::singleShot(0, w, [&] {
+            warGesperrt = QFileInfo::exists(lockFile);
+            QTest::mouseClick(w->nbCancel, Qt::LeftButton);
+        });
+        klick(w->nbOk);
+        EXPECT_TRUE(warGesperrt);
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
+        EXPECT_TRUE(w->nbOk->isEnabled());
+        klick(w->nbCancel);
+        EXPECT_EQ(w->ModalResult(), mrCancel);
+    }));
+    EXPECT_TRUE(installiert().isEmpty());
+    EXPECT_TRUE(!TUpdateState::Exists(basis + QStringLiteral("RADare/")) || TUpdateState(basis + QStringLiteral("RADare/")).state() == usFine);
+    EXPECT_EQ(lesen(basis + QStringLiteral("FBDaten/001/Buch.dat")), QByteArray("Buchungen"));
 }
 
 } // namespace
