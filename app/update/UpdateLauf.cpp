@@ -339,7 +339,9 @@ int TUpdateLauf::installieren(const QString& paket, QString& ausgabe)
         return -1;
     }
     WaitIndicator().Init(-1, -1, QStringLiteral("Aktualisierung wird installiert."));
-    while (!p.waitForFinished(200)) {
+    // The events let the process end as well: its state, not the wait's answer, ends the loop.
+    while (p.state() != QProcess::NotRunning) {
+        p.waitForFinished(200);
         ausgabe += QString::fromLocal8Bit(p.readAll());
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
