@@ -6,6 +6,7 @@
 // that could not be converted.
 
 #include "app/converters/CsvFelder.h"
+#include "app/converters/DpwKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterRechnen.h"
 #include "app/converters/KonverterSuche.h"
@@ -375,17 +376,10 @@ protected:
     bool profitcenterInKore() const override { return fPcInKore; }
     void einstellungen(const QString& ein) override
     {
-        fPcInKore = false;
-        const QString cfg = QDir(QFileInfo(ein).absolutePath()).filePath(QStringLiteral("VeltaraImport.cfg"));
-        if (!QFileInfo::exists(cfg))
-            return;
-        const TIniFile ini(cfg);
-        // The translation of accounts, cost and profit centres is the DPW payroll converter's;
-        // a file that asks for it would otherwise book untranslated accounts.
-        for (const char* abschnitt : {"BUKREIS", "PROFITCENTER", "KOSTENSTELLE", "SACHKONTO"})
-            if (ini.SectionExists(QLatin1String(abschnitt)))
-                throw EConvertError(cfg + QStringLiteral(": die Übersetzung [%1] ist noch nicht verfügbar").arg(QLatin1String(abschnitt)));
-        fPcInKore = ini.ReadBool(QStringLiteral("Default"), QStringLiteral("BelegkreisIstProfitcenter"), false);
+        // The payroll's accounts, cost and profit centres in the client's numbering, as the DPW
+        // payroll converter translates them; without the file nothing is translated.
+        fUebersetzung = Dpw::IniBeiExport(ein, QStringLiteral("VeltaraImport.cfg"), QString());
+        fPcInKore = fUebersetzung && fUebersetzung->ReadBool(QStringLiteral("Default"), QStringLiteral("BelegkreisIstProfitcenter"), false);
     }
     TSatz lesen(const QString& z, const std::function<QString()>& lv) const override
     {
@@ -405,11 +399,18 @@ protected:
         s.belegnr = s.datum.ToDate().toString(QStringLiteral("yyyyMM"));
         s.text = teil(z, 46, 70).trimmed();
         s.schluesselRest = teil(z, 46, 70);
-        s.kst = KonverterSuche::OhneNullen(teil(z, 78, 86));
+        // Each side translated from the file's own cost centre, so the centre is translated once.
+        const QString kst = KonverterSuche::OhneNullen(teil(z, 78, 86));
+        for (QString* konto : {&s.soll, &s.haben}) {
+            s.pc.clear();
+            s.kst = kst;
+            Dpw::TranslatePRFKST(fUebersetzung.get(), s.pc, s.kst, *konto);
+        }
         return s;
     }
 
 private:
+    std::unique_ptr<TIniFile> fUebersetzung;
     bool fPcInKore = false;
 };
 

@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
@@ -98,13 +99,30 @@ void belegart(const char* code, int32_t sachkontoID)
     });
 }
 
-bool kostenstelleDa(const QString& code)
+// A cost centre, profit centre, ... of that code in the open client.
+template <class R>
+bool codeDa(const QString& code)
 {
-    TBaseKostenstelle k;
+    R k;
     k.GetPB()->SetStatusFilter({4, 9});
     k.SetKeyCode(code);
     k.GetPB()->Curr();
     return k.GetPB()->status() == 0;
+}
+bool kostenstelleDa(const QString& code) { return codeDa<TBaseKostenstelle>(code); }
+
+// The cost movements on the profit centre of that code, summed in the book currency.
+Currency koreSummeProfitcenter(const QString& pc)
+{
+    Currency s;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+        TBaseProfitcenter p;
+        if (k.fProfitcenter_ID != 0 && LiesID(p, k.fProfitcenter_ID) && p.LCode().trimmed() == pc)
+            s += Currency(k.fBetrag);
+    }
+    return s;
 }
 
 QString kundenName(const char* ktonr)
@@ -361,7 +379,7 @@ TEST_F(FibuLohnKonverter, JetfibuPairsDebitAndCreditLinesAndThePayrollVariantBoo
 // although others lie between; a record on a VAT collective account books nothing; the net amount on the expense account gets its input tax and a
 // cost line of the net amount on a cost centre the client lacks, which the import creates. SBS:
 // gross amounts whose VAT comes out, adjacent records merged, position 5 swapping the sides; the
-// translation of its settings file is refused as not available.
+// settings file beside the export translating accounts, cost and profit centres.
 TEST_F(FibuLohnKonverter, SwsAndSbsPayrollBookMonthlySumsWithTheirVatAndCostShares)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -444,13 +462,39 @@ TEST_F(FibuLohnKonverter, SwsAndSbsPayrollBookMonthlySumsWithTheirVatAndCostShar
                   EXPECT_TRUE(delta(zwischen).empty());
                   EXPECT_FALSE(kostenstelleDa(QStringLiteral("400"))) << "nothing created for a file that was not converted";
 
-                  // A settings file asking SBS for the payroll translation of cost centres: that
-                  // translation is not there yet, so nothing is booked untranslated.
-                  ansiSchreiben(ordner + QStringLiteral("/VeltaraImport.cfg"), {QStringLiteral("[KOSTENSTELLE]"), QStringLiteral("200=201")});
+                  // The settings file beside the export translates the contra account and the
+                  // cost centre, derives the profit centre from the translated centre and, asked
+                  // to, puts it into the cost lines; both centres are new and created.
+                  const int32_t lohnNeu = neuesKonto("9110");
+                  ASSERT_NE(lohnNeu, 0);
+                  ASSERT_FALSE(kostenstelleDa(QStringLiteral("250")));
+                  ASSERT_FALSE(codeDa<TBaseProfitcenter>(QStringLiteral("25")));
+                  ansiSchreiben(ordner + QStringLiteral("/VeltaraImport.cfg"),
+                                {QStringLiteral("[Default]"), QStringLiteral("BelegkreisIstProfitcenter=1"), QStringLiteral("[KOSTENSTELLE]"), QStringLiteral("200=250"),
+                                 QStringLiteral("[PROFITCENTER]"), QStringLiteral("MASKE=XX"), QStringLiteral("[SACHKONTO]"), QStringLiteral("9100=9110")});
                   const std::map<QString, Currency> vorCfg = alleSalden();
-                  spezialimportLauf(main, ui.services, "SBS-LOHN (Koresplit) Schnittstelle", {QStringLiteral("Bewegungen Datei:")}, {sbsDatei},
-                                    QStringLiteral("die Übersetzung [KOSTENSTELLE] ist noch nicht verfügbar"));
-                  EXPECT_TRUE(delta(vorCfg).empty());
+                  const Currency kore200 = koreSummeKostenstelle(QStringLiteral("200"));
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "SBS-LOHN (Koresplit) Schnittstelle", {QStringLiteral("Bewegungen Datei:")}, {sbsDatei}));
+                  d = delta(vorCfg);
+                  EXPECT_EQ(d[QStringLiteral("7600")], g1 + g2 - vSbs);
+                  EXPECT_EQ(d[QStringLiteral("9110")], -(g1 + g2) + Currency(300)) << "the contra account translated";
+                  EXPECT_EQ(d[QStringLiteral("9100")], Currency());
+                  EXPECT_EQ(d[QStringLiteral("2800")], -Currency(300));
+                  EXPECT_EQ(ohne(d, {"7600", "9110", "2800"}), vSbs);
+                  EXPECT_EQ(saldenSumme(sachkonten(d)), Currency());
+                  EXPECT_TRUE(kostenstelleDa(QStringLiteral("250"))) << "the translated cost centre, created";
+                  EXPECT_TRUE(codeDa<TBaseProfitcenter>(QStringLiteral("25"))) << "the profit centre of the mask, created";
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("250")), g1 + g2 - vSbs);
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("200")), kore200) << "nothing on the untranslated centre";
+                  EXPECT_EQ(koreSummeProfitcenter(QStringLiteral("25")), g1 + g2 - vSbs) << "BelegkreisIstProfitcenter: the profit centre in the cost lines";
+
+                  // Without the option the profit centre stays out of the cost lines.
+                  ansiSchreiben(ordner + QStringLiteral("/VeltaraImport.cfg"), {QStringLiteral("[KOSTENSTELLE]"), QStringLiteral("200=250"),
+                                                                                  QStringLiteral("[PROFITCENTER]"), QStringLiteral("MASKE=XX")});
+                  const Currency pcVor = koreSummeProfitcenter(QStringLiteral("25")), kstVor = koreSummeKostenstelle(QStringLiteral("250"));
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "SBS-LOHN (Koresplit) Schnittstelle", {QStringLiteral("Bewegungen Datei:")}, {sbsDatei}));
+                  EXPECT_EQ(koreSummeProfitcenter(QStringLiteral("25")), pcVor);
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("250")) - kstVor, g1 + g2 - vSbs);
               }),
               0);
 }
