@@ -941,7 +941,10 @@ void Installieren()
             for (const auto& info : mgr.MandantInfos())
                 mandanten << info->Ordner();
         }
-        const TUpdateEingaben eingaben = Aktualisierung::EingabenDerInstallation(ProgBasisOrdnerINST, ProgOrdnerINST, mandanten);
+        TUpdateEingaben eingaben = Aktualisierung::EingabenDerInstallation(ProgBasisOrdnerINST, ProgOrdnerINST, mandanten);
+        // The workflow server is put into maintenance like the business server, through the
+        // same switch the start's own tasks use.
+        eingaben.workflowWartung = [](bool betreten) { return !StartAufgaben().WorkflowWartung || StartAufgaben().WorkflowWartung(betreten); };
         main->RestartInfoMerken();
         main->AlleFensterSchliessenUndFreigeben();
         main->ShutdownInt();
