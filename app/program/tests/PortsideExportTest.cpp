@@ -246,6 +246,21 @@ TEST_F(PortsideExport, TheMonthsCostsOfTheAircraftGoIntoTheStatementFieldByField
                       d->nbOk->click();
                   });
                   EXPECT_EQ(csv(basis + jan.toString(QStringLiteral("yyyyMM")) + QStringLiteral("_OE-LAB.csv")).size(), 14);
+
+                  // a service period over 49 months is refused before anything is written
+                  const QDate maerz = jan.addMonths(2);
+                  bewegung({"A1", "HANG", maerz.addDays(4), jan, jan.addMonths(49), 4900, "L-1", "", "Leasing", 0, 0});
+                  dialog(main, [&](TfmLurekExport* d) {
+                      d->edMonat->SetAsDateTime(TDateTime::FromDate(maerz));
+                      ui.services.ExpectMessage(QStringLiteral("Aufteilung auf mehr als 48 Monate nicht möglich! OE-LAB ") + tag(maerz.addDays(4))
+                                                    + QStringLiteral(" L-1 Leasing"),
+                                                mrOk);
+                      d->nbOk->click();
+                      d->nbCancel->click();
+                  });
+                  EXPECT_FALSE(QFileInfo::exists(basis + maerz.toString(QStringLiteral("yyyyMM")) + QStringLiteral(".csv")));
+                  EXPECT_FALSE(QFileInfo::exists(basis + QStringLiteral("transfer/") + maerz.toString(QStringLiteral("yyyyMM")) + QStringLiteral(".zip")));
+                  EXPECT_TRUE(QFileInfo::exists(basis + QStringLiteral("transfer/ready.txt"))) << "the earlier, complete transfer keeps its signal";
               }),
               0);
 }
