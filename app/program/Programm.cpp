@@ -56,6 +56,7 @@
 #include "app/exchange/serienbriefe/FSerienbrief.h"
 #include "app/opexchange/OPAustausch.h"
 #include "app/factoring/FactoringExport.h"
+#include "app/factoring/PortsideExport.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/authority/DSGVO.h"
@@ -1095,6 +1096,8 @@ void Installieren()
     OPAustausch::Installieren();
     // app/factoring: the factoring banks' files, "Factoring-Bank Export...".
     FactoringExport::Installieren();
+    // app/factoring: the Portside monthly cost statement, "Extras > Export > Portside".
+    PortsideExport::Installieren();
     FFONDatabox::Installieren();
     // app/authority: "Spenden|&Finanzonline..." (donation data for the tax office).
     FONSpenden::Installieren();
@@ -1436,6 +1439,8 @@ void Entfernen()
     FGDPdUExport::Entfernen();
     // app/factoring.
     FactoringExport::Entfernen();
+    // app/factoring: Portside.
+    PortsideExport::Entfernen();
     FFONDatabox::Entfernen();
     FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).

@@ -2477,7 +2477,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasExportBMDBuchungen", "nicht verfügbar"},
     {"miExtrasExportSalden", "Modal: fmErwSaldenExportD"},
     {"miExtrasExportGDPdUExport", "Eigen: fmGDPdUExport"},
-    {"miExtrasExportPortside", "nicht verfügbar"},
+    {"miExtrasExportPortside", "Modal: fmLurekExport"},
     {"miExtrasExportStammdatenAllefuerFibu", "Modal: fmExport"},
     {"miExtrasExportStammdatenAllefuerVozi", "Modal: fmDateiauswahlD"},
     {"miExtrasExportStammdatenKundenfuerVozi", "Modal: fmDateiauswahlD"},
