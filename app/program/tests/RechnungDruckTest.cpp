@@ -11,6 +11,7 @@
 #include "app/invoicing/FEAOPHeaderD.h"
 #include "app/invoicing/RechnungSpeichern.h"
 #include "datamodel/posting/EARecordExJournal.h"
+#include "datamodel/posting/EinAusCustomDruckOptionen.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 
 #include <QtWidgets/QCheckBox>
@@ -237,6 +238,43 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
 
         // Esc cancels the change.
         schliessen(d);
+        QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeliveryNotes)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        auto* liste = qobject_cast<TfmEAOPHeaderKuAngebotB*>(menueListe(main, "acFakturierungKundenAngebote"));
+        ASSERT_NE(liste, nullptr);
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faAngebot);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Rechnungsdruck::Offen(faRechnung), nullptr) << "one dialog per kind";
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Angebote Drucken"));
+        EXPECT_EQ(d->cbAusgewaehlte->text(), QStringLiteral("&Ausgewählte Angebote"));
+        EXPECT_EQ(d->cbNurNeue->text(), QStringLiteral("&Nur neue Angebote"));
+        EXPECT_EQ(d->cbRechnungen->text(), QStringLiteral("Angebote"));
+        EXPECT_TRUE(d->cbRechnungen->isChecked());
+        EXPECT_FALSE(d->cbRechnungen->isEnabled());
+        EXPECT_TRUE(d->rbKeineLieferscheine->isChecked());
+        EXPECT_FALSE(d->rbLieferscheine->isVisibleTo(d));
+        auto o = d->CreateCustomPrintOptions();
+        auto* r = dynamic_cast<TRechnungsDruckOptionen*>(o.get());
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->LieferscheinModus, lmKeine);
+        EXPECT_TRUE(r->Rechnungsdruck);
+        // Opened again from the list: the same dialog.
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(Rechnungsdruck::Offen(faAngebot), d);
+        d->close();
         QApplication::processEvents();
         listeSchliessen(liste);
     });
