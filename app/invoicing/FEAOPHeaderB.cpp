@@ -1,5 +1,7 @@
 #include "app/invoicing/FEAOPHeaderB.h"
 
+#include "app/invoicing/FDruckenRechnungD.h"
+
 #include "app/invoicing/FEAOPHeaderBatchCopy.h"
 #include "app/invoicing/FEAOPHeaderD.h"
 #include "app/masterdata/FBaseStamm.h"
@@ -234,6 +236,12 @@ TfmEAOPHeaderB::TfmEAOPHeaderB(QWidget* owner) : TFormCustomBrowse(owner)
 }
 
 TfmEAOPHeaderB::~TfmEAOPHeaderB() = default;
+
+void TfmEAOPHeaderKuBaseB::DoPrint()
+{
+    QWidget* main = TApplication::Instance().MainForm();
+    Rechnungsdruck::Zeigen(GetArt(), main ? main : parentWidget(), true);
+}
 
 TFormClass TfmEAOPHeaderB::GetDetailClass() { return TFormClass::Of<TfmEAOPHeaderD>(); }
 

@@ -61,6 +61,9 @@ class TfmEAOPHeaderKuBaseB : public TfmEAOPHeaderB {
 public:
     using TfmEAOPHeaderB::TfmEAOPHeaderB;
     TKontoart GetKontoart() const override { return kaKundenkonto; }
+    // Printing opens the print dialog of the kind with the list's marked documents.
+    bool IsPrintable() override { return true; }
+    void DoPrint() override;
 };
 
 class TfmEAOPHeaderKuB : public TfmEAOPHeaderKuBaseB {

@@ -1,5 +1,7 @@
 #include "app/invoicing/FEAOPHeaderD.h"
 
+#include "app/invoicing/FDruckenRechnungD.h"
+
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
 #include "app/invoicing/RechnungSpeichern.h"
@@ -586,9 +588,7 @@ TfmEAOPHeaderD::TfmEAOPHeaderD(QWidget* owner) : TFormCustomDetail(owner), fDoc(
         ConnectGuarded(nbNeueZeile, &QPushButton::clicked, [this] { NeueZeile(tzNein); });
         ConnectGuarded(nbEinleitung, &QPushButton::clicked, [this] { NeueZeile(tzEinleitung); });
         ConnectGuarded(nbSchluss, &QPushButton::clicked, [this] { NeueZeile(tzSchluss); });
-        ConnectGuarded(nbDruckvorschau, &QPushButton::clicked, [] {
-            throw EValidationViolation(QStringLiteral("Die Druckvorschau der Rechnung ist noch nicht verfügbar."));
-        });
+        ConnectGuarded(nbDruckvorschau, &QPushButton::clicked, [this] { Druckvorschau(); });
     }
     pnSummen = new QWidget(pnClient);
     pnSummen->setObjectName(QStringLiteral("pnSummen"));
@@ -1272,6 +1272,15 @@ void TfmEAOPHeaderD::DoSave()
     FibuMessages::SendMessageToAll(kMsgFakturaGeaendert, qintptr(this), 0);
     if (fDependentOwner)
         fDependentOwner->ChangeDependent(this);
+}
+
+void TfmEAOPHeaderD::Druckvorschau()
+{
+    // A pending field exit is stored first, as for a save.
+    if (CanFocus(nbDruckvorschau))
+        nbDruckvorschau->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    Rechnungsdruck::Vorschau(*fDoc);
 }
 
 void TfmEAOPHeaderD::DoOk()

@@ -104,6 +104,8 @@ public:
     const std::vector<TRechnungsZeile*>& Zeilen() const { return fZeilen; }
     // The document has changes a close would lose.
     bool UngespeicherteAenderungen();
+    // The document as it stands, saved or not, through the print dialog of the invoices.
+    void Druckvorschau();
 
     // header
     TMkDateEdit* edDatum = nullptr;

@@ -1,8 +1,10 @@
 #include "app/invoicing/FakturaInstallieren.h"
 
 #include "app/invoicing/FArtikel.h"
+#include "app/invoicing/FDruckenRechnungD.h"
 #include "app/invoicing/FDruckenWareneingangsbuchD.h"
 #include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/RechnungDruck.h"
 #include "app/invoicing/WareneingangsbuchDruck.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/StammFensterInstallieren.h"
@@ -21,6 +23,11 @@ void Installieren()
     WareneingangsbuchDruck::Installieren();
     FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenLieferantenWareneingangsbuch"),
                                    [](TfmMainFibu* main) { Wareneingangsbuch::Zeigen(main); });
+    // The print of customer invoices, templates and offers: the data of list 121 and the
+    // dialog of the customer evaluations.
+    RechnungDruck::Installieren();
+    FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenKundenRechnungen"),
+                                   [](TfmMainFibu* main) { Rechnungsdruck::Zeigen(faRechnung, main, false); });
 }
 
 } // namespace Faktura

@@ -592,14 +592,14 @@ TEST_F(Massenversand, MessagesWithoutMediumOrWithABadNumberAreReportedAndNothing
     auto mm2 = lauf({ohneForm});
     nachricht(*mm2, QStringLiteral("V4"))->SetFormular(nullptr);
     EXPECT_TRUE(nachricht(*mm2, QStringLiteral("V4"))->Valid()) << nachricht(*mm2, QStringLiteral("V4"))->ValidationError().toStdString();
-    // the invoices of the sales side, whose forms do not come with the accounting
-    constexpr int16_t kRechnung = 121;
-    auto mm3 = lauf({ohneForm}, kRechnung);
+    // the delivery notes of the sales side, whose forms do not come with the accounting
+    constexpr int16_t kLieferschein = 122;
+    auto mm3 = lauf({ohneForm}, kLieferschein);
     nachricht(*mm3, QStringLiteral("V4"))->SetFormular(nullptr);
     p.zeilen.clear();
     TMassMessengerDruck d2(mm3.get());
     d2.Start();
-    EXPECT_EQ(p.zeilen, QStringList {QStringLiteral("Adresse: V4 Ohne Formular Kein Formular für die Liste \"Rechnung\"!")});
+    EXPECT_EQ(p.zeilen, QStringList {QStringLiteral("Adresse: V4 Ohne Formular Kein Formular für die Liste \"Lieferschein\"!")});
     EXPECT_EQ(anbieter->jobs, 0);
 }
 

@@ -1119,6 +1119,31 @@ inline int belege()
     return n;
 }
 
+// The id of the account of that number; 0 when there is none.
+inline int32_t kontoIdVon(const QString& ktonr)
+{
+    TBaseKonto k;
+    k.SetKeyKtonr(ktonr);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
+}
+
+// The standard data's type "AR" made the type of invoices (as on the type's page
+// "Fakturierung"), with goods groups for vendors where asked; its id.
+inline int32_t rechnungsBelegart(bool mitWarengruppe)
+{
+    TBaseBelegart art;
+    art.SetKeyMatchcode(QStringLiteral("AR"));
+    art.GetPB()->Curr();
+    EXPECT_EQ(art.GetPB()->status(), 0);
+    art.SFakturierungArt_Nr(faRechnung);
+    art.fMit_Warengruppe = mitWarengruppe;
+    BeginTransaction();
+    art.GetPB()->Update();
+    EndTransaction();
+    return art.fID;
+}
+
 } // namespace erstermonat
 
 // Every program test works on these helpers.

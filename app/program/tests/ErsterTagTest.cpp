@@ -2308,7 +2308,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miAuswertungenKundenForderungsabzinsung", "Modal: fmForderungsabzinsung"},
     {"miAuswertungenKundenEinziehungsvorschlaege", "Fenster: fmEinziehungsvorschlagB"},
     {"miAuswertungenKundenMahnwesen", "Fenster: fmMahnungB"},
-    {"miAuswertungenKundenRechnungen", "nicht verfügbar"},
+    {"miAuswertungenKundenRechnungen", "Eigen: fmDruckenRechnungD"},
     {"miAuswertungenLieferantenZahlungsvorschlaege", "Fenster: fmZahlungsvorschlagB"},
     {"miAuswertungenLieferantenWareneingangsbuch", "Eigen: fmDruckenWareneingangsbuchD"},
     {"miAuswertungenJournaleJournalsuche", "Fenster: fmJournalSuche"},

@@ -23,28 +23,8 @@ using namespace erstermonat;
 
 class FakturaStapel : public ErsterMonat {
 protected:
-    static int32_t kontoID(const QString& ktonr)
-    {
-        TBaseKonto k;
-        k.SetKeyKtonr(ktonr);
-        k.GetPB()->Curr();
-        return k.GetPB()->status() == 0 ? int32_t(k.fID) : 0;
-    }
-    // The standard data's type "AR" made the type of invoices (as on the type's page
-    // "Fakturierung"), for vendors with goods groups.
-    static int32_t rechnungsArt()
-    {
-        TBaseBelegart art;
-        art.SetKeyMatchcode(QStringLiteral("AR"));
-        art.GetPB()->Curr();
-        EXPECT_EQ(art.GetPB()->status(), 0);
-        art.SFakturierungArt_Nr(faRechnung);
-        art.fMit_Warengruppe = true;
-        BeginTransaction();
-        art.GetPB()->Update();
-        EndTransaction();
-        return art.fID;
-    }
+    static int32_t kontoID(const QString& ktonr) { return kontoIdVon(ktonr); }
+    static int32_t rechnungsArt() { return rechnungsBelegart(true); }
     // A document saved as the editor saves it: one line of that price at 20 %.
     static int32_t beleg(TFakturierungArt art, TKontoart ka, int32_t konto, int32_t belegart, TDateTime datum, const char* preis,
                          int32_t sachkonto, int32_t warengruppe = 0)

@@ -1,0 +1,315 @@
+#include "app/invoicing/FDruckenRechnungD.h"
+
+#include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/RechnungDruck.h"
+
+#include "datamodel/posting/EARecordExJournal.h"
+#include "datamodel/posting/EinAusCustomDruckOptionen.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlFormular.h"
+
+#include "app/printing/ListenDruck.h"
+
+#include "base/controls/CCtrls.h"
+#include "base/controls/MkCListView.h"
+#include "base/controls/MkMarkers.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBaseBrowse.h"
+#include "base/forms/FormBaseUtils.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
+
+namespace {
+
+TVerkaufsbelegAusgabestatus statusFuer(TDruckmedium m)
+{
+    switch (m) {
+    case dmFax: return vbasFax;
+    case dmEMail: return vbasEmail;
+    case dmDatei: return vbasExport;
+    default: return vbasDrucker;
+    }
+}
+
+} // namespace
+
+TfmDruckenRechnungD::TfmDruckenRechnungD(QWidget* owner) : TfmBaseDruckenEinAusD(owner)
+{
+    setObjectName(QStringLiteral("fmDruckenRechnungD"));
+    fIsModless = true;
+    cbAusgewaehlte = new QCheckBox(QStringLiteral("&Ausgewählte Rechnung(en)"), OptionsPanel());
+    cbAusgewaehlte->setObjectName(QStringLiteral("cbAusgewaehlte"));
+    OptionsZeile(QString(), {cbAusgewaehlte}, "pnAusgewaehlte");
+    cbNurNeue = new QCheckBox(QStringLiteral("&Nur neue Rechnungen"), OptionsPanel());
+    cbNurNeue->setObjectName(QStringLiteral("cbNurNeue"));
+    OptionsZeile(QString(), {cbNurNeue}, "pnNurNeue");
+    cbRechnungen = new QCheckBox(QStringLiteral("Rechnungen"), OptionsPanel());
+    cbRechnungen->setObjectName(QStringLiteral("cbRechnungen"));
+    cbRechnungen->setChecked(true);
+    rbLieferscheine = new QRadioButton(QStringLiteral("Lieferscheine"), OptionsPanel());
+    rbLieferscheine->setObjectName(QStringLiteral("rbLieferscheine"));
+    rbNurAbweichend = new QRadioButton(QStringLiteral("nur bei abweichender Lieferadresse"), OptionsPanel());
+    rbNurAbweichend->setObjectName(QStringLiteral("rbNurAbweichend"));
+    rbKeineLieferscheine = new QRadioButton(QStringLiteral("keine Lieferscheine"), OptionsPanel());
+    rbKeineLieferscheine->setObjectName(QStringLiteral("rbKeineLieferscheine"));
+    auto* gruppe = new QButtonGroup(this);
+    for (QRadioButton* rb : {rbLieferscheine, rbNurAbweichend, rbKeineLieferscheine})
+        gruppe->addButton(rb);
+    rbNurAbweichend->setChecked(true);
+    OptionsZeile(QStringLiteral("Druckauswahl:"), {cbRechnungen}, "pnDruckauswahl");
+    OptionsZeile(QString(), {rbLieferscheine, rbNurAbweichend, rbKeineLieferscheine}, "pnLieferscheine");
+    connect(cbAusgewaehlte, &QCheckBox::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ausgewaehltGeklickt(); }); });
+}
+
+TfmDruckenRechnungD::~TfmDruckenRechnungD() = default;
+
+uint16_t TfmDruckenRechnungD::DialogListenID() const { return RechnungDruck::kListe; }
+
+TEinAusDruckfilters TfmDruckenRechnungD::SichtbareDruckfilter() const { return {eadKontoVonBis, eadBuchungsjahr, eadDatumVonBis}; }
+
+TBaseDruckOptionenClass TfmDruckenRechnungD::OptionenKlasse() const { return &TRechnungsDruckOptionen::Create; }
+
+TFormClass TfmDruckenRechnungD::BrowserKlasse() const { return TFormClass::Of<TfmEAOPHeaderKuB>(); }
+TFormClass TfmDruckenRechnungVD::BrowserKlasse() const { return TFormClass::Of<TfmEAOPHeaderKuVorlageB>(); }
+TFormClass TfmDruckenRechnungAD::BrowserKlasse() const { return TFormClass::Of<TfmEAOPHeaderKuAngebotB>(); }
+
+void TfmDruckenRechnungAD::InitControls()
+{
+    cbRechnungen->setText(QStringLiteral("Angebote"));
+    cbRechnungen->setChecked(true);
+    cbRechnungen->setEnabled(false);
+    rbKeineLieferscheine->setChecked(true);
+    for (QRadioButton* rb : {rbLieferscheine, rbNurAbweichend, rbKeineLieferscheine})
+        rb->hide();
+    cbAusgewaehlte->setText(QStringLiteral("&Ausgewählte Angebote"));
+    cbNurNeue->setText(QStringLiteral("&Nur neue Angebote"));
+}
+
+void TfmDruckenRechnungD::FormShow()
+{
+    if (!fAntirekurs && !cbNurNeue->property("qkInit").toBool()) {
+        cbNurNeue->setProperty("qkInit", true);
+        InitControls();
+        cbNurNeue->setChecked(true);
+    }
+    // The form is the list's own; it is not chosen here.
+    edFormular->setEnabled(false);
+    TfmBaseDruckenEinAusD::FormShow();
+}
+
+void TfmDruckenRechnungD::UpdateControls()
+{
+    TfmBaseDruckenEinAusD::UpdateControls();
+    const bool bereich = !cbAusgewaehlte->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*> {cbNurNeue, edVonDatum, edBisDatum, edKontoVon, edKontoBis})
+        w->setEnabled(bereich);
+}
+
+TFormCustomBrowse* TfmDruckenRechnungD::GetBrowser() const
+{
+    auto* b = qobject_cast<TFormCustomBrowse*>(TFormBaseRecycler::FindMatchingMDIChild(BrowserKlasse(), nullptr));
+    if (b && !b->property("qkRechnungsdruck").toBool()) {
+        // The list closed lets the dialog fall back to the date range.
+        b->setProperty("qkRechnungsdruck", true);
+        QPointer<TfmDruckenRechnungD> self(const_cast<TfmDruckenRechnungD*>(this));
+        connect(b, &QObject::destroyed, self, [self] {
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->BrowserStateChanged(false);
+            });
+        });
+    }
+    return b;
+}
+
+void TfmDruckenRechnungD::ausgewaehltGeklickt()
+{
+    if (!fAntirekurs && cbAusgewaehlte->isChecked() && !GetBrowser()) {
+        QWidget* main = TApplication::Instance().MainForm();
+        TFormBaseBrowse::CreateOrShowMDIChild(BrowserKlasse(), main ? main : parentWidget());
+    }
+    UpdateControls();
+}
+
+void TfmDruckenRechnungD::BrowserStateChanged(bool checkIt)
+{
+    if (!GetBrowser() && cbAusgewaehlte->isChecked()) {
+        cbAusgewaehlte->setChecked(false);
+    } else if (checkIt) {
+        fAntirekurs = true;
+        cbAusgewaehlte->setChecked(true);
+        fAntirekurs = false;
+    }
+    UpdateControls();
+}
+
+std::vector<int32_t> TfmDruckenRechnungD::DokumenteSammeln()
+{
+    std::vector<int32_t> ids;
+    TFormCustomBrowse* b = cbAusgewaehlte->isChecked() ? GetBrowser() : nullptr;
+    if (b) {
+        TBaseEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        TMarkers* m = b->lvData->LMarkers();
+        if (m && m->GetCount() > 0) {
+            for (int i = 0; i < m->GetCount(); ++i)
+                if (m->ReadRecord(i, &h))
+                    ids.push_back(h.fID);
+        } else if (auto* r = dynamic_cast<TBaseEAOPHeader*>(b->lvData->GetSelectedRec())) {
+            // Read again: the row may be gone since the list was drawn.
+            h.SetKeyID(r->fID);
+            h.GetPB()->Curr();
+            if (h.GetPB()->status() == 0)
+                ids.push_back(h.fID);
+        }
+        return ids;
+    }
+    const TDateTime von = DruckDatum(edVonDatum, false), bis = DruckDatum(edBisDatum, true);
+    TBaseEAOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyAlle_Kontoart_Datum(kaKundenkonto, Art(), double(von) == NullDateTime ? TDateTime(0) : von, QString(), 0);
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        if (h.LKontoart_Nr() != kaKundenkonto || h.LArt_Nr() != Art())
+            break;
+        if (double(bis) != NullDateTime && h.LDatum().DatePart() > bis.DatePart())
+            break;
+        if (cbNurNeue->isChecked() && h.LAusgabestatus_Nr() != vbasNichtAusgegeben)
+            continue;
+        ids.push_back(h.fID);
+    }
+    return ids;
+}
+
+void TfmDruckenRechnungD::ValidateBeforePrint()
+{
+    TfmBaseDruckenEinAusD::ValidateBeforePrint();
+    if (!GetFormular())
+        throw EValidationViolation(QStringLiteral("Für die Rechnungen ist kein Formular vorhanden."));
+    // Collected once per print, before the print dialog: nothing to print asks nothing.
+    fGedruckt = DokumenteSammeln();
+    if (fGedruckt.empty())
+        throw EValidationViolation(cbAusgewaehlte->isChecked() ? QStringLiteral("Es ist keine Rechnung ausgewählt.")
+                                                               : QStringLiteral("Im Zeitraum sind keine Rechnungen zu drucken."));
+}
+
+std::unique_ptr<TObject> TfmDruckenRechnungD::CreateCustomPrintOptions()
+{
+    std::unique_ptr<TObject> o = TfmBaseDruckenEinAusD::CreateCustomPrintOptions();
+    auto* r = dynamic_cast<TRechnungsDruckOptionen*>(o.get());
+    if (!r)
+        return o;
+    if (Art() != faRechnung) {
+        r->LieferscheinModus = lmKeine;
+        r->Rechnungsdruck = true;
+    } else {
+        r->LieferscheinModus = rbLieferscheine->isChecked() ? lmImmer : rbNurAbweichend->isChecked() ? lmNurBeiAndererAdresse : lmKeine;
+        r->Rechnungsdruck = cbRechnungen->isChecked();
+    }
+    r->Vorlagendruck = Art() == faVorlage;
+    // The sort string keeps the order of collection.
+    for (int32_t id : fGedruckt) {
+        TRechnungsListItem* item = r->OPListe().Add();
+        item->EAOPHeader_ID = id;
+        item->SortString = QStringLiteral("%1").arg(r->OPListe().Count() - 1, 8, 10, QLatin1Char('0'));
+    }
+    return o;
+}
+
+void TfmDruckenRechnungD::NachDrucken(bool ausgefuehrt, TObject* optionen)
+{
+    TfmBaseDruckenEinAusD::NachDrucken(ausgefuehrt, optionen);
+    TDruckInfo* di = sdm ? sdm->DI() : nullptr;
+    // A preview outputs nothing; templates and offers keep no output state.
+    if (!ausgefuehrt || !di || di->Bildschirm || Art() != faRechnung)
+        return;
+    const TVerkaufsbelegAusgabestatus status = statusFuer(di->Druckmedium);
+    const TDateTime jetzt = TDateTime::Now();
+    BeginTransaction();
+    try {
+        for (int32_t id : fGedruckt) {
+            TEAOPHeader h;
+            h.GetPB()->SetStatusFilter({4});
+            h.SetKeyID(id);
+            h.GetPB()->Curr();
+            if (h.GetPB()->status() != 0)
+                continue;
+            h.SAusgabestatus_Nr(status);
+            h.SAusgabedatum(jetzt.DatePart());
+            h.SAusgabezeit(jetzt);
+            h.GetPB()->Update();
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+}
+
+void TfmDruckenRechnungD::DruckBeendet(bool vorbereitet)
+{
+    TfmBaseDruckenEinAusD::DruckBeendet(vorbereitet);
+    fGedruckt.clear();
+}
+
+namespace Rechnungsdruck {
+
+namespace {
+
+QPointer<TfmDruckenRechnungD>& offen(TFakturierungArt art)
+{
+    static QPointer<TfmDruckenRechnungD> dialoge[3];
+    return dialoge[art == faVorlage ? 1 : art == faAngebot ? 2 : 0];
+}
+
+} // namespace
+
+TfmDruckenRechnungD* Offen(TFakturierungArt art) { return offen(art); }
+
+TfmDruckenRechnungD* Zeigen(TFakturierungArt art, QWidget* owner, bool ausListe)
+{
+    TfmDruckenRechnungD* f = offen(art);
+    if (!f) {
+        if (art == faVorlage)
+            f = TFormBase::CreateForm<TfmDruckenRechnungVD>(owner);
+        else if (art == faAngebot)
+            f = TFormBase::CreateForm<TfmDruckenRechnungAD>(owner);
+        else
+            f = TFormBase::CreateForm<TfmDruckenRechnungRD>(owner);
+        offen(art) = f;
+        f->ShowData(dmView);
+    } else {
+        f->Show();
+    }
+    f->BrowserStateChanged(ausListe);
+    f->raise();
+    f->activateWindow();
+    return f;
+}
+
+void Vorschau(TEAOPHeaderEx& doc)
+{
+    TRechnungsDruckOptionen o;
+    o.Rechnungsdruck = true;
+    o.Vorschau = true;
+    o.Vorlagendruck = doc.GetRec().LArt_Nr() == faVorlage;
+    // The item without id stands for the document as the editor holds it.
+    o.Preview_OP = &doc;
+    TRechnungsListItem* item = o.OPListe().Add();
+    item->SortString = QStringLiteral("00000000");
+    std::unique_ptr<TFormular> form = ListenDruck::SucheFormularFuerListe(int16_t(RechnungDruck::kListe), 0);
+    if (!form)
+        form = ListenDruck::StandardFormular(RechnungDruck::kListe);
+    if (!form)
+        throw EValidationViolation(QStringLiteral("Für die Rechnungen ist kein Formular vorhanden."));
+    bool bildschirm = true;
+    TDruckmedium medium = dmDrucker;
+    ListenDruck::DruckeMitDialog(form.get(), RechnungDruck::kListe, nullptr, bildschirm, medium, 1, &o);
+}
+
+} // namespace Rechnungsdruck

@@ -1,0 +1,101 @@
+#pragma once
+// The print dialogs of customer invoices, templates and offers (list 121): the documents marked
+// in the list of their kind, or all of a date range (only those not output yet, if asked), with
+// the print form of the list, to the printer, the preview or a file. A finished print to a
+// medium records the output state of each document.
+
+#include "app/printing/forms/FBaseDruckenD.h"
+
+#include "datamodel/layouts/DMandantBase.h"
+
+class QCheckBox;
+class QRadioButton;
+class TFormCustomBrowse;
+class TEAOPHeaderEx;
+
+class TfmDruckenRechnungD : public TfmBaseDruckenEinAusD {
+    Q_OBJECT
+public:
+    explicit TfmDruckenRechnungD(QWidget* owner = nullptr);
+    ~TfmDruckenRechnungD() override;
+
+    uint16_t DialogListenID() const override;
+    TEinAusDruckfilters SichtbareDruckfilter() const override;
+    TKontoselectorModus KontoAuswahlModus() const override { return kmKundenkonto; }
+    TBaseDruckOptionenClass OptionenKlasse() const override;
+    std::unique_ptr<TObject> CreateCustomPrintOptions() override;
+    void ValidateBeforePrint() override;
+    void NachDrucken(bool ausgefuehrt, TObject* optionen) override;
+    void DruckBeendet(bool vorbereitet) override;
+    void UpdateControls() override;
+
+    virtual TFakturierungArt Art() const { return faRechnung; }
+    // The open list of the dialog's kind, none while none is open.
+    TFormCustomBrowse* GetBrowser() const;
+    // The list of the kind was printed from (checkIt), shown or closed.
+    void BrowserStateChanged(bool checkIt);
+    // The ids of the documents the print takes, in the order they are collected.
+    std::vector<int32_t> DokumenteSammeln();
+
+    QCheckBox* cbAusgewaehlte = nullptr;
+    QCheckBox* cbNurNeue = nullptr;
+    QCheckBox* cbRechnungen = nullptr;
+    QRadioButton* rbLieferscheine = nullptr;
+    QRadioButton* rbNurAbweichend = nullptr;
+    QRadioButton* rbKeineLieferscheine = nullptr;
+
+protected:
+    void FormShow() override;
+    // The captions of the kind; called once the controls exist.
+    virtual void InitControls() { }
+    // The class of the list of the dialog's kind.
+    virtual TFormClass BrowserKlasse() const;
+
+private:
+    void ausgewaehltGeklickt();
+    bool fAntirekurs = false;
+    // The ids of the documents of the running print, for their output state.
+    std::vector<int32_t> fGedruckt;
+};
+
+class TfmDruckenRechnungRD : public TfmDruckenRechnungD {
+    Q_OBJECT
+public:
+    using TfmDruckenRechnungD::TfmDruckenRechnungD;
+    QString DialogCaption() const override { return QStringLiteral("Rechnungen Drucken"); }
+};
+
+class TfmDruckenRechnungVD : public TfmDruckenRechnungD {
+    Q_OBJECT
+public:
+    using TfmDruckenRechnungD::TfmDruckenRechnungD;
+    QString DialogCaption() const override { return QStringLiteral("Vorlagen Drucken"); }
+    TFakturierungArt Art() const override { return faVorlage; }
+
+protected:
+    TFormClass BrowserKlasse() const override;
+};
+
+class TfmDruckenRechnungAD : public TfmDruckenRechnungD {
+    Q_OBJECT
+public:
+    using TfmDruckenRechnungD::TfmDruckenRechnungD;
+    QString DialogCaption() const override { return QStringLiteral("Angebote Drucken"); }
+    TFakturierungArt Art() const override { return faAngebot; }
+
+protected:
+    void InitControls() override;
+    TFormClass BrowserKlasse() const override;
+};
+
+namespace Rechnungsdruck {
+
+// The dialog of the kind modeless in view mode beside the main window, an open one of exactly
+// that class reused; printed from its list it takes the list's marked documents.
+TfmDruckenRechnungD* Zeigen(TFakturierungArt art, QWidget* owner, bool ausListe);
+// The open dialog of the kind, none while none is open.
+TfmDruckenRechnungD* Offen(TFakturierungArt art);
+// One document as the editor holds it (saved or not) in the preview of the print dialog.
+void Vorschau(TEAOPHeaderEx& doc);
+
+} // namespace Rechnungsdruck

@@ -1,0 +1,35 @@
+#pragma once
+// The print data of customer documents (list 121): per document its header, its lines and its
+// totals per VAT rate, one page group per document in the order of the options' document list.
+
+#include "base/utils/Rtl.h"
+
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <vector>
+
+class TEAOPHeaderEx;
+class TRechnungsDruckOptionen;
+
+namespace RechnungDruck {
+
+inline constexpr uint16_t kListe = 121;
+
+struct TReZeile {
+    QString beleg; // the page group: the document's place in the list
+    QString titel, nummer, datum, kunde;
+    QString pos, text, menge, einzelpreis, mwstProzent, netto; // amounts empty on text lines
+    QString summeNetto, summeMwst, summeBrutto, mwstText;
+};
+
+// The rows of one document (at least one, so that a document without lines prints its header).
+std::vector<TReZeile> Zeilen(TEAOPHeaderEx& doc, const QString& beleg);
+// The rows of every document of the options' list; a document no longer found is left out.
+std::vector<TReZeile> Zeilen(TRechnungsDruckOptionen& optionen);
+
+// The print factory of list 121, once per process.
+void Installieren();
+void Entfernen();
+
+} // namespace RechnungDruck

@@ -1,0 +1,287 @@
+// Printing customer invoices in the shipped program, on a client its first start made: from the
+// invoice list ("&Drucken...") through the dialog "Rechnungen Drucken" with the list's marked
+// invoices or a date range of invoices not output yet, and from the invoice editor's
+// "Druckvorschau" with the document as it stands; each into a PDF whose text carries number,
+// lines and the net, VAT and gross sums computed apart.
+
+#include "ErsterMonat.h"
+
+#include "app/invoicing/FDruckenRechnungD.h"
+#include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/FEAOPHeaderD.h"
+#include "app/invoicing/RechnungSpeichern.h"
+#include "datamodel/posting/EARecordExJournal.h"
+#include "datamodel/posting/EinAusCustomDruckOptionen.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+
+#include <QtWidgets/QCheckBox>
+
+namespace {
+
+using namespace erstermonat;
+
+// Half away from zero to the cent, apart from the program's rounding.
+Currency rdCent(__int128 raw4)
+{
+    const __int128 halb = raw4 < 0 ? -50 : 50;
+    return Currency::FromRaw(int64_t((raw4 + halb) / 100 * 100));
+}
+
+struct TRdPosten {
+    const char* menge;
+    const char* preis;
+    int satz;
+};
+
+class RechnungDruck : public ErsterMonat {
+protected:
+    static int32_t kontoID(const QString& ktonr) { return kontoIdVon(ktonr); }
+    // An "AUTO" invoice saved as the editor saves it, one line per item on the revenue
+    // account of its rate; its number.
+    QString rechnung(int32_t konto, int32_t belegart, TDateTime datum, std::initializer_list<TRdPosten> posten)
+    {
+        TEAOPHeaderEx doc;
+        doc.New();
+        TEAOPHeader& r = doc.GetRec();
+        r.SArt_Nr(faRechnung);
+        r.SKontoart_Nr(kaKundenkonto);
+        r.fKonto_ID = konto;
+        r.fBelegart_ID = belegart;
+        r.SNummer(QStringLiteral("AUTO"));
+        r.SDatum(datum);
+        r.SValuta(datum);
+        doc.BelegdatumChanged();
+        for (const TRdPosten& p : posten) {
+            TEAOPBewegungEx& b = doc.AddBewegung();
+            b.New();
+            b.GetRec().SEAOPBewegungArt_Nr(oaRechnung);
+            b.GetRec().fPosIndex = doc.NextPosIndex(0);
+            b.GetRec().fHauptkonto_ID = kontoID(QString::fromLatin1(m().erloese.at(p.satz)));
+            b.GetRec().SArtikel_Bez(QStringLiteral("Ware zu %1").arg(p.satz));
+            b.GetRec().fPreisPro = Currency(1);
+            b.GetRec().fMenge = Currency::FromString(QString::fromLatin1(p.menge));
+            b.GetRec().SBelegdatum(datum);
+            b.SetMwstProzent(Currency(p.satz));
+            b.SetNetto_Einzelpreis(Currency::FromString(QString::fromLatin1(p.preis)));
+        }
+        doc.ReNummerieren();
+        doc.UpdateMwstRundungsdiff();
+        for (TEAOPBewegungEx* z : doc.GetEAOPBewegungen())
+            z->UpdateDenormalisierung();
+        Faktura::Speichern(doc);
+        return doc.GetRec().LNummer().trimmed();
+    }
+    static TVerkaufsbelegAusgabestatus status(const QString& nummer)
+    {
+        TBaseEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.LNummer().trimmed() == nummer)
+                return h.LAusgabestatus_Nr();
+        ADD_FAILURE() << "no invoice " << nummer.toStdString();
+        return vbasNichtAusgegeben;
+    }
+    // A click on the button answered in the print dialog with a PDF of that name; the PDF's text.
+    QString nachPdfGeklickt(QAbstractButton* knopf, const QString& name)
+    {
+        const QString pdf = tmp.file(name);
+        nachPdf(pdf);
+        aktiv(knopf->window());
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        QApplication::processEvents();
+        ListenDruck::SetDruckDialogHook({});
+        EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
+        return QFileInfo::exists(pdf) ? qktest::PdfText(pdf) : QString();
+    }
+    // The invoice of 1,5 × 12,35 at 20 % and 3 × 3,35 at 10 %: each line's net and VAT on a half
+    // cent. Net, VAT and gross, computed from the figures alone.
+    static std::tuple<Currency, Currency, Currency> summenA()
+    {
+        const Currency netto20 = rdCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 15 / 10);
+        const Currency netto10 = rdCent(__int128(Currency::FromString(QStringLiteral("3.35")).Raw()) * 3);
+        const Currency mwst = rdCent(__int128(netto20.Raw()) * 20 / 100) + rdCent(__int128(netto10.Raw()) * 10 / 100);
+        return {netto20 + netto10, mwst, netto20 + netto10 + mwst};
+    }
+};
+
+TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRangeTakesOnlyThoseNotOutputYet)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        const int32_t art = rechnungsBelegart(false);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const int32_t kd = kontoID(kunde);
+        ASSERT_NE(kd, 0);
+        const QString a = rechnung(kd, art, datum, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const QString b = rechnung(kd, art, datum, {{"1", "40", 20}});
+        const QString c = rechnung(kd, art, datum, {{"2", "3.5", 20}});
+        ASSERT_TRUE(!a.isEmpty() && a != QStringLiteral("AUTO") && a != b && b != c);
+        const auto [nettoA, mwstA, bruttoA] = summenA();
+        ASSERT_EQ(bruttoA, Currency::FromString(QStringLiteral("33.30")));
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        aktiv(liste);
+        // C marked before A: the print keeps the marker order.
+        for (const QString& nr : {c, a}) {
+            QTreeWidgetItem* z = zeileMit(liste->lvData, nr);
+            ASSERT_NE(z, nullptr) << nr.toStdString();
+            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+            setzeFokus(liste->lvData);
+            taste(Qt::Key_Space, Qt::ControlModifier);
+        }
+        ASSERT_EQ(liste->lvData->LMarkers()->GetCount(), 2);
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Rechnungen Drucken"));
+        EXPECT_TRUE(d->cbAusgewaehlte->isChecked()) << "printed from the list: its marked invoices";
+        EXPECT_FALSE(d->edVonDatum->isEnabled()) << "the date range does not apply";
+        EXPECT_TRUE(d->cbNurNeue->isChecked());
+        EXPECT_TRUE(d->rbNurAbweichend->isChecked());
+        EXPECT_FALSE(d->edFormular->isEnabled());
+
+        QString text = nachPdfGeklickt(d->nbWeiter, QStringLiteral("markiert.pdf"));
+        EXPECT_TRUE(text.contains(a) && text.contains(c)) << text.toStdString();
+        EXPECT_FALSE(text.contains(b)) << "not marked: " << text.toStdString();
+        EXPECT_LT(text.indexOf(c), text.indexOf(a)) << "in marker order";
+        EXPECT_TRUE(text.contains(QStringLiteral("Ware zu 20")) && text.contains(QStringLiteral("Ware zu 10"))) << text.toStdString();
+        for (const Currency& x : {nettoA, mwstA, bruttoA, Currency::FromString(QStringLiteral("18.53")), Currency::FromString(QStringLiteral("10.05"))})
+            EXPECT_TRUE(text.contains(qktest::Betrag(x))) << qktest::Betrag(x).toStdString() << "\n" << text.toStdString();
+        // C: 2 × 3,50 = 7,00 net, 1,40 VAT, 8,40 gross.
+        EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QStringLiteral("8.40"))))) << text.toStdString();
+        // A file output is recorded on the printed invoices only.
+        EXPECT_EQ(status(a), vbasExport);
+        EXPECT_EQ(status(c), vbasExport);
+        EXPECT_EQ(status(b), vbasNichtAusgegeben);
+
+        // The list closed: the dialog falls back to the date range, new invoices only.
+        listeSchliessen(liste);
+        QApplication::processEvents();
+        EXPECT_FALSE(d->cbAusgewaehlte->isChecked());
+        EXPECT_TRUE(d->edVonDatum->isEnabled());
+        text = nachPdfGeklickt(d->nbWeiter, QStringLiteral("neu.pdf"));
+        EXPECT_TRUE(text.contains(b)) << text.toStdString();
+        EXPECT_FALSE(text.contains(a) || text.contains(c)) << "already output: " << text.toStdString();
+        EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QStringLiteral("48.00"))))) << text.toStdString();
+        EXPECT_EQ(status(b), vbasExport);
+        // Nothing new is left: the print says so and outputs nothing.
+        ui.services.ExpectMessage(QStringLiteral("Im Zeitraum sind keine Rechnungen zu drucken."), mrOk);
+        aktiv(d);
+        QTest::mouseClick(d->nbWeiter, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        d->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesIncluded)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        const int32_t art = rechnungsBelegart(false);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const auto [nettoA, mwstA, bruttoA] = summenA();
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        QTreeWidgetItem* z = zeileMit(liste->lvData, a);
+        ASSERT_NE(z, nullptr);
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Return);
+        QApplication::processEvents();
+        auto* d = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(d, nullptr);
+        aktiv(d);
+        ASSERT_EQ(d->Zeilen().size(), 2u);
+
+        QString text = nachPdfGeklickt(d->nbDruckvorschau, QStringLiteral("vorschau.pdf"));
+        EXPECT_TRUE(text.contains(QStringLiteral("Rechnung")) && text.contains(a)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Huber KG"))) << "the billing address: " << text.toStdString();
+        for (const Currency& x : {nettoA, mwstA, bruttoA})
+            EXPECT_TRUE(text.contains(qktest::Betrag(x))) << qktest::Betrag(x).toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("20 % MwSt von ") + qktest::Betrag(Currency::FromString(QStringLiteral("18.53")))))
+            << text.toStdString();
+
+        // Four instead of three at 10 %: 13,40 net, 1,34 VAT; the preview shows it unsaved.
+        setzeFokus(d->Zeilen()[1]->edMenge);
+        tippe(QStringLiteral("4"));
+        const Currency netto10 = Currency::FromString(QStringLiteral("13.40"));
+        const Currency netto = Currency::FromString(QStringLiteral("18.53")) + netto10;
+        const Currency mwst = rdCent(__int128(Currency::FromString(QStringLiteral("18.53")).Raw()) * 20 / 100)
+            + rdCent(__int128(netto10.Raw()) * 10 / 100);
+        text = nachPdfGeklickt(d->nbDruckvorschau, QStringLiteral("geaendert.pdf"));
+        EXPECT_TRUE(text.contains(qktest::Betrag(netto10))) << text.toStdString();
+        EXPECT_TRUE(text.contains(qktest::Betrag(netto + mwst))) << text.toStdString();
+        EXPECT_EQ(status(a), vbasNichtAusgegeben) << "a preview from the editor records no output";
+        TBaseEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LNummer().trimmed() != a; h.GetPB()->Next()) { }
+        ASSERT_EQ(h.GetPB()->status(), 0);
+        EXPECT_EQ(Currency(h.fSummeRechnung), bruttoA) << "the stored invoice is unchanged";
+
+        // Esc cancels the change.
+        schliessen(d);
+        QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeliveryNotes)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        auto* liste = qobject_cast<TfmEAOPHeaderKuAngebotB*>(menueListe(main, "acFakturierungKundenAngebote"));
+        ASSERT_NE(liste, nullptr);
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faAngebot);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Rechnungsdruck::Offen(faRechnung), nullptr) << "one dialog per kind";
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Angebote Drucken"));
+        EXPECT_EQ(d->cbAusgewaehlte->text(), QStringLiteral("&Ausgewählte Angebote"));
+        EXPECT_EQ(d->cbNurNeue->text(), QStringLiteral("&Nur neue Angebote"));
+        EXPECT_EQ(d->cbRechnungen->text(), QStringLiteral("Angebote"));
+        EXPECT_TRUE(d->cbRechnungen->isChecked());
+        EXPECT_FALSE(d->cbRechnungen->isEnabled());
+        EXPECT_TRUE(d->rbKeineLieferscheine->isChecked());
+        EXPECT_FALSE(d->rbLieferscheine->isVisibleTo(d));
+        auto o = d->CreateCustomPrintOptions();
+        auto* r = dynamic_cast<TRechnungsDruckOptionen*>(o.get());
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->LieferscheinModus, lmKeine);
+        EXPECT_TRUE(r->Rechnungsdruck);
+        // Opened again from the list: the same dialog.
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(Rechnungsdruck::Offen(faAngebot), d);
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, RechnungDruck, ::testing::Values(oesterreich()),
+                         [](const testing::TestParamInfo<TMonat>& i) { return std::string(i.param.nation); });
+
+} // namespace
