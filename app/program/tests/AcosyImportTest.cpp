@@ -8,7 +8,9 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/bookingimport/VtlBewImpLine.h"
 #include "app/converters/FVtlImportD.h"
+#include "app/converters/framework/VtlImportConverter.h"
 #include "app/services/HBBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -159,6 +161,91 @@ TEST_F(AcosyImport, CustomersVendorsAndCollectiveDocumentsComeInThroughTheSpecia
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Acosy Schnittstelle", {QStringLiteral("Daten(KNS)-Datei:")}, {daten},
                                                            QStringLiteral("FI.DF Zeile 2: Betrag \"00000012,50\" ist kein Betrag")));
                   EXPECT_TRUE(saldenAenderung(zwischen, alleSalden()).empty());
+              }),
+              0);
+}
+
+// The cash-register variant converted in the open client as the dialog's run converts it: its
+// bookings take "motionKA.ini", its master data "motion.ini"; the journal lines are read back.
+TEST_F(AcosyImport, TheCashVariantOrdersCollectiveDocumentsMapsDocumentTypesAndPrefixesNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("kassa"));
+    QDir().mkpath(ordner);
+    const QString daten = ordner + QStringLiteral("/kasse.kns");
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/motion.ini"), {QStringLiteral("[Optionen]"), QStringLiteral("Buchungstext=0")});
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/motionKA.ini"),
+                                      {QStringLiteral("[Optionen]"), QStringLiteral("Buchungstext=2"), QStringLiteral("BelegnummerLaenge=8"),
+                                       QStringLiteral("BelegnummerPraefix=%b-"), QStringLiteral("BelegnummerPraefixBeiBelegart=AR"),
+                                       QStringLiteral("[Belegart]"), QStringLiteral("X="), QStringLiteral("[UIDPflicht]"), QStringLiteral("20009=J")});
+                  const auto mitTexten = [&](const TBuchung& b) {
+                      QByteArray z = buchung(b, tag);
+                      z.replace(248, 6, "Text 2");
+                      z.replace(348, 6, "Text 4");
+                      return z;
+                  };
+                  // Document 7: its second line names other accounts than the first and waits
+                  // for the end of the document; a line of kind X maps to no type; a line
+                  // without any account is dropped; the kind AR is prefixed.
+                  schreiben(daten, {satz('K', {{4, "0020001"}, {11, "Kasse"}}), satz('L', {{4, "0033001"}, {11, "Lieferant"}}),
+                                    mitTexten({"R", "20001", "4000", "7", "12.00", "20"}), mitTexten({"R", "5000", "2800", "7", "3.00", "0"}),
+                                    mitTexten({"R", "20001", "4000", "7", "6.00", "20"}), mitTexten({"R", "", "", "7", "1.00", "20"}),
+                                    mitTexten({"X", "20001", "4000", "8", "5.00", "20"}), mitTexten({"AR", "20001", "4000", "123", "2.40", "20"})});
+                  auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("Acosy Schnittstelle (Kassa)"));
+                  ASSERT_NE(k, nullptr);
+                  k->InitImportFileConfigs();
+                  EXPECT_EQ(k->GetVtlImportFileConfigList()[0].FileBez(), QStringLiteral("Daten(KNS)-Datei:"));
+                  k->SetInputFileName(0, daten);
+                  k->SetTmpOutputDir(ordner + QStringLiteral("/tmp"));
+                  QStringList meldungen;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      k->ConvertFiles();
+                      meldungen = empfaenger.Texte();
+                  }
+                  EXPECT_EQ(meldungen.filter(QStringLiteral("(Gegen-)Konto fehlt bei AR7")).size(), 1) << meldungen.join(u'\n').toStdString();
+                  ASSERT_EQ(k->GetVtlImportList().size(), 3u);
+                  EXPECT_EQ(textZeilenLesen(ordner + QStringLiteral("/tmp/Lieferant.txt")).size(), 1) << "without MitLieferanten only the header";
+                  EXPECT_EQ(textZeilenLesen(ordner + QStringLiteral("/tmp/Kunde.txt")).size(), 2);
+                  std::vector<TVtlBewImpLine> j;
+                  for (const QString& z : textZeilenLesen(ordner + QStringLiteral("/tmp/Journal.txt")))
+                      j.push_back(TVtlBewImpLine::FromString(z));
+                  using F = TVtlBewImpLine;
+                  const struct {
+                      const char *beleg, *soll, *haben, *brutto, *mwst;
+                  } erwartet[] = {
+                      {"7", "20001", "4000", "12", "2"}, {"7", "20001", "4000", "6", "1"}, {"7", "5000", "2800", "3", "0"}, {"AR-00000123", "20001", "4000", "2.4", "0.4"},
+                  };
+                  ASSERT_EQ(j.size(), std::size(erwartet));
+                  for (size_t i = 0; i < j.size(); ++i) {
+                      EXPECT_EQ(j[i].Wert(F::Belegnummer), QLatin1String(erwartet[i].beleg)) << i;
+                      EXPECT_EQ(j[i].Wert(F::Soll_Konto), QLatin1String(erwartet[i].soll)) << i;
+                      EXPECT_EQ(j[i].Wert(F::Haben_Konto), QLatin1String(erwartet[i].haben)) << i;
+                      EXPECT_EQ(j[i].Betrag(F::Brutto), wert(erwartet[i].brutto)) << i;
+                      EXPECT_EQ(j[i].Betrag(F::Mwst), wert(erwartet[i].mwst)) << i;
+                      EXPECT_EQ(j[i].Wert(F::Buchungstext), QStringLiteral("Text 4 Text 2")) << i << ": mode 2 of motionKA.ini";
+                      EXPECT_EQ(j[i].Wert(F::Belegart), QStringLiteral("AR")) << i;
+                  }
+
+                  // A debit account that requires a VAT id stops the run with a clear message
+                  // while its input dialog is not there.
+                  schreiben(daten, {mitTexten({"R", "20009", "4000", "9", "1.20", "20"})});
+                  auto k2 = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("Acosy Schnittstelle (Kassa)"));
+                  k2->InitImportFileConfigs();
+                  k2->SetInputFileName(0, daten);
+                  k2->SetTmpOutputDir(ordner + QStringLiteral("/tmp2"));
+                  QString fehler;
+                  try {
+                      k2->ConvertFiles();
+                  } catch (const Exception& e) {
+                      fehler = e.Message();
+                  }
+                  EXPECT_TRUE(fehler.contains(QStringLiteral("noch nicht verfügbar"))) << fehler.toStdString();
+                  EXPECT_TRUE(k2->GetVtlImportList().empty());
               }),
               0);
 }
