@@ -14,6 +14,7 @@
 #include "app/services/HBBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <map>
 
@@ -246,6 +247,25 @@ TEST_F(AcosyImport, TheCashVariantOrdersCollectiveDocumentsMapsDocumentTypesAndP
                   }
                   EXPECT_TRUE(fehler.contains(QStringLiteral("noch nicht verfügbar"))) << fehler.toStdString();
                   EXPECT_TRUE(k2->GetVtlImportList().empty());
+
+                  // A revenue account kept by cost centres without its distribution cannot take
+                  // the booking: it goes to 9000 and the protocol shown at the end says why.
+                  kostenstellenKonto(QStringLiteral("4000"), QStringLiteral("10"), QStringLiteral("400"), false);
+                  schreiben(daten, {mitTexten({"R", "20001", "4000", "10", "1.20", "20"})});
+                  auto k3 = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("Acosy Schnittstelle (Kassa)"));
+                  k3->InitImportFileConfigs();
+                  k3->SetInputFileName(0, daten);
+                  k3->SetTmpOutputDir(ordner + QStringLiteral("/tmp3"));
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                  k3->ConvertFiles();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  const QStringList kore = textZeilenLesen(ordner + QStringLiteral("/tmp3/Journal.txt"));
+                  ASSERT_EQ(kore.size(), 1);
+                  const TVtlBewImpLine l = TVtlBewImpLine::FromString(kore[0]);
+                  EXPECT_EQ(l.Wert(F::Soll_Konto), QStringLiteral("20001"));
+                  EXPECT_EQ(l.Wert(F::Haben_Konto), QStringLiteral("9000"));
+                  ASSERT_EQ(StdLog().Count(), 1);
+                  EXPECT_EQ(StdLog().GetItem(0)->text(), QStringLiteral("Koreaufteilung fehlt bei AR 10 20001 4000!"));
               }),
               0);
 }
