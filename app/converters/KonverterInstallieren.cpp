@@ -38,6 +38,8 @@ void AlleRegistrieren()
     // DPW payroll
     DpwRegistrieren();
     DpwLohnRegistrieren();
+    // The ACOSY interface and its cash-register variant
+    AcosyRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -8,6 +8,7 @@
 
 #include "app/exchange/definitions/FSammelimport.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/InTransaction.h"
 
 #include <QtWidgets/QComboBox>
