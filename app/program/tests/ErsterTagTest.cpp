@@ -2755,7 +2755,7 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
 const TMenueErwartung serviceErwartungen[] = {
     {"miJournalPruefen2Conver", "Eigen: fmJournalKorrekturErgebnis"},
     {"miJournalPruefen2", "Eigen: fmJournalKorrekturErgebnis"},
-    {"miBatchExport2013", "nicht verfügbar"},
+    {"miBatchExport2013", "Warten"},
     {"miStammdatenKundenTextefuerSaldenbestaetigung", "Modal: fmMahnungText"},
     {"miStammdatenKundenTextefuerBankeinzugsmitteilung", "Modal: fmMahnungText"},
     {"miStammdatenLieferantenTextefuerUeberweisungsmitt", "Modal: fmMahnungText"},
