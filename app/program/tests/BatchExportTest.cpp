@@ -141,41 +141,10 @@ protected:
         ASSERT_TRUE(main->BuchungsjahrInit(false));
     }
 
-    // One voucher of one line through the journal line, which keeps the month and year balances.
     void buchen(const TBeleg& b)
     {
-        BeginTransaction();
-        TJournalHeader kopf;
-        kopf.Init();
-        kopf.SJournalart_Nr(jaFibu);
-        kopf.fBelegart_ID = belegart;
-        kopf.fBuchungsjahr_ID = jahre[b.datum.year()];
-        kopf.SBelegdatum(TDateTime::FromDate(b.datum));
-        kopf.SBelegnummer(QStringLiteral("B%1").arg(++belege));
-        kopf.fVerarbeitet = true;
-        kopf.GetPB()->Insert();
-        EXPECT_EQ(kopf.GetPB()->status(), 0);
-        const auto seite = [&](const char* nr) {
-            auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
-            m->Init();
-            m->fKonto_ID = konten[nr];
-            m->fWaehrung_1_ID = waehrung;
-            m->SBetragstyp_Nr(btBrutto);
-            m->SWaehrung_Auto_Nr(aeNicht);
-            const Currency c = Currency::FromString(QString::fromLatin1(b.betrag));
-            m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = c;
-            return m;
-        };
-        auto s = seite(b.soll);
-        auto h = seite(b.haben);
-        TJournalZeile zeile;
-        zeile.Init();
-        zeile.SJournal_Header(&kopf);
-        zeile.fhauptZeileSort = 1;
-        zeile.finSplitt_Nummer = 1;
-        zeile.SUST_Entrichtdatum(TDateTime::FromDate(b.datum));
-        zeile.DoAdd(s.get(), h.get(), true);
-        EndTransaction();
+        programmtest::EinzeilerBuchen({konten[b.soll], konten[b.haben], Currency::FromString(QString::fromLatin1(b.betrag)), b.datum,
+                                       jahre[b.datum.year()], belegart, waehrung, QStringLiteral("B%1").arg(++belege)});
     }
 
     static QString lesen(const QString& datei)
