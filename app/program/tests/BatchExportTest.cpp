@@ -254,3 +254,19 @@ TEST_F(BatchExport, TheMenuEntryWritesFiveListsPerYearIntoAFolderItCreates)
     EXPECT_LE(zeit(2024, "Salden.txt"), zeit(2024, "ZM.txt"));
     EXPECT_LE(zeit(2023, "UVA.txt"), zeit(2024, "OPKunde.txt"));
 }
+
+// A folder that cannot be made says so and writes nothing, instead of losing the run silently.
+TEST_F(BatchExport, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten)
+{
+    const QString ordner = ProgExportOrdner + QStringLiteral("2013");
+    ASSERT_TRUE(QDir().mkpath(ProgExportOrdner));
+    {
+        QFile sperre(ordner);
+        ASSERT_TRUE(sperre.open(QIODevice::WriteOnly)) << "a file where the folder would be";
+    }
+    ui.services.ExpectMessage(QStringLiteral("Der Ordner %1/ kann nicht angelegt werden!").arg(ordner), mrOk);
+    main->Aktion(QStringLiteral("miBatchExport2013"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo(ordner).isFile());
+    EXPECT_TRUE(QDir(ProgExportOrdner).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+}
