@@ -19,6 +19,7 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
