@@ -115,6 +115,7 @@
 #include "app/extendedreports/ErwAuswertungenInstallieren.h"
 #include "app/balancecache/cache/SaldoCacheMgr.h"
 #include "app/accountingreports/AuswertungInstallieren.h"
+#include "app/accountingreports/BatchExport.h"
 #include "app/accountingreports/FExportB.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
@@ -1108,6 +1109,9 @@ void Installieren()
     ImportErrorCfg::Installieren();
     // app/authority: "DSGVO..." collects the personal data items of the client.
     DSGVO::Installieren();
+    // app/accountingreports: "Batch Export" writes five lists per fiscal year as text files into
+    // the export folder's "2013".
+    BatchExport::Installieren();
     // The XML exchange files and the merchandise system's master-data packages (every list's
     // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
     // data model's classes from the start on.

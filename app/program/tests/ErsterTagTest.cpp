@@ -2755,7 +2755,7 @@ TEST_F(ErsterTag, EveryEntryOfTheMainMenuOpensItsWindowOrSaysWhyNot)
 const TMenueErwartung serviceErwartungen[] = {
     {"miJournalPruefen2Conver", "Eigen: fmJournalKorrekturErgebnis"},
     {"miJournalPruefen2", "Eigen: fmJournalKorrekturErgebnis"},
-    {"miBatchExport2013", "nicht verfügbar"},
+    {"miBatchExport2013", "Warten"},
     {"miStammdatenKundenTextefuerSaldenbestaetigung", "Modal: fmMahnungText"},
     {"miStammdatenKundenTextefuerBankeinzugsmitteilung", "Modal: fmMahnungText"},
     {"miStammdatenLieferantenTextefuerUeberweisungsmitt", "Modal: fmMahnungText"},
@@ -2791,8 +2791,9 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miErzeugeDBInfo", "Information: Datenbank-Informationen wurden in die Datei"},
     {"miErzeugeFormInfo", "Information: Masken-Informationen wurden in die Datei"},
     {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
-    {"miExportalleStdDruckformulare", "Information: 0 Standard-Formulare nach"},
-    {"ImportalleStdDruckformularenurRTM1", "Information: 0 Standard-Formulare aus"},
+    // "Batch Export" above has printed the trial balance and the VAT lists on their standard forms
+    {"miExportalleStdDruckformulare", "Information: 2 Standard-Formulare nach"},
+    {"ImportalleStdDruckformularenurRTM1", "Information: 2 Standard-Formulare aus"},
     {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
     {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},
     {"miDMandantConvert2", "Bestätigen: „DMandantConver 2“ ändert oder löscht gebuchte Daten."},

@@ -123,41 +123,8 @@ protected:
     // One voucher of one line through the journal line, which keeps month and year balances.
     int32_t buchen(const char* soll, const char* haben, const char* betrag, QDate d, TJournalart art = jaFibu)
     {
-        int32_t kopfID = 0;
-        BeginTransaction();
-        TJournalHeader kopf;
-        kopf.Init();
-        kopf.SJournalart_Nr(art);
-        kopf.fBelegart_ID = belegart;
-        kopf.fBuchungsjahr_ID = jahre[d.year()];
-        kopf.SBelegdatum(TDateTime::FromDate(d));
-        kopf.SBelegnummer(QStringLiteral("B%1").arg(++belege));
-        kopf.fVerarbeitet = true;
-        kopf.GetPB()->Insert();
-        EXPECT_EQ(kopf.GetPB()->status(), 0);
-        kopfID = kopf.fID;
-        const auto seite = [&](const char* nr) {
-            auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
-            m->Init();
-            m->fKonto_ID = konten[nr];
-            m->fWaehrung_1_ID = waehrung;
-            m->SBetragstyp_Nr(btBrutto);
-            m->SWaehrung_Auto_Nr(aeNicht);
-            const Currency c = Currency::FromString(QString::fromLatin1(betrag));
-            m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = c;
-            return m;
-        };
-        auto s = seite(soll);
-        auto h = seite(haben);
-        TJournalZeile zeile;
-        zeile.Init();
-        zeile.SJournal_Header(&kopf);
-        zeile.fhauptZeileSort = 1;
-        zeile.finSplitt_Nummer = 1;
-        zeile.SUST_Entrichtdatum(TDateTime::FromDate(d));
-        zeile.DoAdd(s.get(), h.get(), true);
-        EndTransaction();
-        return kopfID;
+        return programmtest::EinzeilerBuchen({konten[soll], konten[haben], Currency::FromString(QString::fromLatin1(betrag)), d,
+                                              jahre[d.year()], belegart, waehrung, QStringLiteral("B%1").arg(++belege), art});
     }
 
     // Three years of vouchers: revenue into the bank each year, the bank partly paid out.

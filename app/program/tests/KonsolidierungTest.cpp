@@ -36,6 +36,7 @@
 namespace {
 
 using namespace programmstart;
+using namespace erstermonat;
 
 struct TSummen {
     Currency soll, haben, eb;

@@ -19,6 +19,10 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/env/PluginConfig.h"
@@ -115,5 +119,51 @@ protected:
     TfmMainFibu* main = nullptr;
     QString mandantOrdner;
 };
+
+// One processed voucher of one line through the journal line, which keeps the month and year
+// balances, in its own transaction; the journal header's ID.
+struct TEinzeiler {
+    int32_t sollKonto = 0, habenKonto = 0;
+    Currency betrag;
+    QDate datum;
+    int32_t buchungsjahr = 0, belegart = 0, waehrung = 0;
+    QString belegnummer;
+    TJournalart art = jaFibu;
+};
+inline int32_t EinzeilerBuchen(const TEinzeiler& b)
+{
+    BeginTransaction();
+    TJournalHeader kopf;
+    kopf.Init();
+    kopf.SJournalart_Nr(b.art);
+    kopf.fBelegart_ID = b.belegart;
+    kopf.fBuchungsjahr_ID = b.buchungsjahr;
+    kopf.SBelegdatum(TDateTime::FromDate(b.datum));
+    kopf.SBelegnummer(b.belegnummer);
+    kopf.fVerarbeitet = true;
+    kopf.GetPB()->Insert();
+    EXPECT_EQ(kopf.GetPB()->status(), 0);
+    const auto seite = [&](int32_t konto) {
+        auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+        m->Init();
+        m->fKonto_ID = konto;
+        m->fWaehrung_1_ID = b.waehrung;
+        m->SBetragstyp_Nr(btBrutto);
+        m->SWaehrung_Auto_Nr(aeNicht);
+        m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = b.betrag;
+        return m;
+    };
+    auto s = seite(b.sollKonto);
+    auto h = seite(b.habenKonto);
+    TJournalZeile zeile;
+    zeile.Init();
+    zeile.SJournal_Header(&kopf);
+    zeile.fhauptZeileSort = 1;
+    zeile.finSplitt_Nummer = 1;
+    zeile.SUST_Entrichtdatum(TDateTime::FromDate(b.datum));
+    zeile.DoAdd(s.get(), h.get(), true);
+    EndTransaction();
+    return int32_t(kopf.fID);
+}
 
 } // namespace programmtest
