@@ -1119,6 +1119,19 @@ inline int belege()
     return n;
 }
 
+// A G/L account of expenses without VAT, added to the open client as the bookkeeper does it.
+inline void sachkontoOhneSteuer(const char* nr)
+{
+    RunInTransaction([&] {
+        einfuegen<TSachkonto>([&](TSachkonto& k) {
+            k.SKtonr(QString::fromLatin1(nr));
+            k.SBezeichnung(QStringLiteral("Konto ") + QLatin1String(nr));
+            k.SArt_Nr(saAufwand);
+            k.SMwst_Art_Nr(maKeine);
+        });
+    });
+}
+
 } // namespace erstermonat
 
 // Every program test works on these helpers.
