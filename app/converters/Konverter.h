@@ -27,6 +27,8 @@ void ZahlungsanbieterRegistrieren();
 void HobexRegistrieren();
 // IGEL takeover
 void IgelRegistrieren();
+// Small upstream-system converters: the cash book in tab-separated text.
+void RaikaRegistrieren();
 // The hotel system's XML export
 void HogastRegistrieren();
 // The HS Finanzwesen DF2, JetFIBU, SWS/SBS payroll (cost split) and SAP interfaces.

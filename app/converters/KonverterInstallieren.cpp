@@ -28,6 +28,8 @@ void AlleRegistrieren()
     HobexRegistrieren();
     // IGEL takeover
     IgelRegistrieren();
+    // Small upstream-system converters: the cash book in tab-separated text.
+    RaikaRegistrieren();
     // The hotel system's XML export
     HogastRegistrieren();
     // The HS Finanzwesen DF2, JetFIBU, SWS/SBS payroll (cost split) and SAP interfaces.

@@ -1144,6 +1144,19 @@ inline int32_t rechnungsBelegart(bool mitWarengruppe)
     return art.fID;
 }
 
+// A G/L account of expenses without VAT, added to the open client as the bookkeeper does it.
+inline void sachkontoOhneSteuer(const char* nr)
+{
+    RunInTransaction([&] {
+        einfuegen<TSachkonto>([&](TSachkonto& k) {
+            k.SKtonr(QString::fromLatin1(nr));
+            k.SBezeichnung(QStringLiteral("Konto ") + QLatin1String(nr));
+            k.SArt_Nr(saAufwand);
+            k.SMwst_Art_Nr(maKeine);
+        });
+    });
+}
+
 } // namespace erstermonat
 
 // Every program test works on these helpers.

@@ -24,19 +24,6 @@ using namespace erstermonat;
 
 namespace zahlungsanbieterimport {
 
-// A G/L account the bookkeeper adds, without VAT.
-void konto(const char* nr)
-{
-    RunInTransaction([&] {
-        einfuegen<TSachkonto>([&](TSachkonto& k) {
-            k.SKtonr(QString::fromLatin1(nr));
-            k.SBezeichnung(QStringLiteral("Konto ") + QLatin1String(nr));
-            k.SArt_Nr(saAufwand);
-            k.SMwst_Art_Nr(maKeine);
-        });
-    });
-}
-
 // An amount of the file as written there ("1.234,56"; empty: none).
 Currency betrag(const QString& komma) { return komma.isEmpty() ? Currency() : Currency::FromString(QString(komma).remove(u'.').replace(u',', u'.')); }
 
@@ -62,7 +49,7 @@ TEST_F(ZahlungsanbieterImport, StripePayoutsComeInWithTheAccountsOfItsOptionsDia
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
                   for (const char* nr : {"2791", "2792", "7791"})
-                      konto(nr);
+                      sachkontoOhneSteuer(nr);
                   const QString csv = ordner + QStringLiteral("/payout.csv");
                   struct TZ {
                       const char *netto, *spesen;
@@ -135,7 +122,7 @@ TEST_F(ZahlungsanbieterImport, HobexGroupsComeInAndARefusedTerminalComesInWithTh
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
                   for (const char* nr : {"2793", "4991", "7792"})
-                      konto(nr);
+                      sachkontoOhneSteuer(nr);
                   ansiZeilenSchreiben(ordner + QStringLiteral("/CSVImport.cfg"),
                                  {QStringLiteral("[Default]"), QStringLiteral("Belegart=BA"), QStringLiteral("Zwischenkonto=2793"), QStringLiteral("[MWSTPROZENT]"), QStringLiteral("@@=Nativecurrency"),
                                   QStringLiteral("EUR=0"), QStringLiteral("[101,VISA]"), QStringLiteral("Sachkonto=4991"), QStringLiteral("[101,VISA,DIS]"),
@@ -184,7 +171,7 @@ TEST_F(ZahlungsanbieterImport, HobexGroupsComeInAndARefusedTerminalComesInWithTh
                   const QDir fehlerhaft(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/Hobex Schnittstelle/Fehlerhaft"));
                   ASSERT_FALSE(fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files).isEmpty());
 
-                  konto("4992");
+                  sachkontoOhneSteuer("4992");
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Hobex Schnittstelle", bez, {csv}, QString(), [&] {
                       ui.services.ExpectMessage(QStringLiteral("wurden 2 Buchungen nicht importiert!"), mrNo);
                   }));
