@@ -59,41 +59,14 @@ protected:
         Erzeugen();
         MandantOeffnen();
         BeginTransaction();
-        TBaseWaehrung eur;
-        eur.Init();
-        eur.SBezeichnung(QStringLiteral("Euro"));
-        eur.fCode = 978;
-        eur.fEU_Waehrung = true;
-        eur.fEurokurs = 1.0;
-        eur.GetPB()->Insert();
-        ASSERT_EQ(eur.GetPB()->status(), 0);
-        waehrung = eur.fID;
+        waehrung = programmtest::EuroAnlegen();
         for (int j : {2022, 2023, 2024}) {
-            TBaseBuchungsjahr bj;
-            bj.Init();
-            bj.SVon_Datum(TDateTime::EncodeDate(j, 1, 1));
-            bj.SBis_Datum(TDateTime::EncodeDate(j, 12, 31));
-            bj.GetPB()->Insert();
-            ASSERT_EQ(bj.GetPB()->status(), 0);
-            jahre[j] = bj.fID;
+            jahre[j] = programmtest::KalenderjahrAnlegen(j);
         }
         for (const char* nr : {"2800", "4000", "9800"}) {
-            TSachkonto k;
-            k.Init();
-            k.SKtonr(QString::fromLatin1(nr));
-            k.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
-            k.SArt_Nr(QByteArray(nr) == "4000" ? saAufwand : saBestand);
-            k.SMwst_Art_Nr(maKeine);
-            k.SWaehrung_Auto_Nr(aeNicht);
-            k.GetPB()->Insert();
-            ASSERT_EQ(k.GetPB()->status(), 0);
-            sachkonten[nr] = k.fID;
-            TBaseKonto konto;
-            konto.GetPB()->SetStatusFilter({4});
-            konto.SetKeyKtonr(QString::fromLatin1(nr));
-            konto.GetPB()->Curr();
-            ASSERT_EQ(konto.GetPB()->status(), 0);
-            konten[nr] = konto.fID;
+            const programmtest::TSachkontoIDs k = programmtest::SachkontoOhneSteuerAnlegen(nr, QByteArray(nr) == "4000" ? saAufwand : saBestand);
+            sachkonten[nr] = k.sachkonto;
+            konten[nr] = k.konto;
         }
         TBaseFirma firma;
         firma.Init();

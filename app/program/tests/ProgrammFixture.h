@@ -23,6 +23,10 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/env/PluginConfig.h"
@@ -164,6 +168,55 @@ inline int32_t EinzeilerBuchen(const TEinzeiler& b)
     zeile.DoAdd(s.get(), h.get(), true);
     EndTransaction();
     return int32_t(kopf.fID);
+}
+
+// The euro of a client built from nothing, as the fixture's tests need it; its ID.
+inline int32_t EuroAnlegen()
+{
+    TBaseWaehrung eur;
+    eur.Init();
+    eur.SBezeichnung(QStringLiteral("Euro"));
+    eur.fCode = 978;
+    eur.fEU_Waehrung = true;
+    eur.fEurokurs = 1.0;
+    eur.GetPB()->Insert();
+    EXPECT_EQ(eur.GetPB()->status(), 0);
+    return eur.fID;
+}
+
+// The calendar year as fiscal year; its ID.
+inline int32_t KalenderjahrAnlegen(int jahr)
+{
+    TBaseBuchungsjahr bj;
+    bj.Init();
+    bj.SVon_Datum(TDateTime::EncodeDate(jahr, 1, 1));
+    bj.SBis_Datum(TDateTime::EncodeDate(jahr, 12, 31));
+    bj.GetPB()->Insert();
+    EXPECT_EQ(bj.GetPB()->status(), 0);
+    return bj.fID;
+}
+
+// A G/L account in euro without VAT and the ID of its account row.
+struct TSachkontoIDs {
+    int32_t sachkonto = 0, konto = 0;
+};
+inline TSachkontoIDs SachkontoOhneSteuerAnlegen(const char* nr, TSachkontoart art)
+{
+    TSachkonto k;
+    k.Init();
+    k.SKtonr(QString::fromLatin1(nr));
+    k.SBezeichnung(QStringLiteral("Konto ") + QString::fromLatin1(nr));
+    k.SArt_Nr(art);
+    k.SMwst_Art_Nr(maKeine);
+    k.SWaehrung_Auto_Nr(aeNicht);
+    k.GetPB()->Insert();
+    EXPECT_EQ(k.GetPB()->status(), 0) << nr;
+    TBaseKonto konto;
+    konto.GetPB()->SetStatusFilter({4});
+    konto.SetKeyKtonr(QString::fromLatin1(nr));
+    konto.GetPB()->Curr();
+    EXPECT_EQ(konto.GetPB()->status(), 0) << nr;
+    return {int32_t(k.fID), int32_t(konto.fID)};
 }
 
 } // namespace programmtest
