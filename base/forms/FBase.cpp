@@ -1,5 +1,7 @@
 #include "base/forms/FBase.h"
 
+#include <unordered_map>
+
 #include "base/forms/Application.h"
 #include "base/forms/FBaseBrowse.h"
 #include "base/forms/FBaseDetail.h"
@@ -334,6 +336,37 @@ QString TFormBase::GetFamilyFormStateKey()
     return i < 0 ? key : key.left(i);
 }
 
+namespace {
+
+// Open forms may share a state (two windows of one class, a form whose key is its family's): it
+// stays active, and so survives a reload of the profiles, until the last of them lets go.
+std::unordered_map<TFormState*, int>& formStateNutzer()
+{
+    static std::unordered_map<TFormState*, int> nutzer;
+    return nutzer;
+}
+
+void formStateNehmen(TFormState* s)
+{
+    ++formStateNutzer()[s];
+    s->SetActive(true);
+}
+
+void formStateLassen(TFormState* s)
+{
+    if (!s)
+        return;
+    auto& nutzer = formStateNutzer();
+    const auto it = nutzer.find(s);
+    if (it != nutzer.end() && --it->second > 0)
+        return;
+    if (it != nutzer.end())
+        nutzer.erase(it);
+    s->SetActive(false);
+}
+
+} // namespace
+
 void TFormBase::InitFormState()
 {
     if (!PersistentFormStates)
@@ -341,16 +374,14 @@ void TFormBase::InitFormState()
     ClearFormState();
     fDFormState = PersistentFormStates->GetFormState(GetFormStateKey());
     fFamilyFormState = PersistentFormStates->GetFormState(GetFamilyFormStateKey());
-    fDFormState->SetActive(true);
-    fFamilyFormState->SetActive(true);
+    formStateNehmen(fDFormState);
+    formStateNehmen(fFamilyFormState);
 }
 
 void TFormBase::ClearFormState()
 {
-    if (fDFormState)
-        fDFormState->SetActive(false);
-    if (fFamilyFormState)
-        fFamilyFormState->SetActive(false);
+    formStateLassen(fDFormState);
+    formStateLassen(fFamilyFormState);
     fDFormState = nullptr;
     fFamilyFormState = nullptr;
 }
