@@ -18,6 +18,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
 #include <algorithm>
@@ -79,27 +80,19 @@ QString TBilanzExport::Datum(TDateTime d) const
     return d.ToDate().toString(DatumsFormat());
 }
 
-QString TBilanzExport::Ktonr(int32_t kontoID)
+const std::pair<QString, QString>& TBilanzExport::kontoTexte(int32_t kontoID)
 {
-    const auto it = fKtonr.constFind(kontoID);
-    if (it != fKtonr.constEnd())
-        return *it;
-    TKonto* k = KontoWoPBID(kontoID);
-    const QString nr = k ? k->LKtonr().trimmed() : QString();
-    fKtonr.insert(kontoID, nr);
-    return nr;
+    auto it = fKontoTexte.find(kontoID);
+    if (it == fKontoTexte.end()) {
+        TKonto* k = KontoWoPBID(kontoID);
+        it = fKontoTexte.insert(kontoID, k ? std::make_pair(k->LKtonr().trimmed(), k->LKurztext().trimmed()) : std::pair<QString, QString>());
+    }
+    return *it;
 }
 
-QString TBilanzExport::Kurztext(int32_t kontoID)
-{
-    const auto it = fKurztext.constFind(kontoID);
-    if (it != fKurztext.constEnd())
-        return *it;
-    TKonto* k = KontoWoPBID(kontoID);
-    const QString t = k ? k->LKurztext().trimmed() : QString();
-    fKurztext.insert(kontoID, t);
-    return t;
-}
+QString TBilanzExport::Ktonr(int32_t kontoID) { return kontoTexte(kontoID).first; }
+
+QString TBilanzExport::Kurztext(int32_t kontoID) { return kontoTexte(kontoID).second; }
 
 bool TBilanzExport::IstSteuerneutral(const TKontoBewegung& kb)
 {
@@ -165,7 +158,7 @@ bool TBilanzExport::DateiOeffnen(int art)
         d = std::make_unique<TDatei>();
         d->name = fRootDir + name;
         d->datei = std::make_unique<QSaveFile>(d->name);
-        if (!d->datei->open(QIODevice::WriteOnly))
+        if (QFileInfo(d->name).isDir() || !d->datei->open(QIODevice::WriteOnly))
             throw EJahresExport(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
                                     .arg(QDir::toNativeSeparators(d->name), d->datei->errorString()));
     }
@@ -226,6 +219,13 @@ void TBilanzExport::ZeileAusgeben(const QStringList& felder)
 
 void TBilanzExport::ablegen()
 {
+    // Every file is checked before the first takes its place, so the files of one export are
+    // replaced together.
+    for (auto& [art, d] : fDateien) {
+        const QFileInfo ziel(d->name);
+        if (ziel.isDir() || (ziel.exists() && !ziel.isWritable()) || d->datei->error() != QFileDevice::NoError)
+            throw EJahresExport(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(d->name)));
+    }
     for (auto& [art, d] : fDateien)
         if (!d->datei->commit())
             throw EJahresExport(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")

@@ -144,7 +144,9 @@ private:
     void ablegen();
     std::map<int, std::unique_ptr<TDatei>> fDateien;
     TDatei* fOffen = nullptr;
-    QHash<int32_t, QString> fKtonr, fKurztext;
+    // number and short text of each account met
+    const std::pair<QString, QString>& kontoTexte(int32_t kontoID);
+    QHash<int32_t, std::pair<QString, QString>> fKontoTexte;
     QStringList fProtokoll;
     int fStrukturen = -1;
 };

@@ -76,6 +76,31 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
         EXPECT_TRUE(QDir(QDir(ProgExportOrdner).filePath(QStringLiteral("BMD/12/") + AktBuchungsJahr->LBis_Datum().ToDate().toString(QStringLiteral("yyyyMM"))))
                         .exists());
         salden12 = sachkontoSalden();
+
+        // Exported again into the same folder, the files are replaced, not added to; the
+        // configuration's existing value stays.
+        const QByteArray erst = qktest::readAll(QDir(ordner).filePath(QStringLiteral("Buerf.csv")));
+        const QString cfg = QDir(ordner).filePath(QStringLiteral("BMD.cfg"));
+        EXPECT_EQ(qktest::readAll(cfg), QByteArray("[Default]\r\nSachkontoStellen=4\r\n"));
+        qktest::writeAll(cfg, QByteArray("[Default]\r\nSachkontoStellen=6\r\n"));
+        exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")},
+                    ordner);
+        EXPECT_EQ(qktest::readAll(QDir(ordner).filePath(QStringLiteral("Buerf.csv"))), erst);
+        EXPECT_EQ(qktest::readAll(cfg), QByteArray("[Default]\r\nSachkontoStellen=6\r\n"));
+
+        // A file that cannot be written ends the export with its name, and the files of the
+        // earlier export stay as they were.
+        const QString kaputt = tmp.file(QStringLiteral("kaputt"));
+        QDir().mkpath(kaputt + QStringLiteral("/Buerf.csv"));
+        qktest::writeAll(kaputt + QStringLiteral("/Sachkonto.csv"), QByteArray("alt\r\n"));
+        ui.services.ExpectFileDialog(kaputt);
+        ui.services.ExpectMessage(QStringLiteral("Buerf.csv"), mrOk);
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")});
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(qktest::readAll(kaputt + QStringLiteral("/Sachkonto.csv")), QByteArray("alt\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(kaputt + QStringLiteral("/BMD.cfg")));
+        EXPECT_EQ(QDir(kaputt).entryList(QDir::Files), QStringList {QStringLiteral("Sachkonto.csv")}) << "no temporary file left";
     });
     ASSERT_EQ(rc, 0);
     ASSERT_FALSE(salden12.empty());
