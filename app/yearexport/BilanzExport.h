@@ -198,6 +198,11 @@ private:
 };
 
 class TBraxExport : public TBMDExport {
+public:
+    // Net and VAT of a movement over its cost movements' shares (none of them 0 in sum): each
+    // share rounded to the cent, the last one what the others leave.
+    static std::vector<std::pair<Currency, Currency>> Aufteilen(Currency netto, Currency mwst, const std::vector<Currency>& anteile);
+
 protected:
     QString KontoNummer(const TBew& m) override;
     void AnlagenSchreiben() override {}

@@ -108,16 +108,31 @@ void TBraxExport::BuchungsZeileSchreiben(const TBew& m, const QString& gegenkont
         braxZeile(m, gegenkonto, mwst, netto, erste);
         return;
     }
+    std::vector<Currency> anteile;
+    for (const auto& [id, a] : kore)
+        anteile.push_back(a);
+    const auto teile = Aufteilen(netto, mwst, anteile);
+    for (size_t i = 0; i < kore.size(); ++i)
+        braxZeile(m, gegenkonto, teile[i].second, teile[i].first, kore[i].first);
+}
+
+std::vector<std::pair<Currency, Currency>> TBraxExport::Aufteilen(Currency netto, Currency mwst, const std::vector<Currency>& anteile)
+{
     // Each share to the cent; the last takes what the earlier ones leave.
+    Currency summe;
+    for (const Currency a : anteile)
+        summe += a;
+    std::vector<std::pair<Currency, Currency>> r;
     Currency restNetto = netto, restMwst = mwst;
-    for (size_t i = 0; i < kore.size(); ++i) {
-        const bool letzte = i + 1 == kore.size();
-        const Currency n = letzte ? restNetto : KonverterRechnen::Anteil(netto, kore[i].second, summe);
-        const Currency t = letzte ? restMwst : KonverterRechnen::Anteil(mwst, kore[i].second, summe);
+    for (size_t i = 0; i < anteile.size(); ++i) {
+        const bool letzte = i + 1 == anteile.size();
+        const Currency n = letzte ? restNetto : KonverterRechnen::Anteil(netto, anteile[i], summe);
+        const Currency t = letzte ? restMwst : KonverterRechnen::Anteil(mwst, anteile[i], summe);
         restNetto -= n;
         restMwst -= t;
-        braxZeile(m, gegenkonto, t, n, kore[i].first);
+        r.emplace_back(n, t);
     }
+    return r;
 }
 
 void TBraxExport::braxZeile(const TBew& m, const QString& gegen, Currency mwst, Currency netto, int32_t koreBewID)

@@ -10,6 +10,8 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -59,6 +61,38 @@ void exportieren(TfmMainFibu& main, TScriptedUiServices& ui, const QStringList& 
 
 } // namespace jahresexport
 
+namespace jahresexport {
+
+// The lines of a file whose field at position spalte (from 1) holds wert, split at the separator.
+QList<QStringList> mit(const QStringList& zeilen, QChar trenner, int spalte, const QString& wert)
+{
+    QList<QStringList> r;
+    for (const QString& z : zeilen) {
+        const QStringList f = z.split(trenner);
+        if (f.size() >= spalte && f[spalte - 1] == wert)
+            r << f;
+    }
+    return r;
+}
+
+QList<QStringList> mit(const QList<QStringList>& zeilen, int spalte, const QString& wert)
+{
+    QList<QStringList> r;
+    for (const QStringList& f : zeilen)
+        if (f.size() >= spalte && f[spalte - 1] == wert)
+            r << f;
+    return r;
+}
+
+// An amount as both files write it: two decimals after a comma, the minus in front.
+QString betrag(Currency c)
+{
+    const QString t = cent(c).ToString(2);
+    return QString(t).replace(u'.', u',');
+}
+
+} // namespace jahresexport
+
 using namespace jahresexport;
 
 class JahresExporte : public ErsterMonat { };
@@ -69,6 +103,25 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
     std::map<QString, Currency> salden12;
     QStringList buerf, konten;
     const int rc = monatGetippt([&](TfmMainFibu& main) {
+        // With the accounts 9999 and 9998 in the chart the technical contra account is 9997; a
+        // text with the file's separator keeps the line's columns.
+        RunInTransaction([] {
+            for (const char* nr : {"9999", "9998"}) {
+                TSachkonto sk;
+                sk.Init();
+                sk.SKtonr(QString::fromLatin1(nr));
+                sk.SBezeichnung(QStringLiteral("Verrechnung ") + QString::fromLatin1(nr));
+                sk.SArt_Nr(saBestand);
+                sk.SMwst_Art_Nr(maKeine);
+                sk.GetPB()->Insert();
+            }
+        });
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(d, {QStringLiteral("23012026"), QStringLiteral("3"), QStringLiteral("KA26002"), QString::fromLatin1(m().belege[4].soll),
+                                                QString::fromLatin1(m().kassa), QStringLiteral("12"), QString(), QStringLiteral("Porto;Marken")}));
+        d->close();
+        zurueckInDerHauptschleife();
         exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")},
                     ordner);
         // the folder the dialog starts in: below the export folder, by client and the year's end
@@ -114,7 +167,21 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
     for (const QString& z : buerf.mid(2))
         EXPECT_EQ(z.split(u';').size(), 24) << z.toStdString();
     EXPECT_EQ(konten[0], QStringLiteral("Konto-Nr;Kontoklasse;Bezeichnung;Kontoart;UST-StCode;USt-StC fix;USt-Pz;USt-Pz fix"));
-    EXPECT_EQ(konten.last(), QStringLiteral("9999;9;techn. Gegenkonto;2;;0;;0"));
+    EXPECT_EQ(konten.last(), QStringLiteral("9997;9;techn. Gegenkonto;2;;0;;0"));
+    const QList<QStringList> porto = mit(buerf, u';', 5, QStringLiteral("KA26002"));
+    ASSERT_EQ(porto.size(), 1);
+    EXPECT_EQ(porto[0][13], QStringLiteral("Porto Marken"));
+    EXPECT_EQ(porto[0][0], QStringLiteral("0"));
+    EXPECT_EQ(porto[0][1], QString::fromLatin1(m().belege[4].soll));
+    EXPECT_EQ(porto[0][3], QString::fromLatin1(m().kassa)) << "the cash account as contra account";
+    EXPECT_EQ(porto[0][5], QStringLiteral("23.01.2026"));
+    EXPECT_EQ(porto[0][6], QStringLiteral("20,00"));
+    EXPECT_EQ(porto[0][7], QStringLiteral("2")) << "BMD's input-tax code";
+    EXPECT_EQ(porto[0][9], QStringLiteral("1"));
+    EXPECT_EQ(porto[0][10], QStringLiteral("10,00")) << "net, the tax beside it";
+    EXPECT_EQ(porto[0][11], QStringLiteral("2,00"));
+    EXPECT_EQ(porto[0][21], QStringLiteral("E"));
+    EXPECT_EQ(porto[0][22], QStringLiteral("Z"));
     for (const QString& z : konten)
         EXPECT_EQ(z.split(u';').size(), 8) << z.toStdString();
 
@@ -141,37 +208,6 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
 
 
 
-namespace jahresexport {
-
-// The lines of a file whose field at position spalte (from 1) holds wert, split at the separator.
-QList<QStringList> mit(const QStringList& zeilen, QChar trenner, int spalte, const QString& wert)
-{
-    QList<QStringList> r;
-    for (const QString& z : zeilen) {
-        const QStringList f = z.split(trenner);
-        if (f.size() >= spalte && f[spalte - 1] == wert)
-            r << f;
-    }
-    return r;
-}
-
-QList<QStringList> mit(const QList<QStringList>& zeilen, int spalte, const QString& wert)
-{
-    QList<QStringList> r;
-    for (const QStringList& f : zeilen)
-        if (f.size() >= spalte && f[spalte - 1] == wert)
-            r << f;
-    return r;
-}
-
-// An amount as both files write it: two decimals after a comma, the minus in front.
-QString betrag(Currency c)
-{
-    const QString t = cent(c).ToString(2);
-    return QString(t).replace(u'.', u',');
-}
-
-} // namespace jahresexport
 
 // RZL's journal: each voucher of two sides as two lines naming each other's account, kind 1,
 // the amount in the debit or credit column by the side, the VAT and RZL's tax code of the

@@ -1,7 +1,7 @@
-// The tax-code table of the BMD and RZL exports: the rows the lookup finds for the VAT cases an
-// Austrian client books, the delivery letters that tell triangular trade and EU services apart,
-// the rows that share their key with an earlier row and so can never be found, and the amount
-// text both targets read, the same in every locale.
+// The year exports' pure rules: the tax-code table of BMD and RZL (the rows the lookup finds for
+// the VAT cases an Austrian client books, the delivery letters that tell triangular trade and EU
+// services apart, the rows that share their key with an earlier row and so can never be found),
+// the amount text both targets read in every locale, and the Brax split over cost shares.
 
 #include "app/yearexport/BilanzExport.h"
 #include "app/yearexport/Steuercodes.h"
@@ -100,4 +100,38 @@ TEST(JahresExportBetrag, AmountsHaveTwoDecimalsAndACommaInEveryLocale)
             EXPECT_EQ(TBilanzExport::BetragText(Currency::FromString(QString::fromLatin1(betrag))), QString::fromLatin1(text)) << betrag << " " << locale;
     }
     QLocale::setDefault(vorher);
+}
+
+// The Brax journal splits a movement over its cost movements: net and VAT by the shares, each to
+// the cent, the last line taking what is left, so the lines add up to the movement.
+TEST(BraxAufteilung, NetAndVatFollowTheCostSharesAndAddUpToTheMovement)
+{
+    const auto c = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+    const struct {
+        const char *netto, *mwst;
+        std::vector<const char*> anteile;
+        std::vector<std::pair<const char*, const char*>> erwartet;
+    } faelle[] = {
+        {"100", "20", {"30", "30", "40"}, {{"30", "6"}, {"30", "6"}, {"40", "8"}}},
+        {"100", "20", {"1", "1", "1"}, {{"33.33", "6.67"}, {"33.33", "6.67"}, {"33.34", "6.66"}}},
+        {"-100", "-20", {"-1", "-1", "-1"}, {{"-33.33", "-6.67"}, {"-33.33", "-6.67"}, {"-33.34", "-6.66"}}},
+        {"0.05", "0.01", {"1", "1"}, {{"0.03", "0.01"}, {"0.02", "0"}}},
+        {"250", "0", {"60", "-10"}, {{"300", "0"}, {"-50", "0"}}},
+    };
+    for (const auto& f : faelle) {
+        std::vector<Currency> anteile;
+        for (const char* a : f.anteile)
+            anteile.push_back(c(a));
+        const auto teile = TBraxExport::Aufteilen(c(f.netto), c(f.mwst), anteile);
+        ASSERT_EQ(teile.size(), f.erwartet.size()) << f.netto;
+        Currency n, t;
+        for (size_t i = 0; i < teile.size(); ++i) {
+            EXPECT_EQ(teile[i].first, c(f.erwartet[i].first)) << f.netto << " " << i;
+            EXPECT_EQ(teile[i].second, c(f.erwartet[i].second)) << f.netto << " " << i;
+            n += teile[i].first;
+            t += teile[i].second;
+        }
+        EXPECT_EQ(n, c(f.netto));
+        EXPECT_EQ(t, c(f.mwst));
+    }
 }
