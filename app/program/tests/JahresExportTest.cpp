@@ -10,7 +10,10 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -216,15 +219,109 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
 TEST_P(JahresExporte, TheRzlAndBraxJournalsHoldTheTypedVouchersFieldByField)
 {
     const QString rzl = tmp.file(QStringLiteral("rzl")), brax = tmp.file(QStringLiteral("brax"));
-    QString kassa, forderungen;
+    const QString rzl27 = tmp.file(QStringLiteral("rzl27")), brax27 = tmp.file(QStringLiteral("brax27"));
+    QString kassa, forderungen, ebKonto;
+    std::map<QString, Currency> bestand;
     // the RZL entry shows in the service mode
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("RZL (Stammdaten und Buchungen)...")}, rzl);
         exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("Brax Journal mit Kore ...")}, brax);
         kassa = QString::fromLatin1(m().kassa);
         forderungen = QString::fromLatin1(m().forderungen);
+
+        // The next year opens with the balances the month left on the balance-sheet accounts:
+        // each becomes a pair of opening lines against the company's opening-balance account.
+        ASSERT_NE(firmenStamm, nullptr);
+        TKonto* ebk = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+        ASSERT_NE(ebk, nullptr) << "the standard data name an opening-balance account";
+        ebKonto = ebk->LKtonr().trimmed();
+        TKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+            TSachkonto sk;
+            if (k.LKontoart_Nr() == kaSachkonto && k.LSaldo() != Currency() && LiesID(sk, k.fSachkonto_ID) && sk.LArt_Nr() == saBestand
+                && k.LKtonr().trimmed() != ebKonto)
+                bestand[k.LKtonr().trimmed()] = k.LSaldo();
+        }
+        TBuchungsjahr bj;
+        RunInTransaction([&] {
+            bj.Init();
+            bj.SVon_Datum(TDateTime::EncodeDate(2027, 1, 1));
+            bj.SBis_Datum(TDateTime::EncodeDate(2027, 12, 31));
+            bj.GetPB()->Insert();
+        });
+        main.ChangeBJTo(int32_t(bj.fID));
+        ASSERT_EQ(main.AktBuchungsjahr(), int32_t(bj.fID));
+        exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("RZL (Stammdaten und Buchungen)...")}, rzl27);
+        exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("Brax Journal mit Kore ...")}, brax27);
+
+        // With the document archive in use the user is asked for its PDFs; their download is
+        // not there yet, and nothing is exported then.
+        const bool archiv = glbBelegArchivAktiv;
+        glbBelegArchivAktiv = true;
+        const QString mitPdf = tmp.file(QStringLiteral("pdf"));
+        QDir().mkpath(mitPdf);
+        ui.services.ExpectFileDialog(mitPdf);
+        ui.services.ExpectMessage(QStringLiteral("Mit allen Archivbelegen (PDF) exportieren? Kann je nach Anzahl sehr lange dauern!"), mrYes);
+        ui.services.ExpectMessage(QStringLiteral("noch nicht verfügbar"), mrOk);
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")});
+        QApplication::processEvents();
+        glbBelegArchivAktiv = archiv;
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_TRUE(QDir(mitPdf).entryList(QDir::Files).isEmpty());
     });
     ASSERT_EQ(rc, 0);
+
+    {
+        ASSERT_FALSE(bestand.empty());
+        const QStringList eb = zeilen(QDir(rzl27).filePath(QStringLiteral("Journal.csv")));
+        const std::string t = eb.join(u'\n').toStdString();
+        ASSERT_EQ(eb.size(), 2 * int(bestand.size())) << t;
+        for (const auto& [nr, wert] : bestand) {
+            SCOPED_TRACE(nr.toStdString());
+            const QList<QStringList> erste = mit(eb, u';', 1, nr);
+            const QList<QStringList> zweite = mit(mit(eb, u';', 2, nr), 1, ebKonto);
+            ASSERT_EQ(erste.size(), 1) << t;
+            ASSERT_EQ(zweite.size(), 1) << t;
+            for (const QStringList& f : {erste[0], zweite[0]}) {
+                EXPECT_EQ(f.size(), 37);
+                EXPECT_EQ(f[3], QStringLiteral("01012027"));
+                EXPECT_EQ(f[5], QStringLiteral("EUR"));
+                EXPECT_EQ(f[13], QStringLiteral("EB"));
+                EXPECT_EQ(f[14], QStringLiteral("1"));
+                EXPECT_EQ(f[23], QStringLiteral("Eröffnungsbuchung"));
+            }
+            EXPECT_EQ(erste[0][1], ebKonto);
+            EXPECT_EQ(erste[0][6], betrag(wert));
+            EXPECT_TRUE(erste[0][7].isEmpty());
+            EXPECT_TRUE(zweite[0][6].isEmpty());
+            EXPECT_EQ(zweite[0][7], betrag(wert));
+        }
+        const QStringList b = zeilen(QDir(brax27).filePath(QStringLiteral("KoreJourEA.txt")));
+        const std::string bt = b.join(u'\n').toStdString();
+        ASSERT_EQ(b.size(), 1 + 2 * int(bestand.size())) << bt;
+        for (const auto& [nr, wert] : bestand) {
+            SCOPED_TRACE(nr.toStdString());
+            const QList<QStringList> erste = mit(b, u'\t', 4, nr);
+            const QList<QStringList> zweite = mit(mit(b, u'\t', 8, nr), 4, ebKonto);
+            ASSERT_EQ(erste.size(), 1) << bt;
+            ASSERT_EQ(zweite.size(), 1) << bt;
+            EXPECT_EQ(erste[0][7], ebKonto);
+            EXPECT_EQ(erste[0][8], wert >= Currency() ? QStringLiteral("+") : QStringLiteral("-"));
+            EXPECT_EQ(zweite[0][8], wert >= Currency() ? QStringLiteral("-") : QStringLiteral("+"));
+            for (const QStringList& f : {erste[0], zweite[0]}) {
+                EXPECT_EQ(f[0], QStringLiteral("01.01.2027"));
+                EXPECT_EQ(f[1], QStringLiteral("EB"));
+                EXPECT_EQ(f[9], betrag(wert < Currency() ? -wert : wert));
+                EXPECT_EQ(f[14], f[9]);
+                EXPECT_EQ(f[15], QStringLiteral("EB"));
+                EXPECT_EQ(f[19], erste[0][19]) << "the balance record's identifier, negated";
+                EXPECT_TRUE(f[19].startsWith(u'-'));
+            }
+            EXPECT_EQ(erste[0][18], betrag(wert));
+            EXPECT_EQ(zweite[0][18], betrag(-wert));
+        }
+    }
 
     // RZL: no header (the menu asks for none), 37 fields a line; the accounts file holds only
     // the technical contra account in its own 30 columns.
