@@ -105,6 +105,7 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
     const QString ordner = tmp.file(QStringLiteral("bmd"));
     std::map<QString, Currency> salden12;
     QStringList buerf, konten;
+    QString kundeNr, lieferantNr;
     const int rc = monatGetippt([&](TfmMainFibu& main) {
         // With the accounts 9999 and 9998 in the chart the technical contra account is 9997; a
         // text with the file's separator keeps the line's columns.
@@ -132,6 +133,8 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
         EXPECT_TRUE(QDir(QDir(ProgExportOrdner).filePath(QStringLiteral("BMD/12/") + AktBuchungsJahr->LBis_Datum().ToDate().toString(QStringLiteral("yyyyMM"))))
                         .exists());
         salden12 = sachkontoSalden();
+        kundeNr = kunde;
+        lieferantNr = lieferant;
 
         // Exported again into the same folder, the files are replaced, not added to; the
         // configuration's existing value stays.
@@ -187,6 +190,19 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
     EXPECT_EQ(porto[0][22], QStringLiteral("Z"));
     for (const QString& z : konten)
         EXPECT_EQ(z.split(u';').size(), 8) << z.toStdString();
+    // the bank an asset, revenue "4" with its output tax and rate, an expense "3", the partners
+    // as accounts of their own
+    std::map<QString, QString> zeileVon;
+    for (const QString& z : konten)
+        zeileVon[z.section(u';', 0, 0)] = z;
+    const QString erloes = QString::fromLatin1(m().erloese.at(20));
+    const QString bank = zeileVon[QString::fromLatin1(m().bank)];
+    EXPECT_EQ(bank.section(u';', 1, 1), QStringLiteral("2")) << bank.toStdString();
+    EXPECT_EQ(bank.section(u';', 3, 7), QStringLiteral("1;;0;;0")) << bank.toStdString();
+    EXPECT_EQ(zeileVon[erloes].section(u';', 3, 7), QStringLiteral("4;0;0;20;0"));
+    EXPECT_EQ(zeileVon[QString::fromLatin1(m().belege[3].soll)].section(u';', 3, 3), QStringLiteral("3"));
+    EXPECT_EQ(zeileVon[kundeNr], kundeNr + QStringLiteral(";") + kundeNr.left(1) + QStringLiteral(";Huber KG;1;;0;;0"));
+    EXPECT_EQ(zeileVon[lieferantNr], lieferantNr + QStringLiteral(";") + lieferantNr.left(1) + QStringLiteral(";Maier Handel;2;;0;;0"));
 
     std::map<QString, Currency> salden13;
     QStringList protokoll;
