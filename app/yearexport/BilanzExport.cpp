@@ -101,8 +101,30 @@ bool TBilanzExport::IstSteuerneutral(const TKontoBewegung& kb)
 
 int TBilanzExport::UvaCode(const TKontoBewegung& kb)
 {
-    TBaseUVADetail d;
-    return kb.fUVA_Detail_ID != 0 && LiesID(d, kb.fUVA_Detail_ID) ? d.fCode : 0;
+    if (kb.fUVA_Detail_ID == 0)
+        return 0;
+    auto it = fUvaCodes.find(kb.fUVA_Detail_ID);
+    if (it == fUvaCodes.end()) {
+        TBaseUVADetail d;
+        it = fUvaCodes.insert(kb.fUVA_Detail_ID, LiesID(d, kb.fUVA_Detail_ID) ? int(d.fCode) : 0);
+    }
+    return *it;
+}
+
+const TBilanzExport::TBelegartDaten& TBilanzExport::Belegart()
+{
+    const int32_t id = fKopf ? fKopf->fBelegart_ID : 0;
+    auto it = fBelegarten.find(id);
+    if (it == fBelegarten.end()) {
+        TBelegartDaten d;
+        TBaseBelegart art;
+        if (LiesID(art, id)) {
+            d.name = art.LBezeichnung().trimmed();
+            d.mitWarengruppe = art.fMit_Warengruppe;
+        }
+        it = fBelegarten.insert(id, d);
+    }
+    return *it;
 }
 
 bool TBilanzExport::DrittlandLeistung(const TKontoBewegung& kb)

@@ -115,13 +115,19 @@ protected:
     QString Ktonr(int32_t kontoID);
     QString Kurztext(int32_t kontoID);
     // The code of the movement's VAT-return line, 0 without one.
-    static int UvaCode(const TKontoBewegung& kb);
+    int UvaCode(const TKontoBewegung& kb);
+    // The name of the voucher's document type and whether it keeps goods groups.
+    struct TBelegartDaten {
+        QString name;
+        bool mitWarengruppe = false;
+    };
+    const TBelegartDaten& Belegart();
     // The computed VAT of a reverse-charge movement (line percentage × net / 100, to the cent),
     // recorded for the difference lines when it differs from the stored VAT.
     Currency GegenSteuer(const TBew& m);
     // Whether an output-tax movement on VAT-return line 50 names a nation outside the EU at its
     // document date (its tax code then stays empty).
-    static bool DrittlandLeistung(const TKontoBewegung& kb);
+    bool DrittlandLeistung(const TKontoBewegung& kb);
     // The first G/L account's number length, for "SachkontoStellen" of the configuration file.
     QString KonfigurationMitStellen(const QString& vorhanden);
     void Melden(const QString& text) { fProtokoll << text; }
@@ -147,6 +153,8 @@ private:
     // number and short text of each account met
     const std::pair<QString, QString>& kontoTexte(int32_t kontoID);
     QHash<int32_t, std::pair<QString, QString>> fKontoTexte;
+    QHash<int32_t, TBelegartDaten> fBelegarten;
+    QHash<int32_t, int> fUvaCodes;
     QStringList fProtokoll;
     int fStrukturen = -1;
 };

@@ -202,15 +202,10 @@ void TBMDExport::BuchungsZeileSchreiben(const TBew& m, const QString& gegenkonto
     BuchungstextErgaenzen(m, text);
     if (TKontoBewegung* g = m.gegen())
         BuchungstextErgaenzen({*g, m.zeile}, text);
-    QString symbol, buchart;
-    TBaseBelegart art;
-    if (fKopf && LiesID(art, fKopf->fBelegart_ID)) {
-        symbol = art.LBezeichnung().trimmed();
-        if (symbol == QLatin1String("AR") || symbol == QLatin1String("ER"))
-            symbol += u'_';
-        if (art.fMit_Warengruppe)
-            buchart = QStringLiteral("2001");
-    }
+    QString symbol = Belegart().name;
+    if (symbol == QLatin1String("AR") || symbol == QLatin1String("ER"))
+        symbol += u'_';
+    const QString buchart = Belegart().mitWarengruppe ? QStringLiteral("2001") : QString();
     const TDateTime belegdatum = kb.LBelegdatum();
     TDateTime buchdatum = belegdatum;
     if (fKopf && fKopf->LErstellungsdatum().Value() > buchdatum.Value())

@@ -156,8 +156,7 @@ void TBraxExport::braxZeile(const TBew& m, const QString& gegen, Currency mwst, 
     else
         art = netto >= Currency() ? QStringLiteral("+") : QStringLiteral("-");
     const int64_t faktor = art == QLatin1String("E") || art == QLatin1String("-") ? -1 : 1;
-    TBaseBelegart ba;
-    const QString belegart = fKopf && LiesID(ba, fKopf->fBelegart_ID) ? ba.LBezeichnung().trimmed() : QString();
+    const QString belegart = Belegart().name;
     const int uva = UvaCode(kb);
     QStringList f = {Datum(kb.LBelegdatum()),
                      belegart,

@@ -154,9 +154,7 @@ void TRZLExport::BuchungsZeileSchreiben(const TBew& m, const QString& gegenkonto
     f[kb.fSollbuchung ? 6 : 7] = BetragText(betrag);
     if (!neutral && kb.LBetragstyp_Nr() != btMwst)
         f[8] = BetragText(kb.fMitGegenUVADetail ? GegenSteuer(m) : kb.LMwst_KB_Inland());
-    TBaseBelegart art;
-    if (fKopf && LiesID(art, fKopf->fBelegart_ID))
-        f[13] = art.LBezeichnung().trimmed();
+    f[13] = Belegart().name;
     f[14] = kb.LBelegnummer().trimmed();
     if (!neutral) {
         TBaseHausfinanzamt fa;
