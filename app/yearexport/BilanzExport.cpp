@@ -224,7 +224,11 @@ void TBilanzExport::ZeileAusgeben(const QStringList& felder)
         Ausgabe();
     if (!fOffen)
         return;
-    const QChar sep = Trennzeichen();
+    fOffen->datei->write(StrToAnsi(Feldzeile(felder, Trennzeichen())));
+}
+
+QString TBilanzExport::Feldzeile(const QStringList& felder, QChar sep)
+{
     QString zeile;
     for (int i = 0; i < felder.size(); ++i) {
         if (i > 0)
@@ -235,8 +239,7 @@ void TBilanzExport::ZeileAusgeben(const QStringList& felder)
         w.replace(u'\r', u' ').replace(u'\n', u' ').replace(sep, u' ');
         zeile += w;
     }
-    zeile += QStringLiteral("\r\n");
-    fOffen->datei->write(StrToAnsi(zeile));
+    return zeile + QStringLiteral("\r\n");
 }
 
 void TBilanzExport::ablegen()

@@ -52,6 +52,9 @@ public:
     // An amount as the targets read it: two decimals, a decimal comma, no grouping, the minus in
     // front; the same in every locale.
     static QString BetragText(Currency betrag);
+    // One line of a target's file: the fields joined by sep, CR LF at the end; a separator or a
+    // line break inside a value becomes a blank, so every line keeps its column count.
+    static QString Feldzeile(const QStringList& felder, QChar sep);
 
 protected:
     // One journal line of the voucher being written, with the movements it carries.

@@ -1,7 +1,8 @@
 // The year exports' pure rules: the tax-code table of BMD and RZL (the rows the lookup finds for
 // the VAT cases an Austrian client books, the delivery letters that tell triangular trade and EU
 // services apart, the rows that share their key with an earlier row and so can never be found),
-// the amount text both targets read in every locale, and the Brax split over cost shares.
+// the amount text both targets read in every locale, the line writer's column rule, and the Brax
+// split over cost shares.
 
 #include "app/yearexport/BilanzExport.h"
 #include "app/yearexport/Steuercodes.h"
@@ -134,4 +135,12 @@ TEST(BraxAufteilung, NetAndVatFollowTheCostSharesAndAddUpToTheMovement)
         EXPECT_EQ(n, c(f.netto));
         EXPECT_EQ(t, c(f.mwst));
     }
+}
+
+TEST(JahresExportZeile, SeparatorsAndLineBreaksInsideAValueBecomeBlanksAndEmptyFieldsKeepTheirPlace)
+{
+    EXPECT_EQ(TBilanzExport::Feldzeile({QStringLiteral("0"), QStringLiteral("a;b"), QString(), QStringLiteral("x\r\ny\rz\nw")}, u';'),
+              QStringLiteral("0;a b;;x y z w\r\n"));
+    EXPECT_EQ(TBilanzExport::Feldzeile({QStringLiteral("a\tb"), QStringLiteral("c;d"), QString()}, u'\t'), QStringLiteral("a b\tc;d\t\r\n"));
+    EXPECT_EQ(TBilanzExport::Feldzeile({QString(), QString()}, u';'), QStringLiteral(";\r\n")) << "an empty first value keeps its column";
 }
