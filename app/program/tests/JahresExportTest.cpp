@@ -1,7 +1,7 @@
 // The year exports of "Extras > Export" on the month the new bookkeeper typed: the BMD export's
 // files read back through the BMD special import into a new, empty client give every G/L
 // account the balance it has in the books exported; the RZL and Brax files hold, field by field,
-// what their layouts say of the vouchers typed.
+// what their layouts say of the vouchers typed and of the next year's opening balances.
 
 #include "app/program/tests/ErsterMonat.h"
 
@@ -231,11 +231,12 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
 // RZL's journal: each voucher of two sides as two lines naming each other's account, kind 1,
 // the amount in the debit or credit column by the side, the VAT and RZL's tax code of the
 // revenue side; Brax's journal: each side on its own account with net, VAT and gross signed as
-// income ("E") or expense ("A"), the cash side as a movement of money ("-").
-TEST_P(JahresExporte, TheRzlAndBraxJournalsHoldTheTypedVouchersFieldByField)
+// income ("E") or expense ("A"), the cash side as a movement of money ("-"). In the next year
+// each of the three writes the balances carried forward as its opening lines.
+TEST_P(JahresExporte, TheRzlAndBraxJournalsHoldTheTypedVouchersAndEachExportTheNextYearsOpeningBalances)
 {
     const QString rzl = tmp.file(QStringLiteral("rzl")), brax = tmp.file(QStringLiteral("brax"));
-    const QString rzl27 = tmp.file(QStringLiteral("rzl27")), brax27 = tmp.file(QStringLiteral("brax27"));
+    const QString rzl27 = tmp.file(QStringLiteral("rzl27")), brax27 = tmp.file(QStringLiteral("brax27")), bmd27 = tmp.file(QStringLiteral("bmd27"));
     QString kassa, forderungen, ebKonto;
     std::map<QString, Currency> bestand;
     // the RZL entry shows in the service mode
@@ -270,6 +271,8 @@ TEST_P(JahresExporte, TheRzlAndBraxJournalsHoldTheTypedVouchersFieldByField)
         ASSERT_EQ(main.AktBuchungsjahr(), int32_t(bj.fID));
         exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("RZL (Stammdaten und Buchungen)...")}, rzl27);
         exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("Brax Journal mit Kore ...")}, brax27);
+        exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")},
+                    bmd27);
 
         // With the document archive in use the user is asked for its PDFs; their download is
         // not there yet, and nothing is exported then.
@@ -312,6 +315,30 @@ TEST_P(JahresExporte, TheRzlAndBraxJournalsHoldTheTypedVouchersFieldByField)
             EXPECT_TRUE(erste[0][7].isEmpty());
             EXPECT_TRUE(zweite[0][6].isEmpty());
             EXPECT_EQ(zweite[0][7], betrag(wert));
+        }
+        // BMD: one line per balance, its sign in the booking code, against the opening-balance account
+        const QStringList bmd = zeilen(QDir(bmd27).filePath(QStringLiteral("Buerf.csv")));
+        const std::string bm = bmd.join(u'\n').toStdString();
+        ASSERT_EQ(bmd.size(), 2 + int(bestand.size())) << bm;
+        for (const auto& [nr, wert] : bestand) {
+            SCOPED_TRACE(nr.toStdString());
+            const QList<QStringList> z = mit(bmd, u';', 2, nr);
+            ASSERT_EQ(z.size(), 1) << bm;
+            const QStringList& f = z[0];
+            ASSERT_EQ(f.size(), 24);
+            EXPECT_EQ(f[0], QStringLiteral("0"));
+            EXPECT_EQ(f[2], QStringLiteral("01.01.2027"));
+            EXPECT_EQ(f[3], ebKonto);
+            EXPECT_EQ(f[4], QStringLiteral("1"));
+            EXPECT_EQ(f[5], QStringLiteral("01.01.2027"));
+            EXPECT_EQ(f[8], QStringLiteral("1"));
+            EXPECT_EQ(f[9], wert > Currency() ? QStringLiteral("1") : QStringLiteral("2"));
+            EXPECT_EQ(f[10], betrag(wert));
+            EXPECT_EQ(f[13], QStringLiteral("Eröffnungsbuchung"));
+            EXPECT_EQ(f[14], QStringLiteral("EB"));
+            EXPECT_EQ(f[17], QStringLiteral("3001"));
+            EXPECT_EQ(f[21], QStringLiteral("E"));
+            EXPECT_EQ(f[22], QStringLiteral("A"));
         }
         const QStringList b = zeilen(QDir(brax27).filePath(QStringLiteral("KoreJourEA.txt")));
         const std::string bt = b.join(u'\n').toStdString();
