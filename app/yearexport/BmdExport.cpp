@@ -86,11 +86,12 @@ QString TBMDExport::UstStCode(const TSachkonto& konto) const
 QString TBMDExport::Kontoart(TSachkonto& konto)
 {
     TKonto* k = konto.LKontoWoPB();
+    const int32_t kontoID = k ? int32_t(k->fID) : 0;
     const Currency saldo = k ? k->LSaldo_Inl() : Currency();
     const QString nachSaldo = saldo <= Currency() ? QStringLiteral("2") : QStringLiteral("1");
-    if (KontenHabenGliederung() && k)
+    if (KontenHabenGliederung() && kontoID != 0)
         if (TEAGldSachkontoEAHlpBase* hlp = glbEAGldSachkontoEAHlpBase()) {
-            switch (hlp->SachkontoEAArt(k->fID)) {
+            switch (hlp->SachkontoEAArt(kontoID)) {
             case sa2Undefiniert: break;
             case sa2Ertraege: return QStringLiteral("4");
             case sa2Aufwaende: return QStringLiteral("3");

@@ -274,6 +274,24 @@ TEST_P(JahresExporte, TheRzlAndBraxJournalsHoldTheTypedVouchersAndEachExportTheN
         exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")},
                     bmd27);
 
+        // The year before, without opening balances or bookings: the accounts, but no bookings file and no
+        // configuration.
+        TBuchungsjahr leer;
+        RunInTransaction([&] {
+            leer.Init();
+            leer.SVon_Datum(TDateTime::EncodeDate(2025, 1, 1));
+            leer.SBis_Datum(TDateTime::EncodeDate(2025, 12, 31));
+            leer.GetPB()->Insert();
+        });
+        main.ChangeBJTo(int32_t(leer.fID));
+        ASSERT_EQ(main.AktBuchungsjahr(), int32_t(leer.fID));
+        const QString bmd25 = tmp.file(QStringLiteral("bmd25"));
+        exportieren(main, ui.services, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")},
+                    bmd25);
+        EXPECT_TRUE(QFileInfo::exists(QDir(bmd25).filePath(QStringLiteral("Sachkonto.csv"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(bmd25).filePath(QStringLiteral("Buerf.csv"))));
+        EXPECT_FALSE(QFileInfo::exists(QDir(bmd25).filePath(QStringLiteral("BMD.cfg"))));
+
         // With the document archive in use the user is asked for its PDFs; their download is
         // not there yet, and nothing is exported then.
         const bool archiv = glbBelegArchivAktiv;
