@@ -6,6 +6,7 @@
 
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/BmdSatz.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -928,6 +929,11 @@ private:
             t = -t;
 
         QString belegart = v.S(F::Buchsymbol).toUpper();
+        // BMD's own exports mark the invoice symbols "AR_" and "ER_"; a client without such a
+        // document type books them on the type of the plain symbol.
+        if (belegart.endsWith(u'_') && belegart.size() > 1 && !KonverterSuche::Belegart(belegart).gefunden
+            && KonverterSuche::Belegart(belegart.chopped(1)).gefunden)
+            belegart.chop(1);
         l.Set(QStringLiteral("Belegart"), belegart);
         // The first "LG"/"LV" line looks up that document type once; its account then completes
         // one-sided lines of the whole file.

@@ -278,6 +278,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Export", u"BMD NTCS Bilanz...", u"miExtrasExportBMDNTCSBilanz", 0},
     {u"&Extras|&Export", u"BMD NTCS (Sachkonto-Stammdaten und Buchungen)...", u"miExtrasExportBMDBuchungen", 0},
     {u"&Extras|&Export", u"RZL (Stammdaten und Buchungen)...", u"miExportRZLStammdatenundBuchungen", mfVersteckt},
+    {u"&Extras|&Export", u"Brax Journal mit Kore ...", u"miExtrasExportBraxJournalMitKore", 0},
     {u"&Extras|&Export", u"Salden...", u"miExtrasExportSalden", 0},
     {u"&Extras|&Export", u"GoBD (früher GDPdU) Export...", u"miExtrasExportGDPdUExport", 0},
     {u"&Extras|&Export", u"ILF...", u"miExtrasExportILF", mfVersteckt},

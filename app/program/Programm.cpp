@@ -56,6 +56,7 @@
 #include "app/exchange/serienbriefe/FSerienbrief.h"
 #include "app/opexchange/OPAustausch.h"
 #include "app/factoring/FactoringExport.h"
+#include "app/yearexport/BilanzExport.h"
 #include "app/factoring/PortsideExport.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
@@ -1099,6 +1100,9 @@ void Installieren()
     FactoringExport::Installieren();
     // app/factoring: the Portside monthly cost statement, "Extras > Export > Portside".
     PortsideExport::Installieren();
+    // app/yearexport: the year exports "BMD NTCS (Sachkonto-Stammdaten und Buchungen)...",
+    // "RZL (Stammdaten und Buchungen)..." and "Brax Journal mit Kore ...".
+    JahresExport::Installieren();
     FFONDatabox::Installieren();
     // app/authority: "Spenden|&Finanzonline..." (donation data for the tax office).
     FONSpenden::Installieren();
@@ -1445,6 +1449,8 @@ void Entfernen()
     FactoringExport::Entfernen();
     // app/factoring: Portside.
     PortsideExport::Entfernen();
+    // app/yearexport.
+    JahresExport::Entfernen();
     FFONDatabox::Entfernen();
     FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).
