@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include <QtCore/QStringList>
@@ -65,5 +66,11 @@ bool BelegZeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::
 // Whether zeile continues the voucher of the line vorher: the same voucher data and one of the
 // two accounts on the same side.
 bool SetztBelegFort(const TVtlBewImpLine& vorher, const TVtlBewImpLine& zeile);
+// The document type of the description (cached in the run); raises when there is none.
+int32_t BelegartID(const QString& bezeichnung, TBuchungsImportLauf& lauf);
+// The identity of a voucher of these lines (with their cost lines), kept in its header's source
+// field so that the same voucher is never imported twice; and those already in the journal.
+QString BelegKennung(const std::vector<TVtlBewImpLine>& buchungen, const std::vector<std::vector<QStringList>>& kore = {});
+std::set<QString> ImportierteBelege();
 
 } // namespace BuchungsImport

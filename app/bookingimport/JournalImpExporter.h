@@ -30,8 +30,32 @@ private:
     const TVtlBewImpLine& Zeile();
     std::shared_ptr<TVtlBewImpLine> fZeile;
     std::shared_ptr<TVtlBewImpLine> fExport;
-    // The reader asked and the line continues the open voucher.
-    bool fFortsetzung = false;
+    // What the reader's question found: a new voucher, the open voucher's header named by the
+    // same "ID", or a split line continuing it on one side.
+    enum class TFortsetzung { keine, gleicheID, split };
+    TFortsetzung fFortsetzung = TFortsetzung::keine;
+};
+
+// The voucher header of a journal import ("Journal-Header"): made from the voucher's first line
+// (document type, date, number, the booking right, the fiscal year that holds the date, "@AUTO@"
+// numbers), or the header written last when the line carries the same "ID" as that one, so that
+// the lines of one exported voucher come in as one voucher again. The journal lines take their
+// headers from it; a configuration of its own writes and reads bare headers.
+class TConfMKImpexpJournalHeader : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    TImpExpObject CreateRecord() override;
+    void ReadRecord(const TImpExpObject& rec) override;
+    bool DoSpecialExportFeature(int fieldNo) override;
+    static const TImpExporterClassInfo* StaticClass();
+    static QString GetFriendlyName() { return QStringLiteral("Journal-Header"); }
+
+    // The header for a voucher whose first line is l, inserted in the caller's transaction or
+    // the one written last with the same "ID"; its ID.
+    static int32_t KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf);
+
+private:
+    std::shared_ptr<TVtlBewImpLine> fExport;
 };
 
 // The fiscal year a journal record refers to ("Journal-Buchungsjahr"): written as its end date
@@ -76,6 +100,8 @@ namespace JournalImpExporter {
 TDateTime BelegdatumAusTeilen(const QString& jahr, const QString& monat, const QString& tag);
 // Vouchers written as new by configured journal imports since the program started.
 int32_t AnzahlImportierteBelege();
+// The "ID" a line gives its voucher, empty when it gives none ("", "0" or "-1").
+QString BelegID(const TVtlBewImpLine& l);
 } // namespace JournalImpExporter
 
 // Registers the classes under their friendly names (the program's start).
