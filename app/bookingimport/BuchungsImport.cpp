@@ -1252,6 +1252,22 @@ bool SetztBelegFort(const TVtlBewImpLine& vorher, const TVtlBewImpLine& zeile)
 
 int32_t BelegartID(const QString& bezeichnung, TBuchungsImportLauf& lauf) { return belegartID(bezeichnung, lauf); }
 
+QString LieferartBuchstabe(TKUUIDLieferart art)
+{
+    for (const char* c : {"B", "D", "G", "I", "R", "W", "X"})
+        if (kundenLieferart(QString::fromLatin1(c)) == art)
+            return QString::fromLatin1(c);
+    return {};
+}
+
+QString LieferartBuchstabe(TLIUIDLieferart art)
+{
+    for (const char* c : {"B", "D", "E", "G", "I", "R", "X"})
+        if (lieferantenLieferart(QString::fromLatin1(c)) == art)
+            return QString::fromLatin1(c);
+    return {};
+}
+
 QString BelegKennung(const std::vector<TVtlBewImpLine>& buchungen, const std::vector<std::vector<QStringList>>& kore)
 {
     QCryptographicHash h(QCryptographicHash::Sha1);

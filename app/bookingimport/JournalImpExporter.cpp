@@ -4,7 +4,6 @@
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
-#include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -261,9 +260,9 @@ void steuerdatenInZeile(TVtlBewImpLine& l, const TBaseKontoBewegung& kb, bool so
     l.Setze(feld(F::Soll_UVA_Details_Code, F::Haben_UVA_Details_Code),
             codeVon<TBaseUVADetail>(kb.fUVA_Detail_ID, [](TBaseUVADetail& d) { return QString::number(d.fCode); }));
     if (kb.LMwst_Art_Nr() == maUmsatzsteuer && kb.LKU_UID_Lieferart_Nr() != lkOhne)
-        l.Setze(feld(F::Soll_KU_UID_Lieferart_Short, F::Haben_KU_UID_Lieferart_Short), TLieferartHlp::KUCode(kb.LKU_UID_Lieferart_Nr()));
+        l.Setze(feld(F::Soll_KU_UID_Lieferart_Short, F::Haben_KU_UID_Lieferart_Short), BuchungsImport::LieferartBuchstabe(kb.LKU_UID_Lieferart_Nr()));
     if (kb.LMwst_Art_Nr() == maVorsteuer && kb.LLI_UID_Lieferart_Nr() != llOhne)
-        l.Setze(feld(F::Soll_LI_UID_Lieferart_Short, F::Haben_LI_UID_Lieferart_Short), TLieferartHlp::LICode(kb.LLI_UID_Lieferart_Nr()));
+        l.Setze(feld(F::Soll_LI_UID_Lieferart_Short, F::Haben_LI_UID_Lieferart_Short), BuchungsImport::LieferartBuchstabe(kb.LLI_UID_Lieferart_Nr()));
 }
 
 // The J line of a posted journal line: both sides with their VAT kinds and tax data, the gross
