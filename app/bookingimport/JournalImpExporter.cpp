@@ -23,6 +23,7 @@
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 
 #include <memory>
 #include <optional>
@@ -493,6 +494,16 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
         s.kopfID = TConfMKImpexpJournalHeader::KopfFuer(l, s.lauf);
     if (!LiesID(kopf, s.kopfID))
         throw EValidationViolation(QStringLiteral("Der Beleg der Zeile ist nicht mehr vorhanden"));
+    // The line's amounts in the currencies of its own fiscal year, for this line only.
+    std::optional<TPrimSekOverride> tauschVorher;
+    const auto zurueck = qScopeGuard([&] {
+        if (tauschVorher && mandantInland)
+            mandantInland->Prim_Sek_tauschen_Override = *tauschVorher;
+    });
+    if (mandantInland) {
+        tauschVorher = mandantInland->Prim_Sek_tauschen_Override;
+        mandantInland->Prim_Sek_tauschen_Override = JournalImpExporter::WaehrungstauschFuer(kopf.LBelegdatum());
+    }
     if (BuchungsImport::BelegZeileBuchen(kopf, l, {}, s.sort, s.lauf))
         ++s.gebuchteZeilen;
     return {};
@@ -760,6 +771,18 @@ TDateTime BelegdatumAusTeilen(const QString& jahr, const QString& monat, const Q
 }
 
 int32_t AnzahlImportierteBelege() { return anzahlImportierte(); }
+
+TPrimSekOverride WaehrungstauschFuer(TDateTime datum)
+{
+    TMandantDivEinstRec* e = MandantDivEinstellung;
+    TBuchungsjahr* umstellung = e ? e->LEuroUmstBuchungsjahr() : nullptr;
+    if (!umstellung || !e->LEuroUmstellung())
+        return poStd;
+    auto bj = TBuchungsjahr::CreateByDate(datum);
+    if (!bj)
+        return poStd;
+    return double(umstellung->LBis_Datum()) <= double(bj->LBis_Datum()) ? poTrue : poFalse;
+}
 
 QString BelegID(const TVtlBewImpLine& l)
 {

@@ -9,6 +9,8 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/exchange/engine/ImpExpConfigured.h"
 
+#include "datamodel/services/SharedMandantKl.h"
+
 #include <functional>
 #include <memory>
 
@@ -100,6 +102,10 @@ namespace JournalImpExporter {
 TDateTime BelegdatumAusTeilen(const QString& jahr, const QString& monat, const QString& tag);
 // Vouchers written as new by configured journal imports since the program started.
 int32_t AnzahlImportierteBelege();
+// Whether the amounts of a voucher dated datum are read with the client's currencies swapped:
+// by the voucher's own fiscal year against the euro changeover's (the standard rule without a
+// changeover), not by the fiscal year the user works in.
+TPrimSekOverride WaehrungstauschFuer(TDateTime datum);
 // The "ID" a line gives its voucher, empty when it gives none ("", "0" or "-1").
 QString BelegID(const TVtlBewImpLine& l);
 } // namespace JournalImpExporter

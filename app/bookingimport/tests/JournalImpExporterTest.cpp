@@ -450,3 +450,37 @@ TEST_F(JournalZeilenAustausch, BareHeadersOfTheSameIdAreOneHeaderAndAreWrittenWi
     ASSERT_TRUE(LiesID(h, koepfe()[0]));
     EXPECT_EQ(eigenerExport("KOPF_TEST", h), (QStringList {QString::number(h.fID), "09.03.2024", "AR", "H1", "2024", "3"}));
 }
+
+TEST_F(JournalZeilenAustausch, AVouchersAmountsAreReadInTheCurrenciesOfItsOwnFiscalYearAroundTheEuroChangeover)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    TBuchungsjahr* vorherJahr = MandantDivEinstellung->LEuroUmstBuchungsjahr();
+    const bool vorherAn = MandantDivEinstellung->LEuroUmstellung();
+    const auto zurueck = qScopeGuard([&] {
+        MandantDivEinstellung->SEuroUmstBuchungsjahr(vorherJahr);
+        MandantDivEinstellung->SEuroUmstellung(vorherAn);
+    });
+    auto bj = TBuchungsjahr::CreateByDate(datum(2024, 6, 1));
+    ASSERT_TRUE(bj);
+    struct Fall {
+        bool an;
+        bool mitJahr;
+        TDateTime belegdatum;
+        TPrimSekOverride erwartet;
+    };
+    for (const Fall& f : {Fall {true, true, datum(2023, 3, 1), poFalse}, Fall {true, true, datum(2024, 3, 1), poTrue},
+                          Fall {true, true, datum(2025, 5, 1), poTrue}, Fall {false, true, datum(2025, 5, 1), poStd},
+                          Fall {true, false, datum(2025, 5, 1), poStd}, Fall {true, true, datum(2031, 1, 1), poStd}}) {
+        MandantDivEinstellung->SEuroUmstellung(f.an);
+        MandantDivEinstellung->SEuroUmstBuchungsjahr(f.mitJahr ? bj.get() : nullptr);
+        EXPECT_EQ(JournalImpExporter::WaehrungstauschFuer(f.belegdatum), f.erwartet)
+            << f.an << f.mitJahr << f.belegdatum.ToDate().toString().toStdString();
+    }
+    // The run leaves the client's currencies as it found them.
+    mandantInland->Prim_Sek_tauschen_Override = poStd;
+    MandantDivEinstellung->SEuroUmstellung(true);
+    MandantDivEinstellung->SEuroUmstBuchungsjahr(bj.get());
+    EXPECT_TRUE(importieren(text({belegZeile("01.03.2024", "AR", "E1", "61", "K_NR", "4000", "12,00")})).isEmpty())
+        << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(mandantInland->Prim_Sek_tauschen_Override, poStd);
+}
