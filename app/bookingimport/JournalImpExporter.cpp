@@ -10,6 +10,8 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlUVA.h"
@@ -266,6 +268,59 @@ void steuerdatenInZeile(TVtlBewImpLine& l, const TBaseKontoBewegung& kb, bool so
         l.Setze(feld(F::Soll_LI_UID_Lieferart_Short, F::Haben_LI_UID_Lieferart_Short), BuchungsImport::LieferartBuchstabe(kb.LLI_UID_Lieferart_Nr()));
 }
 
+// The open item a side moves, by the first open-item movement of its account movement: its number
+// and date, which the import finds it or makes it by again.
+bool offenerPostenInZeile(TVtlBewImpLine& l, const TBaseKontoBewegung& kb)
+{
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyRKonto_Bewegung(kb.fID);
+    for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == kb.fID; ob.GetPB()->Next()) {
+        TBaseOPHeader op;
+        if (ob.fOPHeader_ID == 0 || !LiesID(op, ob.fOPHeader_ID))
+            continue;
+        l.Setze(F::Rechnungsnummer, op.LOP_Nummer().trimmed());
+        l.SetzeDatum(F::Rechnungsdatum, op.LOP_Datum());
+        return true;
+    }
+    return false;
+}
+
+// The cost movements of a side: how many (two at most) and the cost centre and object of the last.
+struct TKosten {
+    int anzahl = 0;
+    int32_t kst = 0, ktr = 0;
+    static TKosten Von(const TBaseKontoBewegung* kb)
+    {
+        TKosten r;
+        if (!kb)
+            return r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRKonto_Bewegung(kb->fID);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == kb->fID && r.anzahl < 2; k.GetPB()->Next()) {
+            ++r.anzahl;
+            r.kst = k.fKostenstelle_ID;
+            r.ktr = k.fKostentraeger_ID;
+        }
+        return r;
+    }
+};
+
+// The line's cost centre and cost object, which the import gives every side with cost accounting:
+// only where that is the one cost movement of the line (or the same one on both sides); a line
+// split over several goes without them, and the import distributes it as its accounts say.
+void kostenInZeile(TVtlBewImpLine& l, const TBaseKontoBewegung* soll, const TBaseKontoBewegung* haben)
+{
+    const TKosten s = TKosten::Von(soll), h = TKosten::Von(haben);
+    const bool gleich = s.anzahl == 1 && h.anzahl == 1 && s.kst == h.kst && s.ktr == h.ktr;
+    if (!gleich && !(s.anzahl + h.anzahl == 1))
+        return;
+    const TKosten& k = s.anzahl == 1 ? s : h;
+    l.Setze(F::Kostenstelle, codeVon<TBaseKostenstelle>(k.kst, [](TBaseKostenstelle& c) { return c.LCode().trimmed(); }));
+    l.Setze(F::Kostentraeger, codeVon<TBaseKostentraeger>(k.ktr, [](TBaseKostentraeger& c) { return c.LCode().trimmed(); }));
+}
+
 // The J line of a posted journal line: both sides with their VAT kinds and tax data, the gross
 // amount of the side without tax, the tax and its rate, in the line's currency with the home
 // amount beside it.
@@ -299,6 +354,10 @@ TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
         if (!steuer && kb->LMwst_Art_Nr() != maKeine)
             steuer = kb;
     }
+    for (TBaseKontoBewegung* kb : {soll, haben})
+        if (kb && offenerPostenInZeile(l, *kb))
+            break;
+    kostenInZeile(l, soll, haben);
     TBaseKontoBewegung* brutto = steuer == soll ? haben : soll;
     if (!brutto)
         return l;

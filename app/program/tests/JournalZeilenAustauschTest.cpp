@@ -11,7 +11,9 @@
 #include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/forms/FImpExporter.h"
 
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlUVA.h"
 
 #include <QtWidgets/QComboBox>
@@ -40,6 +42,21 @@ protected:
                                                     QString::number(int(m.LKU_UID_Lieferart_Nr())), QString::number(int(m.LLI_UID_Lieferart_Nr()))}
                                            .join(u'/');
             r[schluessel] += Currency(m.fMwst_KB);
+        }
+        return r;
+    }
+
+    // The open items of the open client by account, number and date, with what is open of each.
+    static std::map<QString, Currency> offenePosten()
+    {
+        std::map<QString, Currency> r;
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+            const TbetragRec* offen = h.LSummeOffen();
+            r[QStringList {KontoWoPBID(h.fKonto_ID) ? KontoWoPBID(h.fKonto_ID)->LKtonr().trimmed() : QString(), h.LOP_Nummer().trimmed(),
+                           h.LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))}
+                  .join(u'/')] += offen ? offen->LBetragInland() : Currency();
         }
         return r;
     }
@@ -125,7 +142,7 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
               }),
               0);
 
-    std::map<QString, Currency> salden12, steuer12;
+    std::map<QString, Currency> salden12, steuer12, posten12;
     int belege12 = 0;
     QStringList exportLog;
     wiederAnmeldenErwarten();
@@ -135,6 +152,7 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
                   ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
                   salden12 = alleSalden();
                   steuer12 = steuerdaten();
+                  posten12 = offenePosten();
                   belege12 = belege();
                   exportLog = journalListeAustausch(main, true, datei);
                   EXPECT_EQ(ui.services.Pending(), 0);
@@ -175,7 +193,7 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
         EXPECT_GT(mitBereich, 0);
     }
 
-    std::map<QString, Currency> salden13, steuer13, salden13b;
+    std::map<QString, Currency> salden13, steuer13, posten13, salden13b;
     int belege13 = 0, belege13b = 0;
     QStringList importLog, zweiterLog;
     const QString fehlerDatei = datei.left(datei.lastIndexOf(u'.')) + QStringLiteral(".ERR");
@@ -189,6 +207,7 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
                   EXPECT_EQ(ui.services.Pending(), 0);
                   salden13 = alleSalden();
                   steuer13 = steuerdaten();
+                  posten13 = offenePosten();
                   belege13 = belege();
                   ASSERT_FALSE(QFileInfo::exists(fehlerDatei)) << importLog.join(u'\n').toStdString();
                   // The same file once more: every voucher is refused as imported already.
@@ -206,6 +225,8 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
     }
     EXPECT_GE(bewegt, 6) << "revenue, tax, customer, vendor, bank and cash moved";
     EXPECT_EQ(steuer13, steuer12) << "the tax data of every taxed movement";
+    EXPECT_FALSE(posten12.empty());
+    EXPECT_EQ(posten13, posten12) << "every open item by its number and date, with what is open of it";
 
     EXPECT_EQ(belege13b, belege13) << zweiterLog.join(u'\n').toStdString();
     EXPECT_EQ(salden13b, salden13);
