@@ -484,3 +484,53 @@ TEST_F(JournalZeilenAustausch, AVouchersAmountsAreReadInTheCurrenciesOfItsOwnFis
         << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_EQ(mandantInland->Prim_Sek_tauschen_Override, poStd);
 }
+
+TEST_F(JournalZeilenAustausch, ALinesOneCostCentreTravelsWithItAndALineSplitOverSeveralIsDistributedByItsAccount)
+{
+    koreVerteilung(erloes, {"100"});
+    const int32_t aufwand = konto("7000", saAufwand);
+    koreVerteilung(aufwand, {"60", "40"});
+    buchen(bank, erloes, "50", rechnungArt, "C1", datum(2024, 3, 12));
+    buchen(aufwand, bank, "80", rechnungArt, "C2", datum(2024, 3, 13));
+    // The cost postings the booking entry makes of both lines.
+    for (int32_t k : {erloes, aufwand})
+        for (int32_t kb : kontoBewegungen(k, 0))
+            gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(kb).get(), true); });
+    // The revenue's cost centre changes after the posting: the posted line keeps K1.
+    gebucht([&] {
+        TBaseSachkontoKst a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fKostenstelle_ID == kst["K1"] && a.fWert == C("100")) {
+                a.fKostenstelle_ID = kst["K2"];
+                a.GetPB()->Update();
+            }
+    });
+    auto kosten = [&](int32_t k) {
+        std::vector<QString> r;
+        for (int32_t kb : kontoBewegungen(k, 0))
+            for (const QString& z : aufteilung(kb))
+                r.push_back(z);
+        return r;
+    };
+    const std::vector<QString> erloesVorher = kosten(erloes), aufwandVorher = kosten(aufwand);
+    ASSERT_EQ(erloesVorher, (std::vector<QString> {QStringLiteral("K1 -50")}));
+    ASSERT_EQ(aufwandVorher.size(), 2u);
+
+    const QByteArray datei = exportieren();
+    const qsizetype spalte = felder.indexOf(QStringLiteral("_Kostenstelle"));
+    ASSERT_GE(spalte, 0);
+    std::map<QString, QString> kst_;
+    for (const QString& z : QString::fromLatin1(datei).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        TDataLine d;
+        d.SetAsLine(z);
+        kst_[d.GetData(int(felder.indexOf(QStringLiteral("_Belegnummer"))))] = d.GetData(int(spalte));
+    }
+    EXPECT_EQ(kst_[QStringLiteral("C1")], QStringLiteral("K1"));
+    EXPECT_EQ(kst_[QStringLiteral("C2")], QString()) << "a line over two cost centres carries none";
+
+    journalLeeren();
+    EXPECT_TRUE(importieren(datei).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(kosten(erloes), erloesVorher);
+    EXPECT_EQ(kosten(aufwand), aufwandVorher);
+}
