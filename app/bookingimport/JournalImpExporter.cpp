@@ -550,7 +550,9 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
     s.zeilen.push_back(l);
     TJournalHeader kopf;
     if (s.kopfID == 0)
-        s.kopfID = TConfMKImpexpJournalHeader::KopfFuer(l, s.lauf);
+        // The lines of one "ID" are one group already; a later group gets a header of its own, so
+        // that a voucher that has committed keeps its identity.
+        s.kopfID = TConfMKImpexpJournalHeader::KopfFuer(l, s.lauf, false);
     if (!LiesID(kopf, s.kopfID))
         throw EValidationViolation(QStringLiteral("Der Beleg der Zeile ist nicht mehr vorhanden"));
     // The line's amounts in the currencies of its own fiscal year, for this line only.
@@ -596,12 +598,12 @@ const TImpExporterClassInfo* TConfMKImpexpJournalZeile::StaticClass()
 
 // ---------------------------------------------------------------- the header
 
-int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf)
+int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden)
 {
     TJournalImport& s = zustand();
     const QString uid = JournalImpExporter::BelegID(l);
     TJournalHeader kopf;
-    if (!uid.isEmpty() && uid == s.letzteHeaderUID && s.letzterKopfID > 0 && LiesID(kopf, s.letzterKopfID))
+    if (wiederverwenden && !uid.isEmpty() && uid == s.letzteHeaderUID && s.letzterKopfID > 0 && LiesID(kopf, s.letzterKopfID))
         return kopf.fID;
     // Without the right to book the whole import stops, not only this voucher.
     QString grund;
@@ -628,7 +630,7 @@ int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsI
 TImpExpObject TConfMKImpexpJournalHeader::CreateRecord()
 {
     // A bare header in a transaction of its own; the same "ID" as the header before names it.
-    KopfFuer(*zeileAusDaten(Configuration(), DataLine), zustand().lauf);
+    KopfFuer(*zeileAusDaten(Configuration(), DataLine), zustand().lauf, true);
     return {};
 }
 

@@ -52,9 +52,9 @@ public:
     static const TImpExporterClassInfo* StaticClass();
     static QString GetFriendlyName() { return QStringLiteral("Journal-Header"); }
 
-    // The header for a voucher whose first line is l, inserted in the caller's transaction or
-    // the one written last with the same "ID"; its ID.
-    static int32_t KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf);
+    // The header for a voucher whose first line is l, inserted in the caller's transaction, or
+    // (wiederverwenden) the one written last when it came with the same "ID"; its ID.
+    static int32_t KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden);
 
 private:
     std::shared_ptr<TVtlBewImpLine> fExport;

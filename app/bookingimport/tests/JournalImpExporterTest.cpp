@@ -534,3 +534,19 @@ TEST_F(JournalZeilenAustausch, ALinesOneCostCentreTravelsWithItAndALineSplitOver
     EXPECT_EQ(kosten(erloes), erloesVorher);
     EXPECT_EQ(kosten(aufwand), aufwandVorher);
 }
+
+TEST_F(JournalZeilenAustausch, AnIdThatComesBackAfterAnotherVoucherStartsAVoucherOfItsOwnThatIsKnownAgainOnTheNextRead)
+{
+    const QStringList zeilen = {
+        belegZeile("10.03.2024", "AR", "W1", "71", "K_NR", "4000", "10,00"),
+        belegZeile("10.03.2024", "AR", "W2", "72", "K_NR", "4000", ""),
+        belegZeile("10.03.2024", "AR", "W1", "71", "K_NR", "4000", "20,00"),
+    };
+    ASSERT_TRUE(importieren(text(zeilen)).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(koepfe().size(), 2u);
+    EXPECT_EQ(saldo(kundeKto), C("30"));
+    // Read again: both vouchers are known, the line without amounts is skipped again.
+    EXPECT_EQ(importieren(text(zeilen)), (QStringList {zeilen[0], zeilen[2]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(koepfe().size(), 2u);
+    EXPECT_EQ(saldo(kundeKto), C("30"));
+}
