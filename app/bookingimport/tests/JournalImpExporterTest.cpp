@@ -356,6 +356,19 @@ TEST_F(JournalZeilenAustausch, TheSameVouchersReadAgainAreRefusedWithTheirLinesA
     EXPECT_EQ(koepfe().size(), 2u);
     EXPECT_EQ(saldo(bank), C("100"));
     EXPECT_EQ(saldo(kundeKto), C("50"));
+
+    // An "ID" that comes back after another voucher starts a voucher of its own, and both are
+    // known on the next read; the line without amounts is skipped each time.
+    const QStringList wieder = {
+        belegZeile("10.03.2024", "AR", "W1", "71", "K_NR", "4000", "10,00"),
+        belegZeile("10.03.2024", "AR", "W2", "72", "K_NR", "4000", ""),
+        belegZeile("10.03.2024", "AR", "W1", "71", "K_NR", "4000", "20,00"),
+    };
+    EXPECT_TRUE(importieren(text(wieder)).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(koepfe().size(), 4u);
+    EXPECT_EQ(importieren(text(wieder)), (QStringList {wieder[0], wieder[2]}));
+    EXPECT_EQ(koepfe().size(), 4u);
+    EXPECT_EQ(saldo(kundeKto), C("80"));
 }
 
 TEST_F(JournalZeilenAustausch, LinesWithTheSameIdAreOneVoucherAndWithoutOneTheSplitRulesOfTheClientDecide)
@@ -533,20 +546,4 @@ TEST_F(JournalZeilenAustausch, ALinesOneCostCentreTravelsWithItAndALineSplitOver
     EXPECT_TRUE(importieren(datei).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_EQ(kosten(erloes), erloesVorher);
     EXPECT_EQ(kosten(aufwand), aufwandVorher);
-}
-
-TEST_F(JournalZeilenAustausch, AnIdThatComesBackAfterAnotherVoucherStartsAVoucherOfItsOwnThatIsKnownAgainOnTheNextRead)
-{
-    const QStringList zeilen = {
-        belegZeile("10.03.2024", "AR", "W1", "71", "K_NR", "4000", "10,00"),
-        belegZeile("10.03.2024", "AR", "W2", "72", "K_NR", "4000", ""),
-        belegZeile("10.03.2024", "AR", "W1", "71", "K_NR", "4000", "20,00"),
-    };
-    ASSERT_TRUE(importieren(text(zeilen)).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
-    EXPECT_EQ(koepfe().size(), 2u);
-    EXPECT_EQ(saldo(kundeKto), C("30"));
-    // Read again: both vouchers are known, the line without amounts is skipped again.
-    EXPECT_EQ(importieren(text(zeilen)), (QStringList {zeilen[0], zeilen[2]})) << konfiguration->meldungen.join(u'\n').toStdString();
-    EXPECT_EQ(koepfe().size(), 2u);
-    EXPECT_EQ(saldo(kundeKto), C("30"));
 }
