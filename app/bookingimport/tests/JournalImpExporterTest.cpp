@@ -378,11 +378,35 @@ TEST_F(JournalZeilenAustausch, LinesWithTheSameIdAreOneVoucherAndWithoutOneTheSp
     auto zeile = [&](const char* nr, const char* id, const char* soll, const char* haben) {
         return belegZeile("07.03.2024", "AR", nr, id, soll, haben, "10,00");
     };
+    // Two more customers in the first one's area; an address needs a number of its own.
+    TBaseKunde erster;
+    kundeVon(kundeKto, erster);
+    int nr = 0;
+    auto einrichten = [&](int32_t konto) {
+        gebucht([&] {
+            TBaseAdresse a;
+            ASSERT_TRUE(LiesID(a, KontoWoPBID(konto)->fKunde_Adresse_ID));
+            a.SNummer(QStringLiteral("J%1").arg(++nr));
+            a.GetPB()->Update();
+            TBaseKunde kd;
+            kundeVon(konto, kd);
+            const int32_t eigenerBereich = kd.fBereich_ID;
+            kd.fBereich_ID = erster.fBereich_ID;
+            kd.GetPB()->Update();
+            TBaseBereich eigener;
+            if (eigenerBereich != erster.fBereich_ID && LiesID(eigener, eigenerBereich))
+                eigener.GetPB()->Remove();
+        });
+    };
+    einrichten(kundeKto);
+    einrichten(kunde("20002", debitoren));
+    einrichten(kunde("20003", debitoren));
     struct Fall {
         const char* was;
         bool sachkontoSplit;
         std::vector<std::array<const char*, 4>> zeilen;
         size_t belege;
+        bool persSplit = false;
     };
     const std::vector<Fall> faelle = {
         {"the same ID, no account in common", false, {{"S1", "41", "K_NR", "4000"}, {"S1", "41", "2800", "2710"}}, 1},
@@ -393,11 +417,18 @@ TEST_F(JournalZeilenAustausch, LinesWithTheSameIdAreOneVoucherAndWithoutOneTheSp
         {"after the debit side continued the credit side no longer does", true,
          {{"S6", "", "2800", "4000"}, {"S6", "", "2800", "2710"}, {"S6", "", "K_NR", "2710"}}, 2},
         {"another document number", false, {{"S7", "", "K_NR", "4000"}, {"S8", "", "K_NR", "2710"}}, 2},
+        {"the voucher key -1 starts a voucher", false, {{"S9", "-1", "K_NR", "4000"}, {"S9", "-1", "K_NR", "2710"}}, 2},
+        {"two personal accounts only where the client allows it", false, {{"SA", "", "K_NR", "20002"}, {"SA", "", "K_NR", "20003"}}, 2},
+        {"two personal accounts where the client allows it", false, {{"SB", "", "K_NR", "20002"}, {"SB", "", "K_NR", "20003"}}, 1, true},
     };
-    const bool vorher = MandantDivEinstellung->SachkontoSplittErlaubt;
-    const auto zurueck = qScopeGuard([&] { MandantDivEinstellung->SachkontoSplittErlaubt = vorher; });
+    const bool vorher = MandantDivEinstellung->SachkontoSplittErlaubt, vorherPers = MandantDivEinstellung->PersKontoSplitImport;
+    const auto zurueck = qScopeGuard([&] {
+        MandantDivEinstellung->SachkontoSplittErlaubt = vorher;
+        MandantDivEinstellung->PersKontoSplitImport = vorherPers;
+    });
     for (const Fall& f : faelle) {
         MandantDivEinstellung->SachkontoSplittErlaubt = f.sachkontoSplit;
+        MandantDivEinstellung->PersKontoSplitImport = f.persSplit;
         QStringList text_;
         for (const auto& z : f.zeilen)
             text_ << zeile(z[0], z[1], z[2], z[3]);
