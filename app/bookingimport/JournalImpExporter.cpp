@@ -611,6 +611,10 @@ int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsI
     TfmBuchenD::DarfIchBuchen(false, grund, darf, schliessen);
     if (!darf)
         throw EImpExpAbortAll(grund.isEmpty() ? QStringLiteral("Buchen ist nicht erlaubt!") : grund);
+    TDateTime datum;
+    if (l.Datum(F::Belegdatum, datum) && !TBuchungsjahr::CreateByDate(datum))
+        throw EValidationViolation(QStringLiteral("Das Belegdatum (%1) liegt nicht innerhalb eines Buchungsjahres!")
+                                       .arg(datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
     BuchungsImport::BelegKopfVorbereiten(kopf, l, QStringLiteral("Import"), lauf);
     const QString nr = l.Wert(F::Belegnummer).trimmed();
     if (nr.startsWith(QLatin1String("@AUTO@")) && kopf.fBelegart_ID != 0) {

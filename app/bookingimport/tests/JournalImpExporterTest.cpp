@@ -480,6 +480,8 @@ TEST_F(JournalZeilenAustausch, BareHeadersOfTheSameIdAreOneHeaderAndAreWrittenWi
     };
     const QStringList abgelehnt = importieren(text(zeilen));
     EXPECT_EQ(abgelehnt, QStringList {zeilen[5]}) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_FALSE(konfiguration->meldungen.filter(QStringLiteral("Das Belegdatum (09.03.2031) liegt nicht innerhalb eines Buchungsjahres!")).isEmpty())
+        << konfiguration->meldungen.join(u'\n').toStdString();
     std::vector<QString> nummern;
     for (int32_t id : koepfe()) {
         TJournalHeader h;
