@@ -500,10 +500,10 @@ TEST_F(JournalZeilenAustausch, BareHeadersOfTheSameIdAreOneHeaderAndAreWrittenWi
 TEST_F(JournalZeilenAustausch, AVouchersAmountsAreReadInTheCurrenciesOfItsOwnFiscalYearAroundTheEuroChangeover)
 {
     ASSERT_NE(MandantDivEinstellung, nullptr);
-    TBuchungsjahr* vorherJahr = MandantDivEinstellung->LEuroUmstBuchungsjahr();
+    const int32_t vorherJahr = MandantDivEinstellung->LEuroUmstBuchungsjahr_ID();
     const bool vorherAn = MandantDivEinstellung->LEuroUmstellung();
     const auto zurueck = qScopeGuard([&] {
-        MandantDivEinstellung->SEuroUmstBuchungsjahr(vorherJahr);
+        MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(vorherJahr);
         MandantDivEinstellung->SEuroUmstellung(vorherAn);
     });
     auto bj = TBuchungsjahr::CreateByDate(datum(2024, 6, 1));
