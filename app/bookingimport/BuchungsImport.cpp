@@ -202,35 +202,7 @@ std::vector<TBeleg> belegeBilden(std::vector<TRohZeile>& zeilen)
     return belege;
 }
 
-QString belegIdentitaet(const TBeleg& b)
-{
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (const TVtlBewImpLine& l : b.buchungen)
-        for (int i = 0; i < TVtlBewImpLine::AnzahlFelder; ++i)
-            if (i + 1 != TVtlBewImpLine::Lfnd_Nr) {
-                h.addData(StrToAnsi(l.Felder[size_t(i)].trimmed()));
-                h.addData(QByteArrayView("\t"));
-            }
-    for (const auto& kore : b.kore)
-        for (const QStringList& k : kore) {
-            h.addData(StrToAnsi(k.join(u'\t')));
-            h.addData(QByteArrayView("\n"));
-        }
-    return quellPraefix + QString::fromLatin1(h.result().toHex().left(26));
-}
-
-std::set<QString> importierteBelege()
-{
-    std::set<QString> s;
-    TBaseJournalHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
-        const QString q = h.LQuelle().trimmed();
-        if (q.startsWith(quellPraefix))
-            s.insert(q);
-    }
-    return s;
-}
+QString belegIdentitaet(const TBeleg& b) { return BelegKennung(b.buchungen, b.kore); }
 
 // Half a cent and more away from zero, as invoices round.
 Currency aufCent(Currency c)
@@ -1278,6 +1250,54 @@ bool SetztBelegFort(const TVtlBewImpLine& vorher, const TVtlBewImpLine& zeile)
     return TBelegSchluessel::Von(zeile).Setzt(TBelegSchluessel::Von(vorher));
 }
 
+int32_t BelegartID(const QString& bezeichnung, TBuchungsImportLauf& lauf) { return belegartID(bezeichnung, lauf); }
+
+QString LieferartBuchstabe(TKUUIDLieferart art)
+{
+    for (const char* c : {"B", "D", "G", "I", "R", "W", "X"})
+        if (kundenLieferart(QString::fromLatin1(c)) == art)
+            return QString::fromLatin1(c);
+    return {};
+}
+
+QString LieferartBuchstabe(TLIUIDLieferart art)
+{
+    for (const char* c : {"B", "D", "E", "G", "I", "R", "X"})
+        if (lieferantenLieferart(QString::fromLatin1(c)) == art)
+            return QString::fromLatin1(c);
+    return {};
+}
+
+QString BelegKennung(const std::vector<TVtlBewImpLine>& buchungen, const std::vector<std::vector<QStringList>>& kore)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const TVtlBewImpLine& l : buchungen)
+        for (int i = 0; i < TVtlBewImpLine::AnzahlFelder; ++i)
+            if (i + 1 != TVtlBewImpLine::Lfnd_Nr) {
+                h.addData(StrToAnsi(l.Felder[size_t(i)].trimmed()));
+                h.addData(QByteArrayView("\t"));
+            }
+    for (const auto& k : kore)
+        for (const QStringList& z : k) {
+            h.addData(StrToAnsi(z.join(u'\t')));
+            h.addData(QByteArrayView("\n"));
+        }
+    return quellPraefix + QString::fromLatin1(h.result().toHex().left(26));
+}
+
+std::set<QString> ImportierteBelege()
+{
+    std::set<QString> s;
+    TBaseJournalHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const QString q = h.LQuelle().trimmed();
+        if (q.startsWith(quellPraefix))
+            s.insert(q);
+    }
+    return s;
+}
+
 namespace {
 
 // Every voucher commits or aborts on its own; inside a caller's transaction an abort would take
@@ -1419,7 +1439,7 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
         zeilen.back().ende = quelle.pos();
     }
     std::vector<TBeleg> belege = belegeBilden(zeilen);
-    lauf.Importiert = importierteBelege();
+    lauf.Importiert = ImportierteBelege();
     // Progress from the file position; the user may stop between two vouchers, and what is not
     // posted then goes to the reject file like a refused voucher.
     WaitInit(int64_t(0), std::max<int64_t>(quelle.size(), 1), QStringLiteral("Import ") + lauf.DateiName);

@@ -10,11 +10,14 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include <QtCore/QStringList>
 
 class QIODevice;
+enum TKUUIDLieferart : int32_t;
+enum TLIUIDLieferart : int32_t;
 class TBaseUVA;
 class TJournalHeader;
 struct TVtlBewImpLine;
@@ -65,5 +68,14 @@ bool BelegZeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::
 // Whether zeile continues the voucher of the line vorher: the same voucher data and one of the
 // two accounts on the same side.
 bool SetztBelegFort(const TVtlBewImpLine& vorher, const TVtlBewImpLine& zeile);
+// The document type of the description (cached in the run); raises when there is none.
+int32_t BelegartID(const QString& bezeichnung, TBuchungsImportLauf& lauf);
+// The letter of a file's delivery-type field that reads as art, empty for one no letter names.
+QString LieferartBuchstabe(TKUUIDLieferart art);
+QString LieferartBuchstabe(TLIUIDLieferart art);
+// The identity of a voucher of these lines (with their cost lines), kept in its header's source
+// field so that the same voucher is never imported twice; and those already in the journal.
+QString BelegKennung(const std::vector<TVtlBewImpLine>& buchungen, const std::vector<std::vector<QStringList>>& kore = {});
+std::set<QString> ImportierteBelege();
 
 } // namespace BuchungsImport

@@ -10,32 +10,56 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/SharedMandantKl.h"
 
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 
 #include <memory>
 #include <optional>
+#include <set>
+
+extern TDictionary* dbMandant;
 
 namespace {
 
 using F = TVtlBewImpLine;
+
+// The side a split voucher continues on; the other side's account of the line before no longer
+// counts once a line has continued.
+enum class TSeite { keine, soll, haben };
 
 // The state of the running journal import; one at a time, as the engine reads one input at a time.
 struct TJournalImport {
     TBuchungsImportLauf lauf;
     // The line before and the open voucher, none between vouchers.
     std::optional<TVtlBewImpLine> letzte;
+    // The open voucher's lines as read: its identity when it is complete.
+    std::vector<TVtlBewImpLine> zeilen;
+    TSeite seite = TSeite::keine;
     // The open voucher's header by its ID: no record outlives the client it came from.
     int32_t kopfID = 0;
     int sort = 1;
     int gebuchteZeilen = 0;
+    // The header written last and the "ID" it came with (empty: none).
+    int32_t letzterKopfID = 0;
+    QString letzteHeaderUID;
     std::function<void(TJournalHeader&)> onNeuerBeleg;
+    // The client the state belongs to.
+    const TDictionary* db = nullptr;
+    QString ort;
 };
 
 TJournalImport*& laufend()
@@ -44,13 +68,24 @@ TJournalImport*& laufend()
     return z;
 }
 
-// A run without a bracket (the lists' import dialog): one state for the program's life, whose
-// voucher state the reader's groups reset.
+bool fuerOffenenMandanten(const TJournalImport& s) { return s.db == dbMandant && (!dbMandant || s.ort == dbMandant->fLocation); }
+void mandantMerken(TJournalImport& s)
+{
+    s.db = dbMandant;
+    s.ort = dbMandant ? dbMandant->fLocation : QString();
+}
+
+// A run without a bracket (the lists' import dialog): one state, whose voucher state the reader's
+// groups reset; another client starts it afresh (its document types, its headers).
 TJournalImport& zustand()
 {
     if (laufend())
         return *laufend();
     static TJournalImport ohneKlammer;
+    if (!fuerOffenenMandanten(ohneKlammer)) {
+        ohneKlammer = TJournalImport();
+        mandantMerken(ohneKlammer);
+    }
     return ohneKlammer;
 }
 
@@ -62,12 +97,56 @@ int32_t& anzahlImportierte()
 
 bool gegeben(const QString& v) { return !v.trimmed().isEmpty() && v.trimmed() != ieEmpty; }
 
-// The J-line field a configured field carries: its name with or without the leading "_".
+// The identities of the vouchers in the open client's journal, read again only when the journal
+// changed beside this import (another import, a voucher removed, another client): a journal's
+// count and last header tell that without reading it.
+struct TImportKennungen {
+    const TDictionary* db = nullptr;
+    QString ort;
+    int32_t anzahl = -1;
+    int32_t letzteID = -1;
+    std::set<QString> kennungen;
+
+    static std::pair<int32_t, int32_t> stand()
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        const int32_t n = h.GetPB()->GetRecCount();
+        h.GetPB()->Last();
+        return {n, h.GetPB()->status() == 0 ? int32_t(h.fID) : 0};
+    }
+    // Whether kennung is in the journal but for the header eigenerKopf, which this import has
+    // just written; afterwards the journal's state counts as known.
+    bool Enthalten(const QString& kennung, int32_t eigenerKopf)
+    {
+        const auto [n, letzte] = stand();
+        const bool bekannt = db == dbMandant && dbMandant && ort == dbMandant->fLocation && n == anzahl + 1 && letzte == eigenerKopf;
+        if (!bekannt) {
+            kennungen = BuchungsImport::ImportierteBelege();
+            db = dbMandant;
+            ort = dbMandant ? dbMandant->fLocation : QString();
+        }
+        anzahl = n;
+        letzteID = letzte;
+        return kennungen.count(kennung) > 0;
+    }
+};
+
+TImportKennungen& importKennungen()
+{
+    static TImportKennungen k;
+    return k;
+}
+
+// The J-line field a configured field carries: its name with or without the leading "_"; "ID"
+// is the voucher's key.
 std::optional<F::Feld> feldVon(const QString& name)
 {
     QString n = name.trimmed();
     if (n.startsWith(u'_'))
         n = n.mid(1);
+    if (n.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+        return F::Beleg_ID;
     const auto tabelle = TVtlBewImpLine::FeldTabelle();
     for (size_t i = 2; i < tabelle.size(); ++i)
         if (n.compare(QLatin1String(tabelle[i].name), Qt::CaseInsensitive) == 0)
@@ -91,22 +170,167 @@ TKopfFeld kopfFeld(const QString& name)
     return TKopfFeld::keins;
 }
 
-// The J line of a posted journal line: both sides with their VAT kinds, the gross amount of the
-// side without tax, the tax and its rate, in the line's currency with the home amount beside it.
+// The values of a data line of cfg as a J line: every configured field that names one, the
+// document date from its year, month and day fields.
+std::shared_ptr<TVtlBewImpLine> zeileAusDaten(const TImpExporterTableConfig& cfg, const TDataLine& daten)
+{
+    auto l = std::make_shared<TVtlBewImpLine>();
+    l->Setze(F::Satzart, QStringLiteral("J"));
+    QString jahr, monat, tag;
+    int pos = 0;
+    for (const auto& f : cfg.FieldConfig) {
+        if (f->fTyp == ieftStatic)
+            continue;
+        QString wert = daten.GetData(pos++);
+        if (wert == ieEmpty)
+            wert.clear();
+        switch (kopfFeld(f->Name)) {
+        case TKopfFeld::jahr: jahr = wert; continue;
+        case TKopfFeld::monat: monat = wert; continue;
+        case TKopfFeld::tag: tag = wert; continue;
+        case TKopfFeld::externeBelegnummer:
+            // The document archive does not take documents from a journal import yet.
+            if (gegeben(wert))
+                throw EValidationViolation(QStringLiteral("Belegarchiv: die Zuordnung von Belegdateien beim Journalimport ist noch nicht verfügbar (%1)").arg(wert));
+            continue;
+        case TKopfFeld::keins: break;
+        }
+        if (auto feld = feldVon(f->Name))
+            l->Setze(*feld, wert);
+    }
+    if (gegeben(jahr))
+        l->SetzeDatum(F::Belegdatum, JournalImpExporter::BelegdatumAusTeilen(jahr, monat, tag));
+    // A month without a document number numbers the voucher, as the period vouchers of payroll do.
+    if (gegeben(jahr) && gegeben(monat) && !gegeben(l->Wert(F::Belegnummer)))
+        l->Setze(F::Belegnummer, QString::number(monat.trimmed().toInt()));
+    // A document number keeps its last 20 characters, as many as a header holds.
+    l->Setze(F::Belegnummer, l->Wert(F::Belegnummer).trimmed().right(20));
+    return l;
+}
+
+// The value the configured field exports from the J line l (empty without a line).
+QString exportWert(const TImpExporterFieldConfig& f, const TVtlBewImpLine* l)
+{
+    if (!l)
+        return {};
+    TDateTime datum;
+    l->Datum(F::Belegdatum, datum);
+    switch (kopfFeld(f.Name)) {
+    case TKopfFeld::jahr: return QString::number(datum.ToDate().year());
+    case TKopfFeld::monat: return QString::number(datum.ToDate().month());
+    case TKopfFeld::tag: return QString::number(datum.ToDate().day());
+    case TKopfFeld::externeBelegnummer: return {};
+    case TKopfFeld::keins: break;
+    }
+    if (auto feld = feldVon(f.Name))
+        return l->Wert(*feld);
+    return {};
+}
+
+// The header's part of a J line: date, number, the header's ID as the voucher's key, document type.
+void kopfInZeile(TVtlBewImpLine& l, TJournalHeader& kopf)
+{
+    l.SetzeDatum(F::Belegdatum, kopf.LBelegdatum());
+    l.Setze(F::Belegnummer, kopf.LBelegnummer().trimmed());
+    l.Setze(F::Beleg_ID, QString::number(kopf.fID));
+    TBaseBelegart ba;
+    if (kopf.fBelegart_ID != 0 && LiesID(ba, kopf.fBelegart_ID))
+        l.Setze(F::Belegart, ba.LBezeichnung().trimmed());
+}
+
+// The code of a record of class R by its ID, empty for none.
+template <class R, class Wert>
+QString codeVon(int32_t id, Wert wert)
+{
+    R r;
+    if (id == 0 || !LiesID(r, id))
+        return {};
+    return wert(r);
+}
+
+// What a taxed G/L side carries beyond its account: VAT area, tax office, VAT country, VAT id,
+// VAT-return line and the delivery type, as the import reads them back.
+void steuerdatenInZeile(TVtlBewImpLine& l, const TBaseKontoBewegung& kb, bool soll)
+{
+    auto feld = [soll](F::Feld s, F::Feld h) { return soll ? s : h; };
+    l.Setze(feld(F::Soll_Mwst_Bereich_Code, F::Haben_Mwst_Bereich_Code),
+            codeVon<TBaseMwstBereich>(kb.fMwst_Bereich_ID, [](TBaseMwstBereich& b) { return QString::number(b.fCode); }));
+    l.Setze(feld(F::Soll_Hausfinanzamt_Code, F::Haben_Hausfinanzamt_Code),
+            codeVon<TBaseHausfinanzamt>(kb.fMwst_Hausf_ID, [](TBaseHausfinanzamt& h) { return h.LNation_Code().trimmed(); }));
+    l.Setze(feld(F::Soll_Mwst_Nation, F::Haben_Mwst_Nation),
+            codeVon<TBaseNation>(kb.fMwst_Nation_ID, [](TBaseNation& n) { return n.LCode().trimmed(); }));
+    l.Setze(feld(F::Soll_UIDNummer, F::Haben_UIDNummer), kb.LUIDNR().trimmed());
+    l.Setze(feld(F::Soll_UVA_Details_Code, F::Haben_UVA_Details_Code),
+            codeVon<TBaseUVADetail>(kb.fUVA_Detail_ID, [](TBaseUVADetail& d) { return QString::number(d.fCode); }));
+    if (kb.LMwst_Art_Nr() == maUmsatzsteuer && kb.LKU_UID_Lieferart_Nr() != lkOhne)
+        l.Setze(feld(F::Soll_KU_UID_Lieferart_Short, F::Haben_KU_UID_Lieferart_Short), BuchungsImport::LieferartBuchstabe(kb.LKU_UID_Lieferart_Nr()));
+    if (kb.LMwst_Art_Nr() == maVorsteuer && kb.LLI_UID_Lieferart_Nr() != llOhne)
+        l.Setze(feld(F::Soll_LI_UID_Lieferart_Short, F::Haben_LI_UID_Lieferart_Short), BuchungsImport::LieferartBuchstabe(kb.LLI_UID_Lieferart_Nr()));
+}
+
+// The open item a side moves, by the first open-item movement of its account movement: its number
+// and date, which the import finds it or makes it by again.
+bool offenerPostenInZeile(TVtlBewImpLine& l, const TBaseKontoBewegung& kb)
+{
+    TBaseOPBewegung ob;
+    ob.GetPB()->SetStatusFilter({4, 9});
+    ob.SetKeyRKonto_Bewegung(kb.fID);
+    for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == kb.fID; ob.GetPB()->Next()) {
+        TBaseOPHeader op;
+        if (ob.fOPHeader_ID == 0 || !LiesID(op, ob.fOPHeader_ID))
+            continue;
+        l.Setze(F::Rechnungsnummer, op.LOP_Nummer().trimmed());
+        l.SetzeDatum(F::Rechnungsdatum, op.LOP_Datum());
+        return true;
+    }
+    return false;
+}
+
+// The cost movements of a side: how many (two at most) and the cost centre and object of the last.
+struct TKosten {
+    int anzahl = 0;
+    int32_t kst = 0, ktr = 0;
+    static TKosten Von(const TBaseKontoBewegung* kb)
+    {
+        TKosten r;
+        if (!kb)
+            return r;
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRKonto_Bewegung(kb->fID);
+        for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == kb->fID && r.anzahl < 2; k.GetPB()->Next()) {
+            ++r.anzahl;
+            r.kst = k.fKostenstelle_ID;
+            r.ktr = k.fKostentraeger_ID;
+        }
+        return r;
+    }
+};
+
+// The line's cost centre and cost object, which the import gives every side with cost accounting:
+// only where that is the one cost movement of the line (or the same one on both sides); a line
+// split over several goes without them, and the import distributes it as its accounts say.
+void kostenInZeile(TVtlBewImpLine& l, const TBaseKontoBewegung* soll, const TBaseKontoBewegung* haben)
+{
+    const TKosten s = TKosten::Von(soll), h = TKosten::Von(haben);
+    const bool gleich = s.anzahl == 1 && h.anzahl == 1 && s.kst == h.kst && s.ktr == h.ktr;
+    if (!gleich && !(s.anzahl + h.anzahl == 1))
+        return;
+    const TKosten& k = s.anzahl == 1 ? s : h;
+    l.Setze(F::Kostenstelle, codeVon<TBaseKostenstelle>(k.kst, [](TBaseKostenstelle& c) { return c.LCode().trimmed(); }));
+    l.Setze(F::Kostentraeger, codeVon<TBaseKostentraeger>(k.ktr, [](TBaseKostentraeger& c) { return c.LCode().trimmed(); }));
+}
+
+// The J line of a posted journal line: both sides with their VAT kinds and tax data, the gross
+// amount of the side without tax, the tax and its rate, in the line's currency with the home
+// amount beside it.
 TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
 {
     TVtlBewImpLine l;
     l.Setze(F::Satzart, QStringLiteral("J"));
-    TJournalHeader kopfSatz;
-    TJournalHeader* kopf = LiesID(kopfSatz, z.fJouHead_ID) ? &kopfSatz : nullptr;
-    if (kopf) {
-        l.SetzeDatum(F::Belegdatum, kopf->LBelegdatum());
-        l.Setze(F::Belegnummer, kopf->LBelegnummer().trimmed());
-        l.Setze(F::Beleg_ID, QString::number(kopf->fID));
-        TBaseBelegart ba;
-        if (kopf->fBelegart_ID != 0 && LiesID(ba, kopf->fBelegart_ID))
-            l.Setze(F::Belegart, ba.LBezeichnung().trimmed());
-    }
+    TJournalHeader kopf;
+    if (LiesID(kopf, z.fJouHead_ID))
+        kopfInZeile(l, kopf);
     // A text field ends at its first NUL; its line breaks travel as the four characters "\r\n".
     QString text = z.LBuchungstext();
     text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
@@ -119,14 +343,21 @@ TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
             continue;
         if (TKonto* k = KontoWoPBID(kb->fKonto_ID)) {
             l.Setze(konto, k->LKtonr().trimmed());
-            if (k->LKontoart_Nr() == kaSachkonto)
+            if (k->LKontoart_Nr() == kaSachkonto) {
                 l.Setze(art, kb->LMwst_Art_Nr() == maUmsatzsteuer ? QStringLiteral("U")
                              : kb->LMwst_Art_Nr() == maVorsteuer  ? QStringLiteral("V")
                                                                    : QStringLiteral("K"));
+                if (kb->LMwst_Art_Nr() != maKeine)
+                    steuerdatenInZeile(l, *kb, kb == soll);
+            }
         }
         if (!steuer && kb->LMwst_Art_Nr() != maKeine)
             steuer = kb;
     }
+    for (TBaseKontoBewegung* kb : {soll, haben})
+        if (kb && offenerPostenInZeile(l, *kb))
+            break;
+    kostenInZeile(l, soll, haben);
     TBaseKontoBewegung* brutto = steuer == soll ? haben : soll;
     if (!brutto)
         return l;
@@ -157,25 +388,95 @@ TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
     return l;
 }
 
-// A voucher is complete: it must balance, and the run's caller may still refuse it.
+// The open voucher starts afresh (a new voucher, or what an aborted one left).
+void belegZuruecksetzen(TJournalImport& s)
+{
+    s.kopfID = 0;
+    s.letzte.reset();
+    s.zeilen.clear();
+    s.seite = TSeite::keine;
+    s.gebuchteZeilen = 0;
+    s.sort = 1;
+}
+
+// A voucher is complete: it must balance, it must not be in the journal already (the same file
+// read twice, the same vouchers from another import), and the run's caller may still refuse it.
 void belegAbschliessen(TJournalImport& s)
 {
     const int32_t id = s.kopfID;
     const int zeilen = s.gebuchteZeilen;
-    s.kopfID = 0;
-    s.letzte.reset();
-    s.gebuchteZeilen = 0;
-    s.sort = 1;
+    const std::vector<TVtlBewImpLine> gelesen = std::move(s.zeilen);
+    belegZuruecksetzen(s);
     TJournalHeader kopf;
     if (id == 0 || !LiesID(kopf, id))
         return;
     if (zeilen > 0)
         kopf.PruefeAusgeglichen();
+    const QString kennung = BuchungsImport::BelegKennung(gelesen);
+    if (importKennungen().Enthalten(kennung, id))
+        throw EValidationViolation(QStringLiteral("Beleg %1 vom %2 wurde bereits importiert und wird nicht noch einmal gebucht")
+                                       .arg(kopf.LBelegnummer().trimmed(), kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    kopf.SQuelle(kennung);
+    kopf.GetPB()->Update();
     if (s.onNeuerBeleg)
         s.onNeuerBeleg(kopf);
+    importKennungen().kennungen.insert(kennung);
     s.lauf.JournalHeader.push_back(kopf.fID);
     ++s.lauf.GebuchteBelege;
     ++anzahlImportierte();
+}
+
+// A side of l may continue the voucher of vorher when its account is the same as the line
+// before's on that side (not cleared by a continuation on the other side) and is a personal
+// account or a G/L account without VAT.
+bool splitKandidat(TKonto* k, const QString& nr, const QString& vorher)
+{
+    if (!k || nr != vorher)
+        return false;
+    if (k->LKontoart_Nr() != kaSachkonto)
+        return true;
+    const TBaseSachkonto* sk = k->LSachkonto();
+    return !sk || sk->LMwst_Art_Nr() == maKeine;
+}
+
+// The side on which l continues the voucher of the line vorher as a split line, none when l starts
+// a voucher of its own: of two candidates the one the document type's open-item handling gives
+// (a payment continues on its G/L side, anything else on the side against the G/L account); a
+// G/L side only where the client allows G/L splits; two personal accounts only where it allows
+// those.
+TSeite splitSeite(const TVtlBewImpLine& vorher, const TVtlBewImpLine& l, TBuchungsImportLauf& lauf)
+{
+    if (!BuchungsImport::SetztBelegFort(vorher, l))
+        return TSeite::keine;
+    const QString sollNr = l.Wert(F::Soll_Konto).trimmed(), habenNr = l.Wert(F::Haben_Konto).trimmed();
+    TKonto* soll = sollNr.isEmpty() ? nullptr : KontoWoPB(sollNr);
+    TKonto* haben = habenNr.isEmpty() ? nullptr : KontoWoPB(habenNr);
+    // A line with an account that does not exist fails when it is posted: with its voucher.
+    if (!soll || !haben)
+        return sollNr == vorher.Wert(F::Soll_Konto).trimmed() ? TSeite::soll : TSeite::haben;
+    bool sK = splitKandidat(soll, sollNr, vorher.Wert(F::Soll_Konto).trimmed());
+    bool hK = splitKandidat(haben, habenNr, vorher.Wert(F::Haben_Konto).trimmed());
+    const bool sollSach = soll->LKontoart_Nr() == kaSachkonto, habenSach = haben->LKontoart_Nr() == kaSachkonto;
+    if (sK && hK) {
+        bool zahlung = false;
+        try {
+            TBaseBelegart ba;
+            zahlung = LiesID(ba, BuchungsImport::BelegartID(l.Wert(F::Belegart), lauf)) && ba.LOP_Bearbeitung_Nr() == opAusgleich;
+        } catch (const Exception&) {
+            // Without its document type the line fails when it is posted; here it is no payment.
+        }
+        const bool sollWeiter = zahlung ? !habenSach : habenSach;
+        sK = sollWeiter;
+        hK = !sollWeiter;
+    }
+    const bool sachSplit = MandantDivEinstellung && MandantDivEinstellung->SachkontoSplittErlaubt;
+    if (sK && sollSach && !sachSplit)
+        sK = false;
+    if (hK && habenSach && !sachSplit)
+        hK = false;
+    if ((sK || hK) && !(MandantDivEinstellung && MandantDivEinstellung->PersKontoSplitImport) && !sollSach && !habenSach)
+        sK = hK = false;
+    return sK ? TSeite::soll : hK ? TSeite::haben : TSeite::keine;
 }
 
 } // namespace
@@ -184,55 +485,30 @@ void belegAbschliessen(TJournalImport& s)
 
 const TVtlBewImpLine& TConfMKImpexpJournalZeile::Zeile()
 {
-    if (fZeile)
-        return *fZeile;
-    auto l = std::make_shared<TVtlBewImpLine>();
-    l->Setze(F::Satzart, QStringLiteral("J"));
-    QString jahr, monat, tag;
-    TImpExporterTableConfig& cfg = Configuration();
-    int pos = 0;
-    for (const auto& f : cfg.FieldConfig) {
-        if (f->fTyp == ieftStatic)
-            continue;
-        QString wert = DataLine.GetData(pos++);
-        if (wert == ieEmpty)
-            wert.clear();
-        switch (kopfFeld(f->Name)) {
-        case TKopfFeld::jahr: jahr = wert; continue;
-        case TKopfFeld::monat: monat = wert; continue;
-        case TKopfFeld::tag: tag = wert; continue;
-        case TKopfFeld::externeBelegnummer:
-            // The document archive does not take documents from a journal import yet.
-            if (gegeben(wert))
-                throw EValidationViolation(QStringLiteral("Belegarchiv: die Zuordnung von Belegdateien beim Journalimport ist noch nicht verfügbar (%1)").arg(wert));
-            continue;
-        case TKopfFeld::keins: break;
-        }
-        if (auto feld = feldVon(f->Name))
-            l->Setze(*feld, wert);
-    }
-    if (gegeben(jahr))
-        l->SetzeDatum(F::Belegdatum, JournalImpExporter::BelegdatumAusTeilen(jahr, monat, tag));
-    // A month without a document number numbers the voucher, as the period vouchers of payroll do.
-    if (gegeben(jahr) && gegeben(monat) && !gegeben(l->Wert(F::Belegnummer)))
-        l->Setze(F::Belegnummer, QString::number(monat.trimmed().toInt()));
-    fZeile = l;
+    if (!fZeile)
+        fZeile = zeileAusDaten(Configuration(), DataLine);
     return *fZeile;
 }
 
 bool TConfMKImpexpJournalZeile::SetztGruppeFort()
 {
     TJournalImport& s = zustand();
-    fFortsetzung = false;
+    fFortsetzung = TFortsetzung::keine;
+    if (s.kopfID == 0 || !s.letzte)
+        return false;
     try {
         const TVtlBewImpLine& l = Zeile();
-        fFortsetzung = s.kopfID != 0 && s.letzte && BuchungsImport::SetztBelegFort(*s.letzte, l);
+        const QString id = JournalImpExporter::BelegID(l);
+        if (!id.isEmpty() && id == JournalImpExporter::BelegID(*s.letzte))
+            fFortsetzung = TFortsetzung::gleicheID;
+        else if (splitSeite(*s.letzte, l, s.lauf) != TSeite::keine)
+            fFortsetzung = TFortsetzung::split;
     } catch (const Exception&) {
         // A line that cannot be read fails when it is written; it belongs to the open voucher
         // then, so that the voucher is refused with it.
-        fFortsetzung = s.kopfID != 0;
+        fFortsetzung = TFortsetzung::gleicheID;
     }
-    return fFortsetzung;
+    return fFortsetzung != TFortsetzung::keine;
 }
 
 std::function<void()> TConfMKImpexpJournalZeile::GruppenAbschluss()
@@ -244,40 +520,51 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
 {
     TJournalImport& s = zustand();
     // Only the reader's question for this very line continues the open voucher.
-    const bool weiter = fFortsetzung && s.kopfID != 0;
-    if (!weiter) {
-        // Whatever an aborted voucher left is gone with its transaction.
-        s.kopfID = 0;
-        s.letzte.reset();
-        s.gebuchteZeilen = 0;
-        s.sort = 1;
-    }
+    const bool weiter = fFortsetzung != TFortsetzung::keine && s.kopfID != 0;
+    if (!weiter)
+        belegZuruecksetzen(s);
     const TVtlBewImpLine& l = Zeile();
-    if (weiter && s.letzte && l.Wert(F::Waehrung).trimmed() != s.letzte->Wert(F::Waehrung).trimmed())
-        throw EValidationViolation(QStringLiteral("Splittbuchung mit unterschiedlichen Währungen ist nicht möglich!"));
-    s.letzte = l;
+    // A line without any amount posts nothing and leaves the voucher as it is, unless the client
+    // imports such lines; an amount that is no number fails the line.
+    if (!(MandantDivEinstellung2 && MandantDivEinstellung2->LBuchungOhneBetragImportieren())) {
+        bool leer = true;
+        for (F::Feld f : {F::Brutto, F::Brutto_Inland, F::Mwst, F::Mwst_Inland})
+            leer = leer && l.Betrag(f) == Currency();
+        if (leer)
+            return {};
+    }
+    TSeite seite = TSeite::keine;
+    if (weiter && fFortsetzung == TFortsetzung::split) {
+        if (l.Wert(F::Waehrung).trimmed() != s.letzte->Wert(F::Waehrung).trimmed())
+            throw EValidationViolation(QStringLiteral("Splittbuchung mit unterschiedlichen Währungen ist nicht möglich!"));
+        seite = splitSeite(*s.letzte, l, s.lauf);
+    }
+    // The next line continues the split only on the same side.
+    TVtlBewImpLine vorher = l;
+    if (seite == TSeite::soll)
+        vorher.Setze(F::Haben_Konto, QString());
+    else if (seite == TSeite::haben)
+        vorher.Setze(F::Soll_Konto, QString());
+    s.seite = seite;
+    s.letzte = vorher;
+    s.zeilen.push_back(l);
     TJournalHeader kopf;
-    if (s.kopfID == 0) {
-        // Without the right to book the whole import stops, not only this voucher.
-        QString grund;
-        bool darf = true, schliessen = false;
-        TfmBuchenD::DarfIchBuchen(false, grund, darf, schliessen);
-        if (!darf)
-            throw EImpExpAbortAll(grund.isEmpty() ? QStringLiteral("Buchen ist nicht erlaubt!") : grund);
-        BuchungsImport::BelegKopfVorbereiten(kopf, l, QStringLiteral("Import"), s.lauf);
-        const QString nr = l.Wert(F::Belegnummer).trimmed();
-        if (nr.startsWith(QLatin1String("@AUTO@")) && kopf.fBelegart_ID != 0) {
-            // The next number of the document type, for the account the rest names (none: 0).
-            const QString ktonr = nr.mid(6).trimmed();
-            TKonto* k = ktonr.isEmpty() ? nullptr : KontoWoPB(ktonr);
-            TBelegart ba;
-            LiesID(ba, kopf.fBelegart_ID);
-            kopf.SBelegnummer(kopf.NextBelegNr(&ba, true, kopf.LBelegdatum(), k ? int32_t(k->fID) : 0));
-        }
-        kopf.GetPB()->Insert();
-        s.kopfID = kopf.fID;
-    } else if (!LiesID(kopf, s.kopfID))
+    if (s.kopfID == 0)
+        // The lines of one "ID" are one group already; a later group gets a header of its own, so
+        // that a voucher that has committed keeps its identity.
+        s.kopfID = TConfMKImpexpJournalHeader::KopfFuer(l, s.lauf, false);
+    if (!LiesID(kopf, s.kopfID))
         throw EValidationViolation(QStringLiteral("Der Beleg der Zeile ist nicht mehr vorhanden"));
+    // The line's amounts in the currencies of its own fiscal year, for this line only.
+    std::optional<TPrimSekOverride> tauschVorher;
+    const auto zurueck = qScopeGuard([&] {
+        if (tauschVorher && mandantInland)
+            mandantInland->Prim_Sek_tauschen_Override = *tauschVorher;
+    });
+    if (mandantInland) {
+        tauschVorher = mandantInland->Prim_Sek_tauschen_Override;
+        mandantInland->Prim_Sek_tauschen_Override = JournalImpExporter::WaehrungstauschFuer(kopf.LBelegdatum());
+    }
     if (BuchungsImport::BelegZeileBuchen(kopf, l, {}, s.sort, s.lauf))
         ++s.gebuchteZeilen;
     return {};
@@ -300,30 +587,82 @@ bool TConfMKImpexpJournalZeile::DoSpecialExportFeature(int fieldNo)
     const TImpExporterFieldConfig& f = *Configuration().FieldConfig[size_t(fieldNo)];
     if (f.fTyp == ieftStatic)
         return false;
-    QString wert;
-    if (fExport) {
-        const TDateTime datum = [&] {
-            TDateTime d;
-            fExport->Datum(F::Belegdatum, d);
-            return d;
-        }();
-        switch (kopfFeld(f.Name)) {
-        case TKopfFeld::jahr: wert = QString::number(datum.ToDate().year()); break;
-        case TKopfFeld::monat: wert = QString::number(datum.ToDate().month()); break;
-        case TKopfFeld::tag: wert = QString::number(datum.ToDate().day()); break;
-        case TKopfFeld::externeBelegnummer: break;
-        case TKopfFeld::keins:
-            if (auto feld = feldVon(f.Name))
-                wert = fExport->Wert(*feld);
-        }
-    }
-    DataLine.AddData(wert);
+    DataLine.AddData(exportWert(f, fExport.get()));
     return true;
 }
 
 const TImpExporterClassInfo* TConfMKImpexpJournalZeile::StaticClass()
 {
     return ConfMKImpExporterKlasse<TConfMKImpexpJournalZeile>("TConfMKImpexpJournalZeile");
+}
+
+// ---------------------------------------------------------------- the header
+
+int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden)
+{
+    TJournalImport& s = zustand();
+    const QString uid = JournalImpExporter::BelegID(l);
+    TJournalHeader kopf;
+    if (wiederverwenden && !uid.isEmpty() && uid == s.letzteHeaderUID && s.letzterKopfID > 0 && LiesID(kopf, s.letzterKopfID))
+        return kopf.fID;
+    // Without the right to book the whole import stops, not only this voucher.
+    QString grund;
+    bool darf = true, schliessen = false;
+    TfmBuchenD::DarfIchBuchen(false, grund, darf, schliessen);
+    if (!darf)
+        throw EImpExpAbortAll(grund.isEmpty() ? QStringLiteral("Buchen ist nicht erlaubt!") : grund);
+    TDateTime datum;
+    if (l.Datum(F::Belegdatum, datum) && !TBuchungsjahr::CreateByDate(datum))
+        throw EValidationViolation(QStringLiteral("Das Belegdatum (%1) liegt nicht innerhalb eines Buchungsjahres!")
+                                       .arg(datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    BuchungsImport::BelegKopfVorbereiten(kopf, l, QStringLiteral("Import"), lauf);
+    const QString nr = l.Wert(F::Belegnummer).trimmed();
+    if (nr.startsWith(QLatin1String("@AUTO@")) && kopf.fBelegart_ID != 0) {
+        // The next number of the document type, for the account the rest names (none: 0).
+        const QString ktonr = nr.mid(6).trimmed();
+        TKonto* k = ktonr.isEmpty() ? nullptr : KontoWoPB(ktonr);
+        TBelegart ba;
+        LiesID(ba, kopf.fBelegart_ID);
+        kopf.SBelegnummer(kopf.NextBelegNr(&ba, true, kopf.LBelegdatum(), k ? int32_t(k->fID) : 0));
+    }
+    kopf.GetPB()->Insert();
+    s.letzterKopfID = kopf.fID;
+    s.letzteHeaderUID = uid;
+    return kopf.fID;
+}
+
+TImpExpObject TConfMKImpexpJournalHeader::CreateRecord()
+{
+    // A bare header in a transaction of its own; the same "ID" as the header before names it.
+    KopfFuer(*zeileAusDaten(Configuration(), DataLine), zustand().lauf, true);
+    return {};
+}
+
+void TConfMKImpexpJournalHeader::ReadRecord(const TImpExpObject& rec)
+{
+    fExport.reset();
+    if (auto* r = dynamic_cast<TBaseJournalHeader*>(rec.rec)) {
+        TJournalHeader kopf;
+        if (LiesID(kopf, r->fID)) {
+            fExport = std::make_shared<TVtlBewImpLine>();
+            kopfInZeile(*fExport, kopf);
+        }
+    }
+    TConfiguratedMKImpexporter::ReadRecord(rec);
+}
+
+bool TConfMKImpexpJournalHeader::DoSpecialExportFeature(int fieldNo)
+{
+    const TImpExporterFieldConfig& f = *Configuration().FieldConfig[size_t(fieldNo)];
+    if (f.fTyp == ieftStatic)
+        return false;
+    DataLine.AddData(exportWert(f, fExport.get()));
+    return true;
+}
+
+const TImpExporterClassInfo* TConfMKImpexpJournalHeader::StaticClass()
+{
+    return ConfMKImpExporterKlasse<TConfMKImpexpJournalHeader>("TConfMKImpexpJournalHeader");
 }
 
 // ---------------------------------------------------------------- the fiscal year
@@ -457,6 +796,7 @@ TJournalImportKlammer::TJournalImportKlammer()
     if (laufend())
         throw Exception(QStringLiteral("Es läuft bereits ein Journalimport."));
     laufend() = new TJournalImport;
+    mandantMerken(*laufend());
 }
 
 TJournalImportKlammer::~TJournalImportKlammer()
@@ -497,10 +837,29 @@ TDateTime BelegdatumAusTeilen(const QString& jahr, const QString& monat, const Q
 
 int32_t AnzahlImportierteBelege() { return anzahlImportierte(); }
 
+TPrimSekOverride WaehrungstauschFuer(TDateTime datum)
+{
+    TMandantDivEinstRec* e = MandantDivEinstellung;
+    TBuchungsjahr* umstellung = e ? e->LEuroUmstBuchungsjahr() : nullptr;
+    if (!umstellung || !e->LEuroUmstellung())
+        return poStd;
+    auto bj = TBuchungsjahr::CreateByDate(datum);
+    if (!bj)
+        return poStd;
+    return double(umstellung->LBis_Datum()) <= double(bj->LBis_Datum()) ? poTrue : poFalse;
+}
+
+QString BelegID(const TVtlBewImpLine& l)
+{
+    const QString id = l.Wert(F::Beleg_ID).trimmed();
+    return id == QLatin1String("0") || id == QLatin1String("-1") || id == ieEmpty ? QString() : id;
+}
+
 } // namespace JournalImpExporter
 
 void RegistriereJournalImpExporter()
 {
     RegisterConfMKImpExporter(TConfMKImpexpJournalBJ::GetFriendlyName(), TConfMKImpexpJournalBJ::StaticClass());
     RegisterConfMKImpExporter(TConfMKImpexpJournalZeile::GetFriendlyName(), TConfMKImpexpJournalZeile::StaticClass());
+    RegisterConfMKImpExporter(TConfMKImpexpJournalHeader::GetFriendlyName(), TConfMKImpexpJournalHeader::StaticClass());
 }

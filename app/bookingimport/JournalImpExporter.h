@@ -9,6 +9,8 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/exchange/engine/ImpExpConfigured.h"
 
+#include "datamodel/services/SharedMandantKl.h"
+
 #include <functional>
 #include <memory>
 
@@ -30,8 +32,32 @@ private:
     const TVtlBewImpLine& Zeile();
     std::shared_ptr<TVtlBewImpLine> fZeile;
     std::shared_ptr<TVtlBewImpLine> fExport;
-    // The reader asked and the line continues the open voucher.
-    bool fFortsetzung = false;
+    // What the reader's question found: a new voucher, the open voucher's header named by the
+    // same "ID", or a split line continuing it on one side.
+    enum class TFortsetzung { keine, gleicheID, split };
+    TFortsetzung fFortsetzung = TFortsetzung::keine;
+};
+
+// The voucher header of a journal import ("Journal-Header"): made from the voucher's first line
+// (document type, date, number, the booking right, the fiscal year that holds the date, "@AUTO@"
+// numbers), or the header written last when the line carries the same "ID" as that one, so that
+// the lines of one exported voucher come in as one voucher again. The journal lines take their
+// headers from it; a configuration of its own writes and reads bare headers.
+class TConfMKImpexpJournalHeader : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    TImpExpObject CreateRecord() override;
+    void ReadRecord(const TImpExpObject& rec) override;
+    bool DoSpecialExportFeature(int fieldNo) override;
+    static const TImpExporterClassInfo* StaticClass();
+    static QString GetFriendlyName() { return QStringLiteral("Journal-Header"); }
+
+    // The header for a voucher whose first line is l, inserted in the caller's transaction, or
+    // (wiederverwenden) the one written last when it came with the same "ID"; its ID.
+    static int32_t KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden);
+
+private:
+    std::shared_ptr<TVtlBewImpLine> fExport;
 };
 
 // The fiscal year a journal record refers to ("Journal-Buchungsjahr"): written as its end date
@@ -76,6 +102,12 @@ namespace JournalImpExporter {
 TDateTime BelegdatumAusTeilen(const QString& jahr, const QString& monat, const QString& tag);
 // Vouchers written as new by configured journal imports since the program started.
 int32_t AnzahlImportierteBelege();
+// Whether the amounts of a voucher dated datum are read with the client's currencies swapped:
+// by the voucher's own fiscal year against the euro changeover's (the standard rule without a
+// changeover), not by the fiscal year the user works in.
+TPrimSekOverride WaehrungstauschFuer(TDateTime datum);
+// The "ID" a line gives its voucher, empty when it gives none ("", "0" or "-1").
+QString BelegID(const TVtlBewImpLine& l);
 } // namespace JournalImpExporter
 
 // Registers the classes under their friendly names (the program's start).

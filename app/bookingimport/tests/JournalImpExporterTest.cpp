@@ -66,6 +66,55 @@ protected:
         return d.AsLine();
     }
 
+    // A line of one voucher with the fields the voucher key and the amount need.
+    QString belegZeile(const char* datum, const char* art, const char* nr, const char* id, const char* soll, const char* haben, const char* brutto) const
+    {
+        return datenzeile({{F::Belegdatum, datum}, {F::Belegart, art}, {F::Belegnummer, nr}, {F::Beleg_ID, id}, {F::Soll_Konto, soll},
+                           {F::Haben_Konto, haben}, {F::Brutto, brutto}});
+    }
+    // A table configuration of the test's own through the class of the friendly name.
+    void eigeneKonfiguration(const char* name, const char* tabelle, const QString& klasse, std::initializer_list<const char*> felder_)
+    {
+        auto* t = new TImpExporterTableConfig;
+        t->DataName = QString::fromLatin1(name);
+        t->DictionaryName = QStringLiteral("Mandant");
+        t->TableName = QString::fromLatin1(tabelle);
+        t->IndexNo = 0;
+        t->NoSearch = true;
+        t->ImpExporterFriendlyClassName = klasse;
+        for (const char* n : felder_) {
+            auto* f = new TImpExporterFieldConfig;
+            f->Name = QString::fromLatin1(n);
+            t->AddFieldConfig(f);
+        }
+        konfiguration->config->AddTableConfig(t);
+        t->RegisterConfig();
+    }
+    // The values the configuration of the test's own writes for rec.
+    static QStringList eigenerExport(const char* name, TRecord& rec)
+    {
+        QByteArray out;
+        {
+            QBuffer outBuf(&out);
+            outBuf.open(QIODevice::WriteOnly);
+            TImpExporterWriteToStream w(&outBuf);
+            w.WriteOne(QString::fromLatin1(name), {&rec, nullptr}, false);
+        }
+        TDataLine l;
+        l.SetAsLine(QString::fromLatin1(out).trimmed());
+        return l.Data;
+    }
+    // A data line of a configuration of the test's own.
+    static QString eigeneZeile(const char* name, QStringList werte)
+    {
+        TDataLine d;
+        d.Deep = 1;
+        d.DataName = QString::fromLatin1(name);
+        d.Mode = dlmCreate;
+        d.Data = werte;
+        return d.AsLine();
+    }
+
     QStringList importieren(const QByteArray& text) { return TKonfigurierterImport::Importieren(text); }
     QByteArray text(const QStringList& zeilen) const { return (zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); }
 
@@ -253,43 +302,14 @@ TEST_F(JournalZeilenAustausch, AFiscalYearIsWrittenAsItsEndDateAndReadAsTheStore
 {
     // A configuration of fiscal years through the class "Journal-Buchungsjahr": the four fields
     // the class fills itself.
-    auto* t = new TImpExporterTableConfig;
-    t->DataName = QStringLiteral("BJ_TEST");
-    t->DictionaryName = QStringLiteral("Mandant");
-    t->TableName = QStringLiteral("Buchungsjahr");
-    t->IndexNo = 0;
-    t->NoSearch = true;
-    t->ImpExporterFriendlyClassName = TConfMKImpexpJournalBJ::GetFriendlyName();
-    for (const char* n : {"JAHR", "MONAT", "JAHR_MONAT", "_ALSDATUM"}) {
-        auto* f = new TImpExporterFieldConfig;
-        f->Name = QString::fromLatin1(n);
-        t->AddFieldConfig(f);
-    }
-    konfiguration->config->AddTableConfig(t);
-    t->RegisterConfig();
+    eigeneKonfiguration("BJ_TEST", "Buchungsjahr", TConfMKImpexpJournalBJ::GetFriendlyName(), {"JAHR", "MONAT", "JAHR_MONAT", "_ALSDATUM"});
 
     TBaseBuchungsjahr bj;
     ASSERT_TRUE(LiesID(bj, j2024));
-    QByteArray out;
-    {
-        QBuffer outBuf(&out);
-        outBuf.open(QIODevice::WriteOnly);
-        TImpExporterWriteToStream w(&outBuf);
-        w.WriteOne(QStringLiteral("BJ_TEST"), {&bj, nullptr}, false);
-    }
-    TDataLine l;
-    l.SetAsLine(QString::fromLatin1(out).trimmed());
-    EXPECT_EQ(l.Data, (QStringList {"2024", "12", "202412", "31.12.2024"}));
+    EXPECT_EQ(eigenerExport("BJ_TEST", bj), (QStringList {"2024", "12", "202412", "31.12.2024"}));
 
     const int vorher = bj.GetPB()->GetRecCount();
-    auto zeile = [](QStringList werte) {
-        TDataLine d;
-        d.Deep = 1;
-        d.DataName = QStringLiteral("BJ_TEST");
-        d.Mode = dlmCreate;
-        d.Data = werte;
-        return d.AsLine();
-    };
+    auto zeile = [](QStringList werte) { return eigeneZeile("BJ_TEST", werte); };
     const QStringList zeilen = {
         zeile({"", "", "202406", ""}),           // 30 June 2024
         zeile({"2023", "3", "", ""}),            // 31 March 2023
@@ -304,4 +324,259 @@ TEST_F(JournalZeilenAustausch, AFiscalYearIsWrittenAsItsEndDateAndReadAsTheStore
     EXPECT_FALSE(konfiguration->meldungen.filter(QStringLiteral("Buchungsjahr fehlt für das Datum 31.12.2026")).isEmpty())
         << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_EQ(bj.GetPB()->GetRecCount(), vorher) << "no fiscal year written";
+}
+
+TEST_F(JournalZeilenAustausch, TheSameVouchersReadAgainAreRefusedWithTheirLinesAndPostNothingTwice)
+{
+    const QStringList zeilen = {
+        belegZeile("05.03.2024", "AR", "D1", "31", "K_NR", "4000", "120,00"),
+        belegZeile("05.03.2024", "AR", "D1", "31", "K_NR", "4000", "30,00"),
+        belegZeile("06.03.2024", "BA", "D2", "32", "2800", "K_NR", "100,00"),
+    };
+    ASSERT_TRUE(importieren(text(zeilen)).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    ASSERT_EQ(koepfe().size(), 2u);
+    EXPECT_EQ(saldo(kundeKto), C("50"));
+
+    // The same file again: every voucher refused whole, with a message naming it.
+    konfiguration->meldungen.clear();
+    EXPECT_EQ(importieren(text(zeilen)), zeilen);
+    EXPECT_EQ(konfiguration->meldungen.filter(QStringLiteral("wurde bereits importiert")).size(), 2) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_FALSE(konfiguration->meldungen.filter(QStringLiteral("Beleg D1 vom 05.03.2024")).isEmpty());
+    EXPECT_EQ(koepfe().size(), 2u);
+    EXPECT_EQ(saldo(kundeKto), C("50"));
+    EXPECT_EQ(saldo(bank), C("100"));
+
+    // A voucher removed from the journal comes in again; the one still there does not.
+    TJournalHeader d2;
+    for (int32_t id : koepfe())
+        if (LiesID(d2, id) && d2.LBelegnummer().trimmed() == QLatin1String("D2"))
+            gebucht([&] { d2.GetPB()->Remove(); });
+    ASSERT_EQ(koepfe().size(), 1u);
+    EXPECT_EQ(importieren(text(zeilen)), zeilen.mid(0, 2));
+    EXPECT_EQ(koepfe().size(), 2u);
+    EXPECT_EQ(saldo(bank), C("100"));
+    EXPECT_EQ(saldo(kundeKto), C("50"));
+
+    // An "ID" that comes back after another voucher starts a voucher of its own, and both are
+    // known on the next read; the line without amounts is skipped each time.
+    const QStringList wieder = {
+        belegZeile("10.03.2024", "AR", "W1", "71", "K_NR", "4000", "10,00"),
+        belegZeile("10.03.2024", "AR", "W2", "72", "K_NR", "4000", ""),
+        belegZeile("10.03.2024", "AR", "W1", "71", "K_NR", "4000", "20,00"),
+    };
+    EXPECT_TRUE(importieren(text(wieder)).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(koepfe().size(), 4u);
+    EXPECT_EQ(importieren(text(wieder)), (QStringList {wieder[0], wieder[2]}));
+    EXPECT_EQ(koepfe().size(), 4u);
+    EXPECT_EQ(saldo(kundeKto), C("80"));
+}
+
+TEST_F(JournalZeilenAustausch, LinesWithTheSameIdAreOneVoucherAndWithoutOneTheSplitRulesOfTheClientDecide)
+{
+    konto("2710");
+    // Without an "ID": the same voucher data continue a voucher only on a side the rules allow.
+    auto zeile = [&](const char* nr, const char* id, const char* soll, const char* haben) {
+        return belegZeile("07.03.2024", "AR", nr, id, soll, haben, "10,00");
+    };
+    // Two more customers in the first one's area; an address needs a number of its own.
+    TBaseKunde erster;
+    kundeVon(kundeKto, erster);
+    int nr = 0;
+    auto einrichten = [&](int32_t konto) {
+        gebucht([&] {
+            TBaseAdresse a;
+            ASSERT_TRUE(LiesID(a, KontoWoPBID(konto)->fKunde_Adresse_ID));
+            a.SNummer(QStringLiteral("J%1").arg(++nr));
+            a.GetPB()->Update();
+            TBaseKunde kd;
+            kundeVon(konto, kd);
+            const int32_t eigenerBereich = kd.fBereich_ID;
+            kd.fBereich_ID = erster.fBereich_ID;
+            kd.GetPB()->Update();
+            TBaseBereich eigener;
+            if (eigenerBereich != erster.fBereich_ID && LiesID(eigener, eigenerBereich))
+                eigener.GetPB()->Remove();
+        });
+    };
+    einrichten(kundeKto);
+    einrichten(kunde("20002", debitoren));
+    einrichten(kunde("20003", debitoren));
+    struct Fall {
+        const char* was;
+        bool sachkontoSplit;
+        std::vector<std::array<const char*, 4>> zeilen;
+        size_t belege;
+        bool persSplit = false;
+    };
+    const std::vector<Fall> faelle = {
+        {"the same ID, no account in common", false, {{"S1", "41", "K_NR", "4000"}, {"S1", "41", "2800", "2710"}}, 1},
+        {"different IDs", false, {{"S2", "42", "K_NR", "4000"}, {"S2", "43", "K_NR", "2710"}}, 2},
+        {"the customer's side continues", false, {{"S3", "", "K_NR", "4000"}, {"S3", "", "K_NR", "2710"}, {"S3", "", "K_NR", "2800"}}, 1},
+        {"a G/L side only where the client allows it", false, {{"S4", "", "2800", "4000"}, {"S4", "", "2800", "2710"}}, 2},
+        {"a G/L side where the client allows it", true, {{"S5", "", "2800", "4000"}, {"S5", "", "2800", "2710"}}, 1},
+        {"after the debit side continued the credit side no longer does", true,
+         {{"S6", "", "2800", "4000"}, {"S6", "", "2800", "2710"}, {"S6", "", "K_NR", "2710"}}, 2},
+        {"another document number", false, {{"S7", "", "K_NR", "4000"}, {"S8", "", "K_NR", "2710"}}, 2},
+        {"the voucher key -1 starts a voucher", false, {{"S9", "-1", "K_NR", "4000"}, {"S9", "-1", "K_NR", "2710"}}, 2},
+        {"two personal accounts only where the client allows it", false, {{"SA", "", "K_NR", "20002"}, {"SA", "", "K_NR", "20003"}}, 2},
+        {"two personal accounts where the client allows it", false, {{"SB", "", "K_NR", "20002"}, {"SB", "", "K_NR", "20003"}}, 1, true},
+    };
+    const bool vorher = MandantDivEinstellung->SachkontoSplittErlaubt, vorherPers = MandantDivEinstellung->PersKontoSplitImport;
+    const auto zurueck = qScopeGuard([&] {
+        MandantDivEinstellung->SachkontoSplittErlaubt = vorher;
+        MandantDivEinstellung->PersKontoSplitImport = vorherPers;
+    });
+    for (const Fall& f : faelle) {
+        MandantDivEinstellung->SachkontoSplittErlaubt = f.sachkontoSplit;
+        MandantDivEinstellung->PersKontoSplitImport = f.persSplit;
+        QStringList text_;
+        for (const auto& z : f.zeilen)
+            text_ << zeile(z[0], z[1], z[2], z[3]);
+        const size_t davor = koepfe().size();
+        konfiguration->meldungen.clear();
+        EXPECT_TRUE(importieren(text(text_)).isEmpty()) << f.was << konfiguration->meldungen.join(u'\n').toStdString();
+        EXPECT_EQ(koepfe().size() - davor, f.belege) << f.was;
+    }
+}
+
+TEST_F(JournalZeilenAustausch, ALineWithoutAnyAmountPostsNothingUnlessTheClientImportsSuchLines)
+{
+    const QStringList zeilen = {
+        datenzeile({{F::Belegdatum, "08.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "L1"}, {F::Beleg_ID, "51"},
+                    {F::Soll_Konto, "K_NR"}, {F::Haben_Konto, "4000"}, {F::Brutto, "0,00"}, {F::Mwst, "0"}}),
+        belegZeile("08.03.2024", "AR", "L2", "52", "K_NR", "4000", "5,00"),
+        datenzeile({{F::Belegdatum, "08.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "L3"}, {F::Beleg_ID, "53"},
+                    {F::Soll_Konto, "K_NR"}, {F::Haben_Konto, "4000"}, {F::Brutto_Inland, "zehn"}}),
+    };
+    const QStringList abgelehnt = importieren(text(zeilen));
+    EXPECT_EQ(abgelehnt, QStringList {zeilen[2]}) << "an amount that is no number is an error" << konfiguration->meldungen.join(u'\n').toStdString();
+    ASSERT_EQ(koepfe().size(), 1u) << "the line without amounts made no voucher";
+    TJournalHeader h;
+    ASSERT_TRUE(LiesID(h, koepfe()[0]));
+    EXPECT_EQ(h.LBelegnummer().trimmed(), QStringLiteral("L2"));
+    EXPECT_EQ(saldo(kundeKto), C("5"));
+
+    ASSERT_NE(MandantDivEinstellung2, nullptr);
+    MandantDivEinstellung2->SBuchungOhneBetragImportieren(true);
+    const auto zurueck = qScopeGuard([] { MandantDivEinstellung2->SBuchungOhneBetragImportieren(false); });
+    importieren(text({zeilen[0]}));
+    EXPECT_EQ(koepfe().size(), 2u) << "with the client's setting the line comes in" << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(saldo(kundeKto), C("5"));
+}
+
+TEST_F(JournalZeilenAustausch, BareHeadersOfTheSameIdAreOneHeaderAndAreWrittenWithTheirId)
+{
+    ASSERT_TRUE(FindConfMKImpExporterClass(QStringLiteral("Journal-Header"))) << "registered by the program's start";
+    eigeneKonfiguration("KOPF_TEST", "Journal_Header", TConfMKImpexpJournalHeader::GetFriendlyName(),
+                        {"ID", "Belegdatum", "Belegart", "Belegnummer", "_BELEGDATUM_JAHR", "_BELEGDATUM_MONAT"});
+    auto zeile = [](QStringList werte) { return eigeneZeile("KOPF_TEST", werte); };
+    const QStringList zeilen = {
+        zeile({"7", "09.03.2024", "AR", "H1", "", ""}),
+        zeile({"7", "09.03.2024", "AR", "H1", "", ""}),            // the same ID: the same header
+        zeile({"", "09.03.2024", "AR", "H2", "", ""}),             // no ID: a header of its own each
+        zeile({"", "09.03.2024", "AR", "H2", "", ""}),
+        zeile({"8", "", "AR", "", "2024", "2"}),                   // dated 29.02.2024, numbered "2"
+        zeile({"9", "09.03.2031", "AR", "H3", "", ""}),            // outside every fiscal year
+    };
+    const QStringList abgelehnt = importieren(text(zeilen));
+    EXPECT_EQ(abgelehnt, QStringList {zeilen[5]}) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_FALSE(konfiguration->meldungen.filter(QStringLiteral("Das Belegdatum (09.03.2031) liegt nicht innerhalb eines Buchungsjahres!")).isEmpty())
+        << konfiguration->meldungen.join(u'\n').toStdString();
+    std::vector<QString> nummern;
+    for (int32_t id : koepfe()) {
+        TJournalHeader h;
+        ASSERT_TRUE(LiesID(h, id));
+        nummern.push_back(h.LBelegnummer().trimmed() + u'/' + h.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    EXPECT_EQ(nummern, (std::vector<QString> {QStringLiteral("H1/09.03.2024"), QStringLiteral("H2/09.03.2024"), QStringLiteral("H2/09.03.2024"),
+                                              QStringLiteral("2/29.02.2024")}));
+
+    // Written out: its ID, date, document type and number, and the date's parts.
+    TJournalHeader h;
+    ASSERT_TRUE(LiesID(h, koepfe()[0]));
+    EXPECT_EQ(eigenerExport("KOPF_TEST", h), (QStringList {QString::number(h.fID), "09.03.2024", "AR", "H1", "2024", "3"}));
+}
+
+TEST_F(JournalZeilenAustausch, AVouchersAmountsAreReadInTheCurrenciesOfItsOwnFiscalYearAroundTheEuroChangeover)
+{
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    const int32_t vorherJahr = MandantDivEinstellung->LEuroUmstBuchungsjahr_ID();
+    const bool vorherAn = MandantDivEinstellung->LEuroUmstellung();
+    const auto zurueck = qScopeGuard([&] {
+        MandantDivEinstellung->SEuroUmstBuchungsjahr_ID(vorherJahr);
+        MandantDivEinstellung->SEuroUmstellung(vorherAn);
+    });
+    auto bj = TBuchungsjahr::CreateByDate(datum(2024, 6, 1));
+    ASSERT_TRUE(bj);
+    struct Fall {
+        bool an;
+        bool mitJahr;
+        TDateTime belegdatum;
+        TPrimSekOverride erwartet;
+    };
+    for (const Fall& f : {Fall {true, true, datum(2023, 3, 1), poFalse}, Fall {true, true, datum(2024, 3, 1), poTrue},
+                          Fall {true, true, datum(2025, 5, 1), poTrue}, Fall {false, true, datum(2025, 5, 1), poStd},
+                          Fall {true, false, datum(2025, 5, 1), poStd}, Fall {true, true, datum(2031, 1, 1), poStd}}) {
+        MandantDivEinstellung->SEuroUmstellung(f.an);
+        MandantDivEinstellung->SEuroUmstBuchungsjahr(f.mitJahr ? bj.get() : nullptr);
+        EXPECT_EQ(JournalImpExporter::WaehrungstauschFuer(f.belegdatum), f.erwartet)
+            << f.an << f.mitJahr << f.belegdatum.ToDate().toString().toStdString();
+    }
+    // The run leaves the client's currencies as it found them.
+    mandantInland->Prim_Sek_tauschen_Override = poStd;
+    MandantDivEinstellung->SEuroUmstellung(true);
+    MandantDivEinstellung->SEuroUmstBuchungsjahr(bj.get());
+    EXPECT_TRUE(importieren(text({belegZeile("01.03.2024", "AR", "E1", "61", "K_NR", "4000", "12,00")})).isEmpty())
+        << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(mandantInland->Prim_Sek_tauschen_Override, poStd);
+}
+
+TEST_F(JournalZeilenAustausch, ALinesOneCostCentreTravelsWithItAndALineSplitOverSeveralIsDistributedByItsAccount)
+{
+    koreVerteilung(erloes, {"100"});
+    const int32_t aufwand = konto("7000", saAufwand);
+    koreVerteilung(aufwand, {"60", "40"});
+    buchen(bank, erloes, "50", rechnungArt, "C1", datum(2024, 3, 12));
+    buchen(aufwand, bank, "80", rechnungArt, "C2", datum(2024, 3, 13));
+    // The cost postings the booking entry makes of both lines.
+    for (int32_t k : {erloes, aufwand})
+        for (int32_t kb : kontoBewegungen(k, 0))
+            gebucht([&] { ExtRemoteKoreBuchung2(kbLesen(kb).get(), true); });
+    // The revenue's cost centre changes after the posting: the posted line keeps K1.
+    gebucht([&] {
+        TBaseSachkontoKst a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+            if (a.fKostenstelle_ID == kst["K1"] && a.fWert == C("100")) {
+                a.fKostenstelle_ID = kst["K2"];
+                a.GetPB()->Update();
+            }
+    });
+    auto kosten = [&](int32_t k) {
+        std::vector<QString> r;
+        for (int32_t kb : kontoBewegungen(k, 0))
+            for (const QString& z : aufteilung(kb))
+                r.push_back(z);
+        return r;
+    };
+    const std::vector<QString> erloesVorher = kosten(erloes), aufwandVorher = kosten(aufwand);
+    ASSERT_EQ(erloesVorher, (std::vector<QString> {QStringLiteral("K1 -50")}));
+    ASSERT_EQ(aufwandVorher.size(), 2u);
+
+    const QByteArray datei = exportieren();
+    const qsizetype spalte = felder.indexOf(QStringLiteral("_Kostenstelle"));
+    ASSERT_GE(spalte, 0);
+    std::map<QString, QString> kst_;
+    for (const QString& z : QString::fromLatin1(datei).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        TDataLine d;
+        d.SetAsLine(z);
+        kst_[d.GetData(int(felder.indexOf(QStringLiteral("_Belegnummer"))))] = d.GetData(int(spalte));
+    }
+    EXPECT_EQ(kst_[QStringLiteral("C1")], QStringLiteral("K1"));
+    EXPECT_EQ(kst_[QStringLiteral("C2")], QString()) << "a line over two cost centres carries none";
+
+    journalLeeren();
+    EXPECT_TRUE(importieren(datei).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(kosten(erloes), erloesVorher);
+    EXPECT_EQ(kosten(aufwand), aufwandVorher);
 }

@@ -2,12 +2,19 @@
 // the journal list: the month typed into the booking entry (with VAT and a discounted payment),
 // the journal list's "Imp-/Export..." writing every line through the configuration
 // "JOURNALZEILE_BUCHUNGSDATEI", and the same command of the other client's journal list reading
-// the file. Every account of the other client ends on the balance of the first.
+// the file. Every account of the other client ends on the balance of the first, every voucher is
+// one voucher again with its tax data, and the same file read a second time posts nothing.
 
 #include "ErsterMonat.h"
 
 #include "app/booking/FJournalZeilenB.h"
+#include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/forms/FImpExporter.h"
+
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlUVA.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
@@ -15,6 +22,45 @@
 namespace erstermonat {
 class JournalZeilenAustausch : public ErsterMonat {
 protected:
+    // The taxed movements of the open client by account, VAT area, VAT-return line, country,
+    // VAT id and delivery types, with their tax added up.
+    static std::map<QString, Currency> steuerdaten()
+    {
+        std::map<QString, Currency> r;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            if (m.LMwst_Art_Nr() == maKeine)
+                continue;
+            TBaseMwstBereich b;
+            TBaseUVADetail d;
+            TBaseNation n;
+            const QString schluessel = QStringList {KontoWoPBID(m.fKonto_ID) ? KontoWoPBID(m.fKonto_ID)->LKtonr().trimmed() : QString(),
+                                                    LiesID(b, m.fMwst_Bereich_ID) ? QString::number(b.fCode) : QString(),
+                                                    LiesID(d, m.fUVA_Detail_ID) ? QString::number(d.fCode) : QString(),
+                                                    LiesID(n, m.fMwst_Nation_ID) ? n.LCode().trimmed() : QString(), m.LUIDNR().trimmed(),
+                                                    QString::number(int(m.LKU_UID_Lieferart_Nr())), QString::number(int(m.LLI_UID_Lieferart_Nr()))}
+                                           .join(u'/');
+            r[schluessel] += Currency(m.fMwst_KB);
+        }
+        return r;
+    }
+
+    // The open items of the open client by account, number and date, with what is open of each.
+    static std::map<QString, Currency> offenePosten()
+    {
+        std::map<QString, Currency> r;
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+            const TbetragRec* offen = h.LSummeOffen();
+            r[QStringList {KontoWoPBID(h.fKonto_ID) ? KontoWoPBID(h.fKonto_ID)->LKtonr().trimmed() : QString(), h.LOP_Nummer().trimmed(),
+                           h.LOP_Datum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))}
+                  .join(u'/')] += offen ? offen->LBetragInland() : Currency();
+        }
+        return r;
+    }
+
     // The journal list of the main menu, its "Imp-/Export..." with the configuration of the
     // booking-file fields, one run in the extended mode on the file; the run's log.
     QStringList journalListeAustausch(TfmMainFibu& main, bool exportieren, const QString& datei)
@@ -96,7 +142,7 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
               }),
               0);
 
-    std::map<QString, Currency> salden12;
+    std::map<QString, Currency> salden12, steuer12, posten12;
     int belege12 = 0;
     QStringList exportLog;
     wiederAnmeldenErwarten();
@@ -105,6 +151,8 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
                   ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
                   ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
                   salden12 = alleSalden();
+                  steuer12 = steuerdaten();
+                  posten12 = offenePosten();
                   belege12 = belege();
                   exportLog = journalListeAustausch(main, true, datei);
                   EXPECT_EQ(ui.services.Pending(), 0);
@@ -118,9 +166,37 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
     ASSERT_EQ(salden12.at(QString::fromLatin1(m().umsatzsteuer)), -s.steuer());
     ASSERT_EQ(salden12.at(QString::fromLatin1(m().vorsteuer)), s.vorsteuer);
 
-    std::map<QString, Currency> salden13;
-    int belege13 = 0;
-    QStringList importLog;
+    // The file carries the VAT areas of the taxed G/L sides.
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(steuer12.empty());
+        TDataLine zeile;
+        int mitBereich = 0;
+        const QStringList felder = [] {
+            QStringList n;
+            const auto cfg = TfmImpExporter::CreateImpExpConfig(QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg"));
+            for (const auto& t : cfg->TableConfig)
+                if (t->DataName == QLatin1String("JOURNALZEILE_BUCHUNGSDATEI"))
+                    for (const auto& f : t->FieldConfig)
+                        n << f->Name.toUpper();
+            return n;
+        }();
+        const qsizetype sollBereich = felder.indexOf(QStringLiteral("_SOLL_MWST_BEREICH_CODE")), habenBereich = felder.indexOf(QStringLiteral("_HABEN_MWST_BEREICH_CODE"));
+        ASSERT_GE(sollBereich, 0);
+        for (const QByteArray& z : f.readAll().split('\n')) {
+            if (z.trimmed().isEmpty())
+                continue;
+            zeile.SetAsLine(QString::fromLatin1(z.trimmed()));
+            mitBereich += !zeile.GetData(int(sollBereich)).isEmpty() || !zeile.GetData(int(habenBereich)).isEmpty();
+        }
+        EXPECT_GT(mitBereich, 0);
+    }
+
+    std::map<QString, Currency> salden13, steuer13, posten13, salden13b;
+    int belege13 = 0, belege13b = 0;
+    QStringList importLog, zweiterLog;
+    const QString fehlerDatei = datei.left(datei.lastIndexOf(u'.')) + QStringLiteral(".ERR");
     wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_TRUE(dbMandant->fLocation.contains(QStringLiteral("Zweite"))) << "client 13 is open";
@@ -130,12 +206,17 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
                   importLog = journalListeAustausch(main, false, datei);
                   EXPECT_EQ(ui.services.Pending(), 0);
                   salden13 = alleSalden();
+                  steuer13 = steuerdaten();
+                  posten13 = offenePosten();
                   belege13 = belege();
+                  ASSERT_FALSE(QFileInfo::exists(fehlerDatei)) << importLog.join(u'\n').toStdString();
+                  // The same file once more: every voucher is refused as imported already.
+                  zweiterLog = journalListeAustausch(main, false, datei);
+                  salden13b = alleSalden();
+                  belege13b = belege();
               }),
               0);
-    EXPECT_FALSE(QFileInfo::exists(datei.left(datei.lastIndexOf(u'.')) + QStringLiteral(".ERR"))) << importLog.join(u'\n').toStdString();
-    EXPECT_GE(belege13, int(m().belege.size()));
-    EXPECT_LE(belege13, belege12);
+    EXPECT_EQ(belege13, belege12) << "every voucher one voucher again, by its ID";
     ASSERT_EQ(salden13.size(), salden12.size()) << "the same accounts";
     int bewegt = 0;
     for (const auto& [nr, saldo] : salden12) {
@@ -143,6 +224,18 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
         bewegt += saldo != Currency();
     }
     EXPECT_GE(bewegt, 6) << "revenue, tax, customer, vendor, bank and cash moved";
+    EXPECT_EQ(steuer13, steuer12) << "the tax data of every taxed movement";
+    EXPECT_FALSE(posten12.empty());
+    EXPECT_EQ(posten13, posten12) << "every open item by its number and date, with what is open of it";
+
+    EXPECT_EQ(belege13b, belege13) << zweiterLog.join(u'\n').toStdString();
+    EXPECT_EQ(salden13b, salden13);
+    EXPECT_EQ(zweiterLog.filter(QStringLiteral("wurde bereits importiert")).size(), belege12) << zweiterLog.join(u'\n').toStdString();
+    QFile fehler(fehlerDatei);
+    ASSERT_TRUE(fehler.open(QIODevice::ReadOnly)) << "the refused lines are kept";
+    QFile quelle(datei);
+    ASSERT_TRUE(quelle.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fehler.readAll().split('\n').size(), quelle.readAll().split('\n').size()) << "every line of the file refused";
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, JournalZeilenAustausch, ::testing::Values(oesterreich(), deutschland()),
