@@ -1135,6 +1135,8 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miGenerateImportExportIniDateien"), [](TfmMainFibu*) { IniText::ErstelleIniVorlagen(); });
     // app/initext: "von Veltara-Fibu..." imports the table files of a folder through the entry forms.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraFibu"), [](TfmMainFibu*) { FImport::Oeffnen(); });
+    // app/initext: "DosVoZi-Import..." takes over the older merchandise program's FP and FK files.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportSonstigeDosVoZiImport"), [](TfmMainFibu*) { FImport::Oeffnen(TfmImport::dzFakt); });
     FMainFibuModulBefehle().insert(QStringLiteral("miCustomImportExport"), [](TfmMainFibu*) { FImportExportIniConfig::Oeffnen(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},

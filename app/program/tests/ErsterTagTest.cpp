@@ -2497,7 +2497,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miEAbernahme", "Modal: fmEAUebernahme"},
     {"miExtrasImportStammdatenVonVeltaraVozi", "Datei: Import Stammdaten von VOZI"},
     {"miExtrasImportStammdatenVonVeltaraFibu", "Modal: fmImport"},
-    {"miExtrasImportSonstigeDosVoZiImport", "nicht verfügbar"},
+    {"miExtrasImportSonstigeDosVoZiImport", "Modal: fmImport"},
     {"miDosVoZiUeberleitung", "Modal: fmVoziUebernahme"},
     {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},
     {"miImportRechnungen", "nicht verfügbar"},

@@ -1,0 +1,532 @@
+#include "app/initext/DosImport.h"
+
+#include "app/services/QxrLibText.h"
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccStatus.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/utils/UIDNRPruefen.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
+
+#include <memory>
+#include <vector>
+
+namespace IniText {
+
+namespace {
+
+QStringList ZeileLesen(QByteArray roh)
+{
+    while (roh.endsWith('\n') || roh.endsWith('\r'))
+        roh.chop(1);
+    QStringList w = OemZuAnsi(roh).split(u'\t');
+    for (QString& x : w)
+        x = x.trimmed();
+    return w;
+}
+
+int Abschnitt(const QStringList& beschreibung, const QString& kopf, int ab)
+{
+    for (int i = ab; i < beschreibung.size(); ++i)
+        if (beschreibung.at(i).trimmed().compare(kopf, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Fehlerdialog(const QString& text, TMsgDlgType art = mtError) { UiServices().MessageDlg(text, art, MsgBtn(mbOK), 0); }
+
+// The entry of a field list whose name is the field (case-insensitive).
+const QString* FeldEintrag(const QStringList& felder, const QString& feld, QString& wert)
+{
+    for (const QString& e : felder)
+        if (EintragName(e).compare(feld, Qt::CaseInsensitive) == 0) {
+            wert = EintragWert(e);
+            return &e;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+bool IstDosBewegungsart(const QString& art)
+{
+    static const QStringList arten {QStringLiteral("Journal"),      QStringLiteral("Kore-Journal"), QStringLiteral("OP-Journal"),
+                                    QStringLiteral("Uva"),          QStringLiteral("Kore-Budget"),  QStringLiteral("Konto-Budget"),
+                                    QStringLiteral("EB-Buchung"),   QStringLiteral("Umlage")};
+    return arten.contains(art);
+}
+
+int SektionPruefen(const QStringList& beschreibung, int sektion, const QString& feld, const QString& erwartet, const QStringList& werte,
+                   TImportProtokoll& protokoll)
+{
+    const QStringList felder = FelderZerlegen(SektionAb(beschreibung, sektion).felder);
+    QString spec;
+    if (!FeldEintrag(felder, feld, spec)) {
+        protokoll.Protokollieren(QStringLiteral("Fehler -> Feld \"%1\" fehlt").arg(feld));
+        return sektion;
+    }
+    bool zahl = false;
+    const int k = spec.toInt(&zahl);
+    if (!zahl) {
+        protokoll.Protokollieren(QStringLiteral("Fehler -> falsche Spalten-Nummer: %1").arg(spec));
+        return sektion;
+    }
+    // werte[0] is the kind: column k of the table file is value k + 1 of the line.
+    if (werte.size() == k || (k < werte.size() && werte.at(k).trimmed().compare(erwartet, Qt::CaseInsensitive) == 0))
+        return sektion;
+    return Abschnitt(beschreibung, beschreibung.at(sektion).trimmed(), sektion + 1);
+}
+
+int AufsplittenDosDatei(const TDosSplit& s)
+{
+    TImportProtokoll& p = *s.protokoll;
+    const QString name = QFileInfo(s.dosDatei).fileName();
+    QFile ein(s.dosDatei);
+    if (!ein.open(QIODevice::ReadOnly)) {
+        p.Protokollieren(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(QDir::toNativeSeparators(s.dosDatei)));
+        Fehlerdialog(QStringLiteral("Beim Aufsplitten der Zar-IDIZ-Import-Datei für Mandant \"%1\" sind Fehler aufgetreten!\r\nDer Import wurde abgebrochen.")
+                         .arg(s.mandant));
+        return -1;
+    }
+    for (const QString& n : QDir(s.ordner).entryList(QDir::Files))
+        QFile::remove(s.ordner + n);
+    bool firma = !s.firmaPflicht;
+    int ergebnis = 0;
+    // One open file per table file name, in the order they were begun.
+    std::vector<std::unique_ptr<QFile>> dateien;
+    QHash<QString, QFile*> nachName;
+    std::unique_ptr<QFile> bewegungen;
+    const auto schreiben = [&](QFile& f, const QString& text) {
+        const QByteArray b = StrToAnsi(text) + "\r\n";
+        if (f.write(b) != b.size())
+            throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(QDir::toNativeSeparators(f.fileName())));
+    };
+    try {
+        int zaehler = 0;
+        while (!ein.atEnd() && ergebnis == 0) {
+            const QByteArray roh = ein.readLine();
+            if (roh.trimmed().isEmpty())
+                continue;
+            ++zaehler;
+            if (s.fortschritt)
+                s.fortschritt(zaehler);
+            const QStringList werte = ZeileLesen(roh);
+            if (werte.size() < 2) {
+                p.Protokollieren(QStringLiteral("Ungültiges Datenformat der DosFiBu-Import-Datei \"%1\"").arg(QDir::toNativeSeparators(s.dosDatei)));
+                ergebnis = -1;
+                break;
+            }
+            const QString art = werte.at(0);
+            if (IstDosBewegungsart(art)) {
+                // The standard booking format reads ";"-separated lines in the program's code page.
+                if (!s.bewegungsDatei.isEmpty()) {
+                    if (werte.mid(1).join(QString()).contains(u';')) {
+                        p.Protokollieren(QStringLiteral("Fehler -> Zeile %1: ein Wert der Bewegungszeile enthält \";\"").arg(zaehler));
+                        ergebnis = -1;
+                        break;
+                    }
+                    if (!bewegungen) {
+                        bewegungen = std::make_unique<QFile>(s.bewegungsDatei);
+                        if (!bewegungen->open(QIODevice::WriteOnly | QIODevice::Truncate))
+                            throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden").arg(QDir::toNativeSeparators(s.bewegungsDatei)));
+                    }
+                    schreiben(*bewegungen, werte.join(u';'));
+                }
+                continue;
+            }
+            if (art.compare(QLatin1String("Firma"), Qt::CaseInsensitive) == 0)
+                firma = true;
+            int sektion = Abschnitt(s.beschreibung, u'[' + art + u']', 0);
+            if (sektion >= 0) {
+                if (art.compare(QLatin1String("Sachkonto"), Qt::CaseInsensitive) == 0)
+                    sektion = SektionPruefen(s.beschreibung, sektion, QStringLiteral("Mwst_Art_Nr"), QStringLiteral("K"), werte, p);
+                else if (art.compare(QLatin1String("Mahnart"), Qt::CaseInsensitive) == 0)
+                    sektion = SektionPruefen(s.beschreibung, sektion, QStringLiteral("Fuer_Kunde"), QStringLiteral("1"), werte, p);
+                else if (art.compare(QLatin1String("Firma"), Qt::CaseInsensitive) == 0)
+                    sektion = SektionPruefen(s.beschreibung, sektion, QStringLiteral("Firma2"), QStringLiteral("0"), werte, p);
+            }
+            if (sektion < 0) {
+                p.Protokollieren(QStringLiteral("Tabelle \"%1\" nicht gefunden").arg(art));
+                ergebnis = -1;
+                break;
+            }
+            QString datei = SektionAb(s.beschreibung, sektion).dateiName.trimmed();
+            if (!QFileInfo(datei).fileName().contains(u'.'))
+                datei += QStringLiteral(".txt");
+            datei = s.ordner + QFileInfo(QDir::fromNativeSeparators(datei)).fileName();
+            QFile* f = nachName.value(datei);
+            if (!f) {
+                if (dateien.size() >= size_t(Tabellen().size()))
+                    throw Exception(QStringLiteral("Die DOS-Datei nennt mehr als %1 Tabellen-Dateien").arg(Tabellen().size()));
+                dateien.push_back(std::make_unique<QFile>(datei));
+                f = dateien.back().get();
+                // A name differing from an earlier one only in case is the same file here.
+                const bool neu = !QFileInfo::exists(datei);
+                if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
+                    throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden").arg(QDir::toNativeSeparators(datei)));
+                nachName.insert(datei, f);
+                if (neu && s.dateiNeu)
+                    s.dateiNeu(datei);
+            }
+            schreiben(*f, werte.mid(1).join(u'\t'));
+        }
+    } catch (const EAbortWithTransaction&) {
+        p.Protokollieren(QStringLiteral("Der Import wurde abgebrochen."));
+        Fehlerdialog(QStringLiteral("Der Import wurde abgebrochen."), mtInformation);
+        return -1;
+    } catch (const Exception& x) {
+        p.Protokollieren(x.Message());
+        ergebnis = -1;
+    }
+    dateien.clear();
+    bewegungen.reset();
+    if (ergebnis == -1) {
+        Fehlerdialog(QStringLiteral("Beim Aufsplitten der Zar-IDIZ-Import-Datei für Mandant \"%1\" sind Fehler aufgetreten!\r\nDer Import wurde abgebrochen.")
+                         .arg(s.mandant));
+        return -1;
+    }
+    if (!firma) {
+        p.Protokollieren(QStringLiteral("Die Firmen-Daten fehlen!"));
+        Fehlerdialog(QStringLiteral("Für Mandant \"%1\" fehlen die Firmen-Daten!\r\nEs wurden keine Datensätze importiert.").arg(s.mandant));
+        return -4;
+    }
+    if (s.firmaPflicht && !QFileInfo::exists(s.ordner + QStringLiteral("Firma.txt"))) {
+        Fehlerdialog(QStringLiteral("Die Firmen-Daten wurden nicht in die Dateien \"Firma.txt\" und \"Firma#.txt\" aufgesplittet!\r\nDer Import wurde abgebrochen."));
+        return -1;
+    }
+    return 0;
+}
+
+// ---- merchandise master files ----------------------------------------------------------------
+
+QString TVoziUebersetzung::wert(const QString& sektion, const QString& schluessel, bool& gefunden) const
+{
+    gefunden = false;
+    const int kopf = Abschnitt(fZeilen, u'[' + sektion + u']', 0);
+    if (kopf < 0)
+        return {};
+    for (int i = kopf + 1; i < fZeilen.size(); ++i) {
+        const QString z = fZeilen.at(i).trimmed();
+        if (z.startsWith(u'['))
+            break;
+        const qsizetype p = z.indexOf(u'=');
+        if (p > 0 && z.left(p).trimmed().compare(schluessel, Qt::CaseInsensitive) == 0) {
+            gefunden = true;
+            return z.mid(p + 1).trimmed();
+        }
+    }
+    return {};
+}
+
+QString TVoziUebersetzung::Nachschlagen(const QString& sektion, const QString& code) const
+{
+    bool gefunden = false;
+    const QString w = wert(sektion, code, gefunden);
+    return gefunden ? w : code;
+}
+
+QString TVoziUebersetzung::Code(const QString& sektion, const QString& code) const
+{
+    bool zahl = !code.isEmpty();
+    for (const QChar c : code)
+        zahl = zahl && c.isDigit();
+    bool gefunden = false;
+    if (zahl && wert(sektion, QStringLiteral("n"), gefunden).compare(QLatin1String("n+1"), Qt::CaseInsensitive) == 0)
+        return QString::number(code.toLongLong() + 1);
+    return Nachschlagen(sektion, code);
+}
+
+QString TVoziUebersetzung::Abteilung() const
+{
+    bool gefunden = false;
+    const QString w = wert(QStringLiteral("Abteilung"), QStringLiteral("Default"), gefunden);
+    return gefunden ? w : QStringLiteral("100");
+}
+
+QString ZahlartUmsetzen(const QString& code, bool lieferant)
+{
+    const QString drei = code.left(3);
+    bool ziffern = drei.size() == 3;
+    for (const QChar c : drei)
+        ziffern = ziffern && c.isDigit();
+    if (ziffern) {
+        static const char* const lief[] = {"O", "U", "E", "S", "U", "B", "P", "S", "N"};
+        static const char* const kund[] = {"O", "", "E", "", "", "B", "P", "", "N"};
+        const int n = drei.toInt();
+        return n >= 0 && n <= 8 ? QString::fromLatin1(lieferant ? lief[n] : kund[n]) : QString();
+    }
+    const QString t = drei.trimmed();
+    return t.size() == 1 && QStringLiteral("ABENOPUS").contains(t.toUpper()) ? t : QString();
+}
+
+QString LieferartUmsetzen(const QString& buchstabe, bool lieferant, bool gewuenschtLieferant)
+{
+    if (lieferant != gewuenschtLieferant)
+        return {};
+    if (buchstabe == QLatin1String("L"))
+        return QStringLiteral("O");
+    if (lieferant && (buchstabe == QLatin1String("W") || buchstabe == QLatin1String("D")))
+        return QStringLiteral("E");
+    return buchstabe;
+}
+
+namespace {
+
+struct TFpSatz {
+    QString typ, ktonr, matchcode, name1, name2, name3, strasse, nation, plz, ort, kontakt, telefon, fax, telex, swift, bereich, waehrung,
+        zahlungsbedingung, zahlart, blz, bankkonto, bankname, eigKundennr, mahnsperre, mahnspesen, verzugszinsen, geloescht, gebiet, branche,
+        anzeige, uid, lieferart, sprache, vertreter;
+    bool lieferant() const { return typ == QLatin1String("3"); }
+};
+
+TFpSatz FpLesen(const QString& z, const TVoziUebersetzung& v, const QString& nationVorgabe)
+{
+    const auto f = [&z](int pos, int len) { return z.mid(pos - 1, len).trimmed(); };
+    TFpSatz s;
+    s.typ = z.left(1);
+    s.ktonr = f(2, 9);
+    s.matchcode = f(11, 9);
+    s.name1 = f(20, 30);
+    s.name2 = f(50, 30);
+    s.name3 = f(80, 30);
+    s.strasse = f(110, 30);
+    s.nation = f(140, 3);
+    if (s.nation.isEmpty())
+        s.nation = nationVorgabe;
+    s.plz = f(143, 12);
+    s.ort = f(155, 30);
+    s.kontakt = f(215, 30);
+    s.telefon = f(245, 30);
+    s.fax = f(275, 30);
+    s.telex = f(305, 18);
+    s.swift = f(323, 12);
+    s.bereich = v.Code(QStringLiteral("Bereich"), f(335, 3));
+    s.waehrung = v.Code(QStringLiteral("Waehrung"), f(338, 3));
+    s.zahlungsbedingung = v.Code(QStringLiteral("Zahlungsbedingung"), f(341, 3));
+    // The payment kind is read as it stands: "  5" is no code.
+    s.zahlart = z.mid(343, 3);
+    s.blz = f(364, 9);
+    bool ziffern = !s.blz.isEmpty();
+    for (const QChar c : s.blz)
+        ziffern = ziffern && c.isDigit();
+    if (ziffern) {
+        while (s.blz.size() > 1 && s.blz.startsWith(u'0'))
+            s.blz.remove(0, 1);
+    }
+    s.bankkonto = f(373, 20);
+    s.bankname = f(393, 30);
+    s.eigKundennr = f(423, 15);
+    s.mahnsperre = f(438, 1);
+    s.mahnspesen = f(439, 1);
+    s.verzugszinsen = f(440, 1);
+    s.geloescht = f(441, 1);
+    s.gebiet = v.Code(QStringLiteral("Gebiet"), f(442, 3));
+    s.branche = v.Code(QStringLiteral("Branche"), f(445, 3));
+    s.anzeige = f(448, 1);
+    if (s.anzeige.size() != 1 || !QStringLiteral("123").contains(s.anzeige))
+        s.anzeige = QStringLiteral("1");
+    s.uid = CleanUpUIDNr(f(462, 20));
+    s.lieferart = f(482, 1);
+    s.sprache = v.Nachschlagen(QStringLiteral("Sprache"), f(483, 1));
+    s.vertreter = f(486, 3);
+    return s;
+}
+
+bool EndetAuf(const QString& name, std::initializer_list<const char*> enden)
+{
+    for (const char* e : enden)
+        if (name.endsWith(QLatin1String(e), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool Ist(const QString& name, const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; }
+
+// The value of a field-list entry of a row; names of the generated descriptions ("Kunde@Bereich_Code")
+// are taken like the dotted paths ("@Bereich.Code").
+QString EintragWertFuer(TTabellenTyp tt, const QString& name, const TFpSatz& s, const TVoziUebersetzung& v)
+{
+    switch (tt) {
+    case ttBank:
+        if (Ist(name, "Nation.Code"))
+            return s.nation;
+        if (Ist(name, "Bezeichnung_1"))
+            return s.bankname;
+        if (Ist(name, "Blz"))
+            return s.blz;
+        if (Ist(name, "Swiftcode"))
+            return s.swift;
+        return {};
+    case ttKunde:
+    case ttLieferant: {
+        if (Ist(name, "Nation.Code"))
+            return s.nation;
+        if (Ist(name, "Sprache.Sprache"))
+            return s.sprache;
+        const std::pair<const char*, const QString*> felder[] = {{"Matchcode", &s.matchcode}, {"Firmenname_1", &s.name1}, {"Firmenname_2", &s.name2},
+                                                                 {"Firmenname_3", &s.name3},  {"Strasse", &s.strasse},    {"Plz", &s.plz},
+                                                                 {"Ort", &s.ort},             {"Telefon_1", &s.telefon},  {"Fax", &s.fax},
+                                                                 {"Telex", &s.telex}};
+        for (const auto& [n, w] : felder)
+            if (Ist(name, n))
+                return *w;
+        if (Ist(name, "Anzeige_Firmenname"))
+            return s.anzeige;
+        if (EndetAuf(name, {"@Ktonr"}))
+            return s.ktonr;
+        if (EndetAuf(name, {"@UIDNR.UID_Nummer", "@UID_Nummer"}))
+            return s.uid;
+        if (EndetAuf(name, {"@Bereich.Code", "@Bereich_Code"}))
+            return s.bereich;
+        if (EndetAuf(name, {"@Waehrung.Code", "@Waehrung_Code"}))
+            return s.waehrung;
+        if (EndetAuf(name, {"@Zahlungsbedingung.Code", "@Zahlungsbedingung_Code"}))
+            return s.zahlungsbedingung;
+        if (EndetAuf(name, {"@Gebiet.Code", "@Gebiet_Code"}))
+            return s.gebiet;
+        if (EndetAuf(name, {"@Branche.Code", "@Branche_Code"}))
+            return s.branche;
+        if (EndetAuf(name, {"@Zahlart.short", "@Zahlart"}))
+            return ZahlartUmsetzen(s.zahlart, s.lieferant());
+        if (EndetAuf(name, {"@Adresse_Bank.Code"}))
+            return QStringLiteral("1");
+        if (EndetAuf(name, {"gang.Code", "@Preisliste.Code"}))
+            return {};
+        if (EndetAuf(name, {"@Eig_Kundennummer"}))
+            return s.eigKundennr;
+        if (EndetAuf(name, {"@Mahnsperre_Nr", "@Mahnsperre"}))
+            return s.mahnsperre;
+        if (EndetAuf(name, {"@Mahnspesenverrech"}))
+            return s.mahnspesen;
+        if (EndetAuf(name, {"@Verzugszinsenverrech"}))
+            return s.verzugszinsen;
+        if (EndetAuf(name, {"@Geloescht"}))
+            return s.geloescht;
+        if (EndetAuf(name, {"@Vertreter1.Code", "@Vertreter1_Code"}))
+            return s.vertreter;
+        return {};
+    }
+    case ttAdresseBank:
+        if (Ist(name, "Code"))
+            return QStringLiteral("1");
+        if (Ist(name, "Nation.Code") || Ist(name, "Bank_ID"))
+            return s.nation;
+        if (Ist(name, "Bank.Blz"))
+            return s.blz;
+        if (Ist(name, "Bankkonto"))
+            return s.bankkonto;
+        if (Ist(name, "Adresse_ID"))
+            return s.ktonr;
+        return {};
+    case ttAdresseUIDNR:
+        if (Ist(name, "UID_Nummer"))
+            return s.uid;
+        if (Ist(name, "Kunde_Lieferart.short") || Ist(name, "Kunde_Lieferart"))
+            return LieferartUmsetzen(s.lieferart, s.lieferant(), false);
+        if (Ist(name, "Lieferant_Lieferart.short") || Ist(name, "Lieferant_Lieferart"))
+            return LieferartUmsetzen(s.lieferart, s.lieferant(), true);
+        if (Ist(name, "Adresse_ID"))
+            return s.ktonr;
+        return {};
+    case ttAnsprechpartner:
+        if (Ist(name, "Nachname"))
+            return s.kontakt;
+        if (Ist(name, "Abteilung.Code"))
+            return v.Abteilung();
+        if (Ist(name, "Adresse_ID"))
+            return s.ktonr;
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool ZeileGilt(TTabellenTyp tt, const TFpSatz& s)
+{
+    const bool bank = !s.blz.isEmpty() && s.blz != QLatin1String("0");
+    switch (tt) {
+    case ttBank:
+        return bank;
+    case ttKunde:
+        return !s.ktonr.isEmpty() && !s.lieferant();
+    case ttLieferant:
+        return !s.ktonr.isEmpty() && s.lieferant();
+    case ttAnsprechpartner:
+        return !s.ktonr.isEmpty() && !s.kontakt.isEmpty();
+    case ttAdresseBank:
+        return !s.ktonr.isEmpty() && bank;
+    case ttAdresseUIDNR:
+        return !s.ktonr.isEmpty() && !s.uid.isEmpty();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int ConvertDosVoZi2DosFiBuDatei(const TVoziKonvertierung& k)
+{
+    TImportProtokoll& p = *k.protokoll;
+    QFile ein(k.fpDatei);
+    if (!ein.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden").arg(QDir::toNativeSeparators(k.fpDatei)));
+    QFile aus(k.dosDatei);
+    if (!aus.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden").arg(QDir::toNativeSeparators(k.dosDatei)));
+    static const TTabellenTyp arten[] = {ttBank, ttKunde, ttLieferant, ttAnsprechpartner, ttAdresseBank, ttAdresseUIDNR};
+    int fehler = 0, zaehler = 0;
+    while (!ein.atEnd()) {
+        QByteArray roh = ein.readLine();
+        while (roh.endsWith('\n') || roh.endsWith('\r'))
+            roh.chop(1);
+        if (roh.trimmed().isEmpty())
+            continue;
+        ++zaehler;
+        if (k.fortschritt)
+            k.fortschritt(zaehler);
+        const TFpSatz s = FpLesen(OemZuAnsi(roh), k.vozi, k.nationVorgabe);
+        try {
+            QByteArray zeilen;
+            for (const TTabellenInfo& t : Tabellen()) {
+                if (std::find(std::begin(arten), std::end(arten), t.TT) == std::end(arten) || !ZeileGilt(t.TT, s))
+                    continue;
+                const QString tn = QString::fromLatin1(t.TN);
+                const int kopf = Abschnitt(k.beschreibung, u'[' + tn + u']', 0);
+                if (kopf < 0)
+                    continue;
+                QStringList spalten(100);
+                for (const QString& e : FelderZerlegen(SektionAb(k.beschreibung, kopf).felder)) {
+                    const QString name = EintragName(e);
+                    QString spec = EintragWert(e);
+                    if (Ist(name, "Bank_ID"))
+                        spec = spec.section(u'/', 0, 0);
+                    const int nr = spec.trimmed().toInt();
+                    if (nr > 100)
+                        throw Exception(QStringLiteral("Fehler ??? Spalte %1 von \"%2\" liegt über 100").arg(nr).arg(name));
+                    if (nr <= 0)
+                        continue;
+                    // Tabs would shift the columns of the line.
+                    spalten[nr - 1] = EintragWertFuer(t.TT, name, s, k.vozi).trimmed().replace(u'\t', u' ');
+                }
+                QString zeile = tn + u'\t' + spalten.join(u'\t');
+                while (zeile.endsWith(u'\t') || zeile.endsWith(u' '))
+                    zeile.chop(1);
+                zeilen += AnsiZuOem(zeile) + "\r\n";
+            }
+            if (aus.write(zeilen) != zeilen.size())
+                throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden").arg(QDir::toNativeSeparators(k.dosDatei)));
+        } catch (const EInOutError&) {
+            throw;
+        } catch (const Exception& x) {
+            p.Protokollieren(QStringLiteral("Fehler bei Dos-VoZi-Konvertierung -> KNr: %1  => %2").arg(s.ktonr, x.Message()));
+            ++fehler;
+        }
+    }
+    return fehler;
+}
+
+} // namespace IniText

@@ -1,0 +1,124 @@
+// The older DOS merchandise program's files in the shipped program: "DosVoZi-Import..." converts
+// the fixed-width master records of an FP file through the DOS description into the client's
+// customers and vendors (entry forms and all), and the FK movements go through the booking import.
+
+#include "app/program/tests/ProgrammStart.h"
+
+#include "app/initext/FImport.h"
+#include "app/initext/IniTextBeschreibung.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An FP record laid out by its positions (1-based), in code page 850.
+QByteArray fpSatz(std::initializer_list<std::pair<int, const char*>> felder)
+{
+    QByteArray z(500, ' ');
+    for (const auto& [pos, text] : felder) {
+        const QByteArray t(text);
+        z.replace(pos - 1, t.size(), t);
+    }
+    return z + "\r\n";
+}
+
+// The folder of the DOS files: "dosimp" of the user's import folder (a trailing "#" cut off).
+QString dosOrdner()
+{
+    QString o = QDir::fromNativeSeparators(ProgImportOrdnerUSR);
+    if (!o.endsWith(u'/'))
+        o += u'/';
+    if (o.endsWith(QLatin1String("/#/")))
+        o.chop(2);
+    return o + QStringLiteral("dosimp/");
+}
+
+struct TPartner {
+    QString name, plz, ort;
+    bool operator==(const TPartner&) const = default;
+};
+
+template <class R>
+std::optional<TPartner> partner(const char* ktonr)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyKtonr(QString::fromLatin1(ktonr));
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() != 0 || !r.LAdresse())
+        return std::nullopt;
+    return TPartner {r.LAdresse()->LFirmenname_1().trimmed(), r.LAdresse()->LPlz().trimmed(), r.LAdresse()->LOrt().trimmed()};
+}
+
+} // namespace
+
+class DosImport : public ErsterTag {};
+
+TEST_F(DosImport, MerchandiseMasterFileBecomesCustomersAndVendorsOfTheOpenClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString ordner = dosOrdner();
+                  ASSERT_TRUE(QDir().mkpath(ordner));
+                  const QString fp = ordner + QStringLiteral("FP000001.DAT");
+                  {
+                      QFile f(fp);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      // "Müller" with ü as 0x81 and "Größ" with ö 0x94, ß 0xE1 of code page 850; a
+                      // record of type 3 without account number writes no vendor.
+                      f.write(fpSatz({{1, "1"}, {2, "200001"}, {11, "MUELLER"}, {20, "M\x81ller Handel"}, {143, "8010"}, {155, "Graz"}}));
+                      f.write(fpSatz({{1, "3"}, {2, "300001"}, {11, "GROESS"}, {20, "Gr\x94\xe1 Lieferung"}, {143, "1010"}, {155, "Wien"}}));
+                      f.write(fpSatz({{1, "3"}, {11, "OHNE"}, {20, "Ohne Konto"}}));
+                  }
+                  QStringList fehler;
+                  ui.services.ExpectModal(QStringLiteral("fmImport"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmImport*>(f);
+                      EXPECT_EQ(d->lbListHeader->text(), QStringLiteral("DOS-VoZi-Import-Dateien:"));
+                      EXPECT_EQ(d->edIniDateiName->text(), QStringLiteral("dos_imp.ini"));
+                      EXPECT_FALSE(d->cbUserIni->isEnabled());
+                      EXPECT_FALSE(d->cbMitKopfzeile->isEnabled());
+                      ASSERT_EQ(d->lxImportDateiListe->count(), 1);
+                      EXPECT_EQ(QDir::fromNativeSeparators(d->lxImportDateiListe->item(0)->text()), fp);
+                      d->cbDosFilesDelete->setChecked(false);
+                      d->cbWinFilesDelete->setChecked(false);
+                      d->lxImportDateiListe->setFocus();
+                      QTest::keyClick(d->lxImportDateiListe, Qt::Key_A, Qt::ControlModifier);
+                      ASSERT_TRUE(d->nbImport->isEnabled());
+                      QTest::mouseClick(d->nbImport, Qt::LeftButton);
+                      fehler = d->meFehlerListe->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+                      d->SetModalResult(mrCancel);
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Es wurden die Dos-VOZI-Import-Dateien importiert."), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportSonstigeDosVoZiImport"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+                  EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+
+                  EXPECT_EQ(partner<TKunde>("200001"), (TPartner {QStringLiteral("Müller Handel"), QStringLiteral("8010"), QStringLiteral("Graz")}));
+                  EXPECT_EQ(partner<TLieferant>("300001"),
+                            (TPartner {QStringLiteral("Größ Lieferung"), QStringLiteral("1010"), QStringLiteral("Wien")}));
+                  // The converted file and the split table files stay for a later look (option off).
+                  EXPECT_TRUE(QFileInfo::exists(fp));
+                  const QString mandant = ordner + QStringLiteral("%1/").arg(dbMandant ? 12 : 0, 3, 10, QChar(u'0'));
+                  EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("dosfibu.012")));
+                  EXPECT_TRUE(QFileInfo::exists(mandant + QStringLiteral("Kunde.txt")));
+                  EXPECT_TRUE(QFileInfo::exists(mandant + QStringLiteral("Liefernt.txt")));
+              }),
+              0);
+}
