@@ -2511,7 +2511,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportFormularverwaltungUebRichText", "Fenster: fmUebersetzungVonRichTextB"},
     {"miExtrasTVBDatenuebermitteln", "Bestätigen: Damit wird einer Datensicherung mit komprimierten Werten erstellt und"},
     {"miExtrasTVBDateneinlesen", "Fehler: Im Abschnitt [Pfade] der Programmeinstellungen ist kein Ordner \"AutoRuecksicherung\" eingetragen."},
-    {"miExtrasTVBDateneinlesentxt", "nicht verfügbar"},
+    {"miExtrasTVBDateneinlesentxt", "Datei: Import TVB-Daten von nicht-Veltara-Fibu"},
     {"miExtrasSonstigesArbeitsplatz", "Desktop: xdg-open"},
     {"miExtrasSonstigesBuchungsjahrKopieren", "Modal: fmBuchungsjahrKopieD"},
     {"miExtrasSonstigesKonsolidierungberechnen", "Modal: fmKonsolidierungB"},
