@@ -540,8 +540,10 @@ void TfmImport::ImportiereDosVoZiDateien()
                 protokoll.Protokollieren(x.Message());
                 n = 1;
             }
+            // The engine's errors and warnings; its progress lines stay out of the error list.
             for (const QString& m : lauf.Protokoll)
-                protokoll.Protokollieren(m);
+                if (m != QLatin1String("Starte: Import") && m != QLatin1String("Beendet: Import"))
+                    protokoll.Protokollieren(m);
             if (n < 0) {
                 r = -1;
                 break;

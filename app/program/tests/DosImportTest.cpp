@@ -8,7 +8,9 @@
 #include "app/initext/IniTextBeschreibung.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -85,6 +87,14 @@ TEST_F(DosImport, MerchandiseMasterFileBecomesCustomersAndVendorsOfTheOpenClient
                       f.write(fpSatz({{1, "3"}, {2, "300001"}, {11, "GROESS"}, {20, "Gr\x94\xe1 Lieferung"}, {143, "1010"}, {155, "Wien"}}));
                       f.write(fpSatz({{1, "3"}, {11, "OHNE"}, {20, "Ohne Konto"}}));
                   }
+                  // The movements come after the master data, so they find the new customer.
+                  const QString fk = ordner + QStringLiteral("FK000001.DAT");
+                  {
+                      QFile f(fk);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write("15.01.2026;AR;R1;1;200001;2700;100,00;;;Rechnung 1;;;;;;;\r\n"
+                              "16.01.2026;AR;R2;2;200001;2700;50,50;;;Rechnung 2;;;;;;;\r\n");
+                  }
                   QStringList fehler;
                   ui.services.ExpectModal(QStringLiteral("fmImport"), [&](TFormBase* f) {
                       auto* d = static_cast<TfmImport*>(f);
@@ -92,8 +102,9 @@ TEST_F(DosImport, MerchandiseMasterFileBecomesCustomersAndVendorsOfTheOpenClient
                       EXPECT_EQ(d->edIniDateiName->text(), QStringLiteral("dos_imp.ini"));
                       EXPECT_FALSE(d->cbUserIni->isEnabled());
                       EXPECT_FALSE(d->cbMitKopfzeile->isEnabled());
-                      ASSERT_EQ(d->lxImportDateiListe->count(), 1);
-                      EXPECT_EQ(QDir::fromNativeSeparators(d->lxImportDateiListe->item(0)->text()), fp);
+                      ASSERT_EQ(d->lxImportDateiListe->count(), 2);
+                      EXPECT_EQ(QDir::fromNativeSeparators(d->lxImportDateiListe->item(0)->text()), fk);
+                      EXPECT_EQ(QDir::fromNativeSeparators(d->lxImportDateiListe->item(1)->text()), fp);
                       d->cbDosFilesDelete->setChecked(false);
                       d->cbWinFilesDelete->setChecked(false);
                       d->lxImportDateiListe->setFocus();
@@ -113,6 +124,26 @@ TEST_F(DosImport, MerchandiseMasterFileBecomesCustomersAndVendorsOfTheOpenClient
                   EXPECT_EQ(partner<TKunde>("200001"), (TPartner {QStringLiteral("Müller Handel"), QStringLiteral("8010"), QStringLiteral("Graz")}));
                   EXPECT_EQ(partner<TLieferant>("300001"),
                             (TPartner {QStringLiteral("Größ Lieferung"), QStringLiteral("1010"), QStringLiteral("Wien")}));
+                  // The customer's debit: the two gross amounts of the FK file, 150,50.
+                  {
+                      TKonto k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(QStringLiteral("200001"));
+                      k.GetPB()->Curr();
+                      ASSERT_EQ(k.GetPB()->status(), 0);
+                      Currency soll, haben;
+                      TBaseSaldoMonat m;
+                      m.GetPB()->SetStatusFilter({4, 9});
+                      for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                          if (m.fKonto_ID == k.fID && m.fFremdwaehrung_ID == 0) {
+                              soll = soll + Currency(m.fSoll_Umsatz);
+                              haben = haben + Currency(m.fHaben_Umsatz);
+                          }
+                      EXPECT_EQ(soll, Currency::FromString(QStringLiteral("150.50")));
+                      EXPECT_EQ(haben, Currency());
+                  }
+                  // A clean movement file is gone only with the option; it was off.
+                  EXPECT_TRUE(QFileInfo::exists(fk));
                   // The converted file and the split table files stay for a later look (option off).
                   EXPECT_TRUE(QFileInfo::exists(fp));
                   const QString mandant = ordner + QStringLiteral("%1/").arg(dbMandant ? 12 : 0, 3, 10, QChar(u'0'));
