@@ -336,110 +336,75 @@ TFpSatz FpLesen(const QString& z, const TVoziUebersetzung& v, const QString& nat
     return s;
 }
 
-bool EndetAuf(const QString& name, std::initializer_list<const char*> enden)
+// A rule of the entry values: the exact field names or the name endings it covers, and its value.
+struct TRegel {
+    std::initializer_list<const char*> namen;
+    bool endung;
+    QString wert;
+};
+
+bool Passt(const QString& name, const TRegel& r)
 {
-    for (const char* e : enden)
-        if (name.endsWith(QLatin1String(e), Qt::CaseInsensitive))
+    for (const char* n : r.namen)
+        if (r.endung ? name.endsWith(QLatin1String(n), Qt::CaseInsensitive) : name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-bool Ist(const QString& name, const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; }
-
-// The value of a field-list entry of a row; names of the generated descriptions ("Kunde@Bereich_Code")
-// are taken like the dotted paths ("@Bereich.Code").
+// The value of a field-list entry of a row; a name no rule covers gets none. The generated
+// descriptions' names ("Kunde@Bereich_Code") are taken like the dotted paths ("@Bereich.Code").
 QString EintragWertFuer(TTabellenTyp tt, const QString& name, const TFpSatz& s, const TVoziUebersetzung& v)
 {
+    const auto erste = [&name](std::initializer_list<TRegel> regeln) {
+        for (const TRegel& r : regeln)
+            if (Passt(name, r))
+                return r.wert;
+        return QString();
+    };
     switch (tt) {
     case ttBank:
-        if (Ist(name, "Nation.Code"))
-            return s.nation;
-        if (Ist(name, "Bezeichnung_1"))
-            return s.bankname;
-        if (Ist(name, "Blz"))
-            return s.blz;
-        if (Ist(name, "Swiftcode"))
-            return s.swift;
-        return {};
+        return erste({{{"Nation.Code"}, false, s.nation}, {{"Bezeichnung_1"}, false, s.bankname}, {{"Blz"}, false, s.blz},
+                      {{"Swiftcode"}, false, s.swift}});
     case ttKunde:
-    case ttLieferant: {
-        if (Ist(name, "Nation.Code"))
-            return s.nation;
-        if (Ist(name, "Sprache.Sprache"))
-            return s.sprache;
-        const std::pair<const char*, const QString*> felder[] = {{"Matchcode", &s.matchcode}, {"Firmenname_1", &s.name1}, {"Firmenname_2", &s.name2},
-                                                                 {"Firmenname_3", &s.name3},  {"Strasse", &s.strasse},    {"Plz", &s.plz},
-                                                                 {"Ort", &s.ort},             {"Telefon_1", &s.telefon},  {"Fax", &s.fax},
-                                                                 {"Telex", &s.telex}};
-        for (const auto& [n, w] : felder)
-            if (Ist(name, n))
-                return *w;
-        if (Ist(name, "Anzeige_Firmenname"))
-            return s.anzeige;
-        if (EndetAuf(name, {"@Ktonr"}))
-            return s.ktonr;
-        if (EndetAuf(name, {"@UIDNR.UID_Nummer", "@UID_Nummer"}))
-            return s.uid;
-        if (EndetAuf(name, {"@Bereich.Code", "@Bereich_Code"}))
-            return s.bereich;
-        if (EndetAuf(name, {"@Waehrung.Code", "@Waehrung_Code"}))
-            return s.waehrung;
-        if (EndetAuf(name, {"@Zahlungsbedingung.Code", "@Zahlungsbedingung_Code"}))
-            return s.zahlungsbedingung;
-        if (EndetAuf(name, {"@Gebiet.Code", "@Gebiet_Code"}))
-            return s.gebiet;
-        if (EndetAuf(name, {"@Branche.Code", "@Branche_Code"}))
-            return s.branche;
-        if (EndetAuf(name, {"@Zahlart.short", "@Zahlart"}))
-            return ZahlartUmsetzen(s.zahlart, s.lieferant());
-        if (EndetAuf(name, {"@Adresse_Bank.Code"}))
-            return QStringLiteral("1");
-        if (EndetAuf(name, {"gang.Code", "@Preisliste.Code"}))
-            return {};
-        if (EndetAuf(name, {"@Eig_Kundennummer"}))
-            return s.eigKundennr;
-        if (EndetAuf(name, {"@Mahnsperre_Nr", "@Mahnsperre"}))
-            return s.mahnsperre;
-        if (EndetAuf(name, {"@Mahnspesenverrech"}))
-            return s.mahnspesen;
-        if (EndetAuf(name, {"@Verzugszinsenverrech"}))
-            return s.verzugszinsen;
-        if (EndetAuf(name, {"@Geloescht"}))
-            return s.geloescht;
-        if (EndetAuf(name, {"@Vertreter1.Code", "@Vertreter1_Code"}))
-            return s.vertreter;
-        return {};
-    }
+    case ttLieferant:
+        return erste({{{"Nation.Code"}, false, s.nation},
+                      {{"Sprache.Sprache"}, false, s.sprache},
+                      {{"Matchcode"}, false, s.matchcode},
+                      {{"Firmenname_1"}, false, s.name1},
+                      {{"Firmenname_2"}, false, s.name2},
+                      {{"Firmenname_3"}, false, s.name3},
+                      {{"Strasse"}, false, s.strasse},
+                      {{"Plz"}, false, s.plz},
+                      {{"Ort"}, false, s.ort},
+                      {{"Telefon_1"}, false, s.telefon},
+                      {{"Fax"}, false, s.fax},
+                      {{"Telex"}, false, s.telex},
+                      {{"Anzeige_Firmenname"}, false, s.anzeige},
+                      {{"@Ktonr"}, true, s.ktonr},
+                      {{"@UIDNR.UID_Nummer", "@UID_Nummer"}, true, s.uid},
+                      {{"@Bereich.Code", "@Bereich_Code"}, true, s.bereich},
+                      {{"@Waehrung.Code", "@Waehrung_Code"}, true, s.waehrung},
+                      {{"@Zahlungsbedingung.Code", "@Zahlungsbedingung_Code"}, true, s.zahlungsbedingung},
+                      {{"@Gebiet.Code", "@Gebiet_Code"}, true, s.gebiet},
+                      {{"@Branche.Code", "@Branche_Code"}, true, s.branche},
+                      {{"@Zahlart.short", "@Zahlart"}, true, ZahlartUmsetzen(s.zahlart, s.lieferant())},
+                      {{"@Adresse_Bank.Code"}, true, QStringLiteral("1")},
+                      {{"@Eig_Kundennummer"}, true, s.eigKundennr},
+                      {{"@Mahnsperre_Nr", "@Mahnsperre"}, true, s.mahnsperre},
+                      {{"@Mahnspesenverrech"}, true, s.mahnspesen},
+                      {{"@Verzugszinsenverrech"}, true, s.verzugszinsen},
+                      {{"@Geloescht"}, true, s.geloescht},
+                      {{"@Vertreter1.Code", "@Vertreter1_Code"}, true, s.vertreter}});
     case ttAdresseBank:
-        if (Ist(name, "Code"))
-            return QStringLiteral("1");
-        if (Ist(name, "Nation.Code") || Ist(name, "Bank_ID"))
-            return s.nation;
-        if (Ist(name, "Bank.Blz"))
-            return s.blz;
-        if (Ist(name, "Bankkonto"))
-            return s.bankkonto;
-        if (Ist(name, "Adresse_ID"))
-            return s.ktonr;
-        return {};
+        return erste({{{"Code"}, false, QStringLiteral("1")}, {{"Nation.Code", "Bank_ID"}, false, s.nation}, {{"Bank.Blz"}, false, s.blz},
+                      {{"Bankkonto"}, false, s.bankkonto}, {{"Adresse_ID"}, false, s.ktonr}});
     case ttAdresseUIDNR:
-        if (Ist(name, "UID_Nummer"))
-            return s.uid;
-        if (Ist(name, "Kunde_Lieferart.short") || Ist(name, "Kunde_Lieferart"))
-            return LieferartUmsetzen(s.lieferart, s.lieferant(), false);
-        if (Ist(name, "Lieferant_Lieferart.short") || Ist(name, "Lieferant_Lieferart"))
-            return LieferartUmsetzen(s.lieferart, s.lieferant(), true);
-        if (Ist(name, "Adresse_ID"))
-            return s.ktonr;
-        return {};
+        return erste({{{"UID_Nummer"}, false, s.uid},
+                      {{"Kunde_Lieferart.short", "Kunde_Lieferart"}, false, LieferartUmsetzen(s.lieferart, s.lieferant(), false)},
+                      {{"Lieferant_Lieferart.short", "Lieferant_Lieferart"}, false, LieferartUmsetzen(s.lieferart, s.lieferant(), true)},
+                      {{"Adresse_ID"}, false, s.ktonr}});
     case ttAnsprechpartner:
-        if (Ist(name, "Nachname"))
-            return s.kontakt;
-        if (Ist(name, "Abteilung.Code"))
-            return v.Abteilung();
-        if (Ist(name, "Adresse_ID"))
-            return s.ktonr;
-        return {};
+        return erste({{{"Nachname"}, false, s.kontakt}, {{"Abteilung.Code"}, false, v.Abteilung()}, {{"Adresse_ID"}, false, s.ktonr}});
     default:
         return {};
     }
@@ -502,7 +467,7 @@ int ConvertDosVoZi2DosFiBuDatei(const TVoziKonvertierung& k)
                 for (const QString& e : FelderZerlegen(SektionAb(k.beschreibung, kopf).felder)) {
                     const QString name = EintragName(e);
                     QString spec = EintragWert(e);
-                    if (Ist(name, "Bank_ID"))
+                    if (name.compare(QLatin1String("Bank_ID"), Qt::CaseInsensitive) == 0)
                         spec = spec.section(u'/', 0, 0);
                     const int nr = spec.trimmed().toInt();
                     if (nr > 100)
