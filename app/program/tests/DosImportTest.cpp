@@ -66,6 +66,26 @@ std::optional<TPartner> partner(const char* ktonr)
     return TPartner {r.LAdresse()->LFirmenname_1().trimmed(), r.LAdresse()->LPlz().trimmed(), r.LAdresse()->LOrt().trimmed()};
 }
 
+// The debit (credit) turnover of an account over its month balances.
+Currency umsatz(const char* ktonr, bool haben)
+{
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(QString::fromLatin1(ktonr));
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0)
+        return Currency::FromRaw(-1);
+    Currency summe;
+    TBaseSaldoMonat m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fKonto_ID == k.fID && m.fFremdwaehrung_ID == 0)
+            summe = summe + Currency(haben ? m.fHaben_Umsatz : m.fSoll_Umsatz);
+    return summe;
+}
+Currency sollUmsatz(const char* ktonr) { return umsatz(ktonr, false); }
+Currency habenUmsatz(const char* ktonr) { return umsatz(ktonr, true); }
+
 } // namespace
 
 class DosImport : public ErsterTag {};
@@ -125,23 +145,8 @@ TEST_F(DosImport, MerchandiseMasterFileBecomesCustomersAndVendorsOfTheOpenClient
                   EXPECT_EQ(partner<TLieferant>("300001"),
                             (TPartner {QStringLiteral("Größ Lieferung"), QStringLiteral("1010"), QStringLiteral("Wien")}));
                   // The customer's debit: the two gross amounts of the FK file, 150,50.
-                  {
-                      TKonto k;
-                      k.GetPB()->SetStatusFilter({4, 9});
-                      k.SetKeyKtonr(QStringLiteral("200001"));
-                      k.GetPB()->Curr();
-                      ASSERT_EQ(k.GetPB()->status(), 0);
-                      Currency soll, haben;
-                      TBaseSaldoMonat m;
-                      m.GetPB()->SetStatusFilter({4, 9});
-                      for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
-                          if (m.fKonto_ID == k.fID && m.fFremdwaehrung_ID == 0) {
-                              soll = soll + Currency(m.fSoll_Umsatz);
-                              haben = haben + Currency(m.fHaben_Umsatz);
-                          }
-                      EXPECT_EQ(soll, Currency::FromString(QStringLiteral("150.50")));
-                      EXPECT_EQ(haben, Currency());
-                  }
+                  EXPECT_EQ(sollUmsatz("200001"), Currency::FromString(QStringLiteral("150.50")));
+                  EXPECT_EQ(habenUmsatz("200001"), Currency());
                   // A clean movement file is gone only with the option; it was off.
                   EXPECT_TRUE(QFileInfo::exists(fk));
                   // The converted file and the split table files stay for a later look (option off).
@@ -150,6 +155,46 @@ TEST_F(DosImport, MerchandiseMasterFileBecomesCustomersAndVendorsOfTheOpenClient
                   EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("dosfibu.012")));
                   EXPECT_TRUE(QFileInfo::exists(mandant + QStringLiteral("Kunde.txt")));
                   EXPECT_TRUE(QFileInfo::exists(mandant + QStringLiteral("Liefernt.txt")));
+              }),
+              0);
+}
+
+// A movement the booking import refuses is counted: the closing warning names it, the error list
+// shows the engine's error, and the good voucher of the same file is booked.
+TEST_F(DosImport, ARefusedMovementIsCountedInTheClosingWarning)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString ordner = dosOrdner();
+                  ASSERT_TRUE(QDir().mkpath(ordner));
+                  const QString fk = ordner + QStringLiteral("FK000002.DAT");
+                  {
+                      QFile f(fk);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write("15.01.2026;AR;R1;1;2700;4000;10,00;;;gut;;;;;;;\r\n"
+                              "16.01.2026;AR;R2;2;2700;987654;20,00;;;Konto fehlt;;;;;;;\r\n");
+                  }
+                  QStringList fehler;
+                  ui.services.ExpectModal(QStringLiteral("fmImport"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmImport*>(f);
+                      ASSERT_EQ(d->lxImportDateiListe->count(), 1);
+                      d->lxImportDateiListe->setFocus();
+                      QTest::keyClick(d->lxImportDateiListe, Qt::Key_A, Qt::ControlModifier);
+                      QTest::mouseClick(d->nbImport, Qt::LeftButton);
+                      fehler = d->meFehlerListe->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+                      d->SetModalResult(mrCancel);
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Es wurden die Dos-VOZI-Import-Dateien importiert.\r\nEs ist 1 Fehler aufgetreten!"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportSonstigeDosVoZiImport"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+                  EXPECT_FALSE(fehler.isEmpty());
+                  EXPECT_TRUE(fehler.join(u'\n').contains(QStringLiteral("987654"))) << fehler.join(u'\n').toStdString();
+                  EXPECT_EQ(sollUmsatz("2700"), Currency::FromString(QStringLiteral("10"))) << "only the good voucher";
+                  // The file with a refused voucher stays although the option to delete is on.
+                  EXPECT_TRUE(QFileInfo::exists(fk));
               }),
               0);
 }
