@@ -4,12 +4,18 @@
 
 #include "app/program/tests/ProgrammStart.h"
 
+#include "app/initext/FImport.h"
+
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +128,32 @@ TEST_F(SaldoImport, AccountsBalancesTurnoversAndBudgetsOfAClientWithoutPostings)
                   lauf(QStringLiteral("Die TVB-Daten wurden eingelesen."));
                   EXPECT_EQ(tvbEB(bank), tvbBetrag("1500"));
                   EXPECT_EQ(tvbMonat(bank, 2026, 2), (TTvbMonat {tvbBetrag("0"), tvbBetrag("250"), tvbBetrag("8.33")}));
+
+                  // Once a voucher is booked (here through the merchandise takeover), the run
+                  // refuses and leaves the balances as they are.
+                  const QString fk = tmp.file(QStringLiteral("FK000009.DAT"));
+                  {
+                      QFile f(fk);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                      f.write("15.01.2026;AR;R1;1;2700;9871;10,00;;;Beleg;;;;;;;\r\n");
+                  }
+                  ui.services.ExpectModal(QStringLiteral("fmImport"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmImport*>(f);
+                      d->edPfadName->setText(QDir::toNativeSeparators(tmp.file(QString())));
+                      d->lxImportDateiListe->setFocus();
+                      QTest::keyClick(d->lxImportDateiListe, Qt::Key_A, Qt::ControlModifier);
+                      QTest::mouseClick(d->nbImport, Qt::LeftButton);
+                      d->SetModalResult(mrCancel);
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Es wurden die Dos-VOZI-Import-Dateien importiert."), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportSonstigeDosVoZiImport"))->trigger();
+                  QApplication::processEvents();
+                  ASSERT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const TTvbMonat vorher = tvbMonat(bank, 2026, 1);
+                  EXPECT_EQ(vorher, (TTvbMonat {tvbBetrag("100"), tvbBetrag("10"), tvbBetrag("8.33")})) << "the voucher credits the account 10,00";
+                  lauf(QStringLiteral("Es dürfen keine Buchungen vorhanden sein!"));
+                  EXPECT_EQ(tvbMonat(bank, 2026, 1), vorher);
+                  EXPECT_EQ(tvbEB(bank), tvbBetrag("1500"));
               }),
               0);
 }
