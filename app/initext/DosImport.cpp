@@ -60,12 +60,44 @@ bool IstDosBewegungsart(const QString& art)
     return arten.contains(art);
 }
 
-int SektionPruefen(const QStringList& beschreibung, int sektion, const QString& feld, const QString& erwartet, const QStringList& werte,
-                   TImportProtokoll& protokoll)
+namespace {
+
+// What a split asks of the description per line, read once per section.
+struct TSektionsCache {
+    const QStringList& beschreibung;
+    QHash<QString, int> erste;       // kind (lower case) -> its first section, -1 for none
+    QHash<int, QStringList> felder;  // section -> its field list
+    QHash<int, int> naechste;        // section -> the next section of its header, -1 for none
+    QHash<int, QString> datei;       // section -> its table file's name
+
+    int Erste(const QString& art)
+    {
+        const QString k = art.toLower();
+        auto it = erste.find(k);
+        if (it == erste.end())
+            it = erste.insert(k, Abschnitt(beschreibung, u'[' + art + u']', 0));
+        return *it;
+    }
+    const QStringList& Felder(int sektion)
+    {
+        auto it = felder.find(sektion);
+        if (it == felder.end())
+            it = felder.insert(sektion, FelderZerlegen(SektionAb(beschreibung, sektion).felder));
+        return *it;
+    }
+    int Naechste(int sektion)
+    {
+        auto it = naechste.find(sektion);
+        if (it == naechste.end())
+            it = naechste.insert(sektion, Abschnitt(beschreibung, beschreibung.at(sektion).trimmed(), sektion + 1));
+        return *it;
+    }
+};
+
+int SektionWaehlen(TSektionsCache& c, int sektion, const QString& feld, const QString& erwartet, const QStringList& werte, TImportProtokoll& protokoll)
 {
-    const QStringList felder = FelderZerlegen(SektionAb(beschreibung, sektion).felder);
     QString spec;
-    if (!FeldEintrag(felder, feld, spec)) {
+    if (!FeldEintrag(c.Felder(sektion), feld, spec)) {
         protokoll.Protokollieren(QStringLiteral("Fehler -> Feld \"%1\" fehlt").arg(feld));
         return sektion;
     }
@@ -78,7 +110,16 @@ int SektionPruefen(const QStringList& beschreibung, int sektion, const QString& 
     // werte[0] is the kind: column k of the table file is value k + 1 of the line.
     if (werte.size() == k || (k < werte.size() && werte.at(k).trimmed().compare(erwartet, Qt::CaseInsensitive) == 0))
         return sektion;
-    return Abschnitt(beschreibung, beschreibung.at(sektion).trimmed(), sektion + 1);
+    return c.Naechste(sektion);
+}
+
+} // namespace
+
+int SektionPruefen(const QStringList& beschreibung, int sektion, const QString& feld, const QString& erwartet, const QStringList& werte,
+                   TImportProtokoll& protokoll)
+{
+    TSektionsCache c {beschreibung, {}, {}, {}, {}};
+    return SektionWaehlen(c, sektion, feld, erwartet, werte, protokoll);
 }
 
 int AufsplittenDosDatei(const TDosSplit& s)
@@ -96,6 +137,7 @@ int AufsplittenDosDatei(const TDosSplit& s)
         QFile::remove(s.ordner + n);
     bool firma = !s.firmaPflicht;
     int ergebnis = 0;
+    TSektionsCache cache {s.beschreibung, {}, {}, {}, {}};
     // One open file per table file name, in the order they were begun.
     std::vector<std::unique_ptr<QFile>> dateien;
     QHash<QString, QFile*> nachName;
@@ -140,24 +182,28 @@ int AufsplittenDosDatei(const TDosSplit& s)
             }
             if (art.compare(QLatin1String("Firma"), Qt::CaseInsensitive) == 0)
                 firma = true;
-            int sektion = Abschnitt(s.beschreibung, u'[' + art + u']', 0);
+            int sektion = cache.Erste(art);
             if (sektion >= 0) {
                 if (art.compare(QLatin1String("Sachkonto"), Qt::CaseInsensitive) == 0)
-                    sektion = SektionPruefen(s.beschreibung, sektion, QStringLiteral("Mwst_Art_Nr"), QStringLiteral("K"), werte, p);
+                    sektion = SektionWaehlen(cache, sektion, QStringLiteral("Mwst_Art_Nr"), QStringLiteral("K"), werte, p);
                 else if (art.compare(QLatin1String("Mahnart"), Qt::CaseInsensitive) == 0)
-                    sektion = SektionPruefen(s.beschreibung, sektion, QStringLiteral("Fuer_Kunde"), QStringLiteral("1"), werte, p);
+                    sektion = SektionWaehlen(cache, sektion, QStringLiteral("Fuer_Kunde"), QStringLiteral("1"), werte, p);
                 else if (art.compare(QLatin1String("Firma"), Qt::CaseInsensitive) == 0)
-                    sektion = SektionPruefen(s.beschreibung, sektion, QStringLiteral("Firma2"), QStringLiteral("0"), werte, p);
+                    sektion = SektionWaehlen(cache, sektion, QStringLiteral("Firma2"), QStringLiteral("0"), werte, p);
             }
             if (sektion < 0) {
                 p.Protokollieren(QStringLiteral("Tabelle \"%1\" nicht gefunden").arg(art));
                 ergebnis = -1;
                 break;
             }
-            QString datei = SektionAb(s.beschreibung, sektion).dateiName.trimmed();
-            if (!QFileInfo(datei).fileName().contains(u'.'))
-                datei += QStringLiteral(".txt");
-            datei = s.ordner + QFileInfo(QDir::fromNativeSeparators(datei)).fileName();
+            auto dit = cache.datei.find(sektion);
+            if (dit == cache.datei.end()) {
+                QString d = SektionAb(s.beschreibung, sektion).dateiName.trimmed();
+                if (!QFileInfo(d).fileName().contains(u'.'))
+                    d += QStringLiteral(".txt");
+                dit = cache.datei.insert(sektion, s.ordner + QFileInfo(QDir::fromNativeSeparators(d)).fileName());
+            }
+            const QString& datei = *dit;
             QFile* f = nachName.value(datei);
             if (!f) {
                 if (dateien.size() >= size_t(Tabellen().size()))
