@@ -1,6 +1,9 @@
 #include "app/initext/FImport.h"
 
+#include "app/initext/DosImport.h"
 #include "app/initext/FExport.h"
+
+#include "app/bookingimport/StdFormatImport.h"
 
 #include "app/services/QxrLibDatei.h"
 #include "base/controls/FCustDetail.h"
@@ -11,6 +14,7 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -131,18 +135,35 @@ void TfmImport::FormShow()
     // The user's import folder; a folder "#" in it stands for the client's number.
     QString ordner = MitTrenner(QDir::fromNativeSeparators(ProgImportOrdnerUSR));
     fIniPfadName = ordner;
-    if (ordner.endsWith(QLatin1String("/#/"))) {
+    if (ordner.endsWith(QLatin1String("/#/")))
         fIniPfadName = ordner.chopped(2);
-        ordner = fIniPfadName + QStringLiteral("%1/").arg(fMandantCode, 3, 10, QChar(u'0'));
+    if (fWindowsImport && DatenZiel < dzFakt) {
+        if (fIniPfadName != ordner)
+            ordner = fIniPfadName + QStringLiteral("%1/").arg(fMandantCode, 3, 10, QChar(u'0'));
+        if (DatenZiel == dzVoZi)
+            lbListHeader->setText(QStringLiteral("WaWi-Import-Dateien:"));
+        if (AutoImportRLG == aiRLG)
+            ordner += QStringLiteral("KTOPLAN/RLG/");
+        else if (AutoImportRLG == aiRLGEA)
+            ordner += QStringLiteral("KTOPLAN/RLG-Sammel/");
+        cbDosFilesDelete->setChecked(false);
+        cbDosFilesDelete->setEnabled(false);
+    } else {
+        // The older DOS programs' files: the folder "dosimp" of the import folder.
+        cbWinFilesDelete->setChecked(true);
+        cbDosFilesDelete->setChecked(true);
+        ordner = fIniPfadName + QStringLiteral("dosimp/");
+        lbListHeader->setText(DatenZiel == dzFakt ? QStringLiteral("DOS-VoZi-Import-Dateien:") : QStringLiteral("ZAR-IdIz-Import-Dateien:"));
+        if (DatenZiel != dzFakt)
+            edPfadName->setReadOnly(true);
     }
-    if (AutoImportRLG == aiRLG)
-        ordner += QStringLiteral("KTOPLAN/RLG/");
-    else if (AutoImportRLG == aiRLGEA)
-        ordner += QStringLiteral("KTOPLAN/RLG-Sammel/");
-    cbDosFilesDelete->setChecked(false);
-    cbDosFilesDelete->setEnabled(false);
-    cbMitKopfzeile->setChecked(IstWahr(CommonWert(DateiLesen(BeschreibungsPfad(QStringLiteral("import.ini"))), QStringLiteral("MitKopfZeile"),
-                                                  QStringLiteral("n"))));
+    if (DatenZiel < dzFakt)
+        cbMitKopfzeile->setChecked(IstWahr(CommonWert(DateiLesen(BeschreibungsPfad(QStringLiteral("import.ini"))), QStringLiteral("MitKopfZeile"),
+                                                      QStringLiteral("n"))));
+    else {
+        cbMitKopfzeile->setChecked(false);
+        cbMitKopfzeile->setEnabled(false);
+    }
     edPfadName->setText(QDir::toNativeSeparators(ordner));
     edPfadNameChange();
     if (AutoImportRLG != aiNicht) {
@@ -165,7 +186,15 @@ void TfmImport::edPfadNameChange()
     const bool standard = fPfadName.compare(fIniPfadName + QStringLiteral("Default/"), Qt::CaseInsensitive) == 0
                           || fPfadName.compare(fIniPfadName + QStringLiteral("Optional/"), Qt::CaseInsensitive) == 0;
     const QString gefunden = IniDateiSuchen(Programmordner(), QStringLiteral("import*.ini"));
-    if (standard) {
+    if (DosOrdner()) {
+        // The DOS files are always read through the DOS description.
+        if (!cbUserIni->isChecked())
+            cbUserIniClick();
+        cbUserIni->setChecked(false);
+        cbUserIni->setEnabled(false);
+        if (edIniDateiName->text() != QLatin1String("dos_imp.ini"))
+            cbUserIniClick();
+    } else if (standard) {
         if (cbUserIni->isChecked())
             cbUserIni->setChecked(false);
         cbUserIni->setEnabled(false);
@@ -192,7 +221,9 @@ void TfmImport::edPfadNameChange()
 
 void TfmImport::cbUserIniClick()
 {
-    const QString name = cbUserIni->isChecked() ? IniDateiSuchen(Programmordner(), QStringLiteral("import*.ini")) : QStringLiteral("import.ini");
+    const QString name = cbUserIni->isChecked() ? IniDateiSuchen(Programmordner(), QStringLiteral("import*.ini"))
+                         : DosOrdner()          ? QStringLiteral("dos_imp.ini")
+                                                : QStringLiteral("import.ini");
     edIniDateiName->setEnabled(cbUserIni->isChecked());
     if (edIniDateiName->text() == name)
         DateilisteAnzeigen();
@@ -227,6 +258,23 @@ void TfmImport::DateilisteAnzeigen()
     }
     fSL = DateiLesen(fIniDateiName);
     cbMitKopfzeile->setChecked(IstWahr(CommonWert(fSL, QStringLiteral("MitKopfZeile"), QStringLiteral("n"))));
+    if (!fWindowsImport || DatenZiel == dzFakt) {
+        // The merchandise program's master (FP) and movement (FK) files, or the accounting
+        // program's "dosfibu.N" of clients 1 to 99999.
+        for (const QString& n : QDir(fPfadName).entryList(QDir::Files)) {
+            bool passt = false;
+            if (fWindowsImport)
+                passt = n.startsWith(QLatin1String("FP"), Qt::CaseInsensitive) || n.startsWith(QLatin1String("FK"), Qt::CaseInsensitive);
+            else if (n.startsWith(QLatin1String("dosfibu."), Qt::CaseInsensitive)) {
+                bool zahl = false;
+                const int nr = n.mid(8).toInt(&zahl);
+                passt = zahl && nr >= 1 && nr <= 99999 && !n.mid(8).startsWith(u'+') && !n.mid(8).startsWith(u'-');
+            }
+            if (passt)
+                lxImportDateiListe->addItem(QDir::toNativeSeparators(fPfadName + n));
+        }
+        return;
+    }
     // Table files the description names; the booking files and the rejected copies stay out.
     const QString text = fSL.join(u'\n');
     for (const QString& n : QDir(fPfadName).entryList(QDir::Files)) {
@@ -265,6 +313,11 @@ void TfmImport::nbImportClick()
         UiServices().MessageDlg(QStringLiteral("Der Import von DOS-Dateien ist noch nicht verfügbar."), mtInformation, MsgBtn(mbOK), 0);
         return;
     }
+    if (DatenZiel == dzFakt) {
+        lbListHeader->setText(kStandardKopf);
+        ImportiereDosVoZiDateien();
+        return;
+    }
     fWinPfadName = fPfadName;
     fLogDateiName = fWinPfadName + QStringLiteral("error.log");
     QFile::remove(fLogDateiName);
@@ -290,26 +343,67 @@ void TfmImport::nbImportClick()
     }
 }
 
+// The run's error list: continued from "error.log" of the folder, shown in the dialog.
+static void ProtokollEinrichten(TfmImport* d, TImportProtokoll& protokoll);
+
+// The wait window with its abort button around one step.
+static void MitAbbruch(const QString& text, const std::function<void()>& schritt)
+{
+    WaitStart();
+    WaitEnableAbort();
+    WaitInit(0, 100, text);
+    const auto ende = qScopeGuard([] {
+        WaitDisableAbort();
+        WaitStop();
+    });
+    schritt();
+}
+
 int TfmImport::ImportiereWinStammDateien()
 {
     TImportProtokoll protokoll;
-    protokoll.mandant = fMandantCode;
+    ProtokollEinrichten(this, protokoll);
+    const auto ende = qScopeGuard([&] {
+        if (!protokoll.eintraege.isEmpty())
+            DateiSchreiben(fLogDateiName, protokoll.eintraege);
+    });
+    return TabellenLauf(false, protokoll);
+}
+
+static void ProtokollEinrichten(TfmImport* d, TImportProtokoll& protokoll)
+{
+    protokoll.mandant = d->fMandantCode;
     // A later run in the same folder continues its error list.
-    protokoll.eintraege = DateiLesen(fLogDateiName);
-    protokoll.anzeigen = [this](const QString& m) {
-        meFehlerListe->appendPlainText(m);
-        meFehlerListe->repaint();
+    protokoll.eintraege = DateiLesen(d->fLogDateiName);
+    protokoll.anzeigen = [d](const QString& m) {
+        d->meFehlerListe->appendPlainText(m);
+        d->meFehlerListe->repaint();
     };
-    protokoll.korrigiertAnzeigen = [this] {
-        QStringList l = meFehlerListe->toPlainText().split(u'\n');
+    protokoll.korrigiertAnzeigen = [d] {
+        QStringList l = d->meFehlerListe->toPlainText().split(u'\n');
         if (!l.isEmpty())
             l.last() += QStringLiteral(" ==> korrigiert");
-        meFehlerListe->setPlainText(l.join(u'\n'));
+        d->meFehlerListe->setPlainText(l.join(u'\n'));
     };
+}
+
+bool TfmImport::DosOrdner() const
+{
+    return DatenZiel == dzFakt || fPfadName.startsWith(fIniPfadName + QStringLiteral("dosimp/"), Qt::CaseInsensitive);
+}
+
+int TfmImport::TabellenLauf(bool dos, TImportProtokoll& protokoll)
+{
     TStammImport lauf;
     TImportEinstellungen& e = lauf.einstellungen;
     CommonLesen(fSL, e.common);
-    e.kopfzeile = cbMitKopfzeile->isChecked();
+    if (dos) {
+        // The split wrote tab-separated lines in the program's code page.
+        e.common.Del = u'\t';
+        e.common.OEM2Ansi = false;
+    }
+    e.kopfzeile = !dos && cbMitKopfzeile->isChecked();
+    e.dosImport = dos && !fWindowsImport;
     e.protokoll = &protokoll;
     e.korrigieren = [](TFormCustomDetail* form) {
         form->SetModalResult(mrNone);
@@ -321,20 +415,161 @@ int TfmImport::ImportiereWinStammDateien()
     lauf.ersetzen = cbWinFilesDelete->isChecked();
     for (QListWidgetItem* i : lxImportDateiListe->selectedItems())
         lauf.gewaehlt.insert(QDir::fromNativeSeparators(i->text()));
-    lauf.tabelleBeginnt = [this](const QString& tabelle) {
-        WaitInfo(0, QStringLiteral("Importiere Tabelle \"%1\" ...").arg(tabelle));
-        Q_UNUSED(this);
-    };
+    lauf.tabelleBeginnt = [](const QString& tabelle) { WaitInfo(0, QStringLiteral("Importiere Tabelle \"%1\" ...").arg(tabelle)); };
     lxImportDateiListe->scrollToTop();
     WaitStart();
     WaitEnableAbort();
     const auto ende = qScopeGuard([&] {
         WaitDisableAbort();
         WaitStop();
-        if (!protokoll.eintraege.isEmpty())
-            DateiSchreiben(fLogDateiName, protokoll.eintraege);
     });
     return IniText::ImportiereWinStammDateien(lauf);
+}
+
+void TfmImport::ImportiereDosVoZiDateien()
+{
+    fAnzahlFehler = 0;
+    fWinPfadName = fIniPfadName + QStringLiteral("dosimp/%1/").arg(fMandantCode, 3, 10, QChar(u'0'));
+    QDir().mkpath(fWinPfadName);
+    fLogDateiName = fWinPfadName + QStringLiteral("error.log");
+    QFile::remove(fLogDateiName);
+    fVoziIniDateiName = BeschreibungsPfad(QStringLiteral("vozi.ini"));
+    const bool dosLoeschen = cbDosFilesDelete->isChecked();
+    QStringList gewaehlt;
+    for (int i = 0; i < lxImportDateiListe->count(); ++i)
+        if (lxImportDateiListe->item(i)->isSelected())
+            gewaehlt << QDir::fromNativeSeparators(lxImportDateiListe->item(i)->text());
+    const auto loeschen = [](const QString& datei) {
+        if (!QFile::remove(datei))
+            UiServices().MessageDlg(QStringLiteral("Die Dos-Import-Datei \"%1\" konnte nicht gelöscht werden").arg(QDir::toNativeSeparators(datei)),
+                                    mtError, MsgBtn(mbOK), 0);
+    };
+    const auto zweites = [](const QString& datei, QChar c) { return QFileInfo(datei).fileName().mid(1, 1).toUpper() == QString(c); };
+    int r = 0;
+    // Master data first, so that the movements find their accounts.
+    for (const QString& fp : gewaehlt) {
+        if (!zweites(fp, u'P'))
+            continue;
+        lxImportDateiListe->clear();
+        fDosVoZiDateiName = fp;
+        fDosDateiName = QFileInfo(fp).absolutePath() + QStringLiteral("/dosfibu.%1").arg(fMandantCode, 3, 10, QChar(u'0'));
+        TImportProtokoll protokoll;
+        ProtokollEinrichten(this, protokoll);
+        const auto sichern = qScopeGuard([&] {
+            if (!protokoll.eintraege.isEmpty())
+                DateiSchreiben(fLogDateiName, protokoll.eintraege);
+        });
+        TVoziKonvertierung k;
+        k.fpDatei = fp;
+        k.dosDatei = fDosDateiName;
+        k.beschreibung = fSL;
+        k.vozi = TVoziUebersetzung(DateiLesen(fVoziIniDateiName));
+        k.protokoll = &protokoll;
+        k.mandant = fMandantCode;
+        // A record without nation is of the client's own country.
+        if (mandantInland && mandantInland->Nation())
+            k.nationVorgabe = mandantInland->Nation()->Code.trimmed();
+        k.fortschritt = [](int n) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+        int konvertiert = 0;
+        try {
+            MitAbbruch(QStringLiteral("Konvertiere DOS-VoZi-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()),
+                       [&] { konvertiert = ConvertDosVoZi2DosFiBuDatei(k); });
+            fAnzahlFehler += konvertiert;
+        } catch (const EAbortWithTransaction&) {
+            protokoll.Protokollieren(QStringLiteral("Der Import wurde abgebrochen."));
+            r = -1;
+            break;
+        }
+        if (fAnzahlFehler > MaxImportFehler) {
+            UiServices().MessageDlg(QStringLiteral("Beim Konvertieren der Dos-VoZi-Import-Datei für Mandant \"%1\" sind mehr als %2 Fehler "
+                                                   "aufgetreten!\r\nDer Import wurde abgebrochen.")
+                                        .arg(fMandantCode)
+                                        .arg(MaxImportFehler),
+                                    mtError, MsgBtn(mbOK), 0);
+            return;
+        }
+        if (dosLoeschen && konvertiert == 0)
+            loeschen(fp);
+        TDosSplit split;
+        split.dosDatei = fDosDateiName;
+        split.beschreibung = fSL;
+        split.ordner = fWinPfadName;
+        split.firmaPflicht = false;
+        split.protokoll = &protokoll;
+        split.mandant = fMandantCode;
+        split.dateiNeu = [this](const QString& datei) {
+            lxImportDateiListe->addItem(QDir::toNativeSeparators(datei));
+            lxImportDateiListe->scrollToBottom();
+        };
+        split.fortschritt = [](int n) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+        int s = 0;
+        MitAbbruch(QStringLiteral("Splitte ZAR-Idiz-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()), [&] { s = AufsplittenDosDatei(split); });
+        if (s < 0)
+            return;
+        if (dosLoeschen)
+            loeschen(fDosDateiName);
+        lxImportDateiListe->selectAll();
+        r = TabellenLauf(true, protokoll);
+        if (r < 0)
+            break;
+        fAnzahlFehler += r;
+        if (fAnzahlFehler > MaxImportFehler)
+            break;
+    }
+    if (r >= 0 && fAnzahlFehler <= MaxImportFehler) {
+        TImportProtokoll protokoll;
+        ProtokollEinrichten(this, protokoll);
+        const auto sichern = qScopeGuard([&] {
+            if (!protokoll.eintraege.isEmpty())
+                DateiSchreiben(fLogDateiName, protokoll.eintraege);
+        });
+        WaitStart();
+        WaitInit(0, 100, QStringLiteral("Importiere Bewegungsdaten"));
+        const auto ende = qScopeGuard([] { WaitStop(); });
+        for (const QString& fk : gewaehlt) {
+            if (!zweites(fk, u'K'))
+                continue;
+            lxImportDateiListe->clear();
+            fDosVoZiDateiName = fk;
+            TBuchungsImportLauf lauf;
+            int n = 0;
+            try {
+                // A file with rejected vouchers stays; its rejected lines are beside it (".ERR").
+                n = ImportiereVoziDatei(fk, fVoziIniDateiName, dosLoeschen, lauf);
+            } catch (const Exception& x) {
+                protokoll.Protokollieren(x.Message());
+                n = 1;
+            }
+            // The engine's errors and warnings; its progress lines stay out of the error list.
+            for (const QString& m : lauf.Protokoll)
+                if (m != QLatin1String("Starte: Import") && m != QLatin1String("Beendet: Import"))
+                    protokoll.Protokollieren(m);
+            if (n < 0) {
+                r = -1;
+                break;
+            }
+            fAnzahlFehler += n;
+            if (fAnzahlFehler > MaxImportFehler)
+                break;
+        }
+    }
+    if (r == -2)
+        UiServices().MessageDlg(QStringLiteral("Das Import-Verzeichnis \"%1\" fehlt.\r\nEs konnten keine Bravell-Daten importiert werden.")
+                                    .arg(QDir::toNativeSeparators(fWinPfadName)),
+                                mtError, MsgBtn(mbOK), 0);
+    else if (r == -1)
+        UiServices().MessageDlg(QStringLiteral("Der Import wurde abgebrochen."), mtInformation, MsgBtn(mbOK), 0);
+    else if (fAnzahlFehler > MaxImportFehler)
+        UiServices().MessageDlg(
+            QStringLiteral("Dos-VOZI-Datei-Import beendet.\r\nEs sind mehr als %1 Fehler aufgetreten!\r\nDer Import wurde abgebrochen.").arg(MaxImportFehler),
+            mtError, MsgBtn(mbOK), 0);
+    else if (fAnzahlFehler == 0)
+        UiServices().MessageDlg(QStringLiteral("Es wurden die Dos-VOZI-Import-Dateien importiert."), mtInformation, MsgBtn(mbOK), 0);
+    else
+        UiServices().MessageDlg(QStringLiteral("Es wurden die Dos-VOZI-Import-Dateien importiert.\r\nEs %1 %2 Fehler aufgetreten!")
+                                    .arg(fAnzahlFehler == 1 ? QStringLiteral("ist") : QStringLiteral("sind"))
+                                    .arg(fAnzahlFehler),
+                                mtWarning, MsgBtn(mbOK), 0);
 }
 
 namespace FImport {

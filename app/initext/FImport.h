@@ -37,6 +37,8 @@ public:
     // The table run over the chosen files of fWinPfadName.
     int ImportiereWinStammDateien();
     void AutoImportStarten();
+    // The merchandise program's FP and FK files of the open client.
+    void ImportiereDosVoZiDateien();
 
     QLabel* lbListHeader = nullptr;
     QLineEdit* edPfadName = nullptr;
@@ -47,11 +49,16 @@ public:
     QPushButton *nbImport = nullptr, *bbEnde = nullptr;
     QAction* miAllesSelektieren = nullptr;
 
-    QString fIniDateiName, fIniPfadName, fPfadName, fWinPfadName, fLogDateiName;
+    QString fIniDateiName, fIniPfadName, fVoziIniDateiName, fPfadName, fWinPfadName, fDosDateiName, fDosVoZiDateiName, fLogDateiName;
     int fMandantCode = 0;
+    int fAnzahlFehler = 0;
     bool fWindowsImport = false;
 
 private:
+    // The folder of the older DOS programs' files (or the merchandise run).
+    bool DosOrdner() const;
+    // The table run with the settings of the dialog; dos: the split's tab-separated files.
+    int TabellenLauf(bool dos, IniText::TImportProtokoll& protokoll);
     QStringList fSL;
     bool fDateienAnzeigen = false;
 };

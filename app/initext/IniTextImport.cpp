@@ -331,6 +331,15 @@ QWidget* DatenLinkZuFeld(TFormBase* form, TMkDataSource* ds, const QString& name
     return nullptr;
 }
 
+// The form's reference field writing idFeld into the record of the data source.
+TStammVerweis* VerweisZuFeld(TFormBase* form, TMkDataSource* ds, TMkDataSource* haupt, const QString& idFeld)
+{
+    for (TStammVerweis* v : form->findChildren<TStammVerweis*>())
+        if (v->IdFeld().compare(idFeld, Qt::CaseInsensitive) == 0 && (v->quelle ? v->quelle == ds : ds == haupt))
+            return v;
+    return nullptr;
+}
+
 // Types the value into the control as the user would, its enter and exit steps around it.
 // False for a control of a class no value can be typed into.
 bool ControlSetzen(QWidget* w, const QString& feld, const QString& wert, const TIECommon& c, QString& fehlerFeld, QString& fehlerWert)
@@ -563,6 +572,24 @@ public:
                 if (!ds)
                     continue;
                 QWidget* w = DatenLinkZuFeld(form, ds, name);
+                // "Nation.Code": the code typed into the form's reference field "Nation_ID", as
+                // the user would, with what follows from it (a new role's currency).
+                if (!w && name.endsWith(QLatin1String(".Code"), Qt::CaseInsensitive)) {
+                    if (TStammVerweis* v = VerweisZuFeld(form, ds, q.ds[0], name.chopped(5) + QStringLiteral("_ID"))) {
+                        if (wert.trimmed().isEmpty())
+                            continue;
+                        v->edit->setText(wert.trimmed());
+                        if (!v->Aufloesen(false)) {
+                            p->Protokollieren(QStringLiteral("ungültiger Wert -> T: %1 F: %2 W: %3").arg(tabelle, name, wert));
+                            brauchtBenutzer = true;
+                            continue;
+                        }
+                        v->Schreiben();
+                        if (v->nachAenderung)
+                            v->nachAenderung();
+                        continue;
+                    }
+                }
                 if (w) {
                     QString gesetzt = wert;
                     if (gesetzt.isEmpty())

@@ -212,6 +212,9 @@ void AdressListen(const QStringList& liste, QStringList& kunde, QStringList& lie
                 continue;
             r << (z.quelle == quelle ? praefix + u'@' : QString()) + z.feld + u'=' + QString::number(r.size() + 1);
         }
+        // The address's nation by its code, last so that the columns before keep their numbers;
+        // a new role takes its currency from it.
+        r << QStringLiteral("Nation.Code=") + QString::number(r.size() + 1);
         return r;
     };
     kunde = bauen(QStringLiteral("dsKunde"), QStringLiteral("Kunde"));

@@ -309,6 +309,8 @@ public:
     // Chooses in the browse.
     TRecord* Waehlen();
     TRecord* Record() const { return fRec.get(); }
+    // The referring field of the form's record ("Nation_ID").
+    const QString& IdFeld() const { return fIdFeld; }
     // Writes the chosen record's ID (0 for none) into the form's record.
     void Schreiben();
     void Setzen(std::unique_ptr<TRecord> rec);

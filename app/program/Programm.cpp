@@ -2,6 +2,7 @@
 #include "app/program/Zugangsdaten.h"
 #include "app/initext/FExport.h"
 #include "app/initext/FImport.h"
+#include "app/initext/SaldoImport.h"
 #include "app/initext/FImportExportIniConfig.h"
 #include "app/initext/IniVorlagen.h"
 #include "app/services/FEMailReplace.h"
@@ -1139,6 +1140,10 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miGenerateImportExportIniDateien"), [](TfmMainFibu*) { IniText::ErstelleIniVorlagen(); });
     // app/initext: "von Veltara-Fibu..." imports the table files of a folder through the entry forms.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportStammdatenVonVeltaraFibu"), [](TfmMainFibu*) { FImport::Oeffnen(); });
+    // app/initext: "TVB-Daten einlesen (txt)..." writes accounts, opening balances, turnovers and budgets of a client without postings.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasTVBDateneinlesentxt"), [](TfmMainFibu*) { SaldoImport::Oeffnen(); });
+    // app/initext: "DosVoZi-Import..." takes over the older merchandise program's FP and FK files.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportSonstigeDosVoZiImport"), [](TfmMainFibu*) { FImport::Oeffnen(TfmImport::dzFakt); });
     FMainFibuModulBefehle().insert(QStringLiteral("miCustomImportExport"), [](TfmMainFibu*) { FImportExportIniConfig::Oeffnen(); });
     // The imports through an interface and of the fixed assets remember their file per client.
     for (const auto& [eintrag, schnittstelle] : {std::pair {"miExtrasImportausVeltaraVozi", TransferImport::TSchnittstelle::Vozi},

@@ -239,7 +239,10 @@ TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
     for (const ::IniText::TSektion& s : sektionen) {
         if (s.name == QLatin1String("Kunde")) {
             const QStringList f = ::IniText::FelderZerlegen(s.felder);
-            // The address fields, then the customer's with "Kunde@", numbered from 1 without gaps.
+            // The address fields, then the customer's with "Kunde@", numbered from 1 without gaps;
+            // the nation's code last, so that the columns before it kept their numbers.
+            ASSERT_FALSE(f.isEmpty());
+            EXPECT_EQ(::IniText::EintragName(f.last()), QStringLiteral("Nation.Code"));
             bool rolle = false;
             for (int i = 0; i < f.size(); ++i) {
                 EXPECT_EQ(::IniText::EintragWert(f.at(i)), QString::number(i + 1)) << f.at(i).toStdString();
@@ -249,7 +252,7 @@ TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
                     << n.toStdString();
                 if (n.startsWith(QLatin1String("Kunde@")))
                     rolle = true;
-                else
+                else if (i + 1 < f.size())
                     EXPECT_FALSE(rolle) << "an address field after the customer's: " << n.toStdString();
             }
             EXPECT_TRUE(rolle);
