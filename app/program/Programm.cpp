@@ -1199,6 +1199,9 @@ void Installieren()
     // voucher/archive reconciliation of the archive module.
     FMainFibuModulBefehle().insert(QStringLiteral("miBATools"),
                                    [](TfmMainFibu*) { glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegarchivTools")); });
+    // Archive diagnosis (app/services/archive): the system information shows the archive module's
+    // product and version and opens the diagnosis while the client's archive is active.
+    FSystemInfoD::BelegarchivInfo = [] { return IGenericBelegArchivInfo::ArchivInfo(); };
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
     // The delivery types read from the open client go with it: the next client reads its own.

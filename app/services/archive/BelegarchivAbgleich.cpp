@@ -1,6 +1,7 @@
 #include "app/services/archive/BelegarchivAbgleich.h"
 
 #include "app/services/archive/ArchivDokumentStatus.h"
+#include "app/services/archive/ArchivProtokoll.h"
 #include "app/services/archive/Archivista.h"
 
 #include "base/forms/Application.h"
@@ -9,6 +10,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtCore/QDir>
@@ -291,8 +293,10 @@ void TBelegarchivAbgleich::OPKorrigieren()
 
 void TBelegarchivAbgleich::ProtokollSenden()
 {
-    throw Exception(QStringLiteral("Das Senden des Abgleichprotokolls ist in dieser Version noch nicht verfügbar. Die Protokolldateien liegen in ")
-                    + TempDir());
+    ArchivProtokollMailen(filelist, QStringLiteral("Veltara FIBU Belegarchiv Abgleichprotokoll"), ArchivProtokollKopf(),
+                          [](const QString& an, const QString& betreff, const QString& text, const QStringList& dateien, const QStringList& namen) {
+                              EmailTo(an, betreff, text, &dateien, &namen, true, true);
+                          });
 }
 
 void TBelegarchivAbgleich::Schnappschuss(const QString& praefix, const QStringList& zeilen)

@@ -3,6 +3,7 @@
 // An item settled by a payment marks its invoice's document paid; bookings assign, move, give back
 // and rewrite documents, each as the archive then holds it.
 
+#include "app/services/FDBSicherungFTPDUpload.h"
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/BelegarchivAbgleich.h"
 #include "app/services/archive/tests/ArchivTestSupport.h"
@@ -10,12 +11,16 @@
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
+#include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QPushButton>
@@ -24,6 +29,15 @@
 #include <algorithm>
 
 namespace {
+
+// The lines a program writes (the independent reading of a file, e.g. a zip's names).
+QStringList QProcessAusgabe(const QString& programm, const QStringList& argumente)
+{
+    QProcess p;
+    p.start(programm, argumente);
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 class ArchivDokumentStatus : public OPAusgleichFixture {
 protected:
@@ -321,6 +335,43 @@ TEST_F(ArchivDokumentStatus, TheReconciliationListsOnlyDiscrepanciesAndTheCorrec
     QFile jhn(a.filelist[4]);
     ASSERT_TRUE(jhn.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(jhn.readAll()).contains(QStringLiteral(";DOC-9;")));
+
+    // "Protokoll senden" hands the six snapshots as one zip to the mail program for the support.
+    struct Mail : qktest::RecordingDesktop {
+        int Run(const QString& program, const QStringList& arguments, const QString& dir) override
+        {
+            const qsizetype i = arguments.indexOf(QStringLiteral("--attach"));
+            if (i >= 0 && i + 1 < arguments.size())
+                anhang = QProcessAusgabe(QStringLiteral("unzip"), {QStringLiteral("-Z1"), arguments.at(i + 1)});
+            return RecordingDesktop::Run(program, arguments, dir);
+        }
+        QStringList anhang;
+    } mail;
+    TDesktopLauncher* launcher = SetDesktopLauncher(&mail);
+    const QString support = SupportUploadEinstellungen().SupportEMail;
+    SupportUploadEinstellungen().SupportEMail = QStringLiteral("support@example.invalid");
+    const auto zurueck = qScopeGuard([&] {
+        SetDesktopLauncher(launcher);
+        SupportUploadEinstellungen().SupportEMail = support;
+    });
+    w.btnSend->click();
+    ASSERT_EQ(mail.calls.size(), 1);
+    const QStringList& aufruf = mail.calls.first();
+    EXPECT_EQ(aufruf.at(aufruf.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Veltara FIBU Belegarchiv Abgleichprotokoll"));
+    EXPECT_EQ(aufruf.last(), QStringLiteral("support@example.invalid"));
+    const QString text = aufruf.at(aufruf.indexOf(QStringLiteral("--body")) + 1);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Datum, Uhrzeit: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nFirma: ") + firmenStamm->LName_1().trimmed() + QStringLiteral("\r\nBenutzer: "))) << text.toStdString();
+    EXPECT_EQ(QFileInfo(aufruf.at(aufruf.indexOf(QStringLiteral("--attach")) + 1)).fileName(), QStringLiteral("BASyncLog.zip"));
+    QStringList erwartet;
+    for (const QString& f : a.filelist)
+        erwartet << QFileInfo(f).fileName();
+    QStringList gepackt = mail.anhang;
+    gepackt.sort();
+    erwartet.sort();
+    EXPECT_EQ(gepackt, erwartet);
+    // the packed file in the protocol folder is gone again
+    EXPECT_TRUE(QDir(a.TempDir()).entryList({QStringLiteral("Exc*")}, QDir::Files).isEmpty());
 }
 
 // Open items against documents; the journal correction never acts on the open-item search's list,
