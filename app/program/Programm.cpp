@@ -190,6 +190,7 @@
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FSystemInfoD.h"
+#include "app/devtools/FMenuDump.h"
 #include "datamodel/services/Anmeldeversuche.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -1202,6 +1203,12 @@ void Installieren()
     // Archive diagnosis (app/services/archive): the system information shows the archive module's
     // product and version and opens the diagnosis while the client's archive is active.
     FSystemInfoD::BelegarchivInfo = [] { return IGenericBelegArchivInfo::ArchivInfo(); };
+    // Menu dump (app/devtools): "Intern" > "intern" > "Menübaum exportieren" writes the main menu's
+    // tree into the log folder.
+    FMainFibuModulBefehle().insert(QStringLiteral("miDumpMenu"), [](TfmMainFibu* main) {
+        if (main && main->mmMain)
+            MenuDumpMenue(*main->mmMain);
+    });
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
     // The delivery types read from the open client go with it: the next client reads its own.
