@@ -223,6 +223,7 @@
 #include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedDatenbanken.h"
+#include "platform/DesktopLauncher.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FWaehlen.h"
@@ -1203,6 +1204,24 @@ void Installieren()
     // Archive diagnosis (app/services/archive): the system information shows the archive module's
     // product and version and opens the diagnosis while the client's archive is active.
     FSystemInfoD::BelegarchivInfo = [] { return IGenericBelegArchivInfo::ArchivInfo(); };
+    // Repair (app/repair): an interrupted update and an unreadable update state go to the repair
+    // program beside the program, started in the installation's program folder with an argument
+    // list; where it cannot be started the start says so.
+    const auto repairStarten = [](const QStringList& argumente) {
+        return DesktopLauncher().StartDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/Repair"), argumente, ProgOrdnerINST);
+    };
+    DatenbankenHooks().RepairStarten = [repairStarten] {
+        QStringList argumente {ProgOrdnerINST + QStringLiteral("Bravell"), QCoreApplication::applicationFilePath()};
+        argumente += QCoreApplication::arguments().mid(1);
+        if (!repairStarten(argumente))
+            UiServices().MessageDlg(QStringLiteral("Das Reparaturprogramm \"%1\" kann nicht gestartet werden.")
+                                        .arg(QCoreApplication::applicationDirPath() + QStringLiteral("/Repair")),
+                                    mtError, mbOKOnly, 0);
+    };
+    DatenbankenHooks().RepairMeldung = [repairStarten](const QString& titel, const QString& text) {
+        if (!repairStarten({QStringLiteral("/TITLE=") + titel, QStringLiteral("/MSG=") + text}))
+            UiServices().MessageDlg(text, mtError, mbOKOnly, 0);
+    };
     // Menu dump (app/devtools): "Intern" > "intern" > "Menübaum exportieren" writes the main menu's
     // tree into the log folder.
     FMainFibuModulBefehle().insert(QStringLiteral("miDumpMenu"), [](TfmMainFibu* main) {
@@ -1560,6 +1579,8 @@ void Entfernen()
     EAGliederungDruck::Entfernen();
     BWA::Entfernen();
     DatenbankenHooks().MandantAbgleichen = nullptr;
+    DatenbankenHooks().RepairStarten = nullptr;
+    DatenbankenHooks().RepairMeldung = nullptr;
     DatenbankenHooks().StandardDatenImportieren = nullptr;
     DatenbankenHooks().UpdateAbgeschlossen = nullptr;
     MassMessengerEntfernen();
