@@ -35,11 +35,7 @@ TEST_F(DatenbankOrdner, AMissingFolderIsAskedForAndTheStartGoesOnWithTheChosenOn
         QTest::mouseClick(static_cast<TfmDirSearch*>(f)->nbAbbrechen, Qt::LeftButton);
     });
     ui.services.ExpectMessage(QStringLiteral("System-/Fibudatenbank nicht angelegt!"), mrOk);
-    Application().ResetTerminated();
-    SetShellState(ssNotShown);
-    SetRunExitCode(0);
-    FinalizePluginConfig();
-    Programm::Starten({});
+    startenOhneMandant();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(dbMandant, nullptr);
     EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("fehlt"))));

@@ -54,12 +54,7 @@ TEST_F(Reparatur, TheStartHandsABrokenOffUpdateToTheRepairProgramWhichPutsTheDat
     TDesktopLauncher* launcherVorher = SetDesktopLauncher(&desktop);
     const auto zurueck = qScopeGuard([launcherVorher] { SetDesktopLauncher(launcherVorher); });
     ui.services.ExpectMessage(QStringLiteral("Soll der Ursprungszustand vom "), mrYes);
-    // A start as a new process would run it; it ends without opening a client.
-    Application().ResetTerminated();
-    SetShellState(ssNotShown);
-    SetRunExitCode(0);
-    FinalizePluginConfig();
-    Programm::Starten({});
+    startenOhneMandant();
     EXPECT_EQ(ui.services.Pending(), 0);
     EXPECT_EQ(dbMandant, nullptr) << "the program gives the installation to the repair program";
     ASSERT_EQ(desktop.calls.size(), 1);
