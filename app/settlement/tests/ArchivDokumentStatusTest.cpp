@@ -23,6 +23,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -372,6 +373,39 @@ TEST_F(ArchivDokumentStatus, TheReconciliationListsOnlyDiscrepanciesAndTheCorrec
     EXPECT_EQ(gepackt, erwartet);
     // the packed file in the protocol folder is gone again
     EXPECT_TRUE(QDir(a.TempDir()).entryList({QStringLiteral("Exc*")}, QDir::Files).isEmpty());
+}
+
+// "zuordnung löschen" gives the typed document its booking back; an empty field asks for one. The
+// journal list opens and closes its change lines as a whole.
+TEST_F(ArchivDokumentStatus, TheTypedDocumentLosesItsAssignmentAndTheListOpensAsAWhole)
+{
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
+    status({k1, 2, QString(), true, false, false});
+    doc("1")["FBBelegnummer"] = QStringLiteral("R1X");
+    archivtest::Attribute verwaist = archivtest::Dokument(QStringLiteral("5"), QStringLiteral("DOC-5"));
+    verwaist["MDzuordenbar"] = QStringLiteral("0");
+    verwaist["FBgebucht"] = QStringLiteral("1");
+    verwaist["FBBelegnummer"] = QStringLiteral("X5");
+    server.add(verwaist);
+
+    TfmBelegarchivTools w(functions->ArchMgr());
+    w.btnLoad->click();
+    QTreeWidgetItem* r1 = w.trJournalHeader->topLevelItemCount() > 0 ? w.trJournalHeader->topLevelItem(0) : nullptr;
+    ASSERT_NE(r1, nullptr);
+    ASSERT_GT(r1->childCount(), 0);
+    w.btnExpand->click();
+    EXPECT_TRUE(r1->isExpanded());
+    w.btnCollapse->click();
+    EXPECT_FALSE(r1->isExpanded());
+
+    ui.services.ExpectMessage(QStringLiteral("Bitte zuerst die Belegnummer des Belegs eingeben."), mrOk);
+    w.Button1->click();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    w.edExtBelegnummer->setText(QStringLiteral("DOC-5"));
+    w.Button1->click();
+    EXPECT_EQ(doc("5").value("FBgebucht"), QStringLiteral("NULL"));
+    EXPECT_EQ(doc("5").value("FBBelegnummer"), QStringLiteral("NULL"));
+    EXPECT_EQ(doc("1").value("FBBelegnummer"), QStringLiteral("R1X")) << "the other document is left alone";
 }
 
 // Open items against documents; the journal correction never acts on the open-item search's list,
