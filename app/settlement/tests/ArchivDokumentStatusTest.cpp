@@ -84,6 +84,15 @@ protected:
     }
     QVariant status(const QVariantList& p) { return glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), p); }
     // The error text of the call, empty when it raises none.
+    // A document booked in the archive that no voucher carries.
+    void verwaist(const QString& akte, const QString& barcode, const QString& belegnummer)
+    {
+        archivtest::Attribute a = archivtest::Dokument(akte, barcode);
+        a["MDzuordenbar"] = QStringLiteral("0");
+        a["FBgebucht"] = QStringLiteral("1");
+        a["FBBelegnummer"] = belegnummer;
+        server.add(a);
+    }
     template <class F>
     static QString fehler(F&& f)
     {
@@ -293,11 +302,7 @@ TEST_F(ArchivDokumentStatus, TheReconciliationListsOnlyDiscrepanciesAndTheCorrec
     // the server marks an assigned document as no longer assignable
     doc("1")["MDzuordenbar"] = QStringLiteral("0");
     // booked in the archive, but no voucher carries its barcode
-    archivtest::Attribute verwaist = archivtest::Dokument(QStringLiteral("2"), QStringLiteral("DOC-2"));
-    verwaist["MDzuordenbar"] = QStringLiteral("0");
-    verwaist["FBgebucht"] = QStringLiteral("1");
-    verwaist["FBBelegnummer"] = QStringLiteral("X7");
-    server.add(verwaist);
+    verwaist(QStringLiteral("2"), QStringLiteral("DOC-2"), QStringLiteral("X7"));
 
     TfmBelegarchivTools w(functions->ArchMgr());
     w.btnLoad->click();
@@ -382,11 +387,7 @@ TEST_F(ArchivDokumentStatus, TheTypedDocumentLosesItsAssignmentAndTheListOpensAs
     const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
     status({k1, 2, QString(), true, false, false});
     doc("1")["FBBelegnummer"] = QStringLiteral("R1X");
-    archivtest::Attribute verwaist = archivtest::Dokument(QStringLiteral("5"), QStringLiteral("DOC-5"));
-    verwaist["MDzuordenbar"] = QStringLiteral("0");
-    verwaist["FBgebucht"] = QStringLiteral("1");
-    verwaist["FBBelegnummer"] = QStringLiteral("X5");
-    server.add(verwaist);
+    verwaist(QStringLiteral("5"), QStringLiteral("DOC-5"), QStringLiteral("X5"));
 
     TfmBelegarchivTools w(functions->ArchMgr());
     w.btnLoad->click();
