@@ -86,4 +86,37 @@ TEST_F(Reparatur, TheStartHandsABrokenOffUpdateToTheRepairProgramWhichPutsTheDat
     EXPECT_TRUE(hauptfenster);
 }
 
+// An update state the start cannot read: the repair program shows the error for it, titled with
+// the program's name, and the start ends.
+TEST_F(Reparatur, AnUnreadableUpdateStateIsShownByTheRepairProgram)
+{
+    ersterStartErwarten();
+    ASSERT_EQ(starten([](TfmMainFibu&) { }), 0);
+    {
+        QFile f(ProgOrdnerINST + QStringLiteral("Update.ddd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kein Zustand");
+    }
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* launcherVorher = SetDesktopLauncher(&desktop);
+    const auto zurueck = qScopeGuard([launcherVorher] { SetDesktopLauncher(launcherVorher); });
+    startenOhneMandant();
+    EXPECT_EQ(dbMandant, nullptr);
+    ASSERT_EQ(desktop.calls.size(), 1);
+    const QStringList aufruf = desktop.calls.first();
+    EXPECT_EQ(aufruf.value(0), QCoreApplication::applicationDirPath() + QStringLiteral("/Repair"));
+    ASSERT_EQ(aufruf.size(), 3);
+    EXPECT_TRUE(aufruf.value(1).startsWith(QStringLiteral("/TITLE=")));
+    ASSERT_TRUE(aufruf.value(2).startsWith(QStringLiteral("/MSG=")));
+    const QString meldung = aufruf.value(2).mid(5);
+    EXPECT_FALSE(meldung.isEmpty());
+
+    const TRepairParameter p = RepairParameterLesen(aufruf.mid(1), aufruf.value(0), false);
+    ASSERT_FALSE(p.Hilfe);
+    ui.services.ExpectMessage(meldung, mrOk);
+    RepairAusfuehren(p);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QFile::remove(ProgOrdnerINST + QStringLiteral("Update.ddd"));
+}
+
 } // namespace
