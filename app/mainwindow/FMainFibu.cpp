@@ -4,6 +4,7 @@
 #include "app/mainwindow/FMainFibuFragen.h"
 #include "app/mainwindow/FMainFibuMenu.h"
 #include "app/shell/ComServer.h"
+#include "app/update/FDirSearch.h"
 #include "app/shell/FibuParams.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
@@ -739,30 +740,8 @@ void TfmMainFibu::DoShow()
 
 void TfmMainFibu::DatenbankOrdnerPruefen(QString& system, QString& fibu)
 {
-    if (system.isEmpty())
-        system = QStringLiteral(".\\FBSystem\\");
-    if (fibu.isEmpty())
-        fibu = QStringLiteral(".\\FBDaten\\System\\");
-    auto absolute = [](const QString& path) {
-        QString p = path;
-        p.replace(u'\\', u'/');
-        return QDir::cleanPath(QDir(ProgBasisOrdnerINST).absoluteFilePath(p)) + u'/';
-    };
-    const QString sys = absolute(system);
-    const QString fib = absolute(fibu);
-    if (QFileInfo(sys).isDir() && QFileInfo(fib).isDir())
-        return;
-    const int answer = UiServices().MessageDlg(
-        QStringLiteral("Datenbank Verzeichnis\n%1\n%2\nVerzeichnis nicht gefunden\n\n"
-                       "Mindestens ein Verzeichnis existiert nicht! Soll es erstellt werden?")
-            .arg(sys, fib),
-        mtConfirmation, mbYesNo, 0);
-    if (answer != mrYes)
+    if (!DatenbankOrdnerErfragen(ProgBasisOrdnerINST, system, fibu))
         throw EFibuMainFormCreateException(QStringLiteral("System-/Fibudatenbank nicht angelegt!"));
-    QDir().mkpath(sys);
-    QDir().mkpath(fib);
-    system = sys;
-    fibu = fib;
 }
 
 QString TfmMainFibu::MandantAnzeigeNummer(int mandant, const QString& ordner)

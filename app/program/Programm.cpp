@@ -192,6 +192,7 @@
 #include "app/services/FibuProxyMgr.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/FSystemInfoD.h"
+#include "app/devtools/FMenuDump.h"
 #include "datamodel/services/Anmeldeversuche.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -224,6 +225,7 @@
 #include "app/shell/ComServer.h"
 #include "app/shell/FMainShared.h"
 #include "app/shell/FMainSharedDatenbanken.h"
+#include "platform/DesktopLauncher.h"
 #include "app/shell/FMainSharedKomponenten.h"
 #include "app/shell/FMainSharedStatus.h"
 #include "app/shell/FWaehlen.h"
@@ -1208,6 +1210,33 @@ void Installieren()
     // voucher/archive reconciliation of the archive module.
     FMainFibuModulBefehle().insert(QStringLiteral("miBATools"),
                                    [](TfmMainFibu*) { glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegarchivTools")); });
+    // Archive diagnosis (app/services/archive): the system information shows the archive module's
+    // product and version and opens the diagnosis while the client's archive is active.
+    FSystemInfoD::BelegarchivInfo = [] { return IGenericBelegArchivInfo::ArchivInfo(); };
+    // Repair (app/repair): an interrupted update and an unreadable update state go to the repair
+    // program beside the program, started in the installation's program folder with an argument
+    // list; where it cannot be started the start says so.
+    const auto repairStarten = [](const QStringList& argumente) {
+        return DesktopLauncher().StartDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/Repair"), argumente, ProgOrdnerINST);
+    };
+    DatenbankenHooks().RepairStarten = [repairStarten] {
+        QStringList argumente {ProgOrdnerINST + QStringLiteral("Bravell"), QCoreApplication::applicationFilePath()};
+        argumente += QCoreApplication::arguments().mid(1);
+        if (!repairStarten(argumente))
+            UiServices().MessageDlg(QStringLiteral("Das Reparaturprogramm \"%1\" kann nicht gestartet werden.")
+                                        .arg(QCoreApplication::applicationDirPath() + QStringLiteral("/Repair")),
+                                    mtError, mbOKOnly, 0);
+    };
+    DatenbankenHooks().RepairMeldung = [repairStarten](const QString& titel, const QString& text) {
+        if (!repairStarten({QStringLiteral("/TITLE=") + titel, QStringLiteral("/MSG=") + text}))
+            UiServices().MessageDlg(text, mtError, mbOKOnly, 0);
+    };
+    // Menu dump (app/devtools): "Intern" > "intern" > "Menübaum exportieren" writes the main menu's
+    // tree into the log folder.
+    FMainFibuModulBefehle().insert(QStringLiteral("miDumpMenu"), [](TfmMainFibu* main) {
+        if (main && main->mmMain)
+            MenuDumpMenue(*main->mmMain);
+    });
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };
     // The delivery types read from the open client go with it: the next client reads its own.
@@ -1561,6 +1590,8 @@ void Entfernen()
     EAGliederungDruck::Entfernen();
     BWA::Entfernen();
     DatenbankenHooks().MandantAbgleichen = nullptr;
+    DatenbankenHooks().RepairStarten = nullptr;
+    DatenbankenHooks().RepairMeldung = nullptr;
     DatenbankenHooks().StandardDatenImportieren = nullptr;
     DatenbankenHooks().UpdateAbgeschlossen = nullptr;
     MassMessengerEntfernen();

@@ -75,6 +75,8 @@ void TfmStdWait::DoInit(int32_t min, int32_t max, const QString& text)
         lbInfo->clear();
         lbInfo->setToolTip(QString());
     }
+    if (max < min)
+        std::swap(min, max);
     if (min != -1 && max != -1) {
         // Minimum below maximum at every moment: the order depends on where the range moves.
         if (pbWait->maximum() < min) {

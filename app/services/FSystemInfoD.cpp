@@ -60,6 +60,7 @@ namespace FSystemInfoD {
 std::function<std::vector<TSystemInfoBenutzer>()> BenutzerLesen;
 std::function<QString(int32_t id, bool global)> BenutzerDetails;
 std::function<bool()> TerminalServer;
+std::function<IGenericArchivInfo*()> BelegarchivInfo;
 std::function<void(const QString& sicherungsOrdner)> SupportanfrageSenden;
 std::function<void()> FernwartungStarten;
 std::function<bool(const QUrl&)> AdresseOeffnen = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -521,7 +522,7 @@ TfmSystemInfoD::TfmSystemInfoD(QWidget* owner) : TFormBaseDetail(owner)
         ConnectGuarded(oeffnen, &QAction::triggered, [this, feld] { edOrdnerSelect(feld); });
     }
     ConnectGuarded(btnBelegarchivDiagnose, &QPushButton::clicked,
-                   [] { glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegarchivDiagnose")); });
+                   [] { glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegArchivDiagnose")); });
     ConnectGuarded(nbFernwartung, &QPushButton::clicked, [] {
         if (FSystemInfoD::FernwartungStarten)
             FSystemInfoD::FernwartungStarten();
@@ -558,6 +559,10 @@ void TfmSystemInfoD::Create()
             support << t;
     lbSupport->setText(support.join(u'\n'));
     lbTechHotline->setText(kontakt.TechHotline);
+    if (IGenericArchivInfo* archiv = FSystemInfoD::BelegarchivInfo ? FSystemInfoD::BelegarchivInfo() : nullptr) {
+        edBelegarchiv->setText(archiv->GetProductName() + u' ' + archiv->GetVersion());
+        btnBelegarchivDiagnose->setEnabled(glbBelegArchivAktiv);
+    }
     lbTechHotline->setVisible(!kontakt.TechHotline.isEmpty() && UiServices().Now().date() < QDate(2023, 2, 1));
     lbHomepage->setText(FSystemInfoD::LinkText(bilder->GetTextByID(FSystemInfoD::DynImageGroup_Info, 1, QString()),
                                                bilder->GetTextByID(FSystemInfoD::DynImageGroup_Info, 2, QString())));

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class IGenericArchivInfo;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -80,6 +81,9 @@ extern std::function<std::vector<TSystemInfoBenutzer>()> BenutzerLesen;
 extern std::function<QString(int32_t id, bool global)> BenutzerDetails;
 // The program runs with the terminal-server switch; unset: false.
 extern std::function<bool()> TerminalServer;
+// The document-archive information of the archive module (null when no archive answers); unset:
+// none, the archive line stays empty and its diagnosis disabled.
+extern std::function<IGenericArchivInfo*()> BelegarchivInfo;
 // The maker's support contact as the deployment sets it (empty texts are left out).
 struct TSystemInfoSupport {
     QString Firma;

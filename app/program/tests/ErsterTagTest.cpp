@@ -2791,6 +2791,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternLeereGlbFormulareLoeschen", "Bestätigen: ACHTUNG!"},
     {"miErzeugeDBInfo", "Information: Datenbank-Informationen wurden in die Datei"},
     {"miErzeugeFormInfo", "Information: Masken-Informationen wurden in die Datei"},
+    {"miDumpMenu", "Information: Der Menübaum wurde in die Datei"},
     {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
     // "Batch Export" above has printed the trial balance and the VAT lists on their standard forms
     {"miExportalleStdDruckformulare", "Information: 2 Standard-Formulare nach"},

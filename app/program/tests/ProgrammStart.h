@@ -917,6 +917,16 @@ inline bool neueInlandsAdresse(TAdresse& a, TNation& nation, const QString& matc
     return true;
 }
 
+// A start as a new process would run it, for a start that ends before any client opens.
+inline int startenOhneMandant(const QStringList& argumente = {})
+{
+    Application().ResetTerminated();
+    SetShellState(ssNotShown);
+    SetRunExitCode(0);
+    FinalizePluginConfig();
+    return Programm::Starten(argumente);
+}
+
 } // namespace programmstart
 
 // Every program test works on this fixture and its helpers.

@@ -2,6 +2,7 @@
 #include "app/services/archive/BelegarchivAbgleich.h"
 
 #include "app/services/archive/ArchivDokumentStatus.h"
+#include "app/services/archive/FArchivSystemDiagnose.h"
 #include "app/services/archive/FBelegarchivAccessTest.h"
 
 #include "base/forms/Application.h"
@@ -121,7 +122,11 @@ TfmArchivFunctions::TfmArchivFunctions(int majorVersion, const QString& iniFile,
         TfmBelegarchivTools tools(*mgr);
         tools.ShowModal();
     });
-    Register(QStringLiteral("PPBelegArchivDiagnose"), [](const QVariantList&, QVariant&) { archivNochNichtVerfuegbar(QStringLiteral("Die Belegarchiv-Diagnose")); });
+    Register(QStringLiteral("PPBelegArchivDiagnose"), [mgr](const QVariantList&, QVariant&) {
+        TfrSystemDiagnose diagnose;
+        diagnose.SetArchMgr(mgr);
+        diagnose.ShowModal();
+    });
     Register(QStringLiteral("CheckBelegarchivConnection"), [mgr](const QVariantList& p, QVariant& result) {
         TFBelegarchivAccessTest test(mgr->ProductID());
         test.SetArchiv(mgr->Config().Archiv());

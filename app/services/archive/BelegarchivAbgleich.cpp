@@ -1,6 +1,7 @@
 #include "app/services/archive/BelegarchivAbgleich.h"
 
 #include "app/services/archive/ArchivDokumentStatus.h"
+#include "app/services/archive/ArchivProtokoll.h"
 #include "app/services/archive/Archivista.h"
 
 #include "base/forms/Application.h"
@@ -9,6 +10,7 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 #include "plugins/actions/ActionMgr.h"
 
 #include <QtCore/QDir>
@@ -17,7 +19,9 @@
 #include <QtCore/QTemporaryFile>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtGui/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeWidget>
@@ -291,8 +295,10 @@ void TBelegarchivAbgleich::OPKorrigieren()
 
 void TBelegarchivAbgleich::ProtokollSenden()
 {
-    throw Exception(QStringLiteral("Das Senden des Abgleichprotokolls ist in dieser Version noch nicht verfügbar. Die Protokolldateien liegen in ")
-                    + TempDir());
+    ArchivProtokollMailen(filelist, QStringLiteral("Veltara FIBU Belegarchiv Abgleichprotokoll"), ArchivProtokollKopf(),
+                          [](const QString& an, const QString& betreff, const QString& text, const QStringList& dateien, const QStringList& namen) {
+                              EmailTo(an, betreff, text, &dateien, &namen, true, true);
+                          });
 }
 
 void TBelegarchivAbgleich::Schnappschuss(const QString& praefix, const QStringList& zeilen)
@@ -380,8 +386,39 @@ TfmBelegarchivTools::TfmBelegarchivTools(TArchivistaMgr& mgr, QWidget* parent)
                                  QStringLiteral("FIBUbezahlt")});
     gl->addWidget(trBelege);
     auto* unten = new QHBoxLayout;
+    btnExpand = knopf("btnExpand", QStringLiteral("alle Aufklappen"), unten);
+    btnCollapse = knopf("btnCollapse", QStringLiteral("alle Zufklappen"), unten);
+    unten->addWidget(new QLabel(QStringLiteral("Filter:"), gruppe));
+    edFilter = new QLineEdit(gruppe);
+    edFilter->setObjectName(QStringLiteral("edFilter"));
+    unten->addWidget(edFilter);
+    edExtBelegnummer = new QLineEdit(gruppe);
+    edExtBelegnummer->setObjectName(QStringLiteral("edExtBelegnummer"));
+    QAction* auswahl = edExtBelegnummer->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    auswahl->setObjectName(QStringLiteral("edExtBelegnummerSelect"));
+    unten->addWidget(edExtBelegnummer);
+    Button1 = knopf("Button1", QStringLiteral("zuordnung löschen"), unten);
     btnSend = knopf("btnSend", QStringLiteral("Protokoll senden"), unten);
     layout->addLayout(unten);
+
+    connect(btnExpand, &QPushButton::clicked, trJournalHeader, &QTreeWidget::expandAll);
+    connect(btnCollapse, &QPushButton::clicked, trJournalHeader, &QTreeWidget::collapseAll);
+    // The document selection of the archive, the filter text as document-type filter.
+    connect(auswahl, &QAction::triggered, this, [this] {
+        ausfuehren([this] {
+            glbActionMgr()->CallPublicFunction(QStringLiteral("PPShowBelegeAuswahl"),
+                                               {QVariant::fromValue<QObject*>(edExtBelegnummer), edFilter->text(), false, false});
+        });
+    });
+    // The typed document loses its booking assignment (unless vouchers still carry it).
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        ausfuehren([this] {
+            const QString barcode = edExtBelegnummer->text().trimmed();
+            if (barcode.isEmpty())
+                throw Exception(QStringLiteral("Bitte zuerst die Belegnummer des Belegs eingeben."));
+            glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {0, int(ascEntfernt), barcode});
+        });
+    });
 
     connect(btnLoad, &QPushButton::clicked, this, [this] { ausfuehren([this] { FAbgleich->JournalSuche(); }); });
     connect(btnFibuSync, &QPushButton::clicked, this, [this] { ausfuehren([this] { FAbgleich->JournalKorrigieren(); }); });

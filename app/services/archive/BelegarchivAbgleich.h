@@ -12,6 +12,7 @@
 #include <vector>
 
 class QTemporaryDir;
+class QLineEdit;
 class QTreeWidget;
 class QPushButton;
 class TArchivistaMgr;
@@ -101,6 +102,11 @@ public:
     QPushButton* btnLoadOP;
     QPushButton* btnFIBUOPSync;
     QPushButton* btnSend;
+    QPushButton* btnExpand;
+    QPushButton* btnCollapse;
+    QPushButton* Button1;
+    QLineEdit* edExtBelegnummer;
+    QLineEdit* edFilter;
 
 private:
     void ausfuehren(const std::function<void()>& f);

@@ -24,19 +24,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
-namespace {
-
-// One ICMP echo through an unprivileged datagram socket; the round trip in ms, or -1 with the
-// reason (the system may not allow such sockets: then the check says so).
-int pingen(const QHostAddress& ziel, QString& fehler)
+TPingAntwort ArchivPing(const QHostAddress& ziel, int& rttMs)
 {
+    rttMs = 0;
     const int s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
-    if (s < 0) {
-        fehler = QStringLiteral("Ping ist auf diesem Rechner nicht erlaubt");
-        return -1;
-    }
+    if (s < 0)
+        return TPingAntwort::NichtErlaubt;
     sockaddr_in an {};
     an.sin_family = AF_INET;
     an.sin_addr.s_addr = htonl(ziel.toIPv4Address());
@@ -45,23 +41,26 @@ int pingen(const QHostAddress& ziel, QString& fehler)
     echo.un.echo.sequence = htons(1);
     QElapsedTimer uhr;
     uhr.start();
-    int rtt = -1;
+    TPingAntwort antwort = TPingAntwort::TimeOut;
     if (::sendto(s, &echo, sizeof echo, 0, reinterpret_cast<sockaddr*>(&an), sizeof an) < 0) {
-        fehler = QStringLiteral("ErrorUnreachable");
+        antwort = (errno == ENETUNREACH || errno == EHOSTUNREACH) ? TPingAntwort::Unerreichbar : TPingAntwort::Fehler;
     } else {
         pollfd p {s, POLLIN, 0};
-        char antwort[256];
-        if (::poll(&p, 1, 2000) == 1 && ::recv(s, antwort, sizeof antwort, 0) >= int(sizeof(icmphdr))
-            && reinterpret_cast<icmphdr*>(antwort)->type == ICMP_ECHOREPLY)
-            rtt = int(uhr.elapsed());
-        else
-            fehler = QStringLiteral("rsTimeOut");
+        char daten[256];
+        if (::poll(&p, 1, 2000) == 1) {
+            const ssize_t n = ::recv(s, daten, sizeof daten, 0);
+            if (n >= ssize_t(sizeof(icmphdr)) && reinterpret_cast<icmphdr*>(daten)->type == ICMP_ECHOREPLY)
+                antwort = TPingAntwort::Echo;
+            else if (n < 0 && (errno == EHOSTUNREACH || errno == ENETUNREACH))
+                antwort = TPingAntwort::Unerreichbar;
+            else
+                antwort = TPingAntwort::Fehler;
+        }
     }
+    rttMs = int(uhr.elapsed());
     ::close(s);
-    return rtt;
+    return antwort;
 }
-
-} // namespace
 
 TFCheckInfo::TFCheckInfo(QWidget* parent) : QWidget(parent)
 {
@@ -208,16 +207,23 @@ void TFBelegarchivAccessTest::RunTest()
     ciPing->SetInfo(QStringLiteral("Anpingen des Hosts ") + host);
     ciPing->SetZustand(TFCheckInfo::zsLaeuft);
     QApplication::processEvents();
-    QString pingFehler = QStringLiteral("ErrorUnreachable");
-    const int rtt = aufgeloest ? pingen(adresse, pingFehler) : -1;
-    const bool gepingt = rtt >= 0;
+    int rtt = 0;
+    const TPingAntwort ping = aufgeloest ? ArchivPing(adresse, rtt) : TPingAntwort::Unerreichbar;
+    const bool gepingt = ping == TPingAntwort::Echo;
     if (gepingt) {
         ciPing->SetResult(QString::number(rtt) + QStringLiteral("ms"));
         ciPing->SetZustand(TFCheckInfo::zsOK);
     } else {
         ciPing->SetZustand(TFCheckInfo::zsFehler);
         mmInfo->appendPlainText(ciPing->CIName() + QStringLiteral(" Error:"));
-        mmInfo->appendPlainText(pingFehler);
+        static const std::pair<TPingAntwort, const char*> texte[] = {{TPingAntwort::Fehler, "Error"},
+                                                                    {TPingAntwort::TimeOut, "rsTimeOut"},
+                                                                    {TPingAntwort::Unerreichbar, "ErrorUnreachable"},
+                                                                    {TPingAntwort::TTLUeberschritten, "ErrorTTLExceeded"},
+                                                                    {TPingAntwort::NichtErlaubt, "Ping ist auf diesem Rechner nicht erlaubt"}};
+        for (const auto& [a, t] : texte)
+            if (a == ping)
+                mmInfo->appendPlainText(QString::fromUtf8(t));
     }
     TestResult = aufgeloest && (gepingt || FIgnore_Ping);
     ciArchivista->SetInfo(QStringLiteral("Abfragen des Belegarchivs ") + lblArchiv->text());

@@ -5,10 +5,15 @@
 #include <QtCore/QUrl>
 #include <QtWidgets/QDialog>
 
+class QHostAddress;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+
+// One ICMP echo through an unprivileged datagram socket (2 s to answer); rttMs is the round trip.
+enum class TPingAntwort { Echo, Fehler, TimeOut, Unerreichbar, TTLUeberschritten, NichtErlaubt };
+TPingAntwort ArchivPing(const QHostAddress& ziel, int& rttMs);
 
 class TFCheckInfo : public QWidget {
     Q_OBJECT

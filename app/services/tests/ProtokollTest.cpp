@@ -257,6 +257,8 @@ TEST_F(Protokoll, TheWaitWindowKeepsItsBarInRange)
         {10, 50, 500, true, 10, 50, 50},
         {10, 50, -5, true, 10, 50, 10},
         {0, 0, -1, false, 0, 0, 0},
+        // a range given the wrong way round is used the right way round
+        {100, 0, 40, true, 0, 100, 40},
     };
     for (const Fall& f : faelle) {
         WaitInit(f.min, f.max, QStringLiteral("Rechnen"));
@@ -279,6 +281,13 @@ TEST_F(Protokoll, TheWaitWindowKeepsItsBarInRange)
     w->nbCancel->setFocus();
     protTaste(Qt::Key_Space);
     EXPECT_EQ(w->AbortProgress(), apAbortRequested);
+    WaitDisableAbort();
+    EXPECT_FALSE(w->nbCancel->isVisibleTo(w));
+    // Enabled twice and disabled once, the window stays abortable.
+    WaitEnableAbort();
+    WaitEnableAbort();
+    WaitDisableAbort();
+    EXPECT_TRUE(w->nbCancel->isVisibleTo(w));
     WaitDisableAbort();
     EXPECT_FALSE(w->nbCancel->isVisibleTo(w));
     WaitStop();

@@ -3,6 +3,7 @@
 // An item settled by a payment marks its invoice's document paid; bookings assign, move, give back
 // and rewrite documents, each as the archive then holds it.
 
+#include "app/services/FDBSicherungFTPDUpload.h"
 #include "app/services/archive/ArchivFunctions.h"
 #include "app/services/archive/BelegarchivAbgleich.h"
 #include "app/services/archive/tests/ArchivTestSupport.h"
@@ -10,20 +11,34 @@
 #include "app/settlement/tests/OPAusgleichFixture.h"
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/services/IGenericBelegArchiv.h"
 #include "plugins/actions/ActionMgr.h"
+#include "tests/RecordingDesktop.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
 
 namespace {
+
+// The lines a program writes (the independent reading of a file, e.g. a zip's names).
+QStringList QProcessAusgabe(const QString& programm, const QStringList& argumente)
+{
+    QProcess p;
+    p.start(programm, argumente);
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 class ArchivDokumentStatus : public OPAusgleichFixture {
 protected:
@@ -69,6 +84,15 @@ protected:
     }
     QVariant status(const QVariantList& p) { return glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), p); }
     // The error text of the call, empty when it raises none.
+    // A document booked in the archive that no voucher carries.
+    void verwaist(const QString& akte, const QString& barcode, const QString& belegnummer)
+    {
+        archivtest::Attribute a = archivtest::Dokument(akte, barcode);
+        a["MDzuordenbar"] = QStringLiteral("0");
+        a["FBgebucht"] = QStringLiteral("1");
+        a["FBBelegnummer"] = belegnummer;
+        server.add(a);
+    }
     template <class F>
     static QString fehler(F&& f)
     {
@@ -278,11 +302,7 @@ TEST_F(ArchivDokumentStatus, TheReconciliationListsOnlyDiscrepanciesAndTheCorrec
     // the server marks an assigned document as no longer assignable
     doc("1")["MDzuordenbar"] = QStringLiteral("0");
     // booked in the archive, but no voucher carries its barcode
-    archivtest::Attribute verwaist = archivtest::Dokument(QStringLiteral("2"), QStringLiteral("DOC-2"));
-    verwaist["MDzuordenbar"] = QStringLiteral("0");
-    verwaist["FBgebucht"] = QStringLiteral("1");
-    verwaist["FBBelegnummer"] = QStringLiteral("X7");
-    server.add(verwaist);
+    verwaist(QStringLiteral("2"), QStringLiteral("DOC-2"), QStringLiteral("X7"));
 
     TfmBelegarchivTools w(functions->ArchMgr());
     w.btnLoad->click();
@@ -321,6 +341,72 @@ TEST_F(ArchivDokumentStatus, TheReconciliationListsOnlyDiscrepanciesAndTheCorrec
     QFile jhn(a.filelist[4]);
     ASSERT_TRUE(jhn.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(jhn.readAll()).contains(QStringLiteral(";DOC-9;")));
+
+    // "Protokoll senden" hands the six snapshots as one zip to the mail program for the support.
+    struct Mail : qktest::RecordingDesktop {
+        int Run(const QString& program, const QStringList& arguments, const QString& dir) override
+        {
+            const qsizetype i = arguments.indexOf(QStringLiteral("--attach"));
+            if (i >= 0 && i + 1 < arguments.size())
+                anhang = QProcessAusgabe(QStringLiteral("unzip"), {QStringLiteral("-Z1"), arguments.at(i + 1)});
+            return RecordingDesktop::Run(program, arguments, dir);
+        }
+        QStringList anhang;
+    } mail;
+    TDesktopLauncher* launcher = SetDesktopLauncher(&mail);
+    const QString support = SupportUploadEinstellungen().SupportEMail;
+    SupportUploadEinstellungen().SupportEMail = QStringLiteral("support@example.invalid");
+    const auto zurueck = qScopeGuard([&] {
+        SetDesktopLauncher(launcher);
+        SupportUploadEinstellungen().SupportEMail = support;
+    });
+    w.btnSend->click();
+    ASSERT_EQ(mail.calls.size(), 1);
+    const QStringList& aufruf = mail.calls.first();
+    EXPECT_EQ(aufruf.at(aufruf.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Veltara FIBU Belegarchiv Abgleichprotokoll"));
+    EXPECT_EQ(aufruf.last(), QStringLiteral("support@example.invalid"));
+    const QString text = aufruf.at(aufruf.indexOf(QStringLiteral("--body")) + 1);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Datum, Uhrzeit: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nFirma: ") + firmenStamm->LName_1().trimmed() + QStringLiteral("\r\nBenutzer: "))) << text.toStdString();
+    EXPECT_EQ(QFileInfo(aufruf.at(aufruf.indexOf(QStringLiteral("--attach")) + 1)).fileName(), QStringLiteral("BASyncLog.zip"));
+    QStringList erwartet;
+    for (const QString& f : a.filelist)
+        erwartet << QFileInfo(f).fileName();
+    QStringList gepackt = mail.anhang;
+    gepackt.sort();
+    erwartet.sort();
+    EXPECT_EQ(gepackt, erwartet);
+    // the packed file in the protocol folder is gone again
+    EXPECT_TRUE(QDir(a.TempDir()).entryList({QStringLiteral("Exc*")}, QDir::Files).isEmpty());
+}
+
+// "zuordnung löschen" gives the typed document its booking back; an empty field asks for one. The
+// journal list opens and closes its change lines as a whole.
+TEST_F(ArchivDokumentStatus, TheTypedDocumentLosesItsAssignmentAndTheListOpensAsAWhole)
+{
+    const int32_t k1 = rechnung("R1", QStringLiteral("DOC-1"));
+    status({k1, 2, QString(), true, false, false});
+    doc("1")["FBBelegnummer"] = QStringLiteral("R1X");
+    verwaist(QStringLiteral("5"), QStringLiteral("DOC-5"), QStringLiteral("X5"));
+
+    TfmBelegarchivTools w(functions->ArchMgr());
+    w.btnLoad->click();
+    QTreeWidgetItem* r1 = w.trJournalHeader->topLevelItemCount() > 0 ? w.trJournalHeader->topLevelItem(0) : nullptr;
+    ASSERT_NE(r1, nullptr);
+    ASSERT_GT(r1->childCount(), 0);
+    w.btnExpand->click();
+    EXPECT_TRUE(r1->isExpanded());
+    w.btnCollapse->click();
+    EXPECT_FALSE(r1->isExpanded());
+
+    ui.services.ExpectMessage(QStringLiteral("Bitte zuerst die Belegnummer des Belegs eingeben."), mrOk);
+    w.Button1->click();
+    EXPECT_EQ(ui.services.Pending(), 0);
+    w.edExtBelegnummer->setText(QStringLiteral("DOC-5"));
+    w.Button1->click();
+    EXPECT_EQ(doc("5").value("FBgebucht"), QStringLiteral("NULL"));
+    EXPECT_EQ(doc("5").value("FBBelegnummer"), QStringLiteral("NULL"));
+    EXPECT_EQ(doc("1").value("FBBelegnummer"), QStringLiteral("R1X")) << "the other document is left alone";
 }
 
 // Open items against documents; the journal correction never acts on the open-item search's list,
