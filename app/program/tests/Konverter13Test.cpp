@@ -1,0 +1,218 @@
+// The S8 AS400 interface of the program the first start made: in "Spezialimporte" the
+// bookkeeper picks it, names the customer file and the two booking files, and finds the
+// customers with their addresses and the documents booked, every account's balance moved by the
+// sums computed here from the records written: a document with totals books its total records
+// against the header's account with the header's rate, the last share taking the rest of the
+// document's VAT; cost distributions become cost shares. A date that cannot be read stops the
+// run, names file and line, and books nothing.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/services/HBBase.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "base/utils/IniFiles.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlRel.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace konverter13 {
+
+// An amount in the S8 system's zoned form of 15 digits: a negative one ends in "J" to "R" or "ü".
+QString gezont(Currency c)
+{
+    const int64_t cent = c.Raw() / 100;
+    QString t = QString::number(cent < 0 ? -cent : cent).rightJustified(15, u'0');
+    if (cent < 0) {
+        const int letzte = t.back().digitValue();
+        t.back() = letzte == 0 ? QChar(0xFC) : QChar(u'J' + (letzte - 1));
+    }
+    return t;
+}
+
+QString kunde(const char* nr)
+{
+    TKunde k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(QString::fromLatin1(nr));
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0 || !k.LAdresse())
+        return {};
+    const auto* a = k.LAdresse();
+    return QStringList({a->LFirmenname_1().trimmed(), a->LFirmenname_2().trimmed(), a->LStrasse().trimmed(), a->LPlz().trimmed(), a->LOrt().trimmed(),
+                        a->LE_Mail().trimmed()})
+        .join(u'|');
+}
+
+Currency wert(const std::map<QString, Currency>& d, const char* konto)
+{
+    const auto it = d.find(QString::fromLatin1(konto));
+    return it == d.end() ? Currency() : it->second;
+}
+
+class Konverter13 : public ErsterTag { };
+
+// One booking record of the S8 file: kind, date, document, type, account, contra account, side,
+// gross, VAT and rate, with any further fields.
+struct TS8Satz {
+    char art;
+    QString konto, gegen;
+    char seite = 'S';
+    Currency brutto, mwst;
+    int satz = 0;
+    std::map<int, QString> mehr;
+};
+
+TEST_F(Konverter13, S8As400CustomersAndDocumentsWithTotalsAndCostSharesComeInWithTheSumsOfTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("s8"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(10);
+                  const Currency satz = sachkontoSatz("4000");
+                  ASSERT_GT(satz, Currency());
+                  const int prozent = int(satz.Raw() / 10000);
+                  sachkontoOhneSteuer("4992");
+                  // Revenue is distributed by cost centres: 900 named by the records, 12345 by the
+                  // file's cost distribution.
+                  kostenstellenKonto(QStringLiteral("4000"), QStringLiteral("900"), QStringLiteral("K4000"), true);
+                  RunInTransaction([] {
+                      // The account's own distribution: all of it onto 900.
+                      TSachkonto s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      s.SetKeyKontonummer(QStringLiteral("4000"));
+                      s.GetPB()->Curr();
+                      TBaseSachkontoKst v;
+                      v.GetPB()->SetStatusFilter({4, 9});
+                      v.SetKeyRSachkonto(s.fID);
+                      ASSERT_NE(RecFirstOfKey(&v), nullptr);
+                      v.fWert = Currency(100);
+                      v.GetPB()->SetStatusFilter({});
+                      v.GetPB()->Update();
+                      TBaseKostenstelle k;
+                      k.Init();
+                      k.SCode(QStringLiteral("12345"));
+                      k.SBezeichnung(QStringLiteral("Kostenstelle 12345"));
+                      k.GetPB()->Insert();
+                  });
+
+                  // Customers: record kind "1" only; the system's empty value "aaaaaa..." in the
+                  // e-mail, a second name from the short name fields.
+                  const QString stamm = ordner + QStringLiteral("/KUNDEN.txt");
+                  ansiZeilenSchreiben(stamm, {fest({{7, QStringLiteral("1")}, {8, QStringLiteral("0000020001")}, {18, QStringLiteral("MUELLER")},
+                                                    {405, QStringLiteral("ATU12345678")}, {522, QStringLiteral("Herr ")},
+                                                    {557, QStringLiteral("M\u00fcller Handel")}, {627, QStringLiteral("Hauptstra\u00dfe 1")},
+                                                    {662, QStringLiteral("1010")}, {669, QStringLiteral("Wien")}, {717, QStringLiteral("A")},
+                                                    {931, QStringLiteral("aaaaaaaaaaaa")}},
+                                                   1100),
+                                              fest({{7, QStringLiteral("1")}, {8, QStringLiteral("0000020002")}, {131, QStringLiteral("Kurzname")},
+                                                    {156, QStringLiteral("Zweite Zeile")}, {931, QStringLiteral("office@example.at")}},
+                                                   1100),
+                                              fest({{7, QStringLiteral("2")}, {8, QStringLiteral("0000020003")}, {557, QStringLiteral("Kein Kunde")}}, 1100),
+                                              fest({{7, QStringLiteral("1")}, {8, QStringLiteral("0000021001")}, {557, QStringLiteral("Anderer Mandant")}}, 1100)});
+                  // The program's settings keep this client to the customers of 2000...
+                  {
+                      ASSERT_TRUE(FibuInfo && FibuInfo->Mandant());
+                      const auto ini = CreateProgIni(QStringLiteral("S8AS400.ini"));
+                      ini->WriteString(QStringLiteral("Optionen"), QStringLiteral("KontoFilter_%1").arg(int32_t(FibuInfo->Mandant()->fCode)), QStringLiteral("2000"));
+                  }
+
+                  const QString datum = tag.toString(QStringLiteral("yyyyMMdd"));
+                  const auto satzText = [&](const TS8Satz& s, const char* beleg) {
+                      std::map<int, QString> w = {{56, QString(QChar(s.art))}, {71, datum}, {79, QString::fromLatin1(beleg)}, {92, QStringLiteral("AR")},
+                                                  {169, s.konto.rightJustified(10, u'0')}, {180, s.gegen}, {190, QString(QChar(s.seite))},
+                                                  {191, gezont(s.brutto)}, {206, QStringLiteral("EUR")}, {246, QStringLiteral("Text ") + QLatin1String(beleg)},
+                                                  {282, QString::number(s.satz).rightJustified(2, u'0')}, {284, gezont(s.mwst)}};
+                      // A cost distribution's target overlaps the account's positions.
+                      if (s.konto.isEmpty())
+                          w.erase(169);
+                      for (const auto& [p, t] : s.mehr)
+                          w[p] = t;
+                      return fest(w);
+                  };
+                  const Currency v100 = steuerAufNettoCent(Currency(100), satz);
+                  // Two shares of 16,67 whose VAT rounds up once each; the header's VAT total
+                  // is the VAT of their sum, so the second share takes the cent.
+                  const Currency anteil = Currency::FromString(QStringLiteral("16.67"));
+                  const Currency vAnteil = steuerAufNettoCent(anteil, satz);
+                  const Currency kopfMwst = steuerAufNettoCent(anteil + anteil, satz);
+                  const Currency kopfBrutto = anteil + vAnteil + anteil + vAnteil;
+                  const QStringList buchungen = {
+                      // A document without totals: its "F" record is the booking; a "Z" record adds text.
+                      satzText({'F', QStringLiteral("20001"), QStringLiteral("4000"), 'S', Currency(100) + v100, v100, prozent, {{572, QStringLiteral("000900")}}}, "R1"),
+                      satzText({'Z', {}, {}, ' ', {}, {}, 0}, "R1"),
+                      // A document with totals: the header's account is the contra account of its
+                      // shares, its cost centre theirs.
+                      satzText({'F', QStringLiteral("20001"), {}, 'S', kopfBrutto, kopfMwst, prozent, {{572, QStringLiteral("000900")}}}, "R2"),
+                      satzText({'T', QStringLiteral("4000"), {}, 'H', anteil, {}, 0}, "R2"),
+                      satzText({'T', QStringLiteral("4000"), {}, 'H', anteil, {}, 0}, "R2"),
+                      // The header's rate on a G/L account without VAT: none.
+                      satzText({'F', QStringLiteral("20002"), {}, 'S', Currency(50), {}, prozent}, "R3"),
+                      satzText({'T', QStringLiteral("4992"), {}, 'H', Currency(50), {}, 0}, "R3"),
+                      // A cost distribution after the share: a cost line of its amount onto K12/345.
+                      satzText({'F', QStringLiteral("20002"), {}, 'S', Currency(100) + v100, v100, prozent}, "R4"),
+                      satzText({'T', QStringLiteral("4000"), {}, 'H', Currency(100), {}, 0, {{581, QStringLiteral("K4000")}}}, "R4"),
+                      satzText({'B', {}, {}, 'H', Currency(100), {}, 0, {{168, QStringLiteral("K12/345")}}}, "R4"),
+                      QStringLiteral("zu kurz"),
+                  };
+                  const QString bew = ordner + QStringLiteral("/BUCHUNG.txt");
+                  ansiZeilenSchreiben(bew, buchungen);
+                  // The second booking file: a payment with a negative zoned amount the other way round.
+                  const QString bew2 = ordner + QStringLiteral("/BUCHUNG2.txt");
+                  ansiZeilenSchreiben(bew2, {satzText({'F', QStringLiteral("2800"), QStringLiteral("20001"), 'H', -Currency(30), {}, 0}, "Z1")});
+
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "S8 AS400", bez, {stamm, bew, bew2}));
+                  EXPECT_EQ(kunde("20001"), QStringLiteral("M\u00fcller Handel||Hauptstra\u00dfe 1|1010|Wien|")) << "the empty value of the e-mail dropped";
+                  EXPECT_EQ(kunde("20002"), QStringLiteral("Kurzname|Zweite Zeile||||office@example.at"));
+                  EXPECT_EQ(kunde("20003"), QString()) << "a record of another kind is no customer";
+                  EXPECT_EQ(kunde("21001"), QString()) << "outside the client's account filter";
+
+                  const std::map<QString, Currency> d = saldenAenderung(vorher, alleSalden());
+                  // Computed from the records: the customers carry the gross amounts, the revenue
+                  // the net ones, the payment of 30 (credit 2800 for a negative debit) moves 20001.
+                  const Currency netto2 = kopfBrutto - kopfMwst;
+                  EXPECT_EQ(wert(d, "20001"), Currency(100) + v100 + kopfBrutto - Currency(30));
+                  EXPECT_EQ(wert(d, "20002"), Currency(50) + Currency(100) + v100);
+                  EXPECT_EQ(wert(d, "4000"), -(Currency(200) + netto2));
+                  EXPECT_EQ(wert(d, "4992"), -Currency(50)) << "no VAT on an account without it";
+                  EXPECT_EQ(wert(d, "2800"), Currency(30));
+                  Currency steuer;
+                  for (const auto& [k, v] : d)
+                      if (k != QLatin1String("20001") && k != QLatin1String("20002") && k != QLatin1String("4000") && k != QLatin1String("4992") &&
+                          k != QLatin1String("2800") && !sammelKonto(k))
+                          steuer += v;
+                  EXPECT_EQ(steuer, -(v100 + v100 + kopfMwst)) << "the header's VAT total, not the shares' rounded VAT";
+                  const Currency kore = koreSummeKostenstelle(QStringLiteral("12345"));
+                  EXPECT_EQ(kore < Currency() ? -kore : kore, Currency(100)) << "the cost distribution of K12/345";
+                  const Currency rest = koreSummeKostenstelle(QStringLiteral("900"));
+                  EXPECT_EQ(rest < Currency() ? -rest : rest, Currency(100) + netto2) << "the cost centre of the records and of the header";
+
+                  // A date that is no date: the run stops with file and line and books nothing.
+                  const QString kaputt = ordner + QStringLiteral("/KAPUTT.txt");
+                  QString falsch = satzText({'F', QStringLiteral("20001"), QStringLiteral("4000"), 'S', Currency(10), {}, 0}, "X9");
+                  falsch.replace(70, 8, QStringLiteral("20261399"));
+                  ansiZeilenSchreiben(kaputt, {satzText({'F', QStringLiteral("20001"), QStringLiteral("4000"), 'S', Currency(10), {}, 0}, "X8"), falsch});
+                  const std::map<QString, Currency> zwischen = alleSalden();
+                  spezialimportLauf(main, ui.services, "S8 AS400", bez, {QString(), kaputt, QString()},
+                                    QStringLiteral("KAPUTT.txt Zeile 2: Datum falsch 20261399 bei X9"));
+                  EXPECT_TRUE(saldenAenderung(zwischen, alleSalden()).empty());
+              }),
+              0);
+}
+
+} // namespace konverter13
