@@ -1,10 +1,10 @@
-// The S8 AS400 interface of the program the first start made: in "Spezialimporte" the
-// bookkeeper picks it, names the customer file and the two booking files, and finds the
-// customers with their addresses and the documents booked, every account's balance moved by the
-// sums computed here from the records written: a document with totals books its total records
-// against the header's account with the header's rate, the last share taking the rest of the
-// document's VAT; cost distributions become cost shares. A date that cannot be read stops the
-// run, names file and line, and books nothing.
+// Converters of the program the first start made, as the bookkeeper uses them in
+// "Spezialimporte": the S8 AS400 interface with its customer file and two booking files, every
+// account's balance moved by the sums computed here from the records written (a document with
+// totals books its total records against the header's account with the header's rate, the last
+// share taking the rest of the document's VAT; cost distributions become cost shares; a date
+// that cannot be read stops the run, names file and line and books nothing); and the BMD
+// interface's collection and payout runs for the direct-debit customers' imported items.
 
 #include "app/program/tests/ErsterMonat.h"
 
@@ -14,6 +14,12 @@
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlRel.h"
@@ -211,6 +217,180 @@ TEST_F(Konverter13, S8As400CustomersAndDocumentsWithTotalsAndCostSharesComeInWit
                   spezialimportLauf(main, ui.services, "S8 AS400", bez, {QString(), kaputt, QString()},
                                     QStringLiteral("KAPUTT.txt Zeile 2: Datum falsch 20261399 bei X9"));
                   EXPECT_TRUE(saldenAenderung(zwischen, alleSalden()).empty());
+              }),
+              0);
+}
+
+// A house bank of that code with its bank and, when given, its SEPA creditor id.
+void hausbank(int code, const char* glaeubiger)
+{
+    RunInTransaction([&] {
+        const int32_t bank = einfuegen<TBank>([](TBank& b) {
+            b.SBlz(QStringLiteral("19043"));
+            b.SSwiftcode(QStringLiteral("BKAUATWW"));
+            b.SBezeichnung_1(QStringLiteral("Hausbank Einzug"));
+        });
+        einfuegen<THausbank>([&](THausbank& h) {
+            h.fCode = code;
+            h.SMatchcode(QStringLiteral("EINZUG%1").arg(code));
+            h.SBankkonto(QStringLiteral("00234573201"));
+            h.SIBAN(QStringLiteral("AT611904300234573201"));
+            h.fBank_ID = bank;
+            h.SSEPA_GlaeubigerIdent(QString::fromLatin1(glaeubiger));
+        });
+    });
+}
+
+// The customer's bank connection (code 1) as the bookkeeper enters it, with the SEPA mandate
+// the customer signed when a date is given.
+void bankverbindung(const char* ktonr, const char* iban, TDateTime mandat)
+{
+    TKunde k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(QString::fromLatin1(ktonr));
+    k.GetPB()->Curr();
+    ASSERT_EQ(k.GetPB()->status(), 0) << ktonr;
+    ASSERT_NE(k.LAdresse(), nullptr);
+    const int32_t adresse = k.LAdresse()->fID, nation = k.LAdresse()->fNation_ID;
+    RunInTransaction([&] {
+        // The customers bank where the house bank is: the bank the test client has.
+        TBank vorhanden;
+        vorhanden.GetPB()->SetStatusFilter({4, 9});
+        vorhanden.GetPB()->First();
+        ASSERT_EQ(vorhanden.GetPB()->status(), 0);
+        const int32_t bank = vorhanden.fID;
+        const int32_t verbindung = einfuegen<TAdresseBank>([&](TAdresseBank& v) {
+            v.fAdresse_ID = adresse;
+            v.fCode = 1;
+            v.fNation_ID = nation;
+            v.fBank_ID = bank;
+            v.SBankkonto(QString::fromLatin1(iban));
+            v.SKontoverbindung_Nr(kvSwift);
+            v.SBankkontoeingabeart_Nr(beIBAN);
+            if (mandat != TDateTime()) {
+                v.SSEPA_Mandatsreferenz(QStringLiteral("MANDAT-") + QLatin1String(ktonr));
+                v.SSEPA_MandatDatum(mandat);
+            }
+        });
+        // ... and makes it the customer's connection for payments.
+        TBaseKunde kd;
+        ASSERT_TRUE(OPLiesID(kd, adresse));
+        kd.fAdresse_Bank_ID = verbindung;
+        kd.GetPB()->Update();
+    });
+}
+
+// A payment run's lines as "account:open item:sequence type", in id order.
+struct TLauf {
+    int32_t id = 0;
+    TZVModus modus = zvZahlung;
+    TZV_Zahlart art = zzOhne;
+    QString bezeichnung;
+    int32_t hausbank = 0;
+    QStringList zeilen;
+};
+
+std::vector<TLauf> laeufe()
+{
+    std::vector<TLauf> r;
+    TZahlungsverkehr zv;
+    zv.GetPB()->SetStatusFilter({4, 9});
+    for (zv.GetPB()->First(); zv.GetPB()->status() == 0; zv.GetPB()->Next())
+        r.push_back({zv.fID, zv.LZahlungsverkehrModus_Nr(), zv.LZV_Zahlart_Nr(), zv.LBezeichnung().trimmed(), zv.fHausbank_ID, {}});
+    TBaseZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+        TKonto k;
+        const QString ktonr = OPLiesID(k, z.fKonto_ID) ? k.LKtonr().trimmed() : QString();
+        TBaseZahlungsZeileDetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+            if (int32_t(d.fZahlungsZeile_ID) != int32_t(z.fID))
+                continue;
+            TBaseOPHeader op;
+            const QString nr = LiesID(op, d.fOP_Header_ID) ? op.LOP_Nummer().trimmed() : QString();
+            for (TLauf& l : r)
+                if (l.id == int32_t(z.fZahlungsverkehr_ID))
+                    l.zeilen << ktonr + u':' + nr + u':' + z.LSEPA_SequenceType().trimmed();
+        }
+    }
+    return r;
+}
+
+// BMD with "EinzieherAnlegen": after the import the direct-debit customers' items are in one
+// SEPA collection run of the house bank of "HausbankCode" (sequence "FRST" for a mandate never
+// drawn on) and their credit notes in one SEPA payout run, whatever amount the conversion
+// collected; a customer without a mandate is named in the protocol and left out, one who pays
+// by transfer is never collected. A house bank that does not exist stops the run before
+// anything is booked.
+TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCreditNotesIntoAPayoutRun)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("bmdeinzug"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
+                  const QString datum = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                  hausbank(3, "AT98ZZZ00000000001");
+                  const QString stamm = ordner + QStringLiteral("/STAMMERF.txt");
+                  ansiZeilenSchreiben(stamm, {QStringLiteral("konto;name;matchcode;strasse;plz;ort;einzug"),
+                                              QStringLiteral("200010;Kunde Mandat;MANDAT;Ring 1;A1010;Wien;1"),
+                                              QStringLiteral("200011;Kunde Ohne;OHNE;Ring 2;A1010;Wien;1"),
+                                              QStringLiteral("200012;Kunde Zahler;ZAHLER;Ring 3;A1010;Wien;0")});
+                  const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
+                  // The customers first; the bookkeeper enters their bank connections, with the
+                  // mandate the first one signed.
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle", bez, {stamm, QString(), QString()}));
+                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(tag.addDays(-30))));
+                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200011", "AT023200000000012345", TDateTime()));
+                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200012", "AT263200000000054321", TDateTime()));
+                  EXPECT_TRUE(laeufe().empty());
+
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=3")});
+                  const QString bew = ordner + QStringLiteral("/BUERF.csv");
+                  const auto b = [&](const char* konto, const char* beleg, int code, const char* betrag, const char* steuer) {
+                      return QStringLiteral("0;%1;4000;%2;%3;%4;%5;%6;20;AR;;Text %2").arg(QLatin1String(konto), QLatin1String(beleg), datum).arg(code).arg(QLatin1String(betrag), QLatin1String(steuer));
+                  };
+                  ansiZeilenSchreiben(bew, {QStringLiteral("satzart;konto;gkonto;belegnr;belegdatum;buchcode;betrag;steuer;prozent;buchsymbol;gegenbuchkz;text"),
+                                            b("200010", "R10", 1, "120,00", "20,00"), b("200010", "G10", 2, "-60,00", "-10,00"),
+                                            b("200011", "R11", 1, "240,00", "40,00"), b("200012", "R12", 1, "360,00", "60,00")});
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle", bez, {stamm, bew, QString()}));
+                      protokoll = empfaenger.Texte();
+                  }
+                  const std::string log = protokoll.join(u'\n').toStdString();
+                  const std::vector<TLauf> l = laeufe();
+                  ASSERT_EQ(l.size(), 2u) << log;
+                  const TLauf& einzug = l[0].modus == zvEinziehung ? l[0] : l[1];
+                  const TLauf& auszahlung = l[0].modus == zvEinziehung ? l[1] : l[0];
+                  EXPECT_EQ(einzug.modus, zvEinziehung);
+                  EXPECT_EQ(einzug.art, zzSEPAEinzug);
+                  EXPECT_EQ(einzug.bezeichnung, QStringLiteral("BMD Import"));
+                  EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
+                  EXPECT_EQ(auszahlung.modus, zvZahlung);
+                  EXPECT_EQ(auszahlung.art, zzSEPAUeberw);
+                  EXPECT_EQ(auszahlung.zeilen, QStringList {QStringLiteral("200010:G10:")}) << "the credit note, although collected with 1.00\n" << log;
+                  THausbank hb;
+                  hb.GetPB()->SetStatusFilter({4, 9});
+                  hb.SetKeyCode(3);
+                  hb.GetPB()->Curr();
+                  EXPECT_EQ(einzug.hausbank, int32_t(hb.fID));
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("200011")).filter(QStringLiteral("kein SEPA-Mandat")).size(), 1) << log;
+                  EXPECT_TRUE(protokoll.filter(QStringLiteral("200012")).isEmpty()) << "a customer paying by transfer is not collected\n" << log;
+
+                  // No house bank of that code: refused before anything is booked.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=99")});
+                  ansiZeilenSchreiben(bew, {QStringLiteral("satzart;konto;gkonto;belegnr;belegdatum;buchcode;betrag;steuer;prozent;buchsymbol;gegenbuchkz;text"),
+                                            b("200010", "R20", 1, "120,00", "20,00")});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  spezialimportLauf(main, ui.services, "BMD Schnittstelle", bez, {QString(), bew, QString()},
+                                    QStringLiteral("Die Hausbank mit dem Code 99 existiert nicht"));
+                  EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty());
+                  EXPECT_EQ(laeufe().size(), 2u);
               }),
               0);
 }
