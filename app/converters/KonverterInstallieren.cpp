@@ -44,6 +44,7 @@ void AlleRegistrieren()
     AcosyRegistrieren();
     // The S8 AS400 master-data and booking files, the ACL lists and the BMD fixed-asset lists.
     S8As400Registrieren();
+    AclRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

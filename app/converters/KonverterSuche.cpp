@@ -22,6 +22,15 @@ TBelegartInfo Belegart(const QString& code)
     return r;
 }
 
+bool Steuersammelkonto(int32_t sachkontoID)
+{
+    TBaseMwstSammelkonto m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRSachkonto(sachkontoID);
+    m.GetPB()->Get(9);
+    return m.GetPB()->status() == 0 && int32_t(m.fSachkonto_ID) == sachkontoID;
+}
+
 QString OhneNullen(const QString& text)
 {
     QString t = text.trimmed();

@@ -17,6 +17,8 @@ namespace KonverterSuche {
 TBelegartInfo Belegart(const QString& code);
 // A number field without its leading zeros ("000" gives the empty text).
 QString OhneNullen(const QString& text);
+// Whether the client's G/L account of that id collects VAT (a tax collective account).
+bool Steuersammelkonto(int32_t sachkontoID);
 // A date of eight digits, day, month and year (TTMMJJJJ); raises EConvertError for any other text.
 TDateTime TTMMJJJJ(const QString& text);
 } // namespace KonverterSuche

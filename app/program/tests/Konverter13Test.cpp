@@ -395,4 +395,121 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
               0);
 }
 
+// A G/L account of that number set up as the client's account vorbild (its kind and VAT).
+void kontoWie(const char* nr, const char* vorbild)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(QString::fromLatin1(vorbild));
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0) << vorbild;
+    RunInTransaction([&] {
+        einfuegen<TSachkonto>([&](TSachkonto& k) {
+            k.SKtonr(QString::fromLatin1(nr));
+            k.SBezeichnung(QStringLiteral("Konto ") + QLatin1String(nr));
+            k.fArt_ID = s.fArt_ID;
+            k.fHausfinanzamt_ID = s.fHausfinanzamt_ID;
+            k.fMwst_Bereich_ID = s.fMwst_Bereich_ID;
+            k.fMwst_Art_ID = s.fMwst_Art_ID;
+            k.fUVA_Detail_DEPR_ID = s.fUVA_Detail_DEPR_ID;
+            k.fMwst_Prozent_ID = s.fMwst_Prozent_ID;
+            k.fSummenbildung_ID = s.fSummenbildung_ID;
+            k.fWaehrung_1_ID = s.fWaehrung_1_ID;
+        });
+    });
+}
+
+// The personal-account and G/L lists of BMD's ACL export, then its booking list, in one run of
+// "ACL CSV": customers, vendors and G/L accounts (four digits with a leading zero) come in, and
+// each receipt is booked with the single line of one side as the counter account of the other,
+// every balance moved by the sums of the list's lines computed here; a line of a collective
+// account without counter account is left out.
+TEST_F(Konverter13, AclListsBringAccountsAndTheirReceiptsBookedAgainstEachOther)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("acl"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString datum = AktBuchungsJahr->LVon_Datum().ToDate().addDays(6).toString(QStringLiteral("dd.MM.yyyy"));
+                  // A tax collective account of the client's own chart, as BMD lists its postings too.
+                  QString sammel;
+                  {
+                      TBaseMwstSammelkonto m;
+                      m.GetPB()->SetStatusFilter({4, 9});
+                      TSachkonto sk;
+                      for (m.GetPB()->First(); m.GetPB()->status() == 0 && sammel.isEmpty(); m.GetPB()->Next())
+                          if (LiesID(sk, m.fSachkonto_ID) && sk.LKtonr().trimmed().size() <= 5)
+                              sammel = sk.LKtonr().trimmed();
+                  }
+                  ASSERT_FALSE(sammel.isEmpty());
+                  // The client keeps BMD's five-digit G/L accounts, taxed as its own 4000 and 5000.
+                  kontoWie("04000", "4000");
+                  kontoWie("05000", "5000");
+                  const QStringList kopf = {QStringLiteral("BMD Kontenliste"), QStringLiteral("Mandant 1"), QStringLiteral("")};
+                  const QString pers = ordner + QStringLiteral("/personen.csv");
+                  ansiZeilenSchreiben(pers, kopf + QStringList {QStringLiteral("Konto;Nachname;UID-Nummer;Straße;Postleitzahl;Ort;Land"),
+                                                                QStringLiteral("200010;Kunde ACL;;Ring 1;1010;Wien;A"),
+                                                                QStringLiteral("33000;Lieferant ACL;;Weg 2;4020;Linz;A")});
+                  const QString sach = ordner + QStringLiteral("/sachkonten.csv");
+                  ansiZeilenSchreiben(sach, kopf + QStringList {QStringLiteral("Konto;Bezeichnung;USt-Steuercode;USt-Prozentsatz;Kontoklasse"),
+                                                                QStringLiteral("4000;Erlöse ACL;;20;4"), QStringLiteral("5000;Wareneinsatz ACL;2;20;5"),
+                                                                QStringLiteral("2800;Bank ACL;;;2")});
+                  // Each line: counter account column, account, type, receipt, debit, credit
+                  // (negative, as BMD writes it), tax and rate.
+                  struct TZeile {
+                      const char *gkto, *kto, *art, *beleg, *soll, *haben, *steuer, *proz;
+                  };
+                  const std::vector<TZeile> liste = {
+                      {"x", "200010", "AR", "R1", "240,00", "", "", ""},     {"x", "4000", "AR", "R1", "", "-200,00", "-40,00", "20"},
+                      {"x", "5000", "ER", "E1", "100,00", "", "20,00", "20"}, {"x", "33000", "ER", "E1", "", "-120,00", "", ""},
+                      {"x", "2800", "BA", "Z1", "100,00", "", "", ""},       {"x", "200010", "BA", "Z1", "", "-100,00", "", ""},
+                  };
+                  QStringList bew = {QStringLiteral("Buchungsliste"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                                     QStringLiteral("GKto-Nr;Kto-Nr;Buchungssymbol;Beleg;Buchungstext;Beleg-Dat;Buchung-Soll;Buchung-Haben;GW-Skonto/Steuer;Proz;Sy")};
+                  for (const TZeile& z : liste)
+                      bew << QStringList({QLatin1String(z.gkto), QLatin1String(z.kto), QLatin1String(z.art), QLatin1String(z.beleg), QStringLiteral("Text"), datum,
+                                          QLatin1String(z.soll), QLatin1String(z.haben), QLatin1String(z.steuer), QLatin1String(z.proz), QString()})
+                                 .join(u';');
+                  bew << QStringList({QString(), sammel, QStringLiteral("BA"), QStringLiteral("Z1"), QStringLiteral("Sammel"), datum, QStringLiteral("999,00"), QString(),
+                                      QString(), QString(), QString()})
+                             .join(u';');
+                  const QString bewDatei = ordner + QStringLiteral("/buchungen.csv");
+                  ansiZeilenSchreiben(bewDatei, bew);
+
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "ACL CSV",
+                                                            {QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Kunden-Datei:"), QStringLiteral("Sachkonto-Datei:")},
+                                                            {bewDatei, pers, sach}));
+                  EXPECT_EQ(kunde("200010"), QStringLiteral("Kunde ACL||Ring 1|1010|Wien|"));
+                  const std::map<QString, Currency> d = saldenAenderung(vorher, alleSalden());
+                  // The sums of the list: a debit line's amount with its tax on its account, a
+                  // credit line's on its own the other way; G/L accounts carry the net amount.
+                  std::map<QString, Currency> erwartet;
+                  Currency steuer;
+                  for (const TZeile& z : liste) {
+                      const bool soll = *z.soll != 0;
+                      const auto zahl = [](const char* t) { return *t == 0 ? Currency() : geld(QLatin1String(t)); };
+                      const Currency betrag = zahl(soll ? z.soll : z.haben), mwst = zahl(z.steuer);
+                      QString k = QLatin1String(z.kto);
+                      if (k.size() == 4)
+                          k = u'0' + k;
+                      const bool personen = k.size() == 6;
+                      erwartet[k] += personen ? betrag + mwst : betrag;
+                      steuer += mwst;
+                  }
+                  for (const auto& [k, v] : erwartet)
+                      EXPECT_EQ(wert(d, k.toLatin1().constData()), v) << k.toStdString();
+                  for (const auto& [k, v] : d)
+                      EXPECT_NE(v < Currency() ? -v : v, Currency(999)) << k.toStdString() << ": the collective account's own line is left out";
+                  Currency mwstKonten;
+                  for (const auto& [k, v] : d)
+                      if (!erwartet.count(k) && !sammelKonto(k))
+                          mwstKonten += v;
+                  EXPECT_EQ(mwstKonten, steuer) << "the output tax of the sale and the input tax of the purchase";
+              }),
+              0);
+}
+
 } // namespace konverter13
