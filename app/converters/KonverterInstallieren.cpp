@@ -45,6 +45,7 @@ void AlleRegistrieren()
     // The S8 AS400 master-data and booking files, the ACL lists and the BMD fixed-asset lists.
     S8As400Registrieren();
     AclRegistrieren();
+    BmdAfaRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -512,4 +512,29 @@ TEST_F(Konverter13, AclListsBringAccountsAndTheirReceiptsBookedAgainstEachOther)
               0);
 }
 
+// Both BMD fixed-asset interfaces are offered in "Spezialimporte" and convert the list; the
+// import of the asset file they write belongs to a part of the program not there yet, which the
+// run says instead of reporting success, and the list stays where it is.
+TEST_F(Konverter13, BmdAssetListsAreConvertedAndTheirImportSaysItIsNotAvailableYet)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("bmdafa"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString liste = ordner + QStringLiteral("/anlagen.csv");
+                  ansiZeilenSchreiben(liste, {QStringLiteral("Kto-Nr;Inv-Nr1;Nr;1. Bezeichnung;AW-Anf;BWAnf;AW-Ende;BW-Ende"),
+                                              QStringLiteral("480;A1;1;Stapler;1.000,00;800,00;1.000,00;600,00")});
+                  for (const char* k : {"BMD AFA-Import", "BMD AFA-Import (Endwerte)"})
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, k, {QStringLiteral("AFA-Datei:")}, {liste},
+                                                                QStringLiteral("Der Anlagenimport der Spezialimporte ist in dieser Version noch nicht verfügbar.")));
+                  EXPECT_TRUE(QFileInfo::exists(liste));
+                  const QStringList geschrieben =
+                      textZeilenLesen(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/BMD AFA-Import (Endwerte)/Journal.txt")));
+                  ASSERT_EQ(geschrieben.size(), 1);
+                  EXPECT_TRUE(geschrieben[0].startsWith(QStringLiteral("Anlagegut\t"))) << geschrieben[0].toStdString();
+              }),
+              0);
+}
+
 } // namespace konverter13
