@@ -326,6 +326,7 @@ private:
         TVtlTextWriter w(journal, true);
         TListe l(ein, fV.acl55 ? 4 : 6, fV.acl55, fV.acl55 ? QStringLiteral("Haben;;MW;") : QString(), QStringLiteral("Haben;Sy;MW;"));
         std::vector<TBuchung> beleg;
+        QStringList neueBelegarten;
         QString vorKey, vorSuffix;
         fZaehler = 0;
         int umbuchungen = 0;
@@ -342,6 +343,12 @@ private:
                 }
                 const QString gkto = l.F(fV.acl55 ? "Gkto" : "GKto-Nr"), kto = l.F("Kto-Nr");
                 const QString art = l.F(fV.acl55 ? "BA" : "Buchungssymbol");
+                // ACL55: a document type the client lacks is made once the list is converted.
+                if (fV.acl55 && !art.isEmpty() && !fBelegarten.contains(art)) {
+                    fBelegarten.insert(art, KonverterSuche::BelegartVorhanden(art));
+                    if (!fBelegarten.value(art))
+                        neueBelegarten << art;
+                }
                 if (gkto.isEmpty() && kto.size() <= (fV.acl55 ? 4 : 5) && (art == QLatin1String("BB") || sammelkonto(kto)))
                     continue;
                 TBuchung b;
@@ -398,6 +405,9 @@ private:
         }
         belegAusgeben(beleg, w);
         w.Close();
+        for (const QString& art : neueBelegarten)
+            if (KonverterSuche::BelegartAnlegen(art))
+                VtlImportConverter::Melden(6, QStringLiteral("Belegart %1 angelegt").arg(art));
         return journal;
     }
 
@@ -651,7 +661,7 @@ private:
 
     const TVariante& fV;
     int fZaehler = 0;
-    QHash<QString, bool> fSammel;
+    QHash<QString, bool> fSammel, fBelegarten;
     QHash<QString, TKontoInfo> fKonten;
 };
 

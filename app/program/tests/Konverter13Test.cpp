@@ -8,6 +8,7 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/converters/KonverterSuche.h"
 #include "app/services/HBBase.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/IniFiles.h"
@@ -16,7 +17,9 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlHausbank.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -533,6 +536,62 @@ TEST_F(Konverter13, BmdAssetListsAreConvertedAndTheirImportSaysItIsNotAvailableY
                       textZeilenLesen(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/BMD AFA-Import (Endwerte)/Journal.txt")));
                   ASSERT_EQ(geschrieben.size(), 1);
                   EXPECT_TRUE(geschrieben[0].startsWith(QStringLiteral("Anlagegut\t"))) << geschrieben[0].toStdString();
+              }),
+              0);
+}
+
+// ACL55: the booking list's own layout (header in the fourth line, dates yymmdd, a line without
+// running number continuing the text of the one before); a receipt dated before the fiscal year
+// is booked on its first day with its own date as invoice date, and a document type the client
+// lacks is made before the bookings come in.
+TEST_F(Konverter13, Acl55ReceiptsBeforeTheYearComeOnItsFirstDayUnderTheirNewDocumentType)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("acl55"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate beginn = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const QDate vorher = beginn.addDays(-12);
+                  ASSERT_FALSE(KonverterSuche::BelegartVorhanden(QStringLiteral("XY")));
+                  const QStringList sieben = {QStringLiteral("Kontenliste"), QString(), QString(), QString(), QString(), QString()};
+                  const QString pers = ordner + QStringLiteral("/personen.csv");
+                  ansiZeilenSchreiben(pers, sieben + QStringList {QStringLiteral("KTO-NR;NAME;UID-Nummer;STRASSE;PLZ;ORT"), QStringLiteral("200055;Kunde 55;;Gasse 5;8010;Graz")});
+                  const QString yymmdd = vorher.toString(QStringLiteral("yyMMdd"));
+                  const QString bew = ordner + QStringLiteral("/buchungen.csv");
+                  ansiZeilenSchreiben(bew, {QStringLiteral("Buchungsliste ACL55"), QString(), QString(),
+                                            QStringLiteral("Lfd.Nr.;Gkto;Kto-Nr;BA;Beleg;Text;Be-Dat;Soll;Haben;;MW;"),
+                                            QStringLiteral("1;x;200055;XY;7;Alt;%1;100,00;;;0;").arg(yymmdd),
+                                            QStringLiteral("2;x;2800;XY;7;Alt;%1;;-100,00;;0;").arg(yymmdd),
+                                            QStringLiteral(";;;;;, Teil zwei;;;;;;")});
+                  const std::map<QString, Currency> vor = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "ACL55 CSV",
+                                                            {QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Kunden-Datei:"), QStringLiteral("Sachkonto-Datei:")},
+                                                            {bew, pers, QString()}));
+                  EXPECT_TRUE(KonverterSuche::BelegartVorhanden(QStringLiteral("XY")));
+                  const std::map<QString, Currency> d = saldenAenderung(vor, alleSalden());
+                  EXPECT_EQ(wert(d, "200055"), Currency(100));
+                  EXPECT_EQ(wert(d, "2800"), -Currency(100));
+                  TBaseJournalHeader h;
+                  h.GetPB()->SetStatusFilter({4, 9});
+                  bool gefunden = false;
+                  for (h.GetPB()->First(); h.GetPB()->status() == 0 && !gefunden; h.GetPB()->Next())
+                      if (BelegnummerKlartext(h.LBelegnummer_Alt()).trimmed() == QLatin1String("7")) {
+                          gefunden = true;
+                          EXPECT_EQ(h.LBelegdatum().ToDate(), beginn) << "the fiscal year's first day";
+                      }
+                  EXPECT_TRUE(gefunden);
+                  TKonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("200055"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0);
+                  TBaseOPHeader op;
+                  op.GetPB()->SetStatusFilter({4, 9});
+                  for (op.GetPB()->First(); op.GetPB()->status() == 0 && int32_t(op.fKonto_ID) != int32_t(k.fID); op.GetPB()->Next()) { }
+                  ASSERT_EQ(op.GetPB()->status(), 0) << "the customer's open item";
+                  EXPECT_EQ(op.LOP_Datum().ToDate(), vorher) << "its own date as the invoice date";
               }),
               0);
 }
