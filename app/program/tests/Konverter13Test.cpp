@@ -9,6 +9,8 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/converters/KonverterSuche.h"
+#include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/framework/VtlImportLines.h"
 #include "app/services/HBBase.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/IniFiles.h"
@@ -592,6 +594,55 @@ TEST_F(Konverter13, Acl55ReceiptsBeforeTheYearComeOnItsFirstDayUnderTheirNewDocu
                   for (op.GetPB()->First(); op.GetPB()->status() == 0 && int32_t(op.fKonto_ID) != int32_t(k.fID); op.GetPB()->Next()) { }
                   ASSERT_EQ(op.GetPB()->status(), 0) << "the customer's open item";
                   EXPECT_EQ(op.LOP_Datum().ToDate(), vorher) << "its own date as the invoice date";
+              }),
+              0);
+}
+
+// The ACL booking conversion against the open client's accounts, read from the journal it
+// writes: a line of a tax collective account without counter account is left out while one of
+// another account stays; a tax symbol "E" marks both sides with that delivery type and the
+// default VAT id "DE" (no account of the line has a delivery type or a VAT id) and turns the
+// tax's sign.
+TEST_F(Konverter13, AclLinesAreCheckedAgainstTheClientsAccounts)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("aclkonten"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  QString steuerkonto;
+                  {
+                      TBaseMwstSammelkonto m;
+                      m.GetPB()->SetStatusFilter({4, 9});
+                      TSachkonto sk;
+                      for (m.GetPB()->First(); m.GetPB()->status() == 0 && steuerkonto.isEmpty(); m.GetPB()->Next())
+                          if (LiesID(sk, m.fSachkonto_ID) && sk.LKtonr().trimmed().size() <= 5)
+                              steuerkonto = sk.LKtonr().trimmed();
+                  }
+                  ASSERT_FALSE(steuerkonto.isEmpty());
+                  const QString bew = ordner + QStringLiteral("/buchungen.csv");
+                  ansiZeilenSchreiben(bew, {QStringLiteral("Liste"), QString(), QString(), QString(), QString(),
+                                            QStringLiteral("GKto-Nr;Kto-Nr;Buchungssymbol;Beleg;Buchungstext;Beleg-Dat;Buchung-Soll;Buchung-Haben;GW-Skonto/Steuer;Proz;Sy"),
+                                            QStringLiteral(";%1;ER;1;Steuer;05.03.2026;20,00;;;;").arg(steuerkonto),
+                                            QStringLiteral(";2800;ER;1;Bank;05.03.2026;;-7,00;;;"),
+                                            QStringLiteral("x;5000;ER;2;Erwerb;06.03.2026;100,00;;20,00;20;E")});
+                  auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("ACL CSV"));
+                  ASSERT_NE(k, nullptr);
+                  k->SetInputFileName(0, bew);
+                  k->SetTmpOutputDir(ordner + QStringLiteral("/tmp"));
+                  k->ConvertFiles();
+                  std::vector<TVtlBewImpLine> j;
+                  for (const QString& z : textZeilenLesen(ordner + QStringLiteral("/tmp/Journal.txt")))
+                      j.push_back(TVtlBewImpLine::FromString(z));
+                  ASSERT_EQ(j.size(), 2u) << "the tax collective account's line is left out";
+                  EXPECT_EQ(j[0].Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("02800"));
+                  const TVtlBewImpLine& e = j[1];
+                  EXPECT_EQ(e.Wert(TVtlBewImpLine::Soll_LI_UID_Lieferart_Short), QStringLiteral("E"));
+                  EXPECT_EQ(e.Wert(TVtlBewImpLine::Haben_LI_UID_Lieferart_Short), QStringLiteral("E"));
+                  EXPECT_EQ(e.Wert(TVtlBewImpLine::Soll_UIDNummer), QStringLiteral("DE"));
+                  EXPECT_EQ(e.Wert(TVtlBewImpLine::Haben_Mwst_Nation), QStringLiteral("DE"));
+                  EXPECT_EQ(e.Betrag(TVtlBewImpLine::Mwst), -Currency(20));
+                  EXPECT_EQ(e.Betrag(TVtlBewImpLine::Brutto), Currency(80)) << "the gross with the turned tax";
               }),
               0);
 }
