@@ -16,14 +16,17 @@
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QMap>
 
 #include <memory>
 #include <optional>
@@ -327,6 +330,7 @@ private:
         TListe l(ein, fV.acl55 ? 4 : 6, fV.acl55, fV.acl55 ? QStringLiteral("Haben;;MW;") : QString(), QStringLiteral("Haben;Sy;MW;"));
         std::vector<TBuchung> beleg;
         QStringList neueBelegarten;
+        QMap<QString, TMwstart> steuerSetzen;
         QString vorKey, vorSuffix;
         fZaehler = 0;
         int umbuchungen = 0;
@@ -391,8 +395,15 @@ private:
                     b.sollLA = sy;
                     b.mwst = -b.mwst;
                 }
-                if (fV.acl55 && b.mwst != Currency() && b.sollLA.isEmpty() && (b.mwst < Currency()) != (b.brutto < Currency()))
-                    b.mwst = -b.mwst;
+                if (fV.acl55 && b.mwst != Currency() && b.sollLA.isEmpty()) {
+                    if ((b.mwst < Currency()) != (b.brutto < Currency()))
+                        b.mwst = -b.mwst;
+                    // A four-digit G/L account taxed in the list but not in the client gets the
+                    // company's tax set-up once the list is converted.
+                    const QString nr = kontoAuffuellen(kto, fV);
+                    if (nr.size() == 4 && !steuerSetzen.contains(nr) && steuerlos(nr))
+                        steuerSetzen.insert(nr, sy == QLatin1String("V") ? maVorsteuer : maUmsatzsteuer);
+                }
                 if (!b.sollLA.isEmpty())
                     lieferartUndUID(b);
                 b.brutto = bruttoMitSteuer(b);
@@ -408,7 +419,58 @@ private:
         for (const QString& art : neueBelegarten)
             if (KonverterSuche::BelegartAnlegen(art))
                 VtlImportConverter::Melden(6, QStringLiteral("Belegart %1 angelegt").arg(art));
+        if (!steuerSetzen.isEmpty())
+            RunInTransaction([&] {
+                for (auto it = steuerSetzen.cbegin(); it != steuerSetzen.cend(); ++it)
+                    SachkontoSteuerSetzen(it.key(), it.value());
+            });
         return journal;
+    }
+
+    // A G/L account of the client without tax kind.
+    bool steuerlos(const QString& nr)
+    {
+        if (auto it = fSteuerlos.constFind(nr); it != fSteuerlos.constEnd())
+            return *it;
+        TSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKontonummer(nr);
+        s.GetPB()->Curr();
+        const bool r = s.GetPB()->status() == 0 && s.LMwst_Art_Nr() == maKeine;
+        fSteuerlos.insert(nr, r);
+        return r;
+    }
+
+    // The company's home tax office, its nation's rate of code 2, VAT area 1 and the tax kind.
+    static void SachkontoSteuerSetzen(const QString& nr, TMwstart art)
+    {
+        TBaseHausfinanzamt* fa = firmenStamm ? firmenStamm->LHausfinanzamt() : nullptr;
+        TBaseNation* nation = firmenStamm ? firmenStamm->LNation() : nullptr;
+        if (!fa || !nation)
+            throw EValidationViolation(QStringLiteral("Sachkonto %1: Das Hausfinanzamt oder die Nation der Firma fehlt; die Steuer kann nicht gesetzt werden.").arg(nr));
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyNation(nation->LCode(), 2);
+        p.GetPB()->Curr();
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(1);
+        b.GetPB()->Curr();
+        if (p.GetPB()->status() != 0 || b.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Sachkonto %1: Der Steuersatz 2 der Nation %2 oder der Steuerbereich 1 fehlt.").arg(nr, nation->LCode().trimmed()));
+        TSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKontonummer(nr);
+        s.GetPB()->Curr();
+        if (s.GetPB()->status() != 0)
+            return;
+        s.fHausfinanzamt_ID = fa->fID;
+        s.fMwst_Prozent_ID = p.fID;
+        s.fMwst_Bereich_ID = b.fID;
+        s.SMwst_Art_Nr(art);
+        s.GetPB()->SetStatusFilter({});
+        s.GetPB()->Update();
+        VtlImportConverter::Melden(6, QStringLiteral("Sachkonto %1: Steuer gesetzt").arg(nr));
     }
 
     TDateTime datum(const QString& t) const
@@ -661,7 +723,7 @@ private:
 
     const TVariante& fV;
     int fZaehler = 0;
-    QHash<QString, bool> fSammel, fBelegarten;
+    QHash<QString, bool> fSammel, fBelegarten, fSteuerlos;
     QHash<QString, TKontoInfo> fKonten;
 };
 

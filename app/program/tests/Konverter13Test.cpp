@@ -545,7 +545,8 @@ TEST_F(Konverter13, BmdAssetListsAreConvertedAndTheirImportSaysItIsNotAvailableY
 // ACL55: the booking list's own layout (header in the fourth line, dates yymmdd, a line without
 // running number continuing the text of the one before); a receipt dated before the fiscal year
 // is booked on its first day with its own date as invoice date, and a document type the client
-// lacks is made before the bookings come in.
+// lacks is made before the bookings come in, as is the tax set-up of a G/L account that the list
+// taxes and the client keeps without tax.
 TEST_F(Konverter13, Acl55ReceiptsBeforeTheYearComeOnItsFirstDayUnderTheirNewDocumentType)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -561,20 +562,36 @@ TEST_F(Konverter13, Acl55ReceiptsBeforeTheYearComeOnItsFirstDayUnderTheirNewDocu
                   const QString pers = ordner + QStringLiteral("/personen.csv");
                   ansiZeilenSchreiben(pers, sieben + QStringList {QStringLiteral("KTO-NR;NAME;UID-Nummer;STRASSE;PLZ;ORT"), QStringLiteral("200055;Kunde 55;;Gasse 5;8010;Graz")});
                   const QString yymmdd = vorher.toString(QStringLiteral("yyMMdd"));
+                  const QString imJahr = beginn.addDays(3).toString(QStringLiteral("yyMMdd"));
+                  sachkontoOhneSteuer("4992");
                   const QString bew = ordner + QStringLiteral("/buchungen.csv");
                   ansiZeilenSchreiben(bew, {QStringLiteral("Buchungsliste ACL55"), QString(), QString(),
-                                            QStringLiteral("Lfd.Nr.;Gkto;Kto-Nr;BA;Beleg;Text;Be-Dat;Soll;Haben;;MW;"),
-                                            QStringLiteral("1;x;200055;XY;7;Alt;%1;100,00;;;0;").arg(yymmdd),
-                                            QStringLiteral("2;x;2800;XY;7;Alt;%1;;-100,00;;0;").arg(yymmdd),
-                                            QStringLiteral(";;;;;, Teil zwei;;;;;;")});
+                                            QStringLiteral("Lfd.Nr.;Gkto;Kto-Nr;BA;Beleg;Text;Be-Dat;Skto/Steu;Soll;Haben;;MW;"),
+                                            QStringLiteral("1;x;200055;XY;7;Alt;%1;;100,00;;;0;").arg(yymmdd),
+                                            QStringLiteral("2;x;2800;XY;7;Alt;%1;;;-100,00;;0;").arg(yymmdd),
+                                            QStringLiteral(";;;;;, Teil zwei;;;;;;;"),
+                                            // A sale on an account the client keeps without tax.
+                                            QStringLiteral("3;x;200055;XY;8;Verkauf;%1;;120,00;;;0;").arg(imJahr),
+                                            QStringLiteral("4;x;4992;XY;8;Verkauf;%1;-20,00;;-100,00;;20;").arg(imJahr)});
                   const std::map<QString, Currency> vor = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "ACL55 CSV",
                                                             {QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Kunden-Datei:"), QStringLiteral("Sachkonto-Datei:")},
                                                             {bew, pers, QString()}));
                   EXPECT_TRUE(KonverterSuche::BelegartVorhanden(QStringLiteral("XY")));
                   const std::map<QString, Currency> d = saldenAenderung(vor, alleSalden());
-                  EXPECT_EQ(wert(d, "200055"), Currency(100));
+                  EXPECT_EQ(wert(d, "200055"), Currency(100) + Currency(120));
                   EXPECT_EQ(wert(d, "2800"), -Currency(100));
+                  EXPECT_EQ(wert(d, "4992"), -Currency(100)) << "the account taxed before the sale came in";
+                  Currency steuer;
+                  for (const auto& [k, v] : d)
+                      if (k != QLatin1String("200055") && k != QLatin1String("2800") && k != QLatin1String("4992") && !sammelKonto(k))
+                          steuer += v;
+                  EXPECT_EQ(steuer, -Currency(20));
+                  TSachkonto sk;
+                  sk.GetPB()->SetStatusFilter({4, 9});
+                  sk.SetKeyKontonummer(QStringLiteral("4992"));
+                  sk.GetPB()->Curr();
+                  EXPECT_EQ(sk.LMwst_Art_Nr(), maUmsatzsteuer);
                   TBaseJournalHeader h;
                   h.GetPB()->SetStatusFilter({4, 9});
                   bool gefunden = false;
