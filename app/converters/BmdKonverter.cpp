@@ -4,6 +4,7 @@
 // of a receipt balanced against its collective line and the cost lines as K lines. "BMD.cfg"
 // beside the input (or in the program folder) holds the options.
 
+#include "app/converters/Einzieher.h"
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterSuche.h"
@@ -12,6 +13,7 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
+#include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/KoreImportZeile.h"
 
 #include "base/forms/UiServices.h"
@@ -191,9 +193,11 @@ public:
             std::unique_ptr<QTemporaryDir>& d;
             ~TAufraeumen() { d.reset(); }
         } aufraeumen {fUnZipDir};
+        fEinzieher = TVtlImpEinzieherMgr();
+        fEinzieher.SetSource(QStringLiteral("BMD Import"));
         TVtlImportConverter_VELTARA_BASE::StartImport();
         if (fEinzieherGewuenscht)
-            Melden(7, QStringLiteral("BMD Import: Die Lastschrift- und Auszahlungsläufe der importierten offenen Posten (EinzieherAnlegen) sind in dieser Version noch nicht verfügbar."));
+            einzieherAnlegen();
     }
 
     void ConvertFiles() override
@@ -232,6 +236,19 @@ public:
     }
 
 private:
+    // The collection and payout runs of the direct-debit customers' imported items, and what
+    // the protocol says of them.
+    void einzieherAnlegen()
+    {
+        const TEinzieherErgebnis r = fEinzieher.EinzieherAnlegen();
+        for (const QString& a : r.ausgelassen)
+            Melden(6, QStringLiteral("BMD Import: nicht in den Lastschrift-/Auszahlungslauf übernommen: ") + a);
+        if (r.einzugsLauf != 0)
+            Melden(6, QStringLiteral("BMD Import: Lastschriftlauf \"BMD Import\" mit %1 offenen Posten angelegt").arg(r.einzuege));
+        if (r.auszahlungsLauf != 0)
+            Melden(6, QStringLiteral("BMD Import: Auszahlungslauf \"BMD Import\" mit %1 offenen Posten angelegt").arg(r.auszahlungen));
+    }
+
     // The archive unpacked into a folder of its own; the first ".csv" in listing order, a
     // subfolder searched before the next entry. Entries with absolute or ".." paths are refused
     // by the unzip itself. No ".csv" at all: the slot stays empty, and the protocol says so.
@@ -459,7 +476,7 @@ private:
         if (s.Has(F::Einzug)) {
             if (s.I(F::Einzug) != 0) {
                 l.Set(QStringLiteral("Zahlart_Short"), QStringLiteral("E"));
-                fEinzugKunden << s.S(F::PKonto);
+                fEinzieher.Kundenliste().insert(s.S(F::PKonto));
             } else if (cfg.einzieher == 1) {
                 l.Set(QStringLiteral("Zahlart_Short"), QStringLiteral("O"));
             }
@@ -505,6 +522,10 @@ private:
         const TBmdKonfig cfg(datei);
         if (cfg.einzieher == 1)
             fEinzieherGewuenscht = true;
+        fEinzieher.SetHB_Code(cfg.hausbank);
+        // The runs need their house bank: refused before anything is imported.
+        if (cfg.einzieher == 1)
+            fEinzieher.HausbankPruefen();
         QStringList zeilen = BmdZeilenLesen(cfg.resort ? ResortBuchungen(datei, cfg) : datei, cfg.utf8, true);
         qsizetype i = 0;
         bool ansi = cfg.windows || cfg.utf8;
@@ -1046,6 +1067,14 @@ private:
         l.SetInt(QStringLiteral("Skontotage_1"), v.I(F::Skontotage));
         l.SetBetrag(QStringLiteral("Skontoprozent_2"), v.B(F::Skontopz2));
         l.SetInt(QStringLiteral("Skontotage_2"), v.I(F::Skontotage2));
+        if (cfg.einzieher == 1) {
+            // The open item the booking import makes of the line: its number and date.
+            const TDateTime rd = l.GetDatum(QStringLiteral("Rechnungsdatum"));
+            const TDateTime opDatum = rd.Value() != 0 && rd.ToDate() != QDate(1, 1, 1) ? rd : l.GetDatum(QStringLiteral("Belegdatum"));
+            const QString nr = re.isEmpty() ? l.Get(QStringLiteral("Belegnummer")) : re;
+            fEinzieher.AddEinzieher(sollKonto, ImportOP::OPNummerSollTeil(nr), opDatum, Currency(1), QString());
+            fEinzieher.AddEinzieher(habenKonto, ImportOP::OPNummerHabenTeil(nr), opDatum, Currency(1), QString());
+        }
         if (!fLgKonto.isEmpty()) {
             if (sollKonto.isEmpty() && !habenKonto.isEmpty()) {
                 l.Set(QStringLiteral("Soll_Konto"), fLgKonto);
@@ -1206,7 +1235,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> fUnZipDir;
     QHash<QString, QString> fTranslate;
-    QStringList fEinzugKunden;
+    TVtlImpEinzieherMgr fEinzieher;
     bool fEinzieherGewuenscht = false;
     bool fPrfGemeldet = false;
     QString fLgKonto;

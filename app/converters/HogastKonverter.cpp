@@ -7,6 +7,7 @@
 #include "app/converters/HogastKonverter.h"
 
 #include "app/converters/Konverter.h"
+#include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -303,13 +304,8 @@ private:
         s.GetPB()->SetStatusFilter({4, 9});
         s.SetKeyKontonummer(nr);
         s.GetPB()->Curr();
-        if (s.GetPB()->status() == 0) {
-            TBaseMwstSammelkonto m;
-            m.GetPB()->SetStatusFilter({4, 9});
-            m.SetKeyRSachkonto(s.fID);
-            m.GetPB()->Get(9);
-            r = m.GetPB()->status() == 0 && int32_t(m.fSachkonto_ID) == int32_t(s.fID);
-        }
+        if (s.GetPB()->status() == 0)
+            r = KonverterSuche::Steuersammelkonto(s.fID);
         fSteuerkonto[nr] = r;
         return r;
     }

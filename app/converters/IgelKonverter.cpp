@@ -7,6 +7,7 @@
 
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/KonverterSuche.h"
 #include "app/converters/SwsKonverter.h"
 #include "app/converters/framework/Transitkonto.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -449,21 +450,8 @@ private:
     // ---- document types
     static bool belegartAnlegen(const QString& code)
     {
-        if (code.isEmpty())
+        if (!KonverterSuche::BelegartAnlegen(code))
             return false;
-        TBelegart b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        b.SetKeyMatchcode(code);
-        b.GetPB()->Curr();
-        if (b.GetPB()->status() == 0)
-            return false;
-        RunInTransaction([&] {
-            TBelegart n;
-            n.Init();
-            n.fCode = n.LNextCode();
-            n.SBezeichnung(code);
-            n.GetPB()->Insert();
-        });
         Melden(6, QStringLiteral("Belegart %1 angelegt").arg(code));
         return true;
     }

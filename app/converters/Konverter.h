@@ -41,6 +41,10 @@ void DpwRegistrieren();
 void DpwLohnRegistrieren();
 // The ACOSY interface and its cash-register variant
 void AcosyRegistrieren();
+// The S8 AS400 master-data and booking files, the ACL lists and the BMD fixed-asset lists.
+void S8As400Registrieren();
+void AclRegistrieren();
+void BmdAfaRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

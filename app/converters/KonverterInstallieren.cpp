@@ -42,6 +42,10 @@ void AlleRegistrieren()
     DpwLohnRegistrieren();
     // The ACOSY interface and its cash-register variant
     AcosyRegistrieren();
+    // The S8 AS400 master-data and booking files, the ACL lists and the BMD fixed-asset lists.
+    S8As400Registrieren();
+    AclRegistrieren();
+    BmdAfaRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

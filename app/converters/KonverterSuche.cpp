@@ -1,7 +1,9 @@
 #include "app/converters/KonverterSuche.h"
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
 
 namespace KonverterSuche {
 
@@ -20,6 +22,38 @@ TBelegartInfo Belegart(const QString& code)
     if (LiesID(s, ba.fSachkonto_ID))
         r.sachkonto = s.LKtonr().trimmed();
     return r;
+}
+
+bool BelegartVorhanden(const QString& code)
+{
+    TBelegart b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyMatchcode(code);
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0;
+}
+
+bool BelegartAnlegen(const QString& code)
+{
+    if (code.isEmpty() || BelegartVorhanden(code))
+        return false;
+    RunInTransaction([&] {
+        TBelegart n;
+        n.Init();
+        n.fCode = n.LNextCode();
+        n.SBezeichnung(code);
+        n.GetPB()->Insert();
+    });
+    return true;
+}
+
+bool Steuersammelkonto(int32_t sachkontoID)
+{
+    TBaseMwstSammelkonto m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRSachkonto(sachkontoID);
+    m.GetPB()->Get(9);
+    return m.GetPB()->status() == 0 && int32_t(m.fSachkonto_ID) == sachkontoID;
 }
 
 QString OhneNullen(const QString& text)

@@ -17,6 +17,13 @@ namespace KonverterSuche {
 TBelegartInfo Belegart(const QString& code);
 // A number field without its leading zeros ("000" gives the empty text).
 QString OhneNullen(const QString& text);
+// Whether the client has a document type of that matchcode.
+bool BelegartVorhanden(const QString& code);
+// Creates the document type of that matchcode and name with the next free code (a transaction
+// of its own) when the client has none; true when it made one.
+bool BelegartAnlegen(const QString& code);
+// Whether the client's G/L account of that id collects VAT (a tax collective account).
+bool Steuersammelkonto(int32_t sachkontoID);
 // A date of eight digits, day, month and year (TTMMJJJJ); raises EConvertError for any other text.
 TDateTime TTMMJJJJ(const QString& text);
 } // namespace KonverterSuche

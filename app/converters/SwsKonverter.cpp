@@ -10,6 +10,7 @@
 
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/Transitkonto.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -1144,22 +1145,7 @@ private:
         return b.GetPB()->status() == 0 ? int32_t(b.fID) : 0;
     }
     // Creates the document type of a code when it is missing; false when it made one.
-    static bool BelegartAnlegen(const QString& code)
-    {
-        if (code.isEmpty())
-            return true;
-        TBelegart b;
-        if (belegartNachMatchcode(code, b))
-            return true;
-        RunInTransaction([&] {
-            TBelegart n;
-            n.Init();
-            n.fCode = n.LNextCode();
-            n.SBezeichnung(code);
-            n.GetPB()->Insert();
-        });
-        return false;
-    }
+    static bool BelegartAnlegen(const QString& code) { return !KonverterSuche::BelegartAnlegen(code); }
     static QString BelegartNachCode(const QString& symbol)
     {
         TBelegart b;

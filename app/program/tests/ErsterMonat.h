@@ -1157,6 +1157,29 @@ inline void sachkontoOhneSteuer(const char* nr)
     });
 }
 
+// A fixed-position record of an outside export: each value at its position (counted from 1),
+// blanks between; longer than laenge when a value reaches beyond it.
+inline QString fest(const std::map<int, QString>& werte, int laenge = 120)
+{
+    QString z(laenge, u' ');
+    for (const auto& [pos, w] : werte) {
+        if (pos - 1 + w.size() > z.size())
+            z.resize(pos - 1 + w.size(), u' ');
+        z.replace(pos - 1, w.size(), w);
+    }
+    return z;
+}
+
+// A G/L account of the open client that collects the customers' or vendors' postings.
+inline bool sammelKonto(const QString& ktonr)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(ktonr);
+    s.GetPB()->Curr();
+    return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
+}
+
 } // namespace erstermonat
 
 // Every program test works on these helpers.

@@ -34,18 +34,6 @@ void ansiSchreiben(const QString& datei, const QStringList& zeilen)
     qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
-// A fixed-position line: each value at its position (counted from 1), blanks between.
-QString fest(const std::map<int, QString>& werte, int laenge = 120)
-{
-    QString z(laenge, u' ');
-    for (const auto& [pos, w] : werte) {
-        if (pos - 1 + w.size() > z.size())
-            z.resize(pos - 1 + w.size(), u' ');
-        z.replace(pos - 1, w.size(), w);
-    }
-    return z;
-}
-
 // A number right-aligned with leading zeros in a field of that width.
 QString nullen(const QString& t, int breite) { return t.rightJustified(breite, u'0'); }
 
@@ -146,15 +134,6 @@ bool personenKonto(const QString& ktonr)
     k.SetKeyKtonr(ktonr);
     k.GetPB()->Curr();
     return k.GetPB()->status() == 0 && k.LKontoart_Nr() != kaSachkonto;
-}
-
-bool sammelKonto(const QString& ktonr)
-{
-    TSachkonto s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKontonummer(ktonr);
-    s.GetPB()->Curr();
-    return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
 }
 
 // The G/L changes, collective accounts included: the trial balance of the postings.
