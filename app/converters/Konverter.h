@@ -41,6 +41,11 @@ void DpwRegistrieren();
 void DpwLohnRegistrieren();
 // The ACOSY interface and its cash-register variant
 void AcosyRegistrieren();
+// Upstream systems II: rental, hotel, merchandise and bank-statement interfaces.
+void EasyRentRegistrieren();
+void BeskoRegistrieren();
+void FeratelRegistrieren();
+void BuerowareRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

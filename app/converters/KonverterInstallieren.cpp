@@ -42,6 +42,11 @@ void AlleRegistrieren()
     DpwLohnRegistrieren();
     // The ACOSY interface and its cash-register variant
     AcosyRegistrieren();
+    // Upstream systems II: rental, hotel, merchandise and bank-statement interfaces.
+    EasyRentRegistrieren();
+    BeskoRegistrieren();
+    FeratelRegistrieren();
+    BuerowareRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -1,0 +1,434 @@
+// The rental, commission, purchase-invoice and merchandise interfaces without a client: the
+// journal lines each file gives (accounts, amounts, numbers, texts), the settings in their order
+// of precedence and their per-desk and wildcard look-up, the folder's files taken once, and
+// errors that name file and line and register no import.
+
+#include "app/converters/BeskoKonverter.h"
+#include "app/converters/BuerowareKonverter.h"
+#include "app/converters/EasyRentKonverter.h"
+#include "app/converters/Konverter.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportConverter.h"
+
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "base/utils/NumberSeparators.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+namespace vorsystemtest {
+
+using F = TVtlBewImpLine;
+
+Currency cent(const char* t) { return Currency::FromString(QString::fromLatin1(t)); }
+
+struct TErgebnis {
+    std::vector<TVtlBewImpLine> j;
+    QStringList kore;
+    QString fehler;
+    QStringList importe, dateien, loeschen;
+};
+
+class VorsystemKonverter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetNumberSeparators(u',', u'.');
+        VtlImpCreatorMgr::Leeren();
+        Konverter::AlleRegistrieren();
+        progVorher = ProgOrdnerINST;
+        importVorher = ProgImportOrdnerUSR;
+        QDir().mkpath(tmp.file(QStringLiteral("prog")));
+        QDir().mkpath(tmp.file(QStringLiteral("usr")));
+        ProgOrdnerINST = tmp.file(QStringLiteral("prog")) + u'/';
+        ProgImportOrdnerUSR = tmp.file(QStringLiteral("usr")) + u'/';
+    }
+    void TearDown() override
+    {
+        ProgOrdnerINST = progVorher;
+        ProgImportOrdnerUSR = importVorher;
+        VtlImpCreatorMgr::Leeren();
+        FollowLocaleNumberSeparators();
+    }
+    void schreiben(const QString& name, const QStringList& zeilen, bool oem = false)
+    {
+        QDir().mkpath(QFileInfo(tmp.file(name)).absolutePath());
+        const QByteArray a = StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        qktest::writeAll(tmp.file(name), oem ? AnsiToOemStr(a) : a);
+    }
+    static TErgebnis journal(const QString& datei)
+    {
+        TErgebnis r;
+        QFile f(datei);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& z : AnsiToStr(f.readAll()).split(QStringLiteral("\r\n")))
+                if (z.startsWith(u'J'))
+                    r.j.push_back(TVtlBewImpLine::FromString(z));
+                else if (!z.isEmpty())
+                    r.kore << z;
+        return r;
+    }
+
+    // One conversion as the dialog runs it, without the import.
+    TErgebnis lauf(const char* konverter, const QStringList& ein, const QString& journalDatei = QString())
+    {
+        auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QString::fromUtf8(konverter));
+        EXPECT_NE(k, nullptr) << konverter;
+        if (!k)
+            return {};
+        const QString aus = tmp.file(QStringLiteral("aus")) + u'/';
+        QDir(aus).removeRecursively();
+        for (int i = 0; i < ein.size(); ++i)
+            k->SetInputFileName(i, ein[i].isEmpty() ? QString() : tmp.file(ein[i]));
+        k->SetTmpOutputDir(aus);
+        k->SetDeleteFiles(true);
+        QString fehler;
+        try {
+            k->ConvertFiles();
+        } catch (const Exception& e) {
+            fehler = e.Message();
+        }
+        TErgebnis r = journal(journalDatei.isEmpty() ? aus + QStringLiteral("Journal.txt") : journalDatei);
+        r.fehler = fehler;
+        for (const auto& i : k->GetVtlImportList()) {
+            r.importe << i->GetFriendlyName();
+            r.dateien << i->FileName;
+            r.loeschen << i->DeleteFileName;
+        }
+        return r;
+    }
+
+    qktest::TempFolder tmp;
+    QString progVorher, importVorher;
+};
+
+// ------------------------------------------------------------------------------------ EasyRent
+
+QString easyRentSatz(const char* datum, const char* nummer, const char* kasse, const QString& eintraege)
+{
+    return QStringLiteral("<journal><dateto>%1T23:59:00</dateto><journalnumber>%2</journalnumber><currency>EUR</currency><er_cashdeskid>%3</er_cashdeskid>%4</journal>")
+        .arg(QLatin1String(datum), QLatin1String(nummer), QLatin1String(kasse), eintraege);
+}
+
+QString erloes(const char* name, const char* brutto, const char* satz, const char* mwst)
+{
+    return QStringLiteral("<er_account><accountname>%1</accountname><total_incltax>%2</total_incltax><tax1percent>%3</tax1percent><tax1amount>%4</tax1amount></er_account>")
+        .arg(QLatin1String(name), QLatin1String(brutto), QLatin1String(satz), QLatin1String(mwst));
+}
+
+QString zahlung(const char* name, const char* betrag)
+{
+    return QStringLiteral("<paymenttype><paymenttypename>%1</paymenttypename><amount>%2</amount></paymenttype>").arg(QLatin1String(name), QLatin1String(betrag));
+}
+
+TEST_F(VorsystemKonverter, EasyRentMapsRevenueAndPaymentEntriesThroughDeskWildcardAndRateKeys)
+{
+    schreiben(QStringLiteral("usr/EasyRent/EasyRentImport.cfg"),
+              {QStringLiteral("[Default]"), QStringLiteral("Belegnummer=100"), QStringLiteral("Belegart_Karte=KK"), QStringLiteral("BarUMB_PaymentType=Bar"),
+               QStringLiteral("BarUMB_Konto=2700"), QStringLiteral("BarUMB_Belegart=UM"), QStringLiteral("[Default_K2]"), QStringLiteral("Belegart=K2"),
+               QStringLiteral("[Bankkonto]"), QStringLiteral("K1=2880"), QStringLiteral("[Buchungstext]"), QStringLiteral("K1=Kassa1"),
+               QStringLiteral("[Profitcenter]"), QStringLiteral("K1=PC1"), QStringLiteral("[er_account_Konto]"), QStringLiteral("Miete_20=4020"),
+               QStringLiteral("Kaution=3500"), QStringLiteral("[er_account_Konto_wildcards]"), QStringLiteral("treib=4100"),
+               QStringLiteral("[er_account_Kst]"), QStringLiteral("Miete=KST1"), QStringLiteral("[paymenttypename_Konto]"), QStringLiteral("Bar=2700"),
+               QStringLiteral("Karte=2790"), QStringLiteral("[paymenttypename_Buchungstext]"), QStringLiteral("Bar=Barzahlung")});
+    // The chosen file is only one of the folder's; the second one is new too.
+    schreiben(QStringLiteral("er/a.xml"),
+              {QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+               QStringLiteral("<export>") + easyRentSatz("2024-03-05", "J7", "K1", erloes("Miete", "120.00", "20.0", "20.00") + erloes("Treibstoff", "60,5", "19.5", "9.66"))
+                   + easyRentSatz("2024-03-05", "J8", "K1", zahlung("Bar", "100.00") + zahlung("Karte", "80.50")) + QStringLiteral("</export>")});
+    schreiben(QStringLiteral("er/B.XML"), {QStringLiteral("<x>") + easyRentSatz("2024-03-06", "J9", "K 2", erloes("Kaution", "50", "0", "0")) + QStringLiteral("</x>")});
+    const QString j = tmp.file(QStringLiteral("usr/EasyRent/Journal.txt"));
+    const TErgebnis r = lauf("EasyRent Schnittstelle XML", {QStringLiteral("er/a.xml")}, j);
+    ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+    EXPECT_EQ(r.importe, QStringList {QStringLiteral("VTL_BEW")});
+    EXPECT_EQ(r.dateien, QStringList {j}) << "the journal of the EasyRent folder";
+    EXPECT_EQ(r.loeschen, QStringList {QString()}) << "the exports stay in place";
+    const struct {
+        const char *nr, *art, *soll, *haben, *brutto, *mwst, *satz, *text, *kst;
+    } erwartet[] = {
+        {"100", "KA", "2880", "4020", "120", "20", "20", "Kassa1 Miete", ""},
+        {"101", "KA", "2880", "4100", "60.5", "9.66", "19.5", "Kassa1 Treibstoff", ""},
+        {"102", "KA", "2700", "2880", "100", "0", "0", "Kassa1 Barzahlung", ""},
+        {"103", "UM", "2700", "2700", "100", "0", "0", "Kassa1 Barzahlung", ""},
+        {"104", "KK", "2790", "2880", "80.5", "0", "0", "Kassa1 Karte", ""},
+        {"105", "K2", "er_cashdeskid_K 2", "3500", "50", "0", "0", "Kaution", "Kaution"},
+    };
+    ASSERT_EQ(r.j.size(), std::size(erwartet));
+    for (size_t i = 0; i < std::size(erwartet); ++i) {
+        const TVtlBewImpLine& l = r.j[i];
+        const auto& e = erwartet[i];
+        EXPECT_EQ(l.Wert(F::Belegnummer), QLatin1String(e.nr)) << i;
+        EXPECT_EQ(l.Wert(F::Belegart), QLatin1String(e.art)) << i;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), QLatin1String(e.soll)) << i;
+        EXPECT_EQ(l.Wert(F::Haben_Konto), QLatin1String(e.haben)) << i;
+        EXPECT_EQ(l.Betrag(F::Brutto), cent(e.brutto)) << i;
+        EXPECT_EQ(l.Betrag(F::Mwst), cent(e.mwst)) << i;
+        EXPECT_EQ(l.Betrag(F::Mwst_Prozent), cent(e.satz)) << i;
+        EXPECT_EQ(l.Wert(F::Buchungstext), QLatin1String(e.text)) << i;
+        EXPECT_EQ(l.Wert(F::Lfnd_Nr), QStringLiteral("1")) << i;
+        EXPECT_EQ(l.Wert(F::Waehrung), QStringLiteral("EUR")) << i;
+        EXPECT_EQ(l.Wert(F::Kostenstelle), QLatin1String(e.kst)) << i;
+    }
+    // The revenues with a profit centre carry their cost line; the other lines their cost centre.
+    EXPECT_EQ(r.j[0].Wert(F::Kore_Zeilen), QStringLiteral("J"));
+    ASSERT_EQ(r.kore.size(), 2);
+    EXPECT_EQ(r.kore[0].split(u'\t').value(6), QStringLiteral("PC1"));
+    EXPECT_EQ(r.kore[0].split(u'\t').value(5), QStringLiteral("KST1"));
+    EXPECT_EQ(r.kore[0].split(u'\t').value(10), QStringLiteral("100,00")) << "the net revenue";
+    EXPECT_EQ(r.kore[1].split(u'\t').value(5), QStringLiteral("Treibstoff")) << "no cost centre mapped: the account name";
+    TDateTime d;
+    ASSERT_TRUE(r.j[5].Datum(F::Belegdatum, d));
+    EXPECT_EQ(d.ToDate(), QDate(2024, 3, 6));
+    // Nothing imported yet: a second conversion takes both files again.
+    EXPECT_EQ(lauf("EasyRent Schnittstelle XML", {QStringLiteral("er/a.xml")}, j).j.size(), std::size(erwartet));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("usr/EasyRent/already.txt"))));
+}
+
+TEST_F(VorsystemKonverter, EasyRentSumsPaymentsOfOneAccountFiltersRevenuesAndSkipsFilesAlreadyImported)
+{
+    schreiben(QStringLiteral("usr/EasyRent/EasyRentImport.cfg"),
+              {QStringLiteral("[default]"), QStringLiteral("sum=J"), QStringLiteral("BelegnummerProTag=J"), QStringLiteral("Revert=J"),
+               QStringLiteral("[er_account_Konto_K1_wildcards]"), QStringLiteral("SAMMEL=FILTER"), QStringLiteral("[paymenttypename_Konto]"),
+               QStringLiteral("Bar=2700"), QStringLiteral("Euro=2700")});
+    schreiben(QStringLiteral("usr/EasyRent/already.txt"), {QStringLiteral("ALT.xml")});
+    schreiben(QStringLiteral("f/alt.xml"), {QStringLiteral("<x>") + easyRentSatz("2024-01-01", "1", "K1", zahlung("Bar", "1")) + QStringLiteral("</x>")});
+    schreiben(QStringLiteral("f/neu.xml"), {QStringLiteral("<x>") + easyRentSatz("2024-03-01", "1", "K1", erloes("Miete", "10", "20", "1.67") + zahlung("Bar", "3.5") + zahlung("Karte", "1") + zahlung("Euro", "6.5"))
+                                                + easyRentSatz("2024-03-01", "2", "K9", erloes("Miete", "10", "20", "1.67")) + QStringLiteral("</x>")});
+    const QString j = tmp.file(QStringLiteral("usr/EasyRent/Journal.txt"));
+    const TErgebnis r = lauf("EasyRent Schnittstelle XML", {QStringLiteral("f/alt.xml")}, j);
+    ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+    // Reversed: desk K9 first; its revenue is kept, desk K1's collective "FILTER" drops its own.
+    ASSERT_EQ(r.j.size(), 3u);
+    EXPECT_EQ(r.j[0].Wert(F::Haben_Konto), QStringLiteral("Miete"));
+    EXPECT_EQ(r.j[1].Wert(F::Soll_Konto), QStringLiteral("2700"));
+    EXPECT_EQ(r.j[1].Betrag(F::Brutto), cent("10")) << "Bar and Euro go to one account";
+    EXPECT_EQ(r.j[2].Wert(F::Soll_Konto), QStringLiteral("Karte"));
+    for (const TVtlBewImpLine& l : r.j)
+        EXPECT_EQ(l.Wert(F::Belegnummer), QStringLiteral("1")) << "one number for the day";
+}
+
+TEST_F(VorsystemKonverter, EasyRentRefusesWhatItCannotReadAndNamesTheFile)
+{
+    const struct {
+        const char* xml;
+        const char* fehler;
+    } faelle[] = {
+        {"<x><journal><dateto>2024-02-30</dateto><journalnumber>1</journalnumber><currency>EUR</currency><er_cashdeskid>K</er_cashdeskid></journal></x>", "\"2024-02-30\" ist kein gültiges Datum"},
+        {"<x><journal><dateto>2024-02-03</dateto><journalnumber>1</journalnumber><currency>EUR</currency><er_cashdeskid>K</er_cashdeskid><paymenttype><paymenttypename>B</paymenttypename><amount>1.234,50</amount></paymenttype></journal></x>",
+         "\"1.234,50\" ist kein gültiger Betrag"},
+        {"<x><journal>", "kein gültiges XML"},
+        {"<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>", "DOCTYPE"},
+    };
+    for (const auto& f : faelle) {
+        schreiben(QStringLiteral("e/a.xml"), {QString::fromLatin1(f.xml)});
+        const TErgebnis r = lauf("EasyRent Schnittstelle XML", {QStringLiteral("e/a.xml")});
+        EXPECT_TRUE(r.fehler.startsWith(QStringLiteral("a.xml: "))) << r.fehler.toStdString();
+        EXPECT_TRUE(r.fehler.contains(QString::fromUtf8(f.fehler))) << r.fehler.toStdString();
+        EXPECT_TRUE(r.importe.isEmpty()) << f.xml;
+    }
+}
+
+TEST_F(VorsystemKonverter, EasyRentSettingLookupAndRateKeys)
+{
+    schreiben(QStringLiteral("cfg/e.cfg"), {QStringLiteral("[S]"), QStringLiteral("k=allgemein"), QStringLiteral("x=**"), QStringLiteral("[S_K1]"),
+                                            QStringLiteral("k=eigen"), QStringLiteral("x=**"), QStringLiteral("[S_wildcards]"), QStringLiteral("leer="),
+                                            QStringLiteral("ab=W"), QStringLiteral("[S_K2_wildcards]"), QStringLiteral("zz=Z")});
+    const easyrent::TEasyRentEinstellungen e(tmp.file(QStringLiteral("cfg/e.cfg")));
+    const struct {
+        const char *k, *kasse, *erwartet;
+    } faelle[] = {
+        {"k", "K1", "eigen"},   {"k", "K 1", "eigen"}, {"k", "K3", "allgemein"}, {"x", "K1", "**"}, {"fehlt", "K1", "D"},
+        {"xABy", "K1", "W"},    {"LEERab", "K1", "D"}, {"xaby", "K2", "D"},      {"zz", "K2", "Z"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(e.Lesen(QStringLiteral("S"), QLatin1String(f.k), QStringLiteral("D"), QLatin1String(f.kasse)), QLatin1String(f.erwartet)) << f.k << " " << f.kasse;
+    for (const auto& [satz, key] : {std::pair {"19.5", "20"}, {"20.5", "20"}, {"21.5", "22"}, {"7", "7"}, {"0.4999", "0"}, {"-2.5", "-2"}})
+        EXPECT_EQ(easyrent::EasyRentSatz(cent(satz)), QLatin1String(key)) << satz;
+}
+
+// ---------------------------------------------------------------------------- BESKO and Feratel
+
+const QString beskoKopf = QStringLiteral("RCHMGDatum;RCHMGRechnungsNr;LIFSuchname;RCHLFRechnungsNr;Kostenstelle;Kostentraeger;Profitcenter;RCHMGSteuer;"
+                                         "RCHMGBetragSteuer;RCHMGBetragBrutto;RCHMGFaelligkeit;RCHMGSkonto");
+
+TEST_F(VorsystemKonverter, BeskoBooksEachInvoiceFromTheConfiguredAccountToTheVendor)
+{
+    schreiben(QStringLiteral("prog/BESKO.cfg"), {QStringLiteral("[Default]"), QStringLiteral("Lieferant=PROG")});
+    schreiben(QStringLiteral("b/BESKO.cfg"), {QStringLiteral("[Default]"), QStringLiteral("Lieferant=ORDNER")});
+    schreiben(QStringLiteral("b/rech.csv"), {beskoKopf, QStringLiteral("01.02.2024;R1;\"Holz; Meier\";H-77;K1;T1;;20;200,00;\"1.200,00\";02.03.2024;2,5"), QString(),
+                                             QStringLiteral("05.02.2024;R2;Bau;;;;PC;10;1;11;05.02.2024;")});
+    TErgebnis r = lauf("BESKO CSV", {QStringLiteral("b/rech.csv")});
+    ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+    EXPECT_EQ(r.loeschen, QStringList {tmp.file(QStringLiteral("b/rech.csv"))});
+    ASSERT_EQ(r.j.size(), 2u);
+    const TVtlBewImpLine& a = r.j[0];
+    EXPECT_EQ(a.Wert(F::Lfnd_Nr), QStringLiteral("1"));
+    EXPECT_EQ(a.Wert(F::Belegnummer), QStringLiteral("R1"));
+    EXPECT_EQ(a.Wert(F::Buchungstext), QStringLiteral("Holz; Meier\\r\\nH-77"));
+    EXPECT_EQ(a.Wert(F::Haben_Konto), QStringLiteral("ORDNER")) << "the folder's settings win over the program folder's";
+    EXPECT_EQ(a.Betrag(F::Brutto), cent("1200"));
+    EXPECT_EQ(a.Betrag(F::Mwst), cent("200"));
+    EXPECT_EQ(a.Betrag(F::Mwst_Prozent), cent("20"));
+    EXPECT_EQ(a.Wert(F::Nettotage), QStringLiteral("30"));
+    EXPECT_EQ(a.Wert(F::Skontotage_1), QStringLiteral("30"));
+    EXPECT_EQ(a.Betrag(F::Skontoprozent_1), cent("2.5"));
+    EXPECT_EQ(a.Wert(F::Kostenstelle), QStringLiteral("K1"));
+    EXPECT_EQ(r.j[1].Wert(F::Lfnd_Nr), QStringLiteral("3")) << "the empty line uses up its number";
+    EXPECT_EQ(r.j[1].Wert(F::Nettotage), QStringLiteral("0"));
+    EXPECT_EQ(r.j[1].Wert(F::Kore_Zeilen), QStringLiteral("J")) << "a profit centre comes with a cost line";
+    ASSERT_EQ(r.kore.size(), 1);
+    EXPECT_EQ(r.kore[0].split(u'\t').value(6), QStringLiteral("PC"));
+
+    // The input's own settings win over the folder's.
+    schreiben(QStringLiteral("b/rech_.cfg"), {QStringLiteral("[Default]"), QStringLiteral("Lieferant=EIGEN"), QStringLiteral("Sachkonto=5000"), QStringLiteral("Belegart=ER")});
+    r = lauf("BESKO CSV", {QStringLiteral("b/rech.csv")});
+    ASSERT_EQ(r.j.size(), 2u);
+    EXPECT_EQ(r.j[0].Wert(F::Haben_Konto), QStringLiteral("EIGEN"));
+    EXPECT_EQ(r.j[0].Wert(F::Soll_Konto), QStringLiteral("5000"));
+    EXPECT_EQ(r.j[0].Wert(F::Belegart), QStringLiteral("ER"));
+}
+
+TEST_F(VorsystemKonverter, FeratelTakesTheColumnsByPositionAndSkipsShortLines)
+{
+    schreiben(QStringLiteral("f/prov.csv"), {QStringLiteral("Datum;Art;Nr;Soll;Haben;Betrag;Whg;Text"), QStringLiteral("03.04.2024;PR;7;2000;4800;\"1.234,56\";EUR;\"Provision; April\""),
+                                              QStringLiteral("1;2;3;4;5;6;7"), QStringLiteral(";PR;8;2000;4800;;EUR;")});
+    const TErgebnis r = lauf("Feratel Provision CSV", {QStringLiteral("f/prov.csv")});
+    ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+    ASSERT_EQ(r.j.size(), 2u);
+    EXPECT_EQ(r.j[0].Betrag(F::Brutto), cent("1234.56"));
+    EXPECT_EQ(r.j[0].Wert(F::Buchungstext), QStringLiteral("Provision; April"));
+    EXPECT_EQ(r.j[0].Wert(F::Soll_Konto), QStringLiteral("2000"));
+    EXPECT_EQ(r.j[0].Wert(F::Haben_Konto), QStringLiteral("4800"));
+    EXPECT_EQ(r.j[0].Wert(F::Belegart), QStringLiteral("PR"));
+    EXPECT_EQ(r.j[0].Wert(F::Belegnummer), QStringLiteral("7"));
+    EXPECT_TRUE(r.j[0].Wert(F::Mwst_Prozent).isEmpty()) << "no rate: the accounts decide";
+    EXPECT_EQ(r.j[1].Wert(F::Lfnd_Nr), QStringLiteral("3")) << "the short line is counted";
+    EXPECT_EQ(r.j[1].Betrag(F::Brutto), Currency());
+    EXPECT_TRUE(r.j[1].Wert(F::Belegdatum).isEmpty());
+}
+
+TEST_F(VorsystemKonverter, GroupedAmountsReadOnlyInTheirOwnForm)
+{
+    for (const auto& [text, wert] : {std::pair {"1.234,56", "1234.56"}, {"-1.234.567,5", "-1234567.5"}, {"12,5", "12.5"}, {"", "0"}, {"0,0001", "0.0001"}})
+        EXPECT_EQ(besko::GruppierterBetrag(QLatin1String(text)), cent(wert)) << text;
+    // A decimal point would read a hundred times too large; a word would read as 0.
+    for (const char* falsch : {"12.50", "1.23", "abc", "1,2,3", "1.2345,00", "12,34567"}) {
+        EXPECT_THROW(besko::GruppierterBetrag(QLatin1String(falsch)), EConvertError) << falsch;
+        schreiben(QStringLiteral("g/prov.csv"), {QStringLiteral("Kopf"), QStringLiteral("03.04.2024;PR;7;2000;4800;%1;EUR;T").arg(QLatin1String(falsch))});
+        const TErgebnis r = lauf("Feratel Provision CSV", {QStringLiteral("g/prov.csv")});
+        EXPECT_TRUE(r.fehler.startsWith(QStringLiteral("prov.csv Zeile 2: "))) << r.fehler.toStdString();
+        EXPECT_TRUE(r.importe.isEmpty());
+    }
+    schreiben(QStringLiteral("g/rech.csv"), {beskoKopf, QStringLiteral("01.02.2024;R1;;;;;;20;x;1;02.03.2024;")});
+    TErgebnis r = lauf("BESKO CSV", {QStringLiteral("g/rech.csv")});
+    EXPECT_EQ(r.fehler, QStringLiteral("rech.csv Zeile 2, Spalte RCHMGBetragSteuer: \"x\" ist kein gültiger Betrag"));
+    schreiben(QStringLiteral("g/rech.csv"), {beskoKopf, QStringLiteral("01.02.2024;R1;;;;;;20;1;1;;")});
+    r = lauf("BESKO CSV", {QStringLiteral("g/rech.csv")});
+    EXPECT_TRUE(r.fehler.startsWith(QStringLiteral("rech.csv Zeile 2, Spalte RCHMGFaelligkeit: "))) << r.fehler.toStdString();
+    EXPECT_TRUE(r.importe.isEmpty());
+}
+
+// ------------------------------------------------------------------------------------ Büroware
+
+// A record of 25 TAB fields with the given fields set.
+QString satz(std::initializer_list<std::pair<int, const char*>> felder)
+{
+    QStringList f(25);
+    for (const auto& [i, w] : felder)
+        f[i] = QString::fromUtf8(w);
+    return f.join(u'\t');
+}
+
+TEST_F(VorsystemKonverter, BuerowareCondensesDocumentsSpreadsTheDifferenceAndKeepsTheSign)
+{
+    schreiben(QStringLiteral("bw/stamm.csv"), {QStringLiteral("Kontonummer")});
+    schreiben(QStringLiteral("bw/VCI"),
+              {// A domestic invoice: 100 + 50 at 20 % on 4000 condensed, 30 at 10 %, 10 at 0 %; the
+               // header says 212.04 against 210.00 read.
+               satz({{1, "1"}, {3, "20001"}, {19, "225,04"}}), satz({{1, "2"}, {3, "4000"}, {5, "RE1"}, {6, "03.05.2024"}, {8, "AR"}, {12, "30"}, {18, "20"}, {19, "100"}, {21, "20"}}),
+               satz({{1, "2"}, {3, "4000"}, {5, "RE1"}, {6, "03.05.2024"}, {8, "AR"}, {18, "20"}, {19, "50"}, {21, "10"}}),
+               satz({{1, "2"}, {3, "4010"}, {5, "RE1"}, {6, "03.05.2024"}, {8, "AR"}, {18, "10"}, {19, "30.00"}, {21, "3"}}),
+               satz({{1, "2"}, {3, "4090"}, {5, "RE1"}, {6, "03.05.2024"}, {8, "AR"}, {18, "0"}, {19, "10"}, {24, "K1"}}), QString(),
+               // A credit note in foreign currency, the vendor on the credit side: all four amounts negated.
+               satz({{1, "1"}, {3, "33000"}, {16, "USD"}, {19, "12"}, {20, "13"}}),
+               satz({{1, "2"}, {3, "5000"}, {5, "GS1"}, {6, "04.05.2024"}, {7, "110"}, {8, "GS"}, {9, "10.05.2024"}, {16, "1"}, {18, "20"}, {19, "10"}, {20, "11"}, {21, "2"}, {22, "2"}})},
+              true);
+    const TErgebnis r = lauf("Büroware Schnittstelle", {QStringLiteral("bw/stamm.csv"), QStringLiteral("bw/VCI")});
+    ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+    EXPECT_EQ(r.importe, (QStringList {QStringLiteral("VTL_KUNDE_SPEZ"), QStringLiteral("VTL_BEW")})) << "master data first";
+    EXPECT_EQ(r.dateien.value(0), tmp.file(QStringLiteral("bw/stamm.csv"))) << "the master file as it is";
+    EXPECT_EQ(r.loeschen.value(1), tmp.file(QStringLiteral("bw/VCI")));
+    // Read are 223.00 against the header's 225.04: the difference 2.04 over the taxed base
+    // 215.04 gives the 10 % line 33 * 2.04 / 215.04 = 0.31, the last line (20 %) the rest 1.73.
+    const struct {
+        const char *lfnd, *soll, *haben, *brutto, *mwst, *bruttoInl, *mwstInl, *satz;
+    } erwartet[] = {
+        {"1", "20001", "4090", "10", "0", "0", "0", "0"},
+        {"1", "20001", "4010", "33.31", "3.31", "0", "0", "10"},
+        {"1", "20001", "4000", "181.73", "31.73", "0", "0", "20"},
+        {"2", "5000", "33000", "-13", "-2", "-12", "-2", "20"},
+    };
+    ASSERT_EQ(r.j.size(), std::size(erwartet));
+    Currency summe;
+    for (size_t i = 0; i < std::size(erwartet); ++i) {
+        const TVtlBewImpLine& l = r.j[i];
+        const auto& e = erwartet[i];
+        EXPECT_EQ(l.Wert(F::Lfnd_Nr), QLatin1String(e.lfnd)) << i;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), QLatin1String(e.soll)) << i;
+        EXPECT_EQ(l.Wert(F::Haben_Konto), QLatin1String(e.haben)) << i;
+        EXPECT_EQ(l.Betrag(F::Brutto), cent(e.brutto)) << i;
+        EXPECT_EQ(l.Betrag(F::Mwst), cent(e.mwst)) << i;
+        EXPECT_EQ(l.Betrag(F::Brutto_Inland), cent(e.bruttoInl)) << i;
+        EXPECT_EQ(l.Betrag(F::Mwst_Inland), cent(e.mwstInl)) << i;
+        EXPECT_EQ(l.Betrag(F::Mwst_Prozent), cent(e.satz)) << i;
+        if (i < 3)
+            summe += l.Betrag(F::Brutto);
+    }
+    EXPECT_EQ(summe, cent("225.04")) << "the header's total";
+    EXPECT_EQ(r.j[0].Wert(F::Kostenstelle), QStringLiteral("K1"));
+    EXPECT_EQ(r.j[2].Wert(F::Nettotage), QStringLiteral("30")) << "the first record's terms stay";
+    TDateTime v;
+    ASSERT_TRUE(r.j[3].Datum(F::Valuta, v));
+    EXPECT_EQ(v.ToDate(), QDate(2024, 5, 10));
+}
+
+TEST_F(VorsystemKonverter, BuerowareDocumentEdgeCases)
+{
+    // A base of 0 with a difference: the last taxed line takes it all instead of a division by 0.
+    schreiben(QStringLiteral("bz/VCI"), {satz({{1, "1"}, {3, "2"}, {19, "10"}}), satz({{1, "2"}, {3, "4090"}, {6, "01.01.2024"}, {18, "0"}, {19, "10"}}),
+                                         satz({{1, "2"}, {3, "4000"}, {6, "01.01.2024"}, {18, "20"}, {19, "5"}, {21, "1"}}),
+                                         satz({{1, "2"}, {3, "4000"}, {6, "01.01.2024"}, {18, "20"}, {19, "-3"}, {21, "-1"}, {24, "X"}})});
+    TErgebnis r = lauf("Büroware Schnittstelle", {QString(), QStringLiteral("bz/VCI")});
+    ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+    EXPECT_EQ(r.importe, QStringList {QStringLiteral("VTL_BEW")});
+    ASSERT_EQ(r.j.size(), 3u);
+    // The taxed lines read 6 and -4 against a total of 10 that the tax-free line already makes.
+    EXPECT_EQ(r.j[1].Betrag(F::Mwst), cent("-1")) << "no share for lines before the last";
+    EXPECT_EQ(r.j[2].Betrag(F::Mwst), cent("-1")) << "the last takes the difference of -2";
+    EXPECT_EQ(r.j[0].Betrag(F::Brutto) + r.j[1].Betrag(F::Brutto) + r.j[2].Betrag(F::Brutto), cent("10"));
+    EXPECT_EQ(r.j[1].Wert(F::Kostenstelle), QStringLiteral("X")) << "the later of one rate first";
+
+    // A short record, a bad date, an amount with grouping points: the run stops with the line.
+    const struct {
+        QString zeile;
+        const char* fehler;
+    } faelle[] = {
+        {QStringLiteral("1\t2\t3"), "VCI Zeile 2: Die Zeile hat 3 statt mindestens 25 Felder"},
+        {satz({{1, "2"}, {6, "32.01.2024"}}), "VCI Zeile 2: Feld 6: \"32.01.2024\" ist kein gültiges Datum"},
+        {satz({{1, "2"}, {6, "01.01.2024"}, {19, "1.234,56"}}), "VCI Zeile 2: Feld 19: \"1.234,56\" ist kein gültiger Betrag"},
+    };
+    for (const auto& f : faelle) {
+        schreiben(QStringLiteral("bf/VCI"), {satz({{1, "1"}}), f.zeile});
+        r = lauf("Büroware Schnittstelle", {QStringLiteral("bw/stamm.csv"), QStringLiteral("bf/VCI")});
+        EXPECT_EQ(r.fehler, QString::fromUtf8(f.fehler));
+        EXPECT_TRUE(r.importe.isEmpty()) << "not even the master data";
+    }
+}
+
+} // namespace vorsystemtest
