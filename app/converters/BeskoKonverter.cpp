@@ -43,14 +43,7 @@ Currency GruppierterBetrag(const QString& text)
 
 QString BeskoKonfig(const QString& ein)
 {
-    const QFileInfo fi(ein);
-    const QString eigene = QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral("_.cfg"));
-    if (QFileInfo::exists(eigene))
-        return eigene;
-    const QString daneben = QDir(fi.absolutePath()).filePath(QStringLiteral("BESKO.cfg"));
-    if (QFileInfo::exists(daneben))
-        return daneben;
-    return ProgOrdnerINST + QStringLiteral("BESKO.cfg");
+    return VtlImportConverter::EinstellungsDatei(ein, QStringLiteral("BESKO.cfg"));
 }
 
 void BeskoJournal(const QString& ein, TVtlTextWriter& w)

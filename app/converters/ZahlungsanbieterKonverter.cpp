@@ -28,14 +28,7 @@ struct TStripeEinstellung {
 // The input's own "<name>_.cfg" first, then "STRIPE.cfg" beside it, then the program folder's.
 QString stripeKonfig(const QString& ein)
 {
-    const QFileInfo fi(ein);
-    const QString eigene = QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral("_.cfg"));
-    if (QFileInfo::exists(eigene))
-        return eigene;
-    const QString daneben = QDir(fi.absolutePath()).filePath(QStringLiteral("STRIPE.cfg"));
-    if (QFileInfo::exists(daneben))
-        return daneben;
-    return ProgOrdnerINST + QStringLiteral("STRIPE.cfg");
+    return VtlImportConverter::EinstellungsDatei(ein, QStringLiteral("STRIPE.cfg"));
 }
 
 TStripeEinstellung stripeEinstellung(const QString& ein)

@@ -4,6 +4,7 @@
 #include "base/records/SSMkAccRecord.h"
 
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
@@ -258,6 +259,18 @@ bool AddJournalImport(TBaseVtlImportConverter& conv, const QString& quelle, cons
         return false;
     conv.GetVtlImportList().push_back(std::move(i));
     return true;
+}
+
+QString EinstellungsDatei(const QString& eingabe, const QString& name)
+{
+    const QFileInfo fi(eingabe);
+    const QString eigene = QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral("_.cfg"));
+    if (QFileInfo::exists(eigene))
+        return eigene;
+    const QString daneben = QDir(fi.absolutePath()).filePath(name);
+    if (QFileInfo::exists(daneben))
+        return daneben;
+    return ProgOrdnerINST + name;
 }
 
 void MitSachkontoSplitt(const std::function<void()>& lauf)

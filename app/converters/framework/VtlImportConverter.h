@@ -176,6 +176,9 @@ namespace VtlImportConverter {
 // The re-import of the previous run's rejected bookings of a converter's booking file: false at
 // once for an empty source; the journal name defaults to the temporary folder's "Journal.txt".
 bool AddJournalImport(TBaseVtlImportConverter& conv, const QString& quelle, const QString& journal);
+// A converter's settings for its input: "<input name>_.cfg" beside the input, else name beside it,
+// else name in the program folder (which need not exist).
+QString EinstellungsDatei(const QString& eingabe, const QString& name);
 // Runs lauf with the open client's SachkontoSplittErlaubt set, the flag restored on every way out.
 void MitSachkontoSplitt(const std::function<void()>& lauf);
 // A message line of the run's protocol (6 information, 7 error).

@@ -1,0 +1,271 @@
+// Upstream-system interfaces of the program the first start made, as the bookkeeper runs them in
+// "Spezialimporte": the rental system's cash-desk journals taken from a folder (each export once,
+// and again after an import that did not go through), the purchase invoices of BESKO with the
+// accounts of its options dialog, the commission export of Feratel and the Büroware transfer with
+// its customers. Every account's change is computed here from the files' own figures.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/converters/FVtlImportD.h"
+#include "app/services/HBBase.h"
+#include "base/utils/IniFiles.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace konverter15 {
+
+class Konverter15 : public ErsterMonat {
+protected:
+    // The run's protocol, for the messages of a failed expectation.
+    QStringList lauf(TfmMainFibu& main, const char* konverter, const QStringList& bez, const QStringList& dateien)
+    {
+        TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+        spezialimportLauf(main, ui.services, konverter, bez, dateien);
+        return empfaenger.Texte();
+    }
+    // Each expected account's change as computed, and the rest of the change on one tax account.
+    static void vergleichen(const std::map<QString, Currency>& d, const std::map<QString, Currency>& erwartet, Currency steuer, const QStringList& protokoll)
+    {
+        std::map<QString, Currency> rest;
+        for (const auto& [k, s] : d)
+            if (!erwartet.count(k))
+                rest[k] = s;
+        for (const auto& [k, s] : erwartet)
+            EXPECT_EQ(d.count(k) ? d.at(k) : Currency(), s) << k.toStdString() << "\n" << protokoll.join(u'\n').toStdString();
+        if (steuer == Currency()) {
+            EXPECT_TRUE(rest.empty()) << protokoll.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(rest.size(), 1u) << protokoll.join(u'\n').toStdString();
+            EXPECT_EQ(rest.begin()->second, steuer) << "the tax account " << rest.begin()->first.toStdString();
+        }
+        EXPECT_EQ(saldenSumme(d), Currency()) << "every voucher balances";
+    }
+};
+
+QString erSatz(const QDate& tag, const char* nummer, const QString& eintraege)
+{
+    return QStringLiteral("<journal><dateto>%1T20:00:00</dateto><journalnumber>%2</journalnumber><currency>EUR</currency><er_cashdeskid>K1</er_cashdeskid>%3</journal>")
+        .arg(tag.toString(QStringLiteral("yyyy-MM-dd")), QLatin1String(nummer), eintraege);
+}
+
+QString erZahlung(const char* art, const char* betrag)
+{
+    return QStringLiteral("<paymenttype><paymenttypename>%1</paymenttypename><amount>%2</amount></paymenttype>").arg(QLatin1String(art), QLatin1String(betrag));
+}
+
+// A folder of exports: every new file of it is booked once its import went through; a file
+// whose import did not go through stays new and comes in with the run after the fault is mended.
+TEST_P(Konverter15, EasyRentBooksEveryNewExportOfItsFolderOnceItsImportWentThrough)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("easyrent"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
+                  for (const char* nr : {"2881", "2701", "2702"})
+                      sachkontoOhneSteuer(nr);
+                  const QString erOrdner = ProgImportOrdnerUSR + QStringLiteral("EasyRent/");
+                  ansiZeilenSchreiben(erOrdner + QStringLiteral("EasyRentImport.cfg"),
+                                      {QStringLiteral("[Default]"), QStringLiteral("BarUMB_PaymentType=Bar"), QStringLiteral("BarUMB_Konto=2881"),
+                                       QStringLiteral("BarUMB_Belegart=KA"), QStringLiteral("[Bankkonto]"), QStringLiteral("K1=2881"),
+                                       QStringLiteral("[er_account_Konto]"), QStringLiteral("Miete_20=4000"), QStringLiteral("[paymenttypename_Konto]"),
+                                       QStringLiteral("Bar=2701"), QStringLiteral("Karte=2702")});
+                  // A rental of 120.00 with 20.00 VAT paid 90.00 in cash and 20.50 by card.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/tag1.xml"),
+                                      {QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>"),
+                                       QStringLiteral("<export>") + erSatz(tag, "J1",
+                                                                         QStringLiteral("<er_account><accountname>Miete</accountname><total_incltax>120.00</total_incltax>"
+                                                                                        "<tax1percent>20</tax1percent><tax1amount>20.00</tax1amount></er_account>"))
+                                           + erSatz(tag, "J2", erZahlung("Bar", "90.00") + erZahlung("Karte", "20.50")) + QStringLiteral("</export>")});
+                  const Currency miete = geld(QStringLiteral("120,00")), mwst = geld(QStringLiteral("20,00")), bar = geld(QStringLiteral("90,00")),
+                                 karte = geld(QStringLiteral("20,50"));
+                  // The cash payment is moved on from the till to the desk account again.
+                  std::map<QString, Currency> erwartet = {{QStringLiteral("4000"), -(miete - mwst)},
+                                                          {QStringLiteral("2881"), miete - karte},
+                                                          {QStringLiteral("2701"), bar - bar},
+                                                          {QStringLiteral("2702"), karte}};
+                  std::map<QString, Currency> vorher = alleSalden();
+                  QStringList protokoll = lauf(main, "EasyRent Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + QStringLiteral("/tag1.xml")});
+                  vergleichen(saldenAenderung(vorher, alleSalden()), erwartet, -mwst, protokoll);
+                  EXPECT_EQ(textZeilenLesen(erOrdner + QStringLiteral("already.txt")), QStringList {QStringLiteral("tag1.xml")});
+
+                  // The next day's export: only it is booked, whichever file of the folder is chosen.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/tag2.xml"), {QStringLiteral("<export>") + erSatz(tag.addDays(1), "J3", erZahlung("Karte", "5.25")) + QStringLiteral("</export>")});
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "EasyRent Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + QStringLiteral("/tag1.xml")});
+                  const Currency k2 = geld(QStringLiteral("5,25"));
+                  vergleichen(saldenAenderung(vorher, alleSalden()), {{QStringLiteral("2702"), k2}, {QStringLiteral("2881"), -k2}}, Currency(), protokoll);
+                  EXPECT_EQ(textZeilenLesen(erOrdner + QStringLiteral("already.txt")), (QStringList {QStringLiteral("tag1.xml"), QStringLiteral("tag2.xml")}));
+
+                  // A payment type mapped to an account the client lacks: the voucher is refused,
+                  // and the file stays new until the mapping is put right.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/tag3.xml"), {QStringLiteral("<export>") + erSatz(tag.addDays(2), "J4", erZahlung("Gutschein", "7.00")) + QStringLiteral("</export>")});
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "EasyRent Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + QStringLiteral("/tag3.xml")});
+                  EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty()) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(textZeilenLesen(erOrdner + QStringLiteral("already.txt")).size(), 2) << "tag3.xml is not imported yet";
+                  {
+                      TIniFile cfg(erOrdner + QStringLiteral("EasyRentImport.cfg"));
+                      cfg.WriteString(QStringLiteral("paymenttypename_Konto"), QStringLiteral("Gutschein"), QStringLiteral("2702"));
+                      cfg.UpdateFile();
+                  }
+                  // The refused voucher waits in "Fehlerhaft" beside the journal; its own re-run
+                  // is not asked for here: the conversion of the still new file books it.
+                  QDir(erOrdner + QStringLiteral("Fehlerhaft")).removeRecursively();
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "EasyRent Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + QStringLiteral("/tag3.xml")});
+                  const Currency gut = geld(QStringLiteral("7,00"));
+                  vergleichen(saldenAenderung(vorher, alleSalden()), {{QStringLiteral("2702"), gut}, {QStringLiteral("2881"), -gut}}, Currency(), protokoll);
+                  EXPECT_EQ(textZeilenLesen(erOrdner + QStringLiteral("already.txt")).size(), 3);
+              }),
+              0);
+}
+
+// BESKO's accounts come from its options dialog (the program folder's "BESKO.cfg"); Feratel's
+// commission lines name their own accounts.
+TEST_P(Konverter15, BeskoInvoicesComeInOnTheAccountsOfItsOptionsDialogAndFeratelLinesOnTheirOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("besko"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(5);
+                  ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+                  lieferant = partnerAnlegen(main, false, QStringLiteral("HOLZ"), QStringLiteral("Holz Meier"));
+                  ASSERT_FALSE(lieferant.isEmpty());
+                  sachkontoOhneSteuer("7301");
+                  const QString d = tag.toString(QStringLiteral("dd.MM.yyyy")), f = tag.addDays(30).toString(QStringLiteral("dd.MM.yyyy"));
+                  const QString csv = ordner + QStringLiteral("/rechnungen.csv");
+                  ansiZeilenSchreiben(csv, {QStringLiteral("RCHMGDatum;RCHMGRechnungsNr;LIFSuchname;RCHLFRechnungsNr;Kostenstelle;Kostentraeger;Profitcenter;RCHMGSteuer;"
+                                                           "RCHMGBetragSteuer;RCHMGBetragBrutto;RCHMGFaelligkeit;RCHMGSkonto"),
+                                            QStringLiteral("%1;B-1;HOLZ;H-77;;;;0;0;\"1.234,56\";%2;").arg(d, f), QString(),
+                                            QStringLiteral("%1;B-2;HOLZ;H-78;;;;0;0;99,99;%2;2").arg(d, f)});
+                  konverterEinstellen(main, ui.services, "BESKO CSV", csv, QStringLiteral("fmVtlImportConverter_BESKO"), [&](TFormBase* o) {
+                      EXPECT_EQ(o->windowTitle(), QStringLiteral("Optionen"));
+                      auto* l = o->findChild<QLineEdit*>(QStringLiteral("edLieferant"));
+                      ASSERT_NE(l, nullptr);
+                      EXPECT_TRUE(l->font().bold());
+                      setzeFokus(l);
+                      tippe(QStringLiteral("x"), false);
+                      EXPECT_EQ(l->text(), QStringLiteral("X")) << "the vendor is entered in capitals";
+                      l->setText(lieferant);
+                      o->findChild<QLineEdit*>(QStringLiteral("edSachkonto"))->setText(QStringLiteral("7301"));
+                      o->findChild<QLineEdit*>(QStringLiteral("edBelegart"))->setText(QStringLiteral("ER"));
+                      o->findChild<QPushButton*>(QStringLiteral("nbOk"))->click();
+                  });
+                  {
+                      const TIniFile cfg(ProgOrdnerINST + QStringLiteral("BESKO.cfg"), TIniFile::TLesen::Einmal);
+                      EXPECT_EQ(cfg.ReadString(QStringLiteral("Default"), QStringLiteral("Sachkonto"), QString()), QStringLiteral("7301"));
+                  }
+                  const Currency summe = geld(QStringLiteral("1.234,56")) + geld(QStringLiteral("99,99"));
+                  const bool splitt = MandantDivEinstellung->SachkontoSplittErlaubt;
+                  std::map<QString, Currency> vorher = alleSalden();
+                  QStringList protokoll = lauf(main, "BESKO CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {csv});
+                  std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
+                  EXPECT_EQ(dd[QStringLiteral("7301")], summe) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(dd[lieferant], -summe) << "beside it only the vendors' collective account";
+                  EXPECT_EQ(dd.size(), 3u);
+                  EXPECT_EQ(MandantDivEinstellung->SachkontoSplittErlaubt, splitt) << "the client's flag is back";
+
+                  // Feratel: positional columns, grouping points read as such; a short line is left out.
+                  for (const char* nr : {"2001", "4801"})
+                      sachkontoOhneSteuer(nr);
+                  const QString prov = ordner + QStringLiteral("/provision.csv");
+                  ansiZeilenSchreiben(prov, {QStringLiteral("Datum;Art;Nr;Soll;Haben;Betrag;Whg;Text"), QStringLiteral("%1;BA;7;2001;4801;\"2.000,10\";EUR;Provision").arg(d),
+                                             QStringLiteral("%1;BA;8").arg(d), QStringLiteral("%1;BA;9;4801;2001;0,10;EUR;Storno").arg(d)});
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "Feratel Provision CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {prov});
+                  const Currency p = geld(QStringLiteral("2.000,10")) - geld(QStringLiteral("0,10"));
+                  vergleichen(saldenAenderung(vorher, alleSalden()), {{QStringLiteral("2001"), p}, {QStringLiteral("4801"), -p}}, Currency(), protokoll);
+                  EXPECT_TRUE(protokoll.join(u'\n').contains(QStringLiteral("provision.csv Zeile 3: nur 3 von 8 Feldern"))) << protokoll.join(u'\n').toStdString();
+
+                  // An amount with a decimal point names its place and books nothing.
+                  ansiZeilenSchreiben(prov, {QStringLiteral("Kopf"), QStringLiteral("%1;BA;10;2001;4801;12.50;EUR;x").arg(d)});
+                  vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Feratel Provision CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {prov},
+                                                           QStringLiteral("provision.csv Zeile 2: \"12.50\" ist kein gültiger Betrag")));
+                  EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty());
+              }),
+              0);
+}
+
+// The Büroware transfer: the customer file in the program's own format, then the documents, a
+// difference of one cent spread onto the VAT and a credit note booked with its sign.
+TEST_P(Konverter15, BuerowareTransferBringsItsCustomerAndItsDocumentsWithTheirDifference)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("bueroware"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString d = AktBuchungsJahr->LVon_Datum().ToDate().addDays(7).toString(QStringLiteral("dd.MM.yyyy"));
+                  sachkontoOhneSteuer("4091");
+                  ASSERT_EQ(sachkontoSatz("4000"), Currency(20));
+                  const QString stamm = ordner + QStringLiteral("/kunden.txt");
+                  ansiZeilenSchreiben(stamm, {QStringLiteral("Kontonummer\tMatchcode\tName1\tOrt\t"), QStringLiteral("20901\tBUEROKUNDE\tBüro Kunde GmbH\tGraz\t")});
+                  const auto satz = [](std::initializer_list<std::pair<int, QString>> felder) {
+                      QStringList f(25);
+                      for (const auto& [i, w] : felder)
+                          f[i] = w;
+                      return f.join(u'\t');
+                  };
+                  const QString eins = QStringLiteral("1"), zwei = QStringLiteral("2");
+                  // Invoice R1: 100.00 + 20.00 VAT on 4000 and 10.00 free of tax; the header says
+                  // 130.01. Credit note G1: 10.00 + 2.00 on 4000.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/VCI"),
+                                      {satz({{1, eins}, {3, QStringLiteral("20901")}, {19, QStringLiteral("130,01")}}),
+                                       satz({{1, zwei}, {3, QStringLiteral("4000")}, {5, QStringLiteral("R1")}, {6, d}, {8, QStringLiteral("AR")}, {18, QStringLiteral("20")},
+                                             {19, QStringLiteral("100.00")}, {21, QStringLiteral("20")}}),
+                                       satz({{1, zwei}, {3, QStringLiteral("4091")}, {5, QStringLiteral("R1")}, {6, d}, {8, QStringLiteral("AR")}, {18, QStringLiteral("0")},
+                                             {19, QStringLiteral("10")}}),
+                                       satz({{1, eins}, {3, QStringLiteral("20901")}, {19, QStringLiteral("12")}}),
+                                       satz({{1, zwei}, {3, QStringLiteral("4000")}, {5, QStringLiteral("G1")}, {6, d}, {7, QStringLiteral("110")}, {8, QStringLiteral("GU")},
+                                             {18, QStringLiteral("20")}, {19, QStringLiteral("10")}, {21, QStringLiteral("2")}})});
+                  const Currency netto = geld(QStringLiteral("100,00")), frei = geld(QStringLiteral("10,00")), kopf = geld(QStringLiteral("130,01"));
+                  const Currency steuer = kopf - netto - frei, gNetto = geld(QStringLiteral("10,00")), gSteuer = geld(QStringLiteral("2,00"));
+                  EXPECT_EQ(steuer, geld(QStringLiteral("20,01"))) << "the header's cent goes to the VAT";
+                  const std::map<QString, Currency> erwartet = {{QStringLiteral("20901"), kopf - (gNetto + gSteuer)},
+                                                                {QStringLiteral("4000"), -netto + gNetto},
+                                                                {QStringLiteral("4091"), -frei}};
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  const QStringList protokoll =
+                      lauf(main, "B\xfcroware Schnittstelle", {QStringLiteral("Stammdatendaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")}, {stamm, ordner + QStringLiteral("/VCI")});
+                  std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
+                  // The customer's postings reach its area's collective account as well.
+                  std::map<QString, Currency> ohneSammel;
+                  for (const auto& [k, s] : dd)
+                      if (erwartet.count(k) || s != erwartet.at(QStringLiteral("20901")))
+                          ohneSammel[k] = s;
+                  for (const auto& [k, s] : erwartet)
+                      EXPECT_EQ(ohneSammel.count(k) ? ohneSammel.at(k) : Currency(), s) << k.toStdString() << "\n" << protokoll.join(u'\n').toStdString();
+                  Currency rest;
+                  for (const auto& [k, s] : ohneSammel)
+                      if (!erwartet.count(k))
+                          rest += s;
+                  EXPECT_EQ(rest, -(steuer - gSteuer)) << "the output tax";
+                  TKonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20901"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0);
+                  EXPECT_TRUE(k.LKurztext().startsWith(QStringLiteral("Büro Kunde"))) << k.LKurztext().toStdString();
+              }),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Oesterreich, Konverter15, ::testing::Values(oesterreich()));
+
+} // namespace konverter15
