@@ -46,6 +46,7 @@ void EasyRentRegistrieren();
 void BeskoRegistrieren();
 void FeratelRegistrieren();
 void BuerowareRegistrieren();
+void JtlRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

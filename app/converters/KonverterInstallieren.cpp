@@ -47,6 +47,7 @@ void AlleRegistrieren()
     BeskoRegistrieren();
     FeratelRegistrieren();
     BuerowareRegistrieren();
+    JtlRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

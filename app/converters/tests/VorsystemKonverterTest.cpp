@@ -6,11 +6,13 @@
 #include "app/converters/BeskoKonverter.h"
 #include "app/converters/BuerowareKonverter.h"
 #include "app/converters/EasyRentKonverter.h"
+#include "app/converters/JtlKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -428,6 +430,145 @@ TEST_F(VorsystemKonverter, BuerowareDocumentEdgeCases)
         r = lauf("Büroware Schnittstelle", {QStringLiteral("bw/stamm.csv"), QStringLiteral("bf/VCI")});
         EXPECT_EQ(r.fehler, QString::fromUtf8(f.fehler));
         EXPECT_TRUE(r.importe.isEmpty()) << "not even the master data";
+    }
+}
+
+// ----------------------------------------------------------------------------------------- JTL
+
+// A line of 37 ";"-separated columns with the given ones set.
+QString jtlZeile(std::initializer_list<std::pair<int, const char*>> spalten)
+{
+    QStringList f(37);
+    for (const auto& [i, w] : spalten)
+        f[i] = QString::fromUtf8(w);
+    return f.join(u';');
+}
+
+TEST_F(VorsystemKonverter, JtlInvoicesGiveRevenuePaymentAndCustomerLines)
+{
+    schreiben(QStringLiteral("j/JTL.cfg"), {QStringLiteral("[Default]"), QStringLiteral("BONFilter=J"), QStringLiteral("[PayPal]"), QStringLiteral("Konto=2790"),
+                                            QStringLiteral("Belegart=ZA"), QStringLiteral("[AT]"), QStringLiteral("10=4011"), QStringLiteral("10§DRITT=4012")});
+    const auto rechnung = [](const char* nr, const char* netto, const char* brutto, const char* satz, const char* summeB, const char* summeN,
+                             std::initializer_list<std::pair<int, const char*>> mehr) {
+        std::vector<std::pair<int, const char*>> s = {{0, nr}, {1, netto}, {2, brutto}, {4, satz}, {5, summeB}, {6, summeN}, {7, "02.05.2024"}, {9, "EUR"},
+                                                      {10, "100011234"}, {23, "100001234"}, {14, "Max"}, {16, "Muster"}, {21, "Stiege 2"}, {22, "AT"}};
+        s.insert(s.end(), mehr.begin(), mehr.end());
+        QStringList f(37);
+        for (const auto& [i, w] : s)
+            f[i] = QString::fromUtf8(w);
+        return f.join(u';');
+    };
+    schreiben(QStringLiteral("j/rech.csv"),
+              {QStringLiteral("Kopf"),
+               // Three lines of 40.00 against a voucher total of 120.01: the last takes the cent.
+               rechnung("RE1", "33,33", "40,00", "20", "120,01", "100,01", {{34, "PayPal"}, {36, "120,01"}, {8, "14"}}),
+               rechnung("RE1", "33,33", "40,00", "20", "120,01", "100,01", {{34, "PayPal"}, {36, "120,01"}}),
+               rechnung("RE1", "33,34", "40,00", "20", "120,01", "100,01", {{34, "PayPal"}, {36, "120,01"}}),
+               // German 7 %: no tax-free delivery; an EU customer at 0 %: one.
+               rechnung("RE2", "100,00", "107,00", "7", "107,00", "100,00", {{11, "de123456789"}, {32, "DE"}}),
+               rechnung("RE3", "50,00", "50,00", "0", "50,00", "50,00", {{11, "DE999999999"}, {32, "de"}}),
+               rechnung("RE4", "10,00", "11,00", "10", "11", "10", {{33, "AT"}, {32, "CH"}}),
+               rechnung("BON-17", "1,00", "1,20", "20", "1,2", "1", {}),
+               rechnung("RE5", "1,00", "0", "20", "0", "0", {})});
+    jtl::TJtlPass pass;
+    pass.eu = [](const QString& iso, TDateTime) { return iso == QLatin1String("DE"); };
+    pass.bereits = [](const QStringList&) { return false; };
+    const TIniFile ini(tmp.file(QStringLiteral("j/JTL.cfg")), TIniFile::TLesen::Einmal);
+    {
+        TVtlTextWriter j(tmp.file(QStringLiteral("j/Journal.txt")), true), k(tmp.file(QStringLiteral("j/Kunde.txt")), true);
+        jtl::JtlDatei(tmp.file(QStringLiteral("j/rech.csv")), pass, &ini, j, &k);
+        j.Close();
+        k.Close();
+    }
+    const TErgebnis r = journal(tmp.file(QStringLiteral("j/Journal.txt")));
+    const struct {
+        const char *nr, *soll, *haben, *brutto, *mwst, *satz, *lieferart, *art;
+    } erwartet[] = {
+        {"RE1", "100011234", "4020", "40", "6.67", "20", "", "AR"},  {"RE1", "100011234", "4020", "40", "6.67", "20", "", "AR"},
+        {"RE1", "100011234", "4020", "40.01", "6.66", "20", "", "AR"}, {"RE2", "100011234", "4000", "107", "7", "7", "", "AR"},
+        {"RE3", "100011234", "4000", "50", "0", "0", "W", "AR"},     {"RE4", "100011234", "4012", "11", "1", "10", "", "AR"},
+        {"RE1", "2790", "100011234", "120.01", "0", "0", "", "ZA"},
+    };
+    ASSERT_EQ(r.j.size(), std::size(erwartet));
+    for (size_t i = 0; i < std::size(erwartet); ++i) {
+        const TVtlBewImpLine& l = r.j[i];
+        const auto& e = erwartet[i];
+        EXPECT_EQ(l.Wert(F::Belegnummer), QLatin1String(e.nr)) << i;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), QLatin1String(e.soll)) << i;
+        EXPECT_EQ(l.Wert(F::Haben_Konto), QLatin1String(e.haben)) << i;
+        EXPECT_EQ(l.Betrag(F::Brutto), cent(e.brutto)) << i;
+        EXPECT_EQ(l.Betrag(F::Mwst), cent(e.mwst)) << i;
+        EXPECT_EQ(l.Betrag(F::Mwst_Prozent), cent(e.satz)) << i;
+        EXPECT_EQ(l.Wert(F::Soll_KU_UID_Lieferart_Short), QLatin1String(e.lieferart)) << i;
+        EXPECT_EQ(l.Wert(F::Belegart), QLatin1String(e.art)) << i;
+    }
+    EXPECT_EQ(r.j[0].Wert(F::Nettotage), QStringLiteral("14"));
+    EXPECT_EQ(r.j[3].Wert(F::Soll_UIDNummer), QStringLiteral("DE123456789"));
+    EXPECT_EQ(r.j[4].Wert(F::Soll_Hausfinanzamt_Code), QStringLiteral("AT"));
+    EXPECT_EQ(r.j[4].Wert(F::Soll_Mwst_Nation), QStringLiteral("DE"));
+    // The customer file: its header, then one line per invoice line booked (none for BON-17).
+    QStringList kunden;
+    TVtlTextReader kr(tmp.file(QStringLiteral("j/Kunde.txt")));
+    QString z;
+    while (kr.ReadLine(z))
+        kunden << z;
+    ASSERT_EQ(kunden.size(), 7) << kunden.join(u'\n').toStdString();
+    TVtlStammKundeImpLine kopf, k;
+    EXPECT_EQ(kunden[0], kopf.GetasString());
+    k.SetasString(kunden[1]);
+    EXPECT_EQ(k.Get(QStringLiteral("Kontonummer")), QStringLiteral("100011234"));
+    EXPECT_EQ(k.Get(QStringLiteral("Name1")), QStringLiteral("Max Muster"));
+    EXPECT_EQ(k.Get(QStringLiteral("Name3")), QStringLiteral("Stiege 2"));
+    EXPECT_EQ(k.Get(QStringLiteral("Bestimmungsland_ISO")), QStringLiteral("AT"));
+    k.SetasString(kunden[5]);
+    EXPECT_EQ(k.Get(QStringLiteral("UID_Nummer")), QStringLiteral("DE999999999"));
+    EXPECT_EQ(k.Get(QStringLiteral("UID_Lieferart_Short")), QStringLiteral("W"));
+}
+
+TEST_F(VorsystemKonverter, JtlCustomerAccountsRatesAndAmounts)
+{
+    const struct {
+        const char *p, *a, *konto;
+    } konten[] = {{"100001234", "100011234", "100011234"}, {"100001234", "100015678", "100001234"}, {"0", "4711", "4711"},
+                  {"", "4711", "4711"},                   {"abc", "4711", "4711"},                 {"20001", "100011234", "20001"},
+                  {"10000123", "10001123", "10000123"}};
+    for (const auto& k : konten)
+        EXPECT_EQ(jtl::JtlKundenkonto(QLatin1String(k.p), QLatin1String(k.a)), QLatin1String(k.konto)) << k.p << " " << k.a;
+    for (const auto& [satz, text] : {std::pair {"20", "20"}, {"7.5", "7,5"}, {"0", "0"}, {"19.04", "19"}})
+        EXPECT_EQ(jtl::JtlSatzText(cent(satz)), QLatin1String(text)) << satz;
+    for (const auto& [t, w] : {std::pair {"1.234,565", "1234.57"}, {"-0,005", "-0.01"}, {"", "0"}, {"12,5", "12.5"}})
+        EXPECT_EQ(jtl::JtlBetrag(QLatin1String(t)), cent(w)) << t;
+    EXPECT_THROW(jtl::JtlBetrag(QStringLiteral("x")), EConvertError);
+    EXPECT_THROW(jtl::JtlZahl(QStringLiteral("19.00")), EConvertError) << "rates and totals are read as they stand";
+    EXPECT_EQ(jtl::JtlSchluessel({QStringLiteral("RE1"), QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("02.05.2024"), QString(),
+                                  QString(), QStringLiteral("77")},
+                                 false),
+              QStringLiteral("RE1 ~ 02.05.2024 ~ 77 ~ "));
+    EXPECT_EQ(jtl::JtlSchluessel({QStringLiteral("RE1"), QStringLiteral("03.05.2024"), QStringLiteral("77")}, true), QStringLiteral("RE1 ~ 03.05.2024 ~ 77_Z ~ "));
+    // A payment-file line whose kind has no account books on "----".
+    schreiben(QStringLiteral("z/zahl.csv"), {QStringLiteral("Kopf"), jtlZeile({{0, "RE9"}, {1, "03.05.2024"}, {3, "20001"}, {5, "Bar"}, {7, "9,99"}})});
+    jtl::TJtlPass pass;
+    pass.zahlung = true;
+    pass.eu = [](const QString&, TDateTime) { return false; };
+    pass.bereits = [](const QStringList&) { return false; };
+    {
+        TVtlTextWriter j(tmp.file(QStringLiteral("z/Journal.txt")), true);
+        jtl::JtlDatei(tmp.file(QStringLiteral("z/zahl.csv")), pass, nullptr, j, nullptr);
+        j.Close();
+    }
+    const TErgebnis r = journal(tmp.file(QStringLiteral("z/Journal.txt")));
+    ASSERT_EQ(r.j.size(), 1u);
+    EXPECT_EQ(r.j[0].Wert(F::Soll_Konto), QStringLiteral("----"));
+    EXPECT_EQ(r.j[0].Wert(F::Haben_Konto), QStringLiteral("20001"));
+    EXPECT_EQ(r.j[0].Betrag(F::Brutto), cent("9.99"));
+    // An unreadable date names the line.
+    schreiben(QStringLiteral("z/zahl.csv"), {QStringLiteral("Kopf"), jtlZeile({{0, "RE9"}, {1, "3.5.24"}})});
+    TVtlTextWriter j(tmp.file(QStringLiteral("z/Journal.txt")), true);
+    try {
+        jtl::JtlDatei(tmp.file(QStringLiteral("z/zahl.csv")), pass, nullptr, j, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("zahl.csv Zeile 2: "))) << e.Message().toStdString();
     }
 }
 

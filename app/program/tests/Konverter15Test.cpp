@@ -266,6 +266,72 @@ TEST_P(Konverter15, BuerowareTransferBringsItsCustomerAndItsDocumentsWithTheirDi
               0);
 }
 
+// The merchandise system's invoices with their payments and customers; the new interface takes
+// each line once, also when the same export is chosen again, and its separate payment file.
+TEST_P(Konverter15, JtlInvoicesComeInOnceWithTheirCustomerAndTheirPayments)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("jtl"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString d = AktBuchungsJahr->LVon_Datum().ToDate().addDays(8).toString(QStringLiteral("dd.MM.yyyy"));
+                  sachkontoOhneSteuer("2791");
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/JTL.cfg"), {QStringLiteral("[AT]"), QStringLiteral("20=4000"), QStringLiteral("[PayPal]"), QStringLiteral("Konto=2791")});
+                  const auto zeile = [&](const char* nr, const char* netto, const char* brutto, const char* summeB, const char* summeN, const char* zahlung) {
+                      QStringList f(37);
+                      const std::pair<int, QString> s[] = {{0, QLatin1String(nr)}, {1, QLatin1String(netto)}, {2, QLatin1String(brutto)}, {4, QStringLiteral("20")},
+                                                           {5, QLatin1String(summeB)}, {6, QLatin1String(summeN)}, {7, d}, {9, QStringLiteral("EUR")},
+                                                           {23, QStringLiteral("20777")}, {12, QStringLiteral("Web Kunde GmbH")}, {20, QStringLiteral("Linz")},
+                                                           {22, QStringLiteral("AT")}, {33, QStringLiteral("AT")}, {34, QStringLiteral("PayPal")}, {36, QLatin1String(zahlung)}};
+                      for (const auto& [i, w] : s)
+                          f[i] = w;
+                      return f.join(u';');
+                  };
+                  // Voucher W1: three lines of 40.00 against a total of 120.01, paid by PayPal;
+                  // voucher W2 paid later, through the payment file.
+                  const QString rech = ordner + QStringLiteral("/rechnungen.csv");
+                  ansiZeilenSchreiben(rech, {QStringLiteral("Kopf"), zeile("W1", "33,33", "40,00", "120,01", "100,01", "120,01"), zeile("W1", "33,33", "40,00", "120,01", "100,01", "120,01"),
+                                             zeile("W1", "33,34", "40,00", "120,01", "100,01", "120,01"), zeile("W2", "50,00", "60,00", "60,00", "50,00", "")});
+                  const Currency netto = geld(QStringLiteral("100,01")), brutto = geld(QStringLiteral("120,01")), w2 = geld(QStringLiteral("60,00"));
+                  std::map<QString, Currency> vorher = alleSalden();
+                  QStringList protokoll = lauf(main, "JTL Schnittstelle (neu)", {QStringLiteral("JTL-Datei:"), QStringLiteral("JTL-Zahlungs-Datei:")}, {rech, QString()});
+                  std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
+                  EXPECT_EQ(dd[QStringLiteral("4000")], -(netto + geld(QStringLiteral("50,00")))) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(dd[QStringLiteral("2791")], brutto);
+                  EXPECT_EQ(dd[QStringLiteral("20777")], w2) << "W1 paid, W2 open";
+                  TKonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20777"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0) << "the customer came with the customer file";
+                  EXPECT_TRUE(k.LKurztext().startsWith(QStringLiteral("Web Kunde"))) << k.LKurztext().toStdString();
+                  EXPECT_EQ(textZeilenLesen(rech + QStringLiteral(".imp")).size(), 2) << "a key per voucher, date and customer once imported";
+
+                  // The same export again: nothing new.
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "JTL Schnittstelle (neu)", {QStringLiteral("JTL-Datei:"), QStringLiteral("JTL-Zahlungs-Datei:")}, {rech, QString()});
+                  EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty()) << protokoll.join(u'\n').toStdString();
+
+                  // The payment file alone: W2's payment is booked.
+                  const QString zahl = ordner + QStringLiteral("/zahlungen.csv");
+                  QStringList z(32);
+                  z[0] = QStringLiteral("W2");
+                  z[1] = d;
+                  z[3] = QStringLiteral("20777");
+                  z[5] = QStringLiteral("PayPal");
+                  z[7] = QStringLiteral("60,00");
+                  ansiZeilenSchreiben(zahl, {QStringLiteral("Kopf"), z.join(u';')});
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "JTL Schnittstelle (neu)", {QStringLiteral("JTL-Datei:"), QStringLiteral("JTL-Zahlungs-Datei:")}, {QString(), zahl});
+                  dd = saldenAenderung(vorher, alleSalden());
+                  EXPECT_EQ(dd[QStringLiteral("2791")], w2) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(dd[QStringLiteral("20777")], -w2);
+              }),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, Konverter15, ::testing::Values(oesterreich()));
 
 } // namespace konverter15
