@@ -48,6 +48,7 @@ void AlleRegistrieren()
     FeratelRegistrieren();
     BuerowareRegistrieren();
     JtlRegistrieren();
+    ElegRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

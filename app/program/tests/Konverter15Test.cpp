@@ -7,10 +7,13 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/converters/FVtlImportD.h"
+#include "app/converters/framework/TextDateien.h"
 #include "app/services/HBBase.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtWidgets/QLineEdit>
@@ -328,6 +331,121 @@ TEST_P(Konverter15, JtlInvoicesComeInOnceWithTheirCustomerAndTheirPayments)
                   dd = saldenAenderung(vorher, alleSalden());
                   EXPECT_EQ(dd[QStringLiteral("2791")], w2) << protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(dd[QStringLiteral("20777")], -w2);
+              }),
+              0);
+}
+
+// A bank's camt.053 statement of one day: the opening balance and the entries (amount with sign).
+QByteArray camt(const QString& iban, const char* eroeffnung, const QDate& tag, const std::vector<std::pair<const char*, const char*>>& buchungen)
+{
+    const QString dt = tag.toString(QStringLiteral("yyyy-MM-dd"));
+    QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><BkToCstmrStmt>"
+                               "<GrpHdr><MsgId>M1</MsgId><CreDtTm>%1T08:00:00</CreDtTm></GrpHdr><Stmt><Id>S1</Id><ElctrncSeqNb>%2</ElctrncSeqNb>"
+                               "<CreDtTm>%1T08:00:00</CreDtTm><Acct><Id><IBAN>%3</IBAN></Id><Ccy>EUR</Ccy></Acct>"
+                               "<Bal><Tp><CdOrPrtry><Cd>OPBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">%4</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>%1</Dt></Dt></Bal>")
+                    .arg(dt, QString::number(tag.dayOfYear()), iban, QLatin1String(eroeffnung));
+    for (const auto& [betrag, text] : buchungen) {
+        const bool soll = betrag[0] == '-';
+        x += QStringLiteral("<Ntry><Amt Ccy=\"EUR\">%1</Amt><CdtDbtInd>%2</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%3</Dt></BookgDt><ValDt><Dt>%3</Dt></ValDt>"
+                            "<NtryDtls><TxDtls><RmtInf><Ustrd>%4</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>")
+                 .arg(QLatin1String(soll ? betrag + 1 : betrag), soll ? QStringLiteral("DBIT") : QStringLiteral("CRDT"), dt, QString::fromUtf8(text));
+    }
+    return (x + QStringLiteral("</Stmt></BkToCstmrStmt></Document>\n")).toUtf8();
+}
+
+// The folder of a bank's statements: each booked once between 9990 and the bank's own account,
+// the gaps between one statement's closing and the next one's opening balance adjusted, only the
+// vouchers of the import processed, and no report when the balances agree.
+TEST_P(Konverter15, ElegBooksEachStatementOnceAndAdjustsTheBalanceToTheStatements)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("bank/eingang"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(20);
+                  for (const char* nr : {"9990", "2001", "4801"}) {
+                      TBaseKonto k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(QLatin1String(nr));
+                      k.GetPB()->Curr();
+                      if (k.GetPB()->status() != 0)
+                          sachkontoOhneSteuer(nr);
+                  }
+                  // The bank accounts come as vendors of an area of their own, set up once like the
+                  // standard area of vendors.
+                  RunInTransaction([] {
+                      TBaseBereich b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0 && !(!bool(b.fFuer_Kunde) && b.fCode == 1); b.GetPB()->Next()) { }
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                      const int32_t sammel = b.fSammelkonto_ID;
+                      einfuegen<TBaseBereich>([&](TBaseBereich& n) {
+                          n.fFuer_Kunde = false;
+                          n.fCode = 9;
+                          n.fSammelkonto_ID = sammel;
+                          n.SBezeichnung(QStringLiteral("Bankkonten"));
+                      });
+                  });
+                  // A voucher of another import, not yet processed: it stays so.
+                  const QString prov = tmp.file(QStringLiteral("prov.csv"));
+                  ansiZeilenSchreiben(prov, {QStringLiteral("Kopf"), QStringLiteral("%1;BA;1;2001;4801;5,00;EUR;x").arg(tag.toString(QStringLiteral("dd.MM.yyyy")))});
+                  lauf(main, "Feratel Provision CSV", {QStringLiteral("Bewegungsdaten-Datei:")}, {prov});
+                  const auto offen = [] {
+                      int n = 0;
+                      TBaseJournalHeader h;
+                      h.GetPB()->SetStatusFilter({4, 9});
+                      for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+                          n += h.fVerarbeitet ? 0 : 1;
+                      return n;
+                  };
+                  const int offenVorher = offen();
+                  ASSERT_GE(offenVorher, 1);
+                  const QString iban = QStringLiteral("AT611904300234573201");
+                  const QString bank = QStringLiteral("B") + iban.right(11);
+                  const auto name = [](const QDate& d) { return QStringLiteral("/auszug_") + d.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".xml"); };
+                  // 1000.00 to start with, +200.00 and -120.00; the next day continues at 1080.00
+                  // with +20.00; the third opens at 1200.00 (100.00 the statements never showed) with -50.00.
+                  qktest::writeAll(ordner + name(tag), camt(iban, "1000.00", tag, {{"200.00", "Miete"}, {"-120.00", "Strom"}}));
+                  qktest::writeAll(ordner + name(tag.addDays(1)), camt(iban, "1080.00", tag.addDays(1), {{"20.00", "Zinsen"}}));
+                  qktest::writeAll(ordner + name(tag.addDays(2)), camt(iban, "1200.00", tag.addDays(2), {{"-50.00", "Gebühr"}}));
+                  const Currency ende = geld(QStringLiteral("1000")) + geld(QStringLiteral("200")) - geld(QStringLiteral("120")) + geld(QStringLiteral("20"))
+                                        + geld(QStringLiteral("100")) - geld(QStringLiteral("50"));
+                  std::map<QString, Currency> vorher = alleSalden();
+                  QStringList protokoll = lauf(main, "ELEG Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + name(tag)});
+                  std::map<QString, Currency> d = saldenAenderung(vorher, alleSalden());
+                  // The bank account is a personal account: its postings reach its collective account too.
+                  EXPECT_EQ(d[bank], -ende) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(d[QStringLiteral("9990")], ende);
+                  EXPECT_EQ(offen(), offenVorher) << "only the import's vouchers are processed";
+                  const QString w = ProgImportOrdnerUSR + QStringLiteral("ELEG/");
+                  EXPECT_EQ(textZeilenLesen(w + QStringLiteral("already.txt")).size(), 3);
+                  const QString sicherung = tmp.file(QStringLiteral("bank/FilesBak"));
+                  EXPECT_TRUE(QFileInfo::exists(sicherung + name(tag)));
+                  EXPECT_TRUE(QDir(sicherung).entryList({QStringLiteral("SaldenCheck_*")}, QDir::Files).isEmpty()) << "the balances agree";
+                  TKonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(bank);
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0);
+
+                  // Nothing new: nothing booked, only the vendor file's header written.
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "ELEG Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + name(tag)});
+                  EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty()) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(textZeilenLesen(w + QStringLiteral("Journal.txt.ST")).size(), 1);
+                  EXPECT_TRUE(textZeilenLesen(w + QStringLiteral("Journal.txt")).isEmpty());
+
+                  // The next statement continues where the books stand: only its turnover is booked.
+                  qktest::writeAll(ordner + name(tag.addDays(3)), camt(iban, "1150.00", tag.addDays(3), {{"-10.00", "Abbuchung"}}));
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "ELEG Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + name(tag)});
+                  d = saldenAenderung(vorher, alleSalden());
+                  EXPECT_EQ(d[bank], geld(QStringLiteral("10,00"))) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(d[QStringLiteral("9990")], -geld(QStringLiteral("10,00")));
+                  EXPECT_EQ(textZeilenLesen(w + QStringLiteral("already.txt")).size(), 4);
+                  EXPECT_TRUE(QDir(sicherung).entryList({QStringLiteral("SaldenCheck_*")}, QDir::Files).isEmpty());
               }),
               0);
 }
