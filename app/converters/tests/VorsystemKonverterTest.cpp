@@ -6,6 +6,7 @@
 #include "app/converters/BeskoKonverter.h"
 #include "app/converters/BuerowareKonverter.h"
 #include "app/converters/EasyRentKonverter.h"
+#include "app/converters/ElegKonverter.h"
 #include "app/converters/JtlKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
@@ -570,6 +571,104 @@ TEST_F(VorsystemKonverter, JtlCustomerAccountsRatesAndAmounts)
     } catch (const EConvertError& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("zahl.csv Zeile 2: "))) << e.Message().toStdString();
     }
+}
+
+// ---------------------------------------------------------------------------------------- ELEG
+
+TEdifactUmsatz umsatz(const char* betrag, const QDate& tag, const char* vortrag, const char* text = "T")
+{
+    TEdifactUmsatz u;
+    u.Betrag = cent(betrag);
+    u.LIN_Datum = TDateTime::FromDate(tag);
+    if (vortrag)
+        u.SaldoVortrag = cent(vortrag);
+    u.Belegnummer = 7;
+    u.Waehrung_Bez = QStringLiteral("EUR");
+    u.Verwendungszweck = QString::fromUtf8(text);
+    u.Eigene_BankKtonr = QStringLiteral("AT611904300234573201");
+    u.Eigener_Name = QStringLiteral("Firma");
+    return u;
+}
+
+TEST_F(VorsystemKonverter, ElegBooksTurnoversAndAdjustsGapsWithoutBookingAnAmountTwice)
+{
+    const QDate t(2024, 3, 1);
+    // The client's books know the account with 50.00 at the first date.
+    eleg::TElegSaldenCheck check([](const QString& k, TDateTime) { return k == QLatin1String("B00234573201") ? cent("50") : Currency(); });
+    QDir().mkpath(tmp.file(QStringLiteral("eleg")));
+    {
+        TVtlTextWriter j(tmp.file(QStringLiteral("eleg/Journal.txt")), true), v(tmp.file(QStringLiteral("eleg/Journal.txt.ST")), true);
+        eleg::TElegLauf lauf(check, j, v, false, TDateTime());
+        // 100.00 stated against 50.00 booked: an adjustment of 50.00; then -120.00 continues;
+        // a turnover dated a day earlier is carried without comparison; the next statement
+        // continues from all three: no further adjustment.
+        lauf.Datei(QStringLiteral("a_20240301.xml"), {umsatz("-120.00", t, "100.00", "Strom"), umsatz("0", t, "-20.00", std::string(60, 'x').c_str())},
+                   [](TVtlStammLieferantenImpLine&) {});
+        lauf.Datei(QStringLiteral("b.xml"), {umsatz("30.00", t.addDays(-1), "0"), umsatz("5.00", t.addDays(1), "10.00")}, [](TVtlStammLieferantenImpLine& l) {
+            l.Set(QStringLiteral("NAM1"), QStringLiteral("Hausbank"));
+        });
+        j.Close();
+        v.Close();
+    }
+    const TErgebnis r = journal(tmp.file(QStringLiteral("eleg/Journal.txt")));
+    const struct {
+        const char *soll, *haben, *brutto, *text;
+    } erwartet[] = {
+        {"9990", "B00234573201", "50", "Saldoabgleich"}, {"B00234573201", "9990", "120", "Strom"},
+        {"9990", "B00234573201", "0", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx ..."},
+        {"9990", "B00234573201", "30", "T"}, {"9990", "B00234573201", "5", "T"},
+    };
+    ASSERT_EQ(r.j.size(), std::size(erwartet));
+    for (size_t i = 0; i < std::size(erwartet); ++i) {
+        EXPECT_EQ(r.j[i].Wert(F::Soll_Konto), QLatin1String(erwartet[i].soll)) << i;
+        EXPECT_EQ(r.j[i].Wert(F::Haben_Konto), QLatin1String(erwartet[i].haben)) << i;
+        EXPECT_EQ(r.j[i].Betrag(F::Brutto), cent(erwartet[i].brutto)) << i;
+        EXPECT_EQ(r.j[i].Wert(F::Buchungstext), QLatin1String(erwartet[i].text)) << i;
+        EXPECT_EQ(r.j[i].Wert(F::Belegart), QStringLiteral("BA")) << i;
+        EXPECT_EQ(r.j[i].Wert(F::Belegnummer), QStringLiteral("7")) << i;
+    }
+    // The statements end at 10 + 5 = 15, and so do the bookings (50 + 50 - 120 + 30 + 5); the books
+    // here still say 50 after the import, which the report names.
+    const QStringList bericht = check.Bericht();
+    ASSERT_EQ(bericht.size(), 1);
+    EXPECT_TRUE(bericht[0].startsWith(QStringLiteral("B00234573201 02.03.2024 camt:"))) << bericht[0].toStdString();
+    // The vendor lines: the header and the account once, under the holder's name; a later line of
+    // the same account, with a name from the client or the automatic one, is not written again.
+    QStringList v;
+    TVtlTextReader vr(tmp.file(QStringLiteral("eleg/Journal.txt.ST")));
+    QString z;
+    while (vr.ReadLine(z))
+        v << z;
+    ASSERT_EQ(v.size(), 2) << v.join(u'\n').toStdString();
+    TVtlStammLieferantenImpLine l;
+    EXPECT_EQ(v[0], l.GetasString());
+    l.SetasString(v[1]);
+    EXPECT_EQ(l.Get(QStringLiteral("NAM1")), QStringLiteral("Firma"));
+    EXPECT_EQ(l.Get(QStringLiteral("MATCHCODE")), QStringLiteral("ELEG"));
+    EXPECT_EQ(l.Get(QStringLiteral("NAM3")), QStringLiteral("AT611904300234573201"));
+    EXPECT_EQ(l.Get(QStringLiteral("BEREICH_CODE")), QStringLiteral("9"));
+}
+
+TEST_F(VorsystemKonverter, ElegReimportBooksOnlyFilesFromItsDateButFollowsEveryBalance)
+{
+    EXPECT_EQ(eleg::ElegDateiDatum(QStringLiteral("auszug_20240229.xml")).ToDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(double(eleg::ElegDateiDatum(QStringLiteral("auszug.xml"))), 0.0);
+    EXPECT_EQ(double(eleg::ElegDateiDatum(QStringLiteral("x_20240230.xml"))), 0.0);
+    eleg::TElegSaldenCheck check([](const QString&, TDateTime) { return Currency(); });
+    QDir().mkpath(tmp.file(QStringLiteral("re")));
+    TVtlTextWriter j(tmp.file(QStringLiteral("re/Journal.txt")), true), v(tmp.file(QStringLiteral("re/Journal.txt.ST")), true);
+    eleg::TElegLauf lauf(check, j, v, true, TDateTime::FromDate(QDate(2024, 3, 1)));
+    lauf.Datei(QStringLiteral("a_20240229.xml"), {umsatz("10.00", QDate(2024, 2, 29), "0")}, {});
+    lauf.Datei(QStringLiteral("a_20240301.xml"), {umsatz("-4.00", QDate(2024, 3, 1), "15.00")}, {});
+    j.Close();
+    v.Close();
+    const TErgebnis r = journal(tmp.file(QStringLiteral("re/Journal.txt")));
+    // The February file only follows the balance; the gap of 5.00 to March's statement is adjusted.
+    ASSERT_EQ(r.j.size(), 2u);
+    EXPECT_EQ(r.j[0].Wert(F::Buchungstext), QStringLiteral("Saldoabgleich"));
+    EXPECT_EQ(r.j[0].Betrag(F::Brutto), cent("5"));
+    EXPECT_EQ(r.j[1].Betrag(F::Brutto), cent("4"));
+    EXPECT_EQ(r.j[1].Wert(F::Soll_Konto), QStringLiteral("B00234573201"));
 }
 
 } // namespace vorsystemtest
