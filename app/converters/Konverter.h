@@ -48,6 +48,7 @@ void FeratelRegistrieren();
 void BuerowareRegistrieren();
 void JtlRegistrieren();
 void ElegRegistrieren();
+void MgmRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -49,6 +49,7 @@ void AlleRegistrieren()
     BuerowareRegistrieren();
     JtlRegistrieren();
     ElegRegistrieren();
+    MgmRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

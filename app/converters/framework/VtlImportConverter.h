@@ -43,6 +43,8 @@ public:
     // Reads the file into the client. The file to delete goes only after its own import went
     // through: a failed import keeps its input.
     virtual void StartImport() = 0;
+    // A parameter of the importer's kind ("CODE" of a configured master-data import); others ignore it.
+    virtual void SetParameter(const QString& name, const QString& wert) { }
 
     QString FileName, OrigFilePath, DeleteFileName, DeleteFileDir;
     // The last StartImport went through (set by Abschliessen).

@@ -9,6 +9,7 @@
 #include "app/converters/ElegKonverter.h"
 #include "app/converters/JtlKonverter.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/MgmKonverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 
@@ -20,6 +21,7 @@
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
@@ -669,6 +671,81 @@ TEST_F(VorsystemKonverter, ElegReimportBooksOnlyFilesFromItsDateButFollowsEveryB
     EXPECT_EQ(r.j[0].Betrag(F::Brutto), cent("5"));
     EXPECT_EQ(r.j[1].Betrag(F::Brutto), cent("4"));
     EXPECT_EQ(r.j[1].Wert(F::Soll_Konto), QStringLiteral("B00234573201"));
+}
+
+// ----------------------------------------------------------------------------------------- MGM
+
+TEST_F(VorsystemKonverter, MgmReadsItsSourcesAndProgramsByPrefix)
+{
+    schreiben(QStringLiteral("m/a.ini"), {QStringLiteral("[STAMM_1]"), QStringLiteral("CODE=905"), QStringLiteral("DIR=/x/stamm"), QStringLiteral("MASK=*.st"),
+                                          QStringLiteral("[STAMM_2]"), QStringLiteral("DIR=/ohne/code"), QStringLiteral("[BEW_10]"), QStringLiteral("CODE=1"),
+                                          QStringLiteral("DIR=/x/bew/"), QStringLiteral("MASK=*.txt"), QStringLiteral("[WIEN_BEW_1]"), QStringLiteral("CODE=1"),
+                                          QStringLiteral("DIR=/wien"), QStringLiteral("[EXEC_1]"), QStringLiteral("COMMAND=%BRAVELLEXE%"),
+                                          QStringLiteral("PARAM=-a \"zwei Worte\" 3"), QStringLiteral("WAIT=J"), QStringLiteral("[EXEC_2]"), QStringLiteral("PARAM=nur"),
+                                          QStringLiteral("[EXEC_3]"), QStringLiteral("COMMAND=/bin/echo")});
+    const TIniFile ini(tmp.file(QStringLiteral("m/a.ini")), TIniFile::TLesen::Einmal);
+    const std::vector<mgm::TMgmQuelle> q = mgm::MgmQuellen(ini, QString());
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_TRUE(q[0].stamm);
+    EXPECT_EQ(q[0].code, QStringLiteral("905"));
+    EXPECT_EQ(q[0].ordner, QStringLiteral("/x/stamm/"));
+    EXPECT_EQ(q[0].maske, QStringLiteral("*.st"));
+    EXPECT_FALSE(q[1].stamm);
+    EXPECT_EQ(q[1].ordner, QStringLiteral("/x/bew/"));
+    const std::vector<mgm::TMgmQuelle> wien = mgm::MgmQuellen(ini, QStringLiteral("WIEN_"));
+    ASSERT_EQ(wien.size(), 1u);
+    EXPECT_EQ(wien[0].ordner, QStringLiteral("/wien/"));
+    const std::vector<mgm::TMgmProgramm> p = mgm::MgmProgramme(ini, QString(), QStringLiteral("/opt/prog/bravell"));
+    ASSERT_EQ(p.size(), 2u) << "a section without COMMAND is skipped";
+    EXPECT_EQ(p[0].befehl, QStringLiteral("/opt/prog/bravell"));
+    EXPECT_EQ(p[0].parameter, (QStringList {QStringLiteral("-a"), QStringLiteral("zwei Worte"), QStringLiteral("3")}));
+    EXPECT_TRUE(p[0].warten);
+    EXPECT_FALSE(p[1].warten);
+}
+
+TEST_F(VorsystemKonverter, MgmOrdersItsImportersByFileTimeMasterDataFirstAndMovesWithoutOverwriting)
+{
+    const QDateTime zeit = QDateTime::currentDateTime().addSecs(-3600);
+    const auto datei = [&](const QString& name, qint64 sekunden) {
+        schreiben(name, {QStringLiteral("x")});
+        QFile f(tmp.file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(zeit.addSecs(sekunden), QFileDevice::FileModificationTime));
+    };
+    datei(QStringLiteral("q/bew/b2.txt"), 0);
+    datei(QStringLiteral("q/bew/B1.txt"), 0);
+    datei(QStringLiteral("q/bew/a3.txt"), 0);
+    datei(QStringLiteral("q/bew/alt.txt"), -10);
+    datei(QStringLiteral("q/stamm/k.txt"), 0);
+    QDir().mkpath(tmp.file(QStringLiteral("q/bew/ordner.txt")));
+    schreiben(QStringLiteral("q/mgm.ini"), {QStringLiteral("[BEW_1]"), QStringLiteral("CODE=1"), QStringLiteral("DIR=") + tmp.file(QStringLiteral("q/bew")),
+                                            QStringLiteral("MASK=*.txt"), QStringLiteral("[STAMM_1]"), QStringLiteral("CODE=905"),
+                                            QStringLiteral("DIR=") + tmp.file(QStringLiteral("q/stamm")), QStringLiteral("MASK=*.txt")});
+    TErgebnis r = lauf("MGM Schnittstelle", {QStringLiteral("q/mgm.ini")});
+    ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+    // The older booking file first; the master data one second before the bookings of its moment;
+    // bookings of one moment 100 ms apart in the order found (by name, case ignored); no sub-folder.
+    EXPECT_EQ(r.importe, (QStringList {QStringLiteral("VTL_BEW"), QStringLiteral("VTL_STAMM"), QStringLiteral("VTL_BEW"), QStringLiteral("VTL_BEW"), QStringLiteral("VTL_BEW")}));
+    QStringList namen;
+    for (const QString& d : r.dateien)
+        namen << QFileInfo(d).fileName();
+    EXPECT_EQ(namen, (QStringList {QStringLiteral("alt.txt"), QStringLiteral("k.txt"), QStringLiteral("a3.txt"), QStringLiteral("B1.txt"), QStringLiteral("b2.txt")}));
+    EXPECT_EQ(r.loeschen.value(0), tmp.file(QStringLiteral("q/bew/alt.txt"))) << "deleted once imported, as asked";
+
+    // With a prefix the files move into "imp" first; a file of the same name there stays.
+    schreiben(QStringLiteral("q/bew/imp/alt.txt"), {QStringLiteral("frueher")});
+    schreiben(QStringLiteral("q/mgm.ini"), {QStringLiteral("[P_BEW_1]"), QStringLiteral("CODE=1"), QStringLiteral("DIR=") + tmp.file(QStringLiteral("q/bew")),
+                                            QStringLiteral("MASK=alt.txt")});
+    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("MGM Schnittstelle"));
+    k->SetInputFileName(0, tmp.file(QStringLiteral("q/mgm.ini")));
+    k->SetInputFileName(1, QStringLiteral("P_"));
+    k->SetTmpOutputDir(tmp.file(QStringLiteral("aus2")));
+    k->ConvertFiles();
+    ASSERT_EQ(k->GetVtlImportList().size(), 1u);
+    EXPECT_EQ(k->GetVtlImportList()[0]->FileName, tmp.file(QStringLiteral("q/bew/imp/alt_1.txt")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("q/bew/alt.txt"))));
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("q/bew/imp/alt.txt"))).trimmed(), QByteArray("frueher"));
+    EXPECT_EQ(mgm::MgmFreierName(tmp.file(QStringLiteral("q/bew/imp")), QStringLiteral("alt.txt")), tmp.file(QStringLiteral("q/bew/imp/alt_2.txt")));
 }
 
 } // namespace vorsystemtest

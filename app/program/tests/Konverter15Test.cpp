@@ -8,6 +8,7 @@
 
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportLines.h"
 #include "app/services/HBBase.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -446,6 +447,53 @@ TEST_P(Konverter15, ElegBooksEachStatementOnceAndAdjustsTheBalanceToTheStatement
                   EXPECT_EQ(d[QStringLiteral("9990")], -geld(QStringLiteral("10,00")));
                   EXPECT_EQ(textZeilenLesen(w + QStringLiteral("already.txt")).size(), 4);
                   EXPECT_TRUE(QDir(sicherung).entryList({QStringLiteral("SaldenCheck_*")}, QDir::Files).isEmpty());
+              }),
+              0);
+}
+
+// The MGM configuration: the booking files of its folders imported in the order of their times,
+// then its programs started without a shell, one waited for; a program that cannot be started
+// is named in the protocol.
+TEST_P(Konverter15, MgmImportsTheFilesOfItsFoldersAndStartsItsPrograms)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("mgm"));
+    QDir().mkpath(ordner + QStringLiteral("/bew"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const TDateTime tag = TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(6));
+                  for (const char* nr : {"2001", "4801"})
+                      sachkontoOhneSteuer(nr);
+                  int nr = 0;
+                  for (const auto& [name, betrag] : {std::pair {"m1.txt", "10,00"}, {"m2.txt", "20,50"}}) {
+                      TVtlBewImportLine l;
+                      l.SetInt(QStringLiteral("Lfnd_Nr"), 1);
+                      l.SetDatum(QStringLiteral("Belegdatum"), tag);
+                      l.Set(QStringLiteral("Belegart"), QStringLiteral("BA"));
+                      l.Set(QStringLiteral("Belegnummer"), QStringLiteral("M%1").arg(++nr));
+                      l.Set(QStringLiteral("Soll_Konto"), QStringLiteral("2001"));
+                      l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("4801"));
+                      l.SetBetrag(QStringLiteral("Brutto"), geld(QLatin1String(betrag)));
+                      l.SetMwstProzent(Currency(-1));
+                      ansiZeilenSchreiben(ordner + QStringLiteral("/bew/") + QLatin1String(name), {l.GetasString()});
+                  }
+                  const QString skript = ordner + QStringLiteral("/nachher.sh");
+                  qktest::writeAll(skript, "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > \"$PWD/gestartet.txt\"\n");
+                  QFile::setPermissions(skript, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                  const QString ini = ordner + QStringLiteral("/mgm.ini");
+                  ansiZeilenSchreiben(ini, {QStringLiteral("[BEW_1]"), QStringLiteral("CODE=1"), QStringLiteral("DIR=") + ordner + QStringLiteral("/bew"),
+                                            QStringLiteral("MASK=*.txt"), QStringLiteral("[EXEC_1]"), QStringLiteral("COMMAND=") + skript,
+                                            QStringLiteral("PARAM=eins \"zwei drei\" ;rm"), QStringLiteral("WAIT=J"), QStringLiteral("[EXEC_2]"),
+                                            QStringLiteral("COMMAND=") + ordner + QStringLiteral("/fehlt"), QStringLiteral("WAIT=J")});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  const QStringList protokoll = lauf(main, "MGM Schnittstelle", {QStringLiteral("Config-Datei:")}, {ini});
+                  const Currency summe = geld(QStringLiteral("10,00")) + geld(QStringLiteral("20,50"));
+                  vergleichen(saldenAenderung(vorher, alleSalden()), {{QStringLiteral("2001"), summe}, {QStringLiteral("4801"), -summe}}, Currency(), protokoll);
+                  // The program ran in its own folder with its parameters as they were written, none of them a command.
+                  EXPECT_EQ(textZeilenLesen(ordner + QStringLiteral("/gestartet.txt")),
+                            (QStringList {ordner, QStringLiteral("eins"), QStringLiteral("zwei drei"), QStringLiteral(";rm")}));
+                  EXPECT_TRUE(protokoll.join(u'\n').contains(ordner + QStringLiteral("/fehlt kann nicht gestartet werden"))) << protokoll.join(u'\n').toStdString();
               }),
               0);
 }
