@@ -175,9 +175,10 @@ std::set<int32_t> offeneBelege()
     std::set<int32_t> r;
     TBaseJournalHeader h;
     h.GetPB()->SetStatusFilter({4, 9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-        if (!h.fVerarbeitet)
-            r.insert(int32_t(h.fID));
+    // The unprocessed vouchers come first in this key: the processed books are not read.
+    h.SetKeyVerarbeitetBuchungsjahrIDBenutzerIDZeilennummerID(false, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+    for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && !h.fVerarbeitet; h.GetPB()->Next())
+        r.insert(int32_t(h.fID));
     return r;
 }
 

@@ -50,6 +50,7 @@ void AlleRegistrieren()
     JtlRegistrieren();
     ElegRegistrieren();
     MgmRegistrieren();
+    TomasRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -10,6 +10,7 @@
 #include "app/converters/JtlKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/MgmKonverter.h"
+#include "app/converters/TomasKonverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 
@@ -746,6 +747,97 @@ TEST_F(VorsystemKonverter, MgmOrdersItsImportersByFileTimeMasterDataFirstAndMove
     EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("q/bew/alt.txt"))));
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("q/bew/imp/alt.txt"))).trimmed(), QByteArray("frueher"));
     EXPECT_EQ(mgm::MgmFreierName(tmp.file(QStringLiteral("q/bew/imp")), QStringLiteral("alt.txt")), tmp.file(QStringLiteral("q/bew/imp/alt_2.txt")));
+}
+
+// --------------------------------------------------------------------------------- Tomas, Tirpa
+
+QString rauten(std::initializer_list<std::pair<int, const char*>> spalten, int n = 13)
+{
+    QStringList f(n);
+    for (const auto& [i, w] : spalten)
+        f[i] = QString::fromUtf8(w);
+    return f.join(u'#');
+}
+
+TEST_F(VorsystemKonverter, TomasVouchersWithTheirRoundingRestSignRuleAndTheTirpaHeaders)
+{
+    schreiben(QStringLiteral("t/bew.txt"),
+              {rauten({{0, "P"}, {1, "4711"}, {3, "4000"}, {5, "123.9"}, {6, "5.3.24"}, {7, "6.3.2024"}, {8, "34,52"}, {12, "Reise"}}),
+               rauten({{0, "S"}, {1, "8000"}, {3, "4711"}, {8, "10,00"}, {9, "EUR"}, {11, "19"}}), rauten({{0, "S"}, {1, "8000"}, {3, "4711"}, {8, "10"}, {9, "EUR"}, {11, "19"}}),
+               rauten({{0, "S"}, {1, "8000"}, {3, "4711"}, {8, "10.00"}, {9, "EUR"}, {11, "7"}}), rauten({{0, "X"}}), QStringLiteral("S#kurz"),
+               rauten({{0, "P"}, {1, "4711"}, {3, "4000"}, {5, "124"}, {6, "5.3"}, {8, "-5"}}), rauten({{0, "S"}, {1, "4711"}, {3, "8100"}, {8, "5"}, {9, "EUR"}, {11, "0"}})});
+    const tomas::TTomasEinstellungen e;
+    const auto buchungen = [&](bool tirpa) {
+        QDir().mkpath(tmp.file(QStringLiteral("t/aus")));
+        TVtlTextWriter w(tmp.file(QStringLiteral("t/aus/Journal.txt")), true);
+        tomas::TomasBuchungen(tmp.file(QStringLiteral("t/bew.txt")), e, tirpa, w);
+        w.Close();
+        return journal(tmp.file(QStringLiteral("t/aus/Journal.txt"))).j;
+    };
+    const std::vector<TVtlBewImpLine> t = buchungen(false);
+    const struct {
+        const char *lfnd, *soll, *haben, *brutto, *mwst;
+    } erwartet[] = {{"2", "8000", "4000", "11.90", "1.90"}, {"2", "8000", "4000", "11.90", "1.90"}, {"2", "8000", "4000", "10.72", "0.70"}, {"3", "4000", "8100", "5", "0"}};
+    ASSERT_EQ(t.size(), std::size(erwartet));
+    for (size_t i = 0; i < std::size(erwartet); ++i) {
+        EXPECT_EQ(t[i].Wert(F::Lfnd_Nr), QLatin1String(erwartet[i].lfnd)) << i;
+        EXPECT_EQ(t[i].Wert(F::Soll_Konto), QLatin1String(erwartet[i].soll)) << i;
+        EXPECT_EQ(t[i].Wert(F::Haben_Konto), QLatin1String(erwartet[i].haben)) << i;
+        EXPECT_EQ(t[i].Betrag(F::Brutto), cent(erwartet[i].brutto)) << i;
+        EXPECT_EQ(t[i].Betrag(F::Mwst), cent(erwartet[i].mwst)) << i;
+        EXPECT_EQ(t[i].Wert(F::Soll_Mwst_Nation), QStringLiteral("DE")) << i;
+        EXPECT_EQ(t[i].Wert(F::Belegart), QStringLiteral("AR")) << i;
+    }
+    EXPECT_EQ(t[0].Wert(F::Belegnummer), QStringLiteral("123"));
+    EXPECT_EQ(t[0].Wert(F::Buchungstext), QStringLiteral("Reise"));
+    TDateTime d;
+    ASSERT_TRUE(t[0].Datum(F::Belegdatum, d));
+    EXPECT_EQ(d.ToDate(), QDate(2024, 3, 5));
+    EXPECT_TRUE(t[3].Wert(F::Belegdatum).isEmpty()) << "5.3 is no date";
+    // Tirpa: gross amounts, the headers booked too, no VAT country.
+    const std::vector<TVtlBewImpLine> g = buchungen(true);
+    ASSERT_EQ(g.size(), 6u);
+    EXPECT_EQ(g[0].Wert(F::Soll_Konto), QStringLiteral("4711"));
+    EXPECT_EQ(g[0].Wert(F::Haben_Konto), QStringLiteral("4000"));
+    EXPECT_EQ(g[0].Betrag(F::Brutto), cent("34.52"));
+    EXPECT_EQ(g[1].Betrag(F::Mwst), cent("1.60")) << "19 % contained in 10.00";
+    EXPECT_TRUE(g[1].Wert(F::Soll_Mwst_Nation).isEmpty());
+    // An amount that is no number names its line.
+    schreiben(QStringLiteral("t/bew.txt"), {rauten({{0, "S"}, {8, "1,2,3"}})});
+    EXPECT_THROW(buchungen(false), EConvertError);
+}
+
+TEST_F(VorsystemKonverter, TomasCustomersAccountsAndBankDetails)
+{
+    tomas::TTomasEinstellungen e;
+    e.praefix = QStringLiteral("K");
+    e.laenge = 8;
+    EXPECT_EQ(tomas::TomasKonto(e, QStringLiteral("4711")), QStringLiteral("K00004711"));
+    e.laenge = 0;
+    EXPECT_EQ(tomas::TomasKonto(e, QStringLiteral("4711")), QStringLiteral("K4711"));
+    schreiben(QStringLiteral("k/stamm.txt"), {rauten({{0, "1"}, {1, "MAYR"}, {4, "Mayr Reisen"}, {9, "AT"}, {10, "1010"}, {11, "Wien"}, {15, "20111"}, {16, "Bank"}, {17, "123"}}, 18),
+                                              rauten({{0, "2"}, {4, "Ohne Bank"}, {16, "Bank"}, {17, "123"}}, 18), rauten({{0, "3"}}, 16)});
+    QDir().mkpath(tmp.file(QStringLiteral("k/aus")));
+    {
+        TVtlTextWriter w(tmp.file(QStringLiteral("k/aus/Kunde.txt")), true);
+        tomas::TomasKunden(tmp.file(QStringLiteral("k/stamm.txt")), e, w);
+        w.Close();
+    }
+    QStringList z;
+    TVtlTextReader r(tmp.file(QStringLiteral("k/aus/Kunde.txt")));
+    QString zeile;
+    while (r.ReadLine(zeile))
+        z << zeile;
+    ASSERT_EQ(z.size(), 3) << "the header and two customers; a line of 16 columns is none";
+    TVtlStammKundeImpLine k;
+    k.SetasString(z[1]);
+    EXPECT_EQ(k.Get(QStringLiteral("Kontonummer")), QStringLiteral("K1"));
+    EXPECT_EQ(k.Get(QStringLiteral("Name1")), QStringLiteral("Mayr Reisen"));
+    EXPECT_EQ(k.Get(QStringLiteral("Blz")), QStringLiteral("20111"));
+    EXPECT_EQ(k.Get(QStringLiteral("Banknation_Code")), QStringLiteral("AT"));
+    k.SetasString(z[2]);
+    EXPECT_TRUE(k.Get(QStringLiteral("Bankkontonummer")).isEmpty()) << "no bank code, no bank";
+    EXPECT_TRUE(k.Get(QStringLiteral("Bankbezeichnung")).isEmpty());
 }
 
 } // namespace vorsystemtest

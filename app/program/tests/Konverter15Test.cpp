@@ -498,6 +498,66 @@ TEST_P(Konverter15, MgmImportsTheFilesOfItsFoldersAndStartsItsPrograms)
               0);
 }
 
+// The tourism system's two files: its customers under the configured prefix and length, then the
+// vouchers, the rounding rest of a voucher taken by the line that covers it.
+TEST_P(Konverter15, TomasBringsItsCustomersAndTheirVouchers)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("tomas"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(11);
+                  for (const char* nr : {"4092", "2891"})
+                      sachkontoOhneSteuer(nr);
+                  {
+                      const auto ini = CreateProgIni(QStringLiteral("tirpa.ini"));
+                      ini->WriteString(QStringLiteral("Optionen"), QStringLiteral("KundenPrefix"), QStringLiteral("2"));
+                      ini->WriteInteger(QStringLiteral("Optionen"), QStringLiteral("KundenLaenge"), 4);
+                      ini->UpdateFile();
+                  }
+                  const auto zeile = [](std::initializer_list<std::pair<int, QString>> spalten, int n) {
+                      QStringList f(n);
+                      for (const auto& [i, w] : spalten)
+                          f[i] = w;
+                      return f.join(u'#');
+                  };
+                  const QString stamm = ordner + QStringLiteral("/kunden.txt"), bew = ordner + QStringLiteral("/buchungen.txt");
+                  ansiZeilenSchreiben(stamm, {zeile({{0, QStringLiteral("501")}, {1, QStringLiteral("REISE")}, {4, QStringLiteral("Reisebüro Süd")}, {9, QStringLiteral("AT")},
+                                                     {10, QStringLiteral("8010")}, {11, QStringLiteral("Graz")}},
+                                                    18)});
+                  // The lines go from the voucher's clearing account 2891 to the revenue (60.00 and
+                  // 40.01 gross at 0 %), the header of 100.01, which Tirpa books too, from the
+                  // customer to the clearing account.
+                  const QString d = tag.toString(QStringLiteral("d.M.yy"));
+                  ansiZeilenSchreiben(bew, {zeile({{0, QStringLiteral("P")}, {1, QStringLiteral("501")}, {3, QStringLiteral("2891")}, {5, QStringLiteral("77")}, {6, d},
+                                                   {8, QStringLiteral("100,01")}, {12, QStringLiteral("Gruppenreise")}},
+                                                  13),
+                                            zeile({{0, QStringLiteral("S")}, {1, QStringLiteral("501")}, {3, QStringLiteral("4092")}, {8, QStringLiteral("60,00")},
+                                                   {9, QStringLiteral("EUR")}, {11, QStringLiteral("0")}},
+                                                  13),
+                                            zeile({{0, QStringLiteral("S")}, {1, QStringLiteral("501")}, {3, QStringLiteral("4092")}, {8, QStringLiteral("40,01")},
+                                                   {9, QStringLiteral("EUR")}, {11, QStringLiteral("0")}},
+                                                  13)});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  const QStringList protokoll =
+                      lauf(main, "Tirpa", {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")}, {stamm, bew});
+                  std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
+                  const Currency summe = geld(QStringLiteral("60,00")) + geld(QStringLiteral("40,01"));
+                  EXPECT_EQ(dd[QStringLiteral("4092")], -summe) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(dd[QStringLiteral("20501")], summe) << "the customer owes the voucher";
+                  EXPECT_EQ(dd.count(QStringLiteral("2891")), 0u) << "the clearing account is even";
+                  TKonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20501"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0) << protokoll.join(u'\n').toStdString();
+                  EXPECT_TRUE(k.LKurztext().startsWith(QStringLiteral("Reisebüro"))) << k.LKurztext().toStdString();
+              }),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, Konverter15, ::testing::Values(oesterreich()));
 
 } // namespace konverter15
