@@ -8,6 +8,7 @@
 
 #include "app/converters/Konverter.h"
 #include "app/converters/Kostenzeilen.h"
+#include "app/converters/XmlEingabe.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -35,62 +36,15 @@ namespace {
 const QString standard = QStringLiteral("Default");
 const QString sterne = QStringLiteral("**");
 
-QString text(xmlNodePtr n)
-{
-    xmlChar* v = xmlNodeGetContent(n);
-    if (!v)
-        return {};
-    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(v));
-    xmlFree(v);
-    return s;
-}
-
-xmlNodePtr kind(xmlNodePtr n, const char* name)
-{
-    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST name) == 0)
-            return c;
-    return nullptr;
-}
-
-std::vector<xmlNodePtr> elemente(xmlNodePtr n)
-{
-    std::vector<xmlNodePtr> r;
-    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE)
-            r.push_back(c);
-    return r;
-}
+using namespace xmleingabe;
 
 // The text of a child element the record must have.
 QString pflicht(xmlNodePtr n, const char* name)
 {
-    xmlNodePtr c = kind(n, name);
+    xmlNodePtr c = Kind(n, name);
     if (!c)
-        throw EConvertError(QStringLiteral("Zeile %1: <%2> ohne <%3>").arg(xmlGetLineNo(n)).arg(QString::fromUtf8(reinterpret_cast<const char*>(n->name)), QLatin1String(name)));
-    return text(c).trimmed();
-}
-
-using TDoc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
-
-// Parsed without network, entity substitution or DTD; a document type is refused, so nothing
-// outside the file is ever read. The file's own declaration names its encoding.
-TDoc xmlLesen(const QString& datei)
-{
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geöffnet werden: %2").arg(datei, f.errorString()));
-    const QByteArray roh = f.readAll();
-    TDoc doc(xmlReadMemory(roh.constData(), int(roh.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING), xmlFreeDoc);
-    if (!doc) {
-        const xmlError* e = xmlGetLastError();
-        throw EConvertError(QStringLiteral("Zeile %1: kein gültiges XML (%2)").arg(e ? e->line : 0).arg(e && e->message ? QString::fromUtf8(e->message).trimmed() : QString()));
-    }
-    if (doc->intSubset || doc->extSubset)
-        throw EConvertError(QStringLiteral("Eine Dokumenttyp-Deklaration (DOCTYPE) wird nicht gelesen"));
-    if (!xmlDocGetRootElement(doc.get()))
-        throw EConvertError(QStringLiteral("Die Datei hat kein Wurzelelement"));
-    return doc;
+        throw EConvertError(QStringLiteral("Zeile %1: <%2> ohne <%3>").arg(xmlGetLineNo(n)).arg(Name(n), QLatin1String(name)));
+    return Text(c).trimmed();
 }
 
 } // namespace
@@ -171,8 +125,8 @@ TEasyRentLauf::TEasyRentLauf(const TEasyRentEinstellungen& e, TVtlTextWriter& w)
 
 void TEasyRentLauf::Datei(const QString& datei)
 {
-    const TDoc doc = xmlLesen(datei);
-    const std::vector<xmlNodePtr> saetze = elemente(xmlDocGetRootElement(doc.get()));
+    const TXmlDok doc = Lesen(datei);
+    const std::vector<xmlNodePtr> saetze = Elemente(Wurzel(doc));
     const int n = int(saetze.size());
     for (int r = 0; r < n; ++r)
         satz(saetze[size_t(fRevert ? n - 1 - r : r)]);
@@ -190,7 +144,7 @@ void TEasyRentLauf::satz(xmlNodePtr s)
     const QString belegart = lies(standard, QStringLiteral("Belegart"), QStringLiteral("KA"));
     const QString umbZahlart = lies(standard, QStringLiteral("BarUMB_PaymentType"), sterne);
     const QString bankkonto = lies(QStringLiteral("Bankkonto"), kasse, QStringLiteral("er_cashdeskid_") + kasse);
-    const std::vector<xmlNodePtr> eintraege = elemente(s);
+    const std::vector<xmlNodePtr> eintraege = Elemente(s);
     std::set<xmlNodePtr> erledigt;
     for (xmlNodePtr e : eintraege) {
         if (!erledigt.insert(e).second)

@@ -50,6 +50,7 @@ void JtlRegistrieren();
 void ElegRegistrieren();
 void MgmRegistrieren();
 void TomasRegistrieren();
+void AduloRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -51,6 +51,7 @@ void AlleRegistrieren()
     ElegRegistrieren();
     MgmRegistrieren();
     TomasRegistrieren();
+    AduloRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -3,6 +3,7 @@
 // of precedence and their per-desk and wildcard look-up, the folder's files taken once, and
 // errors that name file and line and register no import.
 
+#include "app/converters/AduloKonverter.h"
 #include "app/converters/BeskoKonverter.h"
 #include "app/converters/BuerowareKonverter.h"
 #include "app/converters/EasyRentKonverter.h"
@@ -838,6 +839,82 @@ TEST_F(VorsystemKonverter, TomasCustomersAccountsAndBankDetails)
     k.SetasString(z[2]);
     EXPECT_TRUE(k.Get(QStringLiteral("Bankkontonummer")).isEmpty()) << "no bank code, no bank";
     EXPECT_TRUE(k.Get(QStringLiteral("Bankbezeichnung")).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------- Adulo
+
+QString auftrag(const char* kunde, const char* nr, const char* mwst, const char* betrag, const char* erloes, const QString& mehr, const QString& kundeMehr = QString())
+{
+    return QStringLiteral("<Auftrag>%6<AuftragsDaten><ExtKundenNr i=\"%1\"/><ExtAufNr i=\"%2\"/><BelegDatum Tag=\"5\" Monat=\"3\" Jahr=\"2024\"/>%3"
+                          "<Kommission s=\"Kommission %2\"/><RestBetrag f=\"%4\"/>%5<KundenLand s=\"DE\"/>"
+                          "<Kunde>%7<KundenDaten><Mwst f=\"20\"/><Anschrift><AdrAnrede s=\"Fa.\"/><AdrName s=\"Huber\"/><AdrVorname1 s=\"Hans\"/>"
+                          "<AdrStadt s=\"Linz\"/></Anschrift></KundenDaten><ZahlBedingungen><Proz Wert=\"2\"/><Proz Wert=\"0\"/><Tage Wert=\"10\"/><Tage Wert=\"30.4\"/>"
+                          "</ZahlBedingungen></Kunde></AuftragsDaten></Auftrag>")
+        .arg(QLatin1String(kunde), QLatin1String(nr), *mwst ? QStringLiteral("<Mwst f=\"%1\"/>").arg(QLatin1String(mwst)) : QString(), QLatin1String(betrag),
+             *erloes ? QStringLiteral("<ErloesKonto i=\"%1\"/>").arg(QLatin1String(erloes)) : QString(), mehr, kundeMehr);
+}
+
+TEST_F(VorsystemKonverter, AduloOrdersGiveCustomersBookingsTermsAndTheReportOfWhatIsLeftOut)
+{
+    schreiben(QStringLiteral("a/auftraege.xml"),
+              {QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?><Export>") + auftrag("20001", "A1", "", "120.00", "4000", QString())
+               + auftrag("20002", "A2", "10", "55,00", "4010", QStringLiteral("<FreiesFeld FeldNr=\"9\">KST7</FreiesFeld><FreiesFeld FeldNr=\"10\" Bool=\"1\"/>"),
+                         QStringLiteral("<FreiesFeld FeldNr=\"1\">DE123456789</FreiesFeld>"))
+               + auftrag("20003", "A3", "20", "10", "", QString()) + auftrag("20004", "A4", "20", "0", "4000", QString()) + QStringLiteral("</Export>")});
+    QDir().mkpath(tmp.file(QStringLiteral("a/aus")));
+    adulo::TAduloBericht bericht;
+    {
+        TVtlTextWriter k(tmp.file(QStringLiteral("a/aus/Kunde.txt")), true), j(tmp.file(QStringLiteral("a/aus/Journal.txt")), true);
+        adulo::AduloLauf(tmp.file(QStringLiteral("a/auftraege.xml")), k, j, [](const QString& t) { return t == QLatin1String("Firma") ? 3 : 0; }, bericht);
+        k.Close();
+        j.Close();
+    }
+    const TErgebnis r = journal(tmp.file(QStringLiteral("a/aus/Journal.txt")));
+    ASSERT_EQ(r.j.size(), 2u);
+    const TVtlBewImpLine& a = r.j[0];
+    EXPECT_EQ(a.Wert(F::Soll_Konto), QStringLiteral("20001"));
+    EXPECT_EQ(a.Wert(F::Haben_Konto), QStringLiteral("4000"));
+    EXPECT_EQ(a.Betrag(F::Brutto), cent("120"));
+    EXPECT_EQ(a.Betrag(F::Mwst), cent("20")) << "the customer's rate where the order has none";
+    EXPECT_EQ(a.Betrag(F::Mwst_Prozent), cent("20"));
+    EXPECT_EQ(a.Wert(F::Skontoprozent_1), QStringLiteral("2"));
+    EXPECT_EQ(a.Wert(F::Skontotage_1), QStringLiteral("10"));
+    EXPECT_EQ(a.Wert(F::Nettotage), QStringLiteral("30"));
+    EXPECT_EQ(a.Wert(F::Soll_KU_UID_Lieferart_Short), QStringLiteral("W"));
+    EXPECT_EQ(a.Wert(F::Buchungstext), QStringLiteral("Kommission A1"));
+    TDateTime d;
+    ASSERT_TRUE(a.Datum(F::Belegdatum, d));
+    EXPECT_EQ(d.ToDate(), QDate(2024, 3, 5));
+    const TVtlBewImpLine& b = r.j[1];
+    EXPECT_EQ(b.Betrag(F::Mwst), Currency()) << "delivery kind B: no VAT";
+    EXPECT_EQ(b.Betrag(F::Mwst_Prozent), Currency());
+    EXPECT_EQ(b.Wert(F::Soll_KU_UID_Lieferart_Short), QStringLiteral("B"));
+    EXPECT_EQ(b.Wert(F::Kostenstelle), QStringLiteral("KST7"));
+    EXPECT_EQ(b.Wert(F::Soll_UIDNummer), QStringLiteral("DE123456789"));
+    EXPECT_EQ(b.Wert(F::Soll_Mwst_Nation), QStringLiteral("DE"));
+    EXPECT_EQ(bericht.Meldung(), QStringLiteral("Es werden 2 Belege importiert!\r\n\r\nFolgende Belege werden nicht importier:\r\n"
+                                                "Min. ein Erlöskonto fehlt bei:20003, A3, 05.03.2024\r\nKeine Betrag bei: 20004, A4, 05.03.2024"));
+    // Every order gives its customer, the header line first.
+    QStringList kunden;
+    TVtlTextReader kr(tmp.file(QStringLiteral("a/aus/Kunde.txt")));
+    QString z;
+    while (kr.ReadLine(z))
+        kunden << z;
+    ASSERT_EQ(kunden.size(), 5);
+    TVtlStammKundeImpLine k;
+    k.SetasString(kunden[1]);
+    EXPECT_EQ(k.Get(QStringLiteral("AnredeCode")), QStringLiteral("3")) << "\"Fa.\" is the salutation \"Firma\"";
+    EXPECT_EQ(k.Get(QStringLiteral("Name1")), QStringLiteral("Hans Huber"));
+    EXPECT_EQ(k.Get(QStringLiteral("Matchcode")), QStringLiteral("Huber"));
+    k.SetasString(kunden[2]);
+    EXPECT_EQ(k.Get(QStringLiteral("UID_Nation_ISO")), QStringLiteral("DE"));
+
+    adulo::TAduloBericht lang;
+    for (int i = 0; i < 100; ++i)
+        lang.Zeile(QStringLiteral("Keine Betrag bei: 20004, A%1, 05.03.2024").arg(i));
+    EXPECT_TRUE(lang.Meldung().endsWith(QStringLiteral("...")));
+    EXPECT_EQ(lang.text.size(), 2048);
+    EXPECT_THROW(adulo::AduloBetrag(QStringLiteral("1.234,5")), EConvertError);
 }
 
 } // namespace vorsystemtest

@@ -558,6 +558,47 @@ TEST_P(Konverter15, TomasBringsItsCustomersAndTheirVouchers)
               0);
 }
 
+// The order export: the customer of each order and its revenue booking, the number of vouchers told.
+TEST_P(Konverter15, AduloOrdersBringTheirCustomerAndRevenue)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("adulo"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(12);
+                  const QString xml = ordner + QStringLiteral("/auftraege.reb");
+                  ansiZeilenSchreiben(xml, {QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?><Export><Auftrag><AuftragsDaten>"
+                                                           "<ExtKundenNr i=\"20301\"/><ExtAufNr i=\"A-1\"/><BelegDatum Tag=\"%1\" Monat=\"%2\" Jahr=\"%3\"/>"
+                                                           "<Mwst f=\"20\"/><Kommission s=\"Küche\"/><RestBetrag f=\"240.00\"/><ErloesKonto i=\"4000\"/>"
+                                                           "<Kunde><KundenDaten><Anschrift><AdrName s=\"Möbel Gruber\"/><AdrStadt s=\"Wels\"/></Anschrift></KundenDaten></Kunde>"
+                                                           "</AuftragsDaten></Auftrag></Export>")
+                                                .arg(tag.day())
+                                                .arg(tag.month())
+                                                .arg(tag.year())});
+                  const Currency brutto = geld(QStringLiteral("240,00")), mwst = steuerAusBrutto(brutto, 20);
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      spezialimportLauf(main, ui.services, "Adulo Schnittstelle", {QStringLiteral("Adulo-Datei:")}, {xml}, QString(),
+                                        [&] { ui.services.ExpectMessage(QStringLiteral("Es werden 1 Belege importiert!\r\n\r\n"), mrOk); });
+                      protokoll = empfaenger.Texte();
+                  }
+                  std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
+                  EXPECT_EQ(dd[QStringLiteral("20301")], brutto) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(dd[QStringLiteral("4000")], -(brutto - mwst));
+                  TKonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20301"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0);
+                  EXPECT_TRUE(k.LKurztext().startsWith(QStringLiteral("Möbel Gruber"))) << k.LKurztext().toStdString();
+              }),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, Konverter15, ::testing::Values(oesterreich()));
 
 } // namespace konverter15
