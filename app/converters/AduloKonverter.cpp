@@ -51,17 +51,7 @@ xmlNodePtr AduloElement(xmlNodePtr auftrag, const QString& pfad)
 
 QString AduloWert(xmlNodePtr auftrag, const QString& pfad, const char* attribut) { return Attribut(AduloElement(auftrag, pfad), attribut); }
 
-Currency AduloBetrag(const QString& text)
-{
-    QString t = text.trimmed();
-    Currency c;
-    if (t.isEmpty())
-        return c;
-    t.replace(u'.', u',');
-    if (t.count(u',') > 1 || !Currency::TryFromString(t.replace(u',', u'.'), c))
-        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Betrag").arg(text));
-    return c;
-}
+Currency AduloBetrag(const QString& text) { return ParseKommaOderPunkt(text); }
 
 namespace {
 

@@ -24,14 +24,11 @@ namespace bueroware {
 
 Currency BuerowareBetrag(const QStringList& f, int i)
 {
-    if (i >= f.size() || f[i].trimmed().isEmpty())
-        return Currency();
-    QString t = f[i].trimmed();
-    t.replace(u'.', u',');
-    Currency c;
-    if (t.count(u',') > 1 || !Currency::TryFromString(QString(t).replace(u',', u'.'), c))
-        throw EConvertError(QStringLiteral("Feld %1: \"%2\" ist kein gültiger Betrag").arg(i).arg(f[i]));
-    return c;
+    try {
+        return ParseKommaOderPunkt(f.value(i));
+    } catch (const Exception& e) {
+        throw EConvertError(QStringLiteral("Feld %1: %2").arg(i).arg(e.Message()));
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/converters/EasyRentKonverter.h"
 
+#include "app/converters/CsvFelder.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/Kostenzeilen.h"
 #include "app/converters/XmlEingabe.h"
@@ -83,12 +84,10 @@ QString TEasyRentEinstellungen::Lesen(const QString& s, const QString& k, const 
 
 Currency EasyRentBetrag(const QString& t)
 {
-    QString s = t.trimmed();
-    s.replace(u'.', u',');
-    Currency c;
-    if (s.isEmpty() || s.count(u',') > 1 || !Currency::TryFromString(QString(s).replace(u',', u'.'), c))
+    // Every amount the record names must be there.
+    if (t.trimmed().isEmpty())
         throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Betrag").arg(t));
-    return c;
+    return ParseKommaOderPunkt(t);
 }
 
 TDateTime EasyRentDatum(const QString& t)

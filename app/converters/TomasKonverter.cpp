@@ -5,6 +5,7 @@
 
 #include "app/converters/TomasKonverter.h"
 
+#include "app/converters/CsvFelder.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterRechnen.h"
 #include "app/converters/framework/TextDateien.h"
@@ -19,18 +20,7 @@
 
 namespace tomas {
 
-Currency TomasBetrag(const QString& text)
-{
-    QString t = text.trimmed();
-    Currency c;
-    if (t.isEmpty())
-        return c;
-    t.replace(u'.', u',');
-    // A text that is no amount would book 0 without a word.
-    if (t.count(u',') > 1 || !Currency::TryFromString(t.replace(u',', u'.'), c))
-        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Betrag").arg(text));
-    return c;
-}
+Currency TomasBetrag(const QString& text) { return ParseKommaOderPunkt(text); }
 
 TDateTime TomasDatum(const QString& text)
 {
