@@ -429,8 +429,10 @@ public:
         }
         fImporte.clear();
         if (!rech.isEmpty()) {
-            fImporte.push_back(&ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), kunden, fNeu ? QString() : rech));
-            fImporte.push_back(&ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal));
+            // The invoice file goes (when asked) only with the bookings' import, not already with
+            // its customers': a refused booking would otherwise lose its source.
+            fImporte.push_back(&ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), kunden));
+            fImporte.push_back(&ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal, fNeu ? QString() : rech));
         } else {
             // Only the payment file: its bookings are imported on their own.
             fImporte.push_back(&ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal));

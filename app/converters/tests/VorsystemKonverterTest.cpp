@@ -530,6 +530,20 @@ TEST_F(VorsystemKonverter, JtlInvoicesGiveRevenuePaymentAndCustomerLines)
     EXPECT_EQ(k.Get(QStringLiteral("UID_Lieferart_Short")), QStringLiteral("W"));
 }
 
+TEST_F(VorsystemKonverter, JtlRegistersCustomersBeforeBookingsAndDeletesItsInputOnlyWithTheBookings)
+{
+    schreiben(QStringLiteral("j2/rech.csv"), {QStringLiteral("Kopf"), jtlZeile({{0, "R1"}, {1, "10"}, {2, "12"}, {4, "20"}, {5, "12"}, {6, "10"}, {7, "02.05.2024"}, {23, "20001"}})});
+    TErgebnis r = lauf("JTL Schnittstelle", {QStringLiteral("j2/rech.csv")});
+    ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+    EXPECT_EQ(r.importe, (QStringList {QStringLiteral("VTL_KUNDE"), QStringLiteral("VTL_BEW")}));
+    EXPECT_EQ(r.loeschen, (QStringList {QString(), tmp.file(QStringLiteral("j2/rech.csv"))})) << "a refused booking keeps its source";
+    ASSERT_EQ(r.j.size(), 1u);
+    EXPECT_EQ(r.j[0].Wert(F::Haben_Konto), QStringLiteral("4020"));
+    r = lauf("JTL Schnittstelle (neu)", {QStringLiteral("j2/rech.csv")});
+    EXPECT_EQ(r.loeschen, (QStringList {QString(), QString()})) << "the new interface keeps its input for its keys";
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("j2/rech.csv.imp")))) << "no key before an import went through";
+}
+
 TEST_F(VorsystemKonverter, JtlCustomerAccountsRatesAndAmounts)
 {
     const struct {
