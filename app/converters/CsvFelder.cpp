@@ -69,6 +69,18 @@ Currency ParseConverterAmount(const QString& text)
     return c;
 }
 
+Currency ParseKommaOderPunkt(const QString& text)
+{
+    QString t = text.trimmed();
+    Currency c;
+    if (t.isEmpty())
+        return c;
+    t.replace(u',', u'.');
+    if (t.count(u'.') > 1 || !Currency::TryFromString(t, c))
+        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Betrag").arg(text));
+    return c;
+}
+
 TDateTime ParseConverterDate(const QString& text)
 {
     TDateTime d;

@@ -48,5 +48,8 @@ bool LeereZeile(const QString& zeile);
 // text; raises EConvertError for any other text that is no such number, "12.50" in a program with
 // a decimal comma included.
 Currency ParseConverterAmount(const QString& text);
+// An amount whose one decimal separator may be "." or "," (no grouping): 0 for the empty text;
+// raises EConvertError for any other text that is no such number, "1.234,56" included.
+Currency ParseKommaOderPunkt(const QString& text);
 // "dd.mm.yyyy" (a text with a point) or "yyyymmdd" (eight characters); raises EConvertError.
 TDateTime ParseConverterDate(const QString& text);

@@ -45,6 +45,16 @@ void AcosyRegistrieren();
 void S8As400Registrieren();
 void AclRegistrieren();
 void BmdAfaRegistrieren();
+// Upstream systems II: rental, hotel, merchandise and bank-statement interfaces.
+void EasyRentRegistrieren();
+void BeskoRegistrieren();
+void FeratelRegistrieren();
+void BuerowareRegistrieren();
+void JtlRegistrieren();
+void ElegRegistrieren();
+void MgmRegistrieren();
+void TomasRegistrieren();
+void AduloRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

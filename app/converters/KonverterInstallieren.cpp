@@ -46,6 +46,16 @@ void AlleRegistrieren()
     S8As400Registrieren();
     AclRegistrieren();
     BmdAfaRegistrieren();
+    // Upstream systems II: rental, hotel, merchandise and bank-statement interfaces.
+    EasyRentRegistrieren();
+    BeskoRegistrieren();
+    FeratelRegistrieren();
+    BuerowareRegistrieren();
+    JtlRegistrieren();
+    ElegRegistrieren();
+    MgmRegistrieren();
+    TomasRegistrieren();
+    AduloRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

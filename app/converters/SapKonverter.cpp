@@ -15,6 +15,7 @@
 
 #include "base/utils/DivUtils.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitDateUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlWaehrung.h"

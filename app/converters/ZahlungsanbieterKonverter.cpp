@@ -10,23 +10,16 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
-#include "base/dialogs/FilterDialogParts.h"
 #include "base/utils/IniFiles.h"
-#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QScopeGuard>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPushButton>
 
 namespace stripekonverter {
 
 const QString abschnitt = QStringLiteral("Default");
-const char* const schluessel[] = {"Spesen", "Auszahlung", "Gutschein", "Belegart"};
 
 struct TStripeEinstellung {
     QString spesen, auszahlung, gutschein, belegart;
@@ -35,14 +28,7 @@ struct TStripeEinstellung {
 // The input's own "<name>_.cfg" first, then "STRIPE.cfg" beside it, then the program folder's.
 QString stripeKonfig(const QString& ein)
 {
-    const QFileInfo fi(ein);
-    const QString eigene = QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral("_.cfg"));
-    if (QFileInfo::exists(eigene))
-        return eigene;
-    const QString daneben = QDir(fi.absolutePath()).filePath(QStringLiteral("STRIPE.cfg"));
-    if (QFileInfo::exists(daneben))
-        return daneben;
-    return ProgOrdnerINST + QStringLiteral("STRIPE.cfg");
+    return VtlImportConverter::EinstellungsDatei(ein, QStringLiteral("STRIPE.cfg"));
 }
 
 TStripeEinstellung stripeEinstellung(const QString& ein)
@@ -93,49 +79,6 @@ QString mitUmbruch(const QString& a, const QString& b)
     return b.isEmpty() ? a : a + QStringLiteral("\r\n") + b;
 }
 
-class TfmVtlImportConverter_STRIPE : public TfmVtlImportConverterConfigBase {
-public:
-    explicit TfmVtlImportConverter_STRIPE(QWidget* owner) : TfmVtlImportConverterConfigBase(owner)
-    {
-        setObjectName(QStringLiteral("fmVtlImportConverter_STRIPE"));
-        setWindowTitle(QStringLiteral("Optionen"));
-        resize(260, 170);
-        const char* const texte[] = {"Spesen:", "Auszahlung:", "Gutschein:", "Belegart:"};
-        for (int i = 0; i < 4; ++i) {
-            auto* lb = new QLabel(QString::fromLatin1(texte[i]), this);
-            lb->setGeometry(10, 12 + i * 28, 80, 21);
-            ed[i] = new QLineEdit(this);
-            ed[i]->setObjectName(QStringLiteral("ed") + QLatin1String(schluessel[i]));
-            ed[i]->setGeometry(95, 10 + i * 28, 155, 21);
-            lb->setBuddy(ed[i]);
-            if (i > 0)
-                setTabOrder(ed[i - 1], ed[i]);
-        }
-        // The fee and counter accounts are entered in capitals.
-        SetFilterUpperCase(ed[0], true);
-        SetFilterUpperCase(ed[2], true);
-        OkAbbrechenAnlegen(95, 130);
-        setTabOrder(ed[3], nbOk);
-    }
-
-    QString KonfigDatei() const override { return ProgOrdnerINST + QStringLiteral("STRIPE.cfg"); }
-    void Load() override
-    {
-        const TIniFile ini(KonfigDatei(), TIniFile::TLesen::Einmal);
-        for (int i = 0; i < 4; ++i)
-            ed[i]->setText(ini.ReadString(abschnitt, QLatin1String(schluessel[i]), QString()));
-    }
-    void Save() override
-    {
-        TIniFile ini(KonfigDatei());
-        for (int i = 0; i < 4; ++i)
-            ini.WriteString(abschnitt, QLatin1String(schluessel[i]), ed[i]->text());
-        ini.UpdateFile();
-    }
-
-    QLineEdit* ed[4] = {};
-};
-
 class TVtlImportConverter_STRIPE : public TVtlImportConverter_VELTARA_BASE {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("STRIPE CSV"); }
@@ -143,7 +86,12 @@ public:
     void InitImportFileConfigs() override { SlotAnhaengen("Bewegungsdaten-Datei:", "CSV-Datei|*.csv;*.ASC"); }
     TVtlConfigFormFactory GetConfigFormClass() const override
     {
-        return [](QWidget* owner) -> std::unique_ptr<TfmVtlImportConverterConfigBase> { return std::make_unique<TfmVtlImportConverter_STRIPE>(owner); };
+        return [](QWidget* owner) -> std::unique_ptr<TfmVtlImportConverterConfigBase> {
+            // The fee and counter accounts are entered in capitals.
+            return std::make_unique<TfmVtlImportConverterConfigFelder>(
+                owner, QStringLiteral("fmVtlImportConverter_STRIPE"), ProgOrdnerINST + QStringLiteral("STRIPE.cfg"),
+                std::vector<TVtlKonfigFeld> {{"Spesen:", "Spesen", true}, {"Auszahlung:", "Auszahlung"}, {"Gutschein:", "Gutschein", true}, {"Belegart:", "Belegart"}});
+        };
     }
 
     void ConvertFiles() override
@@ -160,21 +108,10 @@ public:
         ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal, ein);
     }
 
-    // The split of a G/L booking is allowed for this import only; the client's flag comes back
-    // on every way out.
+    // The split of a G/L booking is allowed for this import only.
     void ImportFiles() override
     {
-        if (!MandantDivEinstellung) {
-            TVtlImportConverter_VELTARA_BASE::ImportFiles();
-            return;
-        }
-        const bool vorher = MandantDivEinstellung->SachkontoSplittErlaubt;
-        MandantDivEinstellung->SachkontoSplittErlaubt = true;
-        const auto zurueck = qScopeGuard([vorher] {
-            if (MandantDivEinstellung)
-                MandantDivEinstellung->SachkontoSplittErlaubt = vorher;
-        });
-        TVtlImportConverter_VELTARA_BASE::ImportFiles();
+        VtlImportConverter::MitSachkontoSplitt([this] { TVtlImportConverter_VELTARA_BASE::ImportFiles(); });
     }
 
 private:

@@ -36,6 +36,7 @@ struct JVLauf {
     int32_t verarbeiter;
     // Cash-basis invoices by voucher, read once per run.
     std::multimap<int32_t, int32_t> eaRechnungen;
+    const std::set<int32_t>* nur = nullptr;
 
     // Whether a movement keeps a voucher marked "not processable" processable anyway.
     static bool steuerlichVerarbeitbar(TBaseKontoBewegung& m)
@@ -120,7 +121,7 @@ struct JVLauf {
             if (!JVLies(h, id))
                 continue;
             WaitIndicator().Info(++n, QString::number(h.fZeilennummer));
-            if (nehmen(h))
+            if ((!nur || nur->count(id)) && nehmen(h))
                 markieren(id);
         }
         if (!renumber)
@@ -146,11 +147,11 @@ struct JVLauf {
 } // namespace
 
 TDateTime JournalVerarbeiten(TBuchungsjahr& bj, TMBenutzer* benutzer, bool renumber, bool nurAuslaendischesFA,
-                             TDateTime bis)
+                             TDateTime bis, const std::set<int32_t>* nur)
 {
     TWaitScope warten;
     JVLauf lauf {bj, nurAuslaendischesFA, bis, TDateTime::Now(),
-                 mandantInfo && mandantInfo->Benutzer() ? int32_t(mandantInfo->Benutzer()->fSBenutzer_ID) : 0, {}};
+                 mandantInfo && mandantInfo->Benutzer() ? int32_t(mandantInfo->Benutzer()->fSBenutzer_ID) : 0, {}, nur};
     TBaseEAOPHeader ea;
     ea.GetPB()->SetStatusFilter({4, 9});
     for (ea.GetPB()->First(); ea.GetPB()->status() == 0; ea.GetPB()->Next())

@@ -8,6 +8,7 @@
 #include <memory>
 
 class TDDEnum;
+class TWaehrung;
 
 class TWaehrungKurs : public TBaseWaehrungKurs {
     QK_OBJECT(TWaehrungKurs, TBaseWaehrungKurs, TRecordClassInfo)

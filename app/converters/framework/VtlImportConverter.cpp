@@ -3,9 +3,18 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "base/records/SSMkAccRecord.h"
 
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QFileInfo>
+#include "base/dialogs/FilterDialogParts.h"
+#include "base/utils/IniFiles.h"
+
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 #include <map>
@@ -50,6 +59,51 @@ TfmVtlImportConverterConfigKlein::TfmVtlImportConverterConfigKlein(QWidget* owne
 QString TfmVtlImportConverterConfigKlein::KonfigDatei() const
 {
     return QFileInfo(fDatei).absoluteDir().filePath(QStringLiteral("VeltaraImport.cfg"));
+}
+
+TfmVtlImportConverterConfigFelder::TfmVtlImportConverterConfigFelder(QWidget* owner, const QString& name, const QString& datei, std::vector<TVtlKonfigFeld> felder)
+    : TfmVtlImportConverterConfigBase(owner), fIniDatei(datei), fFelder(std::move(felder))
+{
+    setObjectName(name);
+    setWindowTitle(QStringLiteral("Optionen"));
+    const int n = int(fFelder.size());
+    resize(260, 58 + n * 28);
+    for (int i = 0; i < n; ++i) {
+        const TVtlKonfigFeld& f = fFelder[size_t(i)];
+        auto* lb = new QLabel(QString::fromUtf8(f.bez), this);
+        lb->setGeometry(10, 12 + i * 28, 80, 21);
+        auto* ed = new QLineEdit(this);
+        ed->setObjectName(QStringLiteral("ed") + QLatin1String(f.key));
+        ed->setGeometry(95, 10 + i * 28, 155, 21);
+        if (f.fett) {
+            QFont fett = ed->font();
+            fett.setBold(true);
+            ed->setFont(fett);
+        }
+        SetFilterUpperCase(ed, f.gross);
+        lb->setBuddy(ed);
+        if (i > 0)
+            setTabOrder(fEdits.back(), ed);
+        fEdits.push_back(ed);
+    }
+    OkAbbrechenAnlegen(95, 18 + n * 28);
+    if (!fEdits.empty())
+        setTabOrder(fEdits.back(), nbOk);
+}
+
+void TfmVtlImportConverterConfigFelder::Load()
+{
+    const TIniFile ini(fIniDatei, TIniFile::TLesen::Einmal);
+    for (size_t i = 0; i < fFelder.size(); ++i)
+        fEdits[i]->setText(ini.ReadString(QStringLiteral("Default"), QLatin1String(fFelder[i].key), QString()));
+}
+
+void TfmVtlImportConverterConfigFelder::Save()
+{
+    TIniFile ini(fIniDatei);
+    for (size_t i = 0; i < fFelder.size(); ++i)
+        ini.WriteString(QStringLiteral("Default"), QLatin1String(fFelder[i].key), fEdits[i]->text());
+    ini.UpdateFile();
 }
 
 void TfmVtlImportConverterConfigBase::nbOkClick()
@@ -205,6 +259,33 @@ bool AddJournalImport(TBaseVtlImportConverter& conv, const QString& quelle, cons
         return false;
     conv.GetVtlImportList().push_back(std::move(i));
     return true;
+}
+
+QString EinstellungsDatei(const QString& eingabe, const QString& name)
+{
+    const QFileInfo fi(eingabe);
+    const QString eigene = QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral("_.cfg"));
+    if (QFileInfo::exists(eigene))
+        return eigene;
+    const QString daneben = QDir(fi.absolutePath()).filePath(name);
+    if (QFileInfo::exists(daneben))
+        return daneben;
+    return ProgOrdnerINST + name;
+}
+
+void MitSachkontoSplitt(const std::function<void()>& lauf)
+{
+    if (!MandantDivEinstellung) {
+        lauf();
+        return;
+    }
+    const bool vorher = MandantDivEinstellung->SachkontoSplittErlaubt;
+    MandantDivEinstellung->SachkontoSplittErlaubt = true;
+    const auto zurueck = qScopeGuard([vorher] {
+        if (MandantDivEinstellung)
+            MandantDivEinstellung->SachkontoSplittErlaubt = vorher;
+    });
+    lauf();
 }
 
 void Melden(int stufe, const QString& text) { ProtokollLogMeldung(text, stufe); }

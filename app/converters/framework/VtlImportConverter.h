@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class QLineEdit;
 class QPushButton;
 
 #include <functional>
@@ -42,6 +43,8 @@ public:
     // Reads the file into the client. The file to delete goes only after its own import went
     // through: a failed import keeps its input.
     virtual void StartImport() = 0;
+    // A parameter of the importer's kind ("CODE" of a configured master-data import); others ignore it.
+    virtual void SetParameter(const QString& name, const QString& wert) { }
 
     QString FileName, OrigFilePath, DeleteFileName, DeleteFileDir;
     // The last StartImport went through (set by Abschliessen).
@@ -83,6 +86,26 @@ class TfmVtlImportConverterConfigKlein : public TfmVtlImportConverterConfigBase 
 public:
     TfmVtlImportConverterConfigKlein(QWidget* owner, const QString& name, const QString& titel);
     QString KonfigDatei() const override;
+};
+// An options form of text fields, each a key of section "Default" of one settings file, with
+// its label before it; OK saves them all.
+struct TVtlKonfigFeld {
+    const char* bez; // the label, ending in a colon
+    const char* key; // the ini key; the edit is named "ed" + key
+    bool gross = false, fett = false;
+};
+class TfmVtlImportConverterConfigFelder : public TfmVtlImportConverterConfigBase {
+public:
+    TfmVtlImportConverterConfigFelder(QWidget* owner, const QString& name, const QString& datei, std::vector<TVtlKonfigFeld> felder);
+    QString KonfigDatei() const override { return fIniDatei; }
+    void Load() override;
+    void Save() override;
+    QLineEdit* Feld(int i) const { return fEdits[size_t(i)]; }
+
+private:
+    QString fIniDatei;
+    std::vector<TVtlKonfigFeld> fFelder;
+    std::vector<QLineEdit*> fEdits;
 };
 using TVtlConfigFormFactory = std::function<std::unique_ptr<TfmVtlImportConverterConfigBase>(QWidget* owner)>;
 
@@ -155,6 +178,11 @@ namespace VtlImportConverter {
 // The re-import of the previous run's rejected bookings of a converter's booking file: false at
 // once for an empty source; the journal name defaults to the temporary folder's "Journal.txt".
 bool AddJournalImport(TBaseVtlImportConverter& conv, const QString& quelle, const QString& journal);
+// A converter's settings for its input: "<input name>_.cfg" beside the input, else name beside it,
+// else name in the program folder (which need not exist).
+QString EinstellungsDatei(const QString& eingabe, const QString& name);
+// Runs lauf with the open client's SachkontoSplittErlaubt set, the flag restored on every way out.
+void MitSachkontoSplitt(const std::function<void()>& lauf);
 // A message line of the run's protocol (6 information, 7 error).
 void Melden(int stufe, const QString& text);
 } // namespace VtlImportConverter

@@ -77,11 +77,20 @@ private:
 
 class TVtlImport_VTL_STAMM : public IVtlImport {
 public:
-    TVtlImport_VTL_STAMM(QString art, int code) : fArt(std::move(art)), fCode(code) { }
+    // konfiguriert: the definition's number comes as the parameter "CODE", and without such a
+    // definition the import fails instead of reading the file by its header.
+    TVtlImport_VTL_STAMM(QString art, int code, bool konfiguriert = false) : fArt(std::move(art)), fCode(code), fKonfiguriert(konfiguriert) { }
     QString GetFriendlyName() const override { return fArt; }
+    void SetParameter(const QString& name, const QString& wert) override
+    {
+        if (fKonfiguriert && name.compare(QLatin1String("CODE"), Qt::CaseInsensitive) == 0)
+            fCode = -wert.trimmed().toInt();
+    }
 
     void StartImport() override
     {
+        if (fKonfiguriert && fCode == 0)
+            throw EValidationViolation(QStringLiteral("%1: keine gültige Importdefinition (CODE) angegeben").arg(QFileInfo(FileName).fileName()));
         StdLog().Clear();
         // The client's own definition first for a negative code, then the standard one.
         std::unique_ptr<TBaseImport> d;
@@ -107,6 +116,8 @@ public:
                     Melden(7, StdLog().GetItem(i)->text());
                 throw EValidationViolation(QStringLiteral("Fehler beim Stammdatenimport!"));
             }
+        } else if (fKonfiguriert) {
+            throw EValidationViolation(QStringLiteral("Importdefinition %1 nicht gefunden").arg(std::abs(fCode)));
         } else {
             const int n = VtlImporte::StammdatenImportieren(std::abs(fCode), FileName);
             Melden(6, QStringLiteral("%1: %2 Datensätze importiert").arg(QFileInfo(FileName).fileName()).arg(n));
@@ -117,6 +128,7 @@ public:
 private:
     QString fArt;
     int fCode;
+    bool fKonfiguriert;
 };
 
 // A kind whose import belongs to a part of the program that is not there yet.
@@ -318,9 +330,7 @@ void Registrieren()
     RegisterVtlImport(QStringLiteral("VTL_LIEFERANT_SPEZ"), [] { return std::make_unique<TVtlImport_VTL_STAMM>(QStringLiteral("VTL_LIEFERANT_SPEZ"), -903); });
     RegisterVtlImport(QStringLiteral("VTL_KUNDE_SPEZ"), [] { return std::make_unique<TVtlImport_VTL_STAMM>(QStringLiteral("VTL_KUNDE_SPEZ"), -902); });
     RegisterVtlImport(QStringLiteral("VTL_BEW_OHNE"), [] { return std::make_unique<TVtlImport_VTL_BEW>(QStringLiteral("VTL_BEW_OHNE"), QStringLiteral("VELTARA-OHNE")); });
-    RegisterVtlImport(QStringLiteral("VTL_STAMM"), [] {
-        return std::make_unique<TVtlImportNichtVerfuegbar>(QStringLiteral("VTL_STAMM"), QStringLiteral("Der frei konfigurierte Stammdatenimport der Spezialimporte"));
-    });
+    RegisterVtlImport(QStringLiteral("VTL_STAMM"), [] { return std::make_unique<TVtlImport_VTL_STAMM>(QStringLiteral("VTL_STAMM"), 0, true); });
 }
 
 } // namespace VtlImporte
