@@ -421,3 +421,9 @@ TfmProgrammSelectB::TfmProgrammSelectB(QWidget* owner) : TFormBaseGeloeschtB(own
     SetKeyNo(k);
     resize(820, 420);
 }
+
+void TfmProgrammSelectB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
+{
+    TFormBaseGeloeschtB::IndexName(keyNo, name, skip, isDefault);
+    isDefault = keyNo == 2;
+}

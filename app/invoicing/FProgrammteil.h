@@ -93,4 +93,6 @@ public:
     explicit TfmProgrammSelectB(QWidget* owner = nullptr);
     // No detail: new, change, copy and delete stay disabled.
     TFormClass GetDetailClass() override { return TFormClass(); }
+    // "Aktuell" (the current versions) is the default of the key choice.
+    void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
 };

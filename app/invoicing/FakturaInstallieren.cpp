@@ -4,6 +4,7 @@
 #include "app/invoicing/FDruckenRechnungD.h"
 #include "app/invoicing/FDruckenWareneingangsbuchD.h"
 #include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FProgrammteil.h"
 #include "app/invoicing/RechnungDruck.h"
 #include "app/invoicing/WareneingangsbuchDruck.h"
@@ -31,6 +32,7 @@ void Installieren()
                                    [](TfmMainFibu* main) { Rechnungsdruck::Zeigen(faRechnung, main, false); });
     // The in-house administration: the programmes of all customers and the programme parts.
     StammListeBefehl<TfmProgrammSelectB>("miAlleProgramme");
+    FMainFibuModulBefehle().insert(QStringLiteral("miEigenVerwaltung"), [](TfmMainFibu* main) { TfmEigenverwaltungB::Zeigen(main); });
     FMainFibuModulBefehle().insert(QStringLiteral("miProgrammteile"), [](TfmMainFibu* main) { TfmProgrammteilTree::Zeigen(main); });
 }
 

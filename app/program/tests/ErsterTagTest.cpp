@@ -2774,7 +2774,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miExtrasImportOPausBMDFibu", "nicht verfügbar"},
     {"miExtrasBelegarchiv", "nicht verfügbar"},
     {"miExtrasSonstigesKassaNeuNummerierung", "Fenster: fmKassaNeuNummerierung"},
-    {"miEigenVerwaltung", "nicht verfügbar"},
+    {"miEigenVerwaltung", "Fenster: fmEigenverwaltungB"},
     {"miAlleProgramme", "Fenster: fmProgrammSelectB"},
     {"miPrNotizen", "nicht verfügbar"},
     {"miWiedervorlageNotizen", "nicht verfügbar"},

@@ -6,13 +6,19 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/invoicing/EigenverwaltungDaten.h"
+#include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FProgrammteil.h"
+#include "datamodel/records/DMandantKlKunde.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -228,5 +234,224 @@ TEST_F(Kundenverwaltung, APartsTableWithoutRootGetsOne)
     });
     EXPECT_EQ(rc, 0);
 }
+
+// ---------------------------------------------------------------- the customer administration
+
+class EigeneKunden : public ErsterMonat {
+protected:
+    static int32_t artikel(const char* nummer, const char* name, int kategorie, const char* preis)
+    {
+        TPrArtikel a;
+        a.ReInit();
+        a.SArtikelNummer(QString::fromLatin1(nummer));
+        a.SBezeichnung(QString::fromUtf8(name));
+        a.fKategorie = int8_t(kategorie);
+        a.fPreis = Currency::FromString(QString::fromLatin1(preis));
+        BeginTransaction();
+        a.GetPB()->Insert();
+        EndTransaction();
+        return a.fID;
+    }
+    static int32_t adresseVon(const QString& ktonr)
+    {
+        TKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(ktonr);
+        k.GetPB()->Curr();
+        EXPECT_EQ(k.GetPB()->status(), 0) << ktonr.toStdString();
+        return k.fAdresse_ID;
+    }
+    // Every version of the customer's programmes as "category/running number version active".
+    static QStringList versionen(int32_t kundeAdresse)
+    {
+        QStringList v;
+        TEigenverwaltung ev;
+        if (!ev.LesenFuerKunde(kundeAdresse))
+            return v;
+        TProgramm p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyCode(ev.fID, 0, 0, TDateTime(2958465), INT32_MAX);
+        p.GetPB()->Get(9);
+        while (p.GetPB()->status() == 0 && p.fEigenverwaltung_ID == ev.fID) {
+            v << QStringLiteral("%1/%2 %3%4").arg(p.fKategorie).arg(p.fLfdNr).arg(p.Version(), p.fAktiv ? QStringLiteral(" aktiv") : QString());
+            p.GetPB()->Next();
+        }
+        return v;
+    }
+    static bool hatEV(int32_t kundeAdresse)
+    {
+        TEigenverwaltung ev;
+        return ev.LesenFuerKunde(kundeAdresse);
+    }
+    // Ctrl+Ins or Ctrl+Enter in the window: the programme detail takes what a user types.
+    void programm(TfmEigenverwaltungB* f, bool neu, const QString& artikelNr, const QString& version, const QString& benutzer,
+                  int wartung, const QString& preis)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmProgrammD"), [&](TFormBase* d) {
+            auto* p = qobject_cast<TfmProgrammD*>(d);
+            ASSERT_NE(p, nullptr);
+            aktiv(p);
+            EXPECT_TRUE(p->windowTitle().contains(QStringLiteral(" für "))) << p->windowTitle().toStdString();
+            if (neu) {
+                setzeFokus(p->edArtikel);
+                tippe(artikelNr);
+            }
+            setzeFokus(p->edVersion);
+            tippe(version);
+            setzeFokus(p->edBenutzer);
+            tippe(benutzer);
+            setzeFokus(p->cbWartung);
+            taste(Qt::Key_Home);
+            for (int i = 0; i < wartung; ++i)
+                taste(Qt::Key_Down);
+            setzeFokus(p->edPreis);
+            tippe(preis);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(neu ? Qt::Key_Insert : Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no programme detail";
+    }
+    static QStringList zeile(TfmEigenverwaltungB* f, int i)
+    {
+        QStringList t;
+        QTreeWidgetItem* z = f->lvData->topLevelItem(i);
+        if (z)
+            for (int c = 0; c < f->lvData->columnCount(); ++c)
+                t << z->text(c);
+        return t;
+    }
+    void kundeWaehlen(TfmEigenverwaltungB* f, const QString& ktonr)
+    {
+        setzeFokus(f->edKunde);
+        tippe(ktonr);
+    }
+};
+
+TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCustomer)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(true), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        const int32_t huberAdr = adresseVon(huber), maierAdr = adresseVon(maier);
+        artikel("FIBU", "Finanzbuchhaltung", 0, "480.00");
+        artikel("LOHN", "Lohnverrechnung", 4, "300.50");
+
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        EXPECT_EQ(f->nbSchliessen->text(), QStringLiteral("&Schließen"));
+
+        // a customer without administration record: "Neu"; Esc discards it without a trace
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        EXPECT_EQ(f->nbSchliessen->text(), QStringLiteral("Abbrechen"));
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_TRUE(f->pnKeineWartung->isVisible());
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("kein Programm"));
+        EXPECT_EQ(fokus(), f->meText);
+        tippe(QStringLiteral("verworfen"), false);
+        taste(Qt::Key_Escape);
+        EXPECT_FALSE(hatEV(huberAdr)) << "Abbrechen stores nothing";
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+
+        // the new programme stores the new record first, then gets running number 1
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        setzeFokus(f->cbDownloadSperre);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, kein Programm"));
+        taste(Qt::Key_Space);
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        EXPECT_TRUE(hatEV(huberAdr));
+        EXPECT_EQ(versionen(huberAdr), QStringList {QStringLiteral("0/1 5.1.0.12 aktiv")});
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        const QStringList z = zeile(f, 0);
+        EXPECT_EQ(z.mid(0, 4), (QStringList {"Finanzbuchhaltung", "5.1.0.12", QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), "3"}));
+        EXPECT_EQ(z.mid(9, 3), (QStringList {"J", "N", qktest::Betrag(Currency::FromString(QStringLiteral("480.00")))}));
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("OK")) << "update and support on the accounting";
+
+        // a new version keeps the old one as history; a payroll programme without maintenance
+        ASSERT_NO_FATAL_FAILURE(programm(f, false, QString(), QStringLiteral("5.2.0.1"), QStringLiteral("3"), 1, QStringLiteral("480,00")));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0"), QStringLiteral("1"), 0, QStringLiteral("300,50")));
+        EXPECT_EQ(versionen(huberAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12", "4/1 2.0.0.0 aktiv"}));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 2) << "the list shows the current versions only";
+        EXPECT_EQ(zeile(f, 0).mid(0, 2), (QStringList {"Finanzbuchhaltung", "5.2.0.1"}));
+        EXPECT_EQ(zeile(f, 1).mid(0, 2), (QStringList {"Lohnverrechnung", "2.0.0.0"}));
+
+        // the overview of all programmes lists the current versions on its default key
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miAlleProgramme"));
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* alle = sub ? qobject_cast<TfmProgrammSelectB*>(sub->widget()) : nullptr;
+        ASSERT_NE(alle, nullptr);
+        EXPECT_EQ(alle->windowTitle(), QStringLiteral("Programm-History"));
+        ASSERT_EQ(alle->lvData->topLevelItemCount(), 2);
+        EXPECT_EQ(alle->lvData->topLevelItem(0)->text(1), QStringLiteral("5.2.0.1"));
+        EXPECT_EQ(alle->lvData->topLevelItem(0)->text(14), QStringLiteral("J"));
+        listeSchliessen(alle);
+        aktiv(f);
+
+        // the accounting programme moves to Maier with both versions; Huber keeps the payroll
+        // programme, so neither its record nor the customer can go
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmEVKundenAuswahl"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmEVKundenAuswahl*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            EXPECT_TRUE(a->cbAltenKundenLoeschen->isChecked());
+            setzeFokus(a->edKunde);
+            taste(Qt::Key_F12);
+            EXPECT_EQ(a->ModalResult(), mrNone) << "an empty customer keeps the dialog open";
+            tippe(maier);
+            taste(Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Kunde auswählen!"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("miProgeinemKundenzuordnenClick "), mrOk);
+        f->miZuordnen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(versionen(maierAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12"}));
+        EXPECT_EQ(versionen(huberAdr), QStringList {QStringLiteral("4/1 2.0.0.0 aktiv")});
+        EXPECT_EQ(adresseVon(huber), huberAdr) << "the old customer stays";
+        EXPECT_EQ(f->edKunde->text(), maier) << "the new customer is shown";
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        EXPECT_EQ(zeile(f, 0).mid(0, 2), (QStringList {"Finanzbuchhaltung", "5.2.0.1"}));
+
+        // moving the payroll programme too empties the old customer's record: the record goes, and
+        // the customer, who has no postings, with it
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmEVKundenAuswahl"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmEVKundenAuswahl*>(d);
+            aktiv(a);
+            setzeFokus(a->edKunde);
+            tippe(maier);
+            taste(Qt::Key_F12);
+        });
+        f->miZuordnen->trigger();
+        EXPECT_EQ(versionen(maierAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12", "4/1 2.0.0.0 aktiv"}));
+        EXPECT_FALSE(hatEV(huberAdr)) << "the emptied record is deleted";
+        TKunde weg;
+        weg.GetPB()->SetStatusFilter({4});
+        weg.SetKeyKtonr(huber);
+        weg.GetPB()->Curr();
+        EXPECT_EQ(weg.GetPB()->status(), 4) << "the old customer without postings is deleted as well";
+        f->close();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
+                         [](const testing::TestParamInfo<TMonat>& i) { return std::string(i.param.nation); });
 
 } // namespace
