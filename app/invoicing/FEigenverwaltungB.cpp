@@ -1,6 +1,7 @@
 #include "app/invoicing/FEigenverwaltungB.h"
 
 #include "app/addresses/FKundenSucheB.h"
+#include "app/invoicing/FPrArtikel.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/InTransaction.h"
@@ -186,6 +187,12 @@ int16_t ProgrammVerschieben(int32_t altEV, int kategorie, int16_t lfdNr, int32_t
         k->GetPB()->Remove();
     });
     return neueNr;
+}
+
+bool KundeGesperrt(int32_t adresseID)
+{
+    TEigenverwaltung ev;
+    return ev.LesenFuerKunde(adresseID) && ev.fSperrKennung;
 }
 
 QStringList Wartungsstatus(const TEigenverwaltung& ev)
@@ -542,6 +549,14 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     nbNeu = knopf("nbNeu", QStringLiteral("Programm &Neu ..."));
     nbLoeschen = knopf("nbLoeschen", QStringLiteral("EV &Löschen"));
     leiste->addStretch(1);
+    cbAlleKunden = new QCheckBox(QStringLiteral("Alle Kunden"), this);
+    cbAlleKunden->setObjectName(QStringLiteral("cbAlleKunden"));
+    cbAlleKunden->setChecked(EVAlleKundenAnzeigen);
+    leiste->addWidget(cbAlleKunden);
+    // the customer search lists the locked customers only while this is on
+    connect(cbAlleKunden, &QCheckBox::toggled, this, [](bool an) { EVAlleKundenAnzeigen = an; });
+    nbGruppe = knopf("nbGruppe", QStringLiteral("&Gruppe ..."));
+    nbArtikel = knopf("nbArtikel", QStringLiteral("&Artikel ..."));
     nbOk = knopf("nbOk", QStringLiteral("&OK"));
     nbSchliessen = knopf("nbSchliessen", QStringLiteral("&Schließen"));
     v->addLayout(leiste);
@@ -576,8 +591,8 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miLoeschen, &QAction::triggered, [this] { loeschen(); });
     ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { loeschen(); });
     // OK stores through the customer edit, which stores when it is entered
-    ConnectGuarded(miSpeichern, &QAction::triggered, [this] { EVSpeichernWennGeaendert(); SetActiveControl(edKunde); });
-    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { EVSpeichernWennGeaendert(); SetActiveControl(edKunde); });
+    ConnectGuarded(miSpeichern, &QAction::triggered, [this] { speichernUndLeeren(); });
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { speichernUndLeeren(); });
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { fGeladen.isEmpty() ? void(close()) : KundeVerwerfen(); });
     ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { fGeladen.isEmpty() ? void(close()) : KundeVerwerfen(); });
     ConnectGuarded(miAktualisieren, &QAction::triggered, [this] { ListeAufbauen(); });
@@ -586,6 +601,10 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miProgNeu, &QAction::triggered, [this] { programmDetail(true); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { programmDetail(true); });
     ConnectGuarded(miZuordnen, &QAction::triggered, [this] { zuordnen(); });
+    ConnectGuarded(nbGruppe, &QPushButton::clicked,
+                   [this] { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmPrGruppeB>(), Application().MainForm()); });
+    ConnectGuarded(nbArtikel, &QPushButton::clicked,
+                   [this] { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmPrArtikelB>(), Application().MainForm()); });
     connect(lvData, &QTreeWidget::itemDoubleClicked, this, [this] { Application().Guard(this, [this] { programmDetail(false); }); });
     // the deletion is the internal administrator's alone
     nbLoeschen->setVisible(InternerAdmin);
@@ -602,14 +621,22 @@ TfmEigenverwaltungB::~TfmEigenverwaltungB()
 bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
 {
     if (o == edKunde) {
-        if (e->type() == QEvent::FocusIn && !fGeladen.isEmpty()) {
+        const auto grund = [e] { return static_cast<QFocusEvent*>(e)->reason(); };
+        // only the user's own step into the edit begins a new choice; the window's coming back
+        // to the front puts the focus there too
+        const auto vomBenutzer = [&] {
+            const Qt::FocusReason r = grund();
+            return r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+        };
+        if (e->type() == QEvent::FocusIn && !fGeladen.isEmpty() && vomBenutzer()) {
             // a new customer is about to be chosen: the shown one is stored first
             Application().Guard(this, [this] {
                 EVSpeichernWennGeaendert();
                 edKunde->clear();
                 leeren();
             });
-        } else if (e->type() == QEvent::FocusOut && focusWidget() != nbSchliessen) {
+        } else if (e->type() == QEvent::FocusOut && focusWidget() != nbSchliessen && grund() != Qt::ActiveWindowFocusReason
+                   && grund() != Qt::PopupFocusReason) {
             Application().Guard(this, [this] { KundeLaden(); });
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -639,6 +666,14 @@ void TfmEigenverwaltungB::leeren()
     for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
         a->setEnabled(false);
     anzeigen();
+}
+
+void TfmEigenverwaltungB::speichernUndLeeren()
+{
+    EVSpeichernWennGeaendert();
+    edKunde->clear();
+    leeren();
+    SetActiveControl(edKunde);
 }
 
 void TfmEigenverwaltungB::KundeVerwerfen()
@@ -874,14 +909,20 @@ void TfmEigenverwaltungB::programmDetail(bool neu)
     if (kunde)
         d.SetSaveCaption(d.saveCaption() + QStringLiteral(" für ") + lbName->text() + QStringLiteral(" (") + kunde->LKtonr().trimmed()
                          + QStringLiteral(")"));
-    if (d.ShowData(neu ? dmNewAndGoBack : dmModel) != mrOk)
+    const int ergebnis = d.ShowData(neu ? dmNewAndGoBack : dmModel);
+    // the list takes the focus back when it has a programme, else the free text
+    const auto fokusZurueck = [this] { SetActiveControl(lvData->currentItem() ? static_cast<QWidget*>(lvData) : meText); };
+    if (ergebnis != mrOk) {
+        fokusZurueck();
         return;
+    }
     const int32_t id = d.Programm().fID;
     ListeAufbauen();
     for (int i = 0; i < lvData->topLevelItemCount(); ++i)
         if (lvData->topLevelItem(i)->data(0, kEvIdRolle).toInt() == id)
             lvData->setCurrentItem(lvData->topLevelItem(i));
     statusZeigen();
+    fokusZurueck();
 }
 
 void TfmEigenverwaltungB::zuordnen()

@@ -33,6 +33,8 @@ int16_t NaechsteLfdNr(int32_t eigenverwaltungID, int kategorie);
 int16_t ProgrammVerschieben(int32_t altEV, int kategorie, int16_t lfdNr, int32_t neuerKundeID, bool alteLoeschen);
 // The warnings of the status panel: empty for "OK".
 QStringList Wartungsstatus(const TEigenverwaltung& ev);
+// Whether the administration record of that customer (address) locks it.
+bool KundeGesperrt(int32_t adresseID);
 } // namespace Eigenverwaltung
 
 class TfmProgrammD : public TFormBaseDetail {
@@ -118,6 +120,9 @@ public:
     QPushButton* nbLoeschen = nullptr;
     QPushButton* nbOk = nullptr;
     QPushButton* nbSchliessen = nullptr;
+    QPushButton* nbGruppe = nullptr;
+    QPushButton* nbArtikel = nullptr;
+    QCheckBox* cbAlleKunden = nullptr;
     QAction* miErster = nullptr;
     QAction* miVorher = nullptr;
     QAction* miNaechster = nullptr;
@@ -136,6 +141,8 @@ protected:
 
 private:
     void leeren();
+    // OK: the shown record is stored and the window waits for the next customer.
+    void speichernUndLeeren();
     void anzeigen();
     void kontrollenInRecord();
     void navigieren(int op);

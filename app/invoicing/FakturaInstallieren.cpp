@@ -1,5 +1,7 @@
 #include "app/invoicing/FakturaInstallieren.h"
 
+#include "app/addresses/FKundenSucheB.h"
+
 #include "app/invoicing/FArtikel.h"
 #include "app/invoicing/FDruckenRechnungD.h"
 #include "app/invoicing/FDruckenWareneingangsbuchD.h"
@@ -33,6 +35,8 @@ void Installieren()
     // The in-house administration: the programmes of all customers and the programme parts.
     StammListeBefehl<TfmProgrammSelectB>("miAlleProgramme");
     FMainFibuModulBefehle().insert(QStringLiteral("miEigenVerwaltung"), [](TfmMainFibu* main) { TfmEigenverwaltungB::Zeigen(main); });
+    // the customer search hides the customers their administration record locks
+    TfmKundenSucheB::EigenverwaltungGesperrt() = [](int32_t adresse) { return Eigenverwaltung::KundeGesperrt(adresse); };
     FMainFibuModulBefehle().insert(QStringLiteral("miProgrammteile"), [](TfmMainFibu* main) { TfmProgrammteilTree::Zeigen(main); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/FEigenverwaltungB.h"
+#include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FProgrammteil.h"
 #include "datamodel/records/DMandantKlKunde.h"
 
@@ -239,18 +240,34 @@ TEST_F(Kundenverwaltung, APartsTableWithoutRootGetsOne)
 
 class EigeneKunden : public ErsterMonat {
 protected:
-    static int32_t artikel(const char* nummer, const char* name, int kategorie, const char* preis)
+    // Ins in the list of "&Artikel ...": the article detail takes what a user types, F12 stores.
+    void artikel(TfmMainFibu& main, TfmEigenverwaltungB* f, const char* nummer, const char* name, const char* kategorie,
+                 const char* preis)
     {
-        TPrArtikel a;
-        a.ReInit();
-        a.SArtikelNummer(QString::fromLatin1(nummer));
-        a.SBezeichnung(QString::fromUtf8(name));
-        a.fKategorie = int8_t(kategorie);
-        a.fPreis = Currency::FromString(QString::fromLatin1(preis));
-        BeginTransaction();
-        a.GetPB()->Insert();
-        EndTransaction();
-        return a.fID;
+        aktiv(f);
+        // Alt+A belongs to the main menu's "&Auswertungen"; the button is clicked
+        QTest::mouseClick(f->nbArtikel, Qt::LeftButton);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* b = sub ? qobject_cast<TfmPrArtikelB*>(sub->widget()) : nullptr;
+        ASSERT_NE(b, nullptr) << "\"&Artikel ...\" opened no article list";
+        EXPECT_EQ(b->windowTitle(), QStringLiteral("Programmartikel"));
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        auto* d = qobject_cast<TfmPrArtikelD*>(b->detailForm());
+        ASSERT_NE(d, nullptr);
+        const std::pair<const char*, const char*> felder[] = {
+            {"ArtikelNummer", nummer}, {"Bezeichnung", name}, {"Kategorie", kategorie}, {"Preis", preis}};
+        for (const auto& [feld, text] : felder) {
+            setzeFokus(d->Feld(feld));
+            tippe(QString::fromUtf8(text));
+        }
+        taste(Qt::Key_F12);
+        d->nbCancel->click();
+        QApplication::processEvents();
+        b->close();
+        QApplication::processEvents();
+        aktiv(f);
     }
     static int32_t adresseVon(const QString& ktonr)
     {
@@ -341,12 +358,19 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
         ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
         const int32_t huberAdr = adresseVon(huber), maierAdr = adresseVon(maier);
-        artikel("FIBU", "Finanzbuchhaltung", 0, "480.00");
-        artikel("LOHN", "Lohnverrechnung", 4, "300.50");
 
         eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
         TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
         ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        TPrArtikel lohn;
+        lohn.GetPB()->SetStatusFilter({4});
+        lohn.SetKeyArtikelNummer(QStringLiteral("LOHN"));
+        lohn.GetPB()->Curr();
+        ASSERT_EQ(lohn.GetPB()->status(), 0) << "the article list stored no article";
+        EXPECT_EQ(lohn.fKategorie, 4);
+        EXPECT_EQ(Currency(lohn.fPreis), Currency::FromString(QStringLiteral("300.50")));
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
         EXPECT_EQ(f->nbSchliessen->text(), QStringLiteral("&Schließen"));
 
@@ -445,6 +469,27 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         weg.SetKeyKtonr(huber);
         weg.GetPB()->Curr();
         EXPECT_EQ(weg.GetPB()->status(), 4) << "the old customer without postings is deleted as well";
+
+        // F12 stores the free text and leaves the window waiting for the next customer
+        EXPECT_EQ(f->edKunde->text(), maier);
+        setzeFokus(f->meText);
+        tippe(QStringLiteral("Wartung bis 2027"), false);
+        taste(Qt::Key_F12);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+        TEigenverwaltung gespeichert;
+        ASSERT_TRUE(gespeichert.LesenFuerKunde(maierAdr));
+        EXPECT_EQ(gespeichert.LText().trimmed(), QStringLiteral("Wartung bis 2027"));
+        // Ctrl+Home shows the first customer in match-code order; beyond the last one the way on closes
+        setzeFokus(f->lvData);
+        taste(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(f->edKunde->text(), maier);
+        EXPECT_FALSE(f->sbPrev->isEnabled());
+        setzeFokus(f->lvData);
+        taste(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(f->edKunde->text(), maier) << "no customer after the last";
+        EXPECT_FALSE(f->sbNext->isEnabled());
+        EXPECT_TRUE(f->sbPrev->isEnabled());
         f->close();
     });
     EXPECT_EQ(rc, 0);
