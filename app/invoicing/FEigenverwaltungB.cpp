@@ -2,16 +2,22 @@
 
 #include "app/addresses/FKundenSucheB.h"
 #include "app/invoicing/FPrArtikel.h"
+#include "app/services/FProtokollD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/utils/LogUtils.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTextStream>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -193,6 +199,97 @@ bool KundeGesperrt(int32_t adresseID)
 {
     TEigenverwaltung ev;
     return ev.LesenFuerKunde(adresseID) && ev.fSperrKennung;
+}
+
+QStringList VersionsZeile(const QString& zeile)
+{
+    QString z = zeile;
+    z.remove(QLatin1Char('"'));
+    z.replace(QLatin1Char('\t'), QLatin1Char(','));
+    QStringList felder;
+    for (const QString& teil : z.split(QLatin1Char(','))) {
+        const QStringList worte = teil.split(QRegularExpression(QStringLiteral("[\\x00- ]+")), Qt::SkipEmptyParts);
+        if (worte.isEmpty())
+            felder << QString();
+        else
+            felder << worte;
+    }
+    return felder;
+}
+
+std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime versionsDatum)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw Exception(QStringLiteral("Datei %1 kann nicht geöffnet werden: %2").arg(datei, f.errorString()));
+    QStringList zeilen;
+    QTextStream in(&f);
+    while (!in.atEnd())
+        zeilen << in.readLine();
+    std::vector<TVersionsMeldung> meldungen;
+    for (const QString& zeile : zeilen) {
+        const QStringList feld = VersionsZeile(zeile);
+        const QString ktonr = feld.value(0);
+        if (zeile.trimmed().isEmpty())
+            continue;
+        auto kunde = kundeMitNummer(ktonr);
+        if (!kunde) {
+            meldungen.push_back({7, ktonr + QStringLiteral(" nicht gefunden!")});
+            continue;
+        }
+        TEigenverwaltung ev;
+        if (!ev.LesenFuerKunde(kunde->fAdresse_ID)) {
+            meldungen.push_back({7, ktonr + QStringLiteral(" ohne eigenverwaltung!")});
+            continue;
+        }
+        const auto programme = ev.ProgrammeAktuell();
+        if (programme.empty())
+            meldungen.push_back({7, ktonr + QStringLiteral(" ohne programme!")});
+        bool getroffen = false;
+        for (const auto& p : programme) {
+            auto artikel = p->Artikel();
+            if (!artikel || artikel->LArtikelNummer().trimmed() != feld.value(1).trimmed())
+                continue;
+            bool zahl = false;
+            const int lfdNr = feld.value(2).toInt(&zahl);
+            if (!zahl)
+                throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(feld.value(2)));
+            if (lfdNr != p->fLfdNr)
+                continue;
+            getroffen = true;
+            const QString alt = p->Version();
+            QString neu;
+            RunInTransaction([&] {
+                // the current version as stored now: a second line for it copies the first new one
+                auto aktuell = std::make_unique<TProgramm>();
+                aktuell->GetPB()->SetStatusFilter({4});
+                aktuell->SetKeyAktuell(p->fEigenverwaltung_ID, p->fKategorie, p->fLfdNr, true);
+                aktuell->GetPB()->Curr();
+                if (!evGefunden(*aktuell))
+                    throw EValidationViolation(ktonr + QStringLiteral(" programm nicht gefunden!"));
+                TProgramm kopie;
+                kopie.Assign(aktuell.get());
+                kopie.fID = 0;
+                if (auto gruppe = mitID<TPrGruppe>(artikel->fPrGruppe_ID)) {
+                    kopie.fHauptVersionsNr = gruppe->fHauptVersionsNr;
+                    kopie.fUnterVersionsNr = gruppe->fUnterVersionsNr;
+                    kopie.fReleaseNr = gruppe->fReleaseNr;
+                    kopie.fBuildNr = gruppe->fBuildNr;
+                }
+                kopie.SVersionsDatum(versionsDatum);
+                kopie.SAenderungsDatum(TDateTime::FromDate(QDate::currentDate()));
+                kopie.fAktiv = true;
+                aktuell->fAktiv = false;
+                aktuell->GetPB()->Update();
+                kopie.GetPB()->Insert();
+                neu = kopie.Version();
+            });
+            meldungen.push_back({5, ktonr + QStringLiteral(" ok! (") + alt + QStringLiteral(" -> ") + neu + QStringLiteral(")")});
+        }
+        if (!getroffen)
+            meldungen.push_back({7, ktonr + QStringLiteral(" programm nicht gefunden!")});
+    }
+    return meldungen;
 }
 
 QStringList Wartungsstatus(const TEigenverwaltung& ev)
@@ -380,6 +477,83 @@ void TfmProgrammD::Save()
         fProgramm->SAenderungsDatum(heute);
         fProgramm->GetPB()->Insert();
     });
+}
+
+// ---------------------------------------------------------------- version assignment
+
+TfmAutoVersionD::TfmAutoVersionD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmAutoVersionD"));
+    setWindowTitle(QStringLiteral("Automatische Versionsvergabe"));
+    SetSaveCaption(windowTitle());
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    auto* zeile = new QHBoxLayout;
+    edFileName = new QLineEdit(QDir::home().filePath(QStringLiteral("import.txt")), this);
+    edFileName->setObjectName(QStringLiteral("edFileName"));
+    nbDatei = new QPushButton(QStringLiteral("..."), this);
+    nbDatei->setObjectName(QStringLiteral("nbDatei"));
+    zeile->addWidget(edFileName, 1);
+    zeile->addWidget(nbDatei);
+    auto* l = new QLabel(QStringLiteral("Dateiname:"), this);
+    l->setBuddy(edFileName);
+    f->addRow(l, zeile);
+    edDatum = new QLineEdit(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), this);
+    edDatum->setObjectName(QStringLiteral("edDatum"));
+    auto* ld = new QLabel(QStringLiteral("Versionsdatum"), this);
+    ld->setBuddy(edDatum);
+    f->addRow(ld, edDatum);
+    edGruppe = new QLineEdit(this);
+    edGruppe->setObjectName(QStringLiteral("edGruppe"));
+    edGruppe->setEnabled(false);
+    f->addRow(QStringLiteral("Gruppe:"), edGruppe);
+    v->addLayout(f);
+    auto* unten = new QHBoxLayout;
+    unten->addStretch(1);
+    nbStart = new QPushButton(QStringLiteral("Start"), this);
+    nbStart->setObjectName(QStringLiteral("nbStart"));
+    auto* zu = new QPushButton(QStringLiteral("&Schließen"), this);
+    zu->setObjectName(QStringLiteral("nbSchliessen"));
+    unten->addWidget(nbStart);
+    unten->addWidget(zu);
+    v->addLayout(unten);
+    ConnectGuarded(nbStart, &QPushButton::clicked, [this] { Start(); });
+    ConnectGuarded(zu, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(nbDatei, &QPushButton::clicked, [this] {
+        TFileDialogRequest r;
+        r.filter = QStringLiteral("Alle (*)|*|Text (*.txt)|*.txt");
+        r.fileName = edFileName->text();
+        r.initialDir = QFileInfo(edFileName->text()).absolutePath();
+        if (UiServices().FileDialog(r) && !r.fileName.isEmpty())
+            edFileName->setText(r.fileName);
+    });
+    auto* start = new QAction(QStringLiteral("Start"), this);
+    start->setShortcut(Qt::Key_F12);
+    addAction(start);
+    ConnectGuarded(start, &QAction::triggered, [this] { Start(); });
+    resize(460, 150);
+}
+
+void TfmAutoVersionD::Start()
+{
+    if (edDatum->text().trimmed().isEmpty()) {
+        SetActiveControl(edDatum);
+        throw EValidationViolation(QStringLiteral("Datum darf nicht leer sein!"));
+    }
+    const TDateTime datum = datumAus(edDatum->text(), edDatum, this);
+    const auto meldungen = Eigenverwaltung::VersionenVergeben(edFileName->text().trimmed(), datum);
+    // the protocol holds the warnings and errors of the run
+    TLogHeader log;
+    log.setBezeichnung(QStringLiteral("Automatische Versionsvergabe"));
+    log.setZeitpunkt(TDateTime::Now());
+    for (const auto& m : meldungen)
+        if (m.stufe >= 6)
+            log.AddData(TDateTime::Now(), m.text);
+    int ok = 0;
+    for (const auto& m : meldungen)
+        ok += m.stufe < 6 ? 1 : 0;
+    log.AddData(TDateTime::Now(), QStringLiteral("%1 Programme mit neuer Version.").arg(ok));
+    FProtokollD::ProtokollAnzeigen(log);
 }
 
 // ---------------------------------------------------------------- customer choice
@@ -580,6 +754,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miProgAendern = aktion("miProgAendern", QStringLiteral("Programm ändern"), QKeySequence(Qt::CTRL | Qt::Key_Return));
     miProgNeu = aktion("miProgNeu", QStringLiteral("Programm neu"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
     miZuordnen = aktion("miProgeinemKundenzuordnen", QStringLiteral("anderem Kunden zuordnen..."), QKeySequence());
+    miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     ConnectGuarded(miErster, &QAction::triggered, [this] { navigieren(12); });
@@ -601,6 +776,13 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miProgNeu, &QAction::triggered, [this] { programmDetail(true); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { programmDetail(true); });
     ConnectGuarded(miZuordnen, &QAction::triggered, [this] { zuordnen(); });
+    ConnectGuarded(miAutoVersion, &QAction::triggered, [this] {
+        EVSpeichernWennGeaendert();
+        TfmAutoVersionD d(this);
+        d.ShowData(dmChange);
+        ListeAufbauen();
+        statusZeigen();
+    });
     ConnectGuarded(nbGruppe, &QPushButton::clicked,
                    [this] { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmPrGruppeB>(), Application().MainForm()); });
     ConnectGuarded(nbArtikel, &QPushButton::clicked,

@@ -35,6 +35,36 @@ int16_t ProgrammVerschieben(int32_t altEV, int kategorie, int16_t lfdNr, int32_t
 QStringList Wartungsstatus(const TEigenverwaltung& ev);
 // Whether the administration record of that customer (address) locks it.
 bool KundeGesperrt(int32_t adresseID);
+// The fields of one line of a version-assignment file: quotation marks dropped, tabs and blanks
+// separating like commas, empty fields between two separators kept.
+QStringList VersionsZeile(const QString& zeile);
+// One message of a version assignment with its level (5 information, 7 error).
+struct TVersionsMeldung {
+    int stufe;
+    QString text;
+};
+// Gives each programme a line of the file names (account number, article number, running number)
+// a new current version with its group's version numbers and that date, each programme in a
+// transaction of its own; the old version stays as history. A running number that is no number
+// ends the run with an error.
+std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime versionsDatum);
+} // namespace Eigenverwaltung
+
+// "Automatische versionsvergabe": the file and the version date, the run's errors as protocol.
+class TfmAutoVersionD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmAutoVersionD(QWidget* owner = nullptr);
+    void Start();
+
+    QLineEdit* edFileName = nullptr;
+    QPushButton* nbDatei = nullptr;
+    QLineEdit* edDatum = nullptr;
+    QLineEdit* edGruppe = nullptr;
+    QPushButton* nbStart = nullptr;
+};
+
+namespace Eigenverwaltung {
 } // namespace Eigenverwaltung
 
 class TfmProgrammD : public TFormBaseDetail {
@@ -134,6 +164,7 @@ public:
     QAction* miSpeichern = nullptr;
     QAction* miAbbrechen = nullptr;
     QAction* miLoeschen = nullptr;
+    QAction* miAutoVersion = nullptr;
 
 protected:
     void FormClose(TCloseAction& action) override { action = caFree; }

@@ -1,5 +1,10 @@
 #include "app/invoicing/FPrArtikel.h"
 
+#include "app/invoicing/EigenverwaltungDaten.h"
+#include "app/masterdata/FBaseStamm.h"
+
+#include <QtWidgets/QFormLayout>
+
 namespace codetabellen {
 const TCodeTabelle PrGruppe {"PrGruppe", "Programmgruppe", "Programmgruppen", "PrGruppe", cvKeiner, false,
                              {{"Code", "&Code:", 10, cfGross},
@@ -28,5 +33,22 @@ const TCodeTabelle PrArtikel {"PrArtikel", "Programmartikel", "Programmartikel",
 
 TfmPrGruppeD::TfmPrGruppeD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::PrGruppe) { }
 TfmPrGruppeB::TfmPrGruppeB(QWidget* owner) : TfmCodeTabelleB(owner, codetabellen::PrGruppe, true) { }
-TfmPrArtikelD::TfmPrArtikelD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::PrArtikel) { }
+TfmPrArtikelD::TfmPrArtikelD(QWidget* owner) : TfmCodeTabelleD(owner, codetabellen::PrArtikel)
+{
+    auto* form = qobject_cast<QFormLayout*>(pnClient->layout());
+    if (!form)
+        return;
+    const TStammVerweis::TDef gruppe {TPrGruppe::StaticClass(), [] { return TFormClass::Of<TfmPrGruppeB>(); },
+                                      [](const QString& t, int8_t& k, TKeyBuffer& key) { TBasePrGruppe::MakeKeyCode(k, key, t); },
+                                      [](TRecord* r) { return static_cast<TPrGruppe*>(r)->LCode(); },
+                                      [](TRecord* r) { return static_cast<TPrGruppe*>(r)->LBezeichnung(); }};
+    edGruppe = new TStammVerweis(this, form, "edGruppe", QStringLiteral("&Gruppe:"), "PrGruppe_ID", gruppe, 10);
+}
+
+void TfmPrArtikelD::DoLoad()
+{
+    TfmCodeTabelleD::DoLoad();
+    if (edGruppe)
+        edGruppe->Anzeigen();
+}
 TfmPrArtikelB::TfmPrArtikelB(QWidget* owner) : TfmCodeTabelleB(owner, codetabellen::PrArtikel, true) { }

@@ -16,10 +16,15 @@ public:
     explicit TfmPrGruppeB(QWidget* owner = nullptr);
 };
 
+class TStammVerweis;
+
 class TfmPrArtikelD : public TfmCodeTabelleD {
     Q_OBJECT
 public:
     explicit TfmPrArtikelD(QWidget* owner = nullptr);
+    void DoLoad() override;
+    // The programme group, whose version a version assignment gives the article's programmes.
+    TStammVerweis* edGruppe = nullptr;
 };
 
 class TfmPrArtikelB : public TfmCodeTabelleB {

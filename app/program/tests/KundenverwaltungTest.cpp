@@ -8,6 +8,8 @@
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "app/services/FProtokollD.h"
 #include "app/invoicing/FProgrammteil.h"
 #include "datamodel/records/DMandantKlKunde.h"
 
@@ -242,7 +244,7 @@ class EigeneKunden : public ErsterMonat {
 protected:
     // Ins in the list of "&Artikel ...": the article detail takes what a user types, F12 stores.
     void artikel(TfmMainFibu& main, TfmEigenverwaltungB* f, const char* nummer, const char* name, const char* kategorie,
-                 const char* preis)
+                 const char* preis, const char* gruppe = nullptr)
     {
         aktiv(f);
         // Alt+A belongs to the main menu's "&Auswertungen"; the button is clicked
@@ -261,6 +263,10 @@ protected:
         for (const auto& [feld, text] : felder) {
             setzeFokus(d->Feld(feld));
             tippe(QString::fromUtf8(text));
+        }
+        if (gruppe) {
+            setzeFokus(d->edGruppe->edit);
+            tippe(QString::fromLatin1(gruppe));
         }
         taste(Qt::Key_F12);
         d->nbCancel->click();
@@ -494,6 +500,113 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A file names programmes by customer, article and running number; each gets a new current
+// version with its group's numbers, the old one stays as history, and what went wrong is the
+// protocol of the run.
+TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(true), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        const int32_t huberAdr = adresseVon(huber);
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        // the group of the release: "&Gruppe ..." with its version numbers
+        QTest::mouseClick(f->nbGruppe, Qt::LeftButton);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* gb = sub ? qobject_cast<TfmPrGruppeB*>(sub->widget()) : nullptr;
+        ASSERT_NE(gb, nullptr);
+        setzeFokus(gb->lvData);
+        taste(Qt::Key_Insert);
+        auto* gd = qobject_cast<TfmPrGruppeD*>(gb->detailForm());
+        ASSERT_NE(gd, nullptr);
+        const std::pair<const char*, const char*> gfelder[] = {{"Code", "FB"}, {"Bezeichnung", "Finanzbuchhaltung"}, {"HauptVersionsNr", "6"},
+                                                               {"UnterVersionsNr", "0"}, {"ReleaseNr", "2"}, {"BuildNr", "7"}};
+        for (const auto& [feld, text] : gfelder) {
+            setzeFokus(gd->Feld(feld));
+            tippe(QString::fromLatin1(text));
+        }
+        taste(Qt::Key_F12);
+        gd->nbCancel->click();
+        QApplication::processEvents();
+        gb->close();
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00", "FB"));
+        TPrArtikel fibu;
+        fibu.GetPB()->SetStatusFilter({4});
+        fibu.SetKeyArtikelNummer(QStringLiteral("FIBU"));
+        fibu.GetPB()->Curr();
+        ASSERT_EQ(fibu.GetPB()->status(), 0);
+        EXPECT_NE(fibu.fPrGruppe_ID, 0) << "the article keeps its group";
+
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1"), QStringLiteral("2"), 1, QStringLiteral("480")));
+        // Maier has an administration record without programmes
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, maier));
+        setzeFokus(f->meText);
+        tippe(QStringLiteral("ohne Programm"), false);
+        taste(Qt::Key_F12);
+
+        const QString datei = tmp.file(QStringLiteral("versionen/import.txt"));
+        QDir().mkpath(QFileInfo(datei).absolutePath());
+        {
+            QFile out(datei);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(("\"" + huber.toUtf8() + "\"\t\"FIBU\"\t\"1\"\r\n" + huber.toUtf8() + " FIBU 1\r\n999999,FIBU,1\r\n" + maier.toUtf8()
+                       + ",FIBU,1\r\n" + huber.toUtf8() + ",LOHN,1\r\n\r\n"));
+        }
+        ui.services.ExpectModal(QStringLiteral("fmAutoVersionD"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmAutoVersionD*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            EXPECT_EQ(a->edDatum->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            setzeFokus(a->edFileName);
+            tippe(datei);
+            // an empty date is refused
+            setzeFokus(a->edDatum);
+            tippe(QString(), false);
+            taste(Qt::Key_F12);
+            tippe(QStringLiteral("01.02.2027"), false);
+            taste(Qt::Key_F12);
+            QTest::mouseClick(a->findChild<QPushButton*>(QStringLiteral("nbSchliessen")), Qt::LeftButton);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Datum darf nicht leer sein!"), mrOk);
+        QStringList protokoll;
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* d) {
+            auto* p = qobject_cast<TfmProtokollD*>(d);
+            ASSERT_NE(p, nullptr);
+            protokoll << p->edAnz->text();
+            p->SetModalResult(mrOk);
+        });
+        f->miAutoVersion->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(protokoll, QStringList {QStringLiteral("5")})
+            << "unknown customer, no programmes and no match twice, and the count; the successes are no protocol lines";
+        // two lines for the same programme give it two new versions in turn
+        EXPECT_EQ(versionen(huberAdr), (QStringList {"0/1 6.0.2.7 aktiv", "0/1 6.0.2.7", "0/1 5.1.0.0"}));
+        TProgramm neu;
+        neu.GetPB()->SetStatusFilter({4, 9});
+        TEigenverwaltung ev;
+        ASSERT_TRUE(ev.LesenFuerKunde(huberAdr));
+        neu.SetKeyAktuell(ev.fID, 0, 1, true);
+        neu.GetPB()->Curr();
+        ASSERT_EQ(neu.GetPB()->status(), 0);
+        EXPECT_EQ(neu.LVersionsDatum().ToDate(), QDate(2027, 2, 1));
+        EXPECT_EQ(neu.fBenutzeranzahl, 2) << "the copy keeps the programme's other values";
+        f->close();
+    });
+    EXPECT_EQ(rc, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
