@@ -39,6 +39,12 @@ std::vector<std::unique_ptr<R>> programmSaetze(int32_t ev, int32_t kategorie, in
 
 } // namespace
 
+QString EVText(const QString& feld)
+{
+    const qsizetype nul = feld.indexOf(QChar(u'\0'));
+    return (nul >= 0 ? feld.left(nul) : feld).trimmed();
+}
+
 QString PrModulText(int modul)
 {
     static const char* const texte[] = {"-", "Sonstiges", "Land", "TVB", "Bilanz", "KoRe", "AFA", "OP Kunden",
@@ -73,7 +79,7 @@ void TEigenverwaltung::RICheckRemove()
             } else {
                 auto n = std::make_unique<TPrNotiz>();
                 n->GetPB()->SetStatusFilter({4, 9});
-                n->SetKeyProgramm(fID, 0, 0, kSpaetestesDatum, TDateTime(0), 0);
+                n->SetKeyProgramm(fID, 0, 0, kSpaetestesDatum, TDateTime(0.99999), 0);
                 n->GetPB()->Get(9);
                 if (!gefunden(*n) || n->fEigenverwaltung_ID != fID)
                     break;
@@ -198,9 +204,9 @@ int TProgramm::NotizOffenCnt() const
 {
     int offen = 0;
     for (const auto& n : programmSaetze<TPrNotiz>(fEigenverwaltung_ID, fKategorie, fLfdNr, [&](TPrNotiz& r) {
-             r.SetKeyProgramm(fEigenverwaltung_ID, fKategorie, fLfdNr, kSpaetestesDatum, TDateTime(0), 0);
+             r.SetKeyProgramm(fEigenverwaltung_ID, fKategorie, fLfdNr, kSpaetestesDatum, TDateTime(0.99999), 0);
          }))
-        if (!n->fErledigt)
+        if (n->fPrNotiz_Art != 2)
             ++offen;
     return offen;
 }

@@ -13,6 +13,10 @@
 class TKunde;
 class TProgramm;
 
+// A note field's text as shown: up to its first NUL (a new record's field is all NULs), without
+// trailing blanks.
+QString EVText(const QString& feld);
+
 // Module kinds of a programme article, by ordinal.
 QString PrModulText(int modul);
 

@@ -2,6 +2,7 @@
 
 #include "app/addresses/FKundenSucheB.h"
 #include "app/invoicing/FPrArtikel.h"
+#include "app/invoicing/FPrNotiz.h"
 #include "app/services/FProtokollD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -157,7 +158,7 @@ int16_t ProgrammVerschieben(int32_t altEV, int kategorie, int16_t lfdNr, int32_t
         for (;;) {
             TPrNotiz n;
             n.GetPB()->SetStatusFilter({4, 9});
-            n.SetKeyProgramm(altEV, int8_t(kategorie), lfdNr, kEvSpaetestes, TDateTime(0), 0);
+            n.SetKeyProgramm(altEV, int8_t(kategorie), lfdNr, kEvSpaetestes, TDateTime(0.99999), 0);
             n.GetPB()->Get(9);
             if (!evGefunden(n) || n.fEigenverwaltung_ID != altEV || n.fKategorie != kategorie || n.fLfdNr != lfdNr)
                 break;
@@ -754,6 +755,9 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miProgAendern = aktion("miProgAendern", QStringLiteral("Programm ändern"), QKeySequence(Qt::CTRL | Qt::Key_Return));
     miProgNeu = aktion("miProgNeu", QStringLiteral("Programm neu"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
     miZuordnen = aktion("miProgeinemKundenzuordnen", QStringLiteral("anderem Kunden zuordnen..."), QKeySequence());
+    miOffeneNotizen = aktion("miOffeneNotizen", QStringLiteral("Offene Notizen"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    miErledigteNotizen = aktion("miErledigteNotizen", QStringLiteral("Erledigte Notizen"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    miNeueNotiz = aktion("miNeueNotiz", QStringLiteral("Neue Notiz"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
     miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -776,6 +780,9 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miProgNeu, &QAction::triggered, [this] { programmDetail(true); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { programmDetail(true); });
     ConnectGuarded(miZuordnen, &QAction::triggered, [this] { zuordnen(); });
+    ConnectGuarded(miOffeneNotizen, &QAction::triggered, [this] { notizen(0); });
+    ConnectGuarded(miErledigteNotizen, &QAction::triggered, [this] { notizen(1); });
+    ConnectGuarded(miNeueNotiz, &QAction::triggered, [this] { notizen(2); });
     ConnectGuarded(miAutoVersion, &QAction::triggered, [this] {
         EVSpeichernWennGeaendert();
         TfmAutoVersionD d(this);
@@ -926,7 +933,7 @@ void TfmEigenverwaltungB::anzeigen()
     cbEndAbnehmer->setChecked(fEV->fEndAbnehmer);
     cbDownloadSperre->setChecked(fEV->fDownloadSperre);
     cbReferenzkunde->setChecked(fEV->fReferenzkunde);
-    meText->setPlainText(fEV->LText().trimmed());
+    meText->setPlainText(EVText(fEV->LText()));
     ListeAufbauen();
     statusZeigen();
 }
@@ -1128,6 +1135,25 @@ void TfmEigenverwaltungB::zuordnen()
     fGeladen.clear();
     edKunde->setText(neuerKunde ? neuerKunde->LKtonr().trimmed() : QString());
     KundeLaden();
+}
+
+void TfmEigenverwaltungB::notizen(int was)
+{
+    auto p = gewaehltesProgramm();
+    if (!p)
+        return;
+    EVSpeichernWennGeaendert();
+    if (was == 2) {
+        TfmPrNotizD d(this);
+        d.FuerProgramm(*p);
+        d.SetSaveCaption(d.saveCaption() + QStringLiteral(" für ") + lbName->text() + QStringLiteral(" (") + fGeladen + QStringLiteral(")"));
+        d.ShowData(dmNewAndGoBack);
+    } else {
+        TfmPrNotizB b(this, *p, was == 1);
+        b.ShowModal();
+    }
+    ListeAufbauen();
+    SetActiveControl(lvData);
 }
 
 void TfmEigenverwaltungB::loeschen()

@@ -165,6 +165,9 @@ public:
     QAction* miAbbrechen = nullptr;
     QAction* miLoeschen = nullptr;
     QAction* miAutoVersion = nullptr;
+    QAction* miOffeneNotizen = nullptr;
+    QAction* miErledigteNotizen = nullptr;
+    QAction* miNeueNotiz = nullptr;
 
 protected:
     void FormClose(TCloseAction& action) override { action = caFree; }
@@ -179,6 +182,7 @@ private:
     void navigieren(int op);
     void programmDetail(bool neu);
     void zuordnen();
+    void notizen(int was);
     void loeschen();
     void statusZeigen();
     std::unique_ptr<TProgramm> gewaehltesProgramm() const;

@@ -409,7 +409,7 @@ TfmProgrammSelectB::TfmProgrammSelectB(QWidget* owner) : TFormBaseGeloeschtB(own
         case 10: text = kennung("N|M|K|S", p->fVerrechnungsArt); break;
         case 11: text = FormatCurrencyText(p->GesamtPreis()); break;
         case 12: text = datum(p->LAblaufDatum()); break;
-        case 13: text = kennung("-|J|", p->LText().trimmed().isEmpty() ? 0 : 1); break;
+        case 13: text = kennung("-|J|", EVText(p->LText()).isEmpty() ? 0 : 1); break;
         case 14: text = kennung("-|J|", p->fAktiv ? 1 : 0); break;
         default: break;
         }

@@ -3040,14 +3040,26 @@ CREATE TABLE PrNotiz USING 'PrNotiz' + VersionExt
   Kategorie INTEGER(1),
   LfdNr INTEGER(2),
   Programmteil_ID REFID,
-  Erstelldatum DATE,
-  Erstellzeit TIME,
-  Erledigt LOGICAL(1),
-  Betreff CHAR(80),
-  Text NOTE(1024)
+  ErstellDatum DATE,
+  ErstellZeit TIME,
+  AenderungsDatum DATE,
+  AenderungsZeit TIME,
+  NotizDatum DATE,
+  NotizZeit TIME,
+  PrNotiz_Art INTEGER(1),
+  VorlageDatum DATE,
+  Benutzer_ID REFID,
+  FuerBenutzer_ID REFID,
+  Privat LOGICAL(1),
+  Betreff CHAR(35),
+  MantisBugID CHAR(20),
+  Text NOTE(5120)
 )
 WITH INDEX (
-  Programm: Eigenverwaltung_ID UNIQUE MOD SEG, Kategorie UNIQUE MOD SEG, LfdNr UNIQUE MOD SEG, Erstelldatum UNIQUE MOD DESC SEG, Erstellzeit UNIQUE MOD SEG, ID UNIQUE MOD,
+  Programm: Eigenverwaltung_ID UNIQUE MOD SEG, Kategorie UNIQUE MOD SEG, LfdNr UNIQUE MOD SEG, ErstellDatum UNIQUE MOD DESC SEG, ErstellZeit UNIQUE MOD DESC SEG, ID UNIQUE MOD,
+  Wiedervorlagedatum: PrNotiz_Art UNIQUE MOD SEG, VorlageDatum UNIQUE MOD DESC SEG, ID UNIQUE MOD,
+  Erstelldatum: ErstellDatum UNIQUE MOD DESC SEG, ErstellZeit UNIQUE MOD DESC SEG, ID UNIQUE MOD,
+  Eigenverwaltung: Eigenverwaltung_ID UNIQUE MOD SEG, PrNotiz_Art UNIQUE MOD SEG, AenderungsDatum UNIQUE MOD DESC SEG, AenderungsZeit UNIQUE MOD DESC SEG, ID UNIQUE MOD,
   Programmteil: Programmteil_ID UNIQUE MOD SEG, ID UNIQUE MOD
 );
 

@@ -8,6 +8,7 @@
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
+#include "app/invoicing/FPrNotiz.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/services/FProtokollD.h"
 #include "app/invoicing/FProgrammteil.h"
@@ -418,6 +419,43 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         EXPECT_EQ(zeile(f, 0).mid(0, 2), (QStringList {"Finanzbuchhaltung", "5.2.0.1"}));
         EXPECT_EQ(zeile(f, 1).mid(0, 2), (QStringList {"Lohnverrechnung", "2.0.0.0"}));
 
+        // two notes on the accounting programme: "N" shows "m"; Del in its list deletes one
+        // (the internal administrator's right), leaving "J"
+        for (const char* betreff : {"Mahnlauf prüfen", "Lizenz verlängern"}) {
+            f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+            ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+                auto* n = qobject_cast<TfmPrNotizD*>(d);
+                ASSERT_NE(n, nullptr);
+                aktiv(n);
+                EXPECT_EQ(fokus(), n->edBetreff) << "a new note starts at its subject";
+                EXPECT_EQ(n->lbKunde->text(), huber + QStringLiteral(" Huber KG"));
+                EXPECT_EQ(n->lbProgramm->text(), QStringLiteral("Finanzbuchhaltung 5.2.0.1"));
+                tippe(QString::fromUtf8(betreff));
+                taste(Qt::Key_F12);
+            });
+            setzeFokus(f->lvData);
+            taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+            EXPECT_EQ(ui.services.Pending(), 0);
+        }
+        EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("m"));
+        EXPECT_EQ(zeile(f, 1).value(14), QString()) << "the payroll programme has no notes";
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizB"), [&](TFormBase* d) {
+            auto* b = qobject_cast<TfmPrNotizB*>(d);
+            ASSERT_NE(b, nullptr);
+            aktiv(b);
+            ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+            EXPECT_EQ(b->lvData->topLevelItem(0)->text(2), QStringLiteral("Lizenz verlängern")) << "newest first";
+            setzeFokus(b->lvData);
+            taste(Qt::Key_Delete);
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+            taste(Qt::Key_Escape);
+        });
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J"));
+
         // the overview of all programmes lists the current versions on its default key
         eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miAlleProgramme"));
         QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
@@ -426,6 +464,7 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         EXPECT_EQ(alle->windowTitle(), QStringLiteral("Programm-History"));
         ASSERT_EQ(alle->lvData->topLevelItemCount(), 2);
         EXPECT_EQ(alle->lvData->topLevelItem(0)->text(1), QStringLiteral("5.2.0.1"));
+        EXPECT_EQ(alle->lvData->topLevelItem(0)->text(13), QStringLiteral("-")) << "no programme text";
         EXPECT_EQ(alle->lvData->topLevelItem(0)->text(14), QStringLiteral("J"));
         listeSchliessen(alle);
         aktiv(f);
@@ -455,6 +494,7 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
         ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
         EXPECT_EQ(zeile(f, 0).mid(0, 2), (QStringList {"Finanzbuchhaltung", "5.2.0.1"}));
+        EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J")) << "the note moved with the programme";
 
         // moving the payroll programme too empties the old customer's record: the record goes, and
         // the customer, who has no postings, with it
@@ -485,7 +525,7 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         EXPECT_TRUE(f->edKunde->text().isEmpty());
         TEigenverwaltung gespeichert;
         ASSERT_TRUE(gespeichert.LesenFuerKunde(maierAdr));
-        EXPECT_EQ(gespeichert.LText().trimmed(), QStringLiteral("Wartung bis 2027"));
+        EXPECT_EQ(EVText(gespeichert.LText()), QStringLiteral("Wartung bis 2027"));
         // Ctrl+Home shows the first customer in match-code order; beyond the last one the way on closes
         setzeFokus(f->lvData);
         taste(Qt::Key_Home, Qt::ControlModifier);
