@@ -758,6 +758,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miOffeneNotizen = aktion("miOffeneNotizen", QStringLiteral("Offene Notizen"), QKeySequence(Qt::CTRL | Qt::Key_N));
     miErledigteNotizen = aktion("miErledigteNotizen", QStringLiteral("Erledigte Notizen"), QKeySequence(Qt::CTRL | Qt::Key_E));
     miNeueNotiz = aktion("miNeueNotiz", QStringLiteral("Neue Notiz"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
+    miJuengsteNotiz = aktion("miJuengsteoffeneNotiz", QStringLiteral("Juengste offene Notiz"), QKeySequence(Qt::CTRL | Qt::Key_J));
     miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -783,6 +784,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miOffeneNotizen, &QAction::triggered, [this] { notizen(0); });
     ConnectGuarded(miErledigteNotizen, &QAction::triggered, [this] { notizen(1); });
     ConnectGuarded(miNeueNotiz, &QAction::triggered, [this] { notizen(2); });
+    ConnectGuarded(miJuengsteNotiz, &QAction::triggered, [this] { juengsteNotiz(); });
     ConnectGuarded(miAutoVersion, &QAction::triggered, [this] {
         EVSpeichernWennGeaendert();
         TfmAutoVersionD d(this);
@@ -1152,6 +1154,25 @@ void TfmEigenverwaltungB::notizen(int was)
         TfmPrNotizB b(this, *p, was == 1);
         b.ShowModal();
     }
+    ListeAufbauen();
+    SetActiveControl(lvData);
+}
+
+void TfmEigenverwaltungB::juengsteNotiz()
+{
+    if (fEV->fID == 0)
+        return;
+    // the customer's open note changed last
+    TPrNotiz n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyEigenverwaltung(fEV->fID, pnaOffen, kEvSpaetestes, TDateTime(0.99999), 0);
+    n.GetPB()->Get(9);
+    if (!evGefunden(n) || n.fEigenverwaltung_ID != fEV->fID || n.fPrNotiz_Art != pnaOffen)
+        return;
+    EVSpeichernWennGeaendert();
+    TfmPrNotizD d(this);
+    d.SetNotiz(n);
+    d.ShowData(dmChange);
     ListeAufbauen();
     SetActiveControl(lvData);
 }

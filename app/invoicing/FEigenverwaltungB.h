@@ -168,6 +168,7 @@ public:
     QAction* miOffeneNotizen = nullptr;
     QAction* miErledigteNotizen = nullptr;
     QAction* miNeueNotiz = nullptr;
+    QAction* miJuengsteNotiz = nullptr;
 
 protected:
     void FormClose(TCloseAction& action) override { action = caFree; }
@@ -183,6 +184,7 @@ private:
     void programmDetail(bool neu);
     void zuordnen();
     void notizen(int was);
+    void juengsteNotiz();
     void loeschen();
     void statusZeigen();
     std::unique_ptr<TProgramm> gewaehltesProgramm() const;

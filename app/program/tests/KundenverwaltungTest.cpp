@@ -18,6 +18,7 @@
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -439,15 +440,19 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         }
         EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("m"));
         EXPECT_EQ(zeile(f, 1).value(14), QString()) << "the payroll programme has no notes";
+        QString verbleibend;
         ui.services.ExpectModal(QStringLiteral("fmPrNotizB"), [&](TFormBase* d) {
             auto* b = qobject_cast<TfmPrNotizB*>(d);
             ASSERT_NE(b, nullptr);
             aktiv(b);
             ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
-            EXPECT_EQ(b->lvData->topLevelItem(0)->text(2), QStringLiteral("Lizenz verlängern")) << "newest first";
+            // newest first; two notes of the same second stand in the order they were made
+            EXPECT_EQ(QSet<QString>({b->lvData->topLevelItem(0)->text(2), b->lvData->topLevelItem(1)->text(2)}),
+                      QSet<QString>({QStringLiteral("Mahnlauf prüfen"), QStringLiteral("Lizenz verlängern")}));
             setzeFokus(b->lvData);
             taste(Qt::Key_Delete);
-            EXPECT_EQ(b->lvData->topLevelItemCount(), 1);
+            ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+            verbleibend = b->lvData->topLevelItem(0)->text(2);
             taste(Qt::Key_Escape);
         });
         f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
@@ -455,6 +460,32 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         taste(Qt::Key_N, Qt::ControlModifier);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J"));
+        // Ctrl+J opens the customer's open note changed last; marked done, the programme has none
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            EXPECT_EQ(n->edBetreff->text(), verbleibend);
+            EXPECT_TRUE(n->windowTitle().contains(QStringLiteral(" [zuletzt geändert am: ")));
+            EXPECT_EQ(fokus(), n->meText) << "a changed note starts at its text";
+            setzeFokus(n->rbErledigt);
+            taste(Qt::Key_Space);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(zeile(f, 0).value(14), QString());
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizB"), [&](TFormBase* d) {
+            auto* b = qobject_cast<TfmPrNotizB*>(d);
+            aktiv(b);
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "the done note in the list of done notes";
+            setzeFokus(b->lvData);
+            taste(Qt::Key_Escape);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
 
         // the overview of all programmes lists the current versions on its default key
         eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miAlleProgramme"));
@@ -494,7 +525,7 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
         ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
         EXPECT_EQ(zeile(f, 0).mid(0, 2), (QStringList {"Finanzbuchhaltung", "5.2.0.1"}));
-        EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J")) << "the note moved with the programme";
+        EXPECT_EQ(zeile(f, 0).value(14), QString()) << "the done note moved with the programme";
 
         // moving the payroll programme too empties the old customer's record: the record goes, and
         // the customer, who has no postings, with it
@@ -605,6 +636,8 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
             out.write(("\"" + huber.toUtf8() + "\"\t\"FIBU\"\t\"1\"\r\n" + huber.toUtf8() + " FIBU 1\r\n999999,FIBU,1\r\n" + maier.toUtf8()
                        + ",FIBU,1\r\n" + huber.toUtf8() + ",LOHN,1\r\n\r\n"));
         }
+        // a release date after today: the new versions stand before the old one
+        const QDate versionsDatum = QDate::currentDate().addDays(30);
         ui.services.ExpectModal(QStringLiteral("fmAutoVersionD"), [&](TFormBase* d) {
             auto* a = qobject_cast<TfmAutoVersionD*>(d);
             ASSERT_NE(a, nullptr);
@@ -616,7 +649,7 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
             setzeFokus(a->edDatum);
             tippe(QString(), false);
             taste(Qt::Key_F12);
-            tippe(QStringLiteral("01.02.2027"), false);
+            tippe(versionsDatum.toString(QStringLiteral("dd.MM.yyyy")), false);
             taste(Qt::Key_F12);
             QTest::mouseClick(a->findChild<QPushButton*>(QStringLiteral("nbSchliessen")), Qt::LeftButton);
         });
@@ -642,7 +675,7 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
         neu.SetKeyAktuell(ev.fID, 0, 1, true);
         neu.GetPB()->Curr();
         ASSERT_EQ(neu.GetPB()->status(), 0);
-        EXPECT_EQ(neu.LVersionsDatum().ToDate(), QDate(2027, 2, 1));
+        EXPECT_EQ(neu.LVersionsDatum().ToDate(), versionsDatum);
         EXPECT_EQ(neu.fBenutzeranzahl, 2) << "the copy keeps the programme's other values";
         f->close();
     });
