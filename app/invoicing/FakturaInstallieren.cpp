@@ -1,9 +1,13 @@
 #include "app/invoicing/FakturaInstallieren.h"
 
+#include "app/addresses/FKundenSucheB.h"
+
 #include "app/invoicing/FArtikel.h"
 #include "app/invoicing/FDruckenRechnungD.h"
 #include "app/invoicing/FDruckenWareneingangsbuchD.h"
 #include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/FEigenverwaltungB.h"
+#include "app/invoicing/FProgrammteil.h"
 #include "app/invoicing/RechnungDruck.h"
 #include "app/invoicing/WareneingangsbuchDruck.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -28,6 +32,12 @@ void Installieren()
     RechnungDruck::Installieren();
     FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenKundenRechnungen"),
                                    [](TfmMainFibu* main) { Rechnungsdruck::Zeigen(faRechnung, main, false); });
+    // The in-house administration: the programmes of all customers and the programme parts.
+    StammListeBefehl<TfmProgrammSelectB>("miAlleProgramme");
+    FMainFibuModulBefehle().insert(QStringLiteral("miEigenVerwaltung"), [](TfmMainFibu* main) { TfmEigenverwaltungB::Zeigen(main); });
+    // the customer search hides the customers their administration record locks
+    TfmKundenSucheB::EigenverwaltungGesperrt() = [](int32_t adresse) { return Eigenverwaltung::KundeGesperrt(adresse); };
+    FMainFibuModulBefehle().insert(QStringLiteral("miProgrammteile"), [](TfmMainFibu* main) { TfmProgrammteilTree::Zeigen(main); });
 }
 
 } // namespace Faktura

@@ -98,7 +98,7 @@ public:
 
 namespace DMandant {
 
-inline constexpr int Build = 2271;
+inline constexpr int Build = 2272;
 inline constexpr const char* MirraxPluginFile = "Mirrax.bpl";
 
 // The client conversion service, registered by the main program before the first open; without

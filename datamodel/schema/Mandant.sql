@@ -2906,6 +2906,163 @@ WITH INDEX (
   Matchcode MOD
 );
 
+-- The in-house administration: one record per administered customer.
+CREATE TABLE Eigenverwaltung USING 'EigenVw' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Kunde_ID REFID,
+  Rechnung_Adresse_ID REFID,
+  Haendler_Adresse_ID REFID,
+  Ansprechpartner_ID REFID,
+  SperrKennung LOGICAL(1),
+  SperrGrund INTEGER(1),
+  SperrDatum DATE,
+  DownloadSperre LOGICAL(1),
+  HL_Server LOGICAL(1),
+  EndAbnehmer LOGICAL(1),
+  Diskformat INTEGER(1),
+  Anrufliste CHAR(200),
+  Referenzkunde LOGICAL(1),
+  ReIstVertragsAdresse LOGICAL(1),
+  Text NOTE(340)
+)
+WITH INDEX (
+  Kunde: Kunde_ID UNIQUE MOD
+);
+SET DEFAULT Eigenverwaltung.EndAbnehmer = True;
+
+-- Programme groups of the in-house administration with their current version.
+CREATE TABLE PrGruppe USING 'PrGruppe' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Code CHAR(10),
+  Bezeichnung CHAR(40),
+  HauptVersionsNr INTEGER(2),
+  UnterVersionsNr INTEGER(2),
+  ReleaseNr INTEGER(2),
+  BuildNr INTEGER(2)
+)
+WITH INDEX (
+  Code UNIQUE MOD
+);
+
+-- Programme and module articles of the in-house administration.
+CREATE TABLE PrArtikel USING 'PrArtik' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  ArtikelNummer CHAR(20),
+  Bezeichnung CHAR(35),
+  PrGruppe_ID REFID,
+  Modul INTEGER(1),
+  Kategorie INTEGER(1),
+  Preis CURRENCY
+)
+WITH INDEX (
+  ArtikelNummer UNIQUE MOD,
+  Bezeichnung: Bezeichnung UNIQUE MOD SEG, ID UNIQUE MOD
+);
+
+-- One version of a programme installed at a customer; the current version has Aktiv set.
+CREATE TABLE Programm USING 'Programm' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Eigenverwaltung_ID REFID,
+  Kategorie INTEGER(1),
+  PrArtikel_ID REFID,
+  LfdNr INTEGER(2),
+  Benutzeranzahl INTEGER(2),
+  HauptVersionsNr INTEGER(2),
+  UnterVersionsNr INTEGER(2),
+  ReleaseNr INTEGER(2),
+  BuildNr INTEGER(2),
+  VersionsDatum DATE,
+  VertragsDatum DATE,
+  AenderungsDatum DATE,
+  AblaufDatum DATE,
+  VerrechnungsArt INTEGER(1),
+  Wartung INTEGER(1),
+  Aktiv LOGICAL(1),
+  Gesperrt LOGICAL(1),
+  Preis CURRENCY,
+  Text NOTE(1024)
+)
+WITH INDEX (
+  Code: Eigenverwaltung_ID UNIQUE MOD SEG, Kategorie UNIQUE MOD SEG, LfdNr UNIQUE MOD SEG, VersionsDatum UNIQUE MOD DESC SEG, ID UNIQUE MOD DESC,
+  Aktuell: Eigenverwaltung_ID UNIQUE MOD ANYNULL SEG, Kategorie UNIQUE MOD ANYNULL(255) SEG, LfdNr UNIQUE MOD ANYNULL(255) SEG, Aktiv UNIQUE MOD ANYNULL
+);
+
+-- The module articles of a programme version, one per slot.
+CREATE TABLE Programm_Modul USING 'PrModul' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Programm_ID REFID,
+  Nummer INTEGER(1),
+  Modul_PrArtikel_ID REFID
+)
+WITH INDEX (
+  Programm: Programm_ID UNIQUE MOD SEG, Nummer UNIQUE MOD
+);
+
+-- The areas of the products (modules, menus, functions) a programming-task note may refer to.
+CREATE TABLE Programmteil USING 'PrTeil' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Matchcode CHAR(15),
+  Bezeichnung CHAR(40),
+  Vorgaenger_ID INTEGER(4),
+  Sortierung INTEGER(4)
+)
+WITH INDEX (
+  Alle: Bezeichnung UNIQUE MOD SEG, ID UNIQUE MOD,
+  Matchcode: Matchcode UNIQUE MOD SEG, ID UNIQUE MOD,
+  Vorgaenger_Sortiert: Vorgaenger_ID UNIQUE MOD SEG, Sortierung UNIQUE MOD SEG, ID UNIQUE MOD
+);
+
+-- Notes on a customer's programme.
+CREATE TABLE PrNotiz USING 'PrNotiz' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Eigenverwaltung_ID REFID,
+  Kategorie INTEGER(1),
+  LfdNr INTEGER(2),
+  Programmteil_ID REFID,
+  ErstellDatum DATE,
+  ErstellZeit TIME,
+  AenderungsDatum DATE,
+  AenderungsZeit TIME,
+  NotizDatum DATE,
+  NotizZeit TIME,
+  PrNotiz_Art INTEGER(1),
+  VorlageDatum DATE,
+  Benutzer_ID REFID,
+  FuerBenutzer_ID REFID,
+  Privat LOGICAL(1),
+  Betreff CHAR(35),
+  MantisBugID CHAR(20),
+  Text NOTE(5120)
+)
+WITH INDEX (
+  Programm: Eigenverwaltung_ID UNIQUE MOD SEG, Kategorie UNIQUE MOD SEG, LfdNr UNIQUE MOD SEG, ErstellDatum UNIQUE MOD DESC SEG, ErstellZeit UNIQUE MOD DESC SEG, ID UNIQUE MOD,
+  Wiedervorlagedatum: PrNotiz_Art UNIQUE MOD SEG, VorlageDatum UNIQUE MOD DESC SEG, ID UNIQUE MOD,
+  Erstelldatum: ErstellDatum UNIQUE MOD DESC SEG, ErstellZeit UNIQUE MOD DESC SEG, ID UNIQUE MOD,
+  Eigenverwaltung: Eigenverwaltung_ID UNIQUE MOD SEG, PrNotiz_Art UNIQUE MOD SEG, AenderungsDatum UNIQUE MOD DESC SEG, AenderungsZeit UNIQUE MOD DESC SEG, ID UNIQUE MOD,
+  Programmteil: Programmteil_ID UNIQUE MOD SEG, ID UNIQUE MOD
+);
+
 CREATE TABLE Kore_Formel USING 'KoreFrm' + VersionExt
   PAGESIZE 1024 PREALLOCATE 1 DCOMPRESS OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
 (

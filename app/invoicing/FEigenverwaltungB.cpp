@@ -1,0 +1,1194 @@
+#include "app/invoicing/FEigenverwaltungB.h"
+
+#include "app/addresses/FKundenSucheB.h"
+#include "app/invoicing/FPrArtikel.h"
+#include "app/invoicing/FPrNotiz.h"
+#include "app/services/FProtokollD.h"
+#include "app/mainwindow/FMainFibu.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/utils/LogUtils.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/values/SysFormat.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTextStream>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+const TDateTime kEvSpaetestes(2958465);
+constexpr int kEvIdRolle = Qt::UserRole + 1;
+
+bool evGefunden(TRecord& r) { return r.GetPB()->status() == 0; }
+
+std::unique_ptr<TKunde> kundeMitNummer(const QString& ktonr)
+{
+    if (ktonr.trimmed().isEmpty())
+        return nullptr;
+    auto k = std::make_unique<TKunde>();
+    k->GetPB()->SetStatusFilter({4});
+    k->SetKeyKtonr(ktonr.trimmed().toUpper());
+    k->GetPB()->Curr();
+    return evGefunden(*k) ? std::move(k) : nullptr;
+}
+
+std::unique_ptr<TKunde> kundeMitID(int32_t adresseID)
+{
+    auto k = std::make_unique<TKunde>();
+    k->GetPB()->SetStatusFilter({4});
+    k->SetKeyAdresseID(adresseID);
+    k->GetPB()->Curr();
+    return adresseID != 0 && evGefunden(*k) ? std::move(k) : nullptr;
+}
+
+template <class R>
+std::unique_ptr<R> mitID(int32_t id)
+{
+    auto r = std::make_unique<R>();
+    r->GetPB()->SetStatusFilter({4});
+    r->SetKeyID(id);
+    r->GetPB()->Curr();
+    return id != 0 && evGefunden(*r) ? std::move(r) : nullptr;
+}
+
+QString datumText(TDateTime d) { return d.Value() == 0 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+TDateTime datumAus(const QString& text, QWidget* feld, TFormBase* form)
+{
+    if (text.trimmed().isEmpty())
+        return TDateTime(0);
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) {
+        form->SetActiveControl(feld);
+        throw EValidationViolation(QStringLiteral("Ungültiges Datum: %1").arg(text.trimmed()));
+    }
+    return TDateTime::FromDate(d);
+}
+
+const char* const kWartung[] = {"Keine Wartung", "Update und Support", "Nur Updates"};
+const char* const kWartungKurz = "N|J|U";
+const char* const kVerrechnung[] = {"Normal", "Miete", "Kostenlos", "Schule"};
+const char* const kVerrechnungKurz = "N|M|K|S";
+const char* const kSperrgrund[] = {"Insolvenz", "Betriebsaufgabe", "Fusionierung", "Steuerberater", "Anderes Produkt", "Sonstige"};
+const char* const kDiskformat[] = {"Internet", "CDROM", "Kein Update"};
+
+QString kurz(const char* werte, int ordinal)
+{
+    const QStringList t = QString::fromLatin1(werte).split(QLatin1Char('|'));
+    return ordinal >= 0 && ordinal < t.size() ? t[ordinal] : QString();
+}
+
+template <size_t N>
+QComboBox* auswahl(QWidget* owner, const char* name, const char* const (&werte)[N])
+{
+    auto* c = new QComboBox(owner);
+    c->setObjectName(QString::fromLatin1(name));
+    for (const char* w : werte)
+        c->addItem(QString::fromUtf8(w));
+    return c;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- operations
+
+namespace Eigenverwaltung {
+
+int16_t NaechsteLfdNr(int32_t eigenverwaltungID, int kategorie)
+{
+    TProgramm p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyCode(eigenverwaltungID, int8_t(kategorie), INT16_MAX, TDateTime(-693593), 0);
+    p.GetPB()->Get(11);
+    if (evGefunden(p) && p.fEigenverwaltung_ID == eigenverwaltungID && p.fKategorie == kategorie)
+        return int16_t(p.fLfdNr + 1);
+    return 1;
+}
+
+int16_t ProgrammVerschieben(int32_t altEV, int kategorie, int16_t lfdNr, int32_t neuerKundeID, bool alteLoeschen)
+{
+    auto alt = mitID<TEigenverwaltung>(altEV);
+    if (!alt)
+        throw EValidationViolation(QStringLiteral("Der Eigenverwaltungsdatensatz existiert nicht mehr."));
+    const int32_t alterKunde = alt->fKunde_ID;
+    int16_t neueNr = 0;
+    RunInTransaction([&] {
+        TEigenverwaltung neu;
+        if (!neu.LesenFuerKunde(neuerKundeID)) {
+            neu.ReInit();
+            neu.fKunde_ID = neuerKundeID;
+            if (auto k = kundeMitID(neuerKundeID))
+                neu.fRechnung_Adresse_ID = k->fRechnung_Adresse_ID ? k->fRechnung_Adresse_ID : neuerKundeID;
+            neu.GetPB()->Insert();
+        }
+        if (neu.fID == altEV)
+            throw EValidationViolation(QStringLiteral("Das Programm gehört bereits diesem Kunden."));
+        neueNr = NaechsteLfdNr(neu.fID, kategorie);
+        for (;;) {
+            TProgramm p;
+            p.GetPB()->SetStatusFilter({4, 9});
+            p.SetKeyCode(altEV, int8_t(kategorie), lfdNr, kEvSpaetestes, INT32_MAX);
+            p.GetPB()->Get(9);
+            if (!evGefunden(p) || p.fEigenverwaltung_ID != altEV || p.fKategorie != kategorie || p.fLfdNr != lfdNr)
+                break;
+            p.fEigenverwaltung_ID = neu.fID;
+            p.fLfdNr = neueNr;
+            p.GetPB()->Update();
+        }
+        for (;;) {
+            TPrNotiz n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.SetKeyProgramm(altEV, int8_t(kategorie), lfdNr, kEvSpaetestes, TDateTime(0.99999), 0);
+            n.GetPB()->Get(9);
+            if (!evGefunden(n) || n.fEigenverwaltung_ID != altEV || n.fKategorie != kategorie || n.fLfdNr != lfdNr)
+                break;
+            n.fEigenverwaltung_ID = neu.fID;
+            n.fLfdNr = neueNr;
+            n.GetPB()->Update();
+        }
+    });
+    if (!alteLoeschen)
+        return neueNr;
+    bool evWeg = false;
+    RunInTransaction([&] {
+        auto ev = mitID<TEigenverwaltung>(altEV);
+        if (ev && ev->ProgrammeAktuell().empty()) {
+            TProgramm rest;
+            rest.GetPB()->SetStatusFilter({4, 9});
+            rest.SetKeyCode(altEV, 0, 0, kEvSpaetestes, INT32_MAX);
+            rest.GetPB()->Get(9);
+            if (!evGefunden(rest) || rest.fEigenverwaltung_ID != altEV) {
+                ev->GetPB()->Remove();
+                evWeg = true;
+            }
+        }
+    });
+    RunInTransaction([&] {
+        auto k = kundeMitID(alterKunde);
+        if (!k)
+            return;
+        // the administration record refers to its customer without a key of the engine
+        if (!evWeg)
+            throw ERIViolation(QStringLiteral("Der Kunde %1 hat noch Programme in der Eigenverwaltung und kann nicht gelöscht werden!")
+                                   .arg(k->LKtonr().trimmed()));
+        k->GetPB()->Remove();
+    });
+    return neueNr;
+}
+
+bool KundeGesperrt(int32_t adresseID)
+{
+    TEigenverwaltung ev;
+    return ev.LesenFuerKunde(adresseID) && ev.fSperrKennung;
+}
+
+QStringList VersionsZeile(const QString& zeile)
+{
+    QString z = zeile;
+    z.remove(QLatin1Char('"'));
+    z.replace(QLatin1Char('\t'), QLatin1Char(','));
+    QStringList felder;
+    for (const QString& teil : z.split(QLatin1Char(','))) {
+        const QStringList worte = teil.split(QRegularExpression(QStringLiteral("[\\x00- ]+")), Qt::SkipEmptyParts);
+        if (worte.isEmpty())
+            felder << QString();
+        else
+            felder << worte;
+    }
+    return felder;
+}
+
+std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime versionsDatum)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw Exception(QStringLiteral("Datei %1 kann nicht geöffnet werden: %2").arg(datei, f.errorString()));
+    QStringList zeilen;
+    QTextStream in(&f);
+    while (!in.atEnd())
+        zeilen << in.readLine();
+    std::vector<TVersionsMeldung> meldungen;
+    for (const QString& zeile : zeilen) {
+        const QStringList feld = VersionsZeile(zeile);
+        const QString ktonr = feld.value(0);
+        if (zeile.trimmed().isEmpty())
+            continue;
+        auto kunde = kundeMitNummer(ktonr);
+        if (!kunde) {
+            meldungen.push_back({7, ktonr + QStringLiteral(" nicht gefunden!")});
+            continue;
+        }
+        TEigenverwaltung ev;
+        if (!ev.LesenFuerKunde(kunde->fAdresse_ID)) {
+            meldungen.push_back({7, ktonr + QStringLiteral(" ohne eigenverwaltung!")});
+            continue;
+        }
+        const auto programme = ev.ProgrammeAktuell();
+        if (programme.empty())
+            meldungen.push_back({7, ktonr + QStringLiteral(" ohne programme!")});
+        bool getroffen = false;
+        for (const auto& p : programme) {
+            auto artikel = p->Artikel();
+            if (!artikel || artikel->LArtikelNummer().trimmed() != feld.value(1).trimmed())
+                continue;
+            bool zahl = false;
+            const int lfdNr = feld.value(2).toInt(&zahl);
+            if (!zahl)
+                throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(feld.value(2)));
+            if (lfdNr != p->fLfdNr)
+                continue;
+            getroffen = true;
+            const QString alt = p->Version();
+            QString neu;
+            RunInTransaction([&] {
+                // the current version as stored now: a second line for it copies the first new one
+                auto aktuell = std::make_unique<TProgramm>();
+                aktuell->GetPB()->SetStatusFilter({4});
+                aktuell->SetKeyAktuell(p->fEigenverwaltung_ID, p->fKategorie, p->fLfdNr, true);
+                aktuell->GetPB()->Curr();
+                if (!evGefunden(*aktuell))
+                    throw EValidationViolation(ktonr + QStringLiteral(" programm nicht gefunden!"));
+                TProgramm kopie;
+                kopie.Assign(aktuell.get());
+                kopie.fID = 0;
+                if (auto gruppe = mitID<TPrGruppe>(artikel->fPrGruppe_ID)) {
+                    kopie.fHauptVersionsNr = gruppe->fHauptVersionsNr;
+                    kopie.fUnterVersionsNr = gruppe->fUnterVersionsNr;
+                    kopie.fReleaseNr = gruppe->fReleaseNr;
+                    kopie.fBuildNr = gruppe->fBuildNr;
+                }
+                kopie.SVersionsDatum(versionsDatum);
+                kopie.SAenderungsDatum(TDateTime::FromDate(QDate::currentDate()));
+                kopie.fAktiv = true;
+                aktuell->fAktiv = false;
+                aktuell->GetPB()->Update();
+                kopie.GetPB()->Insert();
+                neu = kopie.Version();
+            });
+            meldungen.push_back({5, ktonr + QStringLiteral(" ok! (") + alt + QStringLiteral(" -> ") + neu + QStringLiteral(")")});
+        }
+        if (!getroffen)
+            meldungen.push_back({7, ktonr + QStringLiteral(" programm nicht gefunden!")});
+    }
+    return meldungen;
+}
+
+QStringList Wartungsstatus(const TEigenverwaltung& ev)
+{
+    QStringList w;
+    if (ev.fDownloadSperre)
+        w << QStringLiteral("Downloadsperre");
+    if (ev.fSperrKennung)
+        w << QString::fromUtf8(kSperrgrund[std::clamp(int(ev.fSperrGrund), 0, 5)]);
+    const auto programme = ev.ProgrammeAktuell();
+    bool hauptprodukt = false;
+    for (const auto& p : programme)
+        hauptprodukt = hauptprodukt || p->fKategorie <= 2;
+    bool gesperrt = false, voll = false, nurUpdate = false;
+    for (const auto& p : programme) {
+        if (!(p->fKategorie <= 2 || (p->fKategorie == 5 && !hauptprodukt)))
+            continue;
+        if (p->fGesperrt)
+            gesperrt = true;
+        else if (p->fWartung == 1)
+            voll = true;
+        else if (p->fWartung == 2)
+            nurUpdate = true;
+    }
+    if (!voll) {
+        if (nurUpdate)
+            w << QStringLiteral("nur Update");
+        else if (gesperrt)
+            w << QStringLiteral("Prog. Sperre");
+        else if (!programme.empty())
+            w << QStringLiteral("keine Wartung");
+        else
+            w << QStringLiteral("kein Programm");
+    }
+    return w;
+}
+
+} // namespace Eigenverwaltung
+
+// ---------------------------------------------------------------- programme detail
+
+TfmProgrammD::TfmProgrammD(QWidget* owner) : TFormBaseDetail(owner), fProgramm(std::make_unique<TProgramm>())
+{
+    setObjectName(QStringLiteral("fmProgrammD"));
+    setWindowTitle(QStringLiteral("Programm"));
+    SetSaveCaption(windowTitle());
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    const auto zeile = [&](const char* name, const QString& text, QWidget* w) {
+        w->setObjectName(QString::fromLatin1(name));
+        auto* l = new QLabel(text, this);
+        l->setBuddy(w);
+        f->addRow(l, w);
+    };
+    edArtikel = new QLineEdit(this);
+    zeile("edArtikel", QStringLiteral("&Artikel:"), edArtikel);
+    edVersion = new QLineEdit(this);
+    zeile("edVersion", QStringLiteral("&Version:"), edVersion);
+    edBenutzer = new QLineEdit(this);
+    zeile("edBenutzer", QStringLiteral("Anzahl &Benutzer:"), edBenutzer);
+    cbWartung = auswahl(this, "cbWartung", kWartung);
+    zeile("cbWartung", QStringLiteral("&Wartung:"), cbWartung);
+    cbVerrechnungsArt = auswahl(this, "cbVerrechnungsArt", kVerrechnung);
+    zeile("cbVerrechnungsArt", QStringLiteral("Ve&rrechnungsart:"), cbVerrechnungsArt);
+    edPreis = new QLineEdit(this);
+    zeile("edPreis", QStringLiteral("&Preis:"), edPreis);
+    edVertrag = new QLineEdit(this);
+    zeile("edVertrag", QStringLiteral("Ver&tragsdatum:"), edVertrag);
+    edAblauf = new QLineEdit(this);
+    zeile("edAblauf", QStringLiteral("Ab&laufdatum:"), edAblauf);
+    cbGesperrt = new QCheckBox(QStringLiteral("&Gesperrt"), this);
+    cbGesperrt->setObjectName(QStringLiteral("cbGesperrt"));
+    f->addRow(QString(), cbGesperrt);
+    v->addLayout(f);
+    auto* unten = new QHBoxLayout;
+    unten->addStretch(1);
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    auto* nbAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
+    unten->addWidget(nbOk);
+    unten->addWidget(nbAbbrechen);
+    v->addLayout(unten);
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
+    ConnectGuarded(nbAbbrechen, &QPushButton::clicked, [this] { DoCancel(); });
+    auto* speichern = new QAction(QStringLiteral("Speichern"), this);
+    speichern->setShortcut(Qt::Key_F12);
+    addAction(speichern);
+    ConnectGuarded(speichern, &QAction::triggered, [this] { DoOk(); });
+    activeControls->activeAtNew = edArtikel;
+    activeControls->activeAtChange = edVersion;
+    resize(380, 320);
+}
+
+void TfmProgrammD::Vorbereiten(const TEigenverwaltung& ev, const TProgramm* vorbild)
+{
+    fProgramm->ReInit();
+    if (vorbild) {
+        fProgramm->Assign(const_cast<TProgramm*>(vorbild));
+        fVorbildID = vorbild->fID;
+        fProgramm->fID = 0;
+    }
+    fProgramm->fEigenverwaltung_ID = ev.fID;
+}
+
+void TfmProgrammD::Load()
+{
+    auto a = fProgramm->Artikel();
+    edArtikel->setText(a ? a->LArtikelNummer().trimmed() : QString());
+    edArtikel->setEnabled(fVorbildID == 0);
+    edVersion->setText(fVorbildID ? fProgramm->Version() : QString());
+    edBenutzer->setText(fVorbildID ? QString::number(fProgramm->fBenutzeranzahl) : QStringLiteral("1"));
+    cbWartung->setCurrentIndex(std::clamp(int(fProgramm->fWartung), 0, 2));
+    cbVerrechnungsArt->setCurrentIndex(std::clamp(int(fProgramm->fVerrechnungsArt), 0, 3));
+    edPreis->setText(Currency(fProgramm->fPreis).ToString(2));
+    edVertrag->setText(datumText(fProgramm->LVertragsDatum()));
+    edAblauf->setText(datumText(fProgramm->LAblaufDatum()));
+    cbGesperrt->setChecked(fProgramm->fGesperrt);
+}
+
+void TfmProgrammD::Validate()
+{
+    TPrArtikel a;
+    a.GetPB()->SetStatusFilter({4});
+    a.SetKeyArtikelNummer(edArtikel->text().trimmed());
+    a.GetPB()->Curr();
+    if (!evGefunden(a)) {
+        SetActiveControl(edArtikel);
+        throw EValidationViolation(QStringLiteral("Artikel \"%1\" nicht gefunden!").arg(edArtikel->text().trimmed()));
+    }
+    const QStringList teile = edVersion->text().trimmed().split(QLatin1Char('.'));
+    bool ok = teile.size() >= 1 && teile.size() <= 4;
+    int16_t nr[4] = {0, 0, 0, 0};
+    for (int i = 0; ok && i < teile.size(); ++i) {
+        const int n = teile[i].toInt(&ok);
+        ok = ok && n >= 0 && n <= INT16_MAX;
+        nr[i] = int16_t(n);
+    }
+    if (!ok) {
+        SetActiveControl(edVersion);
+        throw EValidationViolation(QStringLiteral("Version in der Form 1.2.3.4 eingeben!"));
+    }
+    bool benutzerOk = false;
+    const int benutzer = edBenutzer->text().trimmed().toInt(&benutzerOk);
+    if (!benutzerOk || benutzer < 0 || benutzer > INT16_MAX) {
+        SetActiveControl(edBenutzer);
+        throw EValidationViolation(QStringLiteral("Ungültige Anzahl Benutzer!"));
+    }
+    fProgramm->fPrArtikel_ID = a.fID;
+    fProgramm->fKategorie = a.fKategorie;
+    fProgramm->fHauptVersionsNr = nr[0];
+    fProgramm->fUnterVersionsNr = nr[1];
+    fProgramm->fReleaseNr = nr[2];
+    fProgramm->fBuildNr = nr[3];
+    fProgramm->fBenutzeranzahl = int16_t(benutzer);
+    fProgramm->fWartung = int8_t(cbWartung->currentIndex());
+    fProgramm->fVerrechnungsArt = int8_t(cbVerrechnungsArt->currentIndex());
+    Currency preis;
+    if (!Currency::TryFromString(edPreis->text().trimmed().isEmpty() ? QStringLiteral("0") : edPreis->text().trimmed(), preis)) {
+        SetActiveControl(edPreis);
+        throw EValidationViolation(QStringLiteral("Ungültiger Preis: %1").arg(edPreis->text().trimmed()));
+    }
+    fProgramm->fPreis = preis;
+    fProgramm->SVertragsDatum(datumAus(edVertrag->text(), edVertrag, this));
+    fProgramm->SAblaufDatum(datumAus(edAblauf->text(), edAblauf, this));
+    fProgramm->fGesperrt = cbGesperrt->isChecked();
+}
+
+void TfmProgrammD::Save()
+{
+    const TDateTime heute = TDateTime::FromDate(QDate::currentDate());
+    RunInTransaction([&] {
+        // a new version replaces the current one, which stays as history
+        if (fVorbildID) {
+            auto alt = mitID<TProgramm>(fVorbildID);
+            if (!alt || !alt->fAktiv)
+                throw EValidationViolation(QStringLiteral("Das Programm wurde inzwischen geändert."));
+            alt->fAktiv = false;
+            alt->GetPB()->Update();
+        } else {
+            fProgramm->fLfdNr = Eigenverwaltung::NaechsteLfdNr(fProgramm->fEigenverwaltung_ID, fProgramm->fKategorie);
+        }
+        fProgramm->fAktiv = true;
+        fProgramm->SVersionsDatum(heute);
+        fProgramm->SAenderungsDatum(heute);
+        fProgramm->GetPB()->Insert();
+    });
+}
+
+// ---------------------------------------------------------------- version assignment
+
+TfmAutoVersionD::TfmAutoVersionD(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmAutoVersionD"));
+    setWindowTitle(QStringLiteral("Automatische Versionsvergabe"));
+    SetSaveCaption(windowTitle());
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    auto* zeile = new QHBoxLayout;
+    edFileName = new QLineEdit(QDir::home().filePath(QStringLiteral("import.txt")), this);
+    edFileName->setObjectName(QStringLiteral("edFileName"));
+    nbDatei = new QPushButton(QStringLiteral("..."), this);
+    nbDatei->setObjectName(QStringLiteral("nbDatei"));
+    zeile->addWidget(edFileName, 1);
+    zeile->addWidget(nbDatei);
+    auto* l = new QLabel(QStringLiteral("Dateiname:"), this);
+    l->setBuddy(edFileName);
+    f->addRow(l, zeile);
+    edDatum = new QLineEdit(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), this);
+    edDatum->setObjectName(QStringLiteral("edDatum"));
+    auto* ld = new QLabel(QStringLiteral("Versionsdatum"), this);
+    ld->setBuddy(edDatum);
+    f->addRow(ld, edDatum);
+    edGruppe = new QLineEdit(this);
+    edGruppe->setObjectName(QStringLiteral("edGruppe"));
+    edGruppe->setEnabled(false);
+    f->addRow(QStringLiteral("Gruppe:"), edGruppe);
+    v->addLayout(f);
+    auto* unten = new QHBoxLayout;
+    unten->addStretch(1);
+    nbStart = new QPushButton(QStringLiteral("Start"), this);
+    nbStart->setObjectName(QStringLiteral("nbStart"));
+    auto* zu = new QPushButton(QStringLiteral("&Schließen"), this);
+    zu->setObjectName(QStringLiteral("nbSchliessen"));
+    unten->addWidget(nbStart);
+    unten->addWidget(zu);
+    v->addLayout(unten);
+    ConnectGuarded(nbStart, &QPushButton::clicked, [this] { Start(); });
+    ConnectGuarded(zu, &QPushButton::clicked, [this] { DoCancel(); });
+    ConnectGuarded(nbDatei, &QPushButton::clicked, [this] {
+        TFileDialogRequest r;
+        r.filter = QStringLiteral("Alle (*)|*|Text (*.txt)|*.txt");
+        r.fileName = edFileName->text();
+        r.initialDir = QFileInfo(edFileName->text()).absolutePath();
+        if (UiServices().FileDialog(r) && !r.fileName.isEmpty())
+            edFileName->setText(r.fileName);
+    });
+    auto* start = new QAction(QStringLiteral("Start"), this);
+    start->setShortcut(Qt::Key_F12);
+    addAction(start);
+    ConnectGuarded(start, &QAction::triggered, [this] { Start(); });
+    resize(460, 150);
+}
+
+void TfmAutoVersionD::Start()
+{
+    if (edDatum->text().trimmed().isEmpty()) {
+        SetActiveControl(edDatum);
+        throw EValidationViolation(QStringLiteral("Datum darf nicht leer sein!"));
+    }
+    const TDateTime datum = datumAus(edDatum->text(), edDatum, this);
+    const auto meldungen = Eigenverwaltung::VersionenVergeben(edFileName->text().trimmed(), datum);
+    // the protocol holds the warnings and errors of the run
+    TLogHeader log;
+    log.setBezeichnung(QStringLiteral("Automatische Versionsvergabe"));
+    log.setZeitpunkt(TDateTime::Now());
+    for (const auto& m : meldungen)
+        if (m.stufe >= 6)
+            log.AddData(TDateTime::Now(), m.text);
+    int ok = 0;
+    for (const auto& m : meldungen)
+        ok += m.stufe < 6 ? 1 : 0;
+    log.AddData(TDateTime::Now(), QStringLiteral("%1 Programme mit neuer Version.").arg(ok));
+    FProtokollD::ProtokollAnzeigen(log);
+}
+
+// ---------------------------------------------------------------- customer choice
+
+TfmEVKundenAuswahl::TfmEVKundenAuswahl(QWidget* owner) : TFormBaseDetail(owner)
+{
+    setObjectName(QStringLiteral("fmEVKundenAuswahl"));
+    setWindowTitle(QStringLiteral("Kundenauswahl"));
+    SetSaveCaption(windowTitle());
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    edKunde = new QLineEdit(this);
+    edKunde->setObjectName(QStringLiteral("edKunde"));
+    auto* l = new QLabel(QStringLiteral("Kunde:"), this);
+    l->setBuddy(edKunde);
+    f->addRow(l, edKunde);
+    cbAltenKundenLoeschen = new QCheckBox(QStringLiteral("alten Kunden löschen (wenn möglich)"), this);
+    cbAltenKundenLoeschen->setObjectName(QStringLiteral("cbAltenKundenLoeschen"));
+    cbAltenKundenLoeschen->setChecked(true);
+    f->addRow(QString(), cbAltenKundenLoeschen);
+    v->addLayout(f);
+    auto* unten = new QHBoxLayout;
+    unten->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("nbOk"));
+    auto* zu = new QPushButton(QStringLiteral("&Schließen"), this);
+    zu->setObjectName(QStringLiteral("nbSchliessen"));
+    unten->addWidget(ok);
+    unten->addWidget(zu);
+    v->addLayout(unten);
+    ConnectGuarded(ok, &QPushButton::clicked, [this] { DoOk(); });
+    ConnectGuarded(zu, &QPushButton::clicked, [this] { DoCancel(); });
+    auto* speichern = new QAction(QStringLiteral("Speichern"), this);
+    speichern->setShortcut(Qt::Key_F12);
+    addAction(speichern);
+    ConnectGuarded(speichern, &QAction::triggered, [this] { DoOk(); });
+    activeControls->activeAtChange = edKunde;
+    resize(360, 120);
+}
+
+bool TfmEVKundenAuswahl::AltenKundenLoeschen() const { return cbAltenKundenLoeschen->isChecked(); }
+
+void TfmEVKundenAuswahl::Validate()
+{
+    fKunde = 0;
+    if (edKunde->text().trimmed().isEmpty()) {
+        SetActiveControl(edKunde);
+        throw EValidationViolation(QStringLiteral("Kunde auswählen!"));
+    }
+    auto k = kundeMitNummer(edKunde->text());
+    if (!k) {
+        SetActiveControl(edKunde);
+        throw EValidationViolation(QStringLiteral("Kunde %1 nicht gefunden!").arg(edKunde->text().trimmed()));
+    }
+    fKunde = k->fAdresse_ID;
+}
+
+// ---------------------------------------------------------------- browse
+
+QPointer<TfmEigenverwaltungB>& TfmEigenverwaltungB::Offen()
+{
+    static QPointer<TfmEigenverwaltungB> offen;
+    return offen;
+}
+
+TfmEigenverwaltungB* TfmEigenverwaltungB::Zeigen(TfmMainFibu* main)
+{
+    TfmEigenverwaltungB* f = Offen();
+    if (!f) {
+        f = new TfmEigenverwaltungB(main);
+        Offen() = f;
+        f->MakeMDIChild();
+    }
+    f->Show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    f->SetActiveControl(f->edKunde);
+    return f;
+}
+
+TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV(std::make_unique<TEigenverwaltung>())
+{
+    setObjectName(QStringLiteral("fmEigenverwaltungB"));
+    setWindowTitle(QStringLiteral("Eigenverwaltung"));
+    auto* v = new QVBoxLayout(this);
+    auto* oben = new QHBoxLayout;
+    auto* links = new QFormLayout;
+    edKunde = new QLineEdit(this);
+    edKunde->setObjectName(QStringLiteral("edKunde"));
+    edKunde->setMaxLength(50);
+    edKunde->installEventFilter(this);
+    auto* lk = new QLabel(QStringLiteral("&Kunde:"), this);
+    lk->setBuddy(edKunde);
+    links->addRow(lk, edKunde);
+    const auto label = [this, links](const char* name, const QString& text) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        links->addRow(text, l);
+        return l;
+    };
+    lbName = label("lbName", QStringLiteral("Name:"));
+    lbAnschrift = label("lbAnschrift", QStringLiteral("Anschrift:"));
+    lbTelefon = label("lbTelefon", QStringLiteral("Telefon 1:"));
+    lbEMail = label("lbEMail", QStringLiteral("E&Mail:"));
+    lbEMail->setOpenExternalLinks(true);
+    lbEMail->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    oben->addLayout(links, 2);
+    auto* rechts = new QFormLayout;
+    edDiskettenFormat = auswahl(this, "edDiskettenFormat", kDiskformat);
+    rechts->addRow(QStringLiteral("Update:"), edDiskettenFormat);
+    cbSperre = new QCheckBox(QStringLiteral("Sperre"), this);
+    cbSperre->setObjectName(QStringLiteral("cbSperre"));
+    edSperre = auswahl(this, "edSperre", kSperrgrund);
+    rechts->addRow(cbSperre, edSperre);
+    cbEndAbnehmer = new QCheckBox(QStringLiteral("&Endabnehmer"), this);
+    cbEndAbnehmer->setObjectName(QStringLiteral("cbEndAbnehmer"));
+    cbDownloadSperre = new QCheckBox(QStringLiteral("DownloadSperre"), this);
+    cbDownloadSperre->setObjectName(QStringLiteral("cbDownloadSperre"));
+    cbReferenzkunde = new QCheckBox(QStringLiteral("Referenzkunde"), this);
+    cbReferenzkunde->setObjectName(QStringLiteral("cbReferenzkunde"));
+    rechts->addRow(cbEndAbnehmer);
+    rechts->addRow(cbDownloadSperre);
+    rechts->addRow(cbReferenzkunde);
+    pnKeineWartung = new QLabel(QStringLiteral("KEINE WARTUNG!!!"), this);
+    pnKeineWartung->setObjectName(QStringLiteral("pnKeineWartung"));
+    pnKeineWartung->hide();
+    rechts->addRow(pnKeineWartung);
+    oben->addLayout(rechts, 1);
+    v->addLayout(oben);
+    meText = new QPlainTextEdit(this);
+    meText->setObjectName(QStringLiteral("meText"));
+    meText->setMaximumHeight(60);
+    v->addWidget(meText);
+    connect(cbSperre, &QCheckBox::toggled, this, [this](bool an) { edSperre->setVisible(an); });
+    for (QCheckBox* c : {cbSperre, cbDownloadSperre})
+        connect(c, &QCheckBox::toggled, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
+    connect(edSperre, &QComboBox::currentIndexChanged, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
+
+    lvData = new QTreeWidget(this);
+    lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setRootIsDecorated(false);
+    lvData->setHeaderLabels({QStringLiteral("Artikel"), QStringLiteral("Versionsnummer"), QStringLiteral("Datum"), QStringLiteral("Anz."),
+                             QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3"), QStringLiteral("M4"), QStringLiteral("M5"),
+                             QStringLiteral("W"), QStringLiteral("VA"), QStringLiteral("Betrag"), QStringLiteral("Vertrag"),
+                             QStringLiteral("Ablauf"), QStringLiteral("N")});
+    lvData->setColumnWidth(0, 160);
+    v->addWidget(lvData, 1);
+
+    auto* leiste = new QHBoxLayout;
+    const auto knopf = [this, leiste](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        leiste->addWidget(b);
+        return b;
+    };
+    sbPrev = knopf("sbPrev", QStringLiteral("<"));
+    sbPrev->setToolTip(QStringLiteral("Vorhergehender"));
+    sbNext = knopf("sbNext", QStringLiteral(">"));
+    sbNext->setToolTip(QStringLiteral("Nächster"));
+    nbAendern = knopf("nbAendern", QStringLiteral("Programm &Ändern ..."));
+    nbNeu = knopf("nbNeu", QStringLiteral("Programm &Neu ..."));
+    nbLoeschen = knopf("nbLoeschen", QStringLiteral("EV &Löschen"));
+    leiste->addStretch(1);
+    cbAlleKunden = new QCheckBox(QStringLiteral("Alle Kunden"), this);
+    cbAlleKunden->setObjectName(QStringLiteral("cbAlleKunden"));
+    cbAlleKunden->setChecked(EVAlleKundenAnzeigen);
+    leiste->addWidget(cbAlleKunden);
+    // the customer search lists the locked customers only while this is on
+    connect(cbAlleKunden, &QCheckBox::toggled, this, [](bool an) { EVAlleKundenAnzeigen = an; });
+    nbGruppe = knopf("nbGruppe", QStringLiteral("&Gruppe ..."));
+    nbArtikel = knopf("nbArtikel", QStringLiteral("&Artikel ..."));
+    nbOk = knopf("nbOk", QStringLiteral("&OK"));
+    nbSchliessen = knopf("nbSchliessen", QStringLiteral("&Schließen"));
+    v->addLayout(leiste);
+
+    const auto aktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(taste);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        return a;
+    };
+    miErster = aktion("miErster", QStringLiteral("Erster Kunde"), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    miVorher = aktion("miVorher", QStringLiteral("Vorhergehender Kunde"), QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    miNaechster = aktion("miNaechster", QStringLiteral("Nächster Kunde"), QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    miLetzter = aktion("miLetzter", QStringLiteral("Letzter Kunde"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    miLoeschen = aktion("miLoeschen", QStringLiteral("EV löschen"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    miSpeichern = aktion("miSpeichern", QStringLiteral("EV speichern"), QKeySequence(Qt::Key_F12));
+    miAbbrechen = aktion("miAbbrechen", QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape));
+    miAktualisieren = aktion("miAktualisieren", QStringLiteral("Programme aktualisieren"), QKeySequence(Qt::Key_F5));
+    miProgAendern = aktion("miProgAendern", QStringLiteral("Programm ändern"), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    miProgNeu = aktion("miProgNeu", QStringLiteral("Programm neu"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    miZuordnen = aktion("miProgeinemKundenzuordnen", QStringLiteral("anderem Kunden zuordnen..."), QKeySequence());
+    miOffeneNotizen = aktion("miOffeneNotizen", QStringLiteral("Offene Notizen"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    miErledigteNotizen = aktion("miErledigteNotizen", QStringLiteral("Erledigte Notizen"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    miNeueNotiz = aktion("miNeueNotiz", QStringLiteral("Neue Notiz"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
+    miJuengsteNotiz = aktion("miJuengsteoffeneNotiz", QStringLiteral("Juengste offene Notiz"), QKeySequence(Qt::CTRL | Qt::Key_J));
+    miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    ConnectGuarded(miErster, &QAction::triggered, [this] { navigieren(12); });
+    ConnectGuarded(miVorher, &QAction::triggered, [this] { navigieren(10); });
+    ConnectGuarded(sbPrev, &QPushButton::clicked, [this] { navigieren(10); });
+    ConnectGuarded(miNaechster, &QAction::triggered, [this] { navigieren(8); });
+    ConnectGuarded(sbNext, &QPushButton::clicked, [this] { navigieren(8); });
+    ConnectGuarded(miLetzter, &QAction::triggered, [this] { navigieren(13); });
+    ConnectGuarded(miLoeschen, &QAction::triggered, [this] { loeschen(); });
+    ConnectGuarded(nbLoeschen, &QPushButton::clicked, [this] { loeschen(); });
+    // OK stores through the customer edit, which stores when it is entered
+    ConnectGuarded(miSpeichern, &QAction::triggered, [this] { speichernUndLeeren(); });
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { speichernUndLeeren(); });
+    ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { fGeladen.isEmpty() ? void(close()) : KundeVerwerfen(); });
+    ConnectGuarded(nbSchliessen, &QPushButton::clicked, [this] { fGeladen.isEmpty() ? void(close()) : KundeVerwerfen(); });
+    ConnectGuarded(miAktualisieren, &QAction::triggered, [this] { ListeAufbauen(); });
+    ConnectGuarded(miProgAendern, &QAction::triggered, [this] { programmDetail(false); });
+    ConnectGuarded(nbAendern, &QPushButton::clicked, [this] { programmDetail(false); });
+    ConnectGuarded(miProgNeu, &QAction::triggered, [this] { programmDetail(true); });
+    ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { programmDetail(true); });
+    ConnectGuarded(miZuordnen, &QAction::triggered, [this] { zuordnen(); });
+    ConnectGuarded(miOffeneNotizen, &QAction::triggered, [this] { notizen(0); });
+    ConnectGuarded(miErledigteNotizen, &QAction::triggered, [this] { notizen(1); });
+    ConnectGuarded(miNeueNotiz, &QAction::triggered, [this] { notizen(2); });
+    ConnectGuarded(miJuengsteNotiz, &QAction::triggered, [this] { juengsteNotiz(); });
+    ConnectGuarded(miAutoVersion, &QAction::triggered, [this] {
+        EVSpeichernWennGeaendert();
+        TfmAutoVersionD d(this);
+        d.ShowData(dmChange);
+        ListeAufbauen();
+        statusZeigen();
+    });
+    ConnectGuarded(nbGruppe, &QPushButton::clicked,
+                   [this] { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmPrGruppeB>(), Application().MainForm()); });
+    ConnectGuarded(nbArtikel, &QPushButton::clicked,
+                   [this] { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmPrArtikelB>(), Application().MainForm()); });
+    connect(lvData, &QTreeWidget::itemDoubleClicked, this, [this] { Application().Guard(this, [this] { programmDetail(false); }); });
+    // the deletion is the internal administrator's alone
+    nbLoeschen->setVisible(InternerAdmin);
+    leeren();
+    resize(900, 560);
+}
+
+TfmEigenverwaltungB::~TfmEigenverwaltungB()
+{
+    if (Offen() == this)
+        Offen() = nullptr;
+}
+
+bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == edKunde) {
+        const auto grund = [e] { return static_cast<QFocusEvent*>(e)->reason(); };
+        // only the user's own step into the edit begins a new choice; the window's coming back
+        // to the front puts the focus there too
+        const auto vomBenutzer = [&] {
+            const Qt::FocusReason r = grund();
+            return r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+        };
+        if (e->type() == QEvent::FocusIn && !fGeladen.isEmpty() && vomBenutzer()) {
+            // a new customer is about to be chosen: the shown one is stored first
+            Application().Guard(this, [this] {
+                EVSpeichernWennGeaendert();
+                edKunde->clear();
+                leeren();
+            });
+        } else if (e->type() == QEvent::FocusOut && focusWidget() != nbSchliessen && grund() != Qt::ActiveWindowFocusReason
+                   && grund() != Qt::PopupFocusReason) {
+            Application().Guard(this, [this] { KundeLaden(); });
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                Application().Guard(this, [this] { KundeLaden(); });
+                return true;
+            }
+        }
+    }
+    return TFormBase::eventFilter(o, e);
+}
+
+void TfmEigenverwaltungB::leeren()
+{
+    fGeladen.clear();
+    fEV->ReInit();
+    fOrigEV = QByteArray(reinterpret_cast<const char*>(fEV->GetDataPtr()), fEV->GetSize());
+    setWindowTitle(QStringLiteral("Eigenverwaltung"));
+    for (QLabel* l : {lbName, lbAnschrift, lbTelefon, lbEMail})
+        l->clear();
+    pnKeineWartung->hide();
+    lvData->clear();
+    nbSchliessen->setText(QStringLiteral("&Schließen"));
+    miAbbrechen->setText(QStringLiteral("&Schließen"));
+    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern, nbLoeschen})
+        w->setEnabled(false);
+    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
+        a->setEnabled(false);
+    anzeigen();
+}
+
+void TfmEigenverwaltungB::speichernUndLeeren()
+{
+    EVSpeichernWennGeaendert();
+    edKunde->clear();
+    leeren();
+    SetActiveControl(edKunde);
+}
+
+void TfmEigenverwaltungB::KundeVerwerfen()
+{
+    edKunde->clear();
+    leeren();
+    SetActiveControl(edKunde);
+}
+
+void TfmEigenverwaltungB::KundeLaden()
+{
+    const QString nummer = edKunde->text().trimmed().toUpper();
+    if (nummer == fGeladen && !nummer.isEmpty())
+        return;
+    if (!fGeladen.isEmpty())
+        EVSpeichernWennGeaendert();
+    auto kunde = kundeMitNummer(nummer);
+    if (!kunde) {
+        // no customer of that number: the window stays empty for the next choice
+        edKunde->clear();
+        leeren();
+        return;
+    }
+    edKunde->setText(kunde->LKtonr().trimmed());
+    fGeladen = kunde->LKtonr().trimmed();
+    if (fEV->LesenFuerKunde(kunde->fAdresse_ID)) {
+        setWindowTitle(QStringLiteral("Eigenverwaltung - Ändern"));
+        fOrigEV = QByteArray(reinterpret_cast<const char*>(fEV->GetDataPtr()), fEV->GetSize());
+        nbLoeschen->setEnabled(InternerAdmin);
+    } else {
+        setWindowTitle(QStringLiteral("Eigenverwaltung - Neu"));
+        fEV->ReInit();
+        fOrigEV = QByteArray(reinterpret_cast<const char*>(fEV->GetDataPtr()), fEV->GetSize());
+        fEV->fKunde_ID = kunde->fAdresse_ID;
+        fEV->fRechnung_Adresse_ID = kunde->fRechnung_Adresse_ID ? kunde->fRechnung_Adresse_ID : kunde->fAdresse_ID;
+        nbLoeschen->setEnabled(false);
+    }
+    if (TBaseAdresse* a = kunde->LAdresse()) {
+        QStringList name;
+        for (const QString& t : {a->LFirmenname_1().trimmed(), a->LFirmenname_2().trimmed(), a->LFirmenname_3().trimmed()})
+            if (!t.isEmpty())
+                name << t;
+        lbName->setText(name.join(QLatin1Char(' ')));
+        lbAnschrift->setText(a->LStrasse().trimmed() + QStringLiteral(", ") + a->LOrt().trimmed());
+        lbTelefon->setText(a->LTelefon_1().trimmed());
+        const QString mail = a->LE_Mail().trimmed();
+        lbEMail->setText(mail.isEmpty() ? QString()
+                                        : QStringLiteral("<a href=\"mailto:%1?subject=Qxr-Hotline\">%1</a>").arg(mail.toHtmlEscaped()));
+        lbEMail->setEnabled(!mail.isEmpty());
+    }
+    nbSchliessen->setText(QStringLiteral("Abbrechen"));
+    miAbbrechen->setText(QStringLiteral("Abbrechen"));
+    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern})
+        w->setEnabled(true);
+    for (QAction* a : {miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
+        a->setEnabled(true);
+    miLoeschen->setEnabled(nbLoeschen->isEnabled());
+    anzeigen();
+    SetActiveControl(meText);
+}
+
+void TfmEigenverwaltungB::anzeigen()
+{
+    edDiskettenFormat->setCurrentIndex(std::clamp(int(fEV->fDiskformat), 0, 2));
+    cbSperre->setChecked(fEV->fSperrKennung);
+    edSperre->setCurrentIndex(std::clamp(int(fEV->fSperrGrund), 0, 5));
+    edSperre->setVisible(fEV->fSperrKennung);
+    cbEndAbnehmer->setChecked(fEV->fEndAbnehmer);
+    cbDownloadSperre->setChecked(fEV->fDownloadSperre);
+    cbReferenzkunde->setChecked(fEV->fReferenzkunde);
+    meText->setPlainText(EVText(fEV->LText()));
+    ListeAufbauen();
+    statusZeigen();
+}
+
+void TfmEigenverwaltungB::kontrollenInRecord()
+{
+    if (meText->toPlainText().size() > 340)
+        throw EValidationViolation(QStringLiteral("Der Text ist länger als 340 Zeichen."));
+    fEV->fDiskformat = int8_t(edDiskettenFormat->currentIndex());
+    fEV->fSperrKennung = cbSperre->isChecked();
+    fEV->fSperrGrund = int8_t(edSperre->currentIndex());
+    fEV->fEndAbnehmer = cbEndAbnehmer->isChecked();
+    fEV->fDownloadSperre = cbDownloadSperre->isChecked();
+    fEV->fReferenzkunde = cbReferenzkunde->isChecked();
+    fEV->SText(meText->toPlainText());
+}
+
+void TfmEigenverwaltungB::EVSpeichernWennGeaendert()
+{
+    if (fGeladen.isEmpty() || fEV->fKunde_ID == 0)
+        return;
+    kontrollenInRecord();
+    const QByteArray jetzt(reinterpret_cast<const char*>(fEV->GetDataPtr()), fEV->GetSize());
+    if (jetzt == fOrigEV)
+        return;
+    RunInTransaction([this] {
+        if (fEV->fID == 0) {
+            fEV->GetPB()->Insert();
+            return;
+        }
+        auto gespeichert = mitID<TEigenverwaltung>(fEV->fID);
+        if (!gespeichert)
+            throw EValidationViolation(QStringLiteral("Der Eigenverwaltungsdatensatz existiert nicht mehr."));
+        const int32_t id = gespeichert->fID;
+        gespeichert->Assign(fEV.get());
+        gespeichert->fID = id;
+        gespeichert->GetPB()->Update();
+    });
+    fOrigEV = QByteArray(reinterpret_cast<const char*>(fEV->GetDataPtr()), fEV->GetSize());
+    setWindowTitle(QStringLiteral("Eigenverwaltung - Ändern"));
+}
+
+void TfmEigenverwaltungB::statusZeigen()
+{
+    if (fGeladen.isEmpty()) {
+        pnKeineWartung->hide();
+        return;
+    }
+    TEigenverwaltung stand;
+    stand.Assign(fEV.get());
+    stand.fSperrKennung = cbSperre->isChecked();
+    stand.fSperrGrund = int8_t(edSperre->currentIndex());
+    stand.fDownloadSperre = cbDownloadSperre->isChecked();
+    const QStringList w = Eigenverwaltung::Wartungsstatus(stand);
+    pnKeineWartung->setText(w.isEmpty() ? QStringLiteral("OK") : w.join(QStringLiteral(", ")));
+    pnKeineWartung->setStyleSheet(w.isEmpty() ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+    pnKeineWartung->setToolTip(w.join(QLatin1Char('\n')));
+    pnKeineWartung->show();
+}
+
+void TfmEigenverwaltungB::ListeAufbauen()
+{
+    const int32_t gewaehlt = lvData->currentItem() ? lvData->currentItem()->data(0, kEvIdRolle).toInt() : 0;
+    lvData->clear();
+    lvData->headerItem()->setText(11, QStringLiteral("Betrag (EUR)"));
+    for (const auto& p : fEV->ProgrammeAktuell()) {
+        QStringList t;
+        auto a = p->Artikel();
+        t << (a ? a->LBezeichnung().trimmed() : QString()) << p->Version() << datumText(p->LAenderungsDatum())
+          << QString::number(p->fBenutzeranzahl);
+        const auto module = p->Module();
+        for (int slot = 1; slot <= 5; ++slot) {
+            QString m;
+            for (const auto& [nr, art] : module)
+                if (nr == slot)
+                    m = PrModulText(art->fModul);
+            if (m.left(5).toUpper() == QLatin1String("VOZI "))
+                m = m.mid(5);
+            if (slot == 5 && p->GetMaxModulNr() > 5)
+                m = QStringLiteral("!!") + m;
+            t << m;
+        }
+        const int offen = p->NotizOffenCnt();
+        t << kurz(kWartungKurz, p->fWartung) << kurz(kVerrechnungKurz, p->fVerrechnungsArt) << FormatCurrencyText(p->GesamtPreis())
+          << datumText(p->LVertragsDatum())
+          << (p->fGesperrt ? QStringLiteral("GESPERRT ") : QString()) + datumText(p->LAblaufDatum())
+          << (offen == 0 ? QString() : offen == 1 ? QStringLiteral("J") : QStringLiteral("m"));
+        auto* z = new QTreeWidgetItem(lvData, t);
+        z->setData(0, kEvIdRolle, int(p->fID));
+        const QString info = p->ModulInfo();
+        for (int c = 4; c <= 8; ++c)
+            z->setToolTip(c, info);
+        if (p->fGesperrt)
+            for (int c : {0, 1, 2, 13})
+                z->setForeground(c, Qt::red);
+        if (offen > 1)
+            z->setForeground(14, QColor(0, 255, 0));
+        if (p->fID == gewaehlt)
+            lvData->setCurrentItem(z);
+    }
+    if (!lvData->currentItem() && lvData->topLevelItemCount() > 0)
+        lvData->setCurrentItem(lvData->topLevelItem(0));
+}
+
+std::unique_ptr<TProgramm> TfmEigenverwaltungB::gewaehltesProgramm() const
+{
+    QTreeWidgetItem* z = lvData->currentItem();
+    return z ? mitID<TProgramm>(z->data(0, kEvIdRolle).toInt()) : nullptr;
+}
+
+void TfmEigenverwaltungB::navigieren(int op)
+{
+    EVSpeichernWennGeaendert();
+    TKunde k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    QString matchcode;
+    int32_t adresse = 0;
+    if (auto jetzt = kundeMitNummer(fGeladen)) {
+        matchcode = jetzt->LAdresse_Matchcode();
+        adresse = jetzt->fAdresse_ID;
+    }
+    k.SetKeyMatchcode(matchcode, adresse);
+    k.GetPB()->Get(int16_t(op));
+    const bool erreicht = evGefunden(k);
+    const bool vor = op == 8 || op == 12;
+    if (erreicht) {
+        edKunde->setText(k.LKtonr().trimmed());
+        KundeLaden();
+    }
+    if (op == 12 || op == 13) {
+        sbPrev->setEnabled(op == 13);
+        miVorher->setEnabled(op == 13);
+        miErster->setEnabled(op == 13);
+        sbNext->setEnabled(op == 12);
+        miNaechster->setEnabled(op == 12);
+        miLetzter->setEnabled(op == 12);
+        return;
+    }
+    // the way back is open after a step; the way on closes at the end
+    for (QWidget* w : {vor ? static_cast<QWidget*>(sbPrev) : sbNext})
+        w->setEnabled(true);
+    (vor ? miVorher : miNaechster)->setEnabled(true);
+    (vor ? miErster : miLetzter)->setEnabled(true);
+    if (!erreicht) {
+        (vor ? sbNext : sbPrev)->setEnabled(false);
+        (vor ? miNaechster : miVorher)->setEnabled(false);
+        (vor ? miLetzter : miErster)->setEnabled(false);
+    }
+}
+
+void TfmEigenverwaltungB::programmDetail(bool neu)
+{
+    if (fGeladen.isEmpty())
+        return;
+    auto vorbild = neu ? nullptr : gewaehltesProgramm();
+    if (!neu && !vorbild)
+        return;
+    EVSpeichernWennGeaendert();
+    TfmProgrammD d(this);
+    d.Vorbereiten(*fEV, vorbild.get());
+    auto kunde = fEV->KundeLesen();
+    if (kunde)
+        d.SetSaveCaption(d.saveCaption() + QStringLiteral(" für ") + lbName->text() + QStringLiteral(" (") + kunde->LKtonr().trimmed()
+                         + QStringLiteral(")"));
+    const int ergebnis = d.ShowData(neu ? dmNewAndGoBack : dmModel);
+    // the list takes the focus back when it has a programme, else the free text
+    const auto fokusZurueck = [this] { SetActiveControl(lvData->currentItem() ? static_cast<QWidget*>(lvData) : meText); };
+    if (ergebnis != mrOk) {
+        fokusZurueck();
+        return;
+    }
+    const int32_t id = d.Programm().fID;
+    ListeAufbauen();
+    for (int i = 0; i < lvData->topLevelItemCount(); ++i)
+        if (lvData->topLevelItem(i)->data(0, kEvIdRolle).toInt() == id)
+            lvData->setCurrentItem(lvData->topLevelItem(i));
+    statusZeigen();
+    fokusZurueck();
+}
+
+void TfmEigenverwaltungB::zuordnen()
+{
+    auto p = gewaehltesProgramm();
+    if (!p || fEV->fID == 0)
+        return;
+    TfmEVKundenAuswahl d(this);
+    if (d.ShowData(dmChange) != mrOk || d.SelectedKunde() == 0)
+        return;
+    auto neuerKunde = kundeMitID(d.SelectedKunde());
+    try {
+        Eigenverwaltung::ProgrammVerschieben(fEV->fID, p->fKategorie, p->fLfdNr, d.SelectedKunde(), d.AltenKundenLoeschen());
+    } catch (std::exception& e) {
+        // the move is kept when only a deletion afterwards was refused: the new customer is shown
+        fGeladen.clear();
+        edKunde->setText(neuerKunde ? neuerKunde->LKtonr().trimmed() : QString());
+        KundeLaden();
+        throw Exception(QStringLiteral("miProgeinemKundenzuordnenClick ") + QString::fromUtf8(e.what()));
+    }
+    fGeladen.clear();
+    edKunde->setText(neuerKunde ? neuerKunde->LKtonr().trimmed() : QString());
+    KundeLaden();
+}
+
+void TfmEigenverwaltungB::notizen(int was)
+{
+    auto p = gewaehltesProgramm();
+    if (!p)
+        return;
+    EVSpeichernWennGeaendert();
+    if (was == 2) {
+        TfmPrNotizD d(this);
+        d.FuerProgramm(*p);
+        d.SetSaveCaption(d.saveCaption() + QStringLiteral(" für ") + lbName->text() + QStringLiteral(" (") + fGeladen + QStringLiteral(")"));
+        d.ShowData(dmNewAndGoBack);
+    } else {
+        TfmPrNotizB b(this, *p, was == 1);
+        b.ShowModal();
+    }
+    ListeAufbauen();
+    SetActiveControl(lvData);
+}
+
+void TfmEigenverwaltungB::juengsteNotiz()
+{
+    if (fEV->fID == 0)
+        return;
+    // the customer's open note changed last
+    TPrNotiz n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyEigenverwaltung(fEV->fID, pnaOffen, kEvSpaetestes, TDateTime(0.99999), 0);
+    n.GetPB()->Get(9);
+    if (!evGefunden(n) || n.fEigenverwaltung_ID != fEV->fID || n.fPrNotiz_Art != pnaOffen)
+        return;
+    EVSpeichernWennGeaendert();
+    TfmPrNotizD d(this);
+    d.SetNotiz(n);
+    d.ShowData(dmChange);
+    ListeAufbauen();
+    SetActiveControl(lvData);
+}
+
+void TfmEigenverwaltungB::loeschen()
+{
+    if (!InternerAdmin || fEV->fID == 0)
+        return;
+    if (VtlMessageDlg(QStringLiteral("Wollen Sie den Eigenverwaltungsdatensatz wirklich löschen?\n(Vorsicht: es werden alle "
+                                     "zugehörigen Programm-Datensätze mitgelöscht (auch die History-Datensätze)!)"),
+                      mtConfirmation, mbYesNo, 0)
+        != mrYes)
+        return;
+    RunInTransaction([this] {
+        if (auto ev = mitID<TEigenverwaltung>(fEV->fID))
+            ev->GetPB()->Remove();
+    });
+    KundeVerwerfen();
+}

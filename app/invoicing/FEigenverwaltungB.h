@@ -1,0 +1,194 @@
+#pragma once
+// "Eigenverwaltung": the in-house administration of one customer at a time (its administration
+// record in the upper half, the current version of each of its programmes below), the plain
+// programme detail that adds a programme or a new version of one, and the move of a programme
+// to another customer ("Kundenauswahl").
+
+#include "app/invoicing/EigenverwaltungDaten.h"
+
+#include "base/forms/FBaseDetail.h"
+
+#include <QtCore/QPointer>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class TfmMainFibu;
+
+namespace Eigenverwaltung {
+// The running number a new programme of that category gets at that administration record.
+int16_t NaechsteLfdNr(int32_t eigenverwaltungID, int kategorie);
+// Moves every version and every note of the programme (administration record, category, running
+// number) to the customer's administration record (created when missing) in one transaction,
+// under the next running number there; answers it. With alteLoeschen the old administration
+// record, when no programme is left, and then the old customer are deleted afterwards, each in a
+// transaction of its own; their refusal is raised after the move has been kept.
+int16_t ProgrammVerschieben(int32_t altEV, int kategorie, int16_t lfdNr, int32_t neuerKundeID, bool alteLoeschen);
+// The warnings of the status panel: empty for "OK".
+QStringList Wartungsstatus(const TEigenverwaltung& ev);
+// Whether the administration record of that customer (address) locks it.
+bool KundeGesperrt(int32_t adresseID);
+// The fields of one line of a version-assignment file: quotation marks dropped, tabs and blanks
+// separating like commas, empty fields between two separators kept.
+QStringList VersionsZeile(const QString& zeile);
+// One message of a version assignment with its level (5 information, 7 error).
+struct TVersionsMeldung {
+    int stufe;
+    QString text;
+};
+// Gives each programme a line of the file names (account number, article number, running number)
+// a new current version with its group's version numbers and that date, each programme in a
+// transaction of its own; the old version stays as history. A running number that is no number
+// ends the run with an error.
+std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime versionsDatum);
+} // namespace Eigenverwaltung
+
+// "Automatische versionsvergabe": the file and the version date, the run's errors as protocol.
+class TfmAutoVersionD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmAutoVersionD(QWidget* owner = nullptr);
+    void Start();
+
+    QLineEdit* edFileName = nullptr;
+    QPushButton* nbDatei = nullptr;
+    QLineEdit* edDatum = nullptr;
+    QLineEdit* edGruppe = nullptr;
+    QPushButton* nbStart = nullptr;
+};
+
+namespace Eigenverwaltung {
+} // namespace Eigenverwaltung
+
+class TfmProgrammD : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmProgrammD(QWidget* owner = nullptr);
+
+    // New: a programme of the administration record; model: a new version of vorbild.
+    void Vorbereiten(const TEigenverwaltung& ev, const TProgramm* vorbild);
+    void Load() override;
+    void Validate() override;
+    void Save() override;
+    TProgramm& Programm() { return *fProgramm; }
+
+    QLineEdit* edArtikel = nullptr;
+    QLineEdit* edVersion = nullptr;
+    QLineEdit* edBenutzer = nullptr;
+    QComboBox* cbWartung = nullptr;
+    QComboBox* cbVerrechnungsArt = nullptr;
+    QLineEdit* edPreis = nullptr;
+    QLineEdit* edVertrag = nullptr;
+    QLineEdit* edAblauf = nullptr;
+    QCheckBox* cbGesperrt = nullptr;
+    QPushButton* nbOk = nullptr;
+
+private:
+    std::unique_ptr<TProgramm> fProgramm;
+    int32_t fVorbildID = 0;
+};
+
+class TfmEVKundenAuswahl : public TFormBaseDetail {
+    Q_OBJECT
+public:
+    explicit TfmEVKundenAuswahl(QWidget* owner = nullptr);
+    void Validate() override;
+    // The customer of the chosen account (its address ID); 0 when none.
+    int32_t SelectedKunde() const { return fKunde; }
+    bool AltenKundenLoeschen() const;
+
+    QLineEdit* edKunde = nullptr;
+    QCheckBox* cbAltenKundenLoeschen = nullptr;
+
+private:
+    int32_t fKunde = 0;
+};
+
+class TfmEigenverwaltungB : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmEigenverwaltungB(QWidget* owner = nullptr);
+    ~TfmEigenverwaltungB() override;
+
+    // "Eigen&verwaltung...": the one window, brought to the front when open.
+    static TfmEigenverwaltungB* Zeigen(TfmMainFibu* main);
+    static QPointer<TfmEigenverwaltungB>& Offen();
+
+    // Shows the customer of that account number (the customer edit's leaving).
+    void KundeLaden();
+    // Stores the shown record when it differs from what was last read or written.
+    void EVSpeichernWennGeaendert();
+    void KundeVerwerfen();
+    void ListeAufbauen();
+    const TEigenverwaltung& EV() const { return *fEV; }
+
+    QLineEdit* edKunde = nullptr;
+    QLabel* lbName = nullptr;
+    QLabel* lbAnschrift = nullptr;
+    QLabel* lbTelefon = nullptr;
+    QLabel* lbEMail = nullptr;
+    QLabel* pnKeineWartung = nullptr;
+    QComboBox* edDiskettenFormat = nullptr;
+    QCheckBox* cbEndAbnehmer = nullptr;
+    QCheckBox* cbSperre = nullptr;
+    QComboBox* edSperre = nullptr;
+    QCheckBox* cbDownloadSperre = nullptr;
+    QCheckBox* cbReferenzkunde = nullptr;
+    QPlainTextEdit* meText = nullptr;
+    QTreeWidget* lvData = nullptr;
+    QPushButton* sbPrev = nullptr;
+    QPushButton* sbNext = nullptr;
+    QPushButton* nbAendern = nullptr;
+    QPushButton* nbNeu = nullptr;
+    QPushButton* nbLoeschen = nullptr;
+    QPushButton* nbOk = nullptr;
+    QPushButton* nbSchliessen = nullptr;
+    QPushButton* nbGruppe = nullptr;
+    QPushButton* nbArtikel = nullptr;
+    QCheckBox* cbAlleKunden = nullptr;
+    QAction* miErster = nullptr;
+    QAction* miVorher = nullptr;
+    QAction* miNaechster = nullptr;
+    QAction* miLetzter = nullptr;
+    QAction* miAktualisieren = nullptr;
+    QAction* miProgAendern = nullptr;
+    QAction* miProgNeu = nullptr;
+    QAction* miZuordnen = nullptr;
+    QAction* miSpeichern = nullptr;
+    QAction* miAbbrechen = nullptr;
+    QAction* miLoeschen = nullptr;
+    QAction* miAutoVersion = nullptr;
+    QAction* miOffeneNotizen = nullptr;
+    QAction* miErledigteNotizen = nullptr;
+    QAction* miNeueNotiz = nullptr;
+    QAction* miJuengsteNotiz = nullptr;
+
+protected:
+    void FormClose(TCloseAction& action) override { action = caFree; }
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void leeren();
+    // OK: the shown record is stored and the window waits for the next customer.
+    void speichernUndLeeren();
+    void anzeigen();
+    void kontrollenInRecord();
+    void navigieren(int op);
+    void programmDetail(bool neu);
+    void zuordnen();
+    void notizen(int was);
+    void juengsteNotiz();
+    void loeschen();
+    void statusZeigen();
+    std::unique_ptr<TProgramm> gewaehltesProgramm() const;
+    std::unique_ptr<TEigenverwaltung> fEV;
+    QByteArray fOrigEV;
+    QString fGeladen; // the account number shown
+};

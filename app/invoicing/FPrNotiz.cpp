@@ -1,0 +1,340 @@
+#include "app/invoicing/FPrNotiz.h"
+
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/forms/Application.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QDate>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <climits>
+
+namespace {
+
+constexpr int kNotizIdRolle = Qt::UserRole + 1;
+
+int32_t angemeldet() { return FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0; }
+
+QString notizDatum(TDateTime d) { return d.Value() == 0 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
+
+std::unique_ptr<TPrNotiz> notizLesen(int32_t id)
+{
+    auto n = std::make_unique<TPrNotiz>();
+    n->GetPB()->SetStatusFilter({4});
+    n->SetKeyID(id);
+    n->GetPB()->Curr();
+    return id != 0 && n->GetPB()->status() == 0 ? std::move(n) : nullptr;
+}
+
+QString kundeText(int32_t evID)
+{
+    TEigenverwaltung ev;
+    ev.GetPB()->SetStatusFilter({4});
+    ev.SetKeyID(evID);
+    ev.GetPB()->Curr();
+    if (ev.GetPB()->status() != 0)
+        return QString();
+    auto k = ev.KundeLesen();
+    if (!k)
+        return QString();
+    TBaseAdresse* a = k->LAdresse();
+    return k->LKtonr().trimmed() + QLatin1Char(' ') + (a ? a->LFirmenname_1().trimmed() : QString());
+}
+
+} // namespace
+
+namespace Eigenverwaltung {
+bool NotizSichtbar(const TPrNotiz& n, bool erledigte, TDateTime heute)
+{
+    if (n.fPrivat && n.fBenutzer_ID != angemeldet())
+        return false;
+    if (erledigte)
+        return n.fPrNotiz_Art == pnaErledigt;
+    if (n.fPrNotiz_Art == pnaErledigt)
+        return false;
+    return !(n.fPrNotiz_Art == pnaWiedervorlage && n.LVorlageDatum().Value() > heute.Value());
+}
+} // namespace Eigenverwaltung
+
+// ---------------------------------------------------------------- detail
+
+TfmPrNotizD::TfmPrNotizD(QWidget* owner) : TFormBaseDetail(owner), fNotiz(std::make_unique<TPrNotiz>())
+{
+    setObjectName(QStringLiteral("fmPrNotizD"));
+    setWindowTitle(QStringLiteral("Notiz"));
+    SetSaveCaption(windowTitle());
+    auto* v = new QVBoxLayout(this);
+    auto* f = new QFormLayout;
+    edBetreff = new QLineEdit(this);
+    edBetreff->setObjectName(QStringLiteral("edBetreff"));
+    edBetreff->setMaxLength(35);
+    auto* lb = new QLabel(QStringLiteral("Betreff:"), this);
+    lb->setBuddy(edBetreff);
+    f->addRow(lb, edBetreff);
+    auto* status = new QHBoxLayout;
+    rbOffen = new QRadioButton(QStringLiteral("Offen"), this);
+    rbOffen->setObjectName(QStringLiteral("rbOffen"));
+    rbWiedervorlage = new QRadioButton(QStringLiteral("Wiedervorlage:"), this);
+    rbWiedervorlage->setObjectName(QStringLiteral("rbWiedervorlage"));
+    edVorlageDatum = new QLineEdit(this);
+    edVorlageDatum->setObjectName(QStringLiteral("edVorlageDatum"));
+    rbErledigt = new QRadioButton(QStringLiteral("Erledigt"), this);
+    rbErledigt->setObjectName(QStringLiteral("rbErledigt"));
+    status->addWidget(rbOffen);
+    status->addWidget(rbWiedervorlage);
+    status->addWidget(edVorlageDatum);
+    status->addWidget(rbErledigt);
+    f->addRow(QString(), status);
+    // the resubmission date belongs to the resubmission alone
+    connect(rbWiedervorlage, &QRadioButton::toggled, edVorlageDatum, &QWidget::setEnabled);
+    cbPrivat = new QCheckBox(QStringLiteral("Privat"), this);
+    cbPrivat->setObjectName(QStringLiteral("cbPrivat"));
+    f->addRow(QString(), cbPrivat);
+    const auto anzeige = [this, f](const char* name, const QString& text) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        f->addRow(text, l);
+        return l;
+    };
+    lbAutor = anzeige("lbAutor", QStringLiteral("Autor:"));
+    lbKunde = anzeige("lbKunde", QStringLiteral("Für Kunde:"));
+    lbProgramm = anzeige("lbProgramm", QStringLiteral("Programm:"));
+    lbErstellt = anzeige("lbErstellt", QStringLiteral("Erstellt:"));
+    v->addLayout(f);
+    meText = new QPlainTextEdit(this);
+    meText->setObjectName(QStringLiteral("meText"));
+    v->addWidget(meText, 1);
+    auto* unten = new QHBoxLayout;
+    unten->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("nbOk"));
+    auto* ab = new QPushButton(QStringLiteral("Abbrechen"), this);
+    ab->setObjectName(QStringLiteral("nbAbbrechen"));
+    unten->addWidget(ok);
+    unten->addWidget(ab);
+    v->addLayout(unten);
+    ConnectGuarded(ok, &QPushButton::clicked, [this] { DoOk(); });
+    ConnectGuarded(ab, &QPushButton::clicked, [this] { DoCancel(); });
+    auto* speichern = new QAction(QStringLiteral("Speichern"), this);
+    speichern->setShortcut(Qt::Key_F12);
+    addAction(speichern);
+    ConnectGuarded(speichern, &QAction::triggered, [this] { DoOk(); });
+    activeControls->activeAtNew = edBetreff;
+    activeControls->activeAtChange = meText;
+    resize(520, 420);
+}
+
+void TfmPrNotizD::FuerProgramm(const TProgramm& programm)
+{
+    fProgramm = std::make_unique<TProgramm>();
+    fProgramm->Assign(const_cast<TProgramm*>(&programm));
+    fNotiz->ReInit();
+    fNotiz->fEigenverwaltung_ID = programm.fEigenverwaltung_ID;
+    fNotiz->fKategorie = programm.fKategorie;
+    fNotiz->fLfdNr = programm.fLfdNr;
+}
+
+void TfmPrNotizD::SetNotiz(const TPrNotiz& notiz)
+{
+    fNotiz->Assign(const_cast<TPrNotiz*>(&notiz));
+    TProgramm p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyAktuell(notiz.fEigenverwaltung_ID, notiz.fKategorie, notiz.fLfdNr, true);
+    p.GetPB()->Curr();
+    if (p.GetPB()->status() == 0) {
+        fProgramm = std::make_unique<TProgramm>();
+        fProgramm->Assign(&p);
+    }
+    // the caption tells when the note was changed last
+    QString titel = saveCaption();
+    const qsizetype pos = titel.indexOf(QStringLiteral(" [zuletzt geändert am: "));
+    if (pos >= 0)
+        titel.truncate(pos);
+    SetSaveCaption(titel + QStringLiteral(" [zuletzt geändert am: ") + notizDatum(notiz.LAenderungsDatum()) + QStringLiteral("]"));
+}
+
+void TfmPrNotizD::Load()
+{
+    edBetreff->setText(fNotiz->LBetreff().trimmed());
+    rbOffen->setChecked(fNotiz->fPrNotiz_Art == pnaOffen);
+    rbWiedervorlage->setChecked(fNotiz->fPrNotiz_Art == pnaWiedervorlage);
+    rbErledigt->setChecked(fNotiz->fPrNotiz_Art == pnaErledigt);
+    edVorlageDatum->setText(notizDatum(fNotiz->LVorlageDatum()));
+    edVorlageDatum->setEnabled(rbWiedervorlage->isChecked());
+    cbPrivat->setChecked(fNotiz->fPrivat);
+    const TSBenutzer* b = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
+    lbAutor->setText(fNotiz->fID == 0 && b ? b->LAnmeldename().trimmed() + QLatin1Char(' ') + b->LName().trimmed() : QString());
+    lbKunde->setText(kundeText(fNotiz->fEigenverwaltung_ID));
+    auto a = fProgramm ? fProgramm->Artikel() : nullptr;
+    lbProgramm->setText(a ? a->LBezeichnung().trimmed() + QLatin1Char(' ') + fProgramm->Version()
+                          : QStringLiteral("Fehler: Notiz ohne Programm!"));
+    lbErstellt->setText(notizDatum(fNotiz->fID ? fNotiz->LErstellDatum() : TDateTime::FromDate(QDate::currentDate())));
+    meText->setPlainText(EVText(fNotiz->LText()));
+}
+
+void TfmPrNotizD::Validate()
+{
+    if (meText->toPlainText().size() > 5110) {
+        SetActiveControl(meText);
+        throw EValidationViolation(QStringLiteral("Text ist leider zu lang!"));
+    }
+    TDateTime vorlage(0);
+    if (rbWiedervorlage->isChecked()) {
+        const QDate d = QDate::fromString(edVorlageDatum->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid()) {
+            SetActiveControl(edVorlageDatum);
+            throw EValidationViolation(QStringLiteral("Ungültiges Wiedervorlagedatum!"));
+        }
+        vorlage = TDateTime::FromDate(d);
+    }
+    fNotiz->SBetreff(edBetreff->text().trimmed());
+    fNotiz->fPrNotiz_Art = rbErledigt->isChecked() ? pnaErledigt : rbWiedervorlage->isChecked() ? pnaWiedervorlage : pnaOffen;
+    fNotiz->SVorlageDatum(vorlage);
+    fNotiz->fPrivat = cbPrivat->isChecked();
+    fNotiz->SText(meText->toPlainText());
+}
+
+void TfmPrNotizD::Save()
+{
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const TDateTime datum = TDateTime::FromDate(jetzt.date());
+    const TDateTime zeit(TDateTime::FromDateTime(jetzt).Value() - datum.Value());
+    RunInTransaction([&] {
+        if (fNotiz->fID == 0) {
+            fNotiz->fBenutzer_ID = angemeldet();
+            fNotiz->SErstellDatum(datum);
+            fNotiz->SErstellZeit(zeit);
+            fNotiz->SNotizDatum(datum);
+            fNotiz->SNotizZeit(zeit);
+            fNotiz->SAenderungsDatum(datum);
+            fNotiz->SAenderungsZeit(zeit);
+            fNotiz->GetPB()->Insert();
+            return;
+        }
+        auto gespeichert = notizLesen(fNotiz->fID);
+        if (!gespeichert)
+            throw EValidationViolation(fNotiz->LBetreff().trimmed() + QStringLiteral(" wurde bereits gelöscht."));
+        gespeichert->SBetreff(fNotiz->LBetreff());
+        gespeichert->fPrNotiz_Art = fNotiz->fPrNotiz_Art;
+        gespeichert->SVorlageDatum(fNotiz->LVorlageDatum());
+        gespeichert->fPrivat = fNotiz->fPrivat;
+        gespeichert->SText(fNotiz->LText());
+        gespeichert->SAenderungsDatum(datum);
+        gespeichert->SAenderungsZeit(zeit);
+        gespeichert->GetPB()->Update();
+        fNotiz->Assign(gespeichert.get());
+    });
+}
+
+// ---------------------------------------------------------------- list of a programme
+
+TfmPrNotizB::TfmPrNotizB(QWidget* owner, const TProgramm& programm, bool erledigte)
+    : TFormBase(owner), fProgramm(std::make_unique<TProgramm>()), fErledigte(erledigte)
+{
+    fProgramm->Assign(const_cast<TProgramm*>(&programm));
+    setObjectName(QStringLiteral("fmPrNotizB"));
+    auto a = fProgramm->Artikel();
+    setWindowTitle(QStringLiteral("Programm Notizen für Artikel \"%1\" des Produktkunden %2")
+                       .arg(a ? a->LBezeichnung().trimmed() : QString(), kundeText(fProgramm->fEigenverwaltung_ID)));
+    auto* v = new QVBoxLayout(this);
+    lvData = new QTreeWidget(this);
+    lvData->setObjectName(QStringLiteral("lvData"));
+    lvData->setRootIsDecorated(false);
+    lvData->setHeaderLabels({QStringLiteral("Erstellungsdatum"), QStringLiteral("Änderungsdatum/Zeit"), QStringLiteral("Betreff")});
+    lvData->setColumnWidth(2, 240);
+    v->addWidget(lvData, 1);
+    const auto aktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
+        auto* act = new QAction(text, this);
+        act->setObjectName(QString::fromLatin1(name));
+        act->setShortcut(taste);
+        act->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(act);
+        return act;
+    };
+    ConnectGuarded(aktion("miNeu", QStringLiteral("&Neu..."), QKeySequence(Qt::Key_Insert)), &QAction::triggered, [this] { neu(); });
+    ConnectGuarded(aktion("miAendern", QStringLiteral("&Ändern..."), QKeySequence(Qt::Key_Return)), &QAction::triggered, [this] { aendern(); });
+    ConnectGuarded(aktion("miLoeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete)), &QAction::triggered, [this] { loeschen(); });
+    ConnectGuarded(aktion("miSchliessen", QStringLiteral("&Schließen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
+                   [this] { SetModalResult(mrCancel); });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    resize(560, 320);
+    Aufbauen();
+}
+
+void TfmPrNotizB::Aufbauen()
+{
+    lvData->clear();
+    const TDateTime heute = TDateTime::FromDate(QDate::currentDate());
+    TPrNotiz n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyProgramm(fProgramm->fEigenverwaltung_ID, fProgramm->fKategorie, fProgramm->fLfdNr, TDateTime(2958465), TDateTime(0.99999), 0);
+    n.GetPB()->Get(9);
+    while (n.GetPB()->status() == 0 && n.fEigenverwaltung_ID == fProgramm->fEigenverwaltung_ID && n.fKategorie == fProgramm->fKategorie
+           && n.fLfdNr == fProgramm->fLfdNr) {
+        if (Eigenverwaltung::NotizSichtbar(n, fErledigte, heute)) {
+            const TDateTime geaendert(n.LAenderungsDatum().Value() + n.LAenderungsZeit().Value());
+            auto* z = new QTreeWidgetItem(lvData, {notizDatum(n.LErstellDatum()),
+                                                   geaendert.Value() == 0 ? QString()
+                                                                          : geaendert.ToDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                                                   n.LBetreff().trimmed()});
+            z->setData(0, kNotizIdRolle, int(n.fID));
+        }
+        n.GetPB()->Next();
+    }
+    if (lvData->topLevelItemCount() > 0)
+        lvData->setCurrentItem(lvData->topLevelItem(0));
+}
+
+void TfmPrNotizB::neu()
+{
+    TfmPrNotizD d(this);
+    d.FuerProgramm(*fProgramm);
+    d.ShowData(dmNewAndGoBack);
+    Aufbauen();
+}
+
+void TfmPrNotizB::aendern()
+{
+    QTreeWidgetItem* z = lvData->currentItem();
+    auto n = z ? notizLesen(z->data(0, kNotizIdRolle).toInt()) : nullptr;
+    if (!n)
+        return;
+    TfmPrNotizD d(this);
+    d.SetNotiz(*n);
+    d.ShowData(dmChange);
+    Aufbauen();
+}
+
+void TfmPrNotizB::loeschen()
+{
+    QTreeWidgetItem* z = lvData->currentItem();
+    if (!z)
+        return;
+    const int32_t id = z->data(0, kNotizIdRolle).toInt();
+    RunInTransaction([&] {
+        auto n = notizLesen(id);
+        if (!n)
+            throw EValidationViolation(z->text(2) + QStringLiteral(" wurde bereits gelöscht."));
+        // only the internal administrator deletes; every other user closes the note
+        if (InternerAdmin) {
+            n->GetPB()->Remove();
+        } else {
+            n->fPrNotiz_Art = pnaErledigt;
+            n->GetPB()->Update();
+        }
+    });
+    Aufbauen();
+}

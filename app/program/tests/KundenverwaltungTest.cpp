@@ -1,0 +1,688 @@
+// The in-house customer administration in the shipped program, in an installation that runs it:
+// the tree of programme parts from "&Eigenverwaltung > &Programmteile..." kept with its keys
+// (new, change, move, delete with and without the descendants, a part a note uses kept), and
+// the programmes of all customers from "&Alle Programme...", current versions first.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/invoicing/EigenverwaltungDaten.h"
+#include "app/invoicing/FEigenverwaltungB.h"
+#include "app/invoicing/FPrArtikel.h"
+#include "app/invoicing/FPrNotiz.h"
+#include "app/masterdata/FBaseStamm.h"
+#include "app/services/FProtokollD.h"
+#include "app/invoicing/FProgrammteil.h"
+#include "datamodel/records/DMandantKlKunde.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+using namespace erstermonat;
+
+class Kundenverwaltung : public ErsterTag {
+protected:
+    // The parts as stored, each as "parent>name@sort", in key-3 order from the root down.
+    static QStringList gespeicherteTeile()
+    {
+        QStringList zeilen;
+        std::function<void(int32_t, const QString&)> ab = [&](int32_t id, const QString& pfad) {
+            for (const auto& k : Programmteile::Kinder(id)) {
+                const QString name = pfad + QLatin1Char('>') + k->LBezeichnung().trimmed();
+                zeilen << name + QStringLiteral("@%1").arg(k->fSortierung);
+                ab(k->fID, name);
+            }
+        };
+        TProgrammteil root;
+        root.GetPB()->SetStatusFilter({4, 9});
+        root.SetKeyVorgaenger_Sortiert(0, 0, 0);
+        root.GetPB()->Get(9);
+        int roots = 0;
+        while (root.GetPB()->status() == 0 && root.fVorgaenger_ID == 0) {
+            ++roots;
+            zeilen << root.LMatchcode().trimmed() + QLatin1Char('/') + root.LBezeichnung().trimmed();
+            ab(root.fID, root.LBezeichnung().trimmed());
+            root.GetPB()->Next();
+        }
+        return zeilen;
+    }
+    static QStringList baum(QTreeWidget* tv)
+    {
+        QStringList zeilen;
+        std::function<void(QTreeWidgetItem*, int)> ab = [&](QTreeWidgetItem* k, int tiefe) {
+            zeilen << QString(tiefe * 2, QLatin1Char(' ')) + k->text(0);
+            for (int i = 0; i < k->childCount(); ++i)
+                ab(k->child(i), tiefe + 1);
+        };
+        for (int i = 0; i < tv->topLevelItemCount(); ++i)
+            ab(tv->topLevelItem(i), 0);
+        return zeilen;
+    }
+    static void waehle(QTreeWidget* tv, const QString& text)
+    {
+        const QList<QTreeWidgetItem*> t = tv->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(t.size(), 1) << text.toStdString();
+        tv->setCurrentItem(t.first());
+        setzeFokus(tv);
+    }
+    // Ins on the selected part: the detail "Gruppe" takes match code and description.
+    void neuerTeil(QTreeWidget* tv, const QString& unter, const QString& matchcode, const QString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(waehle(tv, unter));
+        ui.services.ExpectModal(QStringLiteral("fmProgrammteilD"), [&](TFormBase* f) {
+            auto* d = qobject_cast<TfmProgrammteilD*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->windowTitle().startsWith(QStringLiteral("Gruppe"))) << d->windowTitle().toStdString();
+            aktiv(d);
+            EXPECT_EQ(fokus(), d->edMatchcode) << "a new part starts at its match code";
+            tippe(matchcode);
+            EXPECT_EQ(fokus(), d->edBezeichnung);
+            tippe(name, false);
+            taste(Qt::Key_F12);
+        });
+        taste(Qt::Key_Insert);
+        EXPECT_EQ(ui.services.Pending(), 0) << "Ins opened no detail";
+    }
+    // Starts in the installation's in-house mode; the internal switches are reset afterwards.
+    int imHausStarten(const std::function<void(TfmMainFibu&)>& weiter)
+    {
+        mandantAngelegt();
+        if (testing::Test::HasFatalFailure())
+            return -1;
+        wiederAnmeldenErwarten();
+        if (const int rc = serviceModusEinschalten(true); rc != 0)
+            return rc;
+        wiederAnmeldenErwarten();
+        return starten(weiter);
+    }
+};
+
+TEST_F(Kundenverwaltung, TheTreeOfProgrammePartsIsKeptWithItsKeys)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const int rc = imHausStarten([&](TfmMainFibu& main) {
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miProgrammteile"));
+        TfmProgrammteilTree* f = TfmProgrammteilTree::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Gruppen"));
+        QTreeWidget* tv = f->tvGruppe;
+        EXPECT_EQ(baum(tv), QStringList {QStringLiteral("Alle")});
+        EXPECT_EQ(gespeicherteTeile(), QStringList {QStringLiteral("ALLE/Alle")}) << "exactly one root, created on first showing";
+
+        ASSERT_NO_FATAL_FAILURE(neuerTeil(tv, QStringLiteral("Alle"), QStringLiteral("fibu"), QStringLiteral("Finanzbuchhaltung")));
+        ASSERT_NO_FATAL_FAILURE(neuerTeil(tv, QStringLiteral("Alle"), QStringLiteral("lohn"), QStringLiteral("Lohn")));
+        ASSERT_NO_FATAL_FAILURE(neuerTeil(tv, QStringLiteral("Finanzbuchhaltung"), QStringLiteral("op"), QStringLiteral("Offene Posten")));
+        ASSERT_NO_FATAL_FAILURE(neuerTeil(tv, QStringLiteral("Offene Posten"), QStringLiteral("mahn"), QStringLiteral("Mahnwesen")));
+        ASSERT_NO_FATAL_FAILURE(neuerTeil(tv, QStringLiteral("Finanzbuchhaltung"), QStringLiteral("uva"), QStringLiteral("UVA")));
+        EXPECT_EQ(gespeicherteTeile(), (QStringList {"ALLE/Alle", "Alle>Finanzbuchhaltung@1", "Alle>Finanzbuchhaltung>Offene Posten@1",
+                                                     "Alle>Finanzbuchhaltung>Offene Posten>Mahnwesen@1",
+                                                     "Alle>Finanzbuchhaltung>UVA@2", "Alle>Lohn@2"}));
+        TProgrammteil fibu;
+        fibu.SetKeyMatchcode(QStringLiteral("FIBU"), 0);
+        fibu.GetPB()->SetStatusFilter({4, 9});
+        fibu.GetPB()->Get(9);
+        EXPECT_EQ(fibu.LMatchcode().trimmed(), QStringLiteral("FIBU")) << "the match code is kept in upper case";
+
+        // Enter changes the description; the node follows
+        ASSERT_NO_FATAL_FAILURE(waehle(tv, QStringLiteral("Lohn")));
+        ui.services.ExpectModal(QStringLiteral("fmProgrammteilD"), [&](TFormBase* d) {
+            auto* g = qobject_cast<TfmProgrammteilD*>(d);
+            aktiv(g);
+            EXPECT_EQ(fokus(), g->edBezeichnung) << "a changed part starts at its description";
+            tippe(QStringLiteral("Lohnverrechnung"), false);
+            taste(Qt::Key_F12);
+        });
+        taste(Qt::Key_Return);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(tv->currentItem()->text(0), QStringLiteral("Lohnverrechnung"));
+
+        // Ctrl+O moves "UVA" before "Offene Posten"; at the top it stays
+        ASSERT_NO_FATAL_FAILURE(waehle(tv, QStringLiteral("UVA")));
+        taste(Qt::Key_O, Qt::ControlModifier);
+        taste(Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(tv->currentItem()->text(0), QStringLiteral("UVA"));
+        EXPECT_EQ(baum(tv), (QStringList {"Alle", "  Finanzbuchhaltung", "    UVA", "    Offene Posten", "      Mahnwesen",
+                                          "  Lohnverrechnung"}));
+        EXPECT_EQ(gespeicherteTeile().mid(2, 2), (QStringList {"Alle>Finanzbuchhaltung>UVA@1", "Alle>Finanzbuchhaltung>Offene Posten@2"}));
+        setzeFokus(tv);
+        taste(Qt::Key_U, Qt::ControlModifier);
+        EXPECT_EQ(gespeicherteTeile().mid(2, 1), QStringList {"Alle>Finanzbuchhaltung>Offene Posten@1"});
+
+        // Ctrl+Z and Ctrl+A collapse and expand the whole branch
+        ASSERT_NO_FATAL_FAILURE(waehle(tv, QStringLiteral("Finanzbuchhaltung")));
+        taste(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(tv->currentItem()->isExpanded());
+        taste(Qt::Key_A, Qt::ControlModifier);
+        QTreeWidgetItem* op = tv->findItems(QStringLiteral("Offene Posten"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_NE(op, nullptr);
+        EXPECT_TRUE(tv->currentItem()->isExpanded() && op->isExpanded());
+
+        // a part a note refers to is kept, and so is the branch above it
+        TPrNotiz notiz;
+        notiz.ReInit();
+        {
+            TProgrammteil mahn;
+            mahn.SetKeyMatchcode(QStringLiteral("MAHN"), 0);
+            mahn.GetPB()->SetStatusFilter({4, 9});
+            mahn.GetPB()->Get(9);
+            ASSERT_EQ(mahn.LMatchcode().trimmed(), QStringLiteral("MAHN"));
+            notiz.fProgrammteil_ID = mahn.fID;
+            notiz.SBetreff(QStringLiteral("Mahnstufe 4"));
+            BeginTransaction();
+            notiz.GetPB()->Insert();
+            EndTransaction();
+        }
+        ASSERT_NO_FATAL_FAILURE(waehle(tv, QStringLiteral("Offene Posten")));
+        ui.services.ExpectMessage(QStringLiteral("wird von einer Notiz verwendet"), mrOk);
+        taste(Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the refusal was not shown";
+        EXPECT_EQ(gespeicherteTeile().size(), 6) << "nothing of the branch is deleted";
+
+        // without the note Shift+Del takes the whole branch
+        BeginTransaction();
+        notiz.GetPB()->Remove();
+        EndTransaction();
+        ASSERT_NO_FATAL_FAILURE(waehle(tv, QStringLiteral("Offene Posten")));
+        taste(Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(gespeicherteTeile(), (QStringList {"ALLE/Alle", "Alle>Finanzbuchhaltung@1", "Alle>Finanzbuchhaltung>UVA@2",
+                                                     "Alle>Lohnverrechnung@2"}));
+        // Del takes the part alone: its children move up in its place
+        ASSERT_NO_FATAL_FAILURE(waehle(tv, QStringLiteral("Finanzbuchhaltung")));
+        taste(Qt::Key_Delete);
+        EXPECT_EQ(gespeicherteTeile(), (QStringList {"ALLE/Alle", "Alle>Lohnverrechnung@2", "Alle>UVA@3"}));
+        EXPECT_EQ(baum(tv), (QStringList {"Alle", "  Lohnverrechnung", "  UVA"}));
+
+        // the menu brings the open window to the front instead of a second one
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miProgrammteile"));
+        EXPECT_EQ(TfmProgrammteilTree::Offen(), f);
+        f->close();
+        QApplication::processEvents();
+        EXPECT_EQ(TfmProgrammteilTree::Offen(), nullptr);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// A client whose lowest part has a parent (damaged data) gets a root of its own.
+TEST_F(Kundenverwaltung, APartsTableWithoutRootGetsOne)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const int rc = imHausStarten([&](TfmMainFibu& main) {
+        TProgrammteil waise;
+        waise.ReInit();
+        waise.SMatchcode(QStringLiteral("WAISE"));
+        waise.SBezeichnung(QStringLiteral("Waise"));
+        waise.fVorgaenger_ID = 4711;
+        waise.fSortierung = 1;
+        BeginTransaction();
+        waise.GetPB()->Insert();
+        EndTransaction();
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miProgrammteile"));
+        TfmProgrammteilTree* f = TfmProgrammteilTree::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(baum(f->tvGruppe), QStringList {QStringLiteral("Alle")});
+        EXPECT_EQ(gespeicherteTeile(), QStringList {QStringLiteral("ALLE/Alle")});
+        f->close();
+        // a second showing finds the root and makes no other
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miProgrammteile"));
+        EXPECT_EQ(gespeicherteTeile(), QStringList {QStringLiteral("ALLE/Alle")});
+        TfmProgrammteilTree::Offen()->close();
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// ---------------------------------------------------------------- the customer administration
+
+class EigeneKunden : public ErsterMonat {
+protected:
+    // Ins in the list of "&Artikel ...": the article detail takes what a user types, F12 stores.
+    void artikel(TfmMainFibu& main, TfmEigenverwaltungB* f, const char* nummer, const char* name, const char* kategorie,
+                 const char* preis, const char* gruppe = nullptr)
+    {
+        aktiv(f);
+        // Alt+A belongs to the main menu's "&Auswertungen"; the button is clicked
+        QTest::mouseClick(f->nbArtikel, Qt::LeftButton);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* b = sub ? qobject_cast<TfmPrArtikelB*>(sub->widget()) : nullptr;
+        ASSERT_NE(b, nullptr) << "\"&Artikel ...\" opened no article list";
+        EXPECT_EQ(b->windowTitle(), QStringLiteral("Programmartikel"));
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        auto* d = qobject_cast<TfmPrArtikelD*>(b->detailForm());
+        ASSERT_NE(d, nullptr);
+        const std::pair<const char*, const char*> felder[] = {
+            {"ArtikelNummer", nummer}, {"Bezeichnung", name}, {"Kategorie", kategorie}, {"Preis", preis}};
+        for (const auto& [feld, text] : felder) {
+            setzeFokus(d->Feld(feld));
+            tippe(QString::fromUtf8(text));
+        }
+        if (gruppe) {
+            setzeFokus(d->edGruppe->edit);
+            tippe(QString::fromLatin1(gruppe));
+        }
+        taste(Qt::Key_F12);
+        d->nbCancel->click();
+        QApplication::processEvents();
+        b->close();
+        QApplication::processEvents();
+        aktiv(f);
+    }
+    static int32_t adresseVon(const QString& ktonr)
+    {
+        TKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(ktonr);
+        k.GetPB()->Curr();
+        EXPECT_EQ(k.GetPB()->status(), 0) << ktonr.toStdString();
+        return k.fAdresse_ID;
+    }
+    // Every version of the customer's programmes as "category/running number version active".
+    static QStringList versionen(int32_t kundeAdresse)
+    {
+        QStringList v;
+        TEigenverwaltung ev;
+        if (!ev.LesenFuerKunde(kundeAdresse))
+            return v;
+        TProgramm p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyCode(ev.fID, 0, 0, TDateTime(2958465), INT32_MAX);
+        p.GetPB()->Get(9);
+        while (p.GetPB()->status() == 0 && p.fEigenverwaltung_ID == ev.fID) {
+            v << QStringLiteral("%1/%2 %3%4").arg(p.fKategorie).arg(p.fLfdNr).arg(p.Version(), p.fAktiv ? QStringLiteral(" aktiv") : QString());
+            p.GetPB()->Next();
+        }
+        return v;
+    }
+    static bool hatEV(int32_t kundeAdresse)
+    {
+        TEigenverwaltung ev;
+        return ev.LesenFuerKunde(kundeAdresse);
+    }
+    // Ctrl+Ins or Ctrl+Enter in the window: the programme detail takes what a user types.
+    void programm(TfmEigenverwaltungB* f, bool neu, const QString& artikelNr, const QString& version, const QString& benutzer,
+                  int wartung, const QString& preis)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmProgrammD"), [&](TFormBase* d) {
+            auto* p = qobject_cast<TfmProgrammD*>(d);
+            ASSERT_NE(p, nullptr);
+            aktiv(p);
+            EXPECT_TRUE(p->windowTitle().contains(QStringLiteral(" für "))) << p->windowTitle().toStdString();
+            if (neu) {
+                setzeFokus(p->edArtikel);
+                tippe(artikelNr);
+            }
+            setzeFokus(p->edVersion);
+            tippe(version);
+            setzeFokus(p->edBenutzer);
+            tippe(benutzer);
+            setzeFokus(p->cbWartung);
+            taste(Qt::Key_Home);
+            for (int i = 0; i < wartung; ++i)
+                taste(Qt::Key_Down);
+            setzeFokus(p->edPreis);
+            tippe(preis);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(neu ? Qt::Key_Insert : Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no programme detail";
+    }
+    static QStringList zeile(TfmEigenverwaltungB* f, int i)
+    {
+        QStringList t;
+        QTreeWidgetItem* z = f->lvData->topLevelItem(i);
+        if (z)
+            for (int c = 0; c < f->lvData->columnCount(); ++c)
+                t << z->text(c);
+        return t;
+    }
+    void kundeWaehlen(TfmEigenverwaltungB* f, const QString& ktonr)
+    {
+        setzeFokus(f->edKunde);
+        tippe(ktonr);
+    }
+};
+
+TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCustomer)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(true), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        const int32_t huberAdr = adresseVon(huber), maierAdr = adresseVon(maier);
+
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        TPrArtikel lohn;
+        lohn.GetPB()->SetStatusFilter({4});
+        lohn.SetKeyArtikelNummer(QStringLiteral("LOHN"));
+        lohn.GetPB()->Curr();
+        ASSERT_EQ(lohn.GetPB()->status(), 0) << "the article list stored no article";
+        EXPECT_EQ(lohn.fKategorie, 4);
+        EXPECT_EQ(Currency(lohn.fPreis), Currency::FromString(QStringLiteral("300.50")));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        EXPECT_EQ(f->nbSchliessen->text(), QStringLiteral("&Schließen"));
+
+        // a customer without administration record: "Neu"; Esc discards it without a trace
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        EXPECT_EQ(f->nbSchliessen->text(), QStringLiteral("Abbrechen"));
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_TRUE(f->pnKeineWartung->isVisible());
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("kein Programm"));
+        EXPECT_EQ(fokus(), f->meText);
+        tippe(QStringLiteral("verworfen"), false);
+        taste(Qt::Key_Escape);
+        EXPECT_FALSE(hatEV(huberAdr)) << "Abbrechen stores nothing";
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+
+        // the new programme stores the new record first, then gets running number 1
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        setzeFokus(f->cbDownloadSperre);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, kein Programm"));
+        taste(Qt::Key_Space);
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        EXPECT_TRUE(hatEV(huberAdr));
+        EXPECT_EQ(versionen(huberAdr), QStringList {QStringLiteral("0/1 5.1.0.12 aktiv")});
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        const QStringList z = zeile(f, 0);
+        EXPECT_EQ(z.mid(0, 4), (QStringList {"Finanzbuchhaltung", "5.1.0.12", QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), "3"}));
+        EXPECT_EQ(z.mid(9, 3), (QStringList {"J", "N", qktest::Betrag(Currency::FromString(QStringLiteral("480.00")))}));
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("OK")) << "update and support on the accounting";
+
+        // a new version keeps the old one as history; a payroll programme without maintenance
+        ASSERT_NO_FATAL_FAILURE(programm(f, false, QString(), QStringLiteral("5.2.0.1"), QStringLiteral("3"), 1, QStringLiteral("480,00")));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0"), QStringLiteral("1"), 0, QStringLiteral("300,50")));
+        EXPECT_EQ(versionen(huberAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12", "4/1 2.0.0.0 aktiv"}));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 2) << "the list shows the current versions only";
+        EXPECT_EQ(zeile(f, 0).mid(0, 2), (QStringList {"Finanzbuchhaltung", "5.2.0.1"}));
+        EXPECT_EQ(zeile(f, 1).mid(0, 2), (QStringList {"Lohnverrechnung", "2.0.0.0"}));
+
+        // two notes on the accounting programme: "N" shows "m"; Del in its list deletes one
+        // (the internal administrator's right), leaving "J"
+        for (const char* betreff : {"Mahnlauf prüfen", "Lizenz verlängern"}) {
+            f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+            ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+                auto* n = qobject_cast<TfmPrNotizD*>(d);
+                ASSERT_NE(n, nullptr);
+                aktiv(n);
+                EXPECT_EQ(fokus(), n->edBetreff) << "a new note starts at its subject";
+                EXPECT_EQ(n->lbKunde->text(), huber + QStringLiteral(" Huber KG"));
+                EXPECT_EQ(n->lbProgramm->text(), QStringLiteral("Finanzbuchhaltung 5.2.0.1"));
+                tippe(QString::fromUtf8(betreff));
+                taste(Qt::Key_F12);
+            });
+            setzeFokus(f->lvData);
+            taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+            EXPECT_EQ(ui.services.Pending(), 0);
+        }
+        EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("m"));
+        EXPECT_EQ(zeile(f, 1).value(14), QString()) << "the payroll programme has no notes";
+        QString verbleibend;
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizB"), [&](TFormBase* d) {
+            auto* b = qobject_cast<TfmPrNotizB*>(d);
+            ASSERT_NE(b, nullptr);
+            aktiv(b);
+            ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
+            // newest first; two notes of the same second stand in the order they were made
+            EXPECT_EQ(QSet<QString>({b->lvData->topLevelItem(0)->text(2), b->lvData->topLevelItem(1)->text(2)}),
+                      QSet<QString>({QStringLiteral("Mahnlauf prüfen"), QStringLiteral("Lizenz verlängern")}));
+            setzeFokus(b->lvData);
+            taste(Qt::Key_Delete);
+            ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+            verbleibend = b->lvData->topLevelItem(0)->text(2);
+            taste(Qt::Key_Escape);
+        });
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J"));
+        // Ctrl+J opens the customer's open note changed last; marked done, the programme has none
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            EXPECT_EQ(n->edBetreff->text(), verbleibend);
+            EXPECT_TRUE(n->windowTitle().contains(QStringLiteral(" [zuletzt geändert am: ")));
+            EXPECT_EQ(fokus(), n->meText) << "a changed note starts at its text";
+            setzeFokus(n->rbErledigt);
+            taste(Qt::Key_Space);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(zeile(f, 0).value(14), QString());
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizB"), [&](TFormBase* d) {
+            auto* b = qobject_cast<TfmPrNotizB*>(d);
+            aktiv(b);
+            EXPECT_EQ(b->lvData->topLevelItemCount(), 1) << "the done note in the list of done notes";
+            setzeFokus(b->lvData);
+            taste(Qt::Key_Escape);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        // the overview of all programmes lists the current versions on its default key
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miAlleProgramme"));
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* alle = sub ? qobject_cast<TfmProgrammSelectB*>(sub->widget()) : nullptr;
+        ASSERT_NE(alle, nullptr);
+        EXPECT_EQ(alle->windowTitle(), QStringLiteral("Programm-History"));
+        ASSERT_EQ(alle->lvData->topLevelItemCount(), 2);
+        EXPECT_EQ(alle->lvData->topLevelItem(0)->text(1), QStringLiteral("5.2.0.1"));
+        EXPECT_EQ(alle->lvData->topLevelItem(0)->text(13), QStringLiteral("-")) << "no programme text";
+        EXPECT_EQ(alle->lvData->topLevelItem(0)->text(14), QStringLiteral("J"));
+        listeSchliessen(alle);
+        aktiv(f);
+
+        // the accounting programme moves to Maier with both versions; Huber keeps the payroll
+        // programme, so neither its record nor the customer can go
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmEVKundenAuswahl"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmEVKundenAuswahl*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            EXPECT_TRUE(a->cbAltenKundenLoeschen->isChecked());
+            setzeFokus(a->edKunde);
+            taste(Qt::Key_F12);
+            EXPECT_EQ(a->ModalResult(), mrNone) << "an empty customer keeps the dialog open";
+            tippe(maier);
+            taste(Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Kunde auswählen!"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("miProgeinemKundenzuordnenClick "), mrOk);
+        f->miZuordnen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(versionen(maierAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12"}));
+        EXPECT_EQ(versionen(huberAdr), QStringList {QStringLiteral("4/1 2.0.0.0 aktiv")});
+        EXPECT_EQ(adresseVon(huber), huberAdr) << "the old customer stays";
+        EXPECT_EQ(f->edKunde->text(), maier) << "the new customer is shown";
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        EXPECT_EQ(zeile(f, 0).mid(0, 2), (QStringList {"Finanzbuchhaltung", "5.2.0.1"}));
+        EXPECT_EQ(zeile(f, 0).value(14), QString()) << "the done note moved with the programme";
+
+        // moving the payroll programme too empties the old customer's record: the record goes, and
+        // the customer, who has no postings, with it
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmEVKundenAuswahl"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmEVKundenAuswahl*>(d);
+            aktiv(a);
+            setzeFokus(a->edKunde);
+            tippe(maier);
+            taste(Qt::Key_F12);
+        });
+        f->miZuordnen->trigger();
+        EXPECT_EQ(versionen(maierAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12", "4/1 2.0.0.0 aktiv"}));
+        EXPECT_FALSE(hatEV(huberAdr)) << "the emptied record is deleted";
+        TKunde weg;
+        weg.GetPB()->SetStatusFilter({4});
+        weg.SetKeyKtonr(huber);
+        weg.GetPB()->Curr();
+        EXPECT_EQ(weg.GetPB()->status(), 4) << "the old customer without postings is deleted as well";
+
+        // F12 stores the free text and leaves the window waiting for the next customer
+        EXPECT_EQ(f->edKunde->text(), maier);
+        setzeFokus(f->meText);
+        tippe(QStringLiteral("Wartung bis 2027"), false);
+        taste(Qt::Key_F12);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+        TEigenverwaltung gespeichert;
+        ASSERT_TRUE(gespeichert.LesenFuerKunde(maierAdr));
+        EXPECT_EQ(EVText(gespeichert.LText()), QStringLiteral("Wartung bis 2027"));
+        // Ctrl+Home shows the first customer in match-code order; beyond the last one the way on closes
+        setzeFokus(f->lvData);
+        taste(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(f->edKunde->text(), maier);
+        EXPECT_FALSE(f->sbPrev->isEnabled());
+        setzeFokus(f->lvData);
+        taste(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(f->edKunde->text(), maier) << "no customer after the last";
+        EXPECT_FALSE(f->sbNext->isEnabled());
+        EXPECT_TRUE(f->sbPrev->isEnabled());
+        f->close();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A file names programmes by customer, article and running number; each gets a new current
+// version with its group's numbers, the old one stays as history, and what went wrong is the
+// protocol of the run.
+TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(true), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        const int32_t huberAdr = adresseVon(huber);
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        // the group of the release: "&Gruppe ..." with its version numbers
+        QTest::mouseClick(f->nbGruppe, Qt::LeftButton);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* gb = sub ? qobject_cast<TfmPrGruppeB*>(sub->widget()) : nullptr;
+        ASSERT_NE(gb, nullptr);
+        setzeFokus(gb->lvData);
+        taste(Qt::Key_Insert);
+        auto* gd = qobject_cast<TfmPrGruppeD*>(gb->detailForm());
+        ASSERT_NE(gd, nullptr);
+        const std::pair<const char*, const char*> gfelder[] = {{"Code", "FB"}, {"Bezeichnung", "Finanzbuchhaltung"}, {"HauptVersionsNr", "6"},
+                                                               {"UnterVersionsNr", "0"}, {"ReleaseNr", "2"}, {"BuildNr", "7"}};
+        for (const auto& [feld, text] : gfelder) {
+            setzeFokus(gd->Feld(feld));
+            tippe(QString::fromLatin1(text));
+        }
+        taste(Qt::Key_F12);
+        gd->nbCancel->click();
+        QApplication::processEvents();
+        gb->close();
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00", "FB"));
+        TPrArtikel fibu;
+        fibu.GetPB()->SetStatusFilter({4});
+        fibu.SetKeyArtikelNummer(QStringLiteral("FIBU"));
+        fibu.GetPB()->Curr();
+        ASSERT_EQ(fibu.GetPB()->status(), 0);
+        EXPECT_NE(fibu.fPrGruppe_ID, 0) << "the article keeps its group";
+
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1"), QStringLiteral("2"), 1, QStringLiteral("480")));
+        // Maier has an administration record without programmes
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, maier));
+        setzeFokus(f->meText);
+        tippe(QStringLiteral("ohne Programm"), false);
+        taste(Qt::Key_F12);
+
+        const QString datei = tmp.file(QStringLiteral("versionen/import.txt"));
+        QDir().mkpath(QFileInfo(datei).absolutePath());
+        {
+            QFile out(datei);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(("\"" + huber.toUtf8() + "\"\t\"FIBU\"\t\"1\"\r\n" + huber.toUtf8() + " FIBU 1\r\n999999,FIBU,1\r\n" + maier.toUtf8()
+                       + ",FIBU,1\r\n" + huber.toUtf8() + ",LOHN,1\r\n\r\n"));
+        }
+        // a release date after today: the new versions stand before the old one
+        const QDate versionsDatum = QDate::currentDate().addDays(30);
+        ui.services.ExpectModal(QStringLiteral("fmAutoVersionD"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmAutoVersionD*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            EXPECT_EQ(a->edDatum->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            setzeFokus(a->edFileName);
+            tippe(datei);
+            // an empty date is refused
+            setzeFokus(a->edDatum);
+            tippe(QString(), false);
+            taste(Qt::Key_F12);
+            tippe(versionsDatum.toString(QStringLiteral("dd.MM.yyyy")), false);
+            taste(Qt::Key_F12);
+            QTest::mouseClick(a->findChild<QPushButton*>(QStringLiteral("nbSchliessen")), Qt::LeftButton);
+        });
+        ui.services.ExpectMessage(QStringLiteral("Datum darf nicht leer sein!"), mrOk);
+        QStringList protokoll;
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* d) {
+            auto* p = qobject_cast<TfmProtokollD*>(d);
+            ASSERT_NE(p, nullptr);
+            protokoll << p->edAnz->text();
+            p->SetModalResult(mrOk);
+        });
+        f->miAutoVersion->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(protokoll, QStringList {QStringLiteral("5")})
+            << "unknown customer, no programmes and no match twice, and the count; the successes are no protocol lines";
+        // two lines for the same programme give it two new versions in turn
+        EXPECT_EQ(versionen(huberAdr), (QStringList {"0/1 6.0.2.7 aktiv", "0/1 6.0.2.7", "0/1 5.1.0.0"}));
+        TProgramm neu;
+        neu.GetPB()->SetStatusFilter({4, 9});
+        TEigenverwaltung ev;
+        ASSERT_TRUE(ev.LesenFuerKunde(huberAdr));
+        neu.SetKeyAktuell(ev.fID, 0, 1, true);
+        neu.GetPB()->Curr();
+        ASSERT_EQ(neu.GetPB()->status(), 0);
+        EXPECT_EQ(neu.LVersionsDatum().ToDate(), versionsDatum);
+        EXPECT_EQ(neu.fBenutzeranzahl, 2) << "the copy keeps the programme's other values";
+        f->close();
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
+                         [](const testing::TestParamInfo<TMonat>& i) { return std::string(i.param.nation); });
+
+} // namespace
