@@ -1,5 +1,6 @@
 #include "plugins/prolat/ProlatRecorder.h"
 
+#include "plugins/prolat/FProlatFuerDatensatzB.h"
 #include "plugins/prolat/core/DProlat.h"
 
 #include "datamodel/layouts/DProlatBase.h"
@@ -168,8 +169,7 @@ void TProlatRecorder::LoadConfiguration(int32_t benutzerID)
             ti.ID = t.fID;
             ti.Stufe = int(t.LStufe_Nr());
             ti.InfoFormel = t.LInfoFormel().trimmed();
-            TIndex* primaer = table->GetIndexByNo(0);
-            ti.MitPK = primaer && primaer->GetSegmentCount() == 1 && primaer->GetSegment(0)->fField->fSize == 4;
+            ti.MitPK = TfmProlatHistorieB::HatEinfachenSchluessel(table);
             TBaseFeldebene fe;
             fe.GetPB()->SetStatusFilter({4, 9});
             fe.SetKeyTabelle(t.fID, QString(), QString());
@@ -201,13 +201,13 @@ void TProlatRecorder::ResetTransaction()
 void TProlatRecorder::Notification(TDBChangeOp op, TRecord* rec)
 {
     // The change log's own rows and reads are neither counted nor logged.
-    if (!FEnabled || FOwn || !rec)
+    // The analysis and its cleanup write the log's tables outside the recorder: skipped too.
+    if (!FEnabled || FOwn || !rec || rec->GetDictionary() == dbProlat)
         return;
     TBaseTransaktion& t = *FAktiveTransaktion;
     switch (op) {
     case coGet:
-        if (rec->GetDictionary() != dbProlat)
-            ++t.fAnz_Lesen;
+        ++t.fAnz_Lesen;
         return;
     case coInsert:
         ++t.fAnz_Einfuegen;

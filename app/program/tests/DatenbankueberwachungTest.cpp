@@ -5,6 +5,7 @@
 // in the same engine transaction as the change itself: a process killed before or during the
 // commit leaves both the change and its log rows, or neither.
 
+#include "app/masterdata/FNation.h"
 #include "app/masterdata/FSystemeinstellungD.h"
 #include "app/program/Datenbankueberwachung.h"
 #include "app/program/tests/ProgrammFixture.h"
@@ -16,7 +17,9 @@
 #include "plugins/env/PluginEnv.h"
 #include "plugins/prolat/core/DProlat.h"
 
+#include "base/controls/FCustBrowse.h"
 #include "base/records/MkDBAPIW.h"
+#include "base/values/SysFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -395,6 +398,267 @@ TEST_F(Datenbankueberwachung, AtTheFieldLevelOnlyTheListedFieldsAreLogged)
     ASSERT_EQ(log.saetze[2].felder.size(), 1u);
     EXPECT_EQ(log.saetze[2].felder[0][0], QStringLiteral("Testland"));
     EXPECT_EQ(log.saetze[2].felder[0][1], QString());
+}
+
+QStringList spalten(TFormCustomBrowse* b)
+{
+    QStringList s;
+    for (int c = 0; c < b->lvData->columnCount(); ++c)
+        s << b->lvData->headerItem()->text(c);
+    // The filler column behind the last one has no caption.
+    while (!s.isEmpty() && s.last().isEmpty())
+        s.removeLast();
+    return s;
+}
+
+// The rows of a list window as the user reads them, one text per column.
+QList<QStringList> listenZeilen(TFormCustomBrowse* b)
+{
+    QList<QStringList> zeilen;
+    const qsizetype n = spalten(b).size();
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i) {
+        QStringList z;
+        for (int c = 0; c < n; ++c)
+            z << b->lvData->topLevelItem(i)->text(c).trimmed();
+        zeilen << z;
+    }
+    return zeilen;
+}
+
+TFormCustomBrowse* offenesFenster(const char* name)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String(name))
+            if (auto* b = qobject_cast<TFormCustomBrowse*>(w))
+                return b;
+    return nullptr;
+}
+
+// The analysis rows the log tree makes, counted from the log itself: one per transaction, one
+// per record without fields, one per field.
+int analyseZeilenErwartet()
+{
+    int n = 0;
+    TBaseTransaktion t;
+    t.GetPB()->SetStatusFilter({9});
+    for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+        ++n;
+    TBaseDatensatz d;
+    d.GetPB()->SetStatusFilter({9});
+    for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+        int felder = 0;
+        TBaseFeld f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyDatensatz(d.fID, QString());
+        for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fDatensatz_ID == d.fID; f.GetPB()->Next())
+            ++felder;
+        n += std::max(felder, 1);
+    }
+    return n;
+}
+
+int analyseZeilen()
+{
+    int n = 0;
+    TBaseAnalyse a;
+    a.GetPB()->SetStatusFilter({9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        ++n;
+    return n;
+}
+
+// The monitoring's windows on the program's path: nations changed in their list's detail, the
+// analysis refreshed from "Überwachung" > "&Analyse...", the history of one nation opened from its
+// list and from its detail with "Datenbankänderungen...".
+class DatenbankueberwachungFenster : public ErsterTag {
+protected:
+    static TFormCustomBrowse* nationen(TfmMainFibu& main)
+    {
+        menueListe(main, "miStammdatenTabellenallgemeinNationen");
+        TFormCustomBrowse* liste = offenesFenster("fmNationB");
+        EXPECT_NE(liste, nullptr);
+        return liste;
+    }
+    // The nation of the code chosen in its list with the arrow keys.
+    static void waehlen(TFormCustomBrowse* liste, const QString& code)
+    {
+        aktiv(liste);
+        liste->lvData->setFocus();
+        QTest::keyClick(liste->lvData, Qt::Key_Home);
+        for (int i = 0; i < 400; ++i) {
+            QTreeWidgetItem* it = liste->lvData->currentItem();
+            ASSERT_NE(it, nullptr);
+            if (it->text(0).trimmed() == code)
+                return;
+            QTest::keyClick(liste->lvData, Qt::Key_Down);
+        }
+        FAIL() << "no nation " << code.toStdString() << " in the list";
+    }
+    // The chosen nation opened with Enter, its designation typed anew and saved with F12.
+    static void umbenennen(TFormCustomBrowse* liste, const QString& code, const QString& neu)
+    {
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, code));
+        liste->lvData->setFocus();
+        QTest::keyClick(liste->lvData, Qt::Key_Return);
+        QApplication::processEvents();
+        auto* d = qobject_cast<TfmNationD*>(liste->detailForm());
+        ASSERT_NE(d, nullptr) << "Enter opened no detail";
+        aktiv(d);
+        d->edBezeichnung->setFocus();
+        QTest::keyClick(d->edBezeichnung, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->edBezeichnung, neu);
+        QTest::keyClick(d->edBezeichnung, Qt::Key_F12);
+        QApplication::processEvents();
+    }
+    // "Überwachung" > "&Analyse..." as the user clicks it.
+    TFormCustomBrowse* analyseOeffnen(TfmMainFibu& main)
+    {
+        QAction* ueberwachung = prolatEintrag(main, "miProlat");
+        EXPECT_NE(ueberwachung, nullptr);
+        if (!ueberwachung)
+            return nullptr;
+        for (QAction* a : ueberwachung->menu()->actions())
+            if (a->text() == QStringLiteral("&Analyse...")) {
+                EXPECT_TRUE(a->isEnabled());
+                a->trigger();
+            }
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        return offenesFenster("fmProlatAnalyseB");
+    }
+    // The window's entry "Datenbankänderungen...": where it stands in the window's menu.
+    static QAction* eintrag(QMenu* menu, QAction* nach)
+    {
+        const QList<QAction*> l = menu->actions();
+        const qsizetype i = l.indexOf(nach);
+        EXPECT_GE(i, 0);
+        QAction* e = l.value(i + 1);
+        EXPECT_NE(e, nullptr);
+        if (e)
+            EXPECT_EQ(e->objectName(), QStringLiteral("miDatenbankaenderungen"));
+        return e && e->objectName() == QStringLiteral("miDatenbankaenderungen") ? e : nullptr;
+    }
+    void analyseUndHistorie(TfmMainFibu& main);
+};
+
+TEST_F(DatenbankueberwachungFenster, TheAnalysisAndOneRecordsHistoryShowTheChangesMadeInTheForms)
+{
+    ersterStartErwarten();
+    bool gelaufen = false;
+    QString ordner;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  gelaufen = true;
+                  ordner = dbMandant->fLocation;
+                  analyseUndHistorie(main);
+              }),
+              0);
+    ASSERT_TRUE(gelaufen);
+    // The analysis holds every transaction and every logged field of the log tree, once.
+    DProlat::OpenDB(DProlat::LogFolder(ordner));
+    const auto zu = qScopeGuard([] { DProlat::CloseDB(); });
+    EXPECT_EQ(analyseZeilen(), analyseZeilenErwartet());
+    EXPECT_GT(analyseZeilen(), 3);
+}
+
+void DatenbankueberwachungFenster::analyseUndHistorie(TfmMainFibu& main)
+{
+    tageImDialog(ui, main, QStringLiteral("5 Jahre"));
+    ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+    tabelleUeberwachen(main, QStringLiteral("Nation"), "rbDaten");
+
+    TFormCustomBrowse* liste = nationen(main);
+    ASSERT_NE(liste, nullptr);
+    ASSERT_NO_FATAL_FAILURE(umbenennen(liste, QStringLiteral("D"), QStringLiteral("Deutschland Eins")));
+    ASSERT_NO_FATAL_FAILURE(umbenennen(liste, QStringLiteral("D"), QStringLiteral("Deutschland Zwei")));
+    ASSERT_NO_FATAL_FAILURE(umbenennen(liste, QStringLiteral("A"), QStringLiteral("Austria")));
+    EXPECT_EQ(ui.services.Pending(), 0);
+
+    // The analysis: every transaction and every logged field, as the log tree holds them.
+    TFormCustomBrowse* analyse = analyseOeffnen(main);
+    ASSERT_NE(analyse, nullptr);
+    EXPECT_EQ(analyse->windowTitle(), QStringLiteral("Analyse"));
+    EXPECT_EQ(spalten(analyse),
+              (QStringList {QStringLiteral("Transaktion"), QStringLiteral("Datum"), QStringLiteral("Zeit"),
+                            QStringLiteral("Benutzer"), QStringLiteral("Computer"), QStringLiteral("Tabelle"),
+                            QStringLiteral("Feldname"), QStringLiteral("Wert vorher"), QStringLiteral("Wert nachher"),
+                            QStringLiteral("Info")}));
+    QList<QStringList> bezeichnungen;
+    for (const QStringList& z : listenZeilen(analyse))
+        if (z[6] == QStringLiteral("Bezeichnung"))
+            bezeichnungen << z;
+    QString alle;
+    for (const QStringList& z : bezeichnungen)
+        alle += z.join(u'|') + u'\n';
+    ASSERT_EQ(bezeichnungen.size(), 3) << "three changes of the designation\n" << alle.toStdString();
+    EXPECT_EQ(bezeichnungen[0][7], QStringLiteral("Deutschland"));
+    EXPECT_EQ(bezeichnungen[0][8], QStringLiteral("Deutschland Eins"));
+    EXPECT_EQ(bezeichnungen[1][8], QStringLiteral("Deutschland Zwei"));
+    EXPECT_EQ(bezeichnungen[2][8], QStringLiteral("Austria"));
+    for (const QStringList& z : bezeichnungen) {
+        EXPECT_EQ(z[3], QStringLiteral("ADMIN"));
+        EXPECT_EQ(z[5], QStringLiteral("Nation"));
+        EXPECT_EQ(z[1], FormatDateTime(QStringLiteral("dd/mm/yyyy"), TDateTime::Today()));
+    }
+    // Up to date: a second refresh copies nothing again (counted after the program's end).
+    analyse = analyseOeffnen(main);
+    ASSERT_NE(analyse, nullptr);
+
+    // The list's entry sits after "Drucken" and shows the chosen nation's changes only.
+    aktiv(liste);
+    ASSERT_NO_FATAL_FAILURE(waehlen(liste, QStringLiteral("D")));
+    QAction* ausListe = eintrag(liste->pmCommand, liste->miDrucken);
+    ASSERT_NE(ausListe, nullptr);
+    EXPECT_EQ(ausListe->text(), QStringLiteral("Datenbankänderungen..."));
+    ASSERT_TRUE(ausListe->isEnabled()) << "a monitored table, an administrator";
+    const QString idText = liste->lvData->GetSelectedRec()->IdText();
+    ausListe->trigger();
+    QApplication::processEvents();
+    TFormCustomBrowse* historie = offenesFenster("fmProlatFuerDatensatzB");
+    ASSERT_NE(historie, nullptr);
+    EXPECT_EQ(historie->windowTitle(), QStringLiteral("Datenbankänderungen für ") + idText);
+    EXPECT_EQ(spalten(historie),
+              (QStringList {QStringLiteral("Datum"), QStringLiteral("Zeit"), QStringLiteral("Benutzer"), QStringLiteral("Feld"),
+                            QStringLiteral("alter Wert"), QStringLiteral("neuer Wert"), QStringLiteral("DB-Operation")}));
+    QList<QStringList> zeilen = listenZeilen(historie);
+    ASSERT_EQ(zeilen.size(), 2) << "the two changes of D, none of A";
+    EXPECT_EQ(zeilen[0].mid(2), (QStringList {QStringLiteral("ADMIN"), QStringLiteral("Bezeichnung"), QStringLiteral("Deutschland"),
+                                              QStringLiteral("Deutschland Eins"), QStringLiteral("Ändern")}));
+    EXPECT_EQ(zeilen[1][5], QStringLiteral("Deutschland Zwei"));
+    EXPECT_EQ(zeilen[0][0], FormatDateTime(QStringLiteral("dd.mm.yyyy"), TDateTime::Today()));
+    const QPointer<TFormCustomBrowse> ersteHistorie = historie;
+    ersteHistorie->close();
+    QApplication::processEvents();
+
+    // A change made since appears when the history is opened again, now from the detail, where
+    // the entry follows "Letzter". Nations have no user-defined attributes: no "Merkmale...".
+    ASSERT_NO_FATAL_FAILURE(umbenennen(liste, QStringLiteral("D"), QStringLiteral("Deutschland Drei")));
+    ASSERT_NO_FATAL_FAILURE(waehlen(liste, QStringLiteral("D")));
+    liste->lvData->setFocus();
+    QTest::keyClick(liste->lvData, Qt::Key_Return);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmNationD*>(liste->detailForm());
+    ASSERT_NE(d, nullptr);
+    QAction* ausDetail = eintrag(d->pmDetail, d->miLast);
+    ASSERT_NE(ausDetail, nullptr);
+    ASSERT_TRUE(ausDetail->isEnabled());
+    ausDetail->trigger();
+    QApplication::processEvents();
+    historie = nullptr;
+    for (TFormBase* f : d->Dependents())
+        if (f->objectName() == QStringLiteral("fmProlatFuerDatensatzB"))
+            historie = qobject_cast<TFormCustomBrowse*>(f);
+    ASSERT_NE(historie, nullptr) << "the history is a dependent of the detail";
+    zeilen = listenZeilen(historie);
+    ASSERT_EQ(zeilen.size(), 3);
+    EXPECT_EQ(zeilen[2][5], QStringLiteral("Deutschland Drei")) << "the newest last";
+    auto* merkmale = historie->findChild<QPushButton*>(QStringLiteral("nbMerkmale"));
+    ASSERT_NE(merkmale, nullptr);
+    EXPECT_FALSE(merkmale->isVisible());
+    EXPECT_FALSE(merkmale->isEnabled());
+    const QPointer<TFormCustomBrowse> zweiteHistorie = historie;
+    d->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(zweiteHistorie.isNull()) << "the history closes with its window";
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
