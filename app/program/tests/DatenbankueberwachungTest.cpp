@@ -659,6 +659,14 @@ void DatenbankueberwachungFenster::analyseUndHistorie(TfmMainFibu& main)
     d->close();
     QApplication::processEvents();
     EXPECT_TRUE(zweiteHistorie.isNull()) << "the history closes with its window";
+
+    // A table nobody monitors offers the entry disabled.
+    menueListe(main, "miStammdatenTabellenallgemeinWaehrungen");
+    TFormCustomBrowse* waehrungen = offenesFenster("fmWaehrungB");
+    ASSERT_NE(waehrungen, nullptr);
+    QAction* ausWaehrungen = eintrag(waehrungen->pmCommand, waehrungen->miDrucken);
+    ASSERT_NE(ausWaehrungen, nullptr);
+    EXPECT_FALSE(ausWaehrungen->isEnabled());
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
