@@ -1,5 +1,6 @@
 #include "plugins/prolat/FProlatAnalyseB.h"
 
+#include "plugins/prolat/FProlatAnalyseD.h"
 #include "plugins/prolat/core/DProlat.h"
 
 #include "datamodel/core/DSystemKl.h"
@@ -386,10 +387,30 @@ void TfmProlatAnalyseB::InitKey(int keyNo, TKeyBuffer& key, bool& found)
     found = false;
 }
 
+TFormClass TfmProlatAnalyseB::GetDetailClass() { return TFormClass::Of<TfmKelvastAnalyseD>(); }
+
+void TfmProlatAnalyseB::NurAnzeigen(TFormCustomBrowse* b, bool loeschen)
+{
+    for (QPushButton* k : {b->nbNeu, b->nbVorbild}) {
+        k->setEnabled(false);
+        k->hide();
+    }
+    for (QAction* a : {b->miNeu, b->miVorbild}) {
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+    b->nbAendern->setText(QStringLiteral("&Anzeigen..."));
+    b->miAendern->setText(QStringLiteral("Anzeigen..."));
+    b->SetRight(b->nbLoeschen, loeschen, loeschen);
+    TFormBase::SetMenuRight(b->miLoeschen, loeschen, loeschen);
+    b->miAuswaehlen->setVisible(true);
+}
+
 void TfmProlatAnalyseB::FormShow()
 {
-    // The rows are a read-only copy of the log; the log itself is kept by its retention.
-    DatensatzBefehleVerbergen();
+    // The rows are a copy of the log: only an administrator removes one.
+    const bool admin = systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator;
+    NurAnzeigen(this, admin);
     TFormCustomBrowse::FormShow();
     lvData->setFocus();
 }

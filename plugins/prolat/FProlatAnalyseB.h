@@ -21,7 +21,12 @@ public:
     static TfmProlatAnalyseB* Oeffnen();
     static TfmProlatAnalyseB* Instanz();
 
-    TFormClass GetDetailClass() override { return {}; }
+    // The commands of a list over the analysis: new and model hidden, the change command reads
+    // "Anzeigen..." and shows the row; delete only where allowed.
+    static void NurAnzeigen(TFormCustomBrowse* b, bool loeschen);
+
+    TFormClass GetDetailClass() override;
+    void DoChange() override { View(); }
     bool BrowseFirstOnRefreshDataFirst() override { return false; }
     void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;
     void FormShow() override;

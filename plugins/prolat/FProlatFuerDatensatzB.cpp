@@ -1,6 +1,7 @@
 #include "plugins/prolat/FProlatFuerDatensatzB.h"
 
 #include "plugins/prolat/FProlatAnalyseB.h"
+#include "plugins/prolat/FProlatAnalyseD.h"
 
 #include "datamodel/layouts/DProlatBase.h"
 #include "datamodel/records/DMandantKlMerkmal.h"
@@ -46,9 +47,10 @@ TfmProlatHistorieB::TfmProlatHistorieB(QWidget* owner, bool mitMerkmal) : TFormC
     lvData->AddColumn(QStringLiteral("DB-Operation"), 80, taLeftJustify, QStringLiteral("Operation"), dsDataSource);
     lvData->onGetText = TGetTextEvent(this, &TfmProlatHistorieB::lvDataGetText);
     lvData->Loaded();
-    DatensatzBefehleVerbergen();
     resize(760, 360);
 }
+
+TFormClass TfmProlatHistorieB::GetDetailClass() { return TFormClass::Of<TfmKelvastAnalyseD>(); }
 
 bool TfmProlatHistorieB::HatEinfachenSchluessel(TTable* table)
 {
@@ -131,6 +133,7 @@ void TfmProlatHistorieB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuff
 
 void TfmProlatHistorieB::FormShow()
 {
+    TfmProlatAnalyseB::NurAnzeigen(this, false);
     TFormCustomBrowse::FormShow();
     if (FFuerRecord)
         setWindowTitle(windowTitle() + QStringLiteral(" für %1").arg(FFuerRecord->IdText()));

@@ -24,7 +24,8 @@ public:
     // The table has such a key, so that its records can be told apart in the log.
     static bool HatEinfachenSchluessel(TTable* table);
 
-    TFormClass GetDetailClass() override { return {}; }
+    TFormClass GetDetailClass() override;
+    void DoChange() override { View(); }
     bool BrowseFirstOnRefreshDataFirst() override { return false; }
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
     void InitKey(int keyNo, TKeyBuffer& key, bool& found) override;

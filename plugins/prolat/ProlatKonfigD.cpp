@@ -1,17 +1,21 @@
 #include "plugins/prolat/ProlatKonfigD.h"
 
+#include "plugins/prolat/ProlatFormelHlp.h"
 #include "plugins/prolat/core/DProlat.h"
 
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/layouts/DProlatBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
 
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -150,7 +154,23 @@ TfmProlatKonfigD::TfmProlatKonfigD(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Stufe:"), stufen);
     edInfoFormel = benannt(new QLineEdit(this), "edInfoFormel");
     edInfoFormel->setMaxLength(1024);
-    form->addRow(QStringLiteral("Info Formel:"), edInfoFormel);
+    auto* formelZeile = new QHBoxLayout;
+    formelZeile->addWidget(edInfoFormel, 1);
+    sbInfoFormel = benannt(new QToolButton(this), "sbInfoFormel");
+    sbInfoFormel->setText(QStringLiteral("..."));
+    sbInfoFormel->setToolTip(QStringLiteral("Formel bearbeiten"));
+    formelZeile->addWidget(sbInfoFormel);
+    form->addRow(QStringLiteral("Info Formel:"), formelZeile);
+    // The editor offers the chosen table's record as "MKRecord".
+    connect(sbInfoFormel, &QToolButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            TDictionary* d = Dictionaries()->GetDictByName(edDatenbank->currentText());
+            TTable* t = d ? d->GetTable(edTabelle->currentText()) : nullptr;
+            TProlatFormelHlp hlp;
+            hlp.SetMKRecordClass(t ? t->fRecordClass : nullptr);
+            edInfoFormel->setText(hlp.EditFormula(edInfoFormel->text()));
+        });
+    });
     lvFelder = benannt(new QListWidget(this), "lvFelder");
     form->addRow(QStringLiteral("Felder:"), lvFelder);
     auto* feldZeile = new QHBoxLayout;

@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
+class QToolButton;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -28,6 +29,7 @@ public:
     QSpinBox* edAnzTage = nullptr;
     QButtonGroup* rbStufe = nullptr;
     QLineEdit* edInfoFormel = nullptr;
+    QToolButton* sbInfoFormel = nullptr;
     QListWidget* lvFelder = nullptr;
     QComboBox* edFeld = nullptr;
     QPushButton* nbFeldNeu = nullptr;

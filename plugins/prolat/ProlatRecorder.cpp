@@ -344,6 +344,8 @@ void TProlatRecorder::Log(TDBChangeOp op, TRecord* rec, int index)
     FDS->STabelle_Name(table->fName);
     FDS->fPK = pk;
     FDS->SDatum(TDateTime::Today());
+    if (!ti.InfoFormel.isEmpty())
+        FDS->SInfo(Info(ti, rec));
     FDS->GetPB()->Insert();
     if (ti.Stufe == dsDaten) {
         if (op == coUpdate)
@@ -354,6 +356,19 @@ void TProlatRecorder::Log(TDBChangeOp op, TRecord* rec, int index)
         ConfiguredFields(table, op == coUpdate ? rec : nullptr, ti, false);
     FRORec.reset();
     FBelegart.clear();
+}
+
+QString TProlatRecorder::Info(const TTabellenInfo& ti, TRecord* rec)
+{
+    try {
+        FFormel.SetMKRecordClass(rec->ClassType());
+        FFormel.SetMKRecord(rec);
+        return FFormel.CalcFF(ti.InfoFormel);
+    } catch (const Exception& e) {
+        return QStringLiteral("#Fehler: ") + e.Message();
+    } catch (const std::exception& e) {
+        return QStringLiteral("#Fehler: ") + QString::fromLocal8Bit(e.what());
+    }
 }
 
 void TProlatRecorder::BeginTransaction()

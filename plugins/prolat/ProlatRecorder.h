@@ -4,6 +4,8 @@
 // monitored tables into the client's change log, inside the caller's engine transaction, so a
 // booking and its log rows are committed together or not at all.
 
+#include "plugins/prolat/ProlatFormelHlp.h"
+
 #include "base/records/PelkitServicesIntf.h"
 
 #include <QtCore/QString>
@@ -79,6 +81,9 @@ private:
     // A write of the recorder itself, which must not be logged or counted.
     template <class F>
     void Own(F&& f);
+    // The table's info formula on the record; an error is stored as the text, never raised into
+    // the operation that is logged.
+    QString Info(const TTabellenInfo& ti, TRecord* rec);
 
     TDictionary* FRefDict = nullptr;
     bool FEnabled = false;
@@ -94,4 +99,5 @@ private:
     std::unique_ptr<TRecord> FRORec;
     bool FRORecGelesen = false;
     QString FBelegart;
+    TProlatFormelHlp FFormel;
 };

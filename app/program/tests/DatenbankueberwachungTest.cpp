@@ -39,6 +39,8 @@
 #include <QtWidgets/QSpinBox>
 
 #include <dlfcn.h>
+#include <set>
+#include <tuple>
 #include <signal.h>
 #include <unistd.h>
 
@@ -667,6 +669,133 @@ void DatenbankueberwachungFenster::analyseUndHistorie(TfmMainFibu& main)
     QAction* ausWaehrungen = eintrag(waehrungen->pmCommand, waehrungen->miDrucken);
     ASSERT_NE(ausWaehrungen, nullptr);
     EXPECT_FALSE(ausWaehrungen->isEnabled());
+}
+
+// The retention on the program's path: a nation monitored for 30 days, two of its changes, the
+// log aged between the starts; closing the analysis at the next start removes what is older
+// than the table's 30 days, with its fields and analysis rows, then the transactions left empty
+// and the sessions without any, older than the client's 5 years. What is younger stays.
+TEST_F(DatenbankueberwachungFenster, ClosingTheAnalysisRemovesWhatIsOlderThanItsRetentionOnly)
+{
+    ersterStartErwarten();
+    QString ordner;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ordner = dbMandant->fLocation;
+                  tageImDialog(ui, main, QStringLiteral("5 Jahre"));
+                  ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+                  konfigurationImDialog(main, [&](const TKonfig& k) {
+                      k.klick("nbNeu");
+                      k.tabelle(QStringLiteral("Nation"));
+                      k.stufe("rbDaten");
+                      k.kind<QSpinBox>("edAnzTage")->setValue(30);
+                      k.klick("nbSpeichern");
+                  });
+                  TFormCustomBrowse* liste = nationen(main);
+                  ASSERT_NE(liste, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(umbenennen(liste, QStringLiteral("D"), QStringLiteral("Deutschland Eins")));
+                  ASSERT_NO_FATAL_FAILURE(umbenennen(liste, QStringLiteral("D"), QStringLiteral("Deutschland Zwei")));
+              }),
+              0);
+    ASSERT_FALSE(ordner.isEmpty());
+
+    // The log aged: the first change 31 days old, the second 30 (the limit keeps it); the
+    // sessions of that start older than the client's days.
+    const double heute = TDateTime::Today().Value();
+    int32_t alt = 0, jung = 0, altTx = 0, jungTx = 0;
+    std::vector<int32_t> sitzungen;
+    {
+        DProlat::OpenDB(DProlat::LogFolder(ordner));
+        const auto zu = qScopeGuard([] { DProlat::CloseDB(); });
+        BeginTransaction();
+        TBaseDatensatz d;
+        d.GetPB()->SetStatusFilter({9});
+        std::vector<std::pair<int32_t, int32_t>> saetze;
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+            saetze.emplace_back(d.fID, d.fTransaktion_ID);
+        ASSERT_EQ(saetze.size(), 2u);
+        std::tie(alt, altTx) = saetze[0];
+        std::tie(jung, jungTx) = saetze[1];
+        for (const auto& [id, tx] : saetze) {
+            d.GetPB()->SetStatusFilter({4});
+            d.SetKeyID(id);
+            d.GetPB()->Curr();
+            ASSERT_EQ(d.GetPB()->status(), 0);
+            d.SDatum(TDateTime(heute - (id == alt ? 31 : 30)));
+            d.GetPB()->Update();
+        }
+        TBaseSitzung s;
+        s.GetPB()->SetStatusFilter({9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            sitzungen.push_back(s.fID);
+        for (int32_t id : sitzungen) {
+            s.GetPB()->SetStatusFilter({4});
+            s.SetKeyID(id);
+            s.GetPB()->Curr();
+            s.SStartdatum(TDateTime(heute - 2000));
+            s.GetPB()->Update();
+        }
+        EndTransaction();
+    }
+    ASSERT_GE(sitzungen.size(), 2u) << "the session before the configuration, the one after";
+
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  TFormCustomBrowse* analyse = analyseOeffnen(main);
+                  ASSERT_NE(analyse, nullptr);
+                  const QPointer<TFormCustomBrowse> fenster = analyse;
+                  analyse->close();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(fenster.isNull());
+                  EXPECT_EQ(ui.services.Pending(), 0);
+              }),
+              0);
+
+    DProlat::OpenDB(DProlat::LogFolder(ordner));
+    const auto zu = qScopeGuard([] { DProlat::CloseDB(); });
+    std::set<int32_t> saetze, felderVon, transaktionen, sitzungenDanach, analyseSaetze, analyseTx;
+    {
+        TBaseDatensatz d;
+        d.GetPB()->SetStatusFilter({9});
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+            saetze.insert(d.fID);
+        TBaseFeld f;
+        f.GetPB()->SetStatusFilter({9});
+        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+            felderVon.insert(f.fDatensatz_ID);
+        TBaseTransaktion t;
+        t.GetPB()->SetStatusFilter({9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            transaktionen.insert(t.fID);
+        TBaseSitzung s;
+        s.GetPB()->SetStatusFilter({9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            sitzungenDanach.insert(s.fID);
+        TBaseAnalyse a;
+        a.GetPB()->SetStatusFilter({9});
+        for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+            analyseSaetze.insert(a.fDatensatz_ID);
+            analyseTx.insert(a.fTransaktion_ID);
+        }
+    }
+    EXPECT_EQ(saetze, std::set<int32_t> {jung}) << "31 days go, 30 stay";
+    EXPECT_EQ(felderVon, std::set<int32_t> {jung}) << "the fields go with their record";
+    EXPECT_FALSE(analyseSaetze.count(alt)) << "and its analysis rows";
+    EXPECT_TRUE(analyseSaetze.count(jung));
+    EXPECT_FALSE(transaktionen.count(altTx)) << "the transaction left empty";
+    EXPECT_FALSE(analyseTx.count(altTx));
+    EXPECT_TRUE(transaktionen.count(jungTx));
+    // The session holding the young record stays; the old ones without transactions go.
+    int32_t sitzungJung = 0;
+    {
+        TBaseTransaktion t;
+        t.GetPB()->SetStatusFilter({4});
+        t.SetKeyID(jungTx);
+        t.GetPB()->Curr();
+        ASSERT_EQ(t.GetPB()->status(), 0);
+        sitzungJung = t.fSitzung_ID;
+    }
+    for (int32_t id : sitzungen)
+        EXPECT_EQ(sitzungenDanach.count(id), id == sitzungJung ? 1u : 0u) << id;
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
