@@ -7,6 +7,7 @@
 
 #include "app/masterdata/FNation.h"
 #include "app/masterdata/FSystemeinstellungD.h"
+#include "datamodel/forms/FDBInspectD.h"
 #include "app/program/Datenbankueberwachung.h"
 #include "app/program/tests/ProgrammFixture.h"
 #include "app/program/tests/ProgrammStart.h"
@@ -18,6 +19,7 @@
 #include "plugins/prolat/core/DProlat.h"
 
 #include "base/controls/FCustBrowse.h"
+#include "base/controls/FCustDetail.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/values/SysFormat.h"
 
@@ -37,6 +39,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
 
 #include <dlfcn.h>
 #include <set>
@@ -62,6 +65,7 @@ struct TLog {
         QString tabelle;
         QString datenbank;
         int32_t pk = 0;
+        QString info;
         std::vector<std::array<QString, 2>> felder; // name, old value | new value
         QStringList namen;
     };
@@ -92,6 +96,7 @@ TLog LogLesen(const QString& mandantOrdner)
             satz.tabelle = d.LTabelle_Name();
             satz.datenbank = d.LDatenbank_Name();
             satz.pk = d.fPK;
+            satz.info = d.LInfo();
             TBaseFeld f;
             f.GetPB()->SetStatusFilter({4, 9});
             f.SetKeyDatensatz(d.fID, QString());
@@ -601,6 +606,81 @@ void DatenbankueberwachungFenster::analyseUndHistorie(TfmMainFibu& main)
         EXPECT_EQ(z[5], QStringLiteral("Nation"));
         EXPECT_EQ(z[1], FormatDateTime(QStringLiteral("dd/mm/yyyy"), TDateTime::Today()));
     }
+    // "Anzeigen..." on a field row: the row with its transaction and field, read-only; the
+    // changed record opens in the database inspector. A transaction row has no record to show.
+    {
+        const QList<QStringList> zeilen = listenZeilen(analyse);
+        int feldZeile = -1, txZeile = -1;
+        for (int i = 0; i < zeilen.size(); ++i) {
+            if (feldZeile < 0 && zeilen[i][8] == QStringLiteral("Deutschland Eins"))
+                feldZeile = i;
+            if (txZeile < 0 && zeilen[i][5].isEmpty())
+                txZeile = i;
+        }
+        ASSERT_GE(feldZeile, 0);
+        ASSERT_GE(txZeile, 0);
+        EXPECT_EQ(analyse->nbAendern->text(), QStringLiteral("&Anzeigen..."));
+        EXPECT_FALSE(analyse->nbNeu->isVisible());
+        EXPECT_TRUE(analyse->nbLoeschen->isEnabled()) << "an administrator may remove analysis rows";
+        const auto anzeigen = [&](int zeile, const std::function<void(TFormCustomDetail*)>& pruefen) {
+            bool gesehen = false;
+            ui.services.ExpectModal(QStringLiteral("fmKelvastAnalyseD"), [&](TFormBase* f) {
+                gesehen = true;
+                auto* d = qobject_cast<TFormCustomDetail*>(f);
+                EXPECT_NE(d, nullptr);
+                if (!d)
+                    return;
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Analyse"));
+                pruefen(d);
+                d->nbCancel->click();
+            });
+            aktiv(analyse);
+            analyse->lvData->setCurrentItem(analyse->lvData->topLevelItem(zeile));
+            analyse->lvData->setFocus();
+            QTest::keyClick(analyse->lvData, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_TRUE(gesehen) << "Enter shows the row";
+            EXPECT_EQ(ui.services.Pending(), 0);
+        };
+        const auto text = [](TFormCustomDetail* d, const char* name) {
+            auto* e = d->findChild<QLineEdit*>(QString::fromLatin1(name));
+            EXPECT_NE(e, nullptr) << name;
+            if (e)
+                EXPECT_TRUE(e->isReadOnly()) << name;
+            return e ? e->text() : QString();
+        };
+        anzeigen(feldZeile, [&](TFormCustomDetail* d) {
+            EXPECT_EQ(text(d, "edFeldname"), QStringLiteral("Bezeichnung"));
+            EXPECT_EQ(text(d, "edWert_alt"), QStringLiteral("Deutschland"));
+            EXPECT_EQ(text(d, "edWert_neu"), QStringLiteral("Deutschland Eins"));
+            EXPECT_EQ(text(d, "edAusschnitt"), QStringLiteral("komplett"));
+            EXPECT_EQ(text(d, "edOperation"), QStringLiteral("Ändern"));
+            EXPECT_EQ(text(d, "edTabellenname"), QStringLiteral("Nation"));
+            EXPECT_EQ(text(d, "edBenutzer"), QStringLiteral("ADMIN"));
+            EXPECT_EQ(text(d, "edAendern"), QStringLiteral("1"));
+            EXPECT_FALSE(d->nbOk->isVisible());
+            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen"));
+            auto* db = d->findChild<QToolButton*>(QStringLiteral("sbDBAnzeigen"));
+            ASSERT_NE(db, nullptr);
+            ASSERT_TRUE(db->isEnabled());
+            db->click();
+            QApplication::processEvents();
+            TFormBase* inspektor = nullptr;
+            for (TFormBase* f : d->Dependents())
+                if (f->objectName() == QStringLiteral("fmDBInspectD"))
+                    inspektor = f;
+            ASSERT_NE(inspektor, nullptr) << "the record in the database inspector";
+            auto* bez = qobject_cast<QLineEdit*>(static_cast<TfmDBInspectD*>(inspektor)->EditorOf(QStringLiteral("Bezeichnung")));
+            ASSERT_NE(bez, nullptr);
+            EXPECT_EQ(bez->text().trimmed(), QStringLiteral("Deutschland Zwei")) << "the record as it is now";
+        });
+        anzeigen(txZeile, [&](TFormCustomDetail* d) {
+            EXPECT_EQ(text(d, "edOperation"), QStringLiteral("Transaktion"));
+            EXPECT_FALSE(d->findChild<QToolButton*>(QStringLiteral("sbDBAnzeigen"))->isEnabled());
+            EXPECT_FALSE(d->findChild<QLineEdit*>(QStringLiteral("edFeldname"))->isEnabled());
+        });
+    }
+
     // Up to date: a second refresh copies nothing again (counted after the program's end).
     analyse = analyseOeffnen(main);
     ASSERT_NE(analyse, nullptr);
@@ -796,6 +876,50 @@ TEST_F(DatenbankueberwachungFenster, ClosingTheAnalysisRemovesWhatIsOlderThanIts
     }
     for (int32_t id : sitzungen)
         EXPECT_EQ(sitzungenDanach.count(id), id == sitzungJung ? 1u : 0u) << id;
+}
+
+// The table's info formula is evaluated on the logged record and kept as its info: a text, a
+// real number without decimals; a formula that fails is stored as the error and the change is
+// logged and kept all the same.
+TEST_F(Datenbankueberwachung, TheInfoFormulaDescribesTheLoggedRecordAndAnErrorNeverFailsTheChange)
+{
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    const auto formel = [&](const QString& text, bool neu) {
+        konfigurieren([&](const TKonfig& k) {
+            if (neu) {
+                k.klick("nbNeu");
+                k.tabelle(QStringLiteral("Nation"));
+                k.stufe("rbDaten");
+            } else {
+                auto* lv = k.kind<QTreeWidget>("lvTabellen");
+                ASSERT_EQ(lv->topLevelItemCount(), 1);
+                lv->setCurrentItem(lv->topLevelItem(0));
+            }
+            k.kind<QLineEdit>("edInfoFormel")->setText(text);
+            k.klick("nbSpeichern");
+        });
+    };
+    formel(QStringLiteral("MKRecord.Code"), true);
+    const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    formel(QStringLiteral("=3*4.0"), false);
+    nationAendern(id, QStringLiteral("Zwischenland"));
+    formel(QStringLiteral("MKRecord.GibtEsNicht"), false);
+    nationAendern(id, QStringLiteral("Testland"));
+    EXPECT_EQ(ui.services.Pending(), 0);
+    TNation n;
+    ASSERT_TRUE(nationLesen(id, n));
+    EXPECT_EQ(n.LBezeichnung(), QStringLiteral("Testland")) << "the change with the failing formula is kept";
+    ::Datenbankueberwachung::Beenden();
+    const TLog log = LogLesen(mandantOrdner);
+    ASSERT_EQ(log.saetze.size(), 3u);
+    EXPECT_EQ(log.saetze[0].info, QStringLiteral("ZZ"));
+    EXPECT_EQ(log.saetze[1].info, QStringLiteral("12"));
+    EXPECT_TRUE(log.saetze[2].info.startsWith(QStringLiteral("#Fehler: "))) << log.saetze[2].info.toStdString();
+    EXPECT_GT(log.saetze[2].info.size(), 9) << "with the error's text";
+    ASSERT_EQ(log.saetze[2].felder.size(), 1u);
+    EXPECT_EQ(log.saetze[2].felder[0][1], QStringLiteral("Testland"));
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
