@@ -3,6 +3,7 @@
 #include "plugins/prolat/FProlatFuerDatensatzB.h"
 #include "plugins/prolat/core/DProlat.h"
 
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DProlatBase.h"
 
 #include "base/records/SSMkAccDict.h"
@@ -346,6 +347,12 @@ void TProlatRecorder::Log(TDBChangeOp op, TRecord* rec, int index)
     FDS->SDatum(TDateTime::Today());
     if (!ti.InfoFormel.isEmpty())
         FDS->SInfo(Info(ti, rec));
+    // An attribute value is logged with its description and the key of the record it belongs
+    // to, so that the record's attribute history finds it.
+    if (auto* wert = dynamic_cast<TBaseMerkmalWert*>(rec)) {
+        FDS->fMerkmal_ID = wert->fMerkmal_ID;
+        FDS->fPK_Woher = wert->fPK;
+    }
     FDS->GetPB()->Insert();
     if (ti.Stufe == dsDaten) {
         if (op == coUpdate)

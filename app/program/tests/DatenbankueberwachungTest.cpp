@@ -15,6 +15,7 @@
 #include "datamodel/forms/ProlatServicesIntf.h"
 #include "datamodel/layouts/DProlatBase.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlMerkmal.h"
 #include "plugins/env/PluginEnv.h"
 #include "plugins/prolat/core/DProlat.h"
 
@@ -920,6 +921,101 @@ TEST_F(Datenbankueberwachung, TheInfoFormulaDescribesTheLoggedRecordAndAnErrorNe
     EXPECT_GT(log.saetze[2].info.size(), 9) << "with the error's text";
     ASSERT_EQ(log.saetze[2].felder.size(), 1u);
     EXPECT_EQ(log.saetze[2].felder[0][1], QStringLiteral("Testland"));
+}
+
+// A table with user-defined attributes: the record's history offers "Merkmale...", whose list
+// holds the logged changes of that record's attribute values only, with the attribute's name.
+TEST_F(DatenbankueberwachungFenster, TheAttributeHistoryShowsTheRecordsOwnAttributeValuesOnly)
+{
+    ersterStartErwarten();
+    bool gelaufen = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  gelaufen = true;
+                  tageImDialog(ui, main, QStringLiteral("5 Jahre"));
+                  ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+                  tabelleUeberwachen(main, QStringLiteral("Nation"), "rbDaten");
+                  tabelleUeberwachen(main, QStringLiteral("Merkmal_Wert"), "rbDaten");
+                  // An attribute of nations and values of two of them, written as the program's
+                  // attribute page writes them: each in a transaction.
+                  const auto nationID = [](const QString& code) {
+                      TNation n;
+                      n.GetPB()->SetStatusFilter({4});
+                      n.SetKeyAlle_Nationen(code);
+                      n.GetPB()->Curr();
+                      return n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
+                  };
+                  const int32_t d = nationID(QStringLiteral("D")), a = nationID(QStringLiteral("A"));
+                  ASSERT_NE(d, 0);
+                  ASSERT_NE(a, 0);
+                  TMerkmalBeschreibung m;
+                  m.Init();
+                  m.STableName(QStringLiteral("Nation"));
+                  m.SBezeichnung(QStringLiteral("Kontinent"));
+                  m.STyp_Nr(mtText);
+                  BeginTransaction();
+                  m.GetPB()->Insert();
+                  EndTransaction();
+                  const auto wert = [&](int32_t pk, const QString& text) {
+                      TMerkmalWert w;
+                      w.GetPB()->SetStatusFilter({4});
+                      w.SetKeyMerkmal(m.fID, 0, pk);
+                      w.GetPB()->Curr();
+                      const bool neu = w.GetPB()->status() != 0;
+                      if (neu) {
+                          w.Init();
+                          w.fMerkmal_ID = m.fID;
+                          w.fPK = pk;
+                      }
+                      w.SWert(text);
+                      BeginTransaction();
+                      neu ? w.GetPB()->Insert() : w.GetPB()->Update();
+                      EndTransaction();
+                  };
+                  wert(d, QStringLiteral("Eurasien"));
+                  wert(a, QStringLiteral("Alpen"));
+                  wert(d, QStringLiteral("Europa"));
+
+                  TFormCustomBrowse* liste = nationen(main);
+                  ASSERT_NE(liste, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(waehlen(liste, QStringLiteral("D")));
+                  QAction* e = eintrag(liste->pmCommand, liste->miDrucken);
+                  ASSERT_NE(e, nullptr);
+                  e->trigger();
+                  QApplication::processEvents();
+                  TFormCustomBrowse* historie = offenesFenster("fmProlatFuerDatensatzB");
+                  ASSERT_NE(historie, nullptr);
+                  EXPECT_TRUE(listenZeilen(historie).isEmpty()) << "the nation itself was not changed";
+                  auto* merkmale = historie->findChild<QPushButton*>(QStringLiteral("nbMerkmale"));
+                  ASSERT_NE(merkmale, nullptr);
+                  ASSERT_TRUE(merkmale->isVisible());
+                  ASSERT_TRUE(merkmale->isEnabled());
+                  merkmale->click();
+                  QApplication::processEvents();
+                  TFormCustomBrowse* attribute = nullptr;
+                  for (TFormBase* f : historie->Dependents())
+                      if (f->objectName() == QStringLiteral("fmProlatMerkmalB"))
+                          attribute = qobject_cast<TFormCustomBrowse*>(f);
+                  ASSERT_NE(attribute, nullptr) << "a dependent of the record's history";
+                  EXPECT_TRUE(attribute->windowTitle().startsWith(QStringLiteral("Änderungen der Merkmale für ")));
+                  EXPECT_EQ(spalten(attribute),
+                            (QStringList {QStringLiteral("Datum"), QStringLiteral("Zeit"), QStringLiteral("Benutzer"),
+                                          QStringLiteral("Merkmalbezeichnung"), QStringLiteral("Feld"),
+                                          QStringLiteral("alter Wert"), QStringLiteral("neuer Wert"),
+                                          QStringLiteral("DB-Operation")}));
+                  const QList<QStringList> zeilen = listenZeilen(attribute);
+                  ASSERT_EQ(zeilen.size(), 2) << "the insert and the change of D's value, none of A's";
+                  EXPECT_EQ(zeilen[0][3], QStringLiteral("Kontinent"));
+                  EXPECT_EQ(zeilen[0][7], QStringLiteral("Einfügen"));
+                  EXPECT_EQ(zeilen[1].mid(3), (QStringList {QStringLiteral("Kontinent"), QStringLiteral("Wert"),
+                                                            QStringLiteral("Eurasien"), QStringLiteral("Europa"),
+                                                            QStringLiteral("Ändern")}));
+                  const QPointer<TFormCustomBrowse> offen = attribute;
+                  historie->close();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(offen.isNull()) << "it closes with the record's history";
+              }),
+              0);
+    EXPECT_TRUE(gelaufen);
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
