@@ -478,6 +478,20 @@ int analyseZeilen()
 // The monitoring's windows on the program's path: nations changed in their list's detail, the
 // analysis refreshed from "Überwachung" > "&Analyse...", the history of one nation opened from its
 // list and from its detail with "Datenbankänderungen...".
+// A list of the client settings, whose key is the setting number and its text.
+class TEinstellungenB : public TFormCustomBrowse {
+public:
+    explicit TEinstellungenB(QWidget* owner) : TFormCustomBrowse(owner)
+    {
+        setObjectName(QStringLiteral("fmEinstellungenB"));
+        dsDataSource->SetDictionary(dbMandant);
+        dsDataSource->SetRecClass(TBaseMandanteinstellungen::StaticClass());
+        lvData->AddColumn(QStringLiteral("Einstellung"), 80, taLeftJustify, QStringLiteral("Einstellung"), dsDataSource);
+        lvData->Loaded();
+    }
+    TFormClass GetDetailClass() override { return {}; }
+};
+
 class DatenbankueberwachungFenster : public ErsterTag {
 protected:
     static TFormCustomBrowse* nationen(TfmMainFibu& main)
@@ -750,6 +764,18 @@ void DatenbankueberwachungFenster::analyseUndHistorie(TfmMainFibu& main)
     QAction* ausWaehrungen = eintrag(waehrungen->pmCommand, waehrungen->miDrucken);
     ASSERT_NE(ausWaehrungen, nullptr);
     EXPECT_FALSE(ausWaehrungen->isEnabled());
+
+    // A monitored table whose records the log cannot tell apart (its key is not one 4-byte
+    // number) offers the entry disabled: its history would show other records' changes.
+    tabelleUeberwachen(main, QStringLiteral("Mandanteinstellungen"), "rbDaten");
+    auto* einstellungen = new TEinstellungenB(&main);
+    TFormBase::ConstructMDIChild(einstellungen);
+    const auto weg = qScopeGuard([einstellungen] { delete einstellungen; });
+    einstellungen->Show();
+    QApplication::processEvents();
+    QAction* ausEinstellungen = eintrag(einstellungen->pmCommand, einstellungen->miDrucken);
+    ASSERT_NE(ausEinstellungen, nullptr);
+    EXPECT_FALSE(ausEinstellungen->isEnabled());
 }
 
 // The retention on the program's path: a nation monitored for 30 days, two of its changes, the
