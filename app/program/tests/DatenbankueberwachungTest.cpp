@@ -13,6 +13,7 @@
 #include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "datamodel/forms/ProlatServicesIntf.h"
+#include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/layouts/DProlatBase.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlMerkmal.h"
@@ -1042,6 +1043,27 @@ TEST_F(DatenbankueberwachungFenster, TheAttributeHistoryShowsTheRecordsOwnAttrib
               }),
               0);
     EXPECT_TRUE(gelaufen);
+}
+
+// The command-line text that cleans and refreshes the analysis before it is exported, in any
+// case; any other text is left to the next listener.
+TEST_F(Datenbankueberwachung, TheCommandLineTextCleansAndRefreshesTheAnalysis)
+{
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    ueberwachen(QStringLiteral("Nation"), "rbDaten");
+    const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    nationAendern(id, QStringLiteral("Testland"));
+    TVeltaraServices* dienste = TVeltaraServices::Instance();
+    ASSERT_NE(dienste, nullptr);
+    EXPECT_FALSE(dienste->CmdLineNotification(QStringLiteral("PROLAT:ANDERES")));
+    EXPECT_TRUE(dienste->CmdLineNotification(QStringLiteral("prolat:ber&akt")));
+    ::Datenbankueberwachung::Beenden();
+    DProlat::OpenDB(DProlat::LogFolder(mandantOrdner));
+    const auto zu = qScopeGuard([] { DProlat::CloseDB(); });
+    EXPECT_EQ(analyseZeilen(), analyseZeilenErwartet());
+    EXPECT_EQ(analyseZeilen(), 4) << "two transactions, the insert, the changed field";
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
