@@ -12,6 +12,7 @@
 #include "app/program/tests/ProgrammFixture.h"
 #include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
+#include "app/services/tests/AlleProgsTestBenutzer.h"
 #include "datamodel/forms/ProlatServicesIntf.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/layouts/DProlatBase.h"
@@ -44,6 +45,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <dlfcn.h>
+#include <map>
 #include <set>
 #include <tuple>
 #include <signal.h>
@@ -1064,6 +1066,105 @@ TEST_F(Datenbankueberwachung, TheCommandLineTextCleansAndRefreshesTheAnalysis)
     const auto zu = qScopeGuard([] { DProlat::CloseDB(); });
     EXPECT_EQ(analyseZeilen(), analyseZeilenErwartet());
     EXPECT_EQ(analyseZeilen(), 4) << "two transactions, the insert, the changed field";
+}
+
+// The configuration copied to another user with its fields, and every master-data table
+// selected in one step and reset again; a reset never takes a table whose changes are logged.
+TEST_F(Datenbankueberwachung, AConfigurationIsCopiedToAUserAndTheMasterDataAreSelectedAndResetInOneStep)
+{
+    Erzeugen();
+    MandantOeffnen();
+    tageWaehlen(QStringLiteral("5 Jahre"));
+    const int32_t anna = alleprogstest::BenutzerAnlegen(QStringLiteral("ANNA"), QStringLiteral("Anna Berger"));
+    ASSERT_NE(anna, 0);
+    konfigurieren([&](const TKonfig& k) {
+        k.tabelle(QStringLiteral("Waehrung"));
+        k.stufe("rbFelder");
+        for (const char* feld : {"Bezeichnung", "Beschreibung", "Code"}) {
+            k.kind<QComboBox>("edFeld")->setCurrentText(QString::fromLatin1(feld));
+            k.klick("nbNeuFeld");
+        }
+        k.klick("nbSpeichern");
+        ASSERT_EQ(k.zeilen(), 1);
+        auto* lv = k.kind<QTreeWidget>("lvTabellen");
+        lv->setCurrentItem(lv->topLevelItem(0));
+        // "Kopieren..." asks for the user in its own window.
+        const auto kopieren = [&](const QString& an, const QString& meldung) {
+            bool gesehen = false;
+            QTimer warten;
+            warten.setInterval(10);
+            QObject::connect(&warten, &QTimer::timeout, &warten, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w->objectName() == QStringLiteral("fmProlatKonfigKopieD") && !gesehen) {
+                        gesehen = true;
+                        EXPECT_EQ(w->windowTitle(), QStringLiteral("DB-Überwachung"));
+                        w->findChild<QComboBox*>(QStringLiteral("edBenutzer"))->setCurrentText(an);
+                        if (!meldung.isEmpty())
+                            ui.services.ExpectMessage(meldung, mrOk);
+                        w->findChild<QPushButton*>(QStringLiteral("nbOk"))->click();
+                        if (w->isVisible())
+                            w->findChild<QPushButton*>(QStringLiteral("nbCancel"))->click();
+                    }
+            });
+            warten.start();
+            k.klick("nbKopieren");
+            warten.stop();
+            EXPECT_TRUE(gesehen);
+            EXPECT_EQ(ui.services.Pending(), 0);
+        };
+        kopieren(QStringLiteral("ANNA"), QString());
+        EXPECT_EQ(k.zeilen(), 2);
+        kopieren(QStringLiteral("ANNA"), QStringLiteral("bereits konfiguriert"));
+        EXPECT_EQ(k.zeilen(), 2) << "a second copy for the same user is refused";
+
+        // Master data for every user: selected, then reset.
+        k.klick("nbNeu");
+        auto* knopf = k.kind<QPushButton>("nbAlleStammdaten");
+        EXPECT_EQ(knopf->text(), QStringLiteral("Alle Stammdaten auswählen"));
+        knopf->click();
+        EXPECT_EQ(knopf->text(), QStringLiteral("Stammdaten zurücksetzen"));
+    });
+    // Nations were selected with the master data: a change of one is logged now, so the reset
+    // keeps that row; the currencies' row was set by the user and stays too.
+    nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
+    int mitStammdaten = 0;
+    konfigurieren([&](const TKonfig& k) {
+        mitStammdaten = k.zeilen();
+        k.klick("nbNeu");
+        auto* knopf = k.kind<QPushButton>("nbAlleStammdaten");
+        ASSERT_EQ(knopf->text(), QStringLiteral("Stammdaten zurücksetzen"));
+        ui.services.ExpectMessage(QStringLiteral("1 Stammdatentabellen mit protokollierten Änderungen bleiben überwacht"), mrOk);
+        knopf->click();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(knopf->text(), QStringLiteral("Alle Stammdaten auswählen"));
+    });
+    ::Datenbankueberwachung::Beenden();
+    DProlat::OpenDB(DProlat::LogFolder(mandantOrdner));
+    const auto zu = qScopeGuard([] { DProlat::CloseDB(); });
+    std::map<std::pair<int32_t, QString>, int> felder; // (user, table) -> field rows
+    std::vector<std::pair<int32_t, QString>> zeilen;
+    TBaseTabelle t;
+    t.GetPB()->SetStatusFilter({9});
+    for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next()) {
+        zeilen.emplace_back(t.fBenutzer_ID, t.LName().trimmed());
+        TBaseFeldebene f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        f.SetKeyTabelle(t.fID, QString(), QString());
+        int n = 0;
+        for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fTabelle_ID == t.fID; f.GetPB()->Next())
+            ++n;
+        felder[{t.fBenutzer_ID, t.LName().trimmed()}] = n;
+    }
+    const int felderKopie = felder[{anna, QStringLiteral("Waehrung")}];
+    const int felderVorbild = felder[{0, QStringLiteral("Waehrung")}];
+    EXPECT_EQ(felderKopie, 3) << "the copy with its three fields";
+    EXPECT_EQ(felderVorbild, 3);
+    EXPECT_GT(mitStammdaten, 10) << "every master-data table was selected";
+    // After the reset only the user's rows and the logged nations are left.
+    std::sort(zeilen.begin(), zeilen.end());
+    const std::vector<std::pair<int32_t, QString>> erwartet {
+        {0, QStringLiteral("Nation")}, {0, QStringLiteral("Waehrung")}, {anna, QStringLiteral("Waehrung")}};
+    EXPECT_EQ(zeilen, erwartet);
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
