@@ -1,9 +1,11 @@
 #include "plugins/prolat/ProlatKonfigD.h"
 
 #include "plugins/prolat/ProlatFormelHlp.h"
+#include "plugins/prolat/ProlatRecorder.h"
 #include "plugins/prolat/core/DProlat.h"
 
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DProlatBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
@@ -175,6 +177,10 @@ TfmProlatKonfigD::TfmProlatKonfigD(QWidget* parent) : QDialog(parent)
     });
     lvFelder = benannt(new QListWidget(this), "lvFelder");
     form->addRow(QStringLiteral("Felder:"), lvFelder);
+    // Vouchers and open items may log a field for one document type only.
+    cbBelegart = benannt(new QComboBox(this), "cbBelegart");
+    lbBelegart = new QLabel(QStringLiteral("Belegart:"), this);
+    form->addRow(lbBelegart, cbBelegart);
     auto* feldZeile = new QHBoxLayout;
     edFeld = benannt(new QComboBox(this), "edFeld");
     nbFeldNeu = benannt(new QPushButton(QStringLiteral("Neu.."), this), "nbNeuFeld");
@@ -212,8 +218,14 @@ TfmProlatKonfigD::TfmProlatKonfigD(QWidget* parent) : QDialog(parent)
     connect(rbStufe, &QButtonGroup::idClicked, this, [this] { StufeGewaehlt(); });
     connect(nbFeldNeu, &QPushButton::clicked, this, [this] {
         const QString f = edFeld->currentText();
-        if (!f.isEmpty() && lvFelder->findItems(f, Qt::MatchFixedString).isEmpty())
-            lvFelder->addItem(f);
+        const QString art = !cbBelegart->isHidden() && cbBelegart->currentIndex() > 0 ? cbBelegart->currentText() : QString();
+        if (f.isEmpty())
+            return;
+        for (int i = 0; i < lvFelder->count(); ++i)
+            if (lvFelder->item(i)->data(Qt::UserRole).toString().compare(f, Qt::CaseInsensitive) == 0
+                && lvFelder->item(i)->data(Qt::UserRole + 1).toString() == art)
+                return;
+        FeldEintragen(f, art);
     });
     connect(nbFeldLoeschen, &QPushButton::clicked, this, [this] { delete lvFelder->currentItem(); });
     connect(nbNeu, &QPushButton::clicked, this, [this] { NeuAnfangen(); });
@@ -508,7 +520,7 @@ void TfmProlatKonfigD::Zeigen(int32_t id)
     f.GetPB()->SetStatusFilter({4, 9});
     f.SetKeyTabelle(id, QString(), QString());
     for (f.GetPB()->Get(8); f.GetPB()->status() == 0 && f.fTabelle_ID == id; f.GetPB()->Next())
-        lvFelder->addItem(f.LFeldname().trimmed());
+        FeldEintragen(f.LFeldname().trimmed(), f.LBelegart().trimmed());
     StufeGewaehlt();
     nbLoeschen->setEnabled(true);
     StammdatenKnopf();
@@ -541,12 +553,32 @@ void TfmProlatKonfigD::TabelleGewaehlt()
         if (!signalsBlocked())
             edAnzTage->setValue(TageVorgabe(t->fName));
     }
+    cbBelegart->clear();
+    const bool beleg = TProlatRecorder::IstBeleg(t);
+    if (beleg) {
+        cbBelegart->addItem(QStringLiteral("Alle"));
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({9});
+        b.GetPB()->SetKeyNo(1);
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (cbBelegart->findText(b.LBezeichnung().trimmed()) < 0)
+                cbBelegart->addItem(b.LBezeichnung().trimmed());
+    }
+    cbBelegart->setVisible(beleg);
+    lbBelegart->setVisible(beleg);
+}
+
+void TfmProlatKonfigD::FeldEintragen(const QString& feld, const QString& belegart)
+{
+    auto* item = new QListWidgetItem(belegart.isEmpty() ? feld : QStringLiteral("%1 (%2)").arg(feld, belegart), lvFelder);
+    item->setData(Qt::UserRole, feld);
+    item->setData(Qt::UserRole + 1, belegart);
 }
 
 void TfmProlatKonfigD::StufeGewaehlt()
 {
     const bool felder = rbStufe->checkedId() == 2;
-    for (QWidget* w : std::initializer_list<QWidget*> {lvFelder, edFeld, nbFeldNeu, nbFeldLoeschen})
+    for (QWidget* w : std::initializer_list<QWidget*> {lvFelder, edFeld, nbFeldNeu, nbFeldLoeschen, cbBelegart})
         w->setEnabled(felder);
 }
 
@@ -576,8 +608,11 @@ bool TfmProlatKonfigD::Speichern()
         tage = TageVorgabe(table->fName);
     const int stufe = std::max(0, rbStufe->checkedId());
     QStringList felder;
-    for (int i = 0; i < lvFelder->count(); ++i)
-        felder << lvFelder->item(i)->text();
+    QStringList belegarten;
+    for (int i = 0; i < lvFelder->count(); ++i) {
+        felder << lvFelder->item(i)->data(Qt::UserRole).toString();
+        belegarten << lvFelder->item(i)->data(Qt::UserRole + 1).toString();
+    }
 
     BeginTransaction();
     try {
@@ -611,13 +646,14 @@ bool TfmProlatKonfigD::Speichern()
         // The field rows are written anew with the row; outside the field level there are none.
         FelderEntfernen(t.fID);
         if (stufe == dsFelder)
-            for (const QString& name : felder)
-                if (table->GetFieldByUpcaseName(name.toUpper())) {
+            for (qsizetype i = 0; i < felder.size(); ++i)
+                if (table->GetFieldByUpcaseName(felder[i].toUpper())) {
                     TBaseFeldebene f;
                     f.Init();
                     f.fTabelle_ID = t.fID;
-                    f.SBelegart(QString());
-                    f.SFeldname(name);
+                    // A document type only where the table has document types.
+                    f.SBelegart(TProlatRecorder::IstBeleg(table) ? belegarten[i] : QString());
+                    f.SFeldname(felder[i]);
                     f.GetPB()->Insert();
                 }
         fID = t.fID;

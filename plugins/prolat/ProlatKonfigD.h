@@ -9,6 +9,7 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -32,6 +33,8 @@ public:
     QToolButton* sbInfoFormel = nullptr;
     QListWidget* lvFelder = nullptr;
     QComboBox* edFeld = nullptr;
+    QComboBox* cbBelegart = nullptr;
+    QLabel* lbBelegart = nullptr;
     QPushButton* nbFeldNeu = nullptr;
     QPushButton* nbFeldLoeschen = nullptr;
     QPushButton* nbNeu = nullptr;
@@ -60,6 +63,7 @@ private:
     void DatenbankGewaehlt();
     void TabelleGewaehlt();
     void StufeGewaehlt();
+    void FeldEintragen(const QString& feld, const QString& belegart);
     void Melden(const QString& text);
     // The user the master-data command acts for: the typed one, else the selected row's, else 0.
     int32_t StammdatenBenutzer();

@@ -60,10 +60,8 @@ public:
         AddDependsOnService(IID_IMenuService);
         AddService(IID_IProlatService);
         FRecorder = std::make_shared<TProlatRecorder>();
-        FRecorder->OnClosed = [this] {
-            MenuZeigen(false);
-            FensterSchliessen();
-        };
+        FRecorder->OnClosing = [this] { FensterSchliessen(); };
+        FRecorder->OnClosed = [this] { MenuZeigen(false); };
     }
     ~TProlatPlugin() override
     {

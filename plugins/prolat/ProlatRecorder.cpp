@@ -54,6 +54,31 @@ void InOwnTransaction(F&& f)
 
 TProlatRecorder::TProlatRecorder() = default;
 
+bool TProlatRecorder::IstBeleg(TTable* table)
+{
+    return table
+           && (table == TBaseJournalHeader::StaticClass()->GetTable() || table == TBaseOPHeader::StaticClass()->GetTable()
+               || table == TBaseEAOPHeader::StaticClass()->GetTable());
+}
+
+QString TProlatRecorder::Belegart(TRecord* rec)
+{
+    int32_t id = 0;
+    if (auto* j = dynamic_cast<TBaseJournalHeader*>(rec))
+        id = j->fBelegart_ID;
+    else if (auto* o = dynamic_cast<TBaseOPHeader*>(rec))
+        id = o->fBelegart_ID;
+    else if (auto* e = dynamic_cast<TBaseEAOPHeader*>(rec))
+        id = e->fBelegart_ID;
+    if (id == 0)
+        return {};
+    TBaseBelegart b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyID(id);
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0 ? b.LBezeichnung().trimmed().toUpper() : QString();
+}
+
 TProlatRecorder::~TProlatRecorder()
 {
     try {
@@ -118,6 +143,8 @@ void TProlatRecorder::OpenLog(TDictionary* refDict, const QString& computerName,
 void TProlatRecorder::CloseLog()
 {
     const bool warAn = FEnabled;
+    if (warAn && OnClosing)
+        OnClosing();
     if (FEnabled) {
         FEnabled = false;
         Own([&] {
@@ -234,7 +261,11 @@ void TProlatRecorder::Notification(TDBChangeOp op, TRecord* rec)
     const int index = int(it - FIncludedTables.begin());
     if (op == coPreUpdate || op == coPreRemove) {
         if (FTIs[size_t(index)].Stufe >= dsDaten)
-            Own([&] { ReadOldVersion(rec); });
+            Own([&] {
+                ReadOldVersion(rec);
+                if (FTIs[size_t(index)].Stufe == dsFelder)
+                    FBelegart = Belegart(rec);
+            });
         return;
     }
     Own([&] { Log(op, rec, index); });

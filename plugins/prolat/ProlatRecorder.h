@@ -43,6 +43,11 @@ public:
     TProlatRecorder();
     ~TProlatRecorder() override;
 
+    // Tables of vouchers and open items: their field settings may name a document type.
+    static bool IstBeleg(TTable* table);
+    // The document type of such a record as the field settings name it; empty for others.
+    static QString Belegart(TRecord* rec);
+
     // Opens the change log beside the client database and starts a session; refuses a client
     // whose database lives on a server, where the two databases cannot commit together.
     void OpenLog(TDictionary* refDict, const QString& computerName, int32_t benutzerID, bool transactionMonitoring);
@@ -51,7 +56,9 @@ public:
     TDictionary* RefDict() const { return FRefDict; }
     // The monitored tables (each at most once) while logging.
     const std::vector<TTable*>& IncludedTables() const { return FIncludedTables; }
-    // Told when logging ends, also when the client database closes under it.
+    // Told when logging ends, also when the client database closes under it: OnClosing while
+    // the change log is still open (what reads it goes then), OnClosed after.
+    std::function<void()> OnClosing;
     std::function<void()> OnClosed;
 
     // IDBChangeNotification

@@ -564,6 +564,7 @@ protected:
         return e && e->objectName() == QStringLiteral("miDatenbankaenderungen") ? e : nullptr;
     }
     void analyseUndHistorie(TfmMainFibu& main);
+    void belegartenKonfigurieren(TfmMainFibu& main, std::vector<int32_t>& koepfe);
 };
 
 TEST_F(DatenbankueberwachungFenster, TheAnalysisAndOneRecordsHistoryShowTheChangesMadeInTheForms)
@@ -1165,6 +1166,95 @@ TEST_F(Datenbankueberwachung, AConfigurationIsCopiedToAUserAndTheMasterDataAreSe
     const std::vector<std::pair<int32_t, QString>> erwartet {
         {0, QStringLiteral("Nation")}, {0, QStringLiteral("Waehrung")}, {anna, QStringLiteral("Waehrung")}};
     EXPECT_EQ(zeilen, erwartet);
+}
+
+// Field settings of vouchers per document type: a field set for one type is logged for vouchers
+// of that type only, a field set for "Alle" for every voucher. Tables without document types
+// offer no choice.
+TEST_F(DatenbankueberwachungFenster, AVoucherFieldSetForOneDocumentTypeIsLoggedForThatTypeOnly)
+{
+    ersterStartErwarten();
+    QString ordner;
+    std::vector<int32_t> koepfe;
+    bool gelaufen = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  gelaufen = true;
+                  ordner = dbMandant->fLocation;
+                  tageImDialog(ui, main, QStringLiteral("5 Jahre"));
+                  belegartenKonfigurieren(main, koepfe);
+              }),
+              0);
+    ASSERT_TRUE(gelaufen);
+    ASSERT_EQ(koepfe.size(), 2u);
+    const TLog log = LogLesen(ordner);
+    std::map<int32_t, QStringList> geloggt;
+    for (const TLog::TSatz& s : log.saetze)
+        if (s.operation == int(doAendern) && s.tabelle == QStringLiteral("Journal_Header")) {
+            QStringList n = s.namen;
+            n.sort();
+            geloggt[s.pk] = n;
+        }
+    const QStringList beide {QStringLiteral("ExterneUID"), QStringLiteral("Quelle")};
+    const QStringList gemeinsam {QStringLiteral("ExterneUID")};
+    EXPECT_EQ(geloggt[koepfe[0]], beide);
+    EXPECT_EQ(geloggt[koepfe[1]], gemeinsam) << "the other type logs the common field only";
+}
+
+void DatenbankueberwachungFenster::belegartenKonfigurieren(TfmMainFibu& main, std::vector<int32_t>& koepfe)
+{
+    std::vector<std::pair<int32_t, QString>> arten;
+    {
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0 && arten.size() < 2; b.GetPB()->Next())
+            if (arten.empty() || arten[0].second != b.LBezeichnung().trimmed())
+                arten.emplace_back(b.fID, b.LBezeichnung().trimmed());
+    }
+    ASSERT_EQ(arten.size(), 2u);
+    konfigurationImDialog(main, [&](const TKonfig& k) {
+        k.tabelle(QStringLiteral("Nation"));
+        k.stufe("rbFelder");
+        EXPECT_TRUE(k.kind<QComboBox>("cbBelegart")->isHidden()) << "nations have no document types";
+        k.tabelle(QStringLiteral("Journal_Header"));
+        auto* art = k.kind<QComboBox>("cbBelegart");
+        ASSERT_FALSE(art->isHidden());
+        EXPECT_EQ(art->itemText(0), QStringLiteral("Alle"));
+        ASSERT_GE(art->findText(arten[0].second), 1);
+        art->setCurrentIndex(art->findText(arten[0].second));
+        k.kind<QComboBox>("edFeld")->setCurrentText(QStringLiteral("Quelle"));
+        k.klick("nbNeuFeld");
+        art->setCurrentIndex(0);
+        k.kind<QComboBox>("edFeld")->setCurrentText(QStringLiteral("ExterneUID"));
+        k.klick("nbNeuFeld");
+        k.klick("nbSpeichern");
+        auto* felder = k.kind<QListWidget>("lvFelder");
+        ASSERT_EQ(felder->count(), 2);
+        EXPECT_EQ(felder->item(0)->text() + u'|' + felder->item(1)->text(),
+                  QStringLiteral("ExterneUID|Quelle (%1)").arg(arten[0].second)) << "as stored, by document type";
+    });
+    // Two vouchers of the two types, each changed in both fields.
+    for (const auto& [id, name] : arten) {
+        TBaseJournalHeader j;
+        j.Init();
+        j.fBelegart_ID = id;
+        j.SBelegdatum(TDateTime::Today());
+        BeginTransaction();
+        j.GetPB()->Insert();
+        EndTransaction();
+        koepfe.push_back(j.fID);
+    }
+    for (int32_t id : koepfe) {
+        TBaseJournalHeader j;
+        j.GetPB()->SetStatusFilter({4});
+        j.SetKeyID(id);
+        j.GetPB()->Curr();
+        ASSERT_EQ(j.GetPB()->status(), 0);
+        j.SQuelle(QStringLiteral("Import"));
+        j.SExterneUID(QStringLiteral("U%1").arg(id));
+        BeginTransaction();
+        j.GetPB()->Update();
+        EndTransaction();
+    }
 }
 
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
