@@ -32,6 +32,8 @@ QPointer<TfmProlatAnalyseB>& instanz()
 
 enum TAnalyseSpalte { asTransaktion, asDatum, asZeit, asBenutzer, asComputer, asTabelle, asFeldname, asWertVorher, asWertNachher, asInfo };
 
+int32_t aktiveSitzung = 0;
+
 constexpr qint64 kAktualisierenCommitMS = 30000;
 constexpr qint64 kBereinigenCommitMS = 10000;
 
@@ -226,6 +228,8 @@ void TfmProlatAnalyseB::Aktualisieren()
     commit.Ende();
 }
 
+void TfmProlatAnalyseB::SetAktiveSitzung(int32_t id) { aktiveSitzung = id; }
+
 void TfmProlatAnalyseB::Bereinigen()
 {
     if (!DProlat::IsOpen())
@@ -316,7 +320,8 @@ void TfmProlatAnalyseB::Bereinigen()
             else
                 leereTransaktionen.emplace_back(s.IdText(), t.fID);
         }
-        if (!bleibt)
+        // The running session goes on writing: its transactions would lose their session.
+        if (!bleibt && s.fID != aktiveSitzung)
             leereSitzungen.push_back(s.fID);
     }
     for (const auto& [sitzungText, id] : leereTransaktionen)

@@ -17,6 +17,8 @@ public:
     // Removes logged records older than their table's retention (the client's for tables
     // without configuration), then empty transactions and sessions. Negative days keep for ever.
     static void Bereinigen();
+    // The session the recorder of this process writes into; the cleanup never removes it.
+    static void SetAktiveSitzung(int32_t id);
     // Opens the browse as a window of the main form, or brings the open one to the front.
     static TfmProlatAnalyseB* Oeffnen();
     static TfmProlatAnalyseB* Instanz();

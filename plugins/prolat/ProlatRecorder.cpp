@@ -1,5 +1,6 @@
 #include "plugins/prolat/ProlatRecorder.h"
 
+#include "plugins/prolat/FProlatAnalyseB.h"
 #include "plugins/prolat/FProlatFuerDatensatzB.h"
 #include "plugins/prolat/core/DProlat.h"
 
@@ -124,6 +125,7 @@ void TProlatRecorder::OpenLog(TDictionary* refDict, const QString& computerName,
             FAktiveSitzung->fBenutzer_ID = benutzerID;
             FAktiveSitzung->SComputername(computerName);
             InOwnTransaction([&] { FAktiveSitzung->GetPB()->Insert(); });
+            TfmProlatAnalyseB::SetAktiveSitzung(FAktiveSitzung->fID);
         } catch (...) {
             FAktiveSitzung.reset();
             FAktiveTransaktion.reset();
@@ -154,6 +156,7 @@ void TProlatRecorder::CloseLog()
             InOwnTransaction([&] { FAktiveSitzung->GetPB()->Update(); });
         });
     }
+    TfmProlatAnalyseB::SetAktiveSitzung(0);
     FRORec.reset();
     FIncludedTables.clear();
     FTIs.clear();
