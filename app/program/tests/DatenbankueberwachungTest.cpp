@@ -1257,6 +1257,38 @@ void DatenbankueberwachungFenster::belegartenKonfigurieren(TfmMainFibu& main, st
     }
 }
 
+// A user who is no administrator is monitored like everybody, but neither reads the analysis nor
+// a record's history: both commands are there and disabled.
+TEST_F(DatenbankueberwachungFenster, AUserWhoIsNoAdministratorGetsTheCommandsDisabled)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    ASSERT_NO_FATAL_FAILURE(annaAnlegen());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  tageImDialog(ui, main, QStringLiteral("5 Jahre"));
+                  ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
+                  tabelleUeberwachen(main, QStringLiteral("Nation"), "rbDaten");
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("ANNA"), QStringLiteral("anna"));
+    bool gelaufen = false;
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  gelaufen = true;
+                  ASSERT_TRUE(::Datenbankueberwachung::Aktiv()) << "her changes are logged too";
+                  QAction* ueberwachung = prolatEintrag(main, "miProlat");
+                  ASSERT_NE(ueberwachung, nullptr);
+                  for (QAction* a : ueberwachung->menu()->actions())
+                      EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+                  TFormCustomBrowse* liste = nationen(main);
+                  ASSERT_NE(liste, nullptr);
+                  QAction* e = eintrag(liste->pmCommand, liste->miDrucken);
+                  ASSERT_NE(e, nullptr);
+                  EXPECT_FALSE(e->isEnabled()) << "a monitored table, but no administrator";
+              }),
+              0);
+    EXPECT_TRUE(gelaufen);
+}
+
 // Switching the monitoring off unloads the plug-in and hides the menu; the log stays.
 TEST_F(Datenbankueberwachung, SwitchedOffThePlugInGoesAndTheLogStays)
 {
