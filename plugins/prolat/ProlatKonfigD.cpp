@@ -1,17 +1,23 @@
 #include "plugins/prolat/ProlatKonfigD.h"
 
+#include "plugins/prolat/ProlatFormelHlp.h"
+#include "plugins/prolat/ProlatRecorder.h"
 #include "plugins/prolat/core/DProlat.h"
 
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DProlatBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
+#include "base/forms/Application.h"
+#include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
 
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -64,14 +70,16 @@ int32_t BenutzerID(const QString& anmeldename)
     return b.GetPB()->status() == 0 ? b.fID : -1;
 }
 
-int32_t TageVorgabe(const QString& tabelle)
+int32_t TageVorgabe(bool stammdaten)
 {
     if (!mandantSystemeinstellung)
         return 0;
     // A master-data table chosen while the master-data monitoring is off keeps the database's days.
     const int32_t stamm = mandantSystemeinstellung->LAnzTageStammdatenUeberwachung();
-    return TfmProlatKonfigD::Stammdaten(tabelle) && stamm != 0 ? stamm : mandantSystemeinstellung->LAnzTageDBUeberwachung();
+    return stammdaten && stamm != 0 ? stamm : mandantSystemeinstellung->LAnzTageDBUeberwachung();
 }
+
+int32_t TageVorgabe(const QString& tabelle) { return TageVorgabe(TfmProlatKonfigD::Stammdaten(tabelle)); }
 
 bool Protokolliert(int32_t tabelleID)
 {
@@ -150,9 +158,29 @@ TfmProlatKonfigD::TfmProlatKonfigD(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Stufe:"), stufen);
     edInfoFormel = benannt(new QLineEdit(this), "edInfoFormel");
     edInfoFormel->setMaxLength(1024);
-    form->addRow(QStringLiteral("Info Formel:"), edInfoFormel);
+    auto* formelZeile = new QHBoxLayout;
+    formelZeile->addWidget(edInfoFormel, 1);
+    sbInfoFormel = benannt(new QToolButton(this), "sbInfoFormel");
+    sbInfoFormel->setText(QStringLiteral("..."));
+    sbInfoFormel->setToolTip(QStringLiteral("Formel bearbeiten"));
+    formelZeile->addWidget(sbInfoFormel);
+    form->addRow(QStringLiteral("Info Formel:"), formelZeile);
+    // The editor offers the chosen table's record as "MKRecord".
+    connect(sbInfoFormel, &QToolButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            TDictionary* d = Dictionaries()->GetDictByName(edDatenbank->currentText());
+            TTable* t = d ? d->GetTable(edTabelle->currentText()) : nullptr;
+            TProlatFormelHlp hlp;
+            hlp.SetMKRecordClass(t ? t->fRecordClass : nullptr);
+            edInfoFormel->setText(hlp.EditFormula(edInfoFormel->text()));
+        });
+    });
     lvFelder = benannt(new QListWidget(this), "lvFelder");
     form->addRow(QStringLiteral("Felder:"), lvFelder);
+    // Vouchers and open items may log a field for one document type only.
+    cbBelegart = benannt(new QComboBox(this), "cbBelegart");
+    lbBelegart = new QLabel(QStringLiteral("Belegart:"), this);
+    form->addRow(lbBelegart, cbBelegart);
     auto* feldZeile = new QHBoxLayout;
     edFeld = benannt(new QComboBox(this), "edFeld");
     nbFeldNeu = benannt(new QPushButton(QStringLiteral("Neu.."), this), "nbNeuFeld");
@@ -167,8 +195,10 @@ TfmProlatKonfigD::TfmProlatKonfigD(QWidget* parent) : QDialog(parent)
     nbNeu = benannt(new QPushButton(QStringLiteral("&Neu"), this), "nbNeu");
     nbSpeichern = benannt(new QPushButton(QStringLiteral("&Speichern"), this), "nbSpeichern");
     nbLoeschen = benannt(new QPushButton(QStringLiteral("L&öschen"), this), "nbLoeschen");
+    nbKopieren = benannt(new QPushButton(QStringLiteral("&Kopieren..."), this), "nbKopieren");
+    nbAlleStammdaten = benannt(new QPushButton(QStringLiteral("Alle Stammdaten auswählen"), this), "nbAlleStammdaten");
     auto* schliessen = benannt(new QPushButton(QStringLiteral("S&chließen"), this), "nbSchliessen");
-    for (QPushButton* b : {nbNeu, nbSpeichern, nbLoeschen, schliessen})
+    for (QPushButton* b : {nbNeu, nbSpeichern, nbLoeschen, nbKopieren, nbAlleStammdaten, schliessen})
         knoepfe->addWidget(b);
     haupt->addLayout(knoepfe);
 
@@ -188,17 +218,245 @@ TfmProlatKonfigD::TfmProlatKonfigD(QWidget* parent) : QDialog(parent)
     connect(rbStufe, &QButtonGroup::idClicked, this, [this] { StufeGewaehlt(); });
     connect(nbFeldNeu, &QPushButton::clicked, this, [this] {
         const QString f = edFeld->currentText();
-        if (!f.isEmpty() && lvFelder->findItems(f, Qt::MatchFixedString).isEmpty())
-            lvFelder->addItem(f);
+        const QString art = !cbBelegart->isHidden() && cbBelegart->currentIndex() > 0 ? cbBelegart->currentText() : QString();
+        if (f.isEmpty())
+            return;
+        for (int i = 0; i < lvFelder->count(); ++i)
+            if (lvFelder->item(i)->data(Qt::UserRole).toString().compare(f, Qt::CaseInsensitive) == 0
+                && lvFelder->item(i)->data(Qt::UserRole + 1).toString() == art)
+                return;
+        FeldEintragen(f, art);
     });
     connect(nbFeldLoeschen, &QPushButton::clicked, this, [this] { delete lvFelder->currentItem(); });
     connect(nbNeu, &QPushButton::clicked, this, [this] { NeuAnfangen(); });
     connect(nbSpeichern, &QPushButton::clicked, this, [this] { Speichern(); });
     connect(nbLoeschen, &QPushButton::clicked, this, [this] { Loeschen(); });
+    connect(nbKopieren, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { KopierenDialog(); }); });
+    connect(nbAlleStammdaten, &QPushButton::clicked, this, [this] {
+        TApplication::Instance().Guard(this, [this] {
+            const int32_t benutzer = StammdatenBenutzer();
+            if (benutzer >= 0)
+                AlleStammdaten(benutzer, !StammdatenAusgewaehlt(benutzer));
+        });
+    });
+    connect(edBenutzer, &QLineEdit::editingFinished, this, [this] { StammdatenKnopf(); });
     connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
 
     ListeLaden();
     NeuAnfangen();
+}
+
+int32_t TfmProlatKonfigD::StammdatenBenutzer()
+{
+    if (!edBenutzer->text().trimmed().isEmpty()) {
+        const int32_t b = BenutzerID(edBenutzer->text());
+        if (b < 0)
+            Melden(QStringLiteral("Der Benutzer %1 existiert nicht!").arg(edBenutzer->text().trimmed()));
+        return b;
+    }
+    if (fID) {
+        TBaseTabelle t;
+        t.GetPB()->SetStatusFilter({4});
+        t.SetKeyID(fID);
+        t.GetPB()->Curr();
+        if (t.GetPB()->status() == 0)
+            return t.fBenutzer_ID;
+    }
+    return 0;
+}
+
+void TfmProlatKonfigD::StammdatenKnopf()
+{
+    const int32_t b = edBenutzer->text().trimmed().isEmpty() ? 0 : BenutzerID(edBenutzer->text());
+    nbAlleStammdaten->setText(b >= 0 && StammdatenAusgewaehlt(b) ? QStringLiteral("Stammdaten zurücksetzen")
+                                                                  : QStringLiteral("Alle Stammdaten auswählen"));
+    nbKopieren->setEnabled(fID != 0);
+}
+
+namespace {
+
+// The database row of a user, created when asked and missing.
+bool DatenbankZeile(TBaseDatenbank& db, int32_t benutzerID, const QString& name, bool anlegen)
+{
+    db.GetPB()->SetStatusFilter({4});
+    db.SetKeyBenutzer(benutzerID, name);
+    db.GetPB()->Curr();
+    if (db.GetPB()->status() == 0)
+        return true;
+    if (!anlegen)
+        return false;
+    db.Init();
+    db.SName(name);
+    db.fBenutzer_ID = benutzerID;
+    db.GetPB()->Insert();
+    return true;
+}
+
+bool TabellenZeile(TBaseTabelle& t, const QString& tabelle, const TBaseDatenbank& db)
+{
+    t.GetPB()->SetStatusFilter({4});
+    t.SetKeyName(tabelle, db.LName(), db.fID);
+    t.GetPB()->Curr();
+    return t.GetPB()->status() == 0;
+}
+
+// The master-data tables of the client database, in the dictionary's order.
+QStringList StammdatenTabellen()
+{
+    QStringList namen;
+    if (TDictionary* d = Dictionaries()->GetDictByName(QStringLiteral("Mandant")))
+        for (int i = 0; i < d->GetTableCount(); ++i)
+            if (!d->GetTableI(i)->GetDictionary() && TfmProlatKonfigD::Stammdaten(d->GetTableI(i)->fName))
+                namen << d->GetTableI(i)->fName;
+    return namen;
+}
+
+} // namespace
+
+bool TfmProlatKonfigD::StammdatenAusgewaehlt(int32_t benutzerID)
+{
+    TBaseDatenbank db;
+    if (!DatenbankZeile(db, benutzerID, QStringLiteral("Mandant"), false))
+        return false;
+    TBaseTabelle t;
+    for (const QString& name : StammdatenTabellen())
+        if (!TabellenZeile(t, name, db))
+            return false;
+    return true;
+}
+
+void TfmProlatKonfigD::AlleStammdaten(int32_t benutzerID, bool auswaehlen)
+{
+    const int32_t tage = TageVorgabe(true);
+    int behalten = 0;
+    BeginTransaction();
+    try {
+        TBaseDatenbank db;
+        if (DatenbankZeile(db, benutzerID, QStringLiteral("Mandant"), auswaehlen)) {
+            TBaseTabelle t;
+            for (const QString& name : StammdatenTabellen()) {
+                const bool da = TabellenZeile(t, name, db);
+                if (auswaehlen && !da) {
+                    t.Init();
+                    t.fDatenbank_ID = db.fID;
+                    t.fBenutzer_ID = db.fBenutzer_ID;
+                    t.SDatenbankname(db.LName());
+                    t.SName(name);
+                    t.SStufe_Nr(dsDaten);
+                    t.fAnzTageUeberwachung = int16_t(tage);
+                    t.GetPB()->Insert();
+                } else if (!auswaehlen && da && t.LStufe_Nr() == dsDaten && t.fAnzTageUeberwachung == tage) {
+                    // Only the retention removes a log: a row with logged changes stays.
+                    if (Protokolliert(t.fID)) {
+                        ++behalten;
+                        continue;
+                    }
+                    FelderEntfernen(t.fID);
+                    t.GetPB()->Remove();
+                }
+            }
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    ListeLaden(fID);
+    StammdatenKnopf();
+    if (behalten > 0)
+        UiServices().MessageDlg(QStringLiteral("%1 Stammdatentabellen mit protokollierten Änderungen bleiben überwacht, bis "
+                                               "die Bereinigung ihre Änderungen nach der Aufbewahrungsdauer entfernt hat.")
+                                    .arg(behalten),
+                                mtInformation, MsgBtn(mbOK), 0);
+}
+
+int32_t TfmProlatKonfigD::Kopieren(int32_t vorbildID, int32_t benutzerID)
+{
+    TBaseTabelle vorbild;
+    vorbild.GetPB()->SetStatusFilter({4});
+    vorbild.SetKeyID(vorbildID);
+    vorbild.GetPB()->Curr();
+    if (vorbild.GetPB()->status() != 0)
+        return 0;
+    if (!Dictionaries()->GetDictByName(vorbild.LDatenbankname().trimmed())) {
+        Melden(QStringLiteral("Die Datenbank %1 ist nicht geöffnet.").arg(vorbild.LDatenbankname().trimmed()));
+        return 0;
+    }
+    int32_t neu = 0;
+    BeginTransaction();
+    try {
+        TBaseDatenbank db;
+        DatenbankZeile(db, benutzerID, vorbild.LDatenbankname().trimmed(), true);
+        TBaseTabelle t;
+        if (TabellenZeile(t, vorbild.LName(), db)) {
+            AbortTransaction();
+            Melden(QStringLiteral("Die Tabelle %1 ist für diesen Benutzer bereits konfiguriert.").arg(vorbild.LName().trimmed()));
+            return 0;
+        }
+        t.Init();
+        t.CopyDataFrom(&vorbild);
+        t.fID = 0;
+        t.fDatenbank_ID = db.fID;
+        t.fBenutzer_ID = db.fBenutzer_ID;
+        t.SDatenbankname(db.LName());
+        t.GetPB()->Insert();
+        neu = t.fID;
+        TBaseFeldebene f;
+        f.GetPB()->SetStatusFilter({4, 9});
+        std::vector<std::pair<QString, QString>> felder;
+        f.SetKeyTabelle(vorbildID, QString(), QString());
+        for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fTabelle_ID == vorbildID; f.GetPB()->Next())
+            felder.emplace_back(f.LBelegart(), f.LFeldname());
+        for (const auto& [belegart, name] : felder) {
+            f.Init();
+            f.fTabelle_ID = neu;
+            f.SBelegart(belegart);
+            f.SFeldname(name);
+            f.GetPB()->Insert();
+        }
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
+    ListeLaden(neu);
+    Zeigen(neu);
+    return neu;
+}
+
+void TfmProlatKonfigD::KopierenDialog()
+{
+    if (!fID)
+        return;
+    QDialog d(this);
+    d.setObjectName(QStringLiteral("fmProlatKonfigKopieD"));
+    d.setWindowTitle(QStringLiteral("DB-Überwachung"));
+    auto* form = new QFormLayout(&d);
+    auto* benutzer = benannt(new QComboBox(&d), "edBenutzer");
+    benutzer->setEditable(true);
+    benutzer->addItem(QString());
+    TSBenutzer b;
+    b.GetPB()->SetStatusFilter({9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        benutzer->addItem(b.LAnmeldename().trimmed());
+    form->addRow(QStringLiteral("Benutzer:"), benutzer);
+    auto* ok = benannt(new QPushButton(QStringLiteral("&OK"), &d), "nbOk");
+    auto* abbrechen = benannt(new QPushButton(QStringLiteral("&Abbrechen"), &d), "nbCancel");
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(ok);
+    zeile->addWidget(abbrechen);
+    form->addRow(zeile);
+    connect(ok, &QPushButton::clicked, &d, [&] {
+        const int32_t id = BenutzerID(benutzer->currentText());
+        if (id < 0) {
+            Melden(QStringLiteral("Der Benutzer %1 existiert nicht!").arg(benutzer->currentText().trimmed()));
+            return;
+        }
+        if (Kopieren(fID, id))
+            d.accept();
+    });
+    connect(abbrechen, &QPushButton::clicked, &d, &QDialog::reject);
+    d.exec();
 }
 
 void TfmProlatKonfigD::Melden(const QString& text) { UiServices().MessageDlg(text, mtError, MsgBtn(mbOK), 0); }
@@ -233,6 +491,7 @@ void TfmProlatKonfigD::NeuAnfangen()
     lvFelder->clear();
     StufeGewaehlt();
     nbLoeschen->setEnabled(false);
+    StammdatenKnopf();
 }
 
 void TfmProlatKonfigD::Zeigen(int32_t id)
@@ -261,9 +520,10 @@ void TfmProlatKonfigD::Zeigen(int32_t id)
     f.GetPB()->SetStatusFilter({4, 9});
     f.SetKeyTabelle(id, QString(), QString());
     for (f.GetPB()->Get(8); f.GetPB()->status() == 0 && f.fTabelle_ID == id; f.GetPB()->Next())
-        lvFelder->addItem(f.LFeldname().trimmed());
+        FeldEintragen(f.LFeldname().trimmed(), f.LBelegart().trimmed());
     StufeGewaehlt();
     nbLoeschen->setEnabled(true);
+    StammdatenKnopf();
 }
 
 void TfmProlatKonfigD::DatenbankGewaehlt()
@@ -293,12 +553,32 @@ void TfmProlatKonfigD::TabelleGewaehlt()
         if (!signalsBlocked())
             edAnzTage->setValue(TageVorgabe(t->fName));
     }
+    cbBelegart->clear();
+    const bool beleg = TProlatRecorder::IstBeleg(t);
+    if (beleg) {
+        cbBelegart->addItem(QStringLiteral("Alle"));
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({9});
+        b.GetPB()->SetKeyNo(1);
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (cbBelegart->findText(b.LBezeichnung().trimmed()) < 0)
+                cbBelegart->addItem(b.LBezeichnung().trimmed());
+    }
+    cbBelegart->setVisible(beleg);
+    lbBelegart->setVisible(beleg);
+}
+
+void TfmProlatKonfigD::FeldEintragen(const QString& feld, const QString& belegart)
+{
+    auto* item = new QListWidgetItem(belegart.isEmpty() ? feld : QStringLiteral("%1 (%2)").arg(feld, belegart), lvFelder);
+    item->setData(Qt::UserRole, feld);
+    item->setData(Qt::UserRole + 1, belegart);
 }
 
 void TfmProlatKonfigD::StufeGewaehlt()
 {
     const bool felder = rbStufe->checkedId() == 2;
-    for (QWidget* w : std::initializer_list<QWidget*> {lvFelder, edFeld, nbFeldNeu, nbFeldLoeschen})
+    for (QWidget* w : std::initializer_list<QWidget*> {lvFelder, edFeld, nbFeldNeu, nbFeldLoeschen, cbBelegart})
         w->setEnabled(felder);
 }
 
@@ -328,8 +608,11 @@ bool TfmProlatKonfigD::Speichern()
         tage = TageVorgabe(table->fName);
     const int stufe = std::max(0, rbStufe->checkedId());
     QStringList felder;
-    for (int i = 0; i < lvFelder->count(); ++i)
-        felder << lvFelder->item(i)->text();
+    QStringList belegarten;
+    for (int i = 0; i < lvFelder->count(); ++i) {
+        felder << lvFelder->item(i)->data(Qt::UserRole).toString();
+        belegarten << lvFelder->item(i)->data(Qt::UserRole + 1).toString();
+    }
 
     BeginTransaction();
     try {
@@ -363,13 +646,14 @@ bool TfmProlatKonfigD::Speichern()
         // The field rows are written anew with the row; outside the field level there are none.
         FelderEntfernen(t.fID);
         if (stufe == dsFelder)
-            for (const QString& name : felder)
-                if (table->GetFieldByUpcaseName(name.toUpper())) {
+            for (qsizetype i = 0; i < felder.size(); ++i)
+                if (table->GetFieldByUpcaseName(felder[i].toUpper())) {
                     TBaseFeldebene f;
                     f.Init();
                     f.fTabelle_ID = t.fID;
-                    f.SBelegart(QString());
-                    f.SFeldname(name);
+                    // A document type only where the table has document types.
+                    f.SBelegart(TProlatRecorder::IstBeleg(table) ? belegarten[i] : QString());
+                    f.SFeldname(felder[i]);
                     f.GetPB()->Insert();
                 }
         fID = t.fID;

@@ -2,6 +2,8 @@
 // logging for the open client), the recorder's registration with the record layer, and the
 // menu entry "Überwachung" below "Extras" > "Datenbank" with the analysis and the configuration.
 
+#include "plugins/prolat/FProlatAnalyseB.h"
+#include "plugins/prolat/FProlatFuerDatensatzB.h"
 #include "plugins/prolat/ProlatKonfigD.h"
 #include "plugins/prolat/ProlatRecorder.h"
 #include "plugins/prolat/core/DProlat.h"
@@ -14,6 +16,8 @@
 #include "plugins/env/PluginEnv.h"
 #include "plugins/env/forms/PelkitServicesImpl.h"
 
+#include "base/controls/FCustBrowse.h"
+#include "base/controls/FCustDetail.h"
 #include "base/forms/FBase.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -30,6 +34,7 @@ namespace {
 
 const QString kSDatenbankaenderungsprotokollierung = QStringLiteral("Datenbankänderungsprotokollierung");
 const QString kSUeberwachung = QStringLiteral("Überwachung");
+const QString kSDatenbankaenderungen = QStringLiteral("Datenbankänderungen...");
 
 template <class I>
 TIntf<I> Dienst(IPluginEnvironment* env, const TGUID& iid)
@@ -46,7 +51,7 @@ bool IstAdministrator()
     return systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator;
 }
 
-class TProlatPlugin : public TBasePlugin, public IProlatService, public ICmdLineNotification {
+class TProlatPlugin : public TBasePlugin, public IFormBaseNotification, public IProlatService, public ICmdLineNotification {
 public:
     explicit TProlatPlugin(IPluginEnvironment* pe) : TBasePlugin(pe)
     {
@@ -55,6 +60,7 @@ public:
         AddDependsOnService(IID_IMenuService);
         AddService(IID_IProlatService);
         FRecorder = std::make_shared<TProlatRecorder>();
+        FRecorder->OnClosing = [this] { FensterSchliessen(); };
         FRecorder->OnClosed = [this] { MenuZeigen(false); };
     }
     ~TProlatPlugin() override
@@ -109,8 +115,8 @@ public:
         MenuZeigen(true);
     }
     void Detach() override { FRecorder->CloseLog(); }
-    void RefreshAnalysis() override { throw Exception(NichtVerfuegbar(QStringLiteral("Die Änderungsanalyse"))); }
-    void CleanUpLog() override { throw Exception(NichtVerfuegbar(QStringLiteral("Die Bereinigung der Änderungsanalyse"))); }
+    void RefreshAnalysis() override { TfmProlatAnalyseB::Aktualisieren(); }
+    void CleanUpLog() override { TfmProlatAnalyseB::Bereinigen(); }
     bool GetState() override { return FRecorder->Enabled(); }
 
     // ICmdLineNotification: the analysis is cleaned and refreshed before it is exported.
@@ -123,8 +129,79 @@ public:
         return true;
     }
 
+    // IFormBaseNotification: every record window opened while logging runs gets the entry
+    // "Datenbankänderungen...", after "Letzter" of a detail window or "Drucken" of a list.
+    void Notification(IFormBaseService* service, TFormNotification kind) override
+    {
+        if ((kind != fnCreate && kind != fnAlreadyExists) || !service || !FRecorder->Enabled())
+            return;
+        QWidget* form = service->GetForm();
+        QMenu* menu = nullptr;
+        QAction* nach = nullptr;
+        TMkDataSource* ds = nullptr;
+        if (auto* detail = dynamic_cast<TFormCustomDetail*>(form)) {
+            menu = detail->pmDetail;
+            nach = detail->miLast;
+            ds = detail->dsDataSource;
+        } else if (auto* browse = dynamic_cast<TFormCustomBrowse*>(form)) {
+            menu = browse->pmCommand;
+            nach = browse->miDrucken;
+            ds = browse->dsDataSource;
+        }
+        if (!menu || !nach || !ds || form->findChild<QAction*>(QStringLiteral("miDatenbankaenderungen")))
+            return;
+        auto* eintrag = new QAction(kSDatenbankaenderungen, form);
+        eintrag->setObjectName(QStringLiteral("miDatenbankaenderungen"));
+        eintrag->setEnabled(false);
+        const qsizetype i = menu->actions().indexOf(nach);
+        menu->insertAction(i >= 0 ? menu->actions().value(i + 1) : nullptr, eintrag);
+        // Only an administrator reads the log, and only of a monitored table whose records the
+        // log tells apart by a single 4-byte key; any other table would show other records' rows.
+        if (TRecordClass cls = ds->RecClass()) {
+            TTable* table = cls->GetTable();
+            const auto& tabellen = FRecorder->IncludedTables();
+            eintrag->setEnabled(IstAdministrator() && std::find(tabellen.begin(), tabellen.end(), table) != tabellen.end()
+                                && TfmProlatHistorieB::HatEinfachenSchluessel(table));
+        }
+        QPointer<QWidget> fenster(form);
+        QObject::connect(eintrag, &QAction::triggered, eintrag, [this, fenster, eintrag] {
+            if (fenster)
+                TApplication::Instance().Guard(eintrag, [this, fenster] { Historie(fenster); });
+        });
+        FEintraege.push_back(eintrag);
+    }
+
 private:
     static QString NichtVerfuegbar(const QString& was) { return was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."); }
+
+    // The changes of the window's record: the analysis brought up to date first.
+    void Historie(QWidget* form)
+    {
+        auto* fenster = dynamic_cast<TFormBase*>(form);
+        auto* daten = dynamic_cast<IFormDataService*>(form);
+        if (!fenster || !daten || !FRecorder->Enabled())
+            return;
+        TRecord* rec = daten->GetDataRec();
+        if (!rec)
+            return;
+        TfmProlatAnalyseB::Aktualisieren();
+        auto* b = static_cast<TfmProlatFuerDatensatzB*>(
+            fenster->CreateDependentBrowser(TFormClass::Of<TfmProlatFuerDatensatzB>()));
+        FFenster.push_back(b);
+        b->SetFuerRecord(rec);
+        fenster->ShowDependentBrowser(b, QRect(), false, false, false);
+    }
+
+    // The plug-in's windows read the change log: they go before it closes or the library goes.
+    void FensterSchliessen()
+    {
+        std::vector<QPointer<TFormBase>> fenster;
+        fenster.swap(FFenster);
+        if (TfmProlatAnalyseB* a = TfmProlatAnalyseB::Instanz())
+            fenster.emplace_back(a);
+        for (const QPointer<TFormBase>& f : fenster)
+            delete f.data();
+    }
 
     void Connect()
     {
@@ -147,11 +224,20 @@ private:
             FVeltaraService->RegisterCmdLineNotification(this);
         if (FMainMenuService)
             FMainMenuService->RefreshMainMenu();
+        if (FPelkitService)
+            FPelkitService->RegisterFormBaseNotification(this);
     }
 
     void Disconnect()
     {
         FRecorder->CloseLog();
+        FensterSchliessen();
+        if (FPelkitService)
+            FPelkitService->UnregisterFormBaseNotification(this);
+        // The entries' handlers live in this library: they go with it.
+        for (const QPointer<QAction>& e : FEintraege)
+            delete e.data();
+        FEintraege.clear();
         GetDBChangeMgr()->RemoveInterface(FRecorder);
         if (FPelkitService) {
             FPelkitService->UnregisterDBOperationNotification(FRecorder);
@@ -201,7 +287,7 @@ private:
         konfiguration->setToolTip(QStringLiteral("Konfiguration"));
         konfiguration->setProperty("category", QStringLiteral("Extras"));
         QObject::connect(analyse, &QAction::triggered, analyse, [this, analyse] {
-            TApplication::Instance().Guard(analyse, [this] { RefreshAnalysis(); });
+            TApplication::Instance().Guard(analyse, [this] { Analyse(); });
         });
         QObject::connect(konfiguration, &QAction::triggered, konfiguration, [this, konfiguration] {
             TApplication::Instance().Guard(konfiguration, [this] { Konfiguration(); });
@@ -223,6 +309,14 @@ private:
                     a->setEnabled(an && IstAdministrator());
         if (FMainMenuService)
             FMainMenuService->RefreshMainMenu();
+    }
+
+    void Analyse()
+    {
+        if (!FRecorder->Enabled())
+            return;
+        TfmProlatAnalyseB::Aktualisieren();
+        FFenster.emplace_back(TfmProlatAnalyseB::Oeffnen());
     }
 
     // The configuration works on the change log alone: logging stops meanwhile and starts again
@@ -259,6 +353,8 @@ private:
     TIntf<IVeltaraService> FVeltaraService;
     QPointer<QAction> FProlatMI;
     QPointer<QObject> FAktionen;
+    std::vector<QPointer<QAction>> FEintraege;
+    std::vector<QPointer<TFormBase>> FFenster;
 };
 
 // The enumeration ranges of the change log live as long as the library.

@@ -1,7 +1,10 @@
 #include "plugins/prolat/ProlatRecorder.h"
 
+#include "plugins/prolat/FProlatAnalyseB.h"
+#include "plugins/prolat/FProlatFuerDatensatzB.h"
 #include "plugins/prolat/core/DProlat.h"
 
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DProlatBase.h"
 
 #include "base/records/SSMkAccDict.h"
@@ -52,6 +55,31 @@ void InOwnTransaction(F&& f)
 
 TProlatRecorder::TProlatRecorder() = default;
 
+bool TProlatRecorder::IstBeleg(TTable* table)
+{
+    return table
+           && (table == TBaseJournalHeader::StaticClass()->GetTable() || table == TBaseOPHeader::StaticClass()->GetTable()
+               || table == TBaseEAOPHeader::StaticClass()->GetTable());
+}
+
+QString TProlatRecorder::Belegart(TRecord* rec)
+{
+    int32_t id = 0;
+    if (auto* j = dynamic_cast<TBaseJournalHeader*>(rec))
+        id = j->fBelegart_ID;
+    else if (auto* o = dynamic_cast<TBaseOPHeader*>(rec))
+        id = o->fBelegart_ID;
+    else if (auto* e = dynamic_cast<TBaseEAOPHeader*>(rec))
+        id = e->fBelegart_ID;
+    if (id == 0)
+        return {};
+    TBaseBelegart b;
+    b.GetPB()->SetStatusFilter({4});
+    b.SetKeyID(id);
+    b.GetPB()->Curr();
+    return b.GetPB()->status() == 0 ? b.LBezeichnung().trimmed().toUpper() : QString();
+}
+
 TProlatRecorder::~TProlatRecorder()
 {
     try {
@@ -97,6 +125,7 @@ void TProlatRecorder::OpenLog(TDictionary* refDict, const QString& computerName,
             FAktiveSitzung->fBenutzer_ID = benutzerID;
             FAktiveSitzung->SComputername(computerName);
             InOwnTransaction([&] { FAktiveSitzung->GetPB()->Insert(); });
+            TfmProlatAnalyseB::SetAktiveSitzung(FAktiveSitzung->fID);
         } catch (...) {
             FAktiveSitzung.reset();
             FAktiveTransaktion.reset();
@@ -116,6 +145,8 @@ void TProlatRecorder::OpenLog(TDictionary* refDict, const QString& computerName,
 void TProlatRecorder::CloseLog()
 {
     const bool warAn = FEnabled;
+    if (warAn && OnClosing)
+        OnClosing();
     if (FEnabled) {
         FEnabled = false;
         Own([&] {
@@ -125,6 +156,7 @@ void TProlatRecorder::CloseLog()
             InOwnTransaction([&] { FAktiveSitzung->GetPB()->Update(); });
         });
     }
+    TfmProlatAnalyseB::SetAktiveSitzung(0);
     FRORec.reset();
     FIncludedTables.clear();
     FTIs.clear();
@@ -168,8 +200,7 @@ void TProlatRecorder::LoadConfiguration(int32_t benutzerID)
             ti.ID = t.fID;
             ti.Stufe = int(t.LStufe_Nr());
             ti.InfoFormel = t.LInfoFormel().trimmed();
-            TIndex* primaer = table->GetIndexByNo(0);
-            ti.MitPK = primaer && primaer->GetSegmentCount() == 1 && primaer->GetSegment(0)->fField->fSize == 4;
+            ti.MitPK = TfmProlatHistorieB::HatEinfachenSchluessel(table);
             TBaseFeldebene fe;
             fe.GetPB()->SetStatusFilter({4, 9});
             fe.SetKeyTabelle(t.fID, QString(), QString());
@@ -201,13 +232,13 @@ void TProlatRecorder::ResetTransaction()
 void TProlatRecorder::Notification(TDBChangeOp op, TRecord* rec)
 {
     // The change log's own rows and reads are neither counted nor logged.
-    if (!FEnabled || FOwn || !rec)
+    // The analysis and its cleanup write the log's tables outside the recorder: skipped too.
+    if (!FEnabled || FOwn || !rec || rec->GetDictionary() == dbProlat)
         return;
     TBaseTransaktion& t = *FAktiveTransaktion;
     switch (op) {
     case coGet:
-        if (rec->GetDictionary() != dbProlat)
-            ++t.fAnz_Lesen;
+        ++t.fAnz_Lesen;
         return;
     case coInsert:
         ++t.fAnz_Einfuegen;
@@ -233,7 +264,11 @@ void TProlatRecorder::Notification(TDBChangeOp op, TRecord* rec)
     const int index = int(it - FIncludedTables.begin());
     if (op == coPreUpdate || op == coPreRemove) {
         if (FTIs[size_t(index)].Stufe >= dsDaten)
-            Own([&] { ReadOldVersion(rec); });
+            Own([&] {
+                ReadOldVersion(rec);
+                if (FTIs[size_t(index)].Stufe == dsFelder)
+                    FBelegart = Belegart(rec);
+            });
         return;
     }
     Own([&] { Log(op, rec, index); });
@@ -344,6 +379,14 @@ void TProlatRecorder::Log(TDBChangeOp op, TRecord* rec, int index)
     FDS->STabelle_Name(table->fName);
     FDS->fPK = pk;
     FDS->SDatum(TDateTime::Today());
+    if (!ti.InfoFormel.isEmpty())
+        FDS->SInfo(Info(ti, rec));
+    // An attribute value is logged with its description and the key of the record it belongs
+    // to, so that the record's attribute history finds it.
+    if (auto* wert = dynamic_cast<TBaseMerkmalWert*>(rec)) {
+        FDS->fMerkmal_ID = wert->fMerkmal_ID;
+        FDS->fPK_Woher = wert->fPK;
+    }
     FDS->GetPB()->Insert();
     if (ti.Stufe == dsDaten) {
         if (op == coUpdate)
@@ -354,6 +397,19 @@ void TProlatRecorder::Log(TDBChangeOp op, TRecord* rec, int index)
         ConfiguredFields(table, op == coUpdate ? rec : nullptr, ti, false);
     FRORec.reset();
     FBelegart.clear();
+}
+
+QString TProlatRecorder::Info(const TTabellenInfo& ti, TRecord* rec)
+{
+    try {
+        FFormel.SetMKRecordClass(rec->ClassType());
+        FFormel.SetMKRecord(rec);
+        return FFormel.CalcFF(ti.InfoFormel);
+    } catch (const Exception& e) {
+        return QStringLiteral("#Fehler: ") + e.Message();
+    } catch (const std::exception& e) {
+        return QStringLiteral("#Fehler: ") + QString::fromLocal8Bit(e.what());
+    }
 }
 
 void TProlatRecorder::BeginTransaction()

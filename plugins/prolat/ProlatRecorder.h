@@ -4,6 +4,8 @@
 // monitored tables into the client's change log, inside the caller's engine transaction, so a
 // booking and its log rows are committed together or not at all.
 
+#include "plugins/prolat/ProlatFormelHlp.h"
+
 #include "base/records/PelkitServicesIntf.h"
 
 #include <QtCore/QString>
@@ -41,6 +43,11 @@ public:
     TProlatRecorder();
     ~TProlatRecorder() override;
 
+    // Tables of vouchers and open items: their field settings may name a document type.
+    static bool IstBeleg(TTable* table);
+    // The document type of such a record as the field settings name it; empty for others.
+    static QString Belegart(TRecord* rec);
+
     // Opens the change log beside the client database and starts a session; refuses a client
     // whose database lives on a server, where the two databases cannot commit together.
     void OpenLog(TDictionary* refDict, const QString& computerName, int32_t benutzerID, bool transactionMonitoring);
@@ -49,7 +56,9 @@ public:
     TDictionary* RefDict() const { return FRefDict; }
     // The monitored tables (each at most once) while logging.
     const std::vector<TTable*>& IncludedTables() const { return FIncludedTables; }
-    // Told when logging ends, also when the client database closes under it.
+    // Told when logging ends, also when the client database closes under it: OnClosing while
+    // the change log is still open (what reads it goes then), OnClosed after.
+    std::function<void()> OnClosing;
     std::function<void()> OnClosed;
 
     // IDBChangeNotification
@@ -79,6 +88,9 @@ private:
     // A write of the recorder itself, which must not be logged or counted.
     template <class F>
     void Own(F&& f);
+    // The table's info formula on the record; an error is stored as the text, never raised into
+    // the operation that is logged.
+    QString Info(const TTabellenInfo& ti, TRecord* rec);
 
     TDictionary* FRefDict = nullptr;
     bool FEnabled = false;
@@ -94,4 +106,5 @@ private:
     std::unique_ptr<TRecord> FRORec;
     bool FRORecGelesen = false;
     QString FBelegart;
+    TProlatFormelHlp FFormel;
 };
