@@ -41,6 +41,9 @@ void DpwRegistrieren();
 void DpwLohnRegistrieren();
 // The ACOSY interface and its cash-register variant
 void AcosyRegistrieren();
+// The LGL and Lexware split journals
+void LglRegistrieren();
+void LexwareRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

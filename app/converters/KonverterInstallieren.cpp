@@ -42,6 +42,9 @@ void AlleRegistrieren()
     DpwLohnRegistrieren();
     // The ACOSY interface and its cash-register variant
     AcosyRegistrieren();
+    // The LGL and Lexware split journals
+    LglRegistrieren();
+    LexwareRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
