@@ -1,9 +1,15 @@
 #include "app/converters/CsvFelder.h"
 
 #include "app/converters/FDatevOptionen.h"
+#include "app/converters/Kostenzeilen.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportLines.h"
 
 #include "base/utils/IniFiles.h"
 #include "base/utils/NumberSeparators.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 #include <algorithm>
 
@@ -43,6 +49,12 @@ QString TKonfigurierteZeile::GetConfiguredField(const QString& feld, const QStri
     if (!fWeg && !r.ohne.isEmpty() && InKommaListe(r.ohne, wert))
         fWeg = true;
     return wert;
+}
+
+QString TKonfigurierteZeile::Zelle(const QString& feld)
+{
+    const TRegel& r = regel(feld);
+    return r.spalte >= 0 && r.spalte < fZellen.size() ? fZellen[r.spalte] : QString();
 }
 
 bool LeereZeile(const QString& zeile)
@@ -101,4 +113,39 @@ TDateTime ParseConverterDate(const QString& text)
     if (!TDateTime::TryEncodeDate(jahr, monat, tag, d))
         throw EConvertError(QStringLiteral("\"%1\" ist kein gültiges Datum").arg(text));
     return d;
+}
+
+void KonfigurierteDateiLesen(const QString& ein, const QString& einstellungen, const std::function<void(TKonfigurierteZeile&)>& zeile)
+{
+    const QFileInfo fi(ein);
+    const QChar sep = fi.suffix() == QLatin1String("txt") ? u'\t' : u';';
+    TVtlTextReader r(ein);
+    const QString cfg = QDir(fi.absolutePath()).filePath(einstellungen);
+    const std::unique_ptr<TIniFile> ini = QFileInfo::exists(cfg) ? std::make_unique<TIniFile>(cfg, TIniFile::TLesen::Einmal) : nullptr;
+    QString z;
+    if (!r.ReadLine(z))
+        return;
+    const QStringList kopf = CsvTeilen(z.toUpper(), sep, u'"');
+    TKonfigurierteZeile k(kopf, ini.get());
+    while (r.ReadLine(z)) {
+        if (LeereZeile(z))
+            continue;
+        k.Neu(CsvTeilen(z, sep, u'"'));
+        try {
+            zeile(k);
+        } catch (const Exception& e) {
+            throw EConvertError(QStringLiteral("%1 Zeile %2: %3").arg(fi.fileName()).arg(r.Zeile()).arg(e.Message()));
+        }
+    }
+}
+
+void KonfigurierteBuchungSchreiben(TKonfigurierteZeile& zeile, TVtlBewImportLine& l, TVtlTextWriter& w)
+{
+    TKostenanteil k;
+    k.kostenstelle = zeile.GetConfiguredField(QStringLiteral("KOSTENSTELLE"));
+    k.kostentraeger = zeile.GetConfiguredField(QStringLiteral("KOSTENTRAEGER"));
+    k.kostenart = zeile.GetConfiguredField(QStringLiteral("KOSTENART"));
+    k.profitcenter = zeile.GetConfiguredField(QStringLiteral("PROFITCENTER"));
+    if (!zeile.Verworfen())
+        Kostenzeilen::BuchungMitKosten(w, l, k);
 }

@@ -10,7 +10,11 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 class TIniFile;
+class TVtlBewImportLine;
+class TVtlTextWriter;
 
 class TKonfigurierteZeile {
 public:
@@ -23,6 +27,8 @@ public:
     // missing, empty beyond the line's end), translated; a keep or drop rule may drop the line.
     QString GetConfiguredField(const QString& feld, const QString& standard = QString());
     bool Verworfen() const { return fWeg; }
+    // The cell of the field's configured column as the file holds it: no translation, no rule.
+    QString Zelle(const QString& feld);
 
 private:
     // What the settings say of one field, read once per conversion.
@@ -53,3 +59,12 @@ Currency ParseConverterAmount(const QString& text);
 Currency ParseKommaOderPunkt(const QString& text);
 // "dd.mm.yyyy" (a text with a point) or "yyyymmdd" (eight characters); raises EConvertError.
 TDateTime ParseConverterDate(const QString& text);
+
+// Reads a delimited file with a header line: ".txt" (as written) TAB-separated, any other ";" with
+// the double quote enclosing fields; the settings file of that name from the input's folder
+// configures its fields. zeile runs for every data line that is not blank; an error of a line
+// ends the reading with the file and line named.
+void KonfigurierteDateiLesen(const QString& ein, const QString& einstellungen, const std::function<void(TKonfigurierteZeile&)>& zeile);
+// Writes the booking with the line's cost codes ("KOSTENSTELLE", "KOSTENTRAEGER", "KOSTENART",
+// "PROFITCENTER"; Kostenzeilen::BuchungMitKosten) unless a rule dropped the line.
+void KonfigurierteBuchungSchreiben(TKonfigurierteZeile& zeile, TVtlBewImportLine& l, TVtlTextWriter& w);

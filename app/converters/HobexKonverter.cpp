@@ -94,21 +94,7 @@ public:
     void Schreiben(TVtlTextWriter& w)
     {
         for (auto& [schluessel, g] : fGruppen) {
-            TKostenanteil& k = g.kosten;
-            TVtlBewImportLine& l = g.zeile;
-            const bool koreZeile = !k.kostenart.isEmpty() || !k.profitcenter.isEmpty();
-            if (koreZeile) {
-                k.datum = l.GetDatum(QStringLiteral("Belegdatum"));
-                k.betrag = l.GetBetrag(QStringLiteral("Brutto")) - l.GetBetrag(QStringLiteral("Mwst"));
-                k.waehrung = l.Get(QStringLiteral("Waehrung"));
-                l.Set(QStringLiteral("Kore_Zeilen"), QStringLiteral("J"));
-            } else {
-                l.Set(QStringLiteral("Kostenstelle"), k.kostenstelle);
-                l.Set(QStringLiteral("Kostentraeger"), k.kostentraeger);
-            }
-            w.WriteLine(l.GetasString());
-            if (koreZeile)
-                w.WriteLine(Kostenzeilen::Text(k));
+            Kostenzeilen::BuchungMitKosten(w, g.zeile, g.kosten);
         }
     }
 

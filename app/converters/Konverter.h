@@ -55,6 +55,9 @@ void ElegRegistrieren();
 void MgmRegistrieren();
 void TomasRegistrieren();
 void AduloRegistrieren();
+// The LGL and Lexware split journals
+void LglRegistrieren();
+void LexwareRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

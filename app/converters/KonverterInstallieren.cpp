@@ -56,6 +56,9 @@ void AlleRegistrieren()
     MgmRegistrieren();
     TomasRegistrieren();
     AduloRegistrieren();
+    // The LGL and Lexware split journals
+    LglRegistrieren();
+    LexwareRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

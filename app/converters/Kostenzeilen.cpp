@@ -42,4 +42,19 @@ void BuchungSchreiben(TVtlTextWriter& w, TVtlBewImportLine& buchung, const QStri
         w.WriteLine(k);
 }
 
+void BuchungMitKosten(TVtlTextWriter& w, TVtlBewImportLine& buchung, TKostenanteil k)
+{
+    if (k.kostenart.isEmpty() && k.profitcenter.isEmpty()) {
+        buchung.Set(QStringLiteral("Kostenstelle"), k.kostenstelle);
+        buchung.Set(QStringLiteral("Kostentraeger"), k.kostentraeger);
+        w.WriteLine(buchung.GetasString());
+        return;
+    }
+    k.datum = buchung.GetDatum(QStringLiteral("Belegdatum"));
+    k.betrag = buchung.GetBetrag(QStringLiteral("Brutto")) - buchung.GetBetrag(QStringLiteral("Mwst"));
+    if (!buchung.Get(QStringLiteral("Waehrung")).isEmpty())
+        k.waehrung = buchung.Get(QStringLiteral("Waehrung"));
+    BuchungSchreiben(w, buchung, {Text(k)});
+}
+
 } // namespace Kostenzeilen

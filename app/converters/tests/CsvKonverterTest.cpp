@@ -5,6 +5,7 @@
 
 #include "app/converters/CsvFelder.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/tests/KonverterLauf.h"
 #include "app/converters/Kostenzeilen.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -134,42 +135,13 @@ TEST(CsvKonverter, ACostLineHasTheBookingImportsFieldsInPlaceEvenWhenCodesAreEmp
 }
 
 // One run of the interface on a file of the folder: the journal's lines, or the error.
-struct TLauf {
-    std::vector<TVtlBewImpLine> j;
-    QStringList kore;
-    QString fehler;
-    size_t importe = 0;
-};
-
-TLauf konvertieren(const QString& datei, const QString& aus)
+TKonverterLauf konvertieren(const QString& datei, const QString& aus)
 {
-    TLauf r;
-    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("CSV Schnittstelle"));
-    EXPECT_NE(k, nullptr);
-    if (!k)
-        return r;
-    k->SetInputFileName(0, datei);
-    k->SetTmpOutputDir(aus);
-    k->SetDeleteFiles(true);
-    try {
-        k->ConvertFiles();
-    } catch (const Exception& e) {
-        r.fehler = e.Message();
-    }
-    r.importe = k->GetVtlImportList().size();
-    if (r.importe == 1) {
-        EXPECT_EQ(k->GetVtlImportList()[0]->GetFriendlyName(), QStringLiteral("VTL_BEW"));
-        EXPECT_TRUE(k->GetVtlImportList()[0]->DeleteFileName.isEmpty()) << "the interface never deletes its input";
-    }
-    QFile f(aus + QStringLiteral("Journal.txt"));
-    if (f.open(QIODevice::ReadOnly))
-        for (const QString& z : AnsiToStr(f.readAll()).split(QStringLiteral("\r\n")))
-            if (z.startsWith(u'J'))
-                r.j.push_back(TVtlBewImpLine::FromString(z));
-            else if (!z.isEmpty())
-                r.kore << z;
+    TKonverterLauf r = konverterLauf("CSV Schnittstelle", datei, aus);
+    EXPECT_TRUE(r.loeschen.isEmpty()) << "the interface never deletes its input";
     return r;
 }
+using TLauf = TKonverterLauf;
 
 class CsvKonverterLauf : public ::testing::Test {
 protected:

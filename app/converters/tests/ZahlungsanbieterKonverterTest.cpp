@@ -4,6 +4,7 @@
 // register no import.
 
 #include "app/converters/Konverter.h"
+#include "app/converters/tests/KonverterLauf.h"
 #include "app/converters/framework/VtlImportConverter.h"
 
 #include "app/bookingimport/VtlBewImpLine.h"
@@ -24,13 +25,7 @@ using F = TVtlBewImpLine;
 
 Currency cent(const char* t) { return Currency::FromString(QString::fromLatin1(t)); }
 
-struct TErgebnis {
-    std::vector<TVtlBewImpLine> j;
-    QStringList kore;
-    QString fehler;
-    size_t importe = 0;
-    QString loeschen;
-};
+using TErgebnis = TKonverterLauf;
 
 class ZahlungsanbieterKonverter : public ::testing::Test {
 protected:
@@ -57,33 +52,7 @@ protected:
 
     TErgebnis lauf(const char* konverter, const QString& name)
     {
-        TErgebnis r;
-        auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QString::fromLatin1(konverter));
-        EXPECT_NE(k, nullptr);
-        if (!k)
-            return r;
-        const QString aus = tmp.file(QStringLiteral("aus_") + QString(name).replace(u'/', u'_')) + u'/';
-        k->SetInputFileName(0, tmp.file(name));
-        k->SetTmpOutputDir(aus);
-        k->SetDeleteFiles(true);
-        try {
-            k->ConvertFiles();
-        } catch (const Exception& e) {
-            r.fehler = e.Message();
-        }
-        r.importe = k->GetVtlImportList().size();
-        if (r.importe == 1) {
-            EXPECT_EQ(k->GetVtlImportList()[0]->GetFriendlyName(), QStringLiteral("VTL_BEW"));
-            r.loeschen = k->GetVtlImportList()[0]->DeleteFileName;
-        }
-        QFile f(aus + QStringLiteral("Journal.txt"));
-        if (f.open(QIODevice::ReadOnly))
-            for (const QString& z : AnsiToStr(f.readAll()).split(QStringLiteral("\r\n")))
-                if (z.startsWith(u'J'))
-                    r.j.push_back(TVtlBewImpLine::FromString(z));
-                else if (!z.isEmpty())
-                    r.kore << z;
-        return r;
+        return konverterLauf(konverter, tmp.file(name), tmp.file(QStringLiteral("aus_") + QString(name).replace(u'/', u'_')) + u'/');
     }
 
     qktest::TempFolder tmp;

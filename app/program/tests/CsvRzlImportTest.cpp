@@ -38,26 +38,6 @@ void lauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, con
     spezialimportLauf(main, ui, konverter, bez, dateien, fehler, fragen);
 }
 
-// The account's one cost distribution takes 100 %, as the bookkeeper completes it.
-void ganzVerteilt(const QString& ktonr)
-{
-    RunInTransaction([&] {
-        TSachkonto s;
-        s.GetPB()->SetStatusFilter({4, 9});
-        s.SetKeyKontonummer(ktonr);
-        s.GetPB()->Curr();
-        ASSERT_EQ(s.GetPB()->status(), 0);
-        TBaseSachkontoKst v;
-        v.GetPB()->SetStatusFilter({4, 9});
-        v.SetKeyRSachkonto(s.fID);
-        ASSERT_NE(RecFirstOfKey(&v), nullptr);
-        v.GetPB()->SetStatusFilter({});
-        v.fWert = Currency(100);
-        v.GetPB()->Update();
-        ASSERT_EQ(v.GetPB()->status(), 0);
-    });
-}
-
 // A G/L account the bookkeeper adds, without VAT.
 void neuesSachkonto(const char* nr)
 {

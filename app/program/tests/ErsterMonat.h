@@ -28,6 +28,7 @@
 #include "app/vat/forms/FHausfinanzamt.h"
 #include "base/controls/FCustBrowse.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlRel.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/EBankingOrdner.h"
@@ -1178,6 +1179,26 @@ inline bool sammelKonto(const QString& ktonr)
     s.SetKeyKontonummer(ktonr);
     s.GetPB()->Curr();
     return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
+}
+
+// The account's one cost distribution takes 100 %, as the bookkeeper completes it.
+inline void ganzVerteilt(const QString& ktonr)
+{
+    RunInTransaction([&] {
+        TSachkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyKontonummer(ktonr);
+        s.GetPB()->Curr();
+        ASSERT_EQ(s.GetPB()->status(), 0);
+        TBaseSachkontoKst v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        v.SetKeyRSachkonto(s.fID);
+        ASSERT_NE(RecFirstOfKey(&v), nullptr);
+        v.GetPB()->SetStatusFilter({});
+        v.fWert = Currency(100);
+        v.GetPB()->Update();
+        ASSERT_EQ(v.GetPB()->status(), 0);
+    });
 }
 
 } // namespace erstermonat

@@ -1,0 +1,53 @@
+#pragma once
+// One conversion of a converter of the registry on one input file, as the special import runs it
+// (the delete flag set): the journal lines it wrote, its cost lines, its error and its importers.
+
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "app/converters/framework/VtlImportConverter.h"
+
+#include "base/utils/PelkitStrUtils.h"
+
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+struct TKonverterLauf {
+    std::vector<TVtlBewImpLine> j;
+    QStringList kore;
+    QString fehler;
+    size_t importe = 0;
+    // The file the one journal importer deletes after its import.
+    QString loeschen;
+};
+
+inline TKonverterLauf konverterLauf(const char* konverter, const QString& datei, const QString& aus)
+{
+    TKonverterLauf r;
+    auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QString::fromLatin1(konverter));
+    EXPECT_NE(k, nullptr) << konverter;
+    if (!k)
+        return r;
+    k->SetInputFileName(0, datei);
+    k->SetTmpOutputDir(aus);
+    k->SetDeleteFiles(true);
+    try {
+        k->ConvertFiles();
+    } catch (const Exception& e) {
+        r.fehler = e.Message();
+    }
+    r.importe = k->GetVtlImportList().size();
+    if (r.importe == 1) {
+        EXPECT_EQ(k->GetVtlImportList()[0]->GetFriendlyName(), QStringLiteral("VTL_BEW"));
+        r.loeschen = k->GetVtlImportList()[0]->DeleteFileName;
+    }
+    QFile f(aus + QStringLiteral("Journal.txt"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QString& z : AnsiToStr(f.readAll()).split(QStringLiteral("\r\n")))
+            if (z.startsWith(u'J'))
+                r.j.push_back(TVtlBewImpLine::FromString(z));
+            else if (!z.isEmpty())
+                r.kore << z;
+    return r;
+}
