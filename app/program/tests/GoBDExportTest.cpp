@@ -10,6 +10,8 @@
 #include "app/auditexport/GDPdUStandardExporte.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/FExportB.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "platform/DesktopLauncher.h"
@@ -102,6 +104,43 @@ std::map<QString, Currency> jahresSalden(int32_t bj)
         const Currency saldo = Currency(s.fEB) + Currency(s.fSoll_Umsatz) - Currency(s.fHaben_Umsatz);
         if (saldo != Currency())
             r[nummern[int32_t(s.fKonto_ID)]] += saldo;
+    }
+    return r;
+}
+
+// A tab-separated table of the medium: the header cells and the rows' cells, in the ANSI code
+// page the list prints write.
+struct TTabelle {
+    QStringList kopf;
+    QList<QStringList> zeilen;
+    int spalte(const char* name) const { return int(kopf.indexOf(QString::fromUtf8(name))); }
+};
+
+TTabelle tabLesen(const QString& datei)
+{
+    TTabelle t;
+    const QStringList z = QString::fromLatin1(lesen(datei)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (z.isEmpty())
+        return t;
+    t.kopf = z.first().split(u'\t');
+    for (const QString& zeile : z.mid(1))
+        t.zeilen << zeile.split(u'\t');
+    return t;
+}
+
+// The sum of a column per key column, every cell a number in the medium's notation.
+std::map<QString, Currency> summeJe(const TTabelle& t, const char* schluessel, const char* spalte)
+{
+    std::map<QString, Currency> r;
+    const int k = t.spalte(schluessel), s = t.spalte(spalte);
+    EXPECT_GE(k, 0) << schluessel;
+    EXPECT_GE(s, 0) << spalte;
+    for (const QStringList& z : t.zeilen) {
+        EXPECT_EQ(z.size(), t.kopf.size()) << z.join(u'|').toStdString();
+        bool ok = false;
+        const Currency b = betrag(z.value(s), ok);
+        EXPECT_TRUE(ok) << spalte << ": " << z.join(u'|').toStdString();
+        r[k >= 0 ? z.value(k).trimmed() : QString()] += b;
     }
     return r;
 }
@@ -241,8 +280,70 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                   for (const QString& z : QString::fromLatin1(lesen(medium() + QStringLiteral("/Sachkto.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1))
                       for (int spalte = 2; spalte < 7; ++spalte)
                           EXPECT_FALSE(zellen(z).value(spalte).contains(QRegularExpression(QStringLiteral("^\\d{6,}$")))) << z.toStdString();
-                  EXPECT_TRUE(d->edInfo->toPlainText().contains(QStringLiteral("Export nicht gefunden!")))
-                      << "the list prints of a client without their print forms are left out";
+                  // the list prints through the program's own export forms: the open items of
+                  // customers and vendors at the end of the year, the assets, the booking journal
+                  EXPECT_FALSE(d->edInfo->toPlainText().contains(QStringLiteral("Export nicht gefunden!"))) << d->edInfo->toPlainText().toStdString();
+                  for (const char* url : {"OP_KU.txt", "OP_LI.txt", "Anlagegut.txt", "Journal.txt"})
+                      EXPECT_TRUE(voll.contains("<URL>" + QByteArray(url) + "</URL>")) << url << "\n" << d->edInfo->toPlainText().toStdString();
+                  const QStringList opKopf {"Ktonr", "Bezeichnung", "OP-Nummer", "Rech-Dat.", "Valuta-Dat", "Fällig-Dat",
+                                            "Inlandsbetrag", "Offener Saldo", "Stichtag"};
+                  const TTabelle opKu = tabLesen(medium() + QStringLiteral("/OP_KU.txt"));
+                  const TTabelle opLi = tabLesen(medium() + QStringLiteral("/OP_LI.txt"));
+                  EXPECT_EQ(opKu.kopf, opKopf);
+                  EXPECT_EQ(opLi.kopf, opKopf);
+                  EXPECT_EQ(tabLesen(medium() + QStringLiteral("/Anlagegut.txt")).kopf,
+                            (QStringList {"Ktonr", "Code", "Zus-Code", "Bezeichnung", "Anschaff.Dat", "AW_Anfang", "Zugänge", "Abgänge",
+                                          "AW_Ende", "Afa laufend", "BW Anfang", "BW  Ende"}));
+                  const TTabelle journal = tabLesen(medium() + QStringLiteral("/Journal.txt"));
+                  EXPECT_EQ(journal.kopf, (QStringList {"Erstellungsdatum", "Belegdatum", "Belegnummer", "Soll_Konto", "Haben_Konto",
+                                                        "Buchungstext", "Soll_Betrag", "Haben_Betrag"}));
+                  // the description types the columns as the table set names them
+                  const QString vollText = QString::fromUtf8(voll);
+                  for (const auto& [spalte, typ] : std::initializer_list<std::pair<const char*, const char*>> {
+                           {"Offener Saldo", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Inlandsbetrag", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Fällig-Dat", "<Date>\\s*<Format>DD.MM.YYYY</Format>"},
+                           {"Stichtag", "<Date>\\s*<Format>DD.MM.YYYY</Format>"},
+                           {"AW_Anfang", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Zugänge", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Zus-Code", "<Numeric>\\s*<Accuracy>0</Accuracy>"},
+                           {"Anschaff.Dat", "<Date>\\s*<Format>DD.MM.YYYY</Format>"},
+                           {"Soll_Betrag", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Belegdatum", "<Date>\\s*<Format>YYYY.MM.DD</Format>"}})
+                      EXPECT_TRUE(vollText.contains(QRegularExpression(QStringLiteral("<Name>%1</Name>\\s*%2").arg(QString::fromUtf8(spalte), QString::fromLatin1(typ)))))
+                          << spalte;
+                  EXPECT_TRUE(vollText.contains(QRegularExpression(QStringLiteral("<VariablePrimaryKey>\\s*<Name>OP-Nummer</Name>"))));
+                  // the open amounts per account are those the month's vouchers left, at the cut-off date
+                  ASSERT_FALSE(opKu.zeilen.isEmpty());
+                  const std::map<QString, Currency> offenKu = summeJe(opKu, "Ktonr", "Offener Saldo");
+                  const TSummen summe = summen();
+                  EXPECT_EQ(offenKu, (std::map<QString, Currency> {{kunde, summe.offenKunde}})) << lesen(medium() + QStringLiteral("/OP_KU.txt")).toStdString();
+                  const std::map<QString, Currency> offenLi = summeJe(opLi, "Ktonr", "Offener Saldo");
+                  EXPECT_EQ(offenLi, (std::map<QString, Currency> {{lieferant, -summe.lieferant}})) << lesen(medium() + QStringLiteral("/OP_LI.txt")).toStdString();
+                  for (const TTabelle* t : {&opKu, &opLi})
+                      for (const QStringList& z : t->zeilen) {
+                          EXPECT_EQ(z.value(t->spalte("Stichtag")), QStringLiteral("31.12.2026"));
+                          for (const char* datum : {"Rech-Dat.", "Valuta-Dat", "Fällig-Dat"})
+                              EXPECT_TRUE(QDate::fromString(z.value(t->spalte(datum)), QStringLiteral("dd.MM.yyyy")).isValid())
+                                  << datum << ": " << z.join(u'|').toStdString();
+                      }
+                  // the journal's amounts per voucher add up to the voucher's posted lines
+                  ASSERT_FALSE(journal.zeilen.isEmpty());
+                  std::map<QString, Currency> gebucht;
+                  {
+                      TJournalZeile z;
+                      z.GetPB()->SetStatusFilter({4, 9});
+                      for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                          if (z.fVerarbeitet && int32_t(z.fBuchungsjahr_ID) == bj && z.LJournalart_Nr() == jaFibu && z.LBrutto_Betrag())
+                              if (TBaseJournalHeader* kopf = z.LJournal_Header())
+                                  gebucht[kopf->LBelegnummer_Alt().trimmed()] += z.LBrutto_Betrag()->InternBetragPri();
+                  }
+                  std::erase_if(gebucht, [](const auto& e) { return e.second == Currency(); });
+                  ASSERT_FALSE(gebucht.empty());
+                  EXPECT_EQ(summeJe(journal, "Belegnummer", "Soll_Betrag"), gebucht) << lesen(medium() + QStringLiteral("/Journal.txt")).toStdString();
+                  EXPECT_EQ(summeJe(journal, "Belegnummer", "Haben_Betrag"), gebucht);
+                  for (const QStringList& z : journal.zeilen)
+                      EXPECT_TRUE(QDate::fromString(z.value(journal.spalte("Belegdatum")), QStringLiteral("yyyy.MM.dd")).isValid()) << z.join(u'|').toStdString();
                   ASSERT_FALSE(starter.aufrufe.isEmpty());
                   EXPECT_EQ(starter.aufrufe.last(), (QStringList {QStringLiteral("xdg-open"), medium() + u'/'})) << "the medium's folder opens";
 
