@@ -10,12 +10,17 @@
 #include "app/auditexport/GDPdUStandardExporte.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/FExportB.h"
+#include "app/printing/FormularDatei.h"
+#include "app/printing/ListenDruck.h"
+#include "report/forms/StandardForms.h"
+#include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "platform/DesktopLauncher.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -429,6 +434,34 @@ TEST_F(GoBDExportFehler, AMediumWithAMissingSourceIsRefusedAndThePrintOptionsAre
                   }, QStringLiteral("verweis"));
                   EXPECT_TRUE(verweis.startsWith(QStringLiteral("Die Tabelle \"Kontoblatt\" verweist auf die Tabelle \"Konto\", die nicht exportiert wird.")))
                       << verweis.toStdString();
+
+                  // a client's own open-item form of another code (its paper list, imported as
+                  // a form file) does not stand in for the export form: the columns stay the table's
+                  {
+                      const TStandardForm* papier = FindStandardForm(50, 1);
+                      ASSERT_NE(papier, nullptr);
+                      QByteArray datei = papier->file;
+                      QBuffer puffer(&datei);
+                      ASSERT_TRUE(puffer.open(QIODevice::ReadOnly));
+                      TFormular eigenes;
+                      ASSERT_TRUE(FormularDatei::LoadFromStream(eigenes, fhSpezifisch, puffer));
+                      const std::unique_ptr<TFormular> angeboten = ListenDruck::SucheFormular(50, 0, 100);
+                      ASSERT_NE(angeboten, nullptr);
+                      EXPECT_EQ(int32_t(angeboten->fCode), 1) << "the list's lookup offers the client's form of another code";
+                      TGDPdUExport e;
+                      e.SetZielOrdner(tmp.file(QStringLiteral("eigenes")));
+                      e.Datum_Von = QDate(2026, 1, 1);
+                      e.Datum_Bis = QDate(2026, 12, 31);
+                      auto* op = e.Konfiguration().Add<TGDPdUExportConfigItem_PrintExport_StichtagOP>();
+                      op->TabellenName = QStringLiteral("OP_KU");
+                      op->ListenID = 50;
+                      op->Report_Code = 100;
+                      e.Start();
+                      const QByteArray index = lesen(e.GetZielordnerEff() + QStringLiteral("INDEX.XML"));
+                      EXPECT_TRUE(index.contains("<Name>OP-Nummer</Name>")) << index.toStdString();
+                      EXPECT_FALSE(index.contains("<Name>Rechnung</Name>")) << "not the paper list's columns";
+                      EXPECT_EQ(dtdFehler(e.GetZielordnerEff() + QStringLiteral("INDEX.XML")), QString());
+                  }
 
                   // the open items at the cut-off date, and after the print the user's own key date again
                   TGDPdUExport e;
