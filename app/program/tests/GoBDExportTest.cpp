@@ -6,6 +6,9 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/assets/forms/FAfaEinstellungenD.h"
+#include "app/assets/forms/FAnlagegutB2.h"
+#include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/auditexport/GDPdUStandardExporte.h"
 #include "app/accountingreports/AuswertungOPListe.h"
@@ -13,7 +16,10 @@
 #include "app/printing/FormularDatei.h"
 #include "app/printing/ListenDruck.h"
 #include "report/forms/StandardForms.h"
+#include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -165,6 +171,62 @@ protected:
         QApplication::processEvents();
         return d;
     }
+    // A machine of 10,000 bought on 15.01.2026, five years linear, entered through
+    // "Anlagenbuchhaltung > Anlagegüter verwalten..." and saved with F12.
+    void anlageErfassen(TfmMainFibu& main, const QString& konto)
+    {
+        menue(main, {QStringLiteral("A&nlagenbuchhaltung"), QStringLiteral("&Anlagegüter verwalten...")});
+        auto* b = qobject_cast<TfmAnlagegutB2*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlagegutB2>()));
+        ASSERT_NE(b, nullptr);
+        aktiv(b);
+        const bool ohneStart = MandantDivEinstellung->LAFA_StartDatum().Value() == TDateTime(NullDateTime).Value()
+                               || MandantDivEinstellung->LAFA_StartDatum().DatePart() <= 1;
+        ui.services.ExpectMessage(ohneStart ? QStringLiteral("Sie müssen das AfA-Berechnungsstartdatum eingeben!")
+                                            : QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum"),
+                                  mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [ohneStart](TFormBase* f) {
+            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+            ASSERT_NE(e, nullptr);
+            aktiv(e);
+            if (ohneStart)
+                datumEingeben(e->edStartDatum, "01012026");
+            QTest::mouseClick(ohneStart ? e->nbOK : e->nbCancel, Qt::LeftButton);
+        });
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [konto](TFormBase* f) {
+            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            feld(d->edSachkontoNr, konto);
+            feld(d->edBezeichnung1, QStringLiteral("Drehbank"));
+            datumEingeben(d->edAnschaffungsdatum, "15012026");
+            d->pcAll->setCurrentWidget(d->tsBewegungen);
+            feld(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("10000"));
+            feld(d->edGesamtNutzungsdauer, QStringLiteral("5"));
+            QTest::keyClick(d->edGesamtNutzungsdauer, Qt::Key_F12);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+        });
+        setzeFokus(b->lvData);
+        QTest::keyClick(b->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.GetPB()->First();
+        ASSERT_EQ(a.GetPB()->status(), 0) << "the asset was saved";
+        b->close();
+        QApplication::processEvents();
+    }
+    static void datumEingeben(QLineEdit* e, const char* ddmmyyyy)
+    {
+        aktiv(e->window());
+        e->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, QString::fromLatin1(ddmmyyyy));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
     QString medium() const { return ProgExportOrdner + QStringLiteral("GDPdU_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
     QString installationsDtd() const
     {
@@ -269,6 +331,18 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                   EXPECT_TRUE(QFileInfo::exists(medium() + QStringLiteral("_bak/INDEX.XML")));
                   EXPECT_TRUE(QFileInfo::exists(index));
 
+                  // a machine bought this year, entered in the asset register by keys
+                  const QString anlagenKonto = [] {
+                      TBaseSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4, 9});
+                      for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+                          if (sk.LKtonr().trimmed().startsWith(u'0') && sk.LKtonr().trimmed().size() == 4 && sk.LKtonr().trimmed() >= QStringLiteral("0400"))
+                              return sk.LKtonr().trimmed();
+                      return QString();
+                  }();
+                  ASSERT_FALSE(anlagenKonto.isEmpty());
+                  ASSERT_NO_FATAL_FAILURE(anlageErfassen(main, anlagenKonto));
+
                   // the full medium
                   starten(main, false);
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
@@ -325,6 +399,15 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                   EXPECT_EQ(offenKu, (std::map<QString, Currency> {{kunde, summe.offenKunde}})) << lesen(medium() + QStringLiteral("/OP_KU.txt")).toStdString();
                   const std::map<QString, Currency> offenLi = summeJe(opLi, "Ktonr", "Offener Saldo");
                   EXPECT_EQ(offenLi, (std::map<QString, Currency> {{lieferant, -summe.lieferant}})) << lesen(medium() + QStringLiteral("/OP_LI.txt")).toStdString();
+                  // the asset's row: its account, number, acquisition date and value
+                  const TTabelle anlagen = tabLesen(medium() + QStringLiteral("/Anlagegut.txt"));
+                  ASSERT_EQ(anlagen.zeilen.size(), 1) << lesen(medium() + QStringLiteral("/Anlagegut.txt")).toStdString();
+                  const QStringList anlage = anlagen.zeilen.first();
+                  EXPECT_EQ(anlage.value(anlagen.spalte("Ktonr")), anlagenKonto);
+                  EXPECT_EQ(anlage.value(anlagen.spalte("Code")), QStringLiteral("1"));
+                  EXPECT_EQ(anlage.value(anlagen.spalte("Anschaff.Dat")), QStringLiteral("15.01.2026"));
+                  EXPECT_EQ(anlage.value(anlagen.spalte("Zugänge")), QStringLiteral("10000,00")) << anlage.join(u'|').toStdString();
+                  EXPECT_EQ(anlage.value(anlagen.spalte("AW_Ende")), QStringLiteral("10000,00")) << anlage.join(u'|').toStdString();
                   for (const TTabelle* t : {&opKu, &opLi})
                       for (const QStringList& z : t->zeilen) {
                           EXPECT_EQ(z.value(t->spalte("Stichtag")), QStringLiteral("31.12.2026"));
