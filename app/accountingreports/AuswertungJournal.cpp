@@ -41,6 +41,7 @@ TJournalDruckZeile zeileVon(TJournalZeile& z, const TBaseJournalHeader& kopf)
     r.soll = z.LSollKonto().trimmed();
     r.haben = z.LHabenKonto().trimmed();
     r.text = z.LBuchungstext().trimmed();
+    r.erstellt = z.LErstellungsDatumZeit().ToDateTime();
     if (const TbetragRec* brutto = z.LBrutto_Betrag())
         r.betrag = brutto->InternBetragPri().ToDouble();
     return r;
@@ -190,9 +191,12 @@ public:
                                                                                                     : kErfassungsprotokoll;
         std::vector<QVariantList> rows;
         for (const TJournalDruckZeile& z : JournalZeilen(liste, int32_t(AktBuchungsJahr->fID)))
-            rows.push_back({listenName(liste), z.datum.toString(QStringLiteral("dd.MM.yyyy")), z.beleg, z.soll, z.haben, z.text, z.betrag});
+            rows.push_back({listenName(liste), z.datum.toString(QStringLiteral("dd.MM.yyyy")), z.beleg, z.soll, z.haben, z.text, z.betrag,
+                            z.erstellt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), z.datum.toString(QStringLiteral("yyyy.MM.dd"))});
+        // "Belegdatum" year first, as the audit medium's journal declares it.
         p->SetList({QStringLiteral("Liste"), QStringLiteral("Datum"), QStringLiteral("Beleg"), QStringLiteral("Soll"),
-                    QStringLiteral("Haben"), QStringLiteral("Text"), QStringLiteral("Betrag")},
+                    QStringLiteral("Haben"), QStringLiteral("Text"), QStringLiteral("Betrag"), QStringLiteral("Erstellungsdatum"),
+                    QStringLiteral("Belegdatum")},
                    rows);
         // The archive options of the current journal, for a form that reads them.
         const TJournalArchivOptionen keine;

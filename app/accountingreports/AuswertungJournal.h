@@ -25,6 +25,7 @@ struct TJournalDruckZeile {
     QDate datum;
     QString beleg, soll, haben, text;
     double betrag = 0;
+    QDateTime erstellt; // when the line was entered
 };
 
 // The lines of the journal being printed in the fiscal year, from the current options of the

@@ -294,7 +294,8 @@ QStringList opStatischFelder()
 QStringList opPostenFelder()
 {
     return {QStringLiteral("Konto"), QStringLiteral("Bezeichnung"), QStringLiteral("Nummer"), QStringLiteral("Datum"),
-            QStringLiteral("Rechnung"), QStringLiteral("Zahlung"), QStringLiteral("Offen")};
+            QStringLiteral("Rechnung"), QStringLiteral("Zahlung"), QStringLiteral("Offen"), QStringLiteral("Valuta"),
+            QStringLiteral("Faellig")};
 }
 
 // The movements of an item: as stored, or as the item's computation lists them.
@@ -534,7 +535,8 @@ bool opBinden(TPipelineMgr& m, QChar art)
                 *gelesen = true;
                 for (const QVariantList& k : stand->kontenLesen())
                     for (const QVariantList& z : stand->postenDesKontos(k.value(0).toInt()))
-                        flach->push_back({k.value(1), k.value(2), z.value(1), z.value(2), z.value(3), z.value(4), z.value(5)});
+                        flach->push_back({k.value(1), k.value(2), z.value(1), z.value(2), z.value(3), z.value(4), z.value(5),
+                                          z.value(6), z.value(7)});
             }
             return *flach;
         });
@@ -567,7 +569,7 @@ TOPListeStaticData*& AktOPListe()
 QStringList TMkRelPipelineOP::Felder()
 {
     return {QStringLiteral("ID"), QStringLiteral("Nummer"), QStringLiteral("Datum"), QStringLiteral("Rechnung"),
-            QStringLiteral("Zahlung"), QStringLiteral("Offen")};
+            QStringLiteral("Zahlung"), QStringLiteral("Offen"), QStringLiteral("Valuta"), QStringLiteral("Faellig")};
 }
 
 std::vector<QVariantList> TMkRelPipelineOP::DoGotoFirstRecord(int32_t kontoID, bool ohneSatzUeberspringen)
@@ -608,7 +610,8 @@ std::vector<QVariantList> TMkRelPipelineOP::DoGotoFirstRecord(int32_t kontoID, b
             gelesen.push_back({datum, {int32_t(h.fID), h.LOP_Nummer().trimmed(), datumText(datum),
                                        betrag(amStichtag ? h.LSummeRechnungenAm() : h.LSummeRechnungen()),
                                        betrag(amStichtag ? h.LSummeZahlungenAm() : h.LSummeZahlungen()),
-                                       betrag(amStichtag ? h.LSummeOffenAm() : h.LSummeOffen())}});
+                                       betrag(amStichtag ? h.LSummeOffenAm() : h.LSummeOffen()),
+                                       datumText(qdatum(h.LValuta())), datumText(qdatum(h.LFaellig_Netto()))}});
         }
         // The index leads with project and currency: the list's own order comes after.
         const bool nachNummer = o->fOPNachNummerSortiert;

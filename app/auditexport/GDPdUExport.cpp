@@ -7,6 +7,7 @@
 #include "app/printing/StapelDruck.h"
 
 #include "base/forms/WaitProxy.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/records/SSMkAccSchema.h"
 #include "base/schema/MkExport.h"
 #include "base/values/SysFormat.h"
@@ -51,6 +52,36 @@ TBaseExport* leseDefinition(TExport& d, int32_t code)
             return &d;
     }
     return nullptr;
+}
+
+// The description promises "," before the decimals and "." between the thousands whatever the
+// user's regional settings are; the medium's rows are written under exactly those.
+class TMediumFormat {
+public:
+    TMediumFormat() : vorher(FormatSettings())
+    {
+        TFormatSettings medium = vorher;
+        medium.DecimalSeparator = medium.CurrencyDecimalSeparator = u',';
+        medium.ThousandSeparator = u'.';
+        medium.ShortDateFormat = QStringLiteral("DD.MM.YYYY");
+        medium.DateSeparator = u'.';
+        SetFormatSettings(medium);
+    }
+    ~TMediumFormat() { SetFormatSettings(vorher); }
+    TMediumFormat(const TMediumFormat&) = delete;
+    TMediumFormat& operator=(const TMediumFormat&) = delete;
+
+private:
+    const TFormatSettings vorher;
+};
+
+// The client's form of exactly the list and code, else the program's own: the table's columns
+// are those of that form, so a form of another code cannot stand in.
+std::unique_ptr<TFormular> exportFormular(uint16_t listenId, int32_t code)
+{
+    if (std::unique_ptr<TFormular> f = ListenDruck::SucheFormular(int16_t(listenId), 0, code); f && f->fCode == code)
+        return f;
+    return ListenDruck::StandardFormular(listenId, code);
 }
 
 } // namespace
@@ -243,16 +274,7 @@ void TGDPdUExportConfigItem_DefaultExport::FillTable(QXmlStreamWriter& w, TBaseE
 void TGDPdUExportConfigItem_DefaultExport::ExportDatei(TBaseExport& definition, const QString& datei)
 {
     WaitSetStaticText(QStringLiteral("Export"));
-    // The description promises "," before the decimals and "." between the thousands whatever
-    // the user's regional settings are; the medium's rows are written under exactly those.
-    const TFormatSettings vorher = FormatSettings();
-    TFormatSettings medium = vorher;
-    medium.DecimalSeparator = medium.CurrencyDecimalSeparator = u',';
-    medium.ThousandSeparator = u'.';
-    medium.ShortDateFormat = QStringLiteral("DD.MM.YYYY");
-    medium.DateSeparator = u'.';
-    SetFormatSettings(medium);
-    auto zurueck = qScopeGuard([&vorher] { SetFormatSettings(vorher); });
+    const TMediumFormat format;
     const QString geschrieben = FExportB::DatenExport(definition, datei, [this](TExportMgr& mgr) {
         UpdateFilter(mgr);
         mgr.ExcelExport = false;
@@ -296,7 +318,7 @@ void TGDPdUExportConfigItem_PrintExport::AddToMedia(QXmlStreamWriter& media)
 {
     Info(QStringLiteral("Starte Export Tabelle: ") + TabellenName);
     Info(QStringLiteral("Std. Druck: ") + QString::number(Report_Code));
-    std::unique_ptr<TFormular> formular = ListenDruck::SucheFormular(int16_t(ListenID), 0, Report_Code);
+    std::unique_ptr<TFormular> formular = exportFormular(ListenID, Report_Code);
     if (!formular) {
         Info(QStringLiteral("Export nicht gefunden!"));
         return;
@@ -317,6 +339,7 @@ void TGDPdUExportConfigItem_PrintExport::AddToMedia(QXmlStreamWriter& media)
     {
         auto nach = qScopeGuard([this] { NachDruck(); });
         VorDruck();
+        const TMediumFormat format;
         stapel.Ausfuehren(nullptr, nullptr, 1);
     }
     if (QFileInfo(ZielDatei).isFile()) {
@@ -346,7 +369,8 @@ void TGDPdUExportConfigItem_PrintExport::FillTableAusDatei(QXmlStreamWriter& w, 
     element(w, "From", QStringLiteral("2"));
     w.writeEndElement();
     std::vector<TGDPdUSpalte> spalten;
-    for (const QString& zelle : QString::fromUtf8(kopf).split(u'\t')) {
+    // The text device writes its lines in the ANSI code page.
+    for (const QString& zelle : AnsiToStr(kopf).split(u'\t')) {
         TGDPdUSpalte s;
         // Header cells are text values.
         if (!SpalteAusListen(zelle, s))

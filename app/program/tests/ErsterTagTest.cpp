@@ -2793,9 +2793,10 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miErzeugeFormInfo", "Information: Masken-Informationen wurden in die Datei"},
     {"miDumpMenu", "Information: Der Menübaum wurde in die Datei"},
     {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
-    // "Batch Export" above has printed the trial balance and the VAT lists on their standard forms
-    {"miExportalleStdDruckformulare", "Information: 2 Standard-Formulare nach"},
-    {"ImportalleStdDruckformularenurRTM1", "Information: 2 Standard-Formulare aus"},
+    // the entries above ("Batch Export" among them) have printed on three of the program's
+    // standard forms, which the client keeps
+    {"miExportalleStdDruckformulare", "Information: 3 Standard-Formulare nach"},
+    {"ImportalleStdDruckformularenurRTM1", "Information: 3 Standard-Formulare aus"},
     {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
     {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},
     {"miDMandantConvert2", "Bestätigen: „DMandantConver 2“ ändert oder löscht gebuchte Daten."},

@@ -6,14 +6,27 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/assets/forms/FAfaEinstellungenD.h"
+#include "app/assets/forms/FAnlagegutB2.h"
+#include "app/assets/forms/FAnlagegutBuchen.h"
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/auditexport/GDPdUStandardExporte.h"
 #include "app/accountingreports/AuswertungOPListe.h"
 #include "app/accountingreports/FExportB.h"
+#include "app/printing/FormularDatei.h"
+#include "app/printing/ListenDruck.h"
+#include "report/forms/StandardForms.h"
+#include "datamodel/records/DMandantKlAnlage.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "platform/DesktopLauncher.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -106,6 +119,43 @@ std::map<QString, Currency> jahresSalden(int32_t bj)
     return r;
 }
 
+// A tab-separated table of the medium: the header cells and the rows' cells, in the ANSI code
+// page the list prints write.
+struct TTabelle {
+    QStringList kopf;
+    QList<QStringList> zeilen;
+    int spalte(const char* name) const { return int(kopf.indexOf(QString::fromUtf8(name))); }
+};
+
+TTabelle tabLesen(const QString& datei)
+{
+    TTabelle t;
+    const QStringList z = QString::fromLatin1(lesen(datei)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (z.isEmpty())
+        return t;
+    t.kopf = z.first().split(u'\t');
+    for (const QString& zeile : z.mid(1))
+        t.zeilen << zeile.split(u'\t');
+    return t;
+}
+
+// The sum of a column per key column, every cell a number in the medium's notation.
+std::map<QString, Currency> summeJe(const TTabelle& t, const char* schluessel, const char* spalte)
+{
+    std::map<QString, Currency> r;
+    const int k = t.spalte(schluessel), s = t.spalte(spalte);
+    EXPECT_GE(k, 0) << schluessel;
+    EXPECT_GE(s, 0) << spalte;
+    for (const QStringList& z : t.zeilen) {
+        EXPECT_EQ(z.size(), t.kopf.size()) << z.join(u'|').toStdString();
+        bool ok = false;
+        const Currency b = betrag(z.value(s), ok);
+        EXPECT_TRUE(ok) << spalte << ": " << z.join(u'|').toStdString();
+        r[k >= 0 ? z.value(k).trimmed() : QString()] += b;
+    }
+    return r;
+}
+
 class GoBDExport : public ErsterMonat {
 protected:
     // The dialog from the main menu, the button pressed; the dialog.
@@ -120,6 +170,62 @@ protected:
         QTest::mouseClick(minimal ? d->nbOKMin : d->nbOk, Qt::LeftButton);
         QApplication::processEvents();
         return d;
+    }
+    // A machine of 10,000 bought on 15.01.2026, five years linear, entered through
+    // "Anlagenbuchhaltung > Anlagegüter verwalten..." and saved with F12.
+    void anlageErfassen(TfmMainFibu& main, const QString& konto)
+    {
+        menue(main, {QStringLiteral("A&nlagenbuchhaltung"), QStringLiteral("&Anlagegüter verwalten...")});
+        auto* b = qobject_cast<TfmAnlagegutB2*>(TFormBaseBrowse::GetMDIChild(TFormClass::Of<TfmAnlagegutB2>()));
+        ASSERT_NE(b, nullptr);
+        aktiv(b);
+        const bool ohneStart = MandantDivEinstellung->LAFA_StartDatum().Value() == TDateTime(NullDateTime).Value()
+                               || MandantDivEinstellung->LAFA_StartDatum().DatePart() <= 1;
+        ui.services.ExpectMessage(ohneStart ? QStringLiteral("Sie müssen das AfA-Berechnungsstartdatum eingeben!")
+                                            : QStringLiteral("Überprüfen Sie bitte das AfA-Berechnungsstartdatum"),
+                                  mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmAfaEinstellungenD"), [ohneStart](TFormBase* f) {
+            auto* e = qobject_cast<TfmAfaEinstellungenD*>(f);
+            ASSERT_NE(e, nullptr);
+            aktiv(e);
+            if (ohneStart)
+                datumEingeben(e->edStartDatum, "01012026");
+            QTest::mouseClick(ohneStart ? e->nbOK : e->nbCancel, Qt::LeftButton);
+        });
+        ui.services.ExpectModal(QStringLiteral("fmAnlagegutBuchen"), [konto](TFormBase* f) {
+            auto* d = qobject_cast<TfmAnlagegutBuchen*>(f);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            feld(d->edSachkontoNr, konto);
+            feld(d->edBezeichnung1, QStringLiteral("Drehbank"));
+            datumEingeben(d->edAnschaffungsdatum, "15012026");
+            d->pcAll->setCurrentWidget(d->tsBewegungen);
+            feld(TfmAnlagegutBuchen::ErsteZeile(d->beAnschaffungswert), QStringLiteral("10000"));
+            feld(d->edGesamtNutzungsdauer, QStringLiteral("5"));
+            QTest::keyClick(d->edGesamtNutzungsdauer, Qt::Key_F12);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+        });
+        setzeFokus(b->lvData);
+        QTest::keyClick(b->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        TAnlagegut a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.GetPB()->First();
+        ASSERT_EQ(a.GetPB()->status(), 0) << "the asset was saved";
+        b->close();
+        QApplication::processEvents();
+    }
+    static void datumEingeben(QLineEdit* e, const char* ddmmyyyy)
+    {
+        aktiv(e->window());
+        e->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, QString::fromLatin1(ddmmyyyy));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
     }
     QString medium() const { return ProgExportOrdner + QStringLiteral("GDPdU_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
     QString installationsDtd() const
@@ -225,6 +331,18 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                   EXPECT_TRUE(QFileInfo::exists(medium() + QStringLiteral("_bak/INDEX.XML")));
                   EXPECT_TRUE(QFileInfo::exists(index));
 
+                  // a machine bought this year, entered in the asset register by keys
+                  const QString anlagenKonto = [] {
+                      TBaseSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4, 9});
+                      for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+                          if (sk.LKtonr().trimmed().startsWith(u'0') && sk.LKtonr().trimmed().size() == 4 && sk.LKtonr().trimmed() >= QStringLiteral("0400"))
+                              return sk.LKtonr().trimmed();
+                      return QString();
+                  }();
+                  ASSERT_FALSE(anlagenKonto.isEmpty());
+                  ASSERT_NO_FATAL_FAILURE(anlageErfassen(main, anlagenKonto));
+
                   // the full medium
                   starten(main, false);
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
@@ -241,8 +359,79 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                   for (const QString& z : QString::fromLatin1(lesen(medium() + QStringLiteral("/Sachkto.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1))
                       for (int spalte = 2; spalte < 7; ++spalte)
                           EXPECT_FALSE(zellen(z).value(spalte).contains(QRegularExpression(QStringLiteral("^\\d{6,}$")))) << z.toStdString();
-                  EXPECT_TRUE(d->edInfo->toPlainText().contains(QStringLiteral("Export nicht gefunden!")))
-                      << "the list prints of a client without their print forms are left out";
+                  // the list prints through the program's own export forms: the open items of
+                  // customers and vendors at the end of the year, the assets, the booking journal
+                  EXPECT_FALSE(d->edInfo->toPlainText().contains(QStringLiteral("Export nicht gefunden!"))) << d->edInfo->toPlainText().toStdString();
+                  for (const char* url : {"OP_KU.txt", "OP_LI.txt", "Anlagegut.txt", "Journal.txt"})
+                      EXPECT_TRUE(voll.contains("<URL>" + QByteArray(url) + "</URL>")) << url << "\n" << d->edInfo->toPlainText().toStdString();
+                  const QStringList opKopf {"Ktonr", "Bezeichnung", "OP-Nummer", "Rech-Dat.", "Valuta-Dat", "Fällig-Dat",
+                                            "Inlandsbetrag", "Offener Saldo", "Stichtag"};
+                  const TTabelle opKu = tabLesen(medium() + QStringLiteral("/OP_KU.txt"));
+                  const TTabelle opLi = tabLesen(medium() + QStringLiteral("/OP_LI.txt"));
+                  EXPECT_EQ(opKu.kopf, opKopf);
+                  EXPECT_EQ(opLi.kopf, opKopf);
+                  EXPECT_EQ(tabLesen(medium() + QStringLiteral("/Anlagegut.txt")).kopf,
+                            (QStringList {"Ktonr", "Code", "Zus-Code", "Bezeichnung", "Anschaff.Dat", "AW_Anfang", "Zugänge", "Abgänge",
+                                          "AW_Ende", "Afa laufend", "BW Anfang", "BW  Ende"}));
+                  const TTabelle journal = tabLesen(medium() + QStringLiteral("/Journal.txt"));
+                  EXPECT_EQ(journal.kopf, (QStringList {"Erstellungsdatum", "Belegdatum", "Belegnummer", "Soll_Konto", "Haben_Konto",
+                                                        "Buchungstext", "Soll_Betrag", "Haben_Betrag"}));
+                  // the description types the columns as the table set names them
+                  const QString vollText = QString::fromUtf8(voll);
+                  for (const auto& [spalte, typ] : std::initializer_list<std::pair<const char*, const char*>> {
+                           {"Offener Saldo", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Inlandsbetrag", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Fällig-Dat", "<Date>\\s*<Format>DD.MM.YYYY</Format>"},
+                           {"Stichtag", "<Date>\\s*<Format>DD.MM.YYYY</Format>"},
+                           {"AW_Anfang", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Zugänge", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Zus-Code", "<Numeric>\\s*<Accuracy>0</Accuracy>"},
+                           {"Anschaff.Dat", "<Date>\\s*<Format>DD.MM.YYYY</Format>"},
+                           {"Soll_Betrag", "<Numeric>\\s*<Accuracy>2</Accuracy>"},
+                           {"Belegdatum", "<Date>\\s*<Format>YYYY.MM.DD</Format>"}})
+                      EXPECT_TRUE(vollText.contains(QRegularExpression(QStringLiteral("<Name>%1</Name>\\s*%2").arg(QString::fromUtf8(spalte), QString::fromLatin1(typ)))))
+                          << spalte;
+                  EXPECT_TRUE(vollText.contains(QRegularExpression(QStringLiteral("<VariablePrimaryKey>\\s*<Name>OP-Nummer</Name>"))));
+                  // the open amounts per account are those the month's vouchers left, at the cut-off date
+                  ASSERT_FALSE(opKu.zeilen.isEmpty());
+                  const std::map<QString, Currency> offenKu = summeJe(opKu, "Ktonr", "Offener Saldo");
+                  const TSummen summe = summen();
+                  EXPECT_EQ(offenKu, (std::map<QString, Currency> {{kunde, summe.offenKunde}})) << lesen(medium() + QStringLiteral("/OP_KU.txt")).toStdString();
+                  const std::map<QString, Currency> offenLi = summeJe(opLi, "Ktonr", "Offener Saldo");
+                  EXPECT_EQ(offenLi, (std::map<QString, Currency> {{lieferant, -summe.lieferant}})) << lesen(medium() + QStringLiteral("/OP_LI.txt")).toStdString();
+                  // the asset's row: its account, number, acquisition date and value
+                  const TTabelle anlagen = tabLesen(medium() + QStringLiteral("/Anlagegut.txt"));
+                  ASSERT_EQ(anlagen.zeilen.size(), 1) << lesen(medium() + QStringLiteral("/Anlagegut.txt")).toStdString();
+                  const QStringList anlage = anlagen.zeilen.first();
+                  EXPECT_EQ(anlage.value(anlagen.spalte("Ktonr")), anlagenKonto);
+                  EXPECT_EQ(anlage.value(anlagen.spalte("Code")), QStringLiteral("1"));
+                  EXPECT_EQ(anlage.value(anlagen.spalte("Anschaff.Dat")), QStringLiteral("15.01.2026"));
+                  EXPECT_EQ(anlage.value(anlagen.spalte("Zugänge")), QStringLiteral("10000,00")) << anlage.join(u'|').toStdString();
+                  EXPECT_EQ(anlage.value(anlagen.spalte("AW_Ende")), QStringLiteral("10000,00")) << anlage.join(u'|').toStdString();
+                  for (const TTabelle* t : {&opKu, &opLi})
+                      for (const QStringList& z : t->zeilen) {
+                          EXPECT_EQ(z.value(t->spalte("Stichtag")), QStringLiteral("31.12.2026"));
+                          for (const char* datum : {"Rech-Dat.", "Valuta-Dat", "Fällig-Dat"})
+                              EXPECT_TRUE(QDate::fromString(z.value(t->spalte(datum)), QStringLiteral("dd.MM.yyyy")).isValid())
+                                  << datum << ": " << z.join(u'|').toStdString();
+                      }
+                  // the journal's amounts per voucher add up to the voucher's posted lines
+                  ASSERT_FALSE(journal.zeilen.isEmpty());
+                  std::map<QString, Currency> gebucht;
+                  {
+                      TJournalZeile z;
+                      z.GetPB()->SetStatusFilter({4, 9});
+                      for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                          if (z.fVerarbeitet && int32_t(z.fBuchungsjahr_ID) == bj && z.LJournalart_Nr() == jaFibu && z.LBrutto_Betrag())
+                              if (TBaseJournalHeader* kopf = z.LJournal_Header())
+                                  gebucht[kopf->LBelegnummer_Alt().trimmed()] += z.LBrutto_Betrag()->InternBetragPri();
+                  }
+                  std::erase_if(gebucht, [](const auto& e) { return e.second == Currency(); });
+                  ASSERT_FALSE(gebucht.empty());
+                  EXPECT_EQ(summeJe(journal, "Belegnummer", "Soll_Betrag"), gebucht) << lesen(medium() + QStringLiteral("/Journal.txt")).toStdString();
+                  EXPECT_EQ(summeJe(journal, "Belegnummer", "Haben_Betrag"), gebucht);
+                  for (const QStringList& z : journal.zeilen)
+                      EXPECT_TRUE(QDate::fromString(z.value(journal.spalte("Belegdatum")), QStringLiteral("yyyy.MM.dd")).isValid()) << z.join(u'|').toStdString();
                   ASSERT_FALSE(starter.aufrufe.isEmpty());
                   EXPECT_EQ(starter.aufrufe.last(), (QStringList {QStringLiteral("xdg-open"), medium() + u'/'})) << "the medium's folder opens";
 
@@ -328,6 +517,34 @@ TEST_F(GoBDExportFehler, AMediumWithAMissingSourceIsRefusedAndThePrintOptionsAre
                   }, QStringLiteral("verweis"));
                   EXPECT_TRUE(verweis.startsWith(QStringLiteral("Die Tabelle \"Kontoblatt\" verweist auf die Tabelle \"Konto\", die nicht exportiert wird.")))
                       << verweis.toStdString();
+
+                  // a client's own open-item form of another code (its paper list, imported as
+                  // a form file) does not stand in for the export form: the columns stay the table's
+                  {
+                      const TStandardForm* papier = FindStandardForm(50, 1);
+                      ASSERT_NE(papier, nullptr);
+                      QByteArray datei = papier->file;
+                      QBuffer puffer(&datei);
+                      ASSERT_TRUE(puffer.open(QIODevice::ReadOnly));
+                      TFormular eigenes;
+                      ASSERT_TRUE(FormularDatei::LoadFromStream(eigenes, fhSpezifisch, puffer));
+                      const std::unique_ptr<TFormular> angeboten = ListenDruck::SucheFormular(50, 0, 100);
+                      ASSERT_NE(angeboten, nullptr);
+                      EXPECT_EQ(int32_t(angeboten->fCode), 1) << "the list's lookup offers the client's form of another code";
+                      TGDPdUExport e;
+                      e.SetZielOrdner(tmp.file(QStringLiteral("eigenes")));
+                      e.Datum_Von = QDate(2026, 1, 1);
+                      e.Datum_Bis = QDate(2026, 12, 31);
+                      auto* op = e.Konfiguration().Add<TGDPdUExportConfigItem_PrintExport_StichtagOP>();
+                      op->TabellenName = QStringLiteral("OP_KU");
+                      op->ListenID = 50;
+                      op->Report_Code = 100;
+                      e.Start();
+                      const QByteArray index = lesen(e.GetZielordnerEff() + QStringLiteral("INDEX.XML"));
+                      EXPECT_TRUE(index.contains("<Name>OP-Nummer</Name>")) << index.toStdString();
+                      EXPECT_FALSE(index.contains("<Name>Rechnung</Name>")) << "not the paper list's columns";
+                      EXPECT_EQ(dtdFehler(e.GetZielordnerEff() + QStringLiteral("INDEX.XML")), QString());
+                  }
 
                   // the open items at the cut-off date, and after the print the user's own key date again
                   TGDPdUExport e;
