@@ -41,6 +41,9 @@ void DpwRegistrieren();
 void DpwLohnRegistrieren();
 // The ACOSY interface and its cash-register variant
 void AcosyRegistrieren();
+// The forwarding software's addresses and invoices, the workshop software's vouchers
+void WinSpedRegistrieren();
+void WerbasRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

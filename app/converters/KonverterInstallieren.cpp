@@ -42,6 +42,9 @@ void AlleRegistrieren()
     DpwLohnRegistrieren();
     // The ACOSY interface and its cash-register variant
     AcosyRegistrieren();
+    // The forwarding software's addresses and invoices, the workshop software's vouchers
+    WinSpedRegistrieren();
+    WerbasRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

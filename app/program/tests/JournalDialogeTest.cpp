@@ -8,6 +8,7 @@
 
 #include "app/bookingimport/JournalVoziDialog.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>

@@ -10,6 +10,8 @@
 #include "app/converters/FVtlImportD.h"
 #include "app/services/HBBase.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
