@@ -5,6 +5,7 @@
 #include "app/converters/WerbasKonverter.h"
 
 #include "app/converters/Konverter.h"
+#include "app/converters/KundenJournalKonverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 
@@ -163,10 +164,9 @@ std::vector<TVtlBewImportLine> Beleg(const QStringList& kopf, const std::vector<
 
 namespace {
 
-class TVtlImportConverter_Werbas : public TVtlImportConverter_VELTARA_BASE {
+class TVtlImportConverter_Werbas : public TKundenJournalKonverter {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("Werbas Schnittstelle"); }
-    bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(1), QString()); }
     void InitImportFileConfigs() override
     {
         SlotAnhaengen("Stammdaten-Datei:", "ASC-Datei|*.asc", false);
@@ -175,58 +175,36 @@ public:
 
     void ConvertFiles() override
     {
-        if (const QString ein = GetInputFileName(0); !ein.isEmpty()) {
-            const QString aus = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
-            {
-                TVtlTextWriter w(aus, true);
-                // The header line the master-data import reads its columns by (and skips).
-                w.WriteLine(TVtlStammKundeImpLine().GetasString());
-                zeilen(ein, [&](const QStringList& f, int) {
-                    if (const auto k = werbas::Kunde(f))
-                        w.WriteLine(k->GetasString());
-                });
-                w.Close();
-            }
-            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), aus, ein);
-        }
-        if (const QString ein = GetInputFileName(1); !ein.isEmpty()) {
-            const QString aus = GetTmpOutputDir() + QStringLiteral("Journal.txt");
-            {
-                TVtlTextWriter w(aus, true);
-                std::optional<QStringList> kopf;
-                std::vector<QStringList> beleg;
-                const auto abschliessen = [&] {
-                    if (kopf)
-                        for (const TVtlBewImportLine& l : werbas::Beleg(*kopf, beleg))
-                            w.WriteLine(l.GetasString());
-                    beleg.clear();
-                };
-                zeilen(ein, [&](const QStringList& f, int) {
-                    if (f[0] == QLatin1String("E")) {
-                        abschliessen();
-                        kopf = f;
-                    } else if (f[0] == QLatin1String("B")) {
-                        // A position of no voucher would be dropped without a word.
-                        if (!kopf)
-                            throw EConvertError(QStringLiteral("Buchungszeile vor dem ersten Belegkopf (E)"));
-                        beleg.push_back(f);
-                    }
-                });
-                try {
-                    abschliessen();
-                } catch (const EConvertError& e) {
-                    throw EConvertError(QStringLiteral("%1: %2").arg(QFileInfo(ein).fileName(), e.Message()));
-                }
-                w.Close();
-            }
-            ImporterAnhaengen(QStringLiteral("VTL_BEW"), aus, ein);
-        }
+        fKopf.reset();
+        fBeleg.clear();
+        TKundenJournalKonverter::ConvertFiles();
     }
 
-private:
-    // Every line after the header from the DOS code page, split at TAB; a fault names file and line.
-    template<class F>
-    static void zeilen(const QString& datei, F&& je)
+protected:
+    std::optional<TVtlStammKundeImpLine> kunde(const QStringList& f) const override { return werbas::Kunde(f); }
+    // An "E" line closes the open voucher and opens the next; other kinds are no bookings.
+    void buchung(const QStringList& f, TVtlTextWriter& w) override
+    {
+        if (f[0] == QLatin1String("E")) {
+            abschliessen(w);
+            fKopf = f;
+        } else if (f[0] == QLatin1String("B")) {
+            // A position of no voucher would be dropped without a word.
+            if (!fKopf)
+                throw EConvertError(QStringLiteral("Buchungszeile vor dem ersten Belegkopf (E)"));
+            fBeleg.push_back(f);
+        }
+    }
+    void journalEnde(TVtlTextWriter& w) override
+    {
+        try {
+            abschliessen(w);
+        } catch (const EConvertError& e) {
+            throw EConvertError(QStringLiteral("%1: %2").arg(QFileInfo(GetInputFileName(1)).fileName(), e.Message()));
+        }
+    }
+    // Every line after the header from the DOS code page, split at TAB.
+    void zeilenLesen(const QString& datei, const std::function<void(const QStringList&)>& je) const override
     {
         QFile f(datei);
         if (!f.open(QIODevice::ReadOnly))
@@ -239,13 +217,23 @@ private:
             if (z.isEmpty())
                 continue;
             try {
-                je(OemZuAnsi(z).split(u'\t'), i + 1);
+                je(AnsiToStr(OemToAnsiStr(z)).split(u'\t'));
             } catch (const EConvertError& e) {
                 throw EConvertError(QStringLiteral("%1 Zeile %2: %3").arg(QFileInfo(datei).fileName()).arg(i + 1).arg(e.Message()));
             }
         }
     }
-    static QString OemZuAnsi(const QByteArray& oem) { return AnsiToStr(OemToAnsiStr(oem)); }
+
+private:
+    void abschliessen(TVtlTextWriter& w)
+    {
+        if (fKopf)
+            for (const TVtlBewImportLine& l : werbas::Beleg(*fKopf, fBeleg))
+                w.WriteLine(l.GetasString());
+        fBeleg.clear();
+    }
+    std::optional<QStringList> fKopf;
+    std::vector<QStringList> fBeleg;
 };
 
 } // namespace

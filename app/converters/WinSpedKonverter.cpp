@@ -6,6 +6,7 @@
 
 #include "app/converters/CsvFelder.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/KundenJournalKonverter.h"
 #include "app/converters/KonverterRechnen.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -139,50 +140,24 @@ std::optional<TVtlBewImportLine> Rechnung(const QStringList& f)
 
 namespace {
 
-class TVtlImportConverter_WinSped : public TVtlImportConverter_VELTARA_BASE {
+class TVtlImportConverter_WinSped : public TKundenJournalKonverter {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("WinSped"); }
-    bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(1), QString()); }
     void InitImportFileConfigs() override
     {
         SlotAnhaengen("Stammdaten-Datei:", "ASC-Datei|AD*.asc", false);
         SlotAnhaengen("Bewegungsdaten-Datei:", "ASC-Datei|FI*.asc", false);
     }
 
-    void ConvertFiles() override
+protected:
+    std::optional<TVtlStammKundeImpLine> kunde(const QStringList& f) const override { return winsped::Kunde(f); }
+    void buchung(const QStringList& f, TVtlTextWriter& w) override
     {
-        if (const QString ein = GetInputFileName(0); !ein.isEmpty()) {
-            const QString aus = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
-            {
-                TVtlTextWriter w(aus, true);
-                // The header line the master-data import reads its columns by (and skips).
-                w.WriteLine(TVtlStammKundeImpLine().GetasString());
-                zeilen(ein, [&](const QStringList& f) {
-                    if (const auto k = winsped::Kunde(f))
-                        w.WriteLine(k->GetasString());
-                });
-                w.Close();
-            }
-            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), aus, ein);
-        }
-        if (const QString ein = GetInputFileName(1); !ein.isEmpty()) {
-            const QString aus = GetTmpOutputDir() + QStringLiteral("Journal.txt");
-            {
-                TVtlTextWriter w(aus, true);
-                zeilen(ein, [&](const QStringList& f) {
-                    if (const auto l = winsped::Rechnung(f))
-                        w.WriteLine(l->GetasString());
-                });
-                w.Close();
-            }
-            ImporterAnhaengen(QStringLiteral("VTL_BEW"), aus, ein);
-        }
+        if (const auto l = winsped::Rechnung(f))
+            w.WriteLine(l->GetasString());
     }
-
-private:
-    // Every line split at ";"; a fault names the file and the line.
-    template<class F>
-    static void zeilen(const QString& datei, F&& je)
+    // Every line split at ";".
+    void zeilenLesen(const QString& datei, const std::function<void(const QStringList&)>& je) const override
     {
         TVtlTextReader r(datei);
         QString z;
