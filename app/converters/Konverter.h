@@ -58,6 +58,9 @@ void AduloRegistrieren();
 // The LGL and Lexware split journals
 void LglRegistrieren();
 void LexwareRegistrieren();
+// The forwarding software's addresses and invoices, the workshop software's vouchers
+void WinSpedRegistrieren();
+void WerbasRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

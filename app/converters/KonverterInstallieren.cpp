@@ -59,6 +59,9 @@ void AlleRegistrieren()
     // The LGL and Lexware split journals
     LglRegistrieren();
     LexwareRegistrieren();
+    // The forwarding software's addresses and invoices, the workshop software's vouchers
+    WinSpedRegistrieren();
+    WerbasRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
