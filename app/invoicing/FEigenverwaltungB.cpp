@@ -9,6 +9,7 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/forms/FormBaseUtils.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/utils/LogUtils.h"
@@ -629,12 +630,7 @@ TfmEigenverwaltungB* TfmEigenverwaltungB::Zeigen(TfmMainFibu* main)
         f->MakeMDIChild();
     }
     f->Show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-        if (sub->isMinimized())
-            sub->showNormal();
-        if (sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-    }
+    TFormBaseRecycler::Recycle(f);
     f->SetActiveControl(f->edKunde);
     return f;
 }

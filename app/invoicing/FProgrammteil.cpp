@@ -4,6 +4,7 @@
 
 #include "datamodel/services/InTransaction.h"
 
+#include "base/forms/FormBaseUtils.h"
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccPB.h"
 
@@ -167,12 +168,7 @@ TfmProgrammteilTree* TfmProgrammteilTree::Zeigen(TfmMainFibu* main)
         f->MakeMDIChild();
     }
     f->Show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
-        if (sub->isMinimized())
-            sub->showNormal();
-        if (sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-    }
+    TFormBaseRecycler::Recycle(f);
     return f;
 }
 
