@@ -198,12 +198,10 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
             a.SNummer(ktonr);
     }
     adresseSchreiben(a, namen, kunde);
-    if (const int code = anrede.toInt(); code > 0) {
-        const int32_t id = KonverterSuche::AnredeID(code);
-        if (id == 0)
-            throw EValidationViolation(QStringLiteral("Anrede %1 nicht gefunden").arg(code));
+    // Several converters write fixed salutation codes the client need not have; those stay unset
+    // as before, so only a code the client knows is set.
+    if (const int32_t id = KonverterSuche::AnredeID(anrede.toInt()); id != 0)
         a.fAnrede_ID = id;
-    }
     if (adresseDa)
         a.GetPB()->Update();
     else

@@ -358,25 +358,15 @@ TEST_F(IgelUebernahme, SachkontenPruefenComparesOneAccountDayByDayAgainstTheFull
                   const QString j = QString::number(e.jahr);
                   // The bank's lines of the full export: the payment in on the 20th, out on the 22nd.
                   const auto alleSchreiben = [&](int64_t ausgang) {
-                      const auto z = [&](const char* tag, int64_t betrag, const char* sh) {
-                          return zeile(kAlle, {{QStringLiteral("Firma"), QStringLiteral("6")},
+                      const auto z = [&](const char* tag, int64_t betrag, const char* sh, const char* firma = "6", const char* konto = "2800") {
+                          return zeile(kAlle, {{QStringLiteral("Firma"), QLatin1String(firma)},
                                                {QStringLiteral("BelegDatum"), QLatin1String(tag) + QStringLiteral("01") + j},
                                                {QStringLiteral("Betrag"), QString::number(betrag)},
                                                {QStringLiteral("SHCode"), QLatin1String(sh)},
-                                               {QStringLiteral("KontoNummer"), QStringLiteral("2800")}});
+                                               {QStringLiteral("KontoNummer"), QLatin1String(konto)}});
                       };
-                      const QStringList zeilen{z("20", 11760, "S"), z("22", ausgang, "H"),
-                                               // another company's line and another account's are not compared
-                                               zeile(kAlle, {{QStringLiteral("Firma"), QStringLiteral("7")},
-                                                             {QStringLiteral("BelegDatum"), QStringLiteral("2001") + j},
-                                                             {QStringLiteral("Betrag"), QStringLiteral("999")},
-                                                             {QStringLiteral("SHCode"), QStringLiteral("S")},
-                                                             {QStringLiteral("KontoNummer"), QStringLiteral("2800")}}),
-                                               zeile(kAlle, {{QStringLiteral("Firma"), QStringLiteral("6")},
-                                                             {QStringLiteral("BelegDatum"), QStringLiteral("2001") + j},
-                                                             {QStringLiteral("Betrag"), QStringLiteral("999")},
-                                                             {QStringLiteral("SHCode"), QStringLiteral("S")},
-                                                             {QStringLiteral("KontoNummer"), QStringLiteral("4000")}})};
+                      // Another company's line and another account's are not compared.
+                      const QStringList zeilen{z("20", 11760, "S"), z("22", ausgang, "H"), z("20", 999, "S", "7"), z("20", 999, "S", "6", "4000")};
                       ansiZeilenSchreiben(o + QStringLiteral("/Journal_%1_All.txt").arg(j), zeilen);
                       return zeilen[1];
                   };
