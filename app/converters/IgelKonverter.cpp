@@ -5,6 +5,7 @@
 
 #include "app/converters/IgelKonverter.h"
 
+#include "app/balances/BilanzHilfen.h"
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterSuche.h"
@@ -18,6 +19,7 @@
 #include "base/forms/Application.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlDiverse.h"
@@ -880,6 +882,9 @@ private:
             l.Set(f("Matchcode", "MATCHCODE"), r.F("Matchcode"));
             l.SetInt(f("Bereich_Code", "BEREICH_CODE"), BereichVonSammelkonto(Igel::NormKtonr(r.F("Sammelk")), kunde));
             l.Set(f("Waehrung", "FW_CODE"), QStringLiteral("EUR"));
+            // IGEL's account export names no salutation column; a text found there is matched as
+            // the user wrote it, ignoring case.
+            l.SetInt(f("AnredeCode", "ANREDE_Code"), KonverterSuche::AnredeErmitteln(r.F("Anrede"), true));
             l.SetInt(f("AnzeigeKennzeichen", "ANZKZ"), 1);
             const QString name1 = !r.F("Name1").isEmpty() ? r.F("Name1") : !r.F("Matchcode").isEmpty() ? r.F("Matchcode") : QStringLiteral("*");
             l.Set(f("Name1", "NAM1"), name1);
@@ -955,15 +960,118 @@ private:
     }
 };
 
+// "IGEL Import" keeps no settings; its one tool compares an account day by day.
+class TfmVtlImportConverterConfigIGEL : public TfmVtlImportConverterConfigKlein {
+public:
+    explicit TfmVtlImportConverterConfigIGEL(QWidget* owner)
+        : TfmVtlImportConverterConfigKlein(owner, QStringLiteral("fmVtlImportConverterConfigIGEL"), QStringLiteral("IGEL Import"))
+    {
+        nbSachkontoComp = new QPushButton(QStringLiteral("Sachkonten prüfen"), this);
+        nbSachkontoComp->setObjectName(QStringLiteral("nbSachkontoComp"));
+        nbSachkontoComp->setGeometry(10, 11, 127, 25);
+        edKtonr = new QLineEdit(QStringLiteral("edKtonr"), this);
+        edKtonr->setObjectName(QStringLiteral("edKtonr"));
+        edKtonr->setGeometry(145, 13, 121, 21);
+        setTabOrder(nbSachkontoComp, edKtonr);
+        setTabOrder(edKtonr, nbOk);
+        ConnectGuarded(nbSachkontoComp, &QPushButton::clicked, [this] { nbSachkontoCompClick(); });
+    }
+
+    void nbSachkontoCompClick()
+    {
+        const QString ordner = QFileInfo(fDatei).absoluteDir().absolutePath() + u'/';
+        const QString bericht = Igel::SachkontoCompareBuchungen(ordner, edKtonr->text().trimmed());
+        if (bericht.isEmpty())
+            Melden(7, QStringLiteral("Sachkonten prüfen: Die Datei %1 fehlt.")
+                          .arg(QDir::cleanPath(ordner + QStringLiteral("Journal_%1_All.txt").arg(AktBuchungsJahr ? AktBuchungsJahr->LVon_Datum().ToDate().year() : 0))));
+        else
+            Melden(6, QStringLiteral("Sachkonten geprüft: %1").arg(QDir::cleanPath(bericht)));
+    }
+
+    QPushButton* nbSachkontoComp = nullptr;
+    QLineEdit* edKtonr = nullptr;
+};
+
 TVtlConfigFormFactory TVtlImportConverter_IGEL::GetConfigFormClass() const
 {
-    // "IGEL Import" keeps no settings.
-    return [](QWidget* owner) -> std::unique_ptr<TfmVtlImportConverterConfigBase> {
-        return std::make_unique<TfmVtlImportConverterConfigKlein>(owner, QStringLiteral("fmVtlImportConverterConfigIGEL"), QStringLiteral("IGEL Import"));
-    };
+    return [](QWidget* owner) -> std::unique_ptr<TfmVtlImportConverterConfigBase> { return std::make_unique<TfmVtlImportConverterConfigIGEL>(owner); };
 }
 
 } // namespace IgelIntern
+
+namespace Igel {
+
+QString SachkontoCompareBuchungen(const QString& rootDir, const QString& ktonr)
+{
+    if (!AktBuchungsJahr)
+        throw EValidationViolation(QStringLiteral("Sachkonten prüfen: Es ist kein Buchungsjahr geöffnet."));
+    const QDate von = AktBuchungsJahr->LVon_Datum().ToDate(), bis = AktBuchungsJahr->LBis_Datum().ToDate();
+    const QString alle = rootDir + QStringLiteral("Journal_%1_All.txt").arg(von.year());
+    if (!QFileInfo::exists(alle))
+        return {};
+    const QString nr = NormKtonr(ktonr);
+    const QString bericht = rootDir + QStringLiteral("SearchResult.txt");
+    TVtlTextWriter w(bericht, true);
+
+    // IGEL's day sums with the export lines of each day, then the client's.
+    std::map<QDate, Currency> igel, client;
+    std::map<QDate, QStringList> zeilen;
+    TLeser r(alle, IgelIntern::kAlleKopf);
+    while (r.Naechste()) {
+        if (r.F("Firma") != QLatin1String("6") || NormKtonr(r.F("KontoNummer")) != nr)
+            continue;
+        const QDate tag = DatumTTMMJJJJ(r.F("BelegDatum"), QStringLiteral("BelegDatum")).ToDate();
+        const Currency b = Betrag(r.F("Betrag"), QStringLiteral("Betrag"));
+        igel[tag] += r.F("SHCode") == QLatin1String("S") ? b : -b;
+        zeilen[tag] << r.Zeile();
+    }
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(nr);
+    k.GetPB()->Curr();
+    const bool kontoDa = !nr.isEmpty() && k.GetPB()->status() == 0;
+    const TWaehrungDaten* heim = Bilanzlisten::HeimWaehrung();
+    if (kontoDa) {
+        TKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(k.fID, AktBuchungsJahr->LVon_Datum(), QString(), 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == int32_t(k.fID) && b.LBelegdatum().ToDate() <= bis;
+             b.GetPB()->Next()) {
+            const Currency betrag = Bilanzlisten::BewegungsBetrag(b, heim);
+            client[b.LBelegdatum().ToDate()] += b.fSollbuchung ? betrag : -betrag;
+        }
+    }
+    const auto text = [](Currency c) { return c.ToString(2); };
+    for (QDate tag = von; tag <= bis; tag = tag.addDays(1)) {
+        const Currency i = igel.count(tag) ? igel[tag] : Currency(), d = client.count(tag) ? client[tag] : Currency();
+        if (i == d)
+            continue;
+        w.WriteLine(nr + u' ' + tag.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" Imp: ") + text(i) + QStringLiteral(" DB: ") + text(d));
+        for (const QString& z : zeilen[tag])
+            w.WriteLine(z);
+        w.WriteLine(QString());
+    }
+    // The running balances: IGEL's day sums added up against the client's balance at each day.
+    Currency lauf;
+    for (QDate tag = von; tag <= bis; tag = tag.addDays(1)) {
+        if (igel.count(tag))
+            lauf += igel[tag];
+        Currency saldo;
+        if (kontoDa) {
+            TbetragRec eb, soll, haben, budget, budgetJahr;
+            k.Saldo_Am(TDateTime::FromDate(tag), 0, heim, eb, soll, haben, budget, budgetJahr, false, false);
+            saldo = eb.CurrencyFromWEH(heim) + soll.CurrencyFromWEH(heim) - haben.CurrencyFromWEH(heim);
+        }
+        if (lauf == saldo)
+            continue;
+        w.WriteLine(nr + u' ' + tag.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(" Imp:") + text(lauf) + QStringLiteral(" DB:") + text(saldo));
+        w.WriteLine(QString());
+    }
+    w.Close();
+    return bericht;
+}
+
+} // namespace Igel
 
 namespace Konverter {
 

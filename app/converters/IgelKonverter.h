@@ -68,4 +68,10 @@ TSteuerCode SteuerCode(const QString& code);
 // Code 81: 19 when the VAT fits 19 % of brutto within 0.50, else 16 when it fits 16 %, else 81.
 int Satz81(Currency brutto, Currency mwst);
 
+// "Sachkonten prüfen": the per-day comparison of one account of the current fiscal year between
+// the full export "Journal_<year>_All.txt" of rootDir and the client's movements, into rootDir's
+// "SearchResult.txt" (days whose sums differ, with their export lines, then days whose running
+// balances differ). Answers the report, empty when the full export is missing.
+QString SachkontoCompareBuchungen(const QString& rootDir, const QString& ktonr);
+
 } // namespace Igel

@@ -1,7 +1,11 @@
 #include "app/converters/KonverterSuche.h"
 
+#include <algorithm>
+
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -45,6 +49,48 @@ bool BelegartAnlegen(const QString& code)
         n.GetPB()->Insert();
     });
     return true;
+}
+
+int AnredeErmitteln(const QString& text, bool ohneGrossKlein)
+{
+    const QString gesucht = text.trimmed();
+    if (gesucht.isEmpty())
+        return 0;
+    const Qt::CaseSensitivity cs = ohneGrossKlein ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    int hoechster = 0;
+    TAnrede a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+        if (QString::compare(a.LAnrede().trimmed(), gesucht, cs) == 0)
+            return a.fCode;
+        hoechster = std::max<int>(hoechster, a.fCode);
+    }
+    // The code is unique per language only; the highest of all languages plus one is free in each.
+    TAnrede n;
+    n.Init();
+    n.fCode = hoechster + 1;
+    n.SAnrede(gesucht);
+    n.SSprache(firmenStamm ? firmenStamm->LSprache() : nullptr);
+    RunInTransaction([&] { n.GetPB()->Insert(); });
+    return n.fCode;
+}
+
+int32_t AnredeID(int code)
+{
+    if (code <= 0)
+        return 0;
+    TBaseSprache* sprache = firmenStamm ? firmenStamm->LSprache() : nullptr;
+    int32_t gefunden = 0;
+    TAnrede a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+        if (a.fCode == code) {
+            if (!sprache || a.fSprache_ID == sprache->fID)
+                return a.fID;
+            if (gefunden == 0)
+                gefunden = a.fID;
+        }
+    return gefunden;
 }
 
 bool Steuersammelkonto(int32_t sachkontoID)

@@ -24,6 +24,12 @@ bool BelegartVorhanden(const QString& code);
 bool BelegartAnlegen(const QString& code);
 // Whether the client's G/L account of that id collects VAT (a tax collective account).
 bool Steuersammelkonto(int32_t sachkontoID);
+// The code of the client's salutation with that text (ignoring case where asked); when none has
+// it, one is made in the client's language with the next code free in every language. The empty
+// text is no salutation: 0, and nothing is made.
+int AnredeErmitteln(const QString& text, bool ohneGrossKlein);
+// The ID of the salutation with that code, in the client's language where it has one; 0 when none.
+int32_t AnredeID(int code);
 // A date of eight digits, day, month and year (TTMMJJJJ); raises EConvertError for any other text.
 TDateTime TTMMJJJJ(const QString& text);
 } // namespace KonverterSuche

@@ -736,6 +736,7 @@ private:
             l.Set(f("Fax", "TELEFAX"), r.F("Fax"));
             l.SetBetrag(f("Kreditlimit", "KREDITLIMIT"), Sws::BetragOderNull(r.F("Kreditlimit001")));
             l.Set(f("Email", "EMAIL"), r.F("E_Mail"));
+            l.SetInt(f("AnredeCode", "ANREDE_Code"), KonverterSuche::AnredeErmitteln(r.F("Anrede"), false));
             l.SetInt(f("AnzeigeKennzeichen", "ANZKZ"), 1);
             if (kunde)
                 l.SetInt(QStringLiteral("Preisliste_Code"), 1);

@@ -3,6 +3,7 @@
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/converters/framework/TextDateien.h"
+#include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/VtlImportLines.h"
 #include "app/exchange/definitions/ImportLauf.h"
 
@@ -185,7 +186,8 @@ int32_t bereichID(bool kunde, int32_t code)
 }
 
 template <class T>
-void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde, const QString& zahlungsbedingung, const QString& bereich)
+void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde, const QString& zahlungsbedingung, const QString& bereich,
+                      const QString& anrede)
 {
     T p;
     p.GetPB()->SetStatusFilter({4, 9});
@@ -208,6 +210,10 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
             a.SNummer(ktonr);
     }
     adresseSchreiben(a, namen, kunde);
+    // Several converters write fixed salutation codes the client need not have; those stay unset
+    // as before, so only a code the client knows is set.
+    if (const int32_t id = KonverterSuche::AnredeID(anrede.toInt()); id != 0)
+        a.fAnrede_ID = id;
     if (adresseDa)
         a.GetPB()->Update();
     else
@@ -295,11 +301,11 @@ int StammdatenImportieren(int code, const QString& datei)
             if (code == 902) {
                 const QString namen[12] = {f("Adressnummer"), f("Matchcode"), f("Name1"),    f("Name2"),    f("Name3"), f("Strasse"),
                                            f("Plz"),          f("Ort"),       f("Nation_Code"), f("Telefon1"), f("Email"), f("Fax")};
-                partnerSchreiben<TKunde>(ktonr, namen, true, f("Zahlungsbedingung_Code"), f("Bereich_Code"));
+                partnerSchreiben<TKunde>(ktonr, namen, true, f("Zahlungsbedingung_Code"), f("Bereich_Code"), f("AnredeCode"));
             } else if (code == 903) {
                 const QString namen[12] = {f("NUMMER"), f("MATCHCODE"), f("NAM1"),   f("NAM2"),    f("NAM3"),  f("STRA"),
                                            f("PLZ"),    f("ORT"),       f("NAT_KZ"), f("TELEFON"), f("EMAIL"), f("TELEFAX")};
-                partnerSchreiben<TLieferant>(ktonr, namen, false, f("ZAHL_KOND_Code"), f("BEREICH_CODE"));
+                partnerSchreiben<TLieferant>(ktonr, namen, false, f("ZAHL_KOND_Code"), f("BEREICH_CODE"), f("ANREDE_Code"));
             } else {
                 sachkontoSchreiben(ktonr, f("Bezeichnung"));
             }

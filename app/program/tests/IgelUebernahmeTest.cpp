@@ -17,11 +17,13 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/LiesID.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -49,6 +51,10 @@ const QStringList kKonto = QStringLiteral("Firma,Mandant,Jahr,Ktonr,Art,Matchcod
                                           "Art2,Sammelk,L1,Zahlbed,L2,L3,KontoKl,L5,L6,MwstArt,MwstProz,L7,L8,L9,L10,L11,L12,L13,L14,"
                                           "L15,L16,L17,L18,L19,L20,UIDNummer")
                                .split(u',');
+const QStringList kAlle = QStringLiteral("Firma,Mandant,Jahr,ZeilenNr,Perode,B1,Datum1,??,Art1,Belegart,Art2,BelegDatum,Belegnummer,Betrag,"
+                                         "SHCode,KontoArt,KontoNummer,B3,S2,S1,GegenkontoNummer,ggKtoArt,E,,,,MwstArt,MwstProz,,MwstBetrag,"
+                                         "Skonto,B,A1,A2,A3,A4,A5,A6,A7,Text")
+                              .split(u',');
 const QStringList kSaldo = QStringLiteral("Firma,Mandant,Jahr,Konto,KontoArt,Monat,WÄHRUNG,Soll,Haben").split(u',');
 
 struct TKonten {
@@ -277,6 +283,12 @@ TEST_F(IgelUebernahme, TwoRunsBringMasterDataDocumentTypesAndBookingsAndTheRepor
                       ASSERT_EQ(k.GetPB()->status(), 0) << log;
                       ASSERT_NE(k.LAdresse(), nullptr);
                       EXPECT_EQ(k.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Alpha Handel GmbH"));
+                      // The account export has no salutation column: no salutation is made or set.
+                      EXPECT_EQ(k.LAdresse()->fAnrede_ID, 0);
+                      TAnrede an;
+                      an.GetPB()->SetStatusFilter({4, 9});
+                      for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+                          EXPECT_FALSE(an.LAnrede().trimmed().isEmpty()) << "a salutation without text was made";
                       TLieferant l;
                       l.GetPB()->SetStatusFilter({4, 9});
                       l.SetKeyKtonr(QStringLiteral("33001"));
@@ -326,6 +338,95 @@ TEST_F(IgelUebernahme, APlantedDifferenceIsNamedWithAccountAndAmount)
                                          QStringList({QStringLiteral("2800"), t("0"), t("0"), t("0"), t("62.60"), t("57.60"), t("-5.00")}).join(u'\t')}))
                       << protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(textZeilenLesen(o + QStringLiteral("/SaldoDiffDebitoren.txt")).size(), 1);
+              }),
+              0);
+}
+
+TEST_F(IgelUebernahme, SachkontenPruefenComparesOneAccountDayByDayAgainstTheFullExport)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  TIgelExport e = exportFuerMandant();
+                  e.anlegen();
+                  e.schreibenAlle();
+                  lauf(main, e.journal(), QStringLiteral("Belegarten wurden angelegt!"));
+                  lauf(main, e.journal(), {});
+                  ASSERT_EQ(saldo(QStringLiteral("2800")), Currency::FromString(QStringLiteral("57.60")));
+                  const QString o = QFileInfo(e.journal()).absolutePath();
+                  const QString j = QString::number(e.jahr);
+                  // The bank's lines of the full export: the payment in on the 20th, out on the 22nd.
+                  const auto alleSchreiben = [&](int64_t ausgang) {
+                      const auto z = [&](const char* tag, int64_t betrag, const char* sh, const char* firma = "6", const char* konto = "2800") {
+                          return zeile(kAlle, {{QStringLiteral("Firma"), QLatin1String(firma)},
+                                               {QStringLiteral("BelegDatum"), QLatin1String(tag) + QStringLiteral("01") + j},
+                                               {QStringLiteral("Betrag"), QString::number(betrag)},
+                                               {QStringLiteral("SHCode"), QLatin1String(sh)},
+                                               {QStringLiteral("KontoNummer"), QLatin1String(konto)}});
+                      };
+                      // Another company's line and another account's are not compared.
+                      const QStringList zeilen{z("20", 11760, "S"), z("22", ausgang, "H"), z("20", 999, "S", "7"), z("20", 999, "S", "6", "4000")};
+                      ansiZeilenSchreiben(o + QStringLiteral("/Journal_%1_All.txt").arg(j), zeilen);
+                      return zeilen[1];
+                  };
+                  // The converter's form of the special-import dialog, the account typed into edKtonr.
+                  const auto pruefen = [&](const QString& ktonr) {
+                      QString meldung;
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                          auto* d = static_cast<TfmVtlImportD*>(f);
+                          d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(Igel::FriendlyName));
+                          d->edFile[0]->setText(e.journal());
+                          ui.services.ExpectModalFirst(QStringLiteral("fmVtlImportConverterConfigIGEL"), [&](TFormBase* c) {
+                              EXPECT_EQ(c->windowTitle(), QStringLiteral("IGEL Import"));
+                              auto* knopf = c->findChild<QPushButton*>(QStringLiteral("nbSachkontoComp"));
+                              auto* ed = c->findChild<QLineEdit*>(QStringLiteral("edKtonr"));
+                              ASSERT_NE(knopf, nullptr);
+                              ASSERT_NE(ed, nullptr);
+                              EXPECT_EQ(knopf->text(), QStringLiteral("Sachkonten prüfen"));
+                              EXPECT_EQ(ed->text(), QStringLiteral("edKtonr"));
+                              ed->setFocus();
+                              ed->selectAll();
+                              QTest::keyClicks(ed, ktonr);
+                              TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                              knopf->click();
+                              meldung = empfaenger.Texte().join(u'\n');
+                              c->SetModalResult(mrCancel);
+                          });
+                          d->nbConfig->click();
+                          d->nbCancel->click();
+                      });
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      QApplication::processEvents();
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                      return meldung;
+                  };
+                  const QString bericht = o + QStringLiteral("/SearchResult.txt");
+
+                  // No full export: nothing is written, the user is told which file is missing.
+                  EXPECT_TRUE(pruefen(QStringLiteral("2800")).contains(QStringLiteral("Journal_%1_All.txt").arg(j)));
+                  EXPECT_FALSE(QFileInfo::exists(bericht));
+
+                  // IGEL and the client agree on every day: the report is empty.
+                  alleSchreiben(6000);
+                  EXPECT_TRUE(pruefen(QStringLiteral("2800")).contains(QStringLiteral("SearchResult.txt")));
+                  EXPECT_EQ(textZeilenLesen(bericht), QStringList());
+
+                  // IGEL pays 65.00 out on the 22nd where the client booked 60.00: that day, with
+                  // its export line, then every day from it to the year's end with the running
+                  // balances 117.60 - 65.00 against the client's 57.60.
+                  const QString geplant = alleSchreiben(6500);
+                  pruefen(QStringLiteral("2800"));
+                  const QDate tag22(e.jahr, 1, 22), ende = AktBuchungsJahr->LBis_Datum().ToDate();
+                  QStringList erwartet{QStringLiteral("2800 %1 Imp: -65.00 DB: -60.00").arg(tag22.toString(QStringLiteral("yyyyMMdd"))), geplant, QString()};
+                  for (QDate t = tag22; t <= ende; t = t.addDays(1))
+                      erwartet << QStringLiteral("2800 %1 Imp:52.60 DB:57.60").arg(t.toString(QStringLiteral("yyyyMMdd"))) << QString();
+                  EXPECT_EQ(textZeilenLesen(bericht), erwartet);
+
+                  // A short number is normalised as the converter does ("800" is account 0800):
+                  // an account without lines or movements writes an empty report.
+                  pruefen(QStringLiteral("800"));
+                  EXPECT_EQ(textZeilenLesen(bericht), QStringList());
               }),
               0);
 }

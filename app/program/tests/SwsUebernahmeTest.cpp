@@ -16,6 +16,7 @@
 #include "app/services/HBBase.h"
 #include "app/services/SicherungsPflicht.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -125,11 +126,11 @@ struct TSwsExport {
                    QStringLiteral("3\t2\tForderungen aus L+L"), QStringLiteral("3\t3\tVerbindlichkeiten aus L+L"),
                    QStringLiteral("3\t4\tErlöse 20 %"), QStringLiteral("3\t5\tWareneinkauf")};
         debitoren = {QStringLiteral("Kontonummer\tMatchcode\tSammelkonto\tName1\tName2\tStrasse\tNation\tPLZ\tOrt\tUIDLand\tUIDNummer\t"
-                                    "Skonto001\tZahltage001\tZahltage002\tBankIBAN001\tBankBIC001\tE_Mail"),
+                                    "Skonto001\tZahltage001\tZahltage002\tBankIBAN001\tBankBIC001\tE_Mail\tAnrede"),
                      QStringLiteral("20001\tALPHA\t") + k.kuSammel
-                         + QStringLiteral("\tAlpha Handel GmbH\t\tRing 1\tA\t1010\tWien\t0\t12345678\t2\t10\t30\tAT611904300234573201\tBKAUATWW\toffice@alpha.at")};
-        kreditoren = {QStringLiteral("Kontonummer\tMatchcode\tSammelkonto\tName1\tStrasse\tNation\tPLZ\tOrt\tZahltage002"),
-                      QStringLiteral("33001\tBETA\t") + k.liSammel + QStringLiteral("\tBeta Zulieferung KG\tMarkt 2\tA\t4020\tLinz\t14")};
+                         + QStringLiteral("\tAlpha Handel GmbH\t\tRing 1\tA\t1010\tWien\t0\t12345678\t2\t10\t30\tAT611904300234573201\tBKAUATWW\toffice@alpha.at\tHerr Magister")};
+        kreditoren = {QStringLiteral("Kontonummer\tMatchcode\tSammelkonto\tName1\tStrasse\tNation\tPLZ\tOrt\tZahltage002\tAnrede"),
+                      QStringLiteral("33001\tBETA\t") + k.liSammel + QStringLiteral("\tBeta Zulieferung KG\tMarkt 2\tA\t4020\tLinz\t14\tHerr Magister")};
         // Year Y: a sale, a purchase, the sale paid.
         buchungen[y] = {
             {1, "H", QStringLiteral("20001"), QStringLiteral("4000"), "S", "120.00", "20.00", 2, "20.00", "AR01", "R1", 10, "Verkauf Alpha"},
@@ -398,6 +399,26 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   l.SetKeyKtonr(QStringLiteral("33001"));
                   l.GetPB()->Curr();
                   ASSERT_EQ(l.GetPB()->status(), 0) << log;
+                  // Both partners name the same new salutation: made once, in the client's
+                  // language, and set on both addresses.
+                  {
+                      int mitText = 0;
+                      int32_t id = 0;
+                      TAnrede an;
+                      an.GetPB()->SetStatusFilter({4, 9});
+                      for (an.GetPB()->First(); an.GetPB()->status() == 0; an.GetPB()->Next())
+                          if (an.LAnrede().trimmed() == QLatin1String("Herr Magister")) {
+                              ++mitText;
+                              id = an.fID;
+                              ASSERT_NE(firmenStamm->LSprache(), nullptr);
+                              EXPECT_EQ(an.fSprache_ID, firmenStamm->LSprache()->fID);
+                          }
+                      EXPECT_EQ(mitText, 1) << log;
+                      EXPECT_NE(id, 0);
+                      EXPECT_EQ(k.LAdresse()->fAnrede_ID, id);
+                      ASSERT_NE(l.LAdresse(), nullptr);
+                      EXPECT_EQ(l.LAdresse()->fAnrede_ID, id);
+                  }
                   // Document types from the symbols, with the texts of "BUSYMBOL.txt".
                   TBelegart ba;
                   ba.GetPB()->SetStatusFilter({4, 9});
