@@ -461,6 +461,38 @@ void NotizenDesErstenBenutzers()
     });
 }
 
+// The unnamed saved filters of the program's standard overview lists 200 and 300 (list 9) were
+// stored under the form's id in hexadecimal; they go, up to the first named filter.
+void UebersichtsFilterLoeschen()
+{
+    for (int32_t code : {200, 300}) {
+        DFibuBase::TBaseFormular f;
+        f.SetKeyCode(fkUEL, QString(), 9, code, DFibuBase::fhStandard);
+        if (!Lesen(f))
+            continue;
+        const QString herkunft = QString::asprintf("%.8x", unsigned(f.fID));
+        BeginTransaction();
+        try {
+            TBaseBFilter b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (;;) {
+                b.SetKeyName(0, 1, herkunft, QString());
+                b.GetPB()->Get(9);
+                if (b.GetPB()->status() != 0 || b.fSBenutzer_ID != 0 || b.fArt != 1 || b.LHerkunft().left(8) != herkunft
+                    || !b.LName().trimmed().isEmpty())
+                    break;
+                b.GetPB()->SetStatusFilter({});
+                b.GetPB()->Remove();
+                b.GetPB()->SetStatusFilter({4, 9});
+            }
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+}
+
 // The German triangular transaction moved from input-tax line 35 to output-tax line 37.
 void DreiecksgeschaeftKz37()
 {
@@ -906,6 +938,7 @@ const TTabelle<GroesseEins>& TabelleEins()
             .einmalig(4)
             .routine(5, UvaStapeldruck)
             .routine(9, EinfuhrUStAufAbgabenkonto)
+            .routine(10, UebersichtsFilterLoeschen)
             .routine(11, NotizenDesErstenBenutzers)
             .routine(14, DreiecksgeschaeftKz37)
             .routine(15, UIDNummernOhneAdresse)
@@ -1118,7 +1151,10 @@ void ZaehlerSchreiben(int familie, int nr)
 }
 
 // The runner: the step's work and its counter in one transaction under the folder's lock.
-void KorrekturAusfuehren(int nr, const TEintrag& e, int familie)
+// The counter written is the step's number, or the stored one when a rerun of every step is
+// behind it: a rerun that stops at a step this version lacks must not make the steps after it
+// due again.
+void KorrekturAusfuehren(int nr, const TEintrag& e, int familie, int32_t zaehlerNeu)
 {
     DMandantConvert2Lauft = true;
     struct TAus {
@@ -1128,7 +1164,7 @@ void KorrekturAusfuehren(int nr, const TEintrag& e, int familie)
     BeginTransaction();
     try {
         SchrittArbeit(familie, nr, e);
-        ZaehlerSchreiben(familie, nr);
+        ZaehlerSchreiben(familie, zaehlerNeu);
         if (NachSchritt())
             NachSchritt()(familie, nr);
         EndTransaction();
@@ -1145,7 +1181,7 @@ void SchrittWennFaellig(int familie, int nr, bool alle, int32_t& zaehler, int32_
     const TEintrag& e = Eintrag(familie, nr);
     if (e.art == eaLeer || (!alle && zaehler >= nr) || (alle && e.einmalig && stand >= nr))
         return;
-    KorrekturAusfuehren(nr, e, familie);
+    KorrekturAusfuehren(nr, e, familie, std::max<int32_t>(stand, nr));
     zaehler = nr;
 }
 
