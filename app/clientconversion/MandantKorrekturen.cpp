@@ -49,6 +49,7 @@ bool uvaKorrekturGelaufen = false;
 struct TEintrag {
     TEintragArt art = eaAusstehend;
     void (*routine)() = nullptr;
+    bool einmalig = false;
 };
 
 template <class Change>
@@ -392,6 +393,170 @@ void SepaDateinamen()
         }
         return geaendert;
     });
+}
+
+// The extended-structure data of older versions do not fit the present structures.
+void ErwGliederungDatenEntfernen()
+{
+    TBaseErwGliederungDaten d;
+    d.GetPB()->SetStatusFilter({9});
+    for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->First()) {
+        d.GetPB()->SetStatusFilter({});
+        d.GetPB()->Remove();
+        d.GetPB()->SetStatusFilter({9});
+    }
+}
+
+// A VAT-return detail line by nation, VAT kind and code, when the client has it.
+bool UvaDetailLesen(TBaseUVADetail& u, const char* nation, TMwstart art, int32_t code)
+{
+    u.SetKeyCode(QString::fromLatin1(nation), art, code);
+    return Lesen(u);
+}
+
+// The Austrian input tax on import VAT booked on the tax account, for clients with an Austrian
+// house tax office; a client that has the line keeps it.
+void EinfuhrUStAufAbgabenkonto()
+{
+    int32_t nation = 0;
+    bool gefunden = false;
+    JederSatz<TBaseHausfinanzamt>([&](TBaseHausfinanzamt& h) {
+        if (!gefunden && h.LNation_Code().trimmed() == QLatin1String("A")) {
+            gefunden = true;
+            nation = h.fNation_ID;
+        }
+        return false;
+    });
+    TBaseUVADetail u;
+    if (!gefunden || UvaDetailLesen(u, "A", maVorsteuer, 6))
+        return;
+    u.ReInit();
+    u.fCode = 6;
+    u.SSteuer_Art_Nr(svEinfuhr);
+    u.SMwst_Art_Nr(maVorsteuer);
+    u.SBezeichnung(QStringLiteral("Vorsteuern betreffend die geschuldete, auf dem Abgabenkonto verbuchte Einfuhrumsatzsteuer "
+                                  "(§ 12 Abs. 1 Z 2 lit. b)"));
+    u.SBeschreibung(QString());
+    u.fNation_ID = nation;
+    u.SNation_Code(QStringLiteral("A"));
+    u.fKammerumlage = true;
+    u.GetPB()->Insert();
+}
+
+// Notes of older versions carry no creator: they belong to the system's first user, when the
+// client knows that user.
+void NotizenDesErstenBenutzers()
+{
+    TBaseMBenutzer b;
+    b.SetKeySBenutzerID(1);
+    if (!Lesen(b))
+        return;
+    const int32_t id = b.fSBenutzer_ID;
+    JederSatz<TBaseNotiz>([id](TBaseNotiz& n) {
+        if (n.fErstellt_von_ID == id && n.fBenutzer_ID == id)
+            return false;
+        n.fErstellt_von_ID = id;
+        n.fBenutzer_ID = id;
+        return true;
+    });
+}
+
+// The unnamed saved filters of the program's standard overview lists 200 and 300 (list 9) were
+// stored under the form's id in hexadecimal; they go, up to the first named filter.
+void UebersichtsFilterLoeschen()
+{
+    for (int32_t code : {200, 300}) {
+        DFibuBase::TBaseFormular f;
+        f.SetKeyCode(fkUEL, QString(), 9, code, DFibuBase::fhStandard);
+        if (!Lesen(f))
+            continue;
+        const QString herkunft = QString::asprintf("%.8x", unsigned(f.fID));
+        BeginTransaction();
+        try {
+            TBaseBFilter b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (;;) {
+                b.SetKeyName(0, 1, herkunft, QString());
+                b.GetPB()->Get(9);
+                if (b.GetPB()->status() != 0 || b.fSBenutzer_ID != 0 || b.fArt != 1 || b.LHerkunft().left(8) != herkunft
+                    || !b.LName().trimmed().isEmpty())
+                    break;
+                b.GetPB()->SetStatusFilter({});
+                b.GetPB()->Remove();
+                b.GetPB()->SetStatusFilter({4, 9});
+            }
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+}
+
+// The German triangular transaction moved from input-tax line 35 to output-tax line 37.
+void DreiecksgeschaeftKz37()
+{
+    TBaseUVADetail u;
+    if (!UvaDetailLesen(u, "D", maVorsteuer, 35))
+        return;
+    u.fCode = 37;
+    u.SMwst_Art_Nr(maUmsatzsteuer);
+    u.SSteuer_Art_Nr(suDreieck);
+    u.SBezeichnung(QStringLiteral("§ 25b Abs.2 UStG, § 1c UStG, § 13a Abs.1Nr.6 UStG, § 6a Abs. 4 Satz 2 oder § 17 Abs.1 Satz 2 UStG"));
+    u.GetPB()->Update();
+}
+
+void Kz37Umsatzsteuer()
+{
+    TBaseUVADetail u;
+    if (!UvaDetailLesen(u, "D", maUmsatzsteuer, 37) || u.LSteuer_Art_Nr() == suUmsatzsteuer)
+        return;
+    u.SSteuer_Art_Nr(suUmsatzsteuer);
+    u.GetPB()->Update();
+}
+
+// VAT ids that belong to no address go, after the customers and vendors that point at them let
+// go. A record that cannot go ends the step without error: it takes back only its own work.
+void UIDNummernOhneAdresse()
+{
+    for (;;) {
+        int32_t id = 0;
+        {
+            TBaseAdresseUIDNR u;
+            u.GetPB()->SetStatusFilter({9});
+            for (u.GetPB()->First(); u.GetPB()->status() == 0 && id == 0; u.GetPB()->Next())
+                if (u.fAdresse_ID == 0)
+                    id = u.fID;
+        }
+        if (id == 0)
+            return;
+        const int tiefe = TransactionCount();
+        BeginTransaction();
+        try {
+            JederSatz<TBaseKunde>([id](TBaseKunde& k) {
+                if (k.fAdresse_UIDNR_ID != id)
+                    return false;
+                k.fAdresse_UIDNR_ID = 0;
+                return true;
+            });
+            JederSatz<TBaseLieferant>([id](TBaseLieferant& l) {
+                if (l.fAdresse_UIDNR_ID != id)
+                    return false;
+                l.fAdresse_UIDNR_ID = 0;
+                return true;
+            });
+            TBaseAdresseUIDNR u;
+            u.SetKeyID(id);
+            if (!Lesen(u))
+                throw Exception(QStringLiteral("UID-Nummer %1 nicht gefunden").arg(id));
+            u.GetPB()->Remove();
+            EndTransaction();
+        } catch (const Exception&) {
+            while (TransactionCount() > tiefe)
+                AbortTransaction();
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- family 2013
@@ -748,6 +913,13 @@ struct TTabelle {
         e[size_t(nr)] = {eaRoutine, r};
         return *this;
     }
+    // A step whose work cannot be repeated without harm: a rerun of every step passes over it
+    // once the client's counter has passed it.
+    TTabelle& einmalig(int nr)
+    {
+        e[size_t(nr)].einmalig = true;
+        return *this;
+    }
 };
 
 const TTabelle<GroesseEins>& TabelleEins()
@@ -762,7 +934,15 @@ const TTabelle<GroesseEins>& TabelleEins()
             // A text "stored but empty" was a state of the old field storage; this record layer
             // keeps fixed texts, where an empty text is all there is to clear.
             .ohneWirkung({49})
+            .routine(4, ErwGliederungDatenEntfernen)
+            .einmalig(4)
             .routine(5, UvaStapeldruck)
+            .routine(9, EinfuhrUStAufAbgabenkonto)
+            .routine(10, UebersichtsFilterLoeschen)
+            .routine(11, NotizenDesErstenBenutzers)
+            .routine(14, DreiecksgeschaeftKz37)
+            .routine(15, UIDNummernOhneAdresse)
+            .routine(16, Kz37Umsatzsteuer)
             .routine(12, VoziTextPfad)
             .routine(32, BerichtigteUVANichtGedruckt)
             .routine(35, UvaFormular53Entfernen)
@@ -971,7 +1151,10 @@ void ZaehlerSchreiben(int familie, int nr)
 }
 
 // The runner: the step's work and its counter in one transaction under the folder's lock.
-void KorrekturAusfuehren(int nr, const TEintrag& e, int familie)
+// The counter written is the step's number, or the stored one when a rerun of every step is
+// behind it: a rerun that stops at a step this version lacks must not make the steps after it
+// due again.
+void KorrekturAusfuehren(int nr, const TEintrag& e, int familie, int32_t zaehlerNeu)
 {
     DMandantConvert2Lauft = true;
     struct TAus {
@@ -981,7 +1164,7 @@ void KorrekturAusfuehren(int nr, const TEintrag& e, int familie)
     BeginTransaction();
     try {
         SchrittArbeit(familie, nr, e);
-        ZaehlerSchreiben(familie, nr);
+        ZaehlerSchreiben(familie, zaehlerNeu);
         if (NachSchritt())
             NachSchritt()(familie, nr);
         EndTransaction();
@@ -991,13 +1174,14 @@ void KorrekturAusfuehren(int nr, const TEintrag& e, int familie)
     }
 }
 
-// Runs step nr when it is due by the counter read before (moved on when the step ran).
-void SchrittWennFaellig(int familie, int nr, bool alle, int32_t& zaehler)
+// Runs step nr when it is due by the counter read before (moved on when the step ran); stand is
+// the counter at the start of the run.
+void SchrittWennFaellig(int familie, int nr, bool alle, int32_t& zaehler, int32_t stand)
 {
     const TEintrag& e = Eintrag(familie, nr);
-    if (e.art == eaLeer || (!alle && zaehler >= nr))
+    if (e.art == eaLeer || (!alle && zaehler >= nr) || (alle && e.einmalig && stand >= nr))
         return;
-    KorrekturAusfuehren(nr, e, familie);
+    KorrekturAusfuehren(nr, e, familie, std::max<int32_t>(stand, nr));
     zaehler = nr;
 }
 
@@ -1170,6 +1354,7 @@ std::function<void(int, int)>& NachSchritt()
 
 bool StandardDatenAktualisiert() { return standardDatenAktualisiert; }
 bool OPKorrekturGelaufen() { return opKorrekturGelaufen; }
+void OPKorrekturGelaufenMelden() { opKorrekturGelaufen = true; }
 bool UVAKorrekturGelaufen() { return uvaKorrekturGelaufen; }
 
 TEintragArt EintragArt(int familie, int nr) { return Eintrag(familie, nr).art; }
@@ -1192,8 +1377,9 @@ QString SepaDateiname(const QString& inlandsDatei, const QString& basis, int32_t
 
 void KorrekturSchritt(int familie, int nr, bool alle)
 {
-    int32_t zaehler = alle ? 0 : ZaehlerVon(familie);
-    SchrittWennFaellig(familie, nr, alle, zaehler);
+    const int32_t stand = ZaehlerVon(familie);
+    int32_t zaehler = alle ? 0 : stand;
+    SchrittWennFaellig(familie, nr, alle, zaehler, stand);
 }
 
 void MandantKorrekturenAusfuehren(bool alle)
@@ -1222,8 +1408,9 @@ void MandantKorrekturenAusfuehren(bool alle)
     // Each counter is read once per family: an open whose counters are current reads no more.
     for (int familie : {int(fmEins), int(fm2013), int(fmEA), int(fm2019)}) {
         int32_t zaehler = ZaehlerVon(familie);
+        const int32_t stand = zaehler;
         for (int i = alle ? 1 : std::max(zaehler + 1, 1); i <= Groesse(familie); ++i)
-            SchrittWennFaellig(familie, i, alle, zaehler);
+            SchrittWennFaellig(familie, i, alle, zaehler, stand);
     }
     Abschluss();
     BwaErstimportZaehlen();

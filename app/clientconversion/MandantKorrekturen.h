@@ -70,6 +70,9 @@ TZaehler Zaehler();
 // The run flags of the current driver run.
 bool StandardDatenAktualisiert();
 bool OPKorrekturGelaufen();
+// The open-item repair of the first step ran in this driver run; the third step then has nothing
+// left to do.
+void OPKorrekturGelaufenMelden();
 bool UVAKorrekturGelaufen();
 
 // The standard import definitions, the output media and (when its file is newer than the

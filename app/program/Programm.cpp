@@ -263,6 +263,7 @@
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/posting/journalKorrekturService.h"
+#include "datamodel/posting/OPUtils.h"
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -670,6 +671,27 @@ void Installieren()
     DMandantConvert2::Dienste().stdImporte = [](const QString& ordner) { FImportB::StdImporteImportieren(ordner); };
     DMandantConvert2::Dienste().datenImport = [](int32_t code, const QString& datei) {
         FImportB::DatenImportFuerCode(true, code, datei, false, nullptr, false);
+    };
+    // Family one, steps 1 to 3: opening balances, open items against the accounts, cost entries
+    // before the first fiscal year (the journal check's repairs).
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEins, 1}] = [] {
+        DMandantConvert2::OPKorrekturGelaufenMelden();
+        TJournalKorrektur::intEBNeuRechnen(false);
+        TJournalKorrektur::OPUmbuchungIDgleichID();
+        TJournalKorrektur::opKorrekturen(false, false);
+        TOPHeader::UpdateBezahltFlags();
+        if (MandantDivEinstellung && MandantDivEinstellung->LNurNochEuroOP())
+            AlleOffenenOPNachEuro({QString(), QStringLiteral("0")});
+        SyncAllOPSaldoWithKontoSaldoMultiWEH(0);
+    };
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEins, 2}] = [] { TJournalKorrektur::KoreHaendischVorBJ1Loeschen(); };
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEins, 3}] = [] {
+        if (DMandantConvert2::OPKorrekturGelaufen())
+            return;
+        TOPHeader::UpdateBezahltFlags();
+        TJournalKorrektur::OPUmbuchungIDgleichID();
+        TJournalKorrektur::KontobewMitDoppeltemOP();
+        SyncAllOPSaldoWithKontoSaldoMultiWEH(0);
     };
     DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEA, 12}] = [] {
         for (TZVModus modus : {zvMahnung, zvEinziehung, zvZahlung})

@@ -169,6 +169,22 @@ protected:
         EndTransaction();
         return h.fID;
     }
+    // A record inserted in a transaction of its own.
+    template <class R, class F>
+    static void Anlegen(R&& r, F setzen)
+    {
+        BeginTransaction();
+        r.ReInit();
+        setzen(r);
+        r.GetPB()->Insert();
+        EndTransaction();
+    }
+    template <class R, class F>
+    static int32_t Einfuegen(R& r, F setzen)
+    {
+        Anlegen(r, setzen);
+        return int32_t(r.fID);
+    }
     // The three home nations under their standard codes.
     static void HeimatNationen()
     {
@@ -678,14 +694,6 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
         EXPECT_EQ(familie == fmEA ? z.ea : familie == fm2019 ? z.j2019 : z.j2013, nr);
         EXPECT_EQ(TransactionCount(), 0);
     };
-    const auto einfuegen = [](auto& r, auto setzen) {
-        BeginTransaction();
-        r.ReInit();
-        setzen(r);
-        r.GetPB()->Insert();
-        EndTransaction();
-        return int32_t(r.fID);
-    };
     const auto lesen = [](auto& r, int32_t id) {
         r.SetKeyID(id);
         r.GetPB()->Get(5);
@@ -693,9 +701,9 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
 
     // 2013/56: links of fixed assets to what no longer exists.
     TBaseJournalHeader jh;
-    const int32_t kopf = einfuegen(jh, [](TBaseJournalHeader&) { });
+    const int32_t kopf = Einfuegen(jh, [](TBaseJournalHeader&) { });
     TBaseAnlagegut a1, a2;
-    const int32_t anlage1 = einfuegen(a1, [kopf](TBaseAnlagegut& a) {
+    const int32_t anlage1 = Einfuegen(a1, [kopf](TBaseAnlagegut& a) {
         a.fCode = 1;
         a.SMatchCode(QStringLiteral("EINS"));
         a.SInventarnummer(QStringLiteral("EINS"));
@@ -704,7 +712,7 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
         a.fJouHead_ID = kopf;
         a.fKontoBew_ID = 999;
     });
-    const int32_t anlage2 = einfuegen(a2, [kopf](TBaseAnlagegut& a) {
+    const int32_t anlage2 = Einfuegen(a2, [kopf](TBaseAnlagegut& a) {
         a.fCode = 2;
         a.SMatchCode(QStringLiteral("ZWEI"));
         a.SInventarnummer(QStringLiteral("ZWEI"));
@@ -724,7 +732,7 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
     // 2013/58: Austrian 20, 10 and 13 %: only 7 % is added, after the last Austrian code.
     for (const auto& [code, nation, satz] : {std::tuple {1, "A", "20"}, std::tuple {2, "A", "10"}, std::tuple {3, "A", "13"}, std::tuple {9, "D", "7"}}) {
         TBaseMwstProzent m;
-        einfuegen(m, [&](TBaseMwstProzent& r) {
+        Einfuegen(m, [&](TBaseMwstProzent& r) {
             r.fCode = code;
             r.SNation_Code(QString::fromLatin1(nation));
             r.fProzentsatz = Currency::FromString(QString::fromLatin1(satz));
@@ -758,11 +766,11 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
 
     // 2019/28: the cash-basis open items of "AN" that were kept as templates are quotations.
     TBaseBelegart an, re;
-    const int32_t belegAN = einfuegen(an, [](TBaseBelegart& b) {
+    const int32_t belegAN = Einfuegen(an, [](TBaseBelegart& b) {
         b.fCode = 1;
         b.SBezeichnung(QStringLiteral("AN"));
     });
-    const int32_t belegRE = einfuegen(re, [](TBaseBelegart& b) {
+    const int32_t belegRE = Einfuegen(re, [](TBaseBelegart& b) {
         b.fCode = 2;
         b.SBezeichnung(QStringLiteral("RE"));
         b.SOP_Bearbeitung_Nr(opAusgleich);
@@ -770,7 +778,7 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
     std::vector<int32_t> eaop;
     for (const auto& [beleg, art] : {std::pair {belegAN, faVorlage}, std::pair {belegRE, faVorlage}, std::pair {belegAN, faRechnung}}) {
         TBaseEAOPHeader h;
-        eaop.push_back(einfuegen(h, [&](TBaseEAOPHeader& r) {
+        eaop.push_back(Einfuegen(h, [&](TBaseEAOPHeader& r) {
             r.fBelegart_ID = beleg;
             r.SArt_Nr(art);
         }));
@@ -790,17 +798,17 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
     at.SetKeyAlle_Nationen(QStringLiteral("A"));
     at.GetPB()->Get(5);
     TBaseHausfinanzamt d, oss;
-    einfuegen(d, [](TBaseHausfinanzamt& h) {
+    Einfuegen(d, [](TBaseHausfinanzamt& h) {
         h.SNation_Code(QStringLiteral("D"));
         h.SSteuernummer(QStringLiteral("123"));
     });
-    const int32_t amtOss = einfuegen(oss, [&at](TBaseHausfinanzamt& h) {
+    const int32_t amtOss = Einfuegen(oss, [&at](TBaseHausfinanzamt& h) {
         h.fNation_ID = at.fID;
         h.SNation_Code(QStringLiteral("A"));
         h.SSteuernummer(QStringLiteral("EUOSS"));
     });
     TBaseFirma firma;
-    const int32_t firmaID = einfuegen(firma, [&at](TBaseFirma& f) { f.fNation_ID = at.fID; });
+    const int32_t firmaID = Einfuegen(firma, [&at](TBaseFirma& f) { f.fNation_ID = at.fID; });
     schritt(fm2019, 36);
     EXPECT_TRUE(MandantDivEinstellung->LEUOSSVerwenden());
     lesen(firma, firmaID);
@@ -832,13 +840,13 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
 
     // EA/6: the Austrian offices exempt from 2019 on, accounts of class 0 exempt.
     TBaseSachkonto s0, s2;
-    const int32_t konto0 = einfuegen(s0, [](TBaseSachkonto& s) {
+    const int32_t konto0 = Einfuegen(s0, [](TBaseSachkonto& s) {
         s.SKtonr(QStringLiteral("0100"));
         s.SMwst_Art_Nr(maKeine);
         s.fHausfinanzamt_ID = 5;
         s.fMwst_Prozent_ID = 3;
     });
-    const int32_t konto2 = einfuegen(s2, [](TBaseSachkonto& s) {
+    const int32_t konto2 = Einfuegen(s2, [](TBaseSachkonto& s) {
         s.SKtonr(QStringLiteral("2000"));
         s.SMwst_Art_Nr(maVorsteuer);
         s.fHausfinanzamt_ID = 5;
@@ -874,7 +882,7 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
     std::vector<int32_t> zeilen;
     for (const char* text : {"autom. Evidenz Miete März", "Miete autom. Evidenz ", "autom. Evidenz"}) {
         TBaseJournalZeile z;
-        zeilen.push_back(einfuegen(z, [text](TBaseJournalZeile& r) { r.SBuchungstext(QString::fromUtf8(text)); }));
+        zeilen.push_back(Einfuegen(z, [text](TBaseJournalZeile& r) { r.SBuchungstext(QString::fromUtf8(text)); }));
     }
     schritt(fmEA, 11);
     QStringList texte;
@@ -1012,6 +1020,195 @@ TEST_F(Korrekturen, AFailedStandardImportIsReportedAndTheStepEndsNormally)
     EXPECT_THROW(KorrekturSchritt(fmEins, 34, false), EKorrekturAusstehend);
     EXPECT_EQ(Zaehler().eins, 33);
     EXPECT_EQ(TransactionCount(), 0);
+}
+
+// Family one, steps 4, 9, 11 and 14 to 16, each on planted data; step 4 deletes data that no
+// rerun may delete again, so "alle" passes over it once the counter is past it.
+TEST_F(Korrekturen, EarlyFamilyOneStepsMendWhatIsPlanted)
+{
+    Oeffnen(QStringLiteral("frueh"));
+    HeimatNationen();
+    const auto schritt = [](int nr) {
+        ZaehlerSetzen(nr - 1, 64, 16, 41);
+        KorrekturSchritt(fmEins, nr, false);
+        EXPECT_EQ(Zaehler().eins, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    };
+    const auto lesen = [](auto& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        const bool da = r.GetPB()->status() == 0;
+        r.GetPB()->SetStatusFilter({});
+        return da;
+    };
+    const auto anzahl = [](auto&& r) {
+        int n = 0;
+        r.GetPB()->SetStatusFilter({9});
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            ++n;
+        return n;
+    };
+
+    // 4: every extended-structure data record goes; a rerun of every step leaves new ones.
+    for (int16_t seg : {1, 2, 3}) {
+        Anlegen(TBaseErwGliederungDaten(), [seg](TBaseErwGliederungDaten& x) {
+            x.fErwGliederung_ID = 7;
+            x.fSegment = seg;
+        });
+    }
+    EXPECT_EQ(anzahl(TBaseErwGliederungDaten()), 3);
+    schritt(4);
+    EXPECT_EQ(anzahl(TBaseErwGliederungDaten()), 0);
+    {
+        Anlegen(TBaseErwGliederungDaten(), [](TBaseErwGliederungDaten& x) { x.fErwGliederung_ID = 8; });
+    }
+    ZaehlerSetzen(4, 64, 16, 41);
+    KorrekturSchritt(fmEins, 4, true);
+    EXPECT_EQ(anzahl(TBaseErwGliederungDaten()), 1) << "a rerun keeps data entered after the step";
+    ZaehlerSetzen(3, 64, 16, 41);
+    KorrekturSchritt(fmEins, 4, true);
+    EXPECT_EQ(anzahl(TBaseErwGliederungDaten()), 0) << "a counter below the step still runs it";
+
+    // 9: without an Austrian house tax office nothing; with one the line is added once.
+    schritt(9);
+    TBaseUVADetail u;
+    u.SetKeyCode(QStringLiteral("A"), maVorsteuer, 6);
+    u.GetPB()->SetStatusFilter({4, 9});
+    u.GetPB()->Get(5);
+    EXPECT_NE(u.GetPB()->status(), 0);
+    TBaseNation at;
+    at.SetKeyAlle_Nationen(QStringLiteral("A"));
+    at.GetPB()->Get(5);
+    TBaseHausfinanzamt amt;
+    Einfuegen(amt, [&at](TBaseHausfinanzamt& h) {
+        h.fNation_ID = at.fID;
+        h.SNation_Code(QStringLiteral("A"));
+    });
+    schritt(9);
+    schritt(9);
+    int zeilen = 0;
+    {
+        TBaseUVADetail d;
+        d.GetPB()->SetStatusFilter({9});
+        for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+            if (d.fCode != 6)
+                continue;
+            ++zeilen;
+            EXPECT_EQ(d.LNation_Code().trimmed(), QStringLiteral("A"));
+            EXPECT_EQ(d.fNation_ID, at.fID);
+            EXPECT_EQ(d.LMwst_Art_Nr(), maVorsteuer);
+            EXPECT_EQ(d.LSteuer_Art_Nr(), svEinfuhr);
+            EXPECT_TRUE(d.fKammerumlage);
+            EXPECT_EQ(d.LBezeichnung().trimmed(), QStringLiteral("Vorsteuern betreffend die geschuldete, auf dem Abgabenkonto "
+                                                                 "verbuchte Einfuhrumsatzsteuer (§ 12 Abs. 1 Z 2 lit. b)"));
+            EXPECT_TRUE(d.LBeschreibung().trimmed().isEmpty());
+        }
+    }
+    EXPECT_EQ(zeilen, 1);
+
+    // 11: notes get system user 1 as creator and user once the client knows that user.
+    TBaseNotiz n1, n2;
+    const int32_t notiz1 = Einfuegen(n1, [](TBaseNotiz& n) { n.fCode = 1; });
+    const int32_t notiz2 = Einfuegen(n2, [](TBaseNotiz& n) {
+        n.fCode = 2;
+        n.fErstellt_von_ID = 77;
+        n.fBenutzer_ID = 78;
+        n.fBearbeiter_ID = 79;
+    });
+    schritt(11);
+    ASSERT_TRUE(lesen(n2, notiz2));
+    EXPECT_EQ(n2.fErstellt_von_ID, 77) << "without system user 1 nothing changes";
+    Anlegen(TBaseMBenutzer(), [](TBaseMBenutzer& b) { b.fSBenutzer_ID = 2; });
+    schritt(11);
+    ASSERT_TRUE(lesen(n2, notiz2));
+    EXPECT_EQ(n2.fErstellt_von_ID, 77) << "another user is not the first";
+    Anlegen(TBaseMBenutzer(), [](TBaseMBenutzer& b) { b.fSBenutzer_ID = 1; });
+    const int32_t mb = 1;
+    schritt(11);
+    for (int32_t id : {notiz1, notiz2}) {
+        TBaseNotiz n;
+        ASSERT_TRUE(lesen(n, id));
+        EXPECT_EQ(n.fErstellt_von_ID, mb) << id;
+        EXPECT_EQ(n.fBenutzer_ID, mb) << id;
+    }
+    ASSERT_TRUE(lesen(n2, notiz2));
+    EXPECT_EQ(n2.fBearbeiter_ID, 79) << "the processor stays";
+
+    // 14 and 16: the German line 35 of input tax becomes the triangular line 37 of output tax,
+    // then output tax; an Austrian line 35 stays.
+    TBaseNation de;
+    de.SetKeyAlle_Nationen(QStringLiteral("D"));
+    de.GetPB()->Get(5);
+    TBaseUVADetail d35, a35;
+    const int32_t zeile = Einfuegen(d35, [&de](TBaseUVADetail& x) {
+        x.fNation_ID = de.fID;
+        x.SNation_Code(QStringLiteral("D"));
+        x.SMwst_Art_Nr(maVorsteuer);
+        x.SSteuer_Art_Nr(svDreieck);
+        x.fCode = 35;
+        x.SBezeichnung(QStringLiteral("alt"));
+    });
+    const int32_t zeileA = Einfuegen(a35, [&at](TBaseUVADetail& x) {
+        x.fNation_ID = at.fID;
+        x.SNation_Code(QStringLiteral("A"));
+        x.SMwst_Art_Nr(maVorsteuer);
+        x.fCode = 35;
+    });
+    schritt(14);
+    ASSERT_TRUE(lesen(d35, zeile));
+    EXPECT_EQ(d35.fCode, 37);
+    EXPECT_EQ(d35.LMwst_Art_Nr(), maUmsatzsteuer);
+    EXPECT_EQ(d35.LSteuer_Art_Nr(), suDreieck);
+    EXPECT_EQ(d35.LBezeichnung().trimmed(),
+              QStringLiteral("§ 25b Abs.2 UStG, § 1c UStG, § 13a Abs.1Nr.6 UStG, § 6a Abs. 4 Satz 2 oder § 17 Abs.1 Satz 2 UStG"));
+    ASSERT_TRUE(lesen(a35, zeileA));
+    EXPECT_EQ(a35.fCode, 35);
+    schritt(14);
+    schritt(16);
+    ASSERT_TRUE(lesen(d35, zeile));
+    EXPECT_EQ(d35.fCode, 37);
+    EXPECT_EQ(d35.LSteuer_Art_Nr(), suUmsatzsteuer);
+
+    // 15: VAT ids without address go, and the customer and vendor pointing at them let go;
+    // one with an address stays with its links.
+    TBaseAdresse adr;
+    const int32_t adresse = Einfuegen(adr, [](TBaseAdresse& a) { a.SMatchcode(QStringLiteral("HUBER")); });
+    TBaseAdresseUIDNR los1, los2, fest;
+    const int32_t uid1 = Einfuegen(los1, [](TBaseAdresseUIDNR& x) { x.SUID_Nummer(QStringLiteral("ATU1")); });
+    const int32_t uid2 = Einfuegen(los2, [](TBaseAdresseUIDNR& x) { x.SUID_Nummer(QStringLiteral("ATU2")); });
+    const int32_t uid3 = Einfuegen(fest, [adresse](TBaseAdresseUIDNR& x) {
+        x.fAdresse_ID = adresse;
+        x.SUID_Nummer(QStringLiteral("ATU3"));
+    });
+    // Customers and vendors are keyed by their address.
+    const auto person = [](auto&& r, int32_t adresseID, int32_t uid) {
+        BeginTransaction();
+        r.ReInit();
+        r.fAdresse_ID = adresseID;
+        r.SKtonr(QString::number(adresseID));
+        r.fAdresse_UIDNR_ID = uid;
+        r.GetPB()->Insert();
+        EndTransaction();
+    };
+    const auto uidVon = [](auto&& r, int32_t adresseID) {
+        r.SetKeyAdresseID(adresseID);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        EXPECT_EQ(r.GetPB()->status(), 0) << adresseID;
+        return int32_t(r.fAdresse_UIDNR_ID);
+    };
+    person(TBaseKunde(), 901, uid1);
+    person(TBaseKunde(), 902, uid3);
+    person(TBaseLieferant(), 903, uid2);
+    schritt(15);
+    TBaseAdresseUIDNR x;
+    EXPECT_FALSE(lesen(x, uid1));
+    EXPECT_FALSE(lesen(x, uid2));
+    EXPECT_TRUE(lesen(x, uid3));
+    EXPECT_EQ(uidVon(TBaseKunde(), 901), 0);
+    EXPECT_EQ(uidVon(TBaseKunde(), 902), uid3);
+    EXPECT_EQ(uidVon(TBaseLieferant(), 903), 0);
 }
 
 } // namespace

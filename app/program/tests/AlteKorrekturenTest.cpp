@@ -1,0 +1,155 @@
+// The first numbered corrections on the program's real start: a client whose corrections stand
+// at the beginning runs the journal check's repairs of steps 1 to 3 through what the start
+// installs, then the steps of its own, and stops at the first step this version lacks.
+
+#include "ProgrammStart.h"
+
+#include "app/clientconversion/MandantKorrekturen.h"
+#include "datamodel/layouts/DFibuBase.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
+
+#include <tuple>
+
+using namespace programmstart;
+
+namespace {
+
+template <class R>
+bool Vorhanden(int32_t id)
+{
+    R r;
+    r.SetKeyID(id);
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.GetPB()->Get(5);
+    return r.GetPB()->status() == 0;
+}
+
+// The counter of family one set as an older version left it; the caller holds the transaction.
+void ZaehlerEinsSetzen(int32_t zaehler)
+{
+    MandantDivEinstellung->SetKey();
+    MandantDivEinstellung->GetPB()->Get(5);
+    MandantDivEinstellung->SKorrekturCount(zaehler);
+    MandantDivEinstellung->GetPB()->Update();
+}
+
+// The steps of family one the driver runs while this lives.
+struct TGelaufen {
+    QList<int> nummern;
+    TGelaufen()
+    {
+        DMandantConvert2::NachSchritt() = [this](int familie, int nr) {
+            if (familie == DMandantConvert2::fmEins)
+                nummern << nr;
+        };
+    }
+    ~TGelaufen() { DMandantConvert2::NachSchritt() = nullptr; }
+};
+
+TEST_F(ErsterTag, AClientAtTheFirstCorrectionRunsTheJournalRepairsAndStopsAtTheFirstMissingStep)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    int32_t koreVorher = 0, koreImJahr = 0, opOhneBewegung = 0;
+    int rc = starten([&](TfmMainFibu&) {
+        BeginTransaction();
+        const auto kore = [](TDateTime datum) {
+            TBaseJournalHeader h;
+            h.ReInit();
+            h.SJournalart_Nr(jaKore);
+            h.SBelegdatum(datum);
+            h.GetPB()->Insert();
+            return int32_t(h.fID);
+        };
+        // The first fiscal year starts on 1 January 2026.
+        koreVorher = kore(TDateTime::EncodeDate(2025, 12, 31));
+        koreImJahr = kore(TDateTime::EncodeDate(2026, 1, 1));
+        TBaseOPHeader op;
+        op.ReInit();
+        op.SOP_Nummer(QStringLiteral("LEER"));
+        op.GetPB()->Insert();
+        opOhneBewegung = op.fID;
+        ZaehlerEinsSetzen(0);
+        EndTransaction();
+    });
+    ASSERT_EQ(rc, 0);
+    wiederAnmeldenErwarten();
+    TGelaufen gelaufen;
+    rc = starten([&](TfmMainFibu&) {
+        // Step 6 (the open-item check against the balances) is not in this version.
+        EXPECT_EQ(gelaufen.nummern, (QList<int> {1, 2, 3, 4, 5}));
+        EXPECT_EQ(DMandantConvert2::Zaehler().eins, 5);
+        EXPECT_FALSE(Vorhanden<TBaseJournalHeader>(koreVorher)) << "step 2: the cost entry before the first year goes";
+        EXPECT_TRUE(Vorhanden<TBaseJournalHeader>(koreImJahr)) << "the one on the year's first day stays";
+        EXPECT_FALSE(Vorhanden<TBaseOPHeader>(opOhneBewegung)) << "step 1: an open item without movements goes";
+        EXPECT_TRUE(MandantDivEinstellung->LUVAStapeldruck()) << "step 5";
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// Step 10 on the program's database: the unnamed saved filters of the standard overview list
+// 9/200 go, in index order up to the first named one; other users' and other lists' stay.
+TEST_F(ErsterTag, TheUnnamedFiltersOfTheStandardOverviewListGoUpToTheFirstNamedOne)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    QString herkunft;
+    int rc = starten([&](TfmMainFibu&) {
+        DFibuBase::TBaseFormular f;
+        f.SetKeyCode(fkUEL, QString(), 9, 200, DFibuBase::fhStandard);
+        f.GetPB()->SetStatusFilter({4});
+        f.GetPB()->Get(5);
+        if (f.GetPB()->status() != 0) {
+            f.Init();
+            f.fKategorie = fkUEL;
+            f.fListen_ID = 9;
+            f.fCode = 200;
+            f.SVariante(QStringLiteral("Übersicht"));
+            f.SHerkunft_Nr(DFibuBase::fhStandard);
+            f.GetPB()->SetStatusFilter({});
+            f.GetPB()->Insert();
+        }
+        herkunft = QString::asprintf("%.8x", unsigned(f.fID));
+        BeginTransaction();
+        for (const auto& [benutzer, zusatz, name] : {std::tuple {0, "|a", ""}, std::tuple {0, "|b", ""}, std::tuple {0, "|c", "Meins"},
+                                                     std::tuple {0, "|d", ""}, std::tuple {5, "|a", ""}}) {
+            TBaseBFilter b;
+            b.ReInit();
+            b.fSBenutzer_ID = benutzer;
+            b.fArt = 1;
+            b.SHerkunft(herkunft + QString::fromLatin1(zusatz));
+            b.SName(QString::fromLatin1(name));
+            b.GetPB()->Insert();
+        }
+        TBaseBFilter fremd;
+        fremd.ReInit();
+        fremd.fArt = 1;
+        fremd.SHerkunft(QStringLiteral("ffffffff|a"));
+        fremd.GetPB()->Insert();
+        ZaehlerEinsSetzen(9);
+        EndTransaction();
+    });
+    ASSERT_EQ(rc, 0);
+    wiederAnmeldenErwarten();
+    TGelaufen gelaufen;
+    rc = starten([&](TfmMainFibu&) {
+        // Step 13 (the cost budgets in the secondary currency) is not in this version.
+        EXPECT_EQ(gelaufen.nummern, (QList<int> {10, 11, 12}));
+        QStringList filter;
+        TBaseBFilter b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            // The filters planted here; the program keeps its own for its browse lists.
+            if (b.LHerkunft().startsWith(herkunft) || b.LHerkunft().startsWith(QStringLiteral("ffffffff")))
+                filter << QStringLiteral("%1 %2 %3").arg(b.fSBenutzer_ID).arg(b.LHerkunft().trimmed()).arg(b.LName().trimmed()).trimmed();
+        filter.sort();
+        EXPECT_EQ(filter.join(u','), (QStringList {QStringLiteral("0 %1|c Meins").arg(herkunft), QStringLiteral("0 %1|d").arg(herkunft),
+                                                   QStringLiteral("0 ffffffff|a"), QStringLiteral("5 %1|a").arg(herkunft)})
+                                         .join(u','))
+            << "the filters before the first named one go";
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+} // namespace
