@@ -6,6 +6,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/schema/DBInfo.h"
 #include "base/schema/DBUtils.h"
 #include "base/utils/IniFiles.h"
@@ -16,9 +17,11 @@
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -85,6 +88,17 @@ public:
 };
 
 bool entfernen(const QString& ordner) { return !QDir(ordner).exists() || QDir(ordner).removeRecursively(); }
+
+// A swap's neighbour folder removed; one on a database server gives its tables back first, else
+// they would stay behind in the database with no folder naming them.
+bool nachbarEntfernen(const QString& ordner)
+{
+    QString fehler;
+    if (QDir(ordner).exists() && DBSichernServerOrdner(ordner) && !EngineServerOrdnerLoeschen(ordner, fehler))
+        qWarning("Rücksichern: die Tabellen von %s bleiben auf dem Datenbankserver (dbmove orphans): %s",
+                 qUtf8Printable(ordner), qUtf8Printable(fehler));
+    return entfernen(ordner);
+}
 
 // The files below a folder, relative to it.
 QStringList relativeDateien(const QString& ordner)
@@ -243,6 +257,59 @@ bool journalVon(const QString& rel, const QSet<QString>& neu)
     return false;
 }
 
+// The new folder's restored tables moved into the live folder's database, in one server
+// transaction, under a folder name of their own: until the swap the live folder's tables stay
+// as they are, and afterwards the old ones are dropped with the old folder.
+void aufDenServer(const QString& ordner, const QString& neu)
+{
+    QFile live(ordner + QStringLiteral(".mkengine.server"));
+    if (!live.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(inAnfuehrung(live.fileName())));
+    QStringList zeilen = QString::fromUtf8(live.readAll()).split(u'\n');
+    QString conninfo, name;
+    qsizetype nameZeile = -1;
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const QString z = zeilen[i].trimmed();
+        if (z.startsWith(u'#') || !z.contains(u'='))
+            continue;
+        const QString schluessel = z.section(u'=', 0, 0).trimmed(), wert = z.section(u'=', 1).trimmed();
+        if (schluessel == QLatin1String("conninfo"))
+            conninfo = wert;
+        else if (schluessel == QLatin1String("folder")) {
+            name = wert;
+            nameZeile = i;
+        }
+    }
+    if (conninfo.isEmpty())
+        throw Exception(QStringLiteral("Die Datei %1 nennt keinen Datenbankserver.").arg(inAnfuehrung(live.fileName())));
+    // Each restore's tables get a folder name of their own in the database; the old name's
+    // restore mark goes, so the names do not grow.
+    static const QRegularExpression marke(QStringLiteral("~r[0-9]{14}[0-9a-f]{8}$"));
+    name.remove(marke);
+    if (name.isEmpty())
+        name = QDir(ohneTrenner(ordner)).dirName();
+    name += QStringLiteral("~r") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"))
+            + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString zeile = QStringLiteral("folder = ") + name;
+    if (nameZeile >= 0)
+        zeilen[nameZeile] = zeile;
+    else
+        zeilen.insert(zeilen.size() - (zeilen.constLast().isEmpty() ? 1 : 0), zeile);
+    QFile verbindung(neu + QStringLiteral(".mkengine.server"));
+    if (!verbindung.open(QIODevice::WriteOnly | QIODevice::Truncate) || verbindung.write(zeilen.join(u'\n').toUtf8()) < 0
+        || !verbindung.flush())
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(inAnfuehrung(verbindung.fileName())));
+    verbindung.close();
+    aufPlatte(verbindung.fileName());
+    WaitInfo(0, QStringLiteral("Tabellen auf den Datenbankserver schreiben..."));
+    QString fehler;
+    if (!EngineOrdnerAufServer(ohneTrenner(neu), conninfo, name, fehler))
+        throw Exception(QStringLiteral("Die Tabellen können nicht auf den Datenbankserver geschrieben werden; der Mandant bleibt, "
+                                       "wie er war.\r\n") + fehler);
+    aufPlatte(neu);
+    schritt(QStringLiteral("auf dem Server"));
+}
+
 // The client's new folder built beside the live one: the restored files (each source folder to
 // its place below the client folder) and every other entry of the live folder but its staging
 // folders; complete, it is marked and swapped in by two renames. Until the first rename the
@@ -250,8 +317,9 @@ bool journalVon(const QString& rel, const QSet<QString>& neu)
 void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>& quellen)
 {
     const QString neu = neuOrdner(ordner), alt = altOrdner(ordner);
-    if (!entfernen(neu) || !entfernen(alt) || !QDir().mkpath(neu))
+    if (!nachbarEntfernen(neu) || !nachbarEntfernen(alt) || !QDir().mkpath(neu))
         throw Exception(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(inAnfuehrung(neu)));
+    const bool aufServer = DBSichernServerOrdner(ordner);
     const auto fehler = [](const QString& datei) {
         const int code = errno;
         return Exception(QStringLiteral("%1 kann nicht verschoben werden!\r\n%2.(%3)").arg(inAnfuehrung(datei), fehlertext(code)).arg(code));
@@ -260,12 +328,15 @@ void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>&
     bool live = false;
     const auto wegraeumen = qScopeGuard([&] {
         if (!live)
-            entfernen(neu);
+            nachbarEntfernen(neu);
     });
     QSet<QString> wiederher;
     QList<QPair<QString, QString>> zuege;
     for (const auto& [quelle, unter] : quellen)
         for (const QString& rel : relativeDateien(quelle)) {
+            // An archive never decides where the client's tables live.
+            if (DBSichernServerVerwaltung(unter + rel))
+                continue;
             wiederher.insert((unter + rel).toUpper());
             zuege.append({quelle + rel, neu + unter + rel});
         }
@@ -276,6 +347,10 @@ void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>&
                                        || oben.compare(AltOrdner.chopped(1), Qt::CaseInsensitive) == 0))
                 continue;
             if (wiederher.contains(rel.toUpper()) || journalVon(rel, wiederher) || rel.compare(FertigMarke, Qt::CaseInsensitive) == 0)
+                continue;
+            // The server's bookkeeping and the old tables' placeholders stay with the old folder;
+            // the new one gets its own.
+            if (aufServer && (DBSichernServerVerwaltung(rel) || EngineIstServerDatei(ordner + rel)))
                 continue;
             if (!mitnehmen(ordner + rel, neu + rel))
                 throw fehler(ordner + rel);
@@ -290,6 +365,8 @@ void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>&
         if (i == zuege.size() / 2)
             schritt(QStringLiteral("halb verschoben"));
     }
+    if (aufServer)
+        aufDenServer(ordner, neu);
     {
         QFile marke(neu + FertigMarke);
         if (!marke.open(QIODevice::WriteOnly) || marke.write("1") != 1 || !marke.flush())
@@ -313,7 +390,7 @@ void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>&
     live = true;
     aufPlatte(eltern);
     schritt(QStringLiteral("getauscht"));
-    entfernen(alt);
+    nachbarEntfernen(alt);
     QFile::remove(ordner + FertigMarke);
     schritt(QStringLiteral("fertig"));
 }
@@ -355,15 +432,15 @@ void DBRuecksichernNachholen(const QString& mandantOrdner)
         if (hatNeu && QFileInfo(neu + FertigMarke).isFile()) {
             if (!umbenennen(neu, ordner))
                 throw nichtUmbenannt(neu, ordner);
-            entfernen(alt);
+            nachbarEntfernen(alt);
             QFile::remove(ordner + FertigMarke);
         } else if (hatAlt) {
             if (!umbenennen(alt, ordner))
                 throw nichtUmbenannt(alt, ordner);
-            entfernen(neu);
+            nachbarEntfernen(neu);
             entfernen(ordner + RestoreOrdner);
         } else {
-            entfernen(neu);
+            nachbarEntfernen(neu);
         }
         return;
     }
@@ -372,13 +449,13 @@ void DBRuecksichernNachholen(const QString& mandantOrdner)
         if (!QFileInfo(ordner + FertigMarke).isFile())
             throw Exception(QStringLiteral("Neben dem Mandantenordner %1 liegt der Ordner %2 einer unterbrochenen Rücksicherung. "
                                            "Bitte prüfen Sie beide Ordner.").arg(inAnfuehrung(ordner), inAnfuehrung(alt)));
-        entfernen(alt);
-        entfernen(neu);
+        nachbarEntfernen(alt);
+        nachbarEntfernen(neu);
         QFile::remove(ordner + FertigMarke);
         return;
     }
     // the swap never began: the live folder is the old one, whole
-    entfernen(neu);
+    nachbarEntfernen(neu);
     entfernen(ordner + RestoreOrdner);
 }
 
@@ -645,7 +722,6 @@ void TfmDBRuecksichernD::nbOkClick()
 
 void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& passwort, bool mitSystem)
 {
-    DBSichernServerPruefen(fMandantOrdner);
     DBRuecksichernNachholen(fMandantOrdner);
     // Before anything is made: the archive opens with a consistent directory and its state entries
     // read with their checksums and the password. Every other entry is checked as it is unpacked
