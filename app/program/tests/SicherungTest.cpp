@@ -695,3 +695,147 @@ TEST_F(Sicherung, ARestoreInterruptedAtAnyStepOfTheSwapLeavesTheClientWholeOldOr
         ASSERT_EQ(ui.services.Pending(), 0);
     }
 }
+
+// A restore with the system databases, stopped by a crash at any step: the system and program
+// databases are put back file by file before the client folder is swapped, so a crash in those
+// moves leaves some files of each state. At the next start the client folder's swap decides:
+// read with plain SQLite after the repair, system, program database and client are all the old
+// state or all the archive's, and the program started on that disk opens with the books and
+// the client list of that state.
+TEST_F(Sicherung, ARestoreWithTheSystemDatabasesInterruptedAtAnyStepLeavesThemOldOrNewWithTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    QString ordner, archiv, system, fibu;
+    const QString staende = tmp.file(QStringLiteral("staende"));
+    QStringList schritte;
+    const QStringList teile{QStringLiteral("live"), QStringLiteral("neu"), QStringLiteral("alt"), QStringLiteral("system"),
+                            QStringLiteral("fibu")};
+    const auto orte = [&] {
+        const QString ohne = ordner.chopped(1);
+        return QStringList{ordner, ohne + QStringLiteral(".Restore-Neu/"), ohne + QStringLiteral(".Restore-Alt/"), system, fibu};
+    };
+    const auto mandant14 = [] {
+        DFibuKl::TMandant m;
+        m.GetPB()->SetStatusFilter({4});
+        m.SetKeyCode(14);
+        m.GetPB()->Curr();
+        return m.GetPB()->status() == 0;
+    };
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ordner = DBSichernOrdner(dbMandant->fLocation);
+        system = DBSichernOrdner((*DSystem::Unit().global)->fLocation);
+        fibu = DBSichernOrdner((*DFibu::Unit().global)->fLocation);
+        ASSERT_NE(system, fibu);
+        archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            ASSERT_TRUE(d->cbSystem->isChecked());
+            ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
+            schliessen(d, d->nbCancel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        // after the backup: a voucher in the client, a client record in the system database
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        mandantEintragen(14, QStringLiteral("NACH"), DBSichernOrdner(ordner + QStringLiteral("../Nach14")), QStringLiteral("Nach GmbH"));
+        ASSERT_TRUE(mandant14());
+
+        DBRuecksichernSchritt() = [&](const QString& schritt) {
+            const QString ziel = staende + u'/' + QString::number(schritte.size()) + u'/';
+            schritte << schritt;
+            const QStringList o = orte();
+            for (int i = 0; i < o.size(); ++i)
+                if (QDir(o[i]).exists())
+                    ASSERT_TRUE(ordnerKopieren(o[i], ziel + teile[i])) << o[i].toStdString();
+        };
+        const auto ohneHook = qScopeGuard([] { DBRuecksichernSchritt() = nullptr; });
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            aktiv(d);
+            setzeFokus(d->cbSystem);
+            taste(Qt::Key_Space);
+            ASSERT_TRUE(d->cbSystem->isChecked());
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ASSERT_NO_FATAL_FAILURE(ruecksichernTippen(d, archiv));
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Mandant '12 ERSTE' rückgesichert."));
+            schliessen(d, d->nbCancel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_FALSE(mandant14()) << "the restored system database knows no client 14";
+    }), 0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+    const QStringList erwartet{QStringLiteral("System vorher"), QStringLiteral("System halb verschoben"), QStringLiteral("mitgenommen"),
+                               QStringLiteral("halb verschoben"), QStringLiteral("vollständig"), QStringLiteral("beiseite"),
+                               QStringLiteral("getauscht"), QStringLiteral("fertig")};
+    ASSERT_EQ(schritte, erwartet);
+    for (const QString& o : {system, fibu})
+        EXPECT_FALSE(QFileInfo::exists(o + QStringLiteral("Restore-Alt"))) << o.toStdString();
+
+    // the old states as the restore found them with the databases closed, the new ones as libzip
+    // itself unpacks the archive
+    {
+        TUnzipFile u;
+        u.lpszZipFile = archiv;
+        u.lpszDestination = tmp.file(QStringLiteral("blick"));
+        ASSERT_TRUE(u.Execute(UNZIP_COMMAND_EXTRACT)) << u.ErrorText.toStdString();
+    }
+    const QStringList archivTeile{QStringLiteral("Mandant"), QString(), QString(), QStringLiteral("System"), QStringLiteral("Fibu")};
+    QList<QMap<QString, QList<QPair<qint64, QByteArray>>>> alt, neu;
+    for (int t : {0, 3, 4}) {
+        alt << tabellen(staende + QStringLiteral("/0/") + teile[t]);
+        neu << tabellen(tmp.file(QStringLiteral("blick/") + archivTeile[t]));
+        ASSERT_GT(alt.last().size(), 0) << teile[t].toStdString();
+        ASSERT_EQ(alt.last().keys(), neu.last().keys()) << teile[t].toStdString();
+    }
+    ASSERT_TRUE(alt[0] != neu[0]) << "the voucher booked after the backup tells the clients apart";
+    ASSERT_TRUE(alt[1] != neu[1] || alt[2] != neu[2]) << "the client record made after the backup tells the states apart";
+    {
+        // a crash halfway through the system's moves leaves some files of each state
+        const auto halb = tabellen(staende + QStringLiteral("/1/system")), halbFibu = tabellen(staende + QStringLiteral("/1/fibu"));
+        EXPECT_TRUE((halb != alt[1] || halbFibu != alt[2]) && (halb != neu[1] || halbFibu != neu[2])) << "neither state whole";
+    }
+
+    const auto hinlegen = [&](int stand) {
+        const QStringList o = orte();
+        for (int i = 0; i < o.size(); ++i) {
+            QDir(o[i]).removeRecursively();
+            const QString von = staende + u'/' + QString::number(stand) + u'/' + teile[i];
+            if (QDir(von).exists())
+                ASSERT_TRUE(ordnerKopieren(von, o[i])) << o[i].toStdString();
+        }
+    };
+    for (int i = 0; i < schritte.size(); ++i) {
+        SCOPED_TRACE(schritte[i].toStdString());
+        const bool neuErwartet = i >= 5;
+        ASSERT_NO_FATAL_FAILURE(hinlegen(i));
+        // the repairs the program's start and log-in run, in their order
+        ASSERT_NO_THROW(DBRuecksichernSystemNachholen(DBRuecksichernSystemOrdner(system, fibu)));
+        ASSERT_NO_THROW(DBRuecksichernNachholen(ordner));
+        const auto jetzt = tabellen(ordner), jetztSystem = tabellen(system), jetztFibu = tabellen(fibu);
+        EXPECT_TRUE(jetzt == (neuErwartet ? neu[0] : alt[0])) << "client";
+        EXPECT_TRUE(jetztSystem == (neuErwartet ? neu[1] : alt[1])) << "system database";
+        EXPECT_TRUE(jetztFibu == (neuErwartet ? neu[2] : alt[2])) << "program database";
+        for (const QString& o : orte().mid(1, 2))
+            EXPECT_FALSE(QFileInfo::exists(o)) << o.toStdString();
+        for (const QString& o : {system, fibu})
+            EXPECT_FALSE(QFileInfo::exists(o + QStringLiteral("Restore-Alt"))) << o.toStdString();
+
+        // the program started on the disk as the crash left it repairs it on its own way in
+        ASSERT_NO_FATAL_FAILURE(hinlegen(i));
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(starten([&](TfmMainFibu&) {
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(saldo("2700"), betrag(neuErwartet ? "120" : "180"));
+            EXPECT_EQ(mandant14(), !neuErwartet);
+            for (const QString& o : {system, fibu})
+                EXPECT_FALSE(QFileInfo::exists(o + QStringLiteral("Restore-Alt"))) << o.toStdString();
+        }), 0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+    }
+}
