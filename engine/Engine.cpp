@@ -2,6 +2,7 @@
 // the operation against the SQLite storage of the file.
 
 #include "engine/Chunks.h"
+#include "engine/Move.h"
 #include "engine/EngineState.h"
 #include "engine/LocalStore.h"
 #include "engine/Server.h"
@@ -1929,5 +1930,56 @@ void MkEngineSetLockWait(int32_t milliseconds)
     mke::engine().lockWaitMs = milliseconds;
     mke::engine().writeWaitMs = milliseconds;
 }
+
+namespace {
+
+void copyText(const std::string& text, char* out, int32_t len)
+{
+    if (!out || len <= 0)
+        return;
+    const size_t n = std::min(text.size(), size_t(len - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
+}  // namespace
+
+int32_t MkEngineFolderCopyOut(const char* dir, const char* target, char* names, int32_t namesLen, char* msg, int32_t msgLen)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    std::vector<std::string> copied;
+    std::string text;
+    const int rc = mke::copyOut(dir ? dir : "", target ? target : "", copied, text);
+    std::string list;
+    for (const std::string& n : copied)
+        list += n + "\n";
+    if (list.size() >= size_t(std::max(namesLen, 0)) && rc == 0) {
+        copyText("the list of names does not fit", msg, msgLen);
+        return 1;
+    }
+    copyText(list, names, namesLen);
+    copyText(text, msg, msgLen);
+    return rc;
+}
+
+int32_t MkEngineFolderToServer(const char* dir, const char* conninfo, const char* folder, char* msg, int32_t msgLen)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    std::string text;
+    const int rc = mke::moveToServer(dir ? dir : "", conninfo ? conninfo : "", folder ? folder : "", text);
+    copyText(text, msg, msgLen);
+    return rc;
+}
+
+int32_t MkEngineFolderDrop(const char* dir, char* msg, int32_t msgLen)
+{
+    std::lock_guard<std::mutex> lk(mke::engine().mu);
+    std::string text;
+    const int rc = mke::dropFolder(dir ? dir : "", text);
+    copyText(text, msg, msgLen);
+    return rc;
+}
+
+int32_t MkEngineIsServerFile(const char* path) { return path && mke::isServerFile(path) ? 1 : 0; }
 
 }  // extern "C"

@@ -630,7 +630,164 @@ int16_t copyToLocal(Session& s, const ServerFile& f, const std::string& tmp)
     return rc;
 }
 
+// The server files whose placeholders stand in `dir`, with their owners; copied placeholders
+// are counted in `strays`. With `exclusive` each file is taken for the caller (a move).
+bool serverFilesOf(Session& s, const std::string& dir, bool exclusive, std::vector<ServerFile>& files, int& strays,
+                   std::string& msg)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) {
+        msg = "cannot read the folder";
+        return false;
+    }
+    while (dirent* e = ::readdir(d)) {
+        ServerFile f;
+        f.name = e->d_name;
+        f.path = dir + "/" + f.name;
+        struct stat st {};
+        Placeholder ph;
+        if (!isEngineFileName(f.name) || ::stat(f.path.c_str(), &st) != 0 || !readPlaceholder(f.path, st, ph))
+            continue;
+        if (serverFileRow(s, ph.id, f.row) || f.row.token != ph.token || f.row.ino != uint64_t(st.st_ino)) {
+            ++strays;  // a copied placeholder: no file of this folder
+            continue;
+        }
+        files.push_back(std::move(f));
+    }
+    ::closedir(d);
+    for (ServerFile& f : files) {
+        bool got = false;
+        if (exclusive && (exclusiveOpenLock(s, f.row.id, true, &got) || !got)) {
+            msg = f.name + " is in use";
+            return false;
+        }
+        PGresult* r = nullptr;
+        Params p;
+        p.i64(f.row.id);
+        if (s.run("mv_owner", "SELECT owner,owneracc FROM mkengine.files WHERE id=$1::int8", p, &r)) {
+            msg = "cannot read the owner of " + f.name;
+            return false;
+        }
+        f.hasOwner = PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
+        if (f.hasOwner) {
+            f.owner.assign(PQgetvalue(r, 0, 0), size_t(PQgetlength(r, 0, 0)));
+            f.ownerAccess = cellI32(r, 0, 1);
+        }
+        PQclear(r);
+    }
+    return true;
+}
+
+// Placeholders of `dir` and its subfolders removed, each folder swept after its own.
+int16_t dropUnder(Session& s, const std::string& dir, int depth)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return stIoError;
+    std::vector<std::string> subdirs;
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        const std::string path = dir + "/" + n;
+        struct stat st {};
+        if (n == "." || n == ".." || n == kAnchorDirName || ::lstat(path.c_str(), &st) != 0)
+            continue;
+        Placeholder ph;
+        if (S_ISDIR(st.st_mode))
+            subdirs.push_back(path);
+        else if (S_ISREG(st.st_mode) && isEngineFileName(n) && readPlaceholder(path, st, ph))
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+    for (const std::string& sub : subdirs)
+        if (depth < 16)
+            if (int16_t st = dropUnder(s, sub, depth + 1))
+                return st;
+    FolderLock lock(dir);
+    if (!lock.ok())
+        return stIoError;
+    if (int16_t st = sweepFolder(s, dir))
+        return st;
+    removeAnchorDirIfEmpty(dir);
+    return stOk;
+}
+
 }  // namespace
+
+int copyOut(const std::string& dir, const std::string& target, std::vector<std::string>& names, std::string& msg)
+{
+    names.clear();
+    ServerLink link;
+    int16_t lst = 0;
+    if (!serverLinkOf(dir, link, &lst) || lst) {
+        msg = lst ? "the connection file cannot be used" : "the folder is in the local mode";
+        return 1;
+    }
+    Session s(link.conninfo);
+    if (int16_t st = s.connect()) {
+        msg = "cannot reach the server (status " + std::to_string(st) + ")";
+        return 1;
+    }
+    // One snapshot for every file: what commits meanwhile is in none of the copies.
+    if (int16_t st = s.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) {
+        msg = "cannot begin (status " + std::to_string(st) + ")";
+        return 1;
+    }
+    s.inTxn = true;
+    std::vector<ServerFile> files;
+    int strays = 0;
+    bool ok = serverFilesOf(s, dir, false, files, strays, msg);
+    for (size_t i = 0; ok && i < files.size(); ++i) {
+        const std::string path = target + "/" + files[i].name;
+        const std::string tmp = path + ".mkmove";
+        ::unlink(tmp.c_str());
+        if (int16_t st = copyToLocal(s, files[i], tmp); st || ::rename(tmp.c_str(), path.c_str()) != 0) {
+            ::unlink(tmp.c_str());
+            msg = "cannot copy the records of " + files[i].name + (st ? " (status " + std::to_string(st) + ")" : std::string());
+            ok = false;
+        } else {
+            names.push_back(files[i].name);
+        }
+    }
+    s.inTxn = false;
+    s.exec(ok ? "COMMIT" : "ROLLBACK");
+    if (!ok) {
+        for (const std::string& n : names)
+            ::unlink((target + "/" + n).c_str());
+        names.clear();
+        return 1;
+    }
+    syncDir(target);
+    msg = std::to_string(names.size()) + " files copied";
+    return 0;
+}
+
+int dropFolder(const std::string& dir, std::string& msg)
+{
+    ServerLink link;
+    int16_t lst = 0;
+    if (!serverLinkOf(dir, link, &lst) || lst) {
+        msg = lst ? "the connection file cannot be used" : "the folder is in the local mode";
+        return 1;
+    }
+    Session s(link.conninfo);
+    if (int16_t st = s.connect()) {
+        msg = "cannot reach the server (status " + std::to_string(st) + ")";
+        return 1;
+    }
+    if (int16_t st = dropUnder(s, dir, 0)) {
+        msg = "cannot drop the server files (status " + std::to_string(st) + ")";
+        return 1;
+    }
+    msg = "dropped";
+    return 0;
+}
+
+bool isServerFile(const std::string& path)
+{
+    struct stat st {};
+    Placeholder ph;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && readPlaceholder(path, st, ph);
+}
 
 int moveToLocal(const std::string& dir, std::string& msg)
 {
@@ -653,46 +810,8 @@ int moveToLocal(const std::string& dir, std::string& msg)
     // The folder's files are its placeholders; nobody may use them while they move.
     std::vector<ServerFile> files;
     int strays = 0;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) {
-        msg = "cannot read the folder";
+    if (!serverFilesOf(s, dir, true, files, strays, msg))
         return 1;
-    }
-    while (dirent* e = ::readdir(d)) {
-        ServerFile f;
-        f.name = e->d_name;
-        f.path = dir + "/" + f.name;
-        struct stat st {};
-        Placeholder ph;
-        if (!isEngineFileName(f.name) || ::stat(f.path.c_str(), &st) != 0 || !readPlaceholder(f.path, st, ph))
-            continue;
-        if (serverFileRow(s, ph.id, f.row) || f.row.token != ph.token || f.row.ino != uint64_t(st.st_ino)) {
-            ++strays;  // a copied placeholder: no file of this folder
-            continue;
-        }
-        files.push_back(std::move(f));
-    }
-    ::closedir(d);
-    for (ServerFile& f : files) {
-        bool got = false;
-        if (exclusiveOpenLock(s, f.row.id, true, &got) || !got) {
-            msg = f.name + " is in use";
-            return 1;
-        }
-        PGresult* r = nullptr;
-        Params p;
-        p.i64(f.row.id);
-        if (s.run("mv_owner", "SELECT owner,owneracc FROM mkengine.files WHERE id=$1::int8", p, &r)) {
-            msg = "cannot read the owner of " + f.name;
-            return 1;
-        }
-        f.hasOwner = PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
-        if (f.hasOwner) {
-            f.owner.assign(PQgetvalue(r, 0, 0), size_t(PQgetlength(r, 0, 0)));
-            f.ownerAccess = cellI32(r, 0, 1);
-        }
-        PQclear(r);
-    }
     // Each local file takes its placeholder's place in one rename; a move that stops half way
     // leaves every file whole on one side and goes on when run again.
     for (const ServerFile& f : files) {

@@ -149,6 +149,20 @@ MKENGINE_EXPORT uint64_t MkEngineCommitsResolved(void);
 MKENGINE_EXPORT void MkEngineReadScope(int32_t enter);
 // How long a wait lock or a write blocked by another process waits (milliseconds).
 MKENGINE_EXPORT void MkEngineSetLockWait(int32_t milliseconds);
+// Folders in the server mode, for the program's backup and restore (0 = done, else 1; `msg`
+// gets what happened, cut to `msgLen` bytes with its terminating zero):
+// every server file of `dir` copied into a local file of the same name in `target`, all read in
+// one server transaction; `names` gets the copied names, one a line.
+MKENGINE_EXPORT int32_t MkEngineFolderCopyOut(const char* dir, const char* target, char* names, int32_t namesLen,
+                                              char* msg, int32_t msgLen);
+// The local engine files of `dir` moved into the database of `conninfo` as its folder `folder`
+// (as `dbmove to-server`): one server transaction, then each file's placeholder in its place.
+MKENGINE_EXPORT int32_t MkEngineFolderToServer(const char* dir, const char* conninfo, const char* folder, char* msg,
+                                               int32_t msgLen);
+// The server files of `dir` and its subfolders removed: placeholders, then their tables.
+MKENGINE_EXPORT int32_t MkEngineFolderDrop(const char* dir, char* msg, int32_t msgLen);
+// 1 when `path` is the placeholder of a server file, else 0.
+MKENGINE_EXPORT int32_t MkEngineIsServerFile(const char* path);
 
 #ifdef __cplusplus
 }

@@ -1489,6 +1489,11 @@ void Installieren()
     // The exception log and the program's protocol lie in the installation, which is the user's.
     ExcLogContext().ProgIniName = [] { return ProgOrdnerINST.isEmpty() ? QString() : ProgOrdnerINST + TfmMainShared::ShellIniName(); };
     ForgetLogfilename();
+    // Backup and restore (app/services): a restore of the system databases that a crash
+    // interrupted is finished or undone before they open.
+    ShellHooks().SystemOeffnen = [](const QString& system, const QString& fibu) {
+        DBRuecksichernSystemNachholen(DBRuecksichernSystemOrdner(system, fibu));
+    };
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();

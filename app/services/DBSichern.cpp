@@ -3,6 +3,7 @@
 
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/schema/DBUtils.h"
@@ -36,6 +37,8 @@ namespace {
 const QString Abschnitt = QStringLiteral("DB-Sichern");
 const QString InfoDatei = QStringLiteral("RCB.DDD");
 const QString SchemaDatei = QStringLiteral("Schema.ddd");
+const QString ServerDatei = QStringLiteral(".mkengine.server");
+const QString ServerAnker = QStringLiteral(".mkengine.files");
 const QString DBSichernStriche = QString(40, u'_');
 
 QString ordnerVon(TDictionary* d) { return d ? DBSichernOrdner(d->fLocation) : QString(); }
@@ -219,18 +222,23 @@ void TDBSichernMgr::notify()
         OnUpdateGUI();
 }
 
-void DBSichernServerPruefen(const QString& ordner)
+bool DBSichernServerOrdner(const QString& ordner)
 {
-    if (QFileInfo::exists(DBSichernOrdner(ordner) + QStringLiteral(".mkengine.server")))
-        throw Exception(QStringLiteral("Die Daten in %1 liegen auf einem Datenbankserver; sie werden dort gesichert, "
-                                       "nicht als Dateien.").arg(ordner));
+    return QFileInfo(DBSichernOrdner(ordner) + ServerDatei).isFile();
+}
+
+bool DBSichernServerVerwaltung(const QString& relativ)
+{
+    const QStringList teile = QDir::fromNativeSeparators(relativ).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& t : teile)
+        if (t == ServerDatei || t == ServerAnker || t.startsWith(ServerDatei + u'.'))
+            return true;
+    return false;
 }
 
 void TDBSichernMgr::SetupFiles()
 {
     MandantOrdner = DBSichernOrdner(MandantOrdner);
-    // Placeholders of a server's database hold no records: such an archive would back up nothing.
-    DBSichernServerPruefen(MandantOrdner);
     FSystemNamen.clear();
     FProgNamen.clear();
     FMandantNamen.clear();
@@ -432,6 +440,47 @@ void TDBSichernMgr::ReOpenDBs()
         mgr->Startup();
 }
 
+QStringList TDBSichernMgr::serverTabellenKopieren(const QStringList& dateien, const QString& kopien)
+{
+    // A folder on a database server holds placeholders, not records: its tables are read out
+    // through the engine, all at one moment, into local files that take the placeholders'
+    // places in the archive, so the archive restores anywhere.
+    FServerKopien.clear();
+    QHash<QString, QString> kopieVon;
+    QStringList liste;
+    QHash<QString, int> ordnerNr;
+    for (const QString& f : dateien) {
+        const QFileInfo fi(f);
+        const QString ordner = DBSichernOrdner(fi.absolutePath());
+        if (DBSichernServerVerwaltung(fi.fileName()))
+            continue;
+        if (!EngineIstServerDatei(fi.absoluteFilePath())) {
+            liste << f;
+            continue;
+        }
+        if (!ordnerNr.contains(ordner)) {
+            const QString ziel = kopien + QString::number(ordnerNr.size() + 1) + u'/';
+            ordnerNr.insert(ordner, int(ordnerNr.size()) + 1);
+            if (!QDir().mkpath(ziel))
+                throw Exception(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(ziel));
+            WaitInfo(0, QStringLiteral("Tabellen vom Datenbankserver lesen..."));
+            QStringList namen;
+            QString fehler;
+            if (!EngineServerOrdnerKopieren(ordner, ziel, namen, fehler))
+                throw Exception(QStringLiteral("Die Tabellen von %1 können nicht vom Datenbankserver gelesen werden; es wurde nichts "
+                                               "gesichert.\r\n").arg(ordner) + fehler);
+            for (const QString& n : std::as_const(namen))
+                kopieVon.insert(QFileInfo(ordner + n).absoluteFilePath(), ziel + n);
+        }
+        // A placeholder copied in by hand names no table of this folder: it has nothing to keep.
+        if (const QString kopie = kopieVon.value(fi.absoluteFilePath()); !kopie.isEmpty()) {
+            FServerKopien.insert(kopie, fi.absoluteFilePath());
+            liste << kopie;
+        }
+    }
+    return liste;
+}
+
 bool TDBSichernMgr::DoZIP()
 {
     QStringList ordner;
@@ -499,11 +548,14 @@ bool TDBSichernMgr::DoZIP()
     notify();
     // The databases are closed now: the files as they lie, their journals folded back.
     dateienErmitteln();
-    FzipDBs->ItemList = Dateien();
+    const QString kopien = ZipFileName() + QStringLiteral(".tabellen/");
+    const auto kopienWeg = qScopeGuard([&kopien] { QDir(kopien).removeRecursively(); });
+    FzipDBs->ItemList = serverTabellenKopieren(Dateien(), kopien);
     QHash<QString, QPair<QString, QString>> namen;
     for (const QString& f : FzipDBs->ItemList) {
         QString info;
-        const QString n = eintragName(f, info);
+        const QString original = FServerKopien.value(f, f);
+        const QString n = eintragName(original, info);
         namen.insert(QFileInfo(f).absoluteFilePath(), {n, info});
     }
     FzipDBs->lpszZipFile = neu;

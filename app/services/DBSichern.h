@@ -7,6 +7,7 @@
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -76,11 +77,14 @@ public:
 private:
     void notify();
     void dateienErmitteln();
+    QStringList serverTabellenKopieren(const QStringList& dateien, const QString& kopien);
     void bwaDateienErmitteln();
     QString eintragName(const QString& datei, QString& info) const;
 
     std::unique_ptr<TZipFile> FzipDBs;
     QString FZielPfad;
+    // Local copies of tables on a database server, each with the placeholder it stands for.
+    QHash<QString, QString> FServerKopien;
     QStringList FSystemFiles;
     QStringList FMandantFiles;
     QStringList FBWAFiles;
@@ -101,8 +105,11 @@ private:
 // Folder helpers shared by backup and restore: a path with its trailing separator, a relative
 // one made absolute against base.
 QString DBSichernOrdner(const QString& pfad, const QString& basis = QString());
-// Raises when the folder's database lives on a database server (its files are placeholders).
-void DBSichernServerPruefen(const QString& ordner);
+// Whether the folder's tables live on a database server (its table files are placeholders).
+bool DBSichernServerOrdner(const QString& ordner);
+// Whether a path below a folder is the database server's own bookkeeping (its connection file
+// and the placeholders' second names): never archived, never taken from an archive.
+bool DBSichernServerVerwaltung(const QString& relativ);
 // The subfolder of root whose name matches case-insensitively, with its separator; empty for none.
 QString DBSichernUnterordner(const QString& root, const QString& name);
 // The installation's base folder, against which relative targets count.

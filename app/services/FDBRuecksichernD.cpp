@@ -6,6 +6,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/schema/DBInfo.h"
 #include "base/schema/DBUtils.h"
 #include "base/utils/IniFiles.h"
@@ -16,9 +17,11 @@
 #include "datamodel/services/VeltaraConst.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
@@ -86,6 +89,17 @@ public:
 
 bool entfernen(const QString& ordner) { return !QDir(ordner).exists() || QDir(ordner).removeRecursively(); }
 
+// A swap's neighbour folder removed; one on a database server gives its tables back first, else
+// they would stay behind in the database with no folder naming them.
+bool nachbarEntfernen(const QString& ordner)
+{
+    QString fehler;
+    if (QDir(ordner).exists() && DBSichernServerOrdner(ordner) && !EngineServerOrdnerLoeschen(ordner, fehler))
+        qWarning("Rücksichern: die Tabellen von %s bleiben auf dem Datenbankserver (dbmove orphans): %s",
+                 qUtf8Printable(ordner), qUtf8Printable(fehler));
+    return entfernen(ordner);
+}
+
 // The files below a folder, relative to it.
 QStringList relativeDateien(const QString& ordner)
 {
@@ -146,10 +160,54 @@ QList<QPair<QString, QString>> vorlagenPaare(const QString& restore, bool automa
 
 QString fehlertext(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
+void schritt(const QString& name)
+{
+    if (const auto& hook = DBRuecksichernSchritt())
+        hook(name);
+}
+
+// Writes a file's or a folder's entries through to the disk: the renames of the swap must not
+// overtake the data they swap in.
+void aufPlatte(const QString& pfad)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 struct TZug {
     QString live, beiseite, quelle;
     bool alt;
 };
+
+// The aside folder of a folder whose files a restore replaces one by one keeps, beside the
+// replaced files, the list of the restore's moves ("A" a file set aside, "N" a new one) behind
+// the client folder whose swap decides the restore, and, once the swap went through, its mark.
+const QString ListeDatei = QStringLiteral("Restore.liste");
+const QString GiltMarke = QStringLiteral("Restore.gilt");
+
+bool nurListe(const QString& alt)
+{
+    for (const QString& rel : relativeDateien(alt))
+        if (rel != ListeDatei && rel != GiltMarke)
+            return false;
+    return true;
+}
+
+// Writes a file whole before its name appears, and through to the disk.
+void dauerhaftSchreiben(const QString& datei, const QByteArray& text)
+{
+    QFile f(datei + QStringLiteral(".tmp"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush())
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(inAnfuehrung(datei)));
+    ::fsync(f.handle());
+    f.close();
+    if (std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(datei).constData()) != 0)
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(inAnfuehrung(datei)));
+    aufPlatte(QFileInfo(datei).absolutePath());
+}
 
 // Puts every moved file back as it was before the first move.
 void zurueckstellen(const QList<TZug>& erledigt, const QList<QPair<QString, QString>>& paare)
@@ -161,17 +219,36 @@ void zurueckstellen(const QList<TZug>& erledigt, const QList<QPair<QString, QStr
     }
     // An aside folder that all went back from would only block the next restore.
     for (const auto& paar : paare)
-        if (relativeDateien(paar.second + AltOrdner).isEmpty())
+        if (nurListe(paar.second + AltOrdner))
             entfernen(paar.second + AltOrdner);
 }
 
 // Moves the unpacked files into their folders; each replaced file goes aside first, and any
 // failure puts everything back as it was before the first move. The aside folders stay until
 // the caller's later steps went through too (`zurueckstellen` or their removal).
-void einspielen(const QList<QPair<QString, QString>>& paare, QList<TZug>& erledigt)
+void einspielen(const QList<QPair<QString, QString>>& paare, const QString& mandantOrdner, QList<TZug>& erledigt)
 {
+    // Before the first move each folder's aside folder gets the whole list: a restore stopped
+    // by a crash in these moves is undone or finished from it at the next start.
+    qsizetype gesamt = 0;
+    for (const auto& [quelle, ziel] : paare) {
+        const QStringList dateien = relativeDateien(quelle);
+        gesamt += dateien.size();
+        QByteArray liste = mandantOrdner.toUtf8() + '\n';
+        for (const QString& rel : dateien)
+            liste += (QFileInfo::exists(ziel + rel) ? "A " : "N ") + rel.toUtf8() + '\n';
+        if (!QDir().mkpath(ziel + AltOrdner)) {
+            zurueckstellen(erledigt, paare);
+            throw Exception(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(inAnfuehrung(ziel + AltOrdner)));
+        }
+        dauerhaftSchreiben(ziel + AltOrdner + ListeDatei, liste);
+    }
+    if (gesamt > 0)
+        schritt(QStringLiteral("System vorher"));
     for (const auto& [quelle, ziel] : paare) {
         for (const QString& rel : relativeDateien(quelle)) {
+            if (erledigt.size() == gesamt / 2)
+                schritt(QStringLiteral("System halb verschoben"));
             TZug z{ziel + rel, ziel + AltOrdner + rel, quelle + rel, QFileInfo::exists(ziel + rel)};
             WaitInfoLazy(0, QStringLiteral("Verschiebe %1").arg(rel));
             QDir().mkpath(QFileInfo(z.live).absolutePath());
@@ -201,22 +278,7 @@ QString neuOrdner(const QString& ordner) { return ohneTrenner(ordner) + QStringL
 QString altOrdner(const QString& ordner) { return ohneTrenner(ordner) + QStringLiteral(".Restore-Alt/"); }
 const QString FertigMarke = QStringLiteral("Restore.fertig");
 
-void schritt(const QString& name)
-{
-    if (const auto& hook = DBRuecksichernSchritt())
-        hook(name);
-}
 
-// Writes a file's or a folder's entries through to the disk: the renames of the swap must not
-// overtake the data they swap in.
-void aufPlatte(const QString& pfad)
-{
-    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 bool umbenennen(const QString& von, const QString& nach)
 {
@@ -243,15 +305,69 @@ bool journalVon(const QString& rel, const QSet<QString>& neu)
     return false;
 }
 
+// The new folder's restored tables moved into the live folder's database, in one server
+// transaction, under a folder name of their own: until the swap the live folder's tables stay
+// as they are, and afterwards the old ones are dropped with the old folder.
+void aufDenServer(const QString& ordner, const QString& neu)
+{
+    QFile live(ordner + QStringLiteral(".mkengine.server"));
+    if (!live.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(inAnfuehrung(live.fileName())));
+    QStringList zeilen = QString::fromUtf8(live.readAll()).split(u'\n');
+    QString conninfo, name;
+    qsizetype nameZeile = -1;
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const QString z = zeilen[i].trimmed();
+        if (z.startsWith(u'#') || !z.contains(u'='))
+            continue;
+        const QString schluessel = z.section(u'=', 0, 0).trimmed(), wert = z.section(u'=', 1).trimmed();
+        if (schluessel == QLatin1String("conninfo"))
+            conninfo = wert;
+        else if (schluessel == QLatin1String("folder")) {
+            name = wert;
+            nameZeile = i;
+        }
+    }
+    if (conninfo.isEmpty())
+        throw Exception(QStringLiteral("Die Datei %1 nennt keinen Datenbankserver.").arg(inAnfuehrung(live.fileName())));
+    // Each restore's tables get a folder name of their own in the database; the old name's
+    // restore mark goes, so the names do not grow.
+    static const QRegularExpression marke(QStringLiteral("~r[0-9]{14}[0-9a-f]{8}$"));
+    name.remove(marke);
+    if (name.isEmpty())
+        name = QDir(ohneTrenner(ordner)).dirName();
+    name += QStringLiteral("~r") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"))
+            + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString zeile = QStringLiteral("folder = ") + name;
+    if (nameZeile >= 0)
+        zeilen[nameZeile] = zeile;
+    else
+        zeilen.insert(zeilen.size() - (zeilen.constLast().isEmpty() ? 1 : 0), zeile);
+    QFile verbindung(neu + QStringLiteral(".mkengine.server"));
+    if (!verbindung.open(QIODevice::WriteOnly | QIODevice::Truncate) || verbindung.write(zeilen.join(u'\n').toUtf8()) < 0
+        || !verbindung.flush())
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(inAnfuehrung(verbindung.fileName())));
+    verbindung.close();
+    aufPlatte(verbindung.fileName());
+    WaitInfo(0, QStringLiteral("Tabellen auf den Datenbankserver schreiben..."));
+    QString fehler;
+    if (!EngineOrdnerAufServer(ohneTrenner(neu), conninfo, name, fehler))
+        throw Exception(QStringLiteral("Die Tabellen können nicht auf den Datenbankserver geschrieben werden; der Mandant bleibt, "
+                                       "wie er war.\r\n") + fehler);
+    aufPlatte(neu);
+    schritt(QStringLiteral("auf dem Server"));
+}
+
 // The client's new folder built beside the live one: the restored files (each source folder to
 // its place below the client folder) and every other entry of the live folder but its staging
 // folders; complete, it is marked and swapped in by two renames. Until the first rename the
 // live folder is untouched; from the second on the new one is live.
-void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>& quellen)
+void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>& quellen, const QStringList& andere)
 {
     const QString neu = neuOrdner(ordner), alt = altOrdner(ordner);
-    if (!entfernen(neu) || !entfernen(alt) || !QDir().mkpath(neu))
+    if (!nachbarEntfernen(neu) || !nachbarEntfernen(alt) || !QDir().mkpath(neu))
         throw Exception(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(inAnfuehrung(neu)));
+    const bool aufServer = DBSichernServerOrdner(ordner);
     const auto fehler = [](const QString& datei) {
         const int code = errno;
         return Exception(QStringLiteral("%1 kann nicht verschoben werden!\r\n%2.(%3)").arg(inAnfuehrung(datei), fehlertext(code)).arg(code));
@@ -260,12 +376,15 @@ void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>&
     bool live = false;
     const auto wegraeumen = qScopeGuard([&] {
         if (!live)
-            entfernen(neu);
+            nachbarEntfernen(neu);
     });
     QSet<QString> wiederher;
     QList<QPair<QString, QString>> zuege;
     for (const auto& [quelle, unter] : quellen)
         for (const QString& rel : relativeDateien(quelle)) {
+            // An archive never decides where the client's tables live.
+            if (DBSichernServerVerwaltung(unter + rel))
+                continue;
             wiederher.insert((unter + rel).toUpper());
             zuege.append({quelle + rel, neu + unter + rel});
         }
@@ -276,6 +395,10 @@ void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>&
                                        || oben.compare(AltOrdner.chopped(1), Qt::CaseInsensitive) == 0))
                 continue;
             if (wiederher.contains(rel.toUpper()) || journalVon(rel, wiederher) || rel.compare(FertigMarke, Qt::CaseInsensitive) == 0)
+                continue;
+            // The server's bookkeeping and the old tables' placeholders stay with the old folder;
+            // the new one gets its own.
+            if (aufServer && (DBSichernServerVerwaltung(rel) || EngineIstServerDatei(ordner + rel)))
                 continue;
             if (!mitnehmen(ordner + rel, neu + rel))
                 throw fehler(ordner + rel);
@@ -290,6 +413,8 @@ void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>&
         if (i == zuege.size() / 2)
             schritt(QStringLiteral("halb verschoben"));
     }
+    if (aufServer)
+        aufDenServer(ordner, neu);
     {
         QFile marke(neu + FertigMarke);
         if (!marke.open(QIODevice::WriteOnly) || marke.write("1") != 1 || !marke.flush())
@@ -312,8 +437,12 @@ void ordnerTauschen(const QString& ordner, const QList<QPair<QString, QString>>&
     }
     live = true;
     aufPlatte(eltern);
+    // From here on the restore counts: the folders replaced file by file keep their new files.
+    for (const QString& o : andere)
+        if (QDir(o + AltOrdner).exists())
+            dauerhaftSchreiben(o + AltOrdner + GiltMarke, "1");
     schritt(QStringLiteral("getauscht"));
-    entfernen(alt);
+    nachbarEntfernen(alt);
     QFile::remove(ordner + FertigMarke);
     schritt(QStringLiteral("fertig"));
 }
@@ -355,15 +484,15 @@ void DBRuecksichernNachholen(const QString& mandantOrdner)
         if (hatNeu && QFileInfo(neu + FertigMarke).isFile()) {
             if (!umbenennen(neu, ordner))
                 throw nichtUmbenannt(neu, ordner);
-            entfernen(alt);
+            nachbarEntfernen(alt);
             QFile::remove(ordner + FertigMarke);
         } else if (hatAlt) {
             if (!umbenennen(alt, ordner))
                 throw nichtUmbenannt(alt, ordner);
-            entfernen(neu);
+            nachbarEntfernen(neu);
             entfernen(ordner + RestoreOrdner);
         } else {
-            entfernen(neu);
+            nachbarEntfernen(neu);
         }
         return;
     }
@@ -372,14 +501,70 @@ void DBRuecksichernNachholen(const QString& mandantOrdner)
         if (!QFileInfo(ordner + FertigMarke).isFile())
             throw Exception(QStringLiteral("Neben dem Mandantenordner %1 liegt der Ordner %2 einer unterbrochenen Rücksicherung. "
                                            "Bitte prüfen Sie beide Ordner.").arg(inAnfuehrung(ordner), inAnfuehrung(alt)));
-        entfernen(alt);
-        entfernen(neu);
+        nachbarEntfernen(alt);
+        nachbarEntfernen(neu);
         QFile::remove(ordner + FertigMarke);
         return;
     }
     // the swap never began: the live folder is the old one, whole
-    entfernen(neu);
+    nachbarEntfernen(neu);
     entfernen(ordner + RestoreOrdner);
+}
+
+void DBRuecksichernSystemNachholen(const QStringList& ordner)
+{
+    for (const QString& o : ordner) {
+        const QString ziel = DBSichernOrdner(o);
+        const QString alt = ziel + AltOrdner;
+        if (ziel.isEmpty() || !QDir(alt).exists())
+            continue;
+        QFile datei(alt + ListeDatei);
+        if (!datei.open(QIODevice::ReadOnly)) {
+            if (nurListe(alt)) {
+                entfernen(alt);
+                continue;
+            }
+            throw Exception(QStringLiteral("Im Ordner %1 liegen noch die Dateien einer unterbrochenen Rücksicherung (%2). "
+                                           "Bitte prüfen Sie den Ordner.").arg(inAnfuehrung(ziel), AltOrdner.chopped(1)));
+        }
+        const QList<QByteArray> zeilen = datei.readAll().split('\n');
+        datei.close();
+        const QString mandant = zeilen.isEmpty() ? QString() : DBSichernOrdner(QString::fromUtf8(zeilen.front()));
+        // The client folder's swap decides: once the new folder is complete and set in its place
+        // (or marked so here), the restore went through.
+        const bool gilt = QFileInfo(alt + GiltMarke).isFile()
+                          || (!mandant.isEmpty()
+                              && (QDir(mandant).exists() ? QFileInfo(mandant + FertigMarke).isFile()
+                                                          : QFileInfo(neuOrdner(mandant) + FertigMarke).isFile()));
+        if (!gilt) {
+            for (const QByteArray& z : zeilen.mid(1)) {
+                if (z.size() < 3)
+                    continue;
+                const QString rel = QString::fromUtf8(z.mid(2));
+                const QByteArray live = QFile::encodeName(ziel + rel), beiseite = QFile::encodeName(alt + rel);
+                if (z.startsWith("A ")) {
+                    // set aside: it comes back over whatever took its place; else it never left
+                    if (QFileInfo::exists(alt + rel) && std::rename(beiseite.constData(), live.constData()) != 0) {
+                        const int code = errno;
+                        throw Exception(QStringLiteral("%1 kann nicht verschoben werden!\r\n%2.(%3)")
+                                            .arg(inAnfuehrung(alt + rel), fehlertext(code)).arg(code));
+                    }
+                } else if (z.startsWith("N ")) {
+                    QFile::remove(ziel + rel);
+                }
+            }
+            aufPlatte(ziel);
+        }
+        entfernen(alt);
+    }
+}
+
+QStringList DBRuecksichernSystemOrdner(const QString& system, const QString& fibu)
+{
+    QStringList ordner{system, fibu};
+    if (const QString v = vorlagenZiel(QStringLiteral("FBGlbGld")); !v.isEmpty())
+        ordner << v;
+    return ordner;
 }
 
 QString PasswortEingabe()
@@ -645,7 +830,10 @@ void TfmDBRuecksichernD::nbOkClick()
 
 void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& passwort, bool mitSystem)
 {
-    DBSichernServerPruefen(fMandantOrdner);
+    // A restore a crash interrupted is finished or undone first; its client folder's state
+    // decides for the system databases, so they go before it.
+    const QStringList andereOrdner = DBRuecksichernSystemOrdner(fSystemOrdner, fProgOrdner);
+    DBRuecksichernSystemNachholen(andereOrdner);
     DBRuecksichernNachholen(fMandantOrdner);
     // Before anything is made: the archive opens with a consistent directory and its state entries
     // read with their checksums and the password. Every other entry is checked as it is unpacked
@@ -662,9 +850,7 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
         if (neuerOrdner && !TDBState::HasDB(fMandantOrdner) && !QFileInfo::exists(fMandantOrdner + QStringLiteral("RCB.DDD")))
             entfernen(fMandantOrdner);
     });
-    QStringList pruefen = mitSystem ? QStringList{fMandantOrdner, fSystemOrdner, fProgOrdner} : QStringList{fMandantOrdner};
-    if (const QString v = vorlagenZiel(QStringLiteral("FBGlbGld")); !v.isEmpty())
-        pruefen << v;
+    const QStringList pruefen = QStringList{fMandantOrdner} + andereOrdner;
     for (const QString& o : std::as_const(pruefen))
         if (QDir(o + AltOrdner).exists())
             throw Exception(QStringLiteral("Im Ordner %1 liegen noch die Dateien einer unterbrochenen Rücksicherung (%2); "
@@ -773,9 +959,12 @@ void TfmDBRuecksichernD::ruecksichern(const QString& archiv, const QString& pass
     // failure puts them back, and the client's folder is swapped in whole or not at all.
     const QList<QPair<QString, QString>> andere = paare.mid(1) + vorlagenPaare(restore, fAutoStart && fAutoClose);
     QList<TZug> erledigt;
-    einspielen(andere, erledigt);
+    einspielen(andere, fMandantOrdner, erledigt);
+    QStringList andereZiele;
+    for (const auto& paar : andere)
+        andereZiele << paar.second;
     try {
-        ordnerTauschen(fMandantOrdner, mandant);
+        ordnerTauschen(fMandantOrdner, mandant, andereZiele);
     } catch (...) {
         zurueckstellen(erledigt, andere);
         throw;

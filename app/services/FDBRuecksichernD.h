@@ -86,6 +86,14 @@ QDate DBRuecksichernDatum(const QString& zeile);
 // complete beside a folder set aside goes in, anything else the old folder keeps; the leftovers
 // go. Called before the client opens. A state it cannot tell apart raises, naming the folders.
 void DBRuecksichernNachholen(const QString& mandantOrdner);
+// The same for the folders whose files a restore with the system databases replaces one by one
+// (system and program databases, the report-structure templates): the restore counts when its
+// client folder's swap went through, and their moves are finished, else undone. Called at the
+// program's start before the system databases open, and before every restore; without the
+// folder's list of moves (a restore of an earlier build) raises, naming the folder.
+void DBRuecksichernSystemNachholen(const QStringList& ordner);
+// The folders of the system databases and templates for DBRuecksichernSystemNachholen.
+QStringList DBRuecksichernSystemOrdner(const QString& system, const QString& fibu);
 
 // Called at each step of the client folder's swap with the step's name (tests look at the disk
 // there, as a crash at that moment would leave it).

@@ -3,6 +3,7 @@
 #include "app/services/DBSichern.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
+#include "app/services/FSystemInfoD.h"
 
 #include "base/controls/CCtrlsStyle.h"
 #include "base/forms/Application.h"
@@ -14,13 +15,16 @@
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/Validators.h"
+#include "datamodel/core/DBSecurityFilter.h"
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/Anmeldeversuche.h"
+#include "datamodel/forms/VeltaraServicesIntf.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "plugins/env/PluginEnv.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -294,7 +298,7 @@ void TfmAnmeldung::Create()
     ConnectGuarded(miAbbrechen, &QAction::triggered, [this] { DoCancel(); });
     ConnectGuarded(miClose, &QAction::triggered, [this] { DoCancel(); });
     // The import of the earlier product comes later.
-    ConnectGuarded(nbInfo, &QPushButton::clicked, [this] { NochNichtVerfuegbar(); });
+    ConnectGuarded(nbInfo, &QPushButton::clicked, [this] { InfoAnzeigen(); });
     ConnectGuarded(nbDBRuecksichern, &QPushButton::clicked, [this] { DBRuecksichern(); });
     ConnectGuarded(miDBSichern, &QAction::triggered, [this] { DBSichern(); });
     ConnectGuarded(miImport, &QAction::triggered, [this] { NochNichtVerfuegbar(); });
@@ -323,6 +327,20 @@ void TfmAnmeldung::Create()
 void TfmAnmeldung::NochNichtVerfuegbar()
 {
     VtlMessageDlg(kFAnmeldungNichtVerfuegbar, mtInformation, mbOK, 0);
+}
+
+void TfmAnmeldung::InfoAnzeigen()
+{
+    BenutzerAuswerten(false);
+    if (DBSecurityFilter::GetDefaultBenutzerGesperrt()
+        && !(fBenutzer && fBenutzerHatPasswort && !edPasswort->text().isEmpty() && PasswortPasst(edPasswort->text()))) {
+        SetActiveControl(edAnmeldename);
+        VtlMessageDlg(QStringLiteral("Bitte zuerst mit Benutzername und Passwort anmelden!"), mtInformation, mbOK, 0);
+        return;
+    }
+    const std::unique_ptr<TfmSystemInfoD> info(TFormBase::CreateForm<TfmSystemInfoD>());
+    info->ShowModal();
+    RuecksichernAktualisieren();
 }
 
 void TfmAnmeldung::FelderNeuAuswerten()
@@ -365,6 +383,13 @@ void TfmAnmeldung::DBRuecksichern()
     RuecksichernAktualisieren();
     if (!nbDBRuecksichern->isEnabled() || !fMandant)
         return;
+    // A plug-in's database in the client's folder is restored with the client once the plug-in
+    // is loaded for it, after the log-in.
+    if (IPluginEnvironment* env = GetPluginEnvironment(); env && env->GetModuleByService(IID_IPerMandantDBFiles)) {
+        VtlMessageDlg(QStringLiteral("Eine Rücksicherung ist erst nach der Anmeldung möglich, da eine Plugin-Datenbank exisitiert."),
+                      mtInformation, mbOK, 0);
+        return;
+    }
     std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
     // The restore shows its own wait windows; the log-in's lock comes back afterwards.
     const bool gesperrt = GetWaitLocked();

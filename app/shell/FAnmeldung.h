@@ -95,6 +95,9 @@ private:
     // The emergency backup and the restore of the chosen client before anybody logs in.
     void DBSichern();
     void DBRuecksichern();
+    // "Info...": the system information; under the installation's user lock only for a user
+    // whose password passed.
+    void InfoAnzeigen();
     void FelderNeuAuswerten();
     [[noreturn]] void FalschesPasswort();
     void NeuesPasswortSpeichern();

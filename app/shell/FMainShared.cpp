@@ -622,6 +622,8 @@ bool TfmMainShared::Startup()
         DSystem::ConvertService = fmMainSharedSystemConvert();
     }
 
+    if (ShellHooks().SystemOeffnen)
+        ShellHooks().SystemOeffnen(system, fibu);
     try {
         DSystem::OpenDB(system);
         DFibu::OpenDB(fibu);

@@ -121,6 +121,8 @@ struct TShellHooks {
                       bool interaktiv, int modus)> MandantAnmelden;
     // Opens the client database in a folder and closes it (the client database unit).
     std::function<void(const QString& folder)> MandantOeffnen;
+    // Before the system and program databases open at the start, with their folders.
+    std::function<void(const QString& system, const QString& fibu)> SystemOeffnen;
     std::function<void()> MandantSchliessen;
     // Whether a client database is open.
     std::function<bool()> MandantOffen;

@@ -197,3 +197,73 @@ TEngineReadScope::~TEngineReadScope()
     if (fScope)
         fScope(0);
 }
+
+namespace {
+
+template <class Fn>
+Fn engineExport(const char* name)
+{
+    return BindToLibrary() ? reinterpret_cast<Fn>(dlsym(g_handle, name)) : nullptr;
+}
+
+const QString KeinAufruf = QStringLiteral("Die Datenbank-Engine kennt diesen Aufruf nicht (zu alte Version).");
+
+} // namespace
+
+bool EngineServerOrdnerKopieren(const QString& ordner, const QString& ziel, QStringList& namen, QString& fehler)
+{
+    using Fn = int32_t (*)(const char*, const char*, char*, int32_t, char*, int32_t);
+    namen.clear();
+    const auto fn = engineExport<Fn>("MkEngineFolderCopyOut");
+    if (!fn) {
+        fehler = KeinAufruf;
+        return false;
+    }
+    QByteArray liste(1 << 20, '\0');
+    QByteArray text(4096, '\0');
+    const int32_t rc = fn(QFile::encodeName(QDir::cleanPath(ordner)).constData(), QFile::encodeName(QDir::cleanPath(ziel)).constData(),
+                          liste.data(), int32_t(liste.size()), text.data(), int32_t(text.size()));
+    fehler = QString::fromUtf8(text.constData());
+    if (rc != 0)
+        return false;
+    for (const QByteArray& n : QByteArray(liste.constData()).split('\n'))
+        if (!n.isEmpty())
+            namen << QFile::decodeName(n);
+    return true;
+}
+
+bool EngineOrdnerAufServer(const QString& ordner, const QString& conninfo, const QString& name, QString& fehler)
+{
+    using Fn = int32_t (*)(const char*, const char*, const char*, char*, int32_t);
+    const auto fn = engineExport<Fn>("MkEngineFolderToServer");
+    if (!fn) {
+        fehler = KeinAufruf;
+        return false;
+    }
+    QByteArray text(4096, '\0');
+    const int32_t rc = fn(QFile::encodeName(QDir::cleanPath(ordner)).constData(), conninfo.toUtf8().constData(),
+                          name.toUtf8().constData(), text.data(), int32_t(text.size()));
+    fehler = QString::fromUtf8(text.constData());
+    return rc == 0;
+}
+
+bool EngineServerOrdnerLoeschen(const QString& ordner, QString& fehler)
+{
+    using Fn = int32_t (*)(const char*, char*, int32_t);
+    const auto fn = engineExport<Fn>("MkEngineFolderDrop");
+    if (!fn) {
+        fehler = KeinAufruf;
+        return false;
+    }
+    QByteArray text(4096, '\0');
+    const int32_t rc = fn(QFile::encodeName(QDir::cleanPath(ordner)).constData(), text.data(), int32_t(text.size()));
+    fehler = QString::fromUtf8(text.constData());
+    return rc == 0;
+}
+
+bool EngineIstServerDatei(const QString& pfad)
+{
+    using Fn = int32_t (*)(const char*);
+    const auto fn = engineExport<Fn>("MkEngineIsServerFile");
+    return fn && fn(QFile::encodeName(pfad).constData()) == 1;
+}

@@ -2,6 +2,7 @@
 // Binds the engine's client library at run time and holds its two entry points.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <cstdint>
 
 using TBtrvCall = int16_t (*)(int16_t op, void* pos, void* data, int32_t* dataLen, void* kBuf,
@@ -49,3 +50,14 @@ QString GlueFileName(const QString& candidate);
 // Tests and hosts that keep the engine elsewhere set it.
 void SetGlueDLLFolder(const QString& folder);
 QString GetGlueDLLFolder();
+
+// Folders in the engine's server mode (their tables live in a database, the folder holds
+// placeholders). Each answers false with `fehler` when the engine refused or is not bound.
+// The tables of `ordner` copied into local engine files in `ziel`, all read at one moment.
+bool EngineServerOrdnerKopieren(const QString& ordner, const QString& ziel, QStringList& namen, QString& fehler);
+// The local engine files of `ordner` moved into the database of `conninfo` as its folder `name`.
+bool EngineOrdnerAufServer(const QString& ordner, const QString& conninfo, const QString& name, QString& fehler);
+// The server tables of `ordner` (and its subfolders) dropped with their placeholders.
+bool EngineServerOrdnerLoeschen(const QString& ordner, QString& fehler);
+// Whether `pfad` is the placeholder of a table on a database server.
+bool EngineIstServerDatei(const QString& pfad);

@@ -9,6 +9,7 @@ class QWidget;
 inline const TGUID IID_IMainFormService {"{7DC73AD4-E65B-4BA4-B0BA-E615966BA02D}"};
 inline const TGUID IID_IMainMenuService {"{FD89BA1F-6199-4967-A63B-DBBD4A749B09}"};
 inline const TGUID IID_IVeltaraService {"{047E8369-CBBC-470A-9A9C-4EE721D02C56}"};
+inline const TGUID IID_IPerMandantDBFiles {"{771CF110-743A-4785-B357-0A1438DCC2F3}"};
 
 class IMainFormService : public virtual IInterface {
 public:
@@ -20,6 +21,13 @@ public:
     virtual QWidget* GetMainMenu() = 0;
     // Asks the host to refresh every item of its menu.
     virtual void RefreshMainMenu() = 0;
+};
+
+// A plug-in's own database inside each client's folder: its files, relative to the folder.
+class IPerMandantDBFiles : public virtual IInterface {
+public:
+    virtual int GetFileCount() = 0;
+    virtual QString GetFileName(int index) = 0;
 };
 
 class ICmdLineNotification : public virtual IInterface {

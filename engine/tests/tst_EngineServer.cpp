@@ -738,4 +738,81 @@ TEST_F(ServerMode, DbmoveTakesAFolderToTheServerAndBackKeepingEveryRecord)
     EXPECT_EQ(back, onServer);
 }
 
+// The program's backup of a server folder copies every file into a local file of its name, read
+// in one server transaction: the copy opens as a local file with every record, key order and
+// owner of the server's, and the server's files stay as they were. The restore's counterpart
+// drops a folder's server files with their placeholders.
+TEST_F(ServerMode, AServerFoldersCopyForTheBackupOpensLocallyWithEveryRecordAndDroppingRemovesTheTables)
+{
+    qktest::TempFolder folder, kopie;
+    const QString a = folder.file("KUNDEN.DAT"), t = folder.file("TEXTE.DAT");
+    ASSERT_EQ(client.create(a, makeSpec(16, {{{1, 4, MK_KEY_MODIFIABLE, 1}}, {{5, 4, MK_KEY_DUP | MK_KEY_MODIFIABLE, 1}}})), 0);
+    ASSERT_EQ(client.create(t, makeSpec(8, {{{1, 4, 0, 1}}}, MK_FILE_VARIABLE)), 0);
+    {
+        File f(client), g(client);
+        ASSERT_EQ(f.open(a), 0);
+        for (int32_t id = 1; id <= 30; ++id) {
+            std::vector<uint8_t> r(16, 0);
+            const int32_t group = id % 4;
+            std::memcpy(r.data(), &id, 4);
+            std::memcpy(r.data() + 4, &group, 4);
+            ASSERT_EQ(f.insert(r), 0);
+        }
+        ASSERT_EQ(getEqual(f, 7), 0);
+        ASSERT_EQ(f.remove(), 0);
+        ASSERT_EQ(g.open(t), 0);
+        std::vector<uint8_t> text(30000, 'y');
+        std::memcpy(text.data(), "\x05\0\0\0", 4);
+        ASSERT_EQ(g.insert(text), 0);
+        int32_t len = 8;
+        uint8_t owner[] = "geheim";
+        ASSERT_EQ(client.call(29, f.pos, nullptr, &len, owner, 7, 1), 0);
+        client.reset();
+    }
+    ASSERT_EQ(runTool({"to-server", folder.path(), QString::fromStdString(tmp.connection()), "gesichert"}), 0);
+    const auto look = [&](const QString& ordner, std::vector<std::string>* out) {
+        File f(client), g(client), ro(client);
+        ASSERT_EQ(f.open(ordner + "/KUNDEN.DAT", 0, "geheim"), 0);
+        ASSERT_EQ(g.open(ordner + "/TEXTE.DAT"), 0);
+        ASSERT_EQ(ro.open(ordner + "/KUNDEN.DAT"), 0);
+        EXPECT_EQ(ro.insert(std::vector<uint8_t>(16, 9)), 46) << "without the owner's name: read-only";
+        *out = everything(f, {0, 1});
+        const auto texts = everything(g, {0});
+        out->insert(out->end(), texts.begin(), texts.end());
+        client.reset();
+    };
+    std::vector<std::string> server, kopiert, danach;
+    look(folder.path(), &server);
+    ASSERT_GT(server.size(), size_t(29 * 2)) << "both keys of the 29 records and the text";
+    char namen[256] = {}, text[512] = {};
+    ASSERT_EQ(MkEngineFolderCopyOut(QFile::encodeName(folder.path()).constData(), QFile::encodeName(kopie.path()).constData(), namen,
+                                    sizeof namen, text, sizeof text),
+              0)
+        << text;
+    std::set<std::string> liste;
+    for (const QByteArray& n : QByteArray(namen).split('\n'))
+        if (!n.isEmpty())
+            liste.insert(n.toStdString());
+    EXPECT_EQ(liste, (std::set<std::string>{"KUNDEN.DAT", "TEXTE.DAT"}));
+    EXPECT_EQ(MkEngineIsServerFile(QFile::encodeName(a).constData()), 1);
+    EXPECT_EQ(MkEngineIsServerFile(QFile::encodeName(kopie.file("KUNDEN.DAT")).constData()), 0);
+    EXPECT_GT(QFileInfo(kopie.file("KUNDEN.DAT")).size(), 4096) << "the copy holds the records";
+    EXPECT_FALSE(QFileInfo::exists(kopie.file(".mkengine.server")));
+    look(kopie.path(), &kopiert);
+    EXPECT_EQ(kopiert, server);
+    look(folder.path(), &danach);
+    EXPECT_EQ(danach, server) << "the server's files as they were";
+
+    // dropped: the placeholders go, and no table of the folder is left in the database
+    ASSERT_EQ(MkEngineFolderDrop(QFile::encodeName(folder.path()).constData(), text, sizeof text), 0) << text;
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(t));
+    PGconn* c = PQconnectdb(tmp.connection().c_str());
+    PGresult* r = PQexec(c, "SELECT count(*) FROM mkengine.files WHERE folder='gesichert'");
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(c);
+    EXPECT_STREQ(PQgetvalue(r, 0, 0), "0") << "no table of the folder is left in the catalogue";
+    PQclear(r);
+    PQfinish(c);
+}
+
 }  // namespace

@@ -8,7 +8,9 @@
 #include "plugins/prolat/ProlatRecorder.h"
 #include "plugins/prolat/core/DProlat.h"
 
+#include "base/schema/DBInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/layouts/DProlatBase.h"
 #include "datamodel/forms/ProlatServicesIntf.h"
 #include "datamodel/forms/VeltaraServicesIntf.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -23,6 +25,7 @@
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccNotify.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QSysInfo>
 #include <QtGui/QAction>
@@ -51,13 +54,15 @@ bool IstAdministrator()
     return systemInfo && systemInfo->Benutzer() && systemInfo->Benutzer()->fAdministrator;
 }
 
-class TProlatPlugin : public TBasePlugin, public IFormBaseNotification, public IProlatService, public ICmdLineNotification {
+class TProlatPlugin : public TBasePlugin, public IFormBaseNotification, public IPerMandantDBFiles, public IProlatService,
+                      public ICmdLineNotification {
 public:
     explicit TProlatPlugin(IPluginEnvironment* pe) : TBasePlugin(pe)
     {
         AddDependsOnService(IID_IMainMenuService);
         AddDependsOnService(IID_IPelkitService);
         AddDependsOnService(IID_IMenuService);
+        AddService(IID_IPerMandantDBFiles);
         AddService(IID_IProlatService);
         FRecorder = std::make_shared<TProlatRecorder>();
         FRecorder->OnClosing = [this] { FensterSchliessen(); };
@@ -74,7 +79,16 @@ public:
     bool QueryInterface(const TGUID& iid, void** obj) override
     {
         return AnswerInterface(static_cast<IProlatService*>(this), IID_IProlatService, iid, obj)
+               || AnswerInterface(static_cast<IPerMandantDBFiles*>(this), IID_IPerMandantDBFiles, iid, obj)
                || TBasePlugin::QueryInterface(iid, obj);
+    }
+    // IPerMandantDBFiles: the change log's tables in the client's "Prolat" folder.
+    int GetFileCount() override { return DProlatBase::dbProlat ? DProlatBase::dbProlat->GetTableCount() : 0; }
+    QString GetFileName(int index) override
+    {
+        if (!DProlatBase::dbProlat || index < 0 || index >= DProlatBase::dbProlat->GetTableCount())
+            return QString();
+        return DProlat::DictName + u'\\' + QFileInfo(DProlatBase::dbProlat->GetTableI(index)->fLocation).fileName();
     }
     QString GetName() override { return QStringLiteral("VELTARA.Prolat"); }
     QString GetDescription() override { return kSDatenbankaenderungsprotokollierung; }

@@ -1,6 +1,7 @@
 // Backups and restores as the bookkeeper meets them in the shipped program: from the menu and
-// the log-in, with passwords, into a client folder that is gone, over all clients; archives that
-// are damaged or cannot be written leave the books and the previous archive as they were.
+// the log-in, with passwords, into a client folder that is gone, over all clients, of a client
+// on a database server; archives that are damaged or cannot be written leave the books and the
+// previous archive as they were.
 
 #include "app/program/tests/ProgrammStart.h"
 
@@ -9,6 +10,7 @@
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
 #include "app/services/FProtokollD.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/schema/DBInfo.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/LogUtils.h"
@@ -16,9 +18,11 @@
 #include "datamodel/core/DFibu.h"
 #include "datamodel/core/DSystem.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "engine/tests/TestServer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -50,6 +54,9 @@ protected:
         mandantEintragen(code, matchcode, ordner, matchcode + QStringLiteral(" GmbH"));
         return ordner;
     }
+    // The archive restored over the open client from the menu, after the question; with a
+    // message the restore fails with it.
+    void menueRuecksichern(TfmMainFibu& main, const QString& archiv, const QString& meldung);
 };
 
 void schliessen(TFormBase* d, QPushButton* knopf)
@@ -139,6 +146,47 @@ void schreiben(const QString& datei, const QByteArray& text)
     f.write(text);
 }
 
+void Sicherung::menueRuecksichern(TfmMainFibu& main, const QString& archiv, const QString& meldung)
+{
+    ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmDBRuecksichernD*>(f);
+        ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+        if (!meldung.isEmpty())
+            ui.services.ExpectMessage(meldung, mrOk);
+        ASSERT_NO_FATAL_FAILURE(ruecksichernTippen(d, archiv));
+        EXPECT_EQ(d->lbInfo->text(), meldung.isEmpty() ? QStringLiteral("Mandant '12 ERSTE' rückgesichert.")
+                                                       : QStringLiteral("Rücksicherung fehlgeschlagen!"));
+        schliessen(d, d->nbCancel);
+    });
+    datenbankMenue(main, Qt::Key_R);
+}
+
+// A client whose tables the office's database server keeps; the test starts a server of its own.
+class SicherungServer : public Sicherung {
+protected:
+    void SetUp() override
+    {
+        Sicherung::SetUp();
+        enginetest::TestServer& server = enginetest::TestServer::get();
+        ASSERT_TRUE(server.ok()) << server.error();
+        conninfo = QString::fromStdString(server.newDatabase());
+        ASSERT_FALSE(conninfo.isEmpty()) << server.error();
+    }
+
+    // The folder tool beside the test, as an administrator runs it; its exit code and output.
+    static int dbmove(const QStringList& argumente, QString* ausgabe = nullptr)
+    {
+        QProcess tool;
+        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/dbmove"), argumente);
+        if (!tool.waitForFinished(120000))
+            return -1;
+        if (ausgabe)
+            *ausgabe = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+        return tool.exitCode();
+    }
+
+    QString conninfo;
+};
 
 } // namespace
 
@@ -593,19 +641,7 @@ TEST_F(Sicherung, ARestoreInterruptedAtAnyStepOfTheSwapLeavesTheClientWholeOldOr
         ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
         ASSERT_EQ(saldo("2700"), betrag("180"));
 
-        const auto ruecksichern = [&](const QString& meldung) {
-            ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
-                auto* d = static_cast<TfmDBRuecksichernD*>(f);
-                ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
-                if (!meldung.isEmpty())
-                    ui.services.ExpectMessage(meldung, mrOk);
-                ASSERT_NO_FATAL_FAILURE(ruecksichernTippen(d, archiv));
-                EXPECT_EQ(d->lbInfo->text(), meldung.isEmpty() ? QStringLiteral("Mandant '12 ERSTE' rückgesichert.")
-                                                               : QStringLiteral("Rücksicherung fehlgeschlagen!"));
-                schliessen(d, d->nbCancel);
-            });
-            datenbankMenue(main, Qt::Key_R);
-        };
+        const auto ruecksichern = [&](const QString& meldung) { menueRuecksichern(main, archiv, meldung); };
         // a move that fails halfway: the client is the old one, and nothing is left beside it
         DBRuecksichernSchritt() = [](const QString& schritt) {
             if (schritt == QStringLiteral("halb verschoben"))
@@ -694,4 +730,263 @@ TEST_F(Sicherung, ARestoreInterruptedAtAnyStepOfTheSwapLeavesTheClientWholeOldOr
         }), 0);
         ASSERT_EQ(ui.services.Pending(), 0);
     }
+}
+
+// A restore with the system databases, stopped by a crash at any step: the system and program
+// databases are put back file by file before the client folder is swapped, so a crash in those
+// moves leaves some files of each state. At the next start the client folder's swap decides:
+// read with plain SQLite after the repair, system, program database and client are all the old
+// state or all the archive's, and the program started on that disk opens with the books and
+// the client list of that state.
+TEST_F(Sicherung, ARestoreWithTheSystemDatabasesInterruptedAtAnyStepLeavesThemOldOrNewWithTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    QString ordner, archiv, system, fibu;
+    const QString staende = tmp.file(QStringLiteral("staende"));
+    QStringList schritte;
+    const QStringList teile{QStringLiteral("live"), QStringLiteral("neu"), QStringLiteral("alt"), QStringLiteral("system"),
+                            QStringLiteral("fibu")};
+    const auto orte = [&] {
+        const QString ohne = ordner.chopped(1);
+        return QStringList{ordner, ohne + QStringLiteral(".Restore-Neu/"), ohne + QStringLiteral(".Restore-Alt/"), system, fibu};
+    };
+    const auto mandant14 = [] {
+        DFibuKl::TMandant m;
+        m.GetPB()->SetStatusFilter({4});
+        m.SetKeyCode(14);
+        m.GetPB()->Curr();
+        return m.GetPB()->status() == 0;
+    };
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ordner = DBSichernOrdner(dbMandant->fLocation);
+        system = DBSichernOrdner((*DSystem::Unit().global)->fLocation);
+        fibu = DBSichernOrdner((*DFibu::Unit().global)->fLocation);
+        ASSERT_NE(system, fibu);
+        archiv = DBSichernBasisordner() + QStringLiteral("Sichern/FIBU0012.zip");
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBSichernD*>(f);
+            aktiv(d);
+            ASSERT_TRUE(d->cbSystem->isChecked());
+            ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
+            schliessen(d, d->nbCancel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_S));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        // after the backup: a voucher in the client, a client record in the system database
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        mandantEintragen(14, QStringLiteral("NACH"), DBSichernOrdner(ordner + QStringLiteral("../Nach14")), QStringLiteral("Nach GmbH"));
+        ASSERT_TRUE(mandant14());
+
+        DBRuecksichernSchritt() = [&](const QString& schritt) {
+            const QString ziel = staende + u'/' + QString::number(schritte.size()) + u'/';
+            schritte << schritt;
+            const QStringList o = orte();
+            for (int i = 0; i < o.size(); ++i)
+                if (QDir(o[i]).exists()) {
+                    ASSERT_TRUE(ordnerKopieren(o[i], ziel + teile[i])) << o[i].toStdString();
+                }
+        };
+        const auto ohneHook = qScopeGuard([] { DBRuecksichernSchritt() = nullptr; });
+        ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmDBRuecksichernD*>(f);
+            aktiv(d);
+            setzeFokus(d->cbSystem);
+            taste(Qt::Key_Space);
+            ASSERT_TRUE(d->cbSystem->isChecked());
+            ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
+            ASSERT_NO_FATAL_FAILURE(ruecksichernTippen(d, archiv));
+            EXPECT_EQ(d->lbInfo->text(), QStringLiteral("Mandant '12 ERSTE' rückgesichert."));
+            schliessen(d, d->nbCancel);
+        });
+        ASSERT_NO_FATAL_FAILURE(datenbankMenue(main, Qt::Key_R));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_FALSE(mandant14()) << "the restored system database knows no client 14";
+    }), 0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+    const QStringList erwartet{QStringLiteral("System vorher"), QStringLiteral("System halb verschoben"), QStringLiteral("mitgenommen"),
+                               QStringLiteral("halb verschoben"), QStringLiteral("vollständig"), QStringLiteral("beiseite"),
+                               QStringLiteral("getauscht"), QStringLiteral("fertig")};
+    ASSERT_EQ(schritte, erwartet);
+    for (const QString& o : {system, fibu})
+        EXPECT_FALSE(QFileInfo::exists(o + QStringLiteral("Restore-Alt"))) << o.toStdString();
+
+    // the old states as the restore found them with the databases closed, the new ones as libzip
+    // itself unpacks the archive
+    {
+        TUnzipFile u;
+        u.lpszZipFile = archiv;
+        u.lpszDestination = tmp.file(QStringLiteral("blick"));
+        ASSERT_TRUE(u.Execute(UNZIP_COMMAND_EXTRACT)) << u.ErrorText.toStdString();
+    }
+    const QStringList archivTeile{QStringLiteral("Mandant"), QString(), QString(), QStringLiteral("System"), QStringLiteral("Fibu")};
+    QList<QMap<QString, QList<QPair<qint64, QByteArray>>>> alt, neu;
+    for (int t : {0, 3, 4}) {
+        alt << tabellen(staende + QStringLiteral("/0/") + teile[t]);
+        neu << tabellen(tmp.file(QStringLiteral("blick/") + archivTeile[t]));
+        ASSERT_GT(alt.last().size(), 0) << teile[t].toStdString();
+        ASSERT_EQ(alt.last().keys(), neu.last().keys()) << teile[t].toStdString();
+    }
+    ASSERT_TRUE(alt[0] != neu[0]) << "the voucher booked after the backup tells the clients apart";
+    ASSERT_TRUE(alt[1] != neu[1] || alt[2] != neu[2]) << "the client record made after the backup tells the states apart";
+    {
+        // a crash halfway through the system's moves leaves some files of each state
+        const auto halb = tabellen(staende + QStringLiteral("/1/system")), halbFibu = tabellen(staende + QStringLiteral("/1/fibu"));
+        EXPECT_TRUE((halb != alt[1] || halbFibu != alt[2]) && (halb != neu[1] || halbFibu != neu[2])) << "neither state whole";
+    }
+
+    const auto hinlegen = [&](int stand) {
+        const QStringList o = orte();
+        for (int i = 0; i < o.size(); ++i) {
+            QDir(o[i]).removeRecursively();
+            const QString von = staende + u'/' + QString::number(stand) + u'/' + teile[i];
+            if (QDir(von).exists()) {
+                ASSERT_TRUE(ordnerKopieren(von, o[i])) << o[i].toStdString();
+            }
+        }
+    };
+    for (int i = 0; i < schritte.size(); ++i) {
+        SCOPED_TRACE(schritte[i].toStdString());
+        const bool neuErwartet = i >= 5;
+        ASSERT_NO_FATAL_FAILURE(hinlegen(i));
+        // the repairs the program's start and log-in run, in their order
+        ASSERT_NO_THROW(DBRuecksichernSystemNachholen(DBRuecksichernSystemOrdner(system, fibu)));
+        ASSERT_NO_THROW(DBRuecksichernNachholen(ordner));
+        const auto jetzt = tabellen(ordner), jetztSystem = tabellen(system), jetztFibu = tabellen(fibu);
+        EXPECT_TRUE(jetzt == (neuErwartet ? neu[0] : alt[0])) << "client";
+        EXPECT_TRUE(jetztSystem == (neuErwartet ? neu[1] : alt[1])) << "system database";
+        EXPECT_TRUE(jetztFibu == (neuErwartet ? neu[2] : alt[2])) << "program database";
+        for (const QString& o : orte().mid(1, 2))
+            EXPECT_FALSE(QFileInfo::exists(o)) << o.toStdString();
+        for (const QString& o : {system, fibu})
+            EXPECT_FALSE(QFileInfo::exists(o + QStringLiteral("Restore-Alt"))) << o.toStdString();
+
+        // the program started on the disk as the crash left it repairs it on its own way in
+        ASSERT_NO_FATAL_FAILURE(hinlegen(i));
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(starten([&](TfmMainFibu&) {
+            ASSERT_NE(dbMandant, nullptr);
+            EXPECT_EQ(saldo("2700"), betrag(neuErwartet ? "120" : "180"));
+            EXPECT_EQ(mandant14(), !neuErwartet);
+            for (const QString& o : {system, fibu})
+                EXPECT_FALSE(QFileInfo::exists(o + QStringLiteral("Restore-Alt"))) << o.toStdString();
+        }), 0);
+        ASSERT_EQ(ui.services.Pending(), 0);
+    }
+}
+
+// The bookkeeper's client moved to the office's database server. The emergency backup at the
+// log-in takes its tables from the server: unpacked by libzip and read with plain SQLite, the
+// archive holds exactly the rows the client had before the move, and no connection file. Booked
+// on afterwards, the client is restored from the menu: the server holds the books of the backup
+// again, the folder stays on the server, and the server keeps no tables of the replaced state.
+// A restore that fails after the tables went to the server leaves the client as it was and
+// takes its new tables off the server again.
+TEST_F(SicherungServer, TheTablesOfAClientOnADatabaseServerAreBackedUpAndRestoredThroughTheEngine)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    QString ordner;
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R1", "120"));
+        ordner = DBSichernOrdner(dbMandant->fLocation);
+    }), 0);
+    const auto vorher = tabellen(ordner);
+    ASSERT_GT(vorher.size(), 20) << "the client's engine files";
+    QString ausgabe;
+    ASSERT_EQ(dbmove({QStringLiteral("to-server"), ordner, conninfo, QStringLiteral("mandant12")}, &ausgabe), 0) << ausgabe.toStdString();
+    ASSERT_TRUE(tabellen(ordner).isEmpty()) << "the folder holds placeholders only";
+    ASSERT_TRUE(EngineIstServerDatei(ordner + QStringLiteral("File.ddf")));
+    const QString archiv = DBSichernBasisordner() + QStringLiteral("FIBU0012.zip");
+
+    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&](TFormBase* f) {
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        aktiv(dlg);
+        anmeldungTippen(dlg, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("12"));
+        ui.services.ExpectModal(QStringLiteral("fmDBSichernD"), [&](TFormBase* bf) {
+            auto* d = static_cast<TfmDBSichernD*>(bf);
+            aktiv(d);
+            ASSERT_NO_FATAL_FAILURE(sichernStarten(d));
+            EXPECT_EQ(d->nbCancel->text(), QStringLiteral("Schließen")) << d->lbInfo->text().toStdString();
+            schliessen(d, d->nbCancel);
+        });
+        ASSERT_TRUE(anmeldungNotfallsicherung(dlg, true));
+        EXPECT_EQ(ui.services.Pending(), 0);
+        anmeldungTippen(dlg, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("12"));
+        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+    });
+    const QString neben = ordner.chopped(1);
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+        ASSERT_TRUE(QFileInfo(archiv).isFile());
+        EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".part")));
+        EXPECT_FALSE(QFileInfo::exists(archiv + QStringLiteral(".tabellen"))) << "the local copies are gone";
+        {
+            int fehler = 0;
+            zip_t* za = zip_open(QFile::encodeName(archiv).constData(), ZIP_RDONLY, &fehler);
+            ASSERT_NE(za, nullptr);
+            EXPECT_LT(zip_name_locate(za, "Mandant/.mkengine.server", ZIP_FL_NOCASE), 0) << "no connection file in the archive";
+            EXPECT_GE(zip_name_locate(za, "Mandant/RCB.DDD", 0), 0);
+            zip_discard(za);
+            TUnzipFile u;
+            u.lpszZipFile = archiv;
+            u.lpszDestination = tmp.file(QStringLiteral("blick"));
+            ASSERT_TRUE(u.Execute(UNZIP_COMMAND_EXTRACT)) << u.ErrorText.toStdString();
+        }
+        const auto gesichert = tabellen(tmp.file(QStringLiteral("blick/Mandant")));
+        EXPECT_EQ(gesichert.keys(), vorher.keys());
+        for (auto it = vorher.cbegin(); it != vorher.cend(); ++it)
+            EXPECT_TRUE(gesichert.value(it.key()) == it.value()) << it.key().toStdString() << ": " << it.value().size() << " rows before, "
+                                                                << gesichert.value(it.key()).size() << " in the archive";
+
+        ASSERT_NE(dbMandant, nullptr);
+        ASSERT_TRUE(EngineIstServerDatei(ordner + QStringLiteral("File.ddf"))) << "the program works on the server";
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        ASSERT_NO_FATAL_FAILURE(barverkauf(main, "R2", "60"));
+        ASSERT_EQ(saldo("2700"), betrag("180"));
+        const auto ruecksichern = [&](const QString& meldung) { menueRuecksichern(main, archiv, meldung); };
+
+        // the archive's tables are on the server, then the swap fails: the client keeps its books
+        DBRuecksichernSchritt() = [](const QString& schritt) {
+            if (schritt == QStringLiteral("auf dem Server"))
+                throw Exception(QStringLiteral("Ordner kann nicht getauscht werden (Test)"));
+        };
+        const auto ohneHook = qScopeGuard([] { DBRuecksichernSchritt() = nullptr; });
+        ASSERT_NO_FATAL_FAILURE(ruecksichern(QStringLiteral("Ordner kann nicht getauscht werden (Test)")));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_EQ(saldo("2700"), betrag("180"));
+        EXPECT_NE(gebuchteBewegung("2700", "R2"), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(neben + QStringLiteral(".Restore-Neu")));
+
+        DBRuecksichernSchritt() = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ruecksichern(QString()));
+        ASSERT_EQ(ui.services.Pending(), 0);
+        ASSERT_NE(dbMandant, nullptr);
+        EXPECT_TRUE(EngineIstServerDatei(ordner + QStringLiteral("File.ddf"))) << "the restored client is on the server";
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+    }), 0);
+    ASSERT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(QFileInfo(ordner + QStringLiteral(".mkengine.server")).isFile());
+    for (const QString& n : {QStringLiteral(".Restore-Neu"), QStringLiteral(".Restore-Alt")})
+        EXPECT_FALSE(QFileInfo::exists(neben + n)) << n.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Restore")));
+    // the database holds the tables of the live folder and nothing of the replaced or failed states
+    EXPECT_EQ(dbmove({QStringLiteral("orphans"), ordner}, &ausgabe), 0) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains(QStringLiteral("0 orphans"))) << ausgabe.toStdString();
+
+    // back in the local mode, read apart from the program: the backed-up rows of the voucher
+    // tables are there, the voucher booked after the backup is not
+    ASSERT_EQ(dbmove({QStringLiteral("to-local"), ordner}, &ausgabe), 0) << ausgabe.toStdString();
+    const auto nachher = tabellen(ordner);
+    EXPECT_EQ(nachher.keys(), vorher.keys());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+        EXPECT_EQ(saldo("2700"), betrag("120"));
+        EXPECT_EQ(gebuchteBewegung("2700", "R2"), nullptr);
+        EXPECT_NE(gebuchteBewegung("2700", "R1"), nullptr);
+    }), 0);
 }

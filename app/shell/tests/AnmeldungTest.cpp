@@ -4,7 +4,10 @@
 #include "app/shell/tests/ShellDatabases.h"
 
 #include "base/forms/UiServices.h"
+#include "datamodel/core/DBSecurityFilter.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/forms/VeltaraServicesIntf.h"
+#include "plugins/env/PluginEnv.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/services/Anmeldeversuche.h"
 #include "datamodel/services/SharedExcLogger.h"
@@ -19,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 
 #include <functional>
 #include <utility>
@@ -434,21 +439,138 @@ TEST_F(Anmeldung, FieldsKeepTheirWidthWhenTheSampleClientsChoiceAppears)
 }
 
 // The emergency backup and the restore are an administrator's with his password typed; the
-// entry's action for anybody else opens nothing.
-TEST_F(Anmeldung, LaterSubsystemsSayTheyAreNotAvailable)
+// entry's action for anybody else opens nothing. "Info..." shows the system information, without
+// the installation's user lock to anybody at the log-in.
+TEST_F(Anmeldung, InfoShowsTheSystemInformationAndTheBackupEntryOpensNothingForAUser)
 {
     AddLogin("ANNA", "PW1");
-    ui.services.ExpectModal("fmAnmeldung", [](TFormBase* f) {
+    bool gezeigt = false;
+    ui.services.ExpectModal("fmAnmeldung", [this, &gezeigt](TFormBase* f) {
         activate(f);
         auto* dlg = static_cast<TfmAnmeldung*>(f);
+        ui.services.ExpectModal("fmSystemInfoD", [&gezeigt](TFormBase* info) {
+            gezeigt = true;
+            // It shrinks away before it closes.
+            QTest::mouseClick(info->findChild<QPushButton*>(QStringLiteral("nbCancel")), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([info] { return info->ModalResult() == mrCancel; }, 5000));
+        });
         dlg->nbInfo->click();
+        EXPECT_TRUE(gezeigt);
         dlg->miDBSichern->setEnabled(true);
         dlg->miDBSichern->trigger();
         EXPECT_FALSE(dlg->miDBSichern->isEnabled());
-        key(Qt::Key_Escape);
+        activate(f);
+        QTest::keyClick(dlg, Qt::Key_Escape);
     });
-    ui.services.ExpectMessage("noch nicht verfügbar", mrOk);
     EXPECT_EQ(login("ANNA", "", 1, 1), 2);
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Under the installation's user lock ("Config", "Benutzersperre" = 1) "Info..." refuses until a
+// login name and its password are entered, and names the field to start with.
+TEST_F(Anmeldung, UnderTheUserLockInfoWaitsForTheUsersPassword)
+{
+    AddLogin("ANNA", "PW1");
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Fibu.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Config]\r\nBenutzersperre=1\r\n");
+    }
+    DBSecurityFilter::SetProgIniName([ini] { return ini; });
+    const auto zurueck = qScopeGuard([] { DBSecurityFilter::SetProgIniName(nullptr); });
+    int gezeigt = 0;
+    ui.services.ExpectModal("fmAnmeldung", [this, &gezeigt](TFormBase* f) {
+        activate(f);
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        for (const char* passwort : {"", "PW2"}) {
+            SCOPED_TRACE(passwort);
+            dlg->edPasswort->setText(QString::fromLatin1(passwort));
+            ui.services.ExpectMessage("Bitte zuerst mit Benutzername und Passwort anmelden!", mrOk);
+            dlg->nbInfo->click();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(dlg->ActiveControl(), dlg->edAnmeldename);
+        }
+        dlg->edPasswort->setText(QStringLiteral("PW1"));
+        ui.services.ExpectModal("fmSystemInfoD", [&gezeigt](TFormBase* info) {
+            ++gezeigt;
+            // It shrinks away before it closes.
+            QTest::mouseClick(info->findChild<QPushButton*>(QStringLiteral("nbCancel")), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([info] { return info->ModalResult() == mrCancel; }, 5000));
+        });
+        dlg->nbInfo->click();
+        activate(f);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    EXPECT_EQ(login("ANNA", "", 1, 1), 2);
+    EXPECT_EQ(gezeigt, 1);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A loaded plug-in that keeps a database of its own in each client's folder: the restore at the
+// log-in, which would leave that database behind, waits until the plug-in has the client, after
+// the log-in; no restore dialog opens.
+class TPluginMitDatenbank : public TBasePlugin, public IPerMandantDBFiles {
+public:
+    explicit TPluginMitDatenbank(IPluginEnvironment* pe) : TBasePlugin(pe) { AddService(IID_IPerMandantDBFiles); }
+    bool QueryInterface(const TGUID& iid, void** obj) override
+    {
+        return AnswerInterface(static_cast<IPerMandantDBFiles*>(this), IID_IPerMandantDBFiles, iid, obj)
+               || TBasePlugin::QueryInterface(iid, obj);
+    }
+    QString GetName() override { return QStringLiteral("Test.Protokoll"); }
+    TGUID GetID() override { return TGUID("{5A0C31E2-7D44-4F1B-9C3E-2B6D8F9A0C11}"); }
+    int GetFileCount() override { return 1; }
+    QString GetFileName(int) override { return QStringLiteral("Protokoll\\Log.dat"); }
+};
+
+TEST_F(Anmeldung, ARestoreAtTheLogInWaitsForTheLogInWhileAPluginKeepsADatabaseInTheClient)
+{
+    AddLogin("CHEF", "PW9", true);
+    for (const bool mitPlugin : {true, false}) {
+        SCOPED_TRACE(mitPlugin);
+        TIntf<TPluginMitDatenbank> plugin;
+        if (mitPlugin)
+            plugin = TBasePlugin::Construct<TPluginMitDatenbank>(GetPluginEnvironment());
+        const auto weg = qScopeGuard([&] {
+            if (!plugin)
+                return;
+            const TGUID id = plugin->GetID();
+            plugin.reset();
+            GetPluginEnvironment()->UnregisterModule(id);
+        });
+        bool restoreOffen = false;
+        ui.services.ExpectModal("fmAnmeldung", [this, mitPlugin, &restoreOffen](TFormBase* f) {
+            activate(f);
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            dlg->edPasswort->setFocus();
+            dlg->edPasswort->clear();
+            QTest::keyClicks(dlg->edPasswort, QStringLiteral("PW9"));
+            dlg->edMandant->setFocus();
+            dlg->edMandant->clear();
+            QTest::keyClicks(dlg->edMandant, QStringLiteral("1"));
+            QTest::keyClick(dlg->edMandant, Qt::Key_Tab);
+            ASSERT_TRUE(dlg->nbDBRuecksichern->isEnabled());
+            if (mitPlugin) {
+                ui.services.ExpectMessage("Eine Rücksicherung ist erst nach der Anmeldung möglich, da eine Plugin-Datenbank exisitiert.",
+                                          mrOk);
+            } else {
+                ui.services.ExpectModal("fmDBRuecksichernD", [&restoreOffen](TFormBase* r) {
+                    restoreOffen = true;
+                    QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("nbCancel")), Qt::LeftButton);
+                });
+            }
+            dlg->nbDBRuecksichern->click();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            activate(f);
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        EXPECT_EQ(login("CHEF", "", 1, 1), 2);
+        EXPECT_EQ(restoreOffen, !mitPlugin);
+        EXPECT_EQ(ui.services.Pending(), 0);
+    }
 }
 
 } // namespace
