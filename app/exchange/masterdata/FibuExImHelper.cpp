@@ -4,6 +4,7 @@
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/printing/VeltaraLibrary.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -408,8 +409,10 @@ void TFibuExImHelper::ApplyTo(TBaseMgr* mgr)
     mgr->fOnAfterInsert = [this](TBaseMgr* m, TRecord* r) { ImportAfterInsert(m, r); };
     mgr->fOnBeforeUpdate = [this](TBaseMgr* m, TRecord* r) { ImportBeforeUpdate(m, r); };
     mgr->fChangeLUTableIndex = [this](TBaseMgr* m, TTable* t, TRecord* r, TIndex*& i) { ChangeLUIndex(m, t, r, i); };
+    mgr->fOnBeforeLU = [this](TBaseMgr* m, TRecord*& r, bool& done, bool& skip) { BeforeLU(m, r, done, skip); };
+    // It answers by the package's build and the key alone: a record found once may be taken again.
+    mgr->fLUNachSchluessel = true;
     // The remaining events have nothing to do on the accounting's side.
-    mgr->fOnBeforeLU = nullptr;
     mgr->fOnAfterLU = nullptr;
     mgr->fOnFieldRemove = nullptr;
     mgr->fOnBeforeUpdateLUTable = nullptr;
@@ -438,6 +441,61 @@ void TFibuExImHelper::EvalLUIndex(TBaseMgr* mgr, TTable* table, TIndex*& index)
         return;
     if (IstTabelle(table, TKunde::StaticClass()) || IstTabelle(table, TLieferant::StaticClass()))
         schluessel(0);
+}
+
+int32_t KontoverbindungIBMarke() { return EIDTKontoverbindung + 99; }
+
+namespace {
+
+// A package of a known build below the one that dropped the kind "IB" (-1: no build recorded).
+bool AltesPaket(const TBaseMgr* mgr) { return mgr && mgr->fBuild >= 0 && mgr->fBuild < KontoverbindungIBBis; }
+
+} // namespace
+
+void TFibuExImHelper::BeforeLU(TBaseMgr* mgr, TRecord*& rec, bool& done, bool& skip)
+{
+    if (!AltesPaket(mgr))
+        return;
+    auto* e = dynamic_cast<TDDEnum*>(rec);
+    TTable* t = e ? e->GetTable() : nullptr;
+    TIndex* index = t ? t->GetIndexByNo(e->GetPB()->keyNo()) : nullptr;
+    if (!index)
+        return;
+    // The key read from the package, in the fields it is made of; the read goes by the key.
+    TransferKeyBufferToRec(e, e->GetPB()->keyBuffer(), index);
+    if (e->d.Base != EIDTKontoverbindung || std::memcmp(e->d.Short, "IB", 2) != 0 || (e->d.Short[2] != ' ' && e->d.Short[2] != '\0'))
+        return;
+    e->d.Id = KontoverbindungIBMarke();
+    e->GetPB()->fStatus = 0;
+    done = true;
+    skip = true;
+}
+
+namespace {
+
+template <class T>
+bool KontoverbindungIB(const T& r) { return r.fKontoverbindung_ID == KontoverbindungIBMarke(); }
+
+} // namespace
+
+void KontoverbindungKorrigieren(TBaseMgr* mgr, TRecord* rec)
+{
+    if (!AltesPaket(mgr))
+        return;
+    const auto mitEingabeart = [](auto& r) {
+        if (KontoverbindungIB(r)) {
+            r.SKontoverbindung_Nr(kvCode);
+            r.SBankkontoeingabeart_Nr(beIBAN);
+        } else {
+            r.SBankkontoeingabeart_Nr(r.LKontoverbindung_Nr() == kvCode ? beBankCode : beKontonummer);
+        }
+    };
+    if (auto* f = dynamic_cast<TBaseFinanzamt*>(rec))
+        mitEingabeart(*f);
+    else if (auto* b = dynamic_cast<TBaseAdresseBank*>(rec))
+        mitEingabeart(*b);
+    else if (auto* h = dynamic_cast<TBaseHausbank*>(rec); h && KontoverbindungIB(*h))
+        h->SKontoverbindung_Nr(kvCode);
 }
 
 namespace {
@@ -583,8 +641,9 @@ bool TFibuExImHelper::ImportBeforeInsert(TBaseMgr* mgr, TRecord* rec)
     return true;
 }
 
-void TFibuExImHelper::ImportBeforeUpdate(TBaseMgr*, TRecord* rec)
+void TFibuExImHelper::ImportBeforeUpdate(TBaseMgr* mgr, TRecord* rec)
 {
+    KontoverbindungKorrigieren(mgr, rec);
     if (auto* a = dynamic_cast<TBaseAdresse*>(rec)) {
         a->SGLN(QString());
         a->SB2B_Adressierung(QString());

@@ -61,6 +61,9 @@ public:
     void SetzeSupportInfos(TBaseMgr* mgr, TFWSupportInfos* infos);
 
     void EvalLUIndex(TBaseMgr* mgr, TTable* table, TIndex*& index);
+    // Packages of builds before KontoverbindungIBBis refer to the bank-connection kind "IB",
+    // which this dictionary no longer has: such a reference is not read, it takes the marker.
+    void BeforeLU(TBaseMgr* mgr, TRecord*& rec, bool& done, bool& skip);
     void ChangeLUIndex(TBaseMgr* mgr, TTable* table, TRecord* rec, TIndex*& index);
     // False: the record must not be inserted (a combined profit-centre code went in as its parts).
     bool ImportBeforeInsert(TBaseMgr* mgr, TRecord* rec);
@@ -83,6 +86,15 @@ private:
 
 // The merchandise-system interface folder below the user's import folder, with a separator.
 QString VoziSchnittstellenOrdner();
+
+// Packages written by builds below this one may carry the bank-connection kind "IB".
+inline constexpr int KontoverbindungIBBis = 860;
+// What a reference to that kind becomes on import, until the record is corrected.
+int32_t KontoverbindungIBMarke();
+// The kind "IB" of an old package's house bank, tax office or address bank as this program keeps
+// it: a connection by code, the address banks and tax offices entered as IBAN; the entry kind of
+// the other connections follows from their kind.
+void KontoverbindungKorrigieren(TBaseMgr* mgr, TRecord* rec);
 
 // The kind of the package's extra data entry that carries its journal, named "Journal".
 inline constexpr int16_t JournalStreamArt = 1;

@@ -10,15 +10,20 @@
 
 #include "app/addresses/AdresseRollen.h"
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/exchange/engine/ExImDescr.h"
 #include "app/exchange/engine/ExImTableMgr.h"
 #include "app/exchange/forms/FDateiauswahlD.h"
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/StammdatenPakete.h"
 #include "app/services/FProtokollD.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "base/utils/Ziputils.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "tests/TestSupport.h"
 
@@ -26,6 +31,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -322,6 +329,182 @@ TEST_F(StammdatenPaket, CustomersAndVendorsExportedFromTheMenuComeIntoASecondCli
         EXPECT_EQ(gefunden[i].uid, QString::fromLatin1(p.uid));
     }
     EXPECT_EQ(lieferadressen, 2) << "each new customer is delivered to at his own address";
+}
+
+// The short text the client's dictionary gives a bank-connection kind: what a package's look-up
+// of that kind carries.
+QByteArray kontoverbindungKurz(TKontoverbindung kv)
+{
+    TTable* t = TAdresseBank::StaticClass()->GetTable();
+    TTable* enumTabelle = nullptr;
+    for (TRelate* r : t->fRelations)
+        if (r->fDTable == t && r->fName.compare(QLatin1String("Kontoverbindung"), Qt::CaseInsensitive) == 0)
+            enumTabelle = r->fPTable;
+    if (!enumTabelle)
+        return {};
+    std::unique_ptr<TRecord> rec(ExImNewRecord(enumTabelle));
+    auto* e = dynamic_cast<TDDEnum*>(rec.get());
+    if (!e)
+        return {};
+    e->GetPB()->SetStatusFilter({4});
+    e->SetKeyBaseId(EIDTKontoverbindung, EIDTKontoverbindung + int32_t(kv));
+    e->GetPB()->Curr();
+    return e->GetPB()->status() == 0 ? QByteArray(e->d.Short, 3) : QByteArray();
+}
+
+// What an installation before build 860 wrote for connections by code: its dictionary called the
+// kind "IB". Each look-up of the kind by code in the package (the look-up key's length, the kind's
+// domain, its short text) is changed so; answers how many were.
+int kontoverbindungenAlsIB(const QString& paket, const QByteArray& kurzCode)
+{
+    QTemporaryDir d;
+    UnzipFile(paket, d.path(), false);
+    const QString member = QFileInfo(paket).completeBaseName() + QStringLiteral(".tmp");
+    QByteArray bytes = qktest::readAll(d.filePath(member));
+    QByteArray domaene(4, '\0');
+    qToLittleEndian<int32_t>(EIDTKontoverbindung, domaene.data());
+    const QByteArray alt = QByteArray(1, char(7)) + domaene + kurzCode;
+    const QByteArray neu = QByteArray(1, char(7)) + domaene + QByteArrayLiteral("IB ");
+    int n = 0;
+    for (qsizetype i = bytes.indexOf(alt); i >= 0; i = bytes.indexOf(alt, i + alt.size())) {
+        bytes.replace(i, alt.size(), neu);
+        ++n;
+    }
+    QFile f(d.filePath(member));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return -1;
+    f.close();
+    ExImPacke(paket, d.path(), {d.filePath(member)});
+    return n;
+}
+
+// The connection kind and entry kind of a record, as the test compares them.
+template <class T>
+std::pair<TKontoverbindung, TBankkontoeingabeart> arten(const T& r)
+{
+    return {r.LKontoverbindung_Nr(), r.LBankkontoeingabeart_Nr()};
+}
+
+// A package of build 859 (the kind "IB" for connections by code) from the merchandise system comes
+// in through "Extras > Import > Stammdaten > von Veltara-Vozi...": its house bank, tax office and
+// address bank of that kind become connections by code, the address bank and the tax office entered
+// as IBAN; a connection of another kind keeps its kind and is entered by account number, as such
+// packages meant.
+TEST_F(StammdatenPaket, APackageOfAnOldBuildWithTheConnectionKindIBComesInAsConnectionsByCodeEnteredAsIBAN)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString paket = tmp.file(QStringLiteral("vozi/WWFB0013.zdk"));
+    int geaendert = -1;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const int32_t bank = bankAnlegen();
+                  for (const TPartner& p : kPartner)
+                      ASSERT_NO_FATAL_FAILURE(partnerSchreiben(p, bank));
+                  gebucht([&] {
+                      // The first customer's account is kept by code.
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(QString::fromLatin1(kPartner[0].ktonr));
+                      k.GetPB()->Curr();
+                      ASSERT_EQ(k.GetPB()->status(), 0);
+                      TAdresseBank b;
+                      b.GetPB()->SetStatusFilter({4});
+                      b.SetKeyCode(k.fAdresse_ID, 1);
+                      b.GetPB()->Get(5);
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                      b.SKontoverbindung_Nr(kvCode);
+                      b.SBankkontoeingabeart_Nr(beBankCode);
+                      b.GetPB()->Update();
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                      TNation at;
+                      at.GetPB()->SetStatusFilter({4});
+                      at.SetKeyAlle_Nationen(QStringLiteral("A"));
+                      at.GetPB()->Curr();
+                      einfuegen<THausbank>([&](THausbank& h) {
+                          h.fCode = 71;
+                          h.fNation_ID = at.fID;
+                          h.SMatchcode(QStringLiteral("ALT"));
+                          h.SBankkonto(QStringLiteral("40012345678"));
+                          h.fBank_ID = bank;
+                          h.SKontoverbindung_Nr(kvCode);
+                      });
+                      einfuegen<TBaseFinanzamt>([&](TBaseFinanzamt& fa) {
+                          fa.SNation_Code(QStringLiteral("A"));
+                          fa.fNation_ID = at.fID;
+                          fa.SFA_Nummer(QStringLiteral("97"));
+                          fa.SBezeichnung(QStringLiteral("Finanzamt Altpaket"));
+                          fa.fBank_ID = bank;
+                          fa.SKontoverbindung_Nr(kvCode);
+                          fa.SBankkontoeingabeart_Nr(beBankCode);
+                      });
+                  });
+                  const QByteArray kurz = kontoverbindungKurz(kvCode);
+                  ASSERT_EQ(kurz.size(), 3);
+                  // The merchandise system of an old installation writes the build it runs.
+                  const int build = ExImProgrammBuild();
+                  SetExImProgrammBuild(859);
+                  const auto zurueck = qScopeGuard([build] { SetExImProgrammBuild(build); });
+                  QDir().mkpath(QFileInfo(paket).absolutePath());
+                  StammdatenPakete::Exportiere(StammdatenPakete::TExport::KundenLieferanten, paket, QStringLiteral("WWFB"));
+                  geaendert = kontoverbindungenAlsIB(paket, kurz);
+              }),
+              0);
+    // the customer's bank, the house bank and the tax office at least
+    EXPECT_GE(geaendert, 3);
+    zweitenMandantErwarten();
+    std::pair<TKontoverbindung, TBankkontoeingabeart> adresseBankIB {}, adresseBankSwift {}, finanzamt {};
+    int hausbank = -1;
+    QString iban;
+    int build = -1;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  {
+                      TImCompMgr lesen;
+                      lesen.fSubSignature = QStringLiteral("WWFB");
+                      lesen.Start(paket);
+                      build = lesen.fBuild;
+                      lesen.Stop();
+                  }
+                  ui.services.ExpectFileDialog(paket);
+                  ui.services.ExpectMessage(QStringLiteral("Die Stammdaten wurden fehlerfrei importiert!"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const auto bankDes = [](const TPartner& p, TAdresseBank& b) {
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(QString::fromLatin1(p.ktonr));
+                      k.GetPB()->Curr();
+                      b.GetPB()->SetStatusFilter({4});
+                      b.SetKeyCode(k.GetPB()->status() == 0 ? int32_t(k.fAdresse_ID) : -1, 1);
+                      b.GetPB()->Curr();
+                      return b.GetPB()->status() == 0;
+                  };
+                  TAdresseBank b0, b1;
+                  ASSERT_TRUE(bankDes(kPartner[0], b0));
+                  ASSERT_TRUE(bankDes(kPartner[1], b1));
+                  adresseBankIB = arten(b0);
+                  iban = b0.LBankkonto().trimmed();
+                  adresseBankSwift = arten(b1);
+                  TBaseHausbank h;
+                  h.GetPB()->SetStatusFilter({4, 9});
+                  for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+                      if (h.fCode == 71)
+                          hausbank = int(h.LKontoverbindung_Nr());
+                  TBaseFinanzamt fa;
+                  fa.GetPB()->SetStatusFilter({4});
+                  fa.SetKeyFinanzamt_Code(QStringLiteral("A"), QStringLiteral("97"));
+                  fa.GetPB()->Curr();
+                  ASSERT_EQ(fa.GetPB()->status(), 0);
+                  finanzamt = arten(fa);
+              }),
+              0);
+    EXPECT_EQ(build, 859);
+    EXPECT_EQ(adresseBankIB, std::make_pair(kvCode, beIBAN));
+    EXPECT_EQ(iban, QString::fromLatin1(kPartner[0].iban));
+    EXPECT_EQ(finanzamt, std::make_pair(kvCode, beIBAN));
+    EXPECT_EQ(hausbank, int(kvCode));
+    EXPECT_EQ(adresseBankSwift, std::make_pair(kvSwift, beKontonummer)) << "the old package's other kinds are entered by account number";
 }
 
 // A selective package of the merchandise system as its exporter writes it: the customers as
