@@ -3,6 +3,7 @@
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/printing/VeltaraLibrary.h"
+#include "app/services/HBBase.h"
 
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
@@ -33,6 +34,7 @@
 #include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -686,7 +688,15 @@ void TFibuExImHelper::onBroadcastMsg(const QString& text) { Log().AddData(TDateT
 
 bool TFibuExImHelper::ImportiereJournalStream(QIODevice& stream)
 {
+    fJournalGeleert = false;
     const int32_t laenge = ReadLongintFromStream(stream);
+    // A journal an earlier run of this package took: its lines are posted or wait in the reject
+    // files, none is read from the package again.
+    if (laenge == JournalGeleertMarke && stream.bytesAvailable() == 0) {
+        TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
+                                     QStringLiteral("Das Journal dieses Pakets wurde bereits importiert und wird nicht noch einmal gebucht."));
+        return true;
+    }
     // A length beyond the bytes the package holds is a damaged package, not a shorter journal.
     if (laenge < 0 || laenge > stream.bytesAvailable())
         throw EReadError(QStringLiteral("Der Journal-Datenstrom des Pakets ist beschädigt (Länge %1, vorhanden %2 Bytes).")
@@ -712,6 +722,16 @@ bool TFibuExImHelper::ImportiereJournalStream(QIODevice& stream)
     fLetzterJournalLauf = lauf;
     BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
     fLetzterJournalLauf = lauf;
+    if (lauf.AbgelehnteZeilen > 0) {
+        // The refused lines live on in the reject files: the package keeps no journal of its own.
+        auto* puffer = qobject_cast<QBuffer*>(&stream);
+        if (!puffer || !puffer->isWritable())
+            throw EInOutError(QStringLiteral("Der Journal-Datenstrom des Pakets kann nicht geleert werden."));
+        puffer->buffer().clear();
+        puffer->seek(0);
+        WriteLongintToStream(JournalGeleertMarke, *puffer);
+        fJournalGeleert = true;
+    }
     return true;
 }
 

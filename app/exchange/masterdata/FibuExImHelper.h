@@ -72,13 +72,17 @@ public:
     // A broadcast message of level 6 and above, with its time, into the exchange log.
     void onBroadcastMsg(const QString& text);
     // Imports the journal a package carries (its 32-bit length, then the booking lines): the lines
-    // as received go to "orig", rejected lines to "Fehlerhaft" with the exchange log. True.
+    // as received go to "orig", rejected lines to "Fehlerhaft" with the exchange log. When lines
+    // were refused the stream (a writable buffer) is emptied to the mark JournalGeleertMarke, which
+    // a later run of the package takes for a journal already imported. True.
     bool ImportiereJournalStream(QIODevice& stream);
 
     // The run of the last movement-data import's journal, and whether its package's master data
     // were refused (its journal then not imported).
     TBuchungsImportLauf fLetzterJournalLauf;
     bool fStammdatenAbgelehnt = false;
+    // The last journal stream was emptied: its package is to be stored again.
+    bool fJournalGeleert = false;
 
 private:
     TFWSupportInfos* fFWInfos = nullptr;
@@ -95,6 +99,9 @@ int32_t KontoverbindungIBMarke();
 // it: a connection by code, the address banks and tax offices entered as IBAN; the entry kind of
 // the other connections follows from their kind.
 void KontoverbindungKorrigieren(TBaseMgr* mgr, TRecord* rec);
+
+// The journal stream of a package whose journal was imported: this 32-bit value and nothing more.
+inline constexpr int32_t JournalGeleertMarke = 4;
 
 // The kind of the package's extra data entry that carries its journal, named "Journal".
 inline constexpr int16_t JournalStreamArt = 1;

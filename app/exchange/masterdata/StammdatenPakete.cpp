@@ -41,6 +41,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QGuiApplication>
 
 #include <functional>
@@ -295,10 +296,23 @@ bool ImportiereBewegungsdaten(const QString& datei, int modus, const QString& qu
         return false;
     }
     bool sauber = true;
+    helfer.fJournalGeleert = false;
     if (std::unique_ptr<QIODevice> journal = mgr.CreateStreamExtra(JournalStreamArt, QStringLiteral("Journal"))) {
         helfer.ImportiereJournalStream(*journal);
         sauber = helfer.fLetzterJournalLauf.Fehler == 0;
     }
+    // An emptied journal is in the opened package now (an unpacked one keeps it in its folder); a
+    // packed one is packed again over the file, so whatever the next run finds of it, it finds no
+    // journal to post twice.
+    if (helfer.fJournalGeleert) {
+        const std::unique_ptr<QIODevice> jetzt = mgr.CreateStreamExtra(JournalStreamArt, QStringLiteral("Journal"));
+        QByteArray marke(4, '\0');
+        qToLittleEndian<int32_t>(JournalGeleertMarke, marke.data());
+        if (!jetzt || jetzt->readAll() != marke)
+            throw EInOutError(QStringLiteral("Das Journal des Pakets %1 kann nicht als importiert vermerkt werden.").arg(QDir::toNativeSeparators(datei)));
+    }
+    if (helfer.fJournalGeleert && modus != 2)
+        mgr.Zip(datei);
     mgr.Stop();
     if (modus == 2) {
         // Only the package's own files go, and the folder once it is empty.

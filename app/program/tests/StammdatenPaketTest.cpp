@@ -34,6 +34,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -589,8 +590,11 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
     ASSERT_TRUE(QFileInfo::exists(paket));
     ASSERT_TRUE(QFileInfo::exists(kaputt));
     zweitenMandantErwarten();
-    QString ende, ende2, frage;
-    Currency kunde, erloes, kundeKaputt;
+    QString ende, ende2, frage, ende3, protokoll;
+    QByteArray reject;
+    QStringList orig;
+    qsizetype origAnzahl = -1;
+    Currency kunde, erloes, kundeKaputt, kundeNochmals, erloesNochmals;
     bool kundeDa = false;
     QString schnittstelle;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
@@ -621,6 +625,32 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
                   QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   kundeKaputt = saldo("20010");
+                  reject = qktest::readAll(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt"));
+                  orig = QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files);
+                  origAnzahl = orig.size();
+                  // The package taken once more (its ".bak" named back, as a user retrying does),
+                  // the old rejects deleted at the question: the journal the first run posted and
+                  // refused is marked in the package, nothing of it is posted or refused again.
+                  ASSERT_TRUE(QFile::rename(tmp.file(QStringLiteral("vozi/J0013-26.bak")), paket));
+                  ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert"), mrYes);
+                  ui.services.ExpectFileDialog(paket);
+                  // The run's protocol saved as a text file with its button, then closed.
+                  const QString protokollDatei = tmp.file(QStringLiteral("protokoll3.txt"));
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmProtokollD*>(f);
+                      QTest::mouseClick(d->nbSpeichern, Qt::LeftButton);
+                      d->SetModalResult(mrOk);
+                  });
+                  ui.services.ExpectFileDialog(protokollDatei);
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const QStringList log = ui.services.Log().filter(QStringLiteral("Import beendet"));
+                  ende3 = log.isEmpty() ? QString() : log.back();
+                  protokoll = QString::fromLatin1(qktest::readAll(protokollDatei));
+                  kundeNochmals = saldo("20010");
+                  erloesNochmals = saldo("4000");
               }),
               0);
     EXPECT_FALSE(kundeDa) << "the customers of the broken package stayed out";
@@ -634,14 +664,21 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
     EXPECT_FALSE(QFileInfo::exists(paket));
     EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/J0013-26.bak")))) << "the package became .bak";
     // The journal as received in "orig", beside the re-imported rejects.
-    QStringList orig = QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files);
     EXPECT_EQ(orig.filter(QStringLiteral("_REIMPORT_13_Journal.txt")).size(), 1) << orig.join(u' ').toStdString();
     orig.removeIf([](const QString& n) { return n.contains(QStringLiteral("REIMPORT")); });
     ASSERT_EQ(orig.size(), 1) << orig.join(u' ').toStdString();
     EXPECT_TRUE(orig.front().endsWith(QStringLiteral("_Journal.txt")));
     EXPECT_EQ(qktest::readAll(schnittstelle + QStringLiteral("orig/") + orig.front()), gut + schlecht);
     // After the second import the refused line stands in the current reject file again.
-    EXPECT_EQ(qktest::readAll(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt")), schlecht);
+    EXPECT_EQ(reject, schlecht);
+    // The third run of the package: its journal is not taken again.
+    EXPECT_EQ(kundeNochmals, kunde);
+    EXPECT_EQ(erloesNochmals, erloes);
+    EXPECT_TRUE(ende3.contains(QStringLiteral("Import beendet: 0 Belege gebucht."))) << ende3.toStdString();
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Das Journal dieses Pakets wurde bereits importiert"))) << protokoll.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt"))) << "the refused line was not refused twice";
+    EXPECT_EQ(QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files).size(), origAnzahl) << "the package's journal was not filed again";
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/J0013-26.bak"))));
 }
 
 } // namespace
