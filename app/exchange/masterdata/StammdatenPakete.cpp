@@ -8,6 +8,7 @@
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
+#include "app/services/MeldungenInsProtokoll.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -250,6 +251,9 @@ bool ImportiereBewegungsdaten(const QString& datei, int modus, const QString& qu
     TEventBroadcastRecv empfaenger(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
                                    [&helfer](const TBroadcastNachricht& n) { helfer.onBroadcastMsg(n.text); });
     const auto ende = qScopeGuard([] { glbBewegungsdatenImportLaeuft = false; });
+    // Nobody answers a message box in the middle of the import: what the booking or the master
+    // data would ask or tell goes to the run's protocol at level 6.
+    const TMeldungenInsProtokoll meldungen(TLogMessage::HoeheresLevel);
     helfer.Log().setBezeichnung(QStringLiteral("Bewegungsdatenimport von ") + datei);
     helfer.fLetzterJournalLauf = TBuchungsImportLauf();
     helfer.fStammdatenAbgelehnt = false;

@@ -16,6 +16,7 @@
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/StammdatenPakete.h"
 #include "app/services/FProtokollD.h"
+#include "app/validations/ValidierungDatei.h"
 #include "base/records/SSMkAccDD.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Ziputils.h"
@@ -25,6 +26,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlValidierung.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -679,6 +681,81 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
     EXPECT_FALSE(QFileInfo::exists(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt"))) << "the refused line was not refused twice";
     EXPECT_EQ(QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files).size(), origAnzahl) << "the package's journal was not filed again";
     EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/J0013-26.bak"))));
+}
+
+// A client rule shows a notice for every new voucher (a message box of the table validations).
+// Inside the package import nobody answers it: the import posts its journal unattended and the
+// notice stands in the run's protocol, saved from the protocol dialog.
+TEST_F(StammdatenPaket, AMessageBoxOfTheBookingDuringAPackageImportGoesToTheProtocolInsteadOfAskingTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString paket = tmp.file(QStringLiteral("vozi/J0013-27.zds"));
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const int32_t bank = bankAnlegen();
+                  ASSERT_NO_FATAL_FAILURE(partnerSchreiben(kPartner[0], bank));
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(20);
+                  QDir().mkpath(QFileInfo(paket).absolutePath());
+                  ASSERT_NO_FATAL_FAILURE(
+                      selektivesPaket(paket, {"20010"}, buchungszeile(1, tag, "7101", "20010", "4000", "240,00", "20", "Rechnung 7101")));
+              }),
+              0);
+    zweitenMandantErwarten();
+    QString protokoll, ende;
+    Currency kunde;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  gebucht([] {
+                      TTabellenvalidierung v;
+                      v.Init();
+                      v.SCode(QStringLiteral("NB"));
+                      v.SKurzbezeichnung(QStringLiteral("Neuer Beleg"));
+                      v.fAktiv = true;
+                      v.SDatenbankname(QStringLiteral("Mandant"));
+                      v.STabellenname(QStringLiteral("Journal_Header"));
+                      v.SAusdruck(QStringLiteral("System.BeimEinfuegen"));
+                      v.GetPB()->Insert();
+                      ASSERT_EQ(v.GetPB()->status(), 0);
+                      TValidierungAktion a;
+                      a.Init();
+                      a.fTabellenvalid_ID = v.fID;
+                      a.fCode = 1;
+                      a.SAktionsart_Nr(aaAnzeige);
+                      a.SInhalt(QStringLiteral("'Bitte den neuen Beleg prüfen'"));
+                      a.GetPB()->Insert();
+                      ASSERT_EQ(a.GetPB()->status(), 0);
+                  });
+                  // What the rule windows do once a rule is stored.
+                  ValidierungDatei::RegelnNeuLaden();
+                  const QString protokollDatei = tmp.file(QStringLiteral("protokoll-nb.txt"));
+                  ui.services.ExpectFileDialog(paket);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) {
+                      auto* d = static_cast<TfmProtokollD*>(f);
+                      QTest::mouseClick(d->nbSpeichern, Qt::LeftButton);
+                      d->SetModalResult(mrOk);
+                  });
+                  ui.services.ExpectFileDialog(protokollDatei);
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const QStringList log = ui.services.Log().filter(QStringLiteral("Import beendet"));
+                  ende = log.isEmpty() ? QString() : log.back();
+                  protokoll = QString::fromLatin1(qktest::readAll(protokollDatei));
+                  kunde = saldo("20010");
+                  // Outside the import the rule's notice asks the user again.
+                  ui.services.ExpectMessage(QStringLiteral("Bitte den neuen Beleg prüfen"), mrOk);
+                  gebucht([] {
+                      TBaseJournalHeader h;
+                      h.Init();
+                      h.GetPB()->Insert();
+                  });
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+    EXPECT_TRUE(ende.contains(QStringLiteral("Import beendet: 1 Belege gebucht."))) << ende.toStdString();
+    EXPECT_EQ(kunde, betrag("240,00"));
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Bitte den neuen Beleg pr"))) << protokoll.toStdString();
 }
 
 } // namespace
