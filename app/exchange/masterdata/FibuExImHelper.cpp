@@ -7,6 +7,7 @@
 
 #include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
@@ -257,18 +258,17 @@ void TFWSupportInfos::AdresseLURead(TBaseMgr*, TRecord* rec, QIODevice& stream)
     }
 }
 
-TBank* TFWSupportInfos::FindVoziBank(const TKeyBuffer& keyBuffer) const
-{
-    for (const auto& b : FVoziBanken) {
-        TKeyBuffer eigen;
-        b->ExtractToKeyBuffer(5, eigen);
-        if (eigen.len == keyBuffer.len && std::memcmp(eigen.key, keyBuffer.key, size_t(eigen.len)) == 0)
-            return b.get();
-    }
-    return nullptr;
-}
+TBank* TFWSupportInfos::FindVoziBank(const TKeyBuffer& keyBuffer) const { return fNachCode.value(KeyBufferBytes(keyBuffer)); }
 
-void TFWSupportInfos::AddVOZIBank(const TBank& bank) { FVoziBanken.push_back(BankKopie(bank)); }
+void TFWSupportInfos::AddVOZIBank(const TBank& bank)
+{
+    FVoziBanken.push_back(BankKopie(bank));
+    TKeyBuffer code;
+    FVoziBanken.back()->ExtractToKeyBuffer(5, code);
+    const QByteArray schluessel = KeyBufferBytes(code);
+    if (!fNachCode.contains(schluessel))
+        fNachCode.insert(schluessel, FVoziBanken.back().get());
+}
 
 void TFWSupportInfos::BankLURead(TBaseMgr*, TRecord* rec, QIODevice&)
 {

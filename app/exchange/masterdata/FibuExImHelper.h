@@ -10,6 +10,7 @@
 #include "app/exchange/engine/SharedExImHelper.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QIODevice>
 
 #include <cstdint>
@@ -46,6 +47,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<TBank>> FVoziBanken;
+    // The first of FVoziBanken by the bytes of its key "Code": a package brings thousands.
+    QHash<QByteArray, TBank*> fNachCode;
 };
 
 // The address kinds of a record: an address by its roles, its contacts, banks, VAT ids and delivery
