@@ -12,6 +12,7 @@
 // N defaults to 20,000 and B to 1,000; QK_BENCH_FIBUPAKET="5000" and QK_BENCH_BANKEN="500" run
 // other sizes.
 
+#include "bench/BenchAnmeldung.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/DataModelDatabases.h"
@@ -351,12 +352,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
     // The addresses are written by the logged-in user, as in the program.
-    auto global = std::make_unique<qktest::GlobalDatabases>(true);
-    auto benutzer = std::make_unique<TSBenutzer>();
-    benutzer->GetPB()->SetStatusFilter({4});
-    benutzer->SetKeyID(qktest::GlobalDatabases::Buchhalter());
-    benutzer->GetPB()->Curr();
-    FibuInfo->SSBenutzer(benutzer.get());
+    auto anmeldung = std::make_unique<TBenchAnmeldung>();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_FIBUPAKET", {20000});
     const std::vector<int> banken = BenchGroessen("QK_BENCH_BANKEN", {1000});
     for (int n : groessen) {
@@ -383,8 +379,6 @@ int main(int argc, char** argv)
                             "BM_BankenImport/" + std::to_string(b) + "/iterations:2/real_time",
                             ("master-data import of ten times the banks, B=" + std::to_string(b)).c_str());
     benchmark::Shutdown();
-    FibuInfo->SSBenutzer(nullptr);
-    benutzer.reset();
-    global.reset();
+    anmeldung.reset();
     return 0;
 }

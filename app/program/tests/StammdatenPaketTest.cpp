@@ -551,13 +551,19 @@ void selektivesPaket(const QString& datei, const std::vector<const char*>& kunde
     m.Clear();
 }
 
-// "aus Veltara-Vozi (AR/ER)...": the package chosen, its run's protocol closed; the message at
-// its end.
-QString voziImportieren(TfmMainFibu& main, TScriptedUiServices& ui, const QString& datei)
+// "aus Veltara-Vozi (AR/ER)...": the package chosen, its run's protocol closed (saved as the text
+// file protokollDatei with its button first, when one is named); the message at its end.
+QString voziImportieren(TfmMainFibu& main, TScriptedUiServices& ui, const QString& datei, const QString& protokollDatei = QString())
 {
-    QString meldung;
     ui.ExpectFileDialog(datei);
-    ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+    ui.ExpectModal(QStringLiteral("fmProtokollD"), [speichern = !protokollDatei.isEmpty()](TFormBase* f) {
+        auto* d = static_cast<TfmProtokollD*>(f);
+        if (speichern)
+            QTest::mouseClick(d->nbSpeichern, Qt::LeftButton);
+        d->SetModalResult(mrOk);
+    });
+    if (!protokollDatei.isEmpty())
+        ui.ExpectFileDialog(protokollDatei);
     ui.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
     main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
     QApplication::processEvents();
@@ -635,21 +641,8 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
                   // refused is marked in the package, nothing of it is posted or refused again.
                   ASSERT_TRUE(QFile::rename(tmp.file(QStringLiteral("vozi/J0013-26.bak")), paket));
                   ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert"), mrYes);
-                  ui.services.ExpectFileDialog(paket);
-                  // The run's protocol saved as a text file with its button, then closed.
                   const QString protokollDatei = tmp.file(QStringLiteral("protokoll3.txt"));
-                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) {
-                      auto* d = static_cast<TfmProtokollD*>(f);
-                      QTest::mouseClick(d->nbSpeichern, Qt::LeftButton);
-                      d->SetModalResult(mrOk);
-                  });
-                  ui.services.ExpectFileDialog(protokollDatei);
-                  ui.services.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
-                  main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
-                  QApplication::processEvents();
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-                  const QStringList log = ui.services.Log().filter(QStringLiteral("Import beendet"));
-                  ende3 = log.isEmpty() ? QString() : log.back();
+                  ende3 = voziImportieren(main, ui.services, paket, protokollDatei);
                   protokoll = QString::fromLatin1(qktest::readAll(protokollDatei));
                   kundeNochmals = saldo("20010");
                   erloesNochmals = saldo("4000");
@@ -728,19 +721,7 @@ TEST_F(StammdatenPaket, AMessageBoxOfTheBookingDuringAPackageImportGoesToTheProt
                   // What the rule windows do once a rule is stored.
                   ValidierungDatei::RegelnNeuLaden();
                   const QString protokollDatei = tmp.file(QStringLiteral("protokoll-nb.txt"));
-                  ui.services.ExpectFileDialog(paket);
-                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) {
-                      auto* d = static_cast<TfmProtokollD*>(f);
-                      QTest::mouseClick(d->nbSpeichern, Qt::LeftButton);
-                      d->SetModalResult(mrOk);
-                  });
-                  ui.services.ExpectFileDialog(protokollDatei);
-                  ui.services.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
-                  main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
-                  QApplication::processEvents();
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-                  const QStringList log = ui.services.Log().filter(QStringLiteral("Import beendet"));
-                  ende = log.isEmpty() ? QString() : log.back();
+                  ende = voziImportieren(main, ui.services, paket, protokollDatei);
                   protokoll = QString::fromLatin1(qktest::readAll(protokollDatei));
                   kunde = saldo("20010");
                   // Outside the import the rule's notice asks the user again.
