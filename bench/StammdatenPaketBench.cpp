@@ -181,34 +181,29 @@ void spAdressen(int n, bool banken)
                 a.fIst_Kunde = kunde;
                 a.fIst_Lieferant = !kunde;
                 a.GetPB()->Insert();
+                // The customer or vendor of the address with the references the accounting needs.
+                const auto rolle = [&](auto& r, int32_t ktonr, const TBaseZahlungsbedingung& zb, const TBaseBereich& be, const TBaseMahnart& ma) {
+                    r.fAdresse_ID = a.fID;
+                    r.SKtonr(QString::number(ktonr));
+                    r.SAdresse_Matchcode(QStringLiteral("A%1").arg(i));
+                    r.fWaehrung_1_ID = eur.fID;
+                    r.fMwst_Nation_ID = at.fID;
+                    r.fZahlungsbed_ID = zb.fID;
+                    r.fBereich_ID = be.fID;
+                    r.fMahnart_ID = ma.fID;
+                    spVerweise(r, {{TBaseWaehrung::StaticClass()->GetTable(), eur.fID}, {TBaseNation::StaticClass()->GetTable(), at.fID},
+                                   {TBasePreisliste::StaticClass()->GetTable(), preise.fID}});
+                    r.GetPB()->Insert();
+                };
                 if (kunde) {
                     TBaseKunde k;
                     k.Init();
-                    k.fAdresse_ID = a.fID;
-                    k.SKtonr(QString::number(200000 + i));
-                    k.SAdresse_Matchcode(QStringLiteral("A%1").arg(i));
-                    k.fWaehrung_1_ID = eur.fID;
-                    k.fMwst_Nation_ID = at.fID;
-                    k.fZahlungsbed_ID = zbKunde.fID;
-                    k.fBereich_ID = beKunde.fID;
-                    k.fMahnart_ID = maKunde.fID;
-                    spVerweise(k, {{TBaseWaehrung::StaticClass()->GetTable(), eur.fID}, {TBaseNation::StaticClass()->GetTable(), at.fID},
-                                   {TBasePreisliste::StaticClass()->GetTable(), preise.fID}});
-                    k.GetPB()->Insert();
+                    rolle(k, 200000 + i, zbKunde, beKunde, maKunde);
                 } else {
                     TBaseLieferant l;
                     l.Init();
-                    l.fAdresse_ID = a.fID;
-                    l.SKtonr(QString::number(300000 + i));
-                    l.SAdresse_Matchcode(QStringLiteral("A%1").arg(i));
-                    l.fWaehrung_1_ID = eur.fID;
-                    l.fMwst_Nation_ID = at.fID;
-                    l.fZahlungsbed_ID = zbLieferant.fID;
-                    l.fBereich_ID = beLieferant.fID;
-                    l.fMahnart_ID = maLieferant.fID;
                     l.fPreisliste = 1;
-                    spVerweise(l, {{TBaseWaehrung::StaticClass()->GetTable(), eur.fID}, {TBaseNation::StaticClass()->GetTable(), at.fID}});
-                    l.GetPB()->Insert();
+                    rolle(l, 300000 + i, zbLieferant, beLieferant, maLieferant);
                 }
                 if (!banken)
                     continue;
