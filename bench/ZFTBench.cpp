@@ -8,6 +8,7 @@
 // QK_BENCH_ZFT="1000,10000" is the default; other sizes run the same way (the ratio compares the
 // largest with the smallest).
 
+#include "bench/BenchAnmeldung.h"
 #include "bench/BenchGroessen.h"
 #include "bench/BenchMandant.h"
 #include "tests/DataModelDatabases.h"
@@ -204,13 +205,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
     // The documents are written by the logged-in user, as in the program.
-    auto global = std::make_unique<qktest::GlobalDatabases>(true);
-    // Freed before the databases it was read from.
-    auto benutzer = std::make_unique<TSBenutzer>();
-    benutzer->GetPB()->SetStatusFilter({4});
-    benutzer->SetKeyID(qktest::GlobalDatabases::Buchhalter());
-    benutzer->GetPB()->Curr();
-    FibuInfo->SSBenutzer(benutzer.get());
+    auto anmeldung = std::make_unique<TBenchAnmeldung>();
     // The record kinds of transfer files and the date format, as the program's start sets them.
     RegistriereZFTImpExporter();
     TFormatSettings formate = FormatSettings();
@@ -240,8 +235,6 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Shutdown();
-    FibuInfo->SSBenutzer(nullptr);
-    benutzer.reset();
-    global.reset();
+    anmeldung.reset();
     return 0;
 }

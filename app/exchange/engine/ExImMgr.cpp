@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -575,12 +576,14 @@ void ExImPacke(const QString& target, const QString& rootDir, const QStringList&
 
 void ExImErsetze(const QString& target, const QString& packed)
 {
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    // One rename over the old package: a reader sees the old one or the new one, never none.
+    std::error_code fehler;
+    std::filesystem::rename(QFile::encodeName(packed).toStdString(), QFile::encodeName(target).toStdString(), fehler);
+    if (fehler) {
         QFile::remove(packed);
-        throw EInOutError(QStringLiteral("%1 kann nicht ersetzt werden").arg(QDir::toNativeSeparators(target)));
+        throw EInOutError(QStringLiteral("%1 kann nicht ersetzt werden: %2")
+                              .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(fehler.message().c_str())));
     }
-    if (!QFile::rename(packed, target))
-        throw EInOutError(QStringLiteral("%1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(target)));
 }
 
 // ---------------------------------------------------------------- import
@@ -829,7 +832,7 @@ void TImCompMgr::ImportFromFile(const QString& aFilename)
 
 bool TImCompMgr::ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB)
 {
-    if (fOnBeforeLU || fOnAfterLU)
+    if (fOnAfterLU || (fOnBeforeLU && !fLUNachSchluessel))
         return TBaseMgr::ReadPeer(rec, keyNo, luKB, pkKB);
     const QByteArray schluessel =
         QByteArray::number(quintptr(rec->GetTable()), 16) + ':' + QByteArray::number(keyNo) + ':' + KeyBufferBytes(luKB);

@@ -201,6 +201,9 @@ public:
     TImportEventF fOnBeforeInsert;
     TImportEvent fOnAfterInsert, fOnBeforeUpdate, fOnAfterUpdate, fonAfterReadFields;
     TImportLUEvent fOnBeforeLU, fOnAfterLU;
+    // fOnBeforeLU answers by the manager and the look-up key alone: a record found once in a run
+    // may be taken again without asking it.
+    bool fLUNachSchluessel = false;
     TExportEvalLUIndexEvent fOnEvalLUIndex;
     TExportRemoveEvent fOnFieldRemove;
     TImportEventF fOnBeforeUpdateLUTable;

@@ -224,16 +224,18 @@ void TExTableMgr::WriteEntry(TRecord* rec, bool root, QIODevice* extra)
 
 namespace {
 
-// The bytes of an entry, stored back into it when released.
+// The bytes of an entry, stored back into it when released (nurGeaendert: only when they changed).
 class TEintragStrom : public QBuffer {
 public:
-    TEintragStrom(int32_t id, const QByteArray& bytes) : fId(id)
+    TEintragStrom(int32_t id, const QByteArray& bytes, bool nurGeaendert = false) : fId(id), fNurGeaendert(nurGeaendert), fVorher(bytes)
     {
         setData(bytes);
         open(QIODevice::ReadWrite);
     }
     ~TEintragStrom() override
     {
+        if (fNurGeaendert && data() == fVorher)
+            return;
         try {
             TExpImpKopf k;
             k.GetPB()->InclStatusFilter({4});
@@ -246,6 +248,8 @@ public:
     }
 private:
     int32_t fId;
+    bool fNurGeaendert;
+    QByteArray fVorher;
 };
 
 } // namespace
@@ -540,10 +544,7 @@ std::unique_ptr<QIODevice> TImTableMgr::CreateStreamExtra(int16_t eid, const QSt
     Suche(k, DExpImpBase::eaDaten, int16_t(-eid), sid);
     if (k.GetPB()->status() != 0)
         return nullptr;
-    auto b = std::make_unique<QBuffer>();
-    b->setData(LiesStrom(k));
-    b->open(QIODevice::ReadOnly);
-    return b;
+    return std::make_unique<TEintragStrom>(k.fID, LiesStrom(k), true);
 }
 
 TRecord* TImTableMgr::CreateNextRec(bool& ok, QIODevice* extra, const TRecordClassInfo* lookForClass)

@@ -80,7 +80,9 @@ public:
     // the package without being written; the records it refers to are imported. extra receives
     // the bytes the root was exported with. None, with ok false, at the end of the roots.
     TRecord* CreateNextRec(bool& ok, QIODevice* extra, const TRecordClassInfo* lookForClass);
-    // The free bytes of the caller's entry eid/sid; none when the package has no such entry.
+    // The free bytes of the caller's entry eid/sid; none when the package has no such entry. What
+    // the caller changes in them is stored into the opened package when the stream is released
+    // (a packed package keeps it once packed again with Zip).
     std::unique_ptr<QIODevice> CreateStreamExtra(int16_t eid, const QString& sid);
     bool ReadPeer(TRecord* rec, int keyNo, TKeyBuffer& luKB, const TKeyBuffer& pkKB) override;
     void DoSecondPass();

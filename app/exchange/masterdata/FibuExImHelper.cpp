@@ -3,8 +3,11 @@
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/printing/VeltaraLibrary.h"
+#include "app/services/HBBase.h"
 
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccKeys.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
@@ -32,6 +35,7 @@
 #include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -254,18 +258,17 @@ void TFWSupportInfos::AdresseLURead(TBaseMgr*, TRecord* rec, QIODevice& stream)
     }
 }
 
-TBank* TFWSupportInfos::FindVoziBank(const TKeyBuffer& keyBuffer) const
-{
-    for (const auto& b : FVoziBanken) {
-        TKeyBuffer eigen;
-        b->ExtractToKeyBuffer(5, eigen);
-        if (eigen.len == keyBuffer.len && std::memcmp(eigen.key, keyBuffer.key, size_t(eigen.len)) == 0)
-            return b.get();
-    }
-    return nullptr;
-}
+TBank* TFWSupportInfos::FindVoziBank(const TKeyBuffer& keyBuffer) const { return fNachCode.value(KeyBufferBytes(keyBuffer)); }
 
-void TFWSupportInfos::AddVOZIBank(const TBank& bank) { FVoziBanken.push_back(BankKopie(bank)); }
+void TFWSupportInfos::AddVOZIBank(const TBank& bank)
+{
+    FVoziBanken.push_back(BankKopie(bank));
+    TKeyBuffer code;
+    FVoziBanken.back()->ExtractToKeyBuffer(5, code);
+    const QByteArray schluessel = KeyBufferBytes(code);
+    if (!fNachCode.contains(schluessel))
+        fNachCode.insert(schluessel, FVoziBanken.back().get());
+}
 
 void TFWSupportInfos::BankLURead(TBaseMgr*, TRecord* rec, QIODevice&)
 {
@@ -408,8 +411,10 @@ void TFibuExImHelper::ApplyTo(TBaseMgr* mgr)
     mgr->fOnAfterInsert = [this](TBaseMgr* m, TRecord* r) { ImportAfterInsert(m, r); };
     mgr->fOnBeforeUpdate = [this](TBaseMgr* m, TRecord* r) { ImportBeforeUpdate(m, r); };
     mgr->fChangeLUTableIndex = [this](TBaseMgr* m, TTable* t, TRecord* r, TIndex*& i) { ChangeLUIndex(m, t, r, i); };
+    mgr->fOnBeforeLU = [this](TBaseMgr* m, TRecord*& r, bool& done, bool& skip) { BeforeLU(m, r, done, skip); };
+    // It answers by the package's build and the key alone: a record found once may be taken again.
+    mgr->fLUNachSchluessel = true;
     // The remaining events have nothing to do on the accounting's side.
-    mgr->fOnBeforeLU = nullptr;
     mgr->fOnAfterLU = nullptr;
     mgr->fOnFieldRemove = nullptr;
     mgr->fOnBeforeUpdateLUTable = nullptr;
@@ -438,6 +443,61 @@ void TFibuExImHelper::EvalLUIndex(TBaseMgr* mgr, TTable* table, TIndex*& index)
         return;
     if (IstTabelle(table, TKunde::StaticClass()) || IstTabelle(table, TLieferant::StaticClass()))
         schluessel(0);
+}
+
+int32_t KontoverbindungIBMarke() { return EIDTKontoverbindung + 99; }
+
+namespace {
+
+// A package of a known build below the one that dropped the kind "IB" (-1: no build recorded).
+bool AltesPaket(const TBaseMgr* mgr) { return mgr && mgr->fBuild >= 0 && mgr->fBuild < KontoverbindungIBBis; }
+
+} // namespace
+
+void TFibuExImHelper::BeforeLU(TBaseMgr* mgr, TRecord*& rec, bool& done, bool& skip)
+{
+    if (!AltesPaket(mgr))
+        return;
+    auto* e = dynamic_cast<TDDEnum*>(rec);
+    TTable* t = e ? e->GetTable() : nullptr;
+    TIndex* index = t ? t->GetIndexByNo(e->GetPB()->keyNo()) : nullptr;
+    if (!index)
+        return;
+    // The key read from the package, in the fields it is made of; the read goes by the key.
+    TransferKeyBufferToRec(e, e->GetPB()->keyBuffer(), index);
+    if (e->d.Base != EIDTKontoverbindung || std::memcmp(e->d.Short, "IB", 2) != 0 || (e->d.Short[2] != ' ' && e->d.Short[2] != '\0'))
+        return;
+    e->d.Id = KontoverbindungIBMarke();
+    e->GetPB()->fStatus = 0;
+    done = true;
+    skip = true;
+}
+
+namespace {
+
+template <class T>
+bool KontoverbindungIB(const T& r) { return r.fKontoverbindung_ID == KontoverbindungIBMarke(); }
+
+} // namespace
+
+void KontoverbindungKorrigieren(TBaseMgr* mgr, TRecord* rec)
+{
+    if (!AltesPaket(mgr))
+        return;
+    const auto mitEingabeart = [](auto& r) {
+        if (KontoverbindungIB(r)) {
+            r.SKontoverbindung_Nr(kvCode);
+            r.SBankkontoeingabeart_Nr(beIBAN);
+        } else {
+            r.SBankkontoeingabeart_Nr(r.LKontoverbindung_Nr() == kvCode ? beBankCode : beKontonummer);
+        }
+    };
+    if (auto* f = dynamic_cast<TBaseFinanzamt*>(rec))
+        mitEingabeart(*f);
+    else if (auto* b = dynamic_cast<TBaseAdresseBank*>(rec))
+        mitEingabeart(*b);
+    else if (auto* h = dynamic_cast<TBaseHausbank*>(rec); h && KontoverbindungIB(*h))
+        h->SKontoverbindung_Nr(kvCode);
 }
 
 namespace {
@@ -583,8 +643,9 @@ bool TFibuExImHelper::ImportBeforeInsert(TBaseMgr* mgr, TRecord* rec)
     return true;
 }
 
-void TFibuExImHelper::ImportBeforeUpdate(TBaseMgr*, TRecord* rec)
+void TFibuExImHelper::ImportBeforeUpdate(TBaseMgr* mgr, TRecord* rec)
 {
+    KontoverbindungKorrigieren(mgr, rec);
     if (auto* a = dynamic_cast<TBaseAdresse*>(rec)) {
         a->SGLN(QString());
         a->SB2B_Adressierung(QString());
@@ -627,7 +688,15 @@ void TFibuExImHelper::onBroadcastMsg(const QString& text) { Log().AddData(TDateT
 
 bool TFibuExImHelper::ImportiereJournalStream(QIODevice& stream)
 {
+    fJournalGeleert = false;
     const int32_t laenge = ReadLongintFromStream(stream);
+    // A journal an earlier run of this package took: its lines are posted or wait in the reject
+    // files, none is read from the package again.
+    if (laenge == JournalGeleertMarke && stream.bytesAvailable() == 0) {
+        TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
+                                     QStringLiteral("Das Journal dieses Pakets wurde bereits importiert und wird nicht noch einmal gebucht."));
+        return true;
+    }
     // A length beyond the bytes the package holds is a damaged package, not a shorter journal.
     if (laenge < 0 || laenge > stream.bytesAvailable())
         throw EReadError(QStringLiteral("Der Journal-Datenstrom des Pakets ist beschädigt (Länge %1, vorhanden %2 Bytes).")
@@ -653,6 +722,16 @@ bool TFibuExImHelper::ImportiereJournalStream(QIODevice& stream)
     fLetzterJournalLauf = lauf;
     BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
     fLetzterJournalLauf = lauf;
+    if (lauf.AbgelehnteZeilen > 0) {
+        // The refused lines live on in the reject files: the package keeps no journal of its own.
+        auto* puffer = qobject_cast<QBuffer*>(&stream);
+        if (!puffer || !puffer->isWritable())
+            throw EInOutError(QStringLiteral("Der Journal-Datenstrom des Pakets kann nicht geleert werden."));
+        puffer->buffer().clear();
+        puffer->seek(0);
+        WriteLongintToStream(JournalGeleertMarke, *puffer);
+        fJournalGeleert = true;
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "app/exchange/engine/SharedExImHelper.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QIODevice>
 
 #include <cstdint>
@@ -46,6 +47,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<TBank>> FVoziBanken;
+    // The first of FVoziBanken by the bytes of its key "Code": a package brings thousands.
+    QHash<QByteArray, TBank*> fNachCode;
 };
 
 // The address kinds of a record: an address by its roles, its contacts, banks, VAT ids and delivery
@@ -61,6 +64,9 @@ public:
     void SetzeSupportInfos(TBaseMgr* mgr, TFWSupportInfos* infos);
 
     void EvalLUIndex(TBaseMgr* mgr, TTable* table, TIndex*& index);
+    // Packages of builds before KontoverbindungIBBis refer to the bank-connection kind "IB",
+    // which this dictionary no longer has: such a reference is not read, it takes the marker.
+    void BeforeLU(TBaseMgr* mgr, TRecord*& rec, bool& done, bool& skip);
     void ChangeLUIndex(TBaseMgr* mgr, TTable* table, TRecord* rec, TIndex*& index);
     // False: the record must not be inserted (a combined profit-centre code went in as its parts).
     bool ImportBeforeInsert(TBaseMgr* mgr, TRecord* rec);
@@ -69,13 +75,17 @@ public:
     // A broadcast message of level 6 and above, with its time, into the exchange log.
     void onBroadcastMsg(const QString& text);
     // Imports the journal a package carries (its 32-bit length, then the booking lines): the lines
-    // as received go to "orig", rejected lines to "Fehlerhaft" with the exchange log. True.
+    // as received go to "orig", rejected lines to "Fehlerhaft" with the exchange log. When lines
+    // were refused the stream (a writable buffer) is emptied to the mark JournalGeleertMarke, which
+    // a later run of the package takes for a journal already imported. True.
     bool ImportiereJournalStream(QIODevice& stream);
 
     // The run of the last movement-data import's journal, and whether its package's master data
     // were refused (its journal then not imported).
     TBuchungsImportLauf fLetzterJournalLauf;
     bool fStammdatenAbgelehnt = false;
+    // The last journal stream was emptied: its package is to be stored again.
+    bool fJournalGeleert = false;
 
 private:
     TFWSupportInfos* fFWInfos = nullptr;
@@ -83,6 +93,18 @@ private:
 
 // The merchandise-system interface folder below the user's import folder, with a separator.
 QString VoziSchnittstellenOrdner();
+
+// Packages written by builds below this one may carry the bank-connection kind "IB".
+inline constexpr int KontoverbindungIBBis = 860;
+// What a reference to that kind becomes on import, until the record is corrected.
+int32_t KontoverbindungIBMarke();
+// The kind "IB" of an old package's house bank, tax office or address bank as this program keeps
+// it: a connection by code, the address banks and tax offices entered as IBAN; the entry kind of
+// the other connections follows from their kind.
+void KontoverbindungKorrigieren(TBaseMgr* mgr, TRecord* rec);
+
+// The journal stream of a package whose journal was imported: this 32-bit value and nothing more.
+inline constexpr int32_t JournalGeleertMarke = 4;
 
 // The kind of the package's extra data entry that carries its journal, named "Journal".
 inline constexpr int16_t JournalStreamArt = 1;

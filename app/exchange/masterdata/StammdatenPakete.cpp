@@ -8,6 +8,7 @@
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
+#include "app/services/MeldungenInsProtokoll.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccEngine.h"
@@ -41,6 +42,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QGuiApplication>
 
 #include <functional>
@@ -249,6 +251,9 @@ bool ImportiereBewegungsdaten(const QString& datei, int modus, const QString& qu
     TEventBroadcastRecv empfaenger(TLogMessage::Klasse, TLogMessage::HoeheresLevel,
                                    [&helfer](const TBroadcastNachricht& n) { helfer.onBroadcastMsg(n.text); });
     const auto ende = qScopeGuard([] { glbBewegungsdatenImportLaeuft = false; });
+    // Nobody answers a message box in the middle of the import: what the booking or the master
+    // data would ask or tell goes to the run's protocol at level 6.
+    const TMeldungenInsProtokoll meldungen(TLogMessage::HoeheresLevel);
     helfer.Log().setBezeichnung(QStringLiteral("Bewegungsdatenimport von ") + datei);
     helfer.fLetzterJournalLauf = TBuchungsImportLauf();
     helfer.fStammdatenAbgelehnt = false;
@@ -295,10 +300,23 @@ bool ImportiereBewegungsdaten(const QString& datei, int modus, const QString& qu
         return false;
     }
     bool sauber = true;
+    helfer.fJournalGeleert = false;
     if (std::unique_ptr<QIODevice> journal = mgr.CreateStreamExtra(JournalStreamArt, QStringLiteral("Journal"))) {
         helfer.ImportiereJournalStream(*journal);
         sauber = helfer.fLetzterJournalLauf.Fehler == 0;
     }
+    // An emptied journal is in the opened package now (an unpacked one keeps it in its folder); a
+    // packed one is packed again over the file, so whatever the next run finds of it, it finds no
+    // journal to post twice.
+    if (helfer.fJournalGeleert) {
+        const std::unique_ptr<QIODevice> jetzt = mgr.CreateStreamExtra(JournalStreamArt, QStringLiteral("Journal"));
+        QByteArray marke(4, '\0');
+        qToLittleEndian<int32_t>(JournalGeleertMarke, marke.data());
+        if (!jetzt || jetzt->readAll() != marke)
+            throw EInOutError(QStringLiteral("Das Journal des Pakets %1 kann nicht als importiert vermerkt werden.").arg(QDir::toNativeSeparators(datei)));
+    }
+    if (helfer.fJournalGeleert && modus != 2)
+        mgr.Zip(datei);
     mgr.Stop();
     if (modus == 2) {
         // Only the package's own files go, and the folder once it is empty.

@@ -10,23 +10,33 @@
 
 #include "app/addresses/AdresseRollen.h"
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/exchange/engine/ExImDescr.h"
 #include "app/exchange/engine/ExImTableMgr.h"
 #include "app/exchange/forms/FDateiauswahlD.h"
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/StammdatenPakete.h"
 #include "app/services/FProtokollD.h"
+#include "app/validations/ValidierungDatei.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/utils/PelkitIOUtils.h"
+#include "base/utils/Ziputils.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlValidierung.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +334,182 @@ TEST_F(StammdatenPaket, CustomersAndVendorsExportedFromTheMenuComeIntoASecondCli
     EXPECT_EQ(lieferadressen, 2) << "each new customer is delivered to at his own address";
 }
 
+// The short text the client's dictionary gives a bank-connection kind: what a package's look-up
+// of that kind carries.
+QByteArray kontoverbindungKurz(TKontoverbindung kv)
+{
+    TTable* t = TAdresseBank::StaticClass()->GetTable();
+    TTable* enumTabelle = nullptr;
+    for (TRelate* r : t->fRelations)
+        if (r->fDTable == t && r->fName.compare(QLatin1String("Kontoverbindung"), Qt::CaseInsensitive) == 0)
+            enumTabelle = r->fPTable;
+    if (!enumTabelle)
+        return {};
+    std::unique_ptr<TRecord> rec(ExImNewRecord(enumTabelle));
+    auto* e = dynamic_cast<TDDEnum*>(rec.get());
+    if (!e)
+        return {};
+    e->GetPB()->SetStatusFilter({4});
+    e->SetKeyBaseId(EIDTKontoverbindung, EIDTKontoverbindung + int32_t(kv));
+    e->GetPB()->Curr();
+    return e->GetPB()->status() == 0 ? QByteArray(e->d.Short, 3) : QByteArray();
+}
+
+// What an installation before build 860 wrote for connections by code: its dictionary called the
+// kind "IB". Each look-up of the kind by code in the package (the look-up key's length, the kind's
+// domain, its short text) is changed so; answers how many were.
+int kontoverbindungenAlsIB(const QString& paket, const QByteArray& kurzCode)
+{
+    QTemporaryDir d;
+    UnzipFile(paket, d.path(), false);
+    const QString member = QFileInfo(paket).completeBaseName() + QStringLiteral(".tmp");
+    QByteArray bytes = qktest::readAll(d.filePath(member));
+    QByteArray domaene(4, '\0');
+    qToLittleEndian<int32_t>(EIDTKontoverbindung, domaene.data());
+    const QByteArray alt = QByteArray(1, char(7)) + domaene + kurzCode;
+    const QByteArray neu = QByteArray(1, char(7)) + domaene + QByteArrayLiteral("IB ");
+    int n = 0;
+    for (qsizetype i = bytes.indexOf(alt); i >= 0; i = bytes.indexOf(alt, i + alt.size())) {
+        bytes.replace(i, alt.size(), neu);
+        ++n;
+    }
+    QFile f(d.filePath(member));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return -1;
+    f.close();
+    ExImPacke(paket, d.path(), {d.filePath(member)});
+    return n;
+}
+
+// The connection kind and entry kind of a record, as the test compares them.
+template <class T>
+std::pair<TKontoverbindung, TBankkontoeingabeart> arten(const T& r)
+{
+    return {r.LKontoverbindung_Nr(), r.LBankkontoeingabeart_Nr()};
+}
+
+// A package of build 859 (the kind "IB" for connections by code) from the merchandise system comes
+// in through "Extras > Import > Stammdaten > von Veltara-Vozi...": its house bank, tax office and
+// address bank of that kind become connections by code, the address bank and the tax office entered
+// as IBAN; a connection of another kind keeps its kind and is entered by account number, as such
+// packages meant.
+TEST_F(StammdatenPaket, APackageOfAnOldBuildWithTheConnectionKindIBComesInAsConnectionsByCodeEnteredAsIBAN)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString paket = tmp.file(QStringLiteral("vozi/WWFB0013.zdk"));
+    int geaendert = -1;
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const int32_t bank = bankAnlegen();
+                  for (const TPartner& p : kPartner)
+                      ASSERT_NO_FATAL_FAILURE(partnerSchreiben(p, bank));
+                  gebucht([&] {
+                      // The first customer's account is kept by code.
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(QString::fromLatin1(kPartner[0].ktonr));
+                      k.GetPB()->Curr();
+                      ASSERT_EQ(k.GetPB()->status(), 0);
+                      TAdresseBank b;
+                      b.GetPB()->SetStatusFilter({4});
+                      b.SetKeyCode(k.fAdresse_ID, 1);
+                      b.GetPB()->Get(5);
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                      b.SKontoverbindung_Nr(kvCode);
+                      b.SBankkontoeingabeart_Nr(beBankCode);
+                      b.GetPB()->Update();
+                      ASSERT_EQ(b.GetPB()->status(), 0);
+                      TNation at;
+                      at.GetPB()->SetStatusFilter({4});
+                      at.SetKeyAlle_Nationen(QStringLiteral("A"));
+                      at.GetPB()->Curr();
+                      einfuegen<THausbank>([&](THausbank& h) {
+                          h.fCode = 71;
+                          h.fNation_ID = at.fID;
+                          h.SMatchcode(QStringLiteral("ALT"));
+                          h.SBankkonto(QStringLiteral("40012345678"));
+                          h.fBank_ID = bank;
+                          h.SKontoverbindung_Nr(kvCode);
+                      });
+                      einfuegen<TBaseFinanzamt>([&](TBaseFinanzamt& fa) {
+                          fa.SNation_Code(QStringLiteral("A"));
+                          fa.fNation_ID = at.fID;
+                          fa.SFA_Nummer(QStringLiteral("97"));
+                          fa.SBezeichnung(QStringLiteral("Finanzamt Altpaket"));
+                          fa.fBank_ID = bank;
+                          fa.SKontoverbindung_Nr(kvCode);
+                          fa.SBankkontoeingabeart_Nr(beBankCode);
+                      });
+                  });
+                  const QByteArray kurz = kontoverbindungKurz(kvCode);
+                  ASSERT_EQ(kurz.size(), 3);
+                  // The merchandise system of an old installation writes the build it runs.
+                  const int build = ExImProgrammBuild();
+                  SetExImProgrammBuild(859);
+                  const auto zurueck = qScopeGuard([build] { SetExImProgrammBuild(build); });
+                  QDir().mkpath(QFileInfo(paket).absolutePath());
+                  StammdatenPakete::Exportiere(StammdatenPakete::TExport::KundenLieferanten, paket, QStringLiteral("WWFB"));
+                  geaendert = kontoverbindungenAlsIB(paket, kurz);
+              }),
+              0);
+    // the customer's bank, the house bank and the tax office at least
+    EXPECT_GE(geaendert, 3);
+    zweitenMandantErwarten();
+    std::pair<TKontoverbindung, TBankkontoeingabeart> adresseBankIB {}, adresseBankSwift {}, finanzamt {};
+    int hausbank = -1;
+    QString iban;
+    int build = -1;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  {
+                      TImCompMgr lesen;
+                      lesen.fSubSignature = QStringLiteral("WWFB");
+                      lesen.Start(paket);
+                      build = lesen.fBuild;
+                      lesen.Stop();
+                  }
+                  ui.services.ExpectFileDialog(paket);
+                  ui.services.ExpectMessage(QStringLiteral("Die Stammdaten wurden fehlerfrei importiert!"), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportStammdatenVonVeltaraVozi"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const auto bankDes = [](const TPartner& p, TAdresseBank& b) {
+                      TBaseKunde k;
+                      k.GetPB()->SetStatusFilter({4});
+                      k.SetKeyKtonr(QString::fromLatin1(p.ktonr));
+                      k.GetPB()->Curr();
+                      b.GetPB()->SetStatusFilter({4});
+                      b.SetKeyCode(k.GetPB()->status() == 0 ? int32_t(k.fAdresse_ID) : -1, 1);
+                      b.GetPB()->Curr();
+                      return b.GetPB()->status() == 0;
+                  };
+                  TAdresseBank b0, b1;
+                  ASSERT_TRUE(bankDes(kPartner[0], b0));
+                  ASSERT_TRUE(bankDes(kPartner[1], b1));
+                  adresseBankIB = arten(b0);
+                  iban = b0.LBankkonto().trimmed();
+                  adresseBankSwift = arten(b1);
+                  TBaseHausbank h;
+                  h.GetPB()->SetStatusFilter({4, 9});
+                  for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+                      if (h.fCode == 71)
+                          hausbank = int(h.LKontoverbindung_Nr());
+                  TBaseFinanzamt fa;
+                  fa.GetPB()->SetStatusFilter({4});
+                  fa.SetKeyFinanzamt_Code(QStringLiteral("A"), QStringLiteral("97"));
+                  fa.GetPB()->Curr();
+                  ASSERT_EQ(fa.GetPB()->status(), 0);
+                  finanzamt = arten(fa);
+              }),
+              0);
+    EXPECT_EQ(build, 859);
+    EXPECT_EQ(adresseBankIB, std::make_pair(kvCode, beIBAN));
+    EXPECT_EQ(iban, QString::fromLatin1(kPartner[0].iban));
+    EXPECT_EQ(finanzamt, std::make_pair(kvCode, beIBAN));
+    EXPECT_EQ(hausbank, int(kvCode));
+    EXPECT_EQ(adresseBankSwift, std::make_pair(kvSwift, beKontonummer)) << "the old package's other kinds are entered by account number";
+}
+
 // A selective package of the merchandise system as its exporter writes it: the customers as
 // roots, the journal as the extra data "Journal" (its 32-bit length, then the booking lines).
 // ohneZahlungsbedingung leaves the customers' payment terms out, which the accounting needs.
@@ -365,13 +551,19 @@ void selektivesPaket(const QString& datei, const std::vector<const char*>& kunde
     m.Clear();
 }
 
-// "aus Veltara-Vozi (AR/ER)...": the package chosen, its run's protocol closed; the message at
-// its end.
-QString voziImportieren(TfmMainFibu& main, TScriptedUiServices& ui, const QString& datei)
+// "aus Veltara-Vozi (AR/ER)...": the package chosen, its run's protocol closed (saved as the text
+// file protokollDatei with its button first, when one is named); the message at its end.
+QString voziImportieren(TfmMainFibu& main, TScriptedUiServices& ui, const QString& datei, const QString& protokollDatei = QString())
 {
-    QString meldung;
     ui.ExpectFileDialog(datei);
-    ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+    ui.ExpectModal(QStringLiteral("fmProtokollD"), [speichern = !protokollDatei.isEmpty()](TFormBase* f) {
+        auto* d = static_cast<TfmProtokollD*>(f);
+        if (speichern)
+            QTest::mouseClick(d->nbSpeichern, Qt::LeftButton);
+        d->SetModalResult(mrOk);
+    });
+    if (!protokollDatei.isEmpty())
+        ui.ExpectFileDialog(protokollDatei);
     ui.ExpectMessage(QStringLiteral("Import beendet"), mrOk);
     main.Aktion(QStringLiteral("miExtrasImportausVeltaraVozi"))->trigger();
     QApplication::processEvents();
@@ -406,8 +598,11 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
     ASSERT_TRUE(QFileInfo::exists(paket));
     ASSERT_TRUE(QFileInfo::exists(kaputt));
     zweitenMandantErwarten();
-    QString ende, ende2, frage;
-    Currency kunde, erloes, kundeKaputt;
+    QString ende, ende2, frage, ende3, protokoll;
+    QByteArray reject;
+    QStringList orig;
+    qsizetype origAnzahl = -1;
+    Currency kunde, erloes, kundeKaputt, kundeNochmals, erloesNochmals;
     bool kundeDa = false;
     QString schnittstelle;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
@@ -438,6 +633,19 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
                   QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   kundeKaputt = saldo("20010");
+                  reject = qktest::readAll(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt"));
+                  orig = QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files);
+                  origAnzahl = orig.size();
+                  // The package taken once more (its ".bak" named back, as a user retrying does),
+                  // the old rejects deleted at the question: the journal the first run posted and
+                  // refused is marked in the package, nothing of it is posted or refused again.
+                  ASSERT_TRUE(QFile::rename(tmp.file(QStringLiteral("vozi/J0013-26.bak")), paket));
+                  ui.services.ExpectMessage(QStringLiteral("wurden 1 Buchungen nicht importiert"), mrYes);
+                  const QString protokollDatei = tmp.file(QStringLiteral("protokoll3.txt"));
+                  ende3 = voziImportieren(main, ui.services, paket, protokollDatei);
+                  protokoll = QString::fromLatin1(qktest::readAll(protokollDatei));
+                  kundeNochmals = saldo("20010");
+                  erloesNochmals = saldo("4000");
               }),
               0);
     EXPECT_FALSE(kundeDa) << "the customers of the broken package stayed out";
@@ -451,14 +659,84 @@ TEST_F(StammdatenPaket, ASelectivePackageBringsItsCustomerThenPostsItsJournalAnd
     EXPECT_FALSE(QFileInfo::exists(paket));
     EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/J0013-26.bak")))) << "the package became .bak";
     // The journal as received in "orig", beside the re-imported rejects.
-    QStringList orig = QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files);
     EXPECT_EQ(orig.filter(QStringLiteral("_REIMPORT_13_Journal.txt")).size(), 1) << orig.join(u' ').toStdString();
     orig.removeIf([](const QString& n) { return n.contains(QStringLiteral("REIMPORT")); });
     ASSERT_EQ(orig.size(), 1) << orig.join(u' ').toStdString();
     EXPECT_TRUE(orig.front().endsWith(QStringLiteral("_Journal.txt")));
     EXPECT_EQ(qktest::readAll(schnittstelle + QStringLiteral("orig/") + orig.front()), gut + schlecht);
     // After the second import the refused line stands in the current reject file again.
-    EXPECT_EQ(qktest::readAll(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt")), schlecht);
+    EXPECT_EQ(reject, schlecht);
+    // The third run of the package: its journal is not taken again.
+    EXPECT_EQ(kundeNochmals, kunde);
+    EXPECT_EQ(erloesNochmals, erloes);
+    EXPECT_TRUE(ende3.contains(QStringLiteral("Import beendet: 0 Belege gebucht."))) << ende3.toStdString();
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Das Journal dieses Pakets wurde bereits importiert"))) << protokoll.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(schnittstelle + QStringLiteral("Fehlerhaft/AKTUELL_13_Journal.txt"))) << "the refused line was not refused twice";
+    EXPECT_EQ(QDir(schnittstelle + QStringLiteral("orig")).entryList(QDir::Files).size(), origAnzahl) << "the package's journal was not filed again";
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("vozi/J0013-26.bak"))));
+}
+
+// A client rule shows a notice for every new voucher (a message box of the table validations).
+// Inside the package import nobody answers it: the import posts its journal unattended and the
+// notice stands in the run's protocol, saved from the protocol dialog.
+TEST_F(StammdatenPaket, AMessageBoxOfTheBookingDuringAPackageImportGoesToTheProtocolInsteadOfAskingTheUser)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString paket = tmp.file(QStringLiteral("vozi/J0013-27.zds"));
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  const int32_t bank = bankAnlegen();
+                  ASSERT_NO_FATAL_FAILURE(partnerSchreiben(kPartner[0], bank));
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(20);
+                  QDir().mkpath(QFileInfo(paket).absolutePath());
+                  ASSERT_NO_FATAL_FAILURE(
+                      selektivesPaket(paket, {"20010"}, buchungszeile(1, tag, "7101", "20010", "4000", "240,00", "20", "Rechnung 7101")));
+              }),
+              0);
+    zweitenMandantErwarten();
+    QString protokoll, ende;
+    Currency kunde;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_EQ(FibuInfo->Mandant()->fCode, 13);
+                  gebucht([] {
+                      TTabellenvalidierung v;
+                      v.Init();
+                      v.SCode(QStringLiteral("NB"));
+                      v.SKurzbezeichnung(QStringLiteral("Neuer Beleg"));
+                      v.fAktiv = true;
+                      v.SDatenbankname(QStringLiteral("Mandant"));
+                      v.STabellenname(QStringLiteral("Journal_Header"));
+                      v.SAusdruck(QStringLiteral("System.BeimEinfuegen"));
+                      v.GetPB()->Insert();
+                      ASSERT_EQ(v.GetPB()->status(), 0);
+                      TValidierungAktion a;
+                      a.Init();
+                      a.fTabellenvalid_ID = v.fID;
+                      a.fCode = 1;
+                      a.SAktionsart_Nr(aaAnzeige);
+                      a.SInhalt(QStringLiteral("'Bitte den neuen Beleg prüfen'"));
+                      a.GetPB()->Insert();
+                      ASSERT_EQ(a.GetPB()->status(), 0);
+                  });
+                  // What the rule windows do once a rule is stored.
+                  ValidierungDatei::RegelnNeuLaden();
+                  const QString protokollDatei = tmp.file(QStringLiteral("protokoll-nb.txt"));
+                  ende = voziImportieren(main, ui.services, paket, protokollDatei);
+                  protokoll = QString::fromLatin1(qktest::readAll(protokollDatei));
+                  kunde = saldo("20010");
+                  // Outside the import the rule's notice asks the user again.
+                  ui.services.ExpectMessage(QStringLiteral("Bitte den neuen Beleg prüfen"), mrOk);
+                  gebucht([] {
+                      TBaseJournalHeader h;
+                      h.Init();
+                      h.GetPB()->Insert();
+                  });
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+    EXPECT_TRUE(ende.contains(QStringLiteral("Import beendet: 1 Belege gebucht."))) << ende.toStdString();
+    EXPECT_EQ(kunde, betrag("240,00"));
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Bitte den neuen Beleg pr"))) << protokoll.toStdString();
 }
 
 } // namespace

@@ -7,10 +7,16 @@
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/StammdatenPakete.h"
 
+#include "app/exchange/engine/ExImDescr.h"
+
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitIOUtils.h"
 #include "base/utils/Rtl.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "tests/MandantTestDb.h"
@@ -19,6 +25,9 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
+
+#include <initializer_list>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +154,72 @@ TEST(FibuExImHelper, AnUnpackedPackageFolderWithOtherFilesIsLeftAsItIs)
     EXPECT_TRUE(fehler.contains(QStringLiteral("weitere Dateien"))) << fehler.toStdString();
     EXPECT_EQ(QDir(ordner).entryList(QDir::Files), vorher);
     EXPECT_FALSE(glbBewegungsdatenImportLaeuft);
+}
+
+// The bank-connection kind "IB" of packages written before build 860: a look-up of it is not read
+// but takes the marker, and the house banks, tax offices and address banks it reached become
+// connections by code (the last two entered as IBAN); the other kinds of such packages are entered
+// by code or account number. From build 860 on, and in a package without a recorded build,
+// nothing changes.
+TEST(FibuExImHelper, TheConnectionKindIBOfPackagesBeforeBuild860BecomesAConnectionByCode)
+{
+    qktest::MandantTestDb db;
+    TTable* t = TAdresseBank::StaticClass()->GetTable();
+    TTable* enumTabelle = nullptr;
+    for (TRelate* r : t->fRelations)
+        if (r->fDTable == t && r->fName.compare(QLatin1String("Kontoverbindung"), Qt::CaseInsensitive) == 0)
+            enumTabelle = r->fPTable;
+    ASSERT_NE(enumTabelle, nullptr);
+    const int32_t marke = KontoverbindungIBMarke();
+    const struct {
+        int build;
+        bool alt;
+    } faelle[] = {{859, true}, {0, true}, {860, false}, {1200, false}, {-1, false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.build);
+        TImCompMgr m;
+        m.fBuild = f.build;
+        const auto nachschlagen = [&](const QString& kurz, int32_t basis) {
+            std::unique_ptr<TRecord> rec(ExImNewRecord(enumTabelle));
+            auto* e = dynamic_cast<TDDEnum*>(rec.get());
+            int8_t keyNo = 0;
+            TKeyBuffer kb {};
+            TDDEnum::MakeKeyBaseShort(keyNo, kb, kurz, basis);
+            e->GetPB()->SetKeyNo(keyNo);
+            e->GetPB()->keyBuffer() = kb;
+            bool done = true, skip = false;
+            TRecord* r = e;
+            glbFibuExImHelper().BeforeLU(&m, r, done, skip);
+            return std::make_pair(skip, skip ? e->d.Id : 0);
+        };
+        EXPECT_EQ(nachschlagen(QStringLiteral("IB"), EIDTKontoverbindung), f.alt ? std::make_pair(true, marke) : std::make_pair(false, 0));
+        // Another kind, and "IB" of another domain, are read as they are.
+        EXPECT_FALSE(nachschlagen(QStringLiteral("SW"), EIDTKontoverbindung).first);
+        EXPECT_FALSE(nachschlagen(QStringLiteral("IB"), EIDTKontoverbindung + 1000).first);
+
+        TBaseAdresseBank ib, code;
+        ib.fKontoverbindung_ID = marke;
+        code.SKontoverbindung_Nr(kvCode);
+        code.SBankkontoeingabeart_Nr(beIBAN);
+        TBaseFinanzamt swift;
+        swift.SKontoverbindung_Nr(kvSwift);
+        swift.SBankkontoeingabeart_Nr(beIBAN);
+        TBaseHausbank hausbank;
+        hausbank.fKontoverbindung_ID = marke;
+        for (TRecord* r : std::initializer_list<TRecord*> {&ib, &code, &swift, &hausbank})
+            KontoverbindungKorrigieren(&m, r);
+        if (f.alt) {
+            EXPECT_EQ(std::make_pair(ib.LKontoverbindung_Nr(), ib.LBankkontoeingabeart_Nr()), std::make_pair(kvCode, beIBAN));
+            EXPECT_EQ(code.LBankkontoeingabeart_Nr(), beBankCode);
+            EXPECT_EQ(std::make_pair(swift.LKontoverbindung_Nr(), swift.LBankkontoeingabeart_Nr()), std::make_pair(kvSwift, beKontonummer));
+            EXPECT_EQ(hausbank.LKontoverbindung_Nr(), kvCode);
+        } else {
+            EXPECT_EQ(ib.fKontoverbindung_ID, marke);
+            EXPECT_EQ(code.LBankkontoeingabeart_Nr(), beIBAN);
+            EXPECT_EQ(swift.LBankkontoeingabeart_Nr(), beIBAN);
+            EXPECT_EQ(hausbank.fKontoverbindung_ID, marke);
+        }
+    }
 }
 
 } // namespace
