@@ -62,6 +62,8 @@ void AlleRegistrieren()
     // The forwarding software's addresses and invoices, the workshop software's vouchers
     WinSpedRegistrieren();
     WerbasRegistrieren();
+    // The Abacus booking export
+    AbacusRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

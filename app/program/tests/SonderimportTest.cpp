@@ -25,6 +25,9 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -532,13 +535,34 @@ TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportW
                   ASSERT_NE(eintrag, nullptr);
                   EXPECT_EQ(eintrag->text(), QStringLiteral("Kassa Buchungen..."));
                   EXPECT_EQ(menue->actions().front(), eintrag) << "at the top of the menu";
+                  EXPECT_FALSE(eintrag->icon().isNull()) << "an image drawn from the caption";
+                  EXPECT_EQ(eintrag->icon().pixmap(16, 16).toImage(), FVtlImportD::EintragsBild(QStringLiteral("Kassa Buchungen")).pixmap(16, 16).toImage());
+                  EXPECT_NE(eintrag->icon().pixmap(16, 16).toImage(), FVtlImportD::EintragsBild(QStringLiteral("Lohn Buchungen")).pixmap(16, 16).toImage())
+                      << "another caption, another image";
                   const auto lauf = [&](bool abgelehnteDavor) {
                       ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
                           auto* d = static_cast<TfmVtlImportD*>(f);
                           EXPECT_EQ(d->cxSchnittstelle->currentText(), QStringLiteral("Veltara Schnittstelle")) << "the entry's interface";
                           d->edFile[2]->setText(datei);
-                          d->nbOk->click();
-                          d->nbCancel->click();
+                          if (!abgelehnteDavor) {
+                              d->nbOk->click();
+                              d->nbCancel->click();
+                              return;
+                          }
+                          // The second time through the pop-up menu's keys: F12 runs, Esc closes.
+                          ASSERT_EQ(d->contextMenuPolicy(), Qt::ActionsContextMenu);
+                          ASSERT_EQ(d->actions().size(), 2);
+                          EXPECT_EQ(d->actions()[0]->text(), QStringLiteral("OK"));
+                          EXPECT_EQ(d->actions()[1]->text(), QStringLiteral("Abbrechen"));
+                          QApplication::setActiveWindow(d);
+                          d->edFile[2]->setFocus(Qt::OtherFocusReason);
+                          QApplication::processEvents();
+                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+                          // The run's protocol window had the focus; the dialog gets it back.
+                          QApplication::setActiveWindow(d);
+                          d->edFile[2]->setFocus(Qt::OtherFocusReason);
+                          QApplication::processEvents();
+                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                       });
                       if (abgelehnteDavor)
                           ui.services.ExpectMessage(QStringLiteral("Buchungen nicht importiert!"), mrYes);
