@@ -21,6 +21,7 @@
 #include "base/utils/IniFiles.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
@@ -469,6 +470,19 @@ protected:
         return s.GetPB()->status() == 0 && (s.LIstPersSammelkonto() || s.LIstPersSammelkonto2());
     }
 
+    // The number of the company's opening-balance account, read once per run; without one the
+    // source's account stays and the protocol says so once.
+    QString ebKontoDerFirma() const
+    {
+        if (!fEbKonto) {
+            TBaseSachkonto sk;
+            fEbKonto = firmenStamm && firmenStamm->fEB_Konto_ID != 0 && LiesID(sk, firmenStamm->fEB_Konto_ID) ? sk.LKtonr().trimmed() : QString();
+            if (fEbKonto->isEmpty())
+                Melden(7, QStringLiteral("Die Firma hat kein EB-Konto: die Eröffnungsbilanzkonten der Datei bleiben stehen."));
+        }
+        return *fEbKonto;
+    }
+
     QString DoBewConvert()
     {
         const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
@@ -604,10 +618,12 @@ protected:
             if (!k->isEmpty() && k->size() < kopf.kontolaenge)
                 *k = QString(kopf.kontolaenge - k->size(), u'0') + *k;
         }
+        // The source's opening-balance accounts become the company's own.
         for (QString* k : {&haben, &soll})
             if (InKommaListe(fOpt.ebKonten, *k)) {
-                Melden(6, QStringLiteral("Das Eröffnungsbilanzkonto %1 bleibt stehen: die Übernahme auf das EB-Konto der Firma ist in dieser Version noch nicht verfügbar.").arg(*k));
-                break;
+                const QString eb = ebKontoDerFirma();
+                if (!eb.isEmpty())
+                    *k = eb;
             }
         belegart = cfg.ReadString(QStringLiteral("Belegart"), soll, belegart);
         belegart = cfg.ReadString(QStringLiteral("Belegart"), haben, belegart);
@@ -706,6 +722,7 @@ protected:
     }
 
 protected:
+    mutable std::optional<QString> fEbKonto;
     mutable QHash<QString, bool> fSammelkonten;
     mutable QHash<QString, std::optional<Currency>> fKoreKonten;
 };

@@ -18,10 +18,12 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -113,13 +115,13 @@ Currency dezimalKomma(const char* t)
     return Currency::FromString(s);
 }
 
-void optionenSetzen(TFormBase* f, const char* satz = "20", const char* filter = "", const char* belegartKA = "KA")
+void optionenSetzen(TFormBase* f, const char* satz = "20", const char* filter = "", const char* belegartKA = "KA", const char* ebKonten = "")
 {
     auto* o = static_cast<TfmVtlImportConverter_DATEV_KNE*>(f);
     const std::pair<QLineEdit*, const char*> werte[] = {
         {o->edBelegart, belegartKA},  {o->edBelegartER, "ER"},        {o->edBelegartAR, "AR"}, {o->edBelegartBA, "BA"},
         {o->edSachkontoLen, "4"}, {o->edKundeKontokreis, "2"}, {o->edBAKonten, "2800"}, {o->ed19Prozent, satz},
-        {o->ed7Prozent, "10"},  {o->edFilterKOnten, filter},
+        {o->ed7Prozent, "10"},  {o->edFilterKOnten, filter}, {o->edEBKonten, ebKonten},
     };
     for (const auto& [e, w] : werte)
         e->setText(QString::fromLatin1(w));
@@ -440,6 +442,7 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                                                                  {"100,00", "H", "1200", "8400", "3", 6, "R2", "Haben"},
                                                                  {"5,00", "S", "9000", "1200", "", 7, "F1", "Gefiltert"},
                                                                  {"7,00", "S", "900", "1200", "", 8, "F2", "Nicht gefiltert"},
+                                                                 {"50,00", "S", "9890", "1200", "", 10, "E1", "Vortrag"},
                                                              });
                   // The rejects of the run before are given up (Yes) when they are offered.
                   const auto lauf = [&](const QStringList& dateien, bool mitOptionen) {
@@ -447,7 +450,7 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                       if (!mitOptionen)
                           ui.services.ExpectMessage(QStringLiteral("Buchungen nicht importiert!"), mrYes);
                       if (mitOptionen)
-                          ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f, "19", "9000", "UB"); });
+                          ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f, "19", "9000", "UB", "9890"); });
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
                       TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
                       main.Aktion(QStringLiteral("miImportNeu"))->trigger();
@@ -457,7 +460,7 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                   };
                   lauf({ordner + QStringLiteral("/EXTF_Stapel1.csv")}, true);
                   const std::vector<TVtlBewImpLine> j = journal(arbeit);
-                  ASSERT_EQ(j.size(), 4u) << protokoll.join(u'\n').toStdString();
+                  ASSERT_EQ(j.size(), 5u) << protokoll.join(u'\n').toStdString();
                   using F = TVtlBewImpLine;
                   EXPECT_EQ(j[0].Wert(F::Belegart), QStringLiteral("UB")) << "neither partner, bank nor cash: the option \"Belegart KA:\"";
                   EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("1200"));
@@ -473,15 +476,23 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                   ASSERT_TRUE(j[1].Datum(F::Belegdatum, d));
                   EXPECT_EQ(d.ToDate(), QDate(von.year(), von.month(), 6));
                   EXPECT_EQ(j[2].Wert(F::Soll_Konto), QStringLiteral("0900")) << "padded to the header's account length";
-                  EXPECT_EQ(j[3].Wert(F::Belegart), QStringLiteral("BA")) << "the bank document after every other line";
-                  EXPECT_EQ(j[3].Wert(F::Soll_Konto), QStringLiteral("2800"));
+                  // The source's opening-balance account 9890 stands for the company's own (9800).
+                  ASSERT_NE(firmenStamm, nullptr);
+                  TBaseSachkonto eb;
+                  ASSERT_TRUE(firmenStamm->fEB_Konto_ID != 0 && LiesID(eb, firmenStamm->fEB_Konto_ID));
+                  ASSERT_NE(eb.LKtonr().trimmed(), QStringLiteral("9890"));
+                  EXPECT_EQ(j[3].Wert(F::Belegart), QStringLiteral("EB"));
+                  EXPECT_EQ(j[3].Wert(F::Soll_Konto), eb.LKtonr().trimmed());
+                  EXPECT_EQ(j[3].Wert(F::Haben_Konto), QStringLiteral("1200"));
+                  EXPECT_EQ(j[4].Wert(F::Belegart), QStringLiteral("BA")) << "the bank document after every other line";
+                  EXPECT_EQ(j[4].Wert(F::Soll_Konto), QStringLiteral("2800"));
 
                   // All files: the booking batch once more (it was a single file before), and a
                   // master-data file whose category the booking conversion does not read.
                   stapel(QStringLiteral("EXTF_Stapel2.csv"), {{"3,00", "S", "1200", "8400", "", 9, "R3", "Zweiter"}});
                   stapel(QStringLiteral("EXTF_Stamm.csv"), {}, "16");
                   lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
-                  EXPECT_EQ(journal(arbeit).size(), 5u) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(journal(arbeit).size(), 6u) << protokoll.join(u'\n').toStdString();
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Stamm.csv: Formatkategorie 16")).isEmpty()) << protokoll.join(u'\n').toStdString();
                   EXPECT_TRUE(QFileInfo::exists(ProgImportOrdnerUSR + QStringLiteral("DATEV EXTF CSV/already_12.txt"))) << "one list per client";
                   lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
