@@ -6,6 +6,7 @@
 
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/MappeText.h"
 #include "app/converters/framework/DatevDatei.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/Transitkonto.h"
@@ -31,6 +32,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
@@ -113,7 +115,8 @@ public:
         if (!GetInputFileName(1).isEmpty()) {
             const QString kunden = DoStammConvert();
             ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), kunden, GetInputFileName(1));
-            ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), GetTmpOutputDir() + QStringLiteral("Lieferant.txt"));
+            if (MitLieferanten())
+                ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), GetTmpOutputDir() + QStringLiteral("Lieferant.txt"));
         }
         if (!GetInputFileName(0).isEmpty()) {
             const QString journal = DoBewConvert();
@@ -202,6 +205,8 @@ public:
 
 protected:
     TOptionen fOpt;
+    // Whether DoStammConvert writes a vendor file too.
+    virtual bool MitLieferanten() const { return true; }
 
     // The card and branch rule of a booking text: "KARTE rest" with KARTE in the configured
     // "Karten" puts the branch of "rest" before the document number of the open item.
@@ -343,7 +348,8 @@ protected:
         return true;
     }
 
-    QString DoStammConvert()
+    // The master-data file of slot 1 into Kunde.txt (and Lieferant.txt); answers the customer file.
+    virtual QString DoStammConvert()
     {
         const QString kunde = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
         const QString lieferant = GetTmpOutputDir() + QStringLiteral("Lieferant.txt");
@@ -727,6 +733,88 @@ protected:
     mutable QHash<QString, std::optional<Currency>> fKoreKonten;
 };
 
+// "julitec": DATEV EXTF bookings with the contacts of the CRM's export (";"-separated, or the
+// workbook itself) as customers 220000 + their customer number. A workbook is read as the text
+// its first sheet saves as, in a file of the converter's temporary folder that goes afterwards.
+class TVtlImportConverter_DATEV_EXTF_CRM : public TVtlImportConverter_DATEV_EXTF {
+public:
+    QString GetFriendlyName() const override { return QStringLiteral("julitec"); }
+    void InitImportFileConfigs() override
+    {
+        SlotAnhaengen("Bewegungsdaten-Datei:", "CSV-Datei|*.csv;*.ASC");
+        SlotAnhaengen("Kunden-Datei:", "CSV-Datei|*.csv;*.xlsx");
+    }
+
+protected:
+    bool MitLieferanten() const override { return false; }
+
+    QString DoStammConvert() override
+    {
+        const QString kunde = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
+        TVtlTextWriter wk(kunde, true);
+        wk.WriteLine(TVtlStammKundeImpLine().GetasString());
+        bool alle = false;
+        std::unique_ptr<TIniFile> cfg;
+        const QStringList dateien = dateienVorbereiten(1, alle, cfg);
+        for (const QString& datei : dateien) {
+            if (alle)
+                alsUebernommenMerken(datei);
+            QString lesen = datei;
+            std::optional<QString> tabelle;
+            if (QFileInfo(datei).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+                tabelle = GetTmpOutputDir() + QFileInfo(datei).completeBaseName() + QStringLiteral("_.csv");
+                TVtlTextWriter t(*tabelle, true, TTextKodierung::Utf8);
+                for (const QString& z : MappeText::ErstesBlattAlsText(datei))
+                    t.WriteLine(z);
+                t.Close();
+                lesen = *tabelle;
+            }
+            const auto weg = qScopeGuard([&tabelle] {
+                if (tabelle)
+                    QFile::remove(*tabelle);
+            });
+            TVtlTextReader r(lesen, tabelle ? TTextKodierung::Utf8 : TTextKodierung::Ansi);
+            QString z;
+            if (!r.ReadLine(z) || CsvTeilen(z, u';', u'"').size() < 57 || Feld(CsvTeilen(z, u';', u'"'), 1) != QLatin1String("Link")) {
+                Melden(7, QStringLiteral("%1 Zeile 1: Kein julitec-Kontaktexport (Kopfzeile \"Link\" mit mindestens 57 Feldern erwartet)").arg(datei));
+                continue;
+            }
+            while (datensatz(r, z)) {
+                const QStringList f = felder(z, r, "Der Kontakt");
+                if (f.isEmpty() || Feld(f, 5) != QLatin1String("Kunde"))
+                    continue;
+                TVtlStammKundeImpLine l;
+                const QString konto = QString::number(Feld(f, 8).trimmed().toLongLong() + 220000);
+                l.Set(QStringLiteral("Kontonummer"), konto);
+                l.RestoreFromDB();
+                l.SetInt(QStringLiteral("AnzeigeKennzeichen"), 1);
+                l.Set(QStringLiteral("Name1"), Feld(f, 19));
+                l.Set(QStringLiteral("Name2"), Feld(f, 20));
+                l.Set(QStringLiteral("Name3"), Feld(f, 21));
+                l.Set(QStringLiteral("Matchcode"), Feld(f, 2));
+                if (l.Get(QStringLiteral("Name1")).isEmpty())
+                    l.Set(QStringLiteral("Name1"), !konto.isEmpty() ? konto : !Feld(f, 2).isEmpty() ? Feld(f, 2) : QStringLiteral("*"));
+                l.Set(QStringLiteral("UID_Nummer"), Feld(f, 30));
+                const QString geschlecht = Feld(f, 52);
+                if (geschlecht == QLatin1String("Weiblich"))
+                    l.SetInt(QStringLiteral("AnredeCode"), 1);
+                else if (geschlecht == QStringLiteral("Männlich") || Feld(f, 11).toUpper() == QLatin1String("HERRN"))
+                    l.SetInt(QStringLiteral("AnredeCode"), 2);
+                else if (geschlecht == QLatin1String("Organisation"))
+                    l.SetInt(QStringLiteral("AnredeCode"), 3);
+                l.Set(QStringLiteral("Strasse"), Feld(f, 25));
+                l.Set(QStringLiteral("Plz"), Feld(f, 26));
+                l.Set(QStringLiteral("Ort"), Feld(f, 27));
+                l.Set(QStringLiteral("Telefon1"), Feld(f, 33));
+                l.Set(QStringLiteral("Email"), Feld(f, 3));
+                wk.WriteLine(l.GetasString());
+            }
+        }
+        wk.Close();
+        return kunde;
+    }
+};
+
 // "SWS Lohn": payroll postings of the SWS payroll system (";"-separated, in all-files mode every
 // "DEV_*.txt" of the folder), sorted by account pair and cost centre, a cost line (cost centre and
 // net amount at the account's rate) after each line on a cost-accounting account, and then merged
@@ -909,6 +997,10 @@ namespace Konverter {
 void DatevExtfRegistrieren()
 {
     VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("DATEV EXTF CSV"), [] { return std::make_unique<TVtlImportConverter_DATEV_EXTF>(); });
+}
+void JulitecRegistrieren()
+{
+    VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("julitec"), [] { return std::make_unique<TVtlImportConverter_DATEV_EXTF_CRM>(); });
 }
 void SwsLohnRegistrieren()
 {

@@ -63,6 +63,8 @@ void WinSpedRegistrieren();
 void WerbasRegistrieren();
 // The Abacus booking export
 void AbacusRegistrieren();
+// DATEV EXTF bookings with the julitec CRM's contacts
+void JulitecRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

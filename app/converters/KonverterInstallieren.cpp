@@ -64,6 +64,8 @@ void AlleRegistrieren()
     WerbasRegistrieren();
     // The Abacus booking export
     AbacusRegistrieren();
+    // DATEV EXTF bookings with the julitec CRM's contacts
+    JulitecRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

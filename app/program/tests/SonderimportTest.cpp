@@ -8,6 +8,7 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/converters/FBelegartUebersetzung.h"
+#include "app/extendedstructures/OfficePaket.h"
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -21,6 +22,7 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
@@ -298,6 +300,7 @@ std::vector<TGebuchteZeile> desBelegs(const std::vector<TGebuchteZeile>& alle, c
             r.push_back(z);
     return r;
 }
+
 
 } // namespace
 
@@ -1083,6 +1086,131 @@ TEST_F(Sonderimport, SwsPayrollLinesAreMergedAndCarryTheirCostLines)
                   EXPECT_EQ(nachher.at(QStringLiteral("2800")) - vorher.at(QStringLiteral("2800")), -Currency::FromString(QStringLiteral("1619.50")))
                       << meldungen.Texte().join(u'\n').toStdString();
                   EXPECT_EQ(nachher.at(QStringLiteral("7600")) - vorher.at(QStringLiteral("7600")), nettoCent) << "the net on the expense account";
+              }),
+              0);
+}
+
+// "julitec": the CRM's contact export as customers 220000 + their number, from the export's text
+// or from the workbook itself. A contact that is no customer writes nothing; a name holding the
+// separator stays whole; the workbook's text goes again once read, the export stays.
+TEST_F(Sonderimport, JulitecContactsComeInAsCustomersFromTheExportOrItsWorkbook)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("julitec"));
+    QDir().mkpath(ordner);
+    // A contact line of 57 fields with the ones the conversion reads.
+    const auto kontakt = [](const QString& art, const QString& nr, const QString& name, const QString& ort, const QString& typ) {
+        QStringList f(57);
+        f[0] = QStringLiteral("https://crm/kontakt/") + nr;
+        f[1] = name.left(6).toUpper();
+        f[2] = QStringLiteral("info@") + nr + QStringLiteral(".at");
+        f[4] = art;
+        f[7] = nr;
+        f[18] = name;
+        f[24] = QStringLiteral("Ringstraße 7");
+        f[25] = QStringLiteral("1010");
+        f[26] = ort;
+        f[32] = QStringLiteral("+43 1 555");
+        f[51] = typ;
+        return f;
+    };
+    QStringList kopf(57);
+    kopf[0] = QStringLiteral("Link");
+    for (int i = 1; i < 57; ++i)
+        kopf[i] = QStringLiteral("Feld%1").arg(i + 1);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const auto lauf = [&](const QString& datei) {
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {
+                          auto* d = static_cast<TfmVtlImportD*>(f);
+                          d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(QStringLiteral("julitec")));
+                          EXPECT_EQ(d->lbFile[1]->text(), QStringLiteral("Kunden-Datei:"));
+                          d->edFile[1]->setText(datei);
+                          if (d->cbFilesLoeschne->isEnabled())
+                              d->cbFilesLoeschne->setChecked(false);
+                          d->nbOk->click();
+                          d->nbCancel->click();
+                      });
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f); });
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      QApplication::processEvents();
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  };
+                  const auto kunde = [](const char* nr, QString& name, QString& ort) {
+                      TKunde k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(QString::fromLatin1(nr));
+                      k.GetPB()->Curr();
+                      if (k.GetPB()->status() != 0 || !k.LAdresse())
+                          return false;
+                      name = k.LAdresse()->LFirmenname_1().trimmed();
+                      ort = k.LAdresse()->LOrt().trimmed();
+                      return true;
+                  };
+                  const auto gibtKonto = [](const char* nr) {
+                      TKonto k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(QString::fromLatin1(nr));
+                      k.GetPB()->Curr();
+                      return k.GetPB()->status() == 0;
+                  };
+                  const QString csv = ordner + QStringLiteral("/kontakte.csv");
+                  ansiZeilenSchreiben(csv, {kopf.join(u';'), kontakt(QStringLiteral("Kunde"), QStringLiteral("15"), QStringLiteral("Muster Handel GmbH"), QStringLiteral("Wien"),
+                                                                     QStringLiteral("Organisation")).join(u';'),
+                                            kontakt(QStringLiteral("Lieferant"), QStringLiteral("16"), QStringLiteral("Zulieferer AG"), QStringLiteral("Graz"), QString()).join(u';')});
+                  lauf(csv);
+                  QString name, ort;
+                  ASSERT_TRUE(kunde("220015", name, ort));
+                  EXPECT_EQ(name, QStringLiteral("Muster Handel GmbH"));
+                  EXPECT_EQ(ort, QStringLiteral("Wien"));
+                  EXPECT_FALSE(gibtKonto("220016")) << "a vendor contact writes nothing";
+                  EXPECT_TRUE(QFileInfo::exists(csv)) << "the export stays";
+
+                  // The workbook: shared and inline texts, a number cell, a name with ";".
+                  QByteArray zellen;
+                  const auto zeile = [&](int r, const QStringList& f) {
+                      zellen += "<row r=\"" + QByteArray::number(r) + "\">";
+                      for (int c = 0; c < f.size(); ++c) {
+                          if (f[c].isEmpty())
+                              continue;
+                          QByteArray ref;
+                          for (int n = c + 1; n > 0; n = (n - 1) / 26)
+                              ref.prepend(char('A' + (n - 1) % 26));
+                          ref += QByteArray::number(r);
+                          bool zahl = false;
+                          f[c].toInt(&zahl);
+                          if (zahl)
+                              zellen += "<c r=\"" + ref + "\"><v>" + f[c].toUtf8() + ".0</v></c>";
+                          else if (c == 0)
+                              zellen += "<c r=\"" + ref + "\" t=\"s\"><v>0</v></c>";
+                          else
+                              zellen += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + f[c].toHtmlEscaped().toUtf8() + "</t></is></c>";
+                      }
+                      zellen += "</row>";
+                  };
+                  zeile(1, kopf);
+                  QStringList mappe = kontakt(QStringLiteral("Kunde"), QStringLiteral("17"), QStringLiteral("Huber; Söhne"), QStringLiteral("Linz"), QStringLiteral("Männlich"));
+                  mappe[0] = QStringLiteral("x");
+                  zeile(2, mappe);
+                  const QString xlsx = ordner + QStringLiteral("/Kontakte.xlsx");
+                  OfficePaket::Schreiben(xlsx, {
+                      {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                                          "<sheet name=\"Kontakte\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+                      {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                                     "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+                      {"xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>Link</t></si></sst>"},
+                      {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + zellen +
+                                                       "</sheetData></worksheet>"},
+                  });
+                  lauf(xlsx);
+                  ASSERT_TRUE(kunde("220017", name, ort));
+                  EXPECT_EQ(name, QStringLiteral("Huber; Söhne"));
+                  EXPECT_EQ(ort, QStringLiteral("Linz"));
+                  EXPECT_TRUE(QFileInfo::exists(xlsx));
+                  EXPECT_TRUE(QDir(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/julitec")).entryList({QStringLiteral("*_.csv")}, QDir::Files).isEmpty())
+                      << "the workbook's text goes once read";
               }),
               0);
 }
