@@ -24,6 +24,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -457,6 +458,52 @@ protected:
     // A plain account: a G/L account outside the bank, cash and opening-balance lists.
     bool schlicht(const QString& k) const { return k.size() <= fOpt.sachkontoLen && !inListen(k); }
 
+    // The VAT nation (ISO code) and VAT id of a customer or vendor account of the client, once per
+    // account and run; a G/L or unknown account gives neither. An id's own nation wins.
+    struct TEUPartner {
+        QString nation, uid;
+    };
+    TEUPartner euPartner(const QString& konto) const
+    {
+        if (auto it = fEUPartner.constFind(konto); it != fEUPartner.constEnd())
+            return *it;
+        TEUPartner p;
+        int32_t nationID = 0, uidID = 0;
+        bool gefunden = false;
+        TKunde k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKtonr(konto);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0) {
+            gefunden = true;
+            nationID = k.fMwst_Nation_ID;
+            uidID = k.fAdresse_UIDNR_ID;
+        } else {
+            TLieferant li;
+            li.GetPB()->SetStatusFilter({4, 9});
+            li.SetKeyKtonr(konto);
+            li.GetPB()->Curr();
+            if (li.GetPB()->status() == 0) {
+                gefunden = true;
+                nationID = li.fMwst_Nation_ID;
+                uidID = li.fAdresse_UIDNR_ID;
+            }
+        }
+        if (gefunden) {
+            TBaseNation n;
+            if (nationID != 0 && LiesID(n, nationID))
+                p.nation = n.LISO_Code().trimmed();
+            TBaseAdresseUIDNR u;
+            if (uidID != 0 && LiesID(u, uidID)) {
+                p.uid = u.LUID_Nummer().trimmed();
+                if (!p.uid.isEmpty() && p.uid.toUpper() != QLatin1String("KEINE") && p.uid.left(2) != p.nation)
+                    p.nation = p.uid.left(2);
+            }
+        }
+        fEUPartner.insert(konto, p);
+        return p;
+    }
+
     // An account of the client that is a collective account of personal accounts.
     // Looked up once per account and run: a batch names the same accounts again and again.
     bool sammelkonto(const QString& k) const
@@ -678,11 +725,13 @@ protected:
         if (belegart == QLatin1String("BB") && (eu || satz > Currency()))
             belegart = QStringLiteral("BBS");
         if (eu) {
-            // Without the partner's VAT id in the client, the home nation stands for it.
-            QString nation = l.Get(QStringLiteral("Soll_Mwst_Nation"));
-            if (nation.isEmpty())
-                nation = l.Get(QStringLiteral("Haben_Mwst_Nation"));
-            QString id = uid.isEmpty() ? QStringLiteral("AT") : uid;
+            // The partner's VAT nation and id as the client keeps them, the debit side first;
+            // without an id the home nation's code stands for it.
+            TEUPartner p = euPartner(soll);
+            if (p.nation.isEmpty())
+                p = euPartner(haben);
+            QString nation = p.nation;
+            const QString id = p.uid.isEmpty() ? QStringLiteral("AT") : p.uid;
             if (fOpt.satz19 == 20) {
                 if (nation == QLatin1String("AT") || nation.isEmpty())
                     nation = QStringLiteral("DE");
@@ -729,6 +778,7 @@ protected:
 
 protected:
     mutable std::optional<QString> fEbKonto;
+    mutable QHash<QString, TEUPartner> fEUPartner;
     mutable QHash<QString, bool> fSammelkonten;
     mutable QHash<QString, std::optional<Currency>> fKoreKonten;
 };

@@ -433,6 +433,7 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
                   const QString arbeit = ProgImportOrdnerUSR + QStringLiteral("Spezialimport/DATEV EXTF CSV");
+                  const QString kundeNr = QStringLiteral("20001");
                   const auto stapel = [&](const QString& name, const std::vector<TBuchung>& buchungen, const char* kategorie = "21") {
                       QStringList z = {extfKopf(kategorie, "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen")};
                       for (const TBuchung& b : buchungen)
@@ -446,6 +447,8 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                                                                  {"5,00", "S", "9000", "1200", "", 7, "F1", "Gefiltert"},
                                                                  {"7,00", "S", "900", "1200", "", 8, "F2", "Nicht gefiltert"},
                                                                  {"50,00", "S", "9890", "1200", "", 10, "E1", "Vortrag"},
+                                                                 {"30,00", "S", "5000", "1200", "19", 11, "EU1", "Erwerb ohne Partner"},
+                                                                 {"40,00", "H", kundeNr.toLatin1().constData(), "8400", "19", 12, "EU2", "Erwerb vom Kunden"},
                                                              });
                   // The rejects of the run before are given up (Yes) when they are offered.
                   const auto lauf = [&](const QStringList& dateien, bool mitOptionen) {
@@ -461,9 +464,36 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                       protokoll = empfaenger.Texte();
                       EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   };
+                  // A customer of the client, brought in from its master data, with the VAT id
+                  // (Dutch) and VAT nation (Austria) its master record keeps: the id's nation
+                  // wins for an EU booking.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/Stamm.csv"), {extfKopf("16", "Debitoren/Kreditoren", von.year()), QStringLiteral("Konto;Name"),
+                                                                             stammZeile("20001", "Van Dijk BV", "VANDIJK", "Kade 1", "1011", "Amsterdam")});
+                  lauf({QString(), ordner + QStringLiteral("/Stamm.csv")}, true);
+                  {
+                      TKunde k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(kundeNr);
+                      k.GetPB()->Curr();
+                      ASSERT_EQ(k.GetPB()->status(), 0) << protokoll.join(u'\n').toStdString();
+                      TBaseNation at;
+                      at.GetPB()->SetStatusFilter({4, 9});
+                      for (at.GetPB()->First(); at.GetPB()->status() == 0 && at.LISO_Code().trimmed() != QLatin1String("AT"); at.GetPB()->Next()) { }
+                      ASSERT_EQ(at.GetPB()->status(), 0);
+                      RunInTransaction([&] {
+                          TBaseAdresseUIDNR u;
+                          u.Init();
+                          u.fAdresse_ID = k.fAdresse_ID;
+                          u.SUID_Nummer(QStringLiteral("NL123456789B01"));
+                          u.GetPB()->Insert();
+                          k.fAdresse_UIDNR_ID = u.fID;
+                          k.fMwst_Nation_ID = at.fID;
+                          k.GetPB()->Update();
+                      });
+                  }
                   lauf({ordner + QStringLiteral("/EXTF_Stapel1.csv")}, true);
                   const std::vector<TVtlBewImpLine> j = journal(arbeit);
-                  ASSERT_EQ(j.size(), 5u) << protokoll.join(u'\n').toStdString();
+                  ASSERT_EQ(j.size(), 7u) << protokoll.join(u'\n').toStdString();
                   using F = TVtlBewImpLine;
                   EXPECT_EQ(j[0].Wert(F::Belegart), QStringLiteral("UB")) << "neither partner, bank nor cash: the option \"Belegart KA:\"";
                   EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("1200"));
@@ -487,15 +517,29 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                   EXPECT_EQ(j[3].Wert(F::Belegart), QStringLiteral("EB"));
                   EXPECT_EQ(j[3].Wert(F::Soll_Konto), eb.LKtonr().trimmed());
                   EXPECT_EQ(j[3].Wert(F::Haben_Konto), QStringLiteral("1200"));
-                  EXPECT_EQ(j[4].Wert(F::Belegart), QStringLiteral("BA")) << "the bank document after every other line";
-                  EXPECT_EQ(j[4].Wert(F::Soll_Konto), QStringLiteral("2800"));
+                  // Key 19 without partner: the home nation's "AT" on both sides (standard rate 19);
+                  // with the customer: its id and the id's nation, on both sides.
+                  const struct {
+                      F::Feld nation, uid, lieferart;
+                  } seiten[] = {{F::Soll_Mwst_Nation, F::Soll_UIDNummer, F::Soll_LI_UID_Lieferart_Short},
+                                {F::Haben_Mwst_Nation, F::Haben_UIDNummer, F::Haben_LI_UID_Lieferart_Short}};
+                  for (const auto& seite : seiten) {
+                      EXPECT_EQ(j[4].Wert(seite.nation), QStringLiteral("AT"));
+                      EXPECT_EQ(j[4].Wert(seite.uid), QStringLiteral("AT"));
+                      EXPECT_EQ(j[4].Wert(seite.lieferart), QStringLiteral("E"));
+                      EXPECT_EQ(j[5].Wert(seite.nation), QStringLiteral("NL"));
+                      EXPECT_EQ(j[5].Wert(seite.uid), QStringLiteral("NL123456789B01"));
+                  }
+                  EXPECT_EQ(j[5].Wert(F::Haben_Konto), kundeNr) << "side H";
+                  EXPECT_EQ(j[6].Wert(F::Belegart), QStringLiteral("BA")) << "the bank document after every other line";
+                  EXPECT_EQ(j[6].Wert(F::Soll_Konto), QStringLiteral("2800"));
 
                   // All files: the booking batch once more (it was a single file before), and a
                   // master-data file whose category the booking conversion does not read.
                   stapel(QStringLiteral("EXTF_Stapel2.csv"), {{"3,00", "S", "1200", "8400", "", 9, "R3", "Zweiter"}});
                   stapel(QStringLiteral("EXTF_Stamm.csv"), {}, "16");
                   lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
-                  EXPECT_EQ(journal(arbeit).size(), 6u) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(journal(arbeit).size(), 8u) << protokoll.join(u'\n').toStdString();
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Stamm.csv: Formatkategorie 16")).isEmpty()) << protokoll.join(u'\n').toStdString();
                   EXPECT_TRUE(QFileInfo::exists(ProgImportOrdnerUSR + QStringLiteral("DATEV EXTF CSV/already_12.txt"))) << "one list per client";
                   lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
