@@ -27,6 +27,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
@@ -34,6 +35,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
@@ -504,6 +506,57 @@ protected:
         return p;
     }
 
+    // "Sachkonten Seuerbar Init": a G/L account without VAT kind outside the bank, cash and
+    // opening-balance lists takes the tax set-up of its booking: the key's VAT kind, the
+    // company's home tax office, tax area 2 up to 10 % (else 1) and the rate record of the
+    // office's nation that has the booking's rate (else the nation's first).
+    void sachkontoSteuerInit(const QString& nr, TMwstart art, Currency satz) const
+    {
+        if (nr.isEmpty() || nr.size() > fOpt.sachkontoLen || inListen(nr) || fSteuerInit.contains(nr))
+            return;
+        fSteuerInit.insert(nr);
+        TSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.SetKeyKontonummer(nr);
+        sk.GetPB()->Curr();
+        if (sk.GetPB()->status() != 0 || sk.LMwst_Art_Nr() != maKeine)
+            return;
+        TBaseHausfinanzamt amt;
+        if (!firmenStamm || firmenStamm->fHausfinanzamt_ID == 0 || !LiesID(amt, firmenStamm->fHausfinanzamt_ID)) {
+            Melden(7, QStringLiteral("Sachkonto %1: die Firma hat kein Hausfinanzamt, die Steuer wird nicht eingerichtet.").arg(nr));
+            return;
+        }
+        TBaseMwstBereich bereich;
+        bereich.GetPB()->SetStatusFilter({4, 9});
+        bereich.SetKeyCode(satz <= Currency(10) ? 2 : 1);
+        bereich.GetPB()->Get(5);
+        const QString nation = amt.LNation_Code().trimmed();
+        int32_t prozent = 0;
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyNation(nation, 0);
+        for (p.GetPB()->Get(9); p.GetPB()->status() == 0; p.GetPB()->Next()) {
+            if (prozent == 0)
+                prozent = p.fID;
+            if (p.LNation_Code().trimmed() != nation)
+                break;
+            if (Currency(p.fProzentsatz) == satz) {
+                prozent = p.fID;
+                break;
+            }
+        }
+        RunInTransaction([&] {
+            sk.GetPB()->SetStatusFilter({});
+            sk.SMwst_Art_Nr(art);
+            sk.fHausfinanzamt_ID = amt.fID;
+            if (bereich.GetPB()->status() == 0)
+                sk.fMwst_Bereich_ID = bereich.fID;
+            sk.fMwst_Prozent_ID = prozent;
+            sk.GetPB()->Update();
+        });
+        Melden(6, QStringLiteral("Sachkonto %1: Steuer eingerichtet (%2 %).").arg(nr, TVtlImportBaseLine::BetragText(satz)));
+    }
+
     // An account of the client that is a collective account of personal accounts.
     // Looked up once per account and run: a batch names the same accounts again and again.
     bool sammelkonto(const QString& k) const
@@ -689,9 +742,12 @@ protected:
         Currency satz(-1);
         bool eu = false;
         const Currency s19(fOpt.satz19), s7(fOpt.satz7);
-        const auto kontoRegel = [&] {
+        const auto kontoRegel = [&](TMwstart art) {
             if (!schlicht(soll) && (inListen(haben) || haben.size() > fOpt.sachkontoLen))
                 satz = Currency();
+            if (fOpt.sachkontoInit && satz != Currency())
+                for (const QString* k : {&soll, &haben})
+                    sachkontoSteuerInit(*k, art, satz);
         };
         const auto bereich2 = [&] {
             l.SetInt(QStringLiteral("Soll_Mwst_Bereich_Code"), 2);
@@ -704,11 +760,11 @@ protected:
         if (belegart != QLatin1String("EB") && !fOpt.steuerIgnorieren) {
             switch (Feld(f, 9).trimmed().toInt()) {
             case 1: case 40: satz = Currency(); break;
-            case 2: satz = s7; bereich2(); kontoRegel(); break;
-            case 3: satz = s19; kontoRegel(); break;
+            case 2: satz = s7; bereich2(); kontoRegel(maUmsatzsteuer); break;
+            case 3: satz = s19; kontoRegel(maUmsatzsteuer); break;
             case 5: case 7: satz = Currency(16); break;
-            case 8: case 91: case 92: case 98: satz = s7; bereich2(); kontoRegel(); break;
-            case 9: case 99: satz = s19; kontoRegel(); break;
+            case 8: case 91: case 92: case 98: satz = s7; bereich2(); kontoRegel(maVorsteuer); break;
+            case 9: case 99: satz = s19; kontoRegel(maVorsteuer); break;
             case 19: lieferart("Soll_LI_UID_Lieferart_Short", "Haben_LI_UID_Lieferart_Short", "E"); eu = true; break;
             case 29:
                 if (belegart == QLatin1String("BB"))
@@ -718,7 +774,7 @@ protected:
             case 34: case 94: lieferart("Soll_LI_UID_Lieferart_Short", "Haben_LI_UID_Lieferart_Short", "R"); eu = true; break;
             case 46: lieferart("Soll_KU_UID_Lieferart_Short", "Haben_KU_UID_Lieferart_Short", "B"); break;
             case 96: satz = Currency::FromRaw(65000); break;
-            case 97: satz = Currency(16); kontoRegel(); break;
+            case 97: satz = Currency(16); kontoRegel(maVorsteuer); break;
             default: break;
             }
         }
@@ -779,6 +835,7 @@ protected:
 protected:
     mutable std::optional<QString> fEbKonto;
     mutable QHash<QString, TEUPartner> fEUPartner;
+    mutable QSet<QString> fSteuerInit;
     mutable QHash<QString, bool> fSammelkonten;
     mutable QHash<QString, std::optional<Currency>> fKoreKonten;
 };

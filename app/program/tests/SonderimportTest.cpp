@@ -544,6 +544,45 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                   EXPECT_TRUE(QFileInfo::exists(ProgImportOrdnerUSR + QStringLiteral("DATEV EXTF CSV/already_12.txt"))) << "one list per client";
                   lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
                   EXPECT_EQ(protokoll.filter(QStringLiteral("wurde bereits übernommen")).size(), 3) << protokoll.join(u'\n').toStdString();
+
+                  // "Sachkonten Seuerbar Init": the untaxed expense account of a taxed booking takes
+                  // the key's VAT kind, the company's tax office, the area of a full rate and the
+                  // rate record of 20 %; the bank of the bank list and a reduced-rate one stay.
+                  sachkontoOhneSteuer("4781");
+                  sachkontoOhneSteuer("4782");
+                  stapel(QStringLiteral("Init.csv"), {{"120,00", "S", "4781", "2800", "9", 13, "I1", "Einkauf"}, {"110,00", "S", "4782", "2800", "", 14, "I2", "ohne Schlüssel"}});
+                  dialogAusfuehren(ui.services, "DATEV EXTF CSV", {ordner + QStringLiteral("/Init.csv")});
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) {
+                      static_cast<TfmVtlImportConverter_DATEV_KNE*>(f)->cbSachkontoSteuerInit->setChecked(true);
+                      optionenSetzen(f, "20");
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  struct TSteuer {
+                      TMwstart art = maKeine;
+                      int32_t amt = 0, bereich = 0, prozent = 0;
+                  };
+                  const auto konto = [](const char* nr) {
+                      TSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4, 9});
+                      sk.SetKeyKontonummer(QString::fromLatin1(nr));
+                      sk.GetPB()->Curr();
+                      EXPECT_EQ(sk.GetPB()->status(), 0) << nr;
+                      return TSteuer {sk.LMwst_Art_Nr(), int32_t(sk.fHausfinanzamt_ID), int32_t(sk.fMwst_Bereich_ID), int32_t(sk.fMwst_Prozent_ID)};
+                  };
+                  const TSteuer k4781 = konto("4781");
+                  EXPECT_EQ(k4781.art, maVorsteuer);
+                  EXPECT_EQ(k4781.amt, int32_t(firmenStamm->fHausfinanzamt_ID));
+                  TBaseMwstBereich bereich;
+                  ASSERT_TRUE(LiesID(bereich, k4781.bereich));
+                  EXPECT_EQ(bereich.fCode, 1);
+                  TBaseMwstProzent prozent;
+                  ASSERT_TRUE(LiesID(prozent, k4781.prozent));
+                  EXPECT_EQ(Currency(prozent.fProzentsatz), Currency(20));
+                  EXPECT_EQ(konto("4782").art, maKeine) << "no key, no rate";
+                  EXPECT_NE(konto("2800").prozent, k4781.prozent) << "the bank list's account stays";
               }),
               0);
 }
