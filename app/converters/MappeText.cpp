@@ -20,35 +20,6 @@ QByteArray teil(const QString& datei, const char* name)
     return *std::move(t);
 }
 
-void pruefen(const QXmlStreamReader& x, const QString& datei)
-{
-    if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        throw EReadError(QStringLiteral("Die Arbeitsmappe \"%1\" kann nicht gelesen werden: %2").arg(datei, x.errorString()));
-}
-
-// The text of a string item (<si> or <is>): its <t> runs joined, phonetic hints left out.
-QString texte(QXmlStreamReader& r)
-{
-    QString s;
-    int tiefe = 1;
-    while (tiefe > 0 && !r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (r.name() == u"rPh") {
-                r.skipCurrentElement();
-                continue;
-            }
-            ++tiefe;
-            if (r.name() == u"t") {
-                s += r.readElementText();
-                --tiefe;
-            }
-        } else if (r.isEndElement())
-            --tiefe;
-    }
-    return s;
-}
-
 // The 0-based column of a cell reference such as "AB12".
 int spalte(const QString& bezug)
 {
@@ -82,7 +53,7 @@ QStringList ErstesBlattAlsText(const QString& datei)
         while (!x.atEnd())
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship")
                 ziele.insert(x.attributes().value(QStringLiteral("Id")).toString(), x.attributes().value(QStringLiteral("Target")).toString());
-        pruefen(x, datei);
+        OfficePaket::MappeLesbar(x, datei);
     }
     QString blatt;
     {
@@ -90,7 +61,7 @@ QStringList ErstesBlattAlsText(const QString& datei)
         while (!x.atEnd() && blatt.isEmpty())
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet")
                 blatt = ziele.value(x.attributes().value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"), QStringLiteral("id")).toString());
-        pruefen(x, datei);
+        OfficePaket::MappeLesbar(x, datei);
     }
     if (blatt.isEmpty())
         throw EReadError(QStringLiteral("Die Arbeitsmappe \"%1\" hat kein Tabellenblatt.").arg(datei));
@@ -100,8 +71,8 @@ QStringList ErstesBlattAlsText(const QString& datei)
         QXmlStreamReader x(*t);
         while (!x.atEnd())
             if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
-                gemeinsam << texte(x);
-        pruefen(x, datei);
+                gemeinsam << OfficePaket::MappenText(x);
+        OfficePaket::MappeLesbar(x, datei);
     }
     std::map<int, std::map<int, QString>> zeilen;
     QXmlStreamReader r(teil(datei, blatt.toUtf8().constData()));
@@ -119,7 +90,7 @@ QStringList ErstesBlattAlsText(const QString& datei)
             if (r.name() == u"v")
                 wert = r.readElementText();
             else if (r.name() == u"is")
-                text = texte(r);
+                text = OfficePaket::MappenText(r);
             else
                 r.skipCurrentElement();
         }
@@ -134,7 +105,7 @@ QStringList ErstesBlattAlsText(const QString& datei)
         }
         zeilen[zeile][spalte(bezug)] = text;
     }
-    pruefen(r, datei);
+    OfficePaket::MappeLesbar(r, datei);
     QStringList r2;
     for (const auto& [nr, zellen] : zeilen) {
         QStringList f;
