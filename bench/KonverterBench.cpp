@@ -6,6 +6,11 @@
 // baseline in one process.
 //
 // N defaults to 100,000 lines; QK_BENCH_ZEILEN="20000" runs other sizes.
+//
+// The clean-up of the transit account 9999 over V vouchers (each two lines that meet on 9999, and
+// one voucher of V / 10 lines whose 9999 postings cancel only at its end) against one walk of all
+// journal lines with their movements over the same book; V defaults to 50,000 and 100,000
+// (QK_BENCH_BELEGE="5000,10000" runs other sizes).
 
 #include "bench/BenchAufrufe.h"
 #include "bench/BenchBuchungsbuch.h"
@@ -16,6 +21,7 @@
 #include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/Transitkonto.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImporte.h"
 
@@ -295,6 +301,118 @@ void BM_DirectImport(benchmark::State& state, const char* journalName, int zeile
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// ---------------------------------------------------------------- transit account 9999
+
+// A book of v vouchers posted through the journal: v - 1 of two lines (expense against 9999,
+// 9999 against the bank), and one of v / 10 lines (the bank against 9999 for the total, then
+// 9999 against an expense account line by line).
+struct TbBuch {
+    qktest::MandantTestDb db;
+    PbBuch buch;
+    int zeilen = 0;
+    explicit TbBuch(int v)
+    {
+        const int32_t transit = BenchKontoVon(BenchSachkonto("9999", saBestand));
+        const auto beleg = [&](TDateTime d, const std::vector<std::pair<int32_t, int32_t>>& paare, const std::vector<Currency>& betraege) {
+            RunInTransaction([&] {
+                TJournalHeader kopf;
+                buch.kopfSchreiben(kopf, d);
+                for (size_t k = 0; k < paare.size(); ++k) {
+                    auto soll = buch.bewegung(paare[k].first, betraege[k], Currency());
+                    auto haben = buch.bewegung(paare[k].second, betraege[k], Currency());
+                    TJournalZeile z;
+                    z.Init();
+                    z.SJournal_Header(&kopf);
+                    z.fhauptZeileSort = int32_t(k + 1);
+                    z.finSplitt_Nummer = 1;
+                    z.DoAdd(soll.get(), haben.get(), true);
+                    ++zeilen;
+                }
+            });
+        };
+        const int gross = std::max(3, v / 10);
+        std::vector<std::pair<int32_t, int32_t>> paare = {{buch.bank, transit}};
+        std::vector<Currency> betraege = {Currency(gross - 1)};
+        for (int k = 1; k < gross; ++k) {
+            paare.emplace_back(transit, buch.aufwandKonto(k));
+            betraege.push_back(Currency(1));
+        }
+        beleg(buch.datum(0), paare, betraege);
+        for (int i = 1; i < v; ++i)
+            beleg(buch.datum(i), {{buch.aufwandKonto(i), transit}, {transit, buch.bank}}, {PbBuch::netto(i), PbBuch::netto(i)});
+    }
+};
+
+std::map<int, std::unique_ptr<TbBuch>> g_transitBuecher;
+
+TbBuch& transitBuch(int v)
+{
+    auto& b = g_transitBuecher[v];
+    if (!b)
+        b = std::make_unique<TbBuch>(v);
+    return *b;
+}
+
+// Movements on 9999 and the expense accounts' debit minus credit, walked over all lines.
+struct TbWalk {
+    int zeilen = 0, bewegungen = 0;
+    Currency summe;
+};
+TbWalk alleZeilenMitBewegungen()
+{
+    TbWalk w;
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+        ++w.zeilen;
+        kb.SetKeyRJournal_Zeile(z.fID);
+        for (kb.GetPB()->Get(9); kb.GetPB()->status() == 0 && kb.fJouZeile_ID == z.fID; kb.GetPB()->Next()) {
+            ++w.bewegungen;
+            w.summe += kb.fSollbuchung ? Currency(kb.fNetto_KB) : -Currency(kb.fNetto_KB);
+        }
+    }
+    return w;
+}
+
+void BM_JournalWalk(benchmark::State& state)
+{
+    TbBuch& b = transitBuch(int(state.range(0)));
+    for (auto _ : state) {
+        const TbWalk w = alleZeilenMitBewegungen();
+        if (w.zeilen != b.zeilen) {
+            state.SkipWithError("the walk did not meet every line");
+            break;
+        }
+        benchmark::DoNotOptimize(w.summe);
+    }
+    state.SetItemsProcessed(state.iterations() * b.zeilen);
+}
+
+void BM_CleanUp999(benchmark::State& state)
+{
+    const int v = int(state.range(0));
+    TbBuch& b = transitBuch(v);
+    const TbWalk vorher = alleZeilenMitBewegungen();
+    for (auto _ : state) {
+        const Transitkonto::TBereinigung r = Transitkonto::CleanUp999(false);
+        state.PauseTiming();
+        // Every pair merged, the long voucher put under one header; no movement left on 9999
+        // but the long voucher's none either, and debit minus credit over the book unchanged.
+        const TbWalk nachher = alleZeilenMitBewegungen();
+        const int gross = std::max(3, v / 10);
+        if (r.Paare != v - 1 || r.Folgen != 1 || nachher.zeilen != (v - 1) + gross || nachher.summe != vorher.summe) {
+            std::fprintf(stderr, "pairs %d, runs %d, lines %d (of %d), sum %s (before %s)\n", r.Paare, r.Folgen, nachher.zeilen, b.zeilen,
+                         qPrintable(nachher.summe.ToString()), qPrintable(vorher.summe.ToString()));
+            state.SkipWithError("the clean-up did not merge what it should");
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * b.zeilen);
+    g_transitBuecher.erase(v);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -330,8 +448,23 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_RzlConversionImport", BM_ExtfConversionImport, "RZL Schnittstelle", 1, kbRzl, 2)
             ->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
+    const std::vector<int> belege = BenchGroessen("QK_BENCH_BELEGE", {50000, 100000});
+    for (int v : belege) {
+        benchmark::RegisterBenchmark("BM_JournalWalk", BM_JournalWalk)->Arg(v)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_CleanUp999", BM_CleanUp999)->Arg(v)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int v : belege) {
+        const std::string t = std::to_string(v);
+        reporter.PrintRatio("BM_CleanUp999/" + t + "/iterations:1/real_time", "BM_JournalWalk/" + t + "/iterations:3/real_time",
+                            ("CleanUp999 / one walk of all lines with their movements, vouchers=" + t + " (target <= 4)").c_str());
+    }
+    if (belege.size() >= 2) {
+        const std::string a = std::to_string(belege.front()), b = std::to_string(belege.back());
+        reporter.PrintRatio("BM_CleanUp999/" + b + "/iterations:1/real_time", "BM_CleanUp999/" + a + "/iterations:1/real_time",
+                            ("CleanUp999 vouchers=" + b + " / vouchers=" + a + " (target <= 2.2 for twice the vouchers)").c_str());
+    }
     for (int n : groessen) {
         const std::string t = std::to_string(n);
         reporter.PrintRatio("BM_ExtfConversion/" + t + "/iterations:3/real_time", "BM_RawReadSplitWrite/" + t + "/iterations:3/real_time",
@@ -355,6 +488,7 @@ int main(int argc, char** argv)
     const int konten = std::min(groessen.back(), kKonten) + 1;
     std::printf("engine calls of the last conversion: %lld over %d distinct accounts, %.2f per account (target <= 2)\n", (long long)g_aufrufe["DATEV EXTF CSV"],
                 konten, double(g_aufrufe["DATEV EXTF CSV"]) / konten);
+    g_transitBuecher.clear();
     g_ordner = nullptr;
     benchmark::Shutdown();
     return 0;

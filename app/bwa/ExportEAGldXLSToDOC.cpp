@@ -115,34 +115,8 @@ private:
             throw EReadError(QStringLiteral("Die Arbeitsmappe \"%1\" kann nicht gelesen werden (%2).").arg(fDatei, QString::fromUtf8(name)));
         return QByteArray();
     }
-    void pruefen(const QXmlStreamReader& x) const
-    {
-        if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            throw EReadError(QStringLiteral("Die Arbeitsmappe \"%1\" kann nicht gelesen werden: %2").arg(fDatei, x.errorString()));
-    }
-
-    // The text of a string item: its runs joined, phonetic hints left out.
-    static QString texte(QXmlStreamReader& r)
-    {
-        QString s;
-        int tiefe = 1;
-        while (tiefe > 0 && !r.atEnd()) {
-            r.readNext();
-            if (r.isStartElement()) {
-                if (r.name() == u"rPh") {
-                    r.skipCurrentElement();
-                    continue;
-                }
-                ++tiefe;
-                if (r.name() == u"t") {
-                    s += r.readElementText();
-                    --tiefe;
-                }
-            } else if (r.isEndElement())
-                --tiefe;
-        }
-        return s;
-    }
+    void pruefen(const QXmlStreamReader& x) const { OfficePaket::MappeLesbar(x, fDatei); }
+    static QString texte(QXmlStreamReader& r) { return OfficePaket::MappenText(r); }
 
     void gemeinsameTexte()
     {

@@ -723,16 +723,13 @@ void Kammerumlage2019()
 }
 
 // A G/L account without VAT keeps no house tax office, VAT area or rate.
-void SachkontenOhneMwst()
+void SachkontenOhneMwst() { MandantConvert::VSTVersionKorrektur(); }
+
+// In a cash-basis client every VAT id without a vendor delivery kind gets the kind 1.
+void EinAusLieferantLieferart()
 {
-    JederSatz<TBaseSachkonto>([](TBaseSachkonto& s) {
-        if (s.LMwst_Art_Nr() != maKeine || (s.fHausfinanzamt_ID == 0 && s.fMwst_Bereich_ID == 0 && s.fMwst_Prozent_ID == 0))
-            return false;
-        s.fHausfinanzamt_ID = 0;
-        s.fMwst_Bereich_ID = 0;
-        s.fMwst_Prozent_ID = 0;
-        return true;
-    });
+    if (EinAusMandant())
+        MandantConvert::LieferantLieferartKorrektur();
 }
 
 // The one-time account numbers of the client's templates start at 270000 and 370000.
@@ -1004,6 +1001,7 @@ const TTabelle<GroesseEA>& TabelleEA()
     static const TTabelle<GroesseEA> t = [] {
         TTabelle<GroesseEA> t;
         t.routine(3, BelegnummernSortierung)
+            .routine(4, EinAusLieferantLieferart)
             .routine(6, Kammerumlage2019)
             .routine(10, EinAusAusgleichBelegarten)
             .routine(11, EvidenzPraefixEntfernen)
@@ -1417,3 +1415,49 @@ void MandantKorrekturenAusfuehren(bool alle)
 }
 
 } // namespace DMandantConvert2
+
+namespace MandantConvert {
+
+int VSTVersionKorrektur()
+{
+    return KonvertierungHilfen::JederSatz<TBaseSachkonto>([](TBaseSachkonto& s) {
+        if (s.LMwst_Art_Nr() != maKeine || (s.fHausfinanzamt_ID == 0 && s.fMwst_Bereich_ID == 0 && s.fMwst_Prozent_ID == 0))
+            return false;
+        s.fHausfinanzamt_ID = 0;
+        s.fMwst_Bereich_ID = 0;
+        s.fMwst_Prozent_ID = 0;
+        return true;
+    });
+}
+
+int LieferantLieferartKorrektur()
+{
+    // Outside a transaction each record commits on its own; inside one (a correction step) the
+    // caller's transaction holds them all.
+    const bool eigene = TransactionCount() == 0;
+    TBaseAdresseUIDNR u;
+    int geschrieben = 0;
+    u.GetPB()->SetStatusFilter({9});
+    for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next()) {
+        if (u.fLieferant_Lieferart_ID != 0 && u.LLieferant_Lieferart_Nr() != llOhne)
+            continue;
+        u.SLieferant_Lieferart_Nr(llErwerb);
+        if (eigene)
+            BeginTransaction();
+        try {
+            u.GetPB()->SetStatusFilter({});
+            u.GetPB()->Update();
+            u.GetPB()->SetStatusFilter({9});
+            if (eigene)
+                EndTransaction();
+        } catch (...) {
+            if (eigene)
+                AbortTransaction();
+            throw;
+        }
+        ++geschrieben;
+    }
+    return geschrieben;
+}
+
+} // namespace MandantConvert

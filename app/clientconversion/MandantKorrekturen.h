@@ -97,3 +97,13 @@ std::function<void(int familie, int nr)>& NachSchritt();
 QString SepaDateiname(const QString& inlandsDatei, const QString& basis, int32_t mandant, int32_t hausbankCode);
 
 } // namespace DMandantConvert2
+
+// Repairs of the client's data that the takeovers and set-ups call besides the numbered steps.
+namespace MandantConvert {
+// Every G/L account without VAT kind loses its house tax office, VAT area and VAT rate; answers
+// how many accounts changed.
+int VSTVersionKorrektur();
+// Every VAT-id record of an address without vendor delivery kind gets the kind 1 ("Erwerb");
+// answers how many records changed.
+int LieferantLieferartKorrektur();
+} // namespace MandantConvert

@@ -5,6 +5,7 @@
 // Lines of one document that name only one side are completed from the document's other lines.
 
 #include "app/converters/AcosyKonverter.h"
+#include "app/converters/FVtlImportUIDEingabe.h"
 
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterRechnen.h"
@@ -12,6 +13,7 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 #include "app/services/FProtokollD.h"
+#include "base/forms/Application.h"
 
 #include "base/utils/DivUtils.h"
 #include "base/utils/IniFiles.h"
@@ -399,6 +401,8 @@ private:
     struct TBuchungsLauf {
         std::unique_ptr<TIniFile> ini;
         QString schluessel, s0, h0, fs, fh;
+        // The last VAT id asked for: its debit account and document number, the id and delivery type.
+        QString uidSchluessel, uid, uidLieferart;
         std::vector<TVtlBewImportLine> zurueck;
         QString belegnummerPraefix, praefixBelegarten, profitcenter, belegarchiv, fagu;
         int belegnummerLaenge = 0, buchungstext = 0;
@@ -695,15 +699,30 @@ private:
         CheckUIDPflicht(l, b);
     }
 
-    // Asking for a missing VAT id needs its input dialog, which this system does not have yet: the
-    // run stops with a clear message instead of posting the booking without one.
-    static void CheckUIDPflicht(TBuchungsLauf& l, const TVtlBewImportLine& b)
+    // A debit account that needs a VAT id and a line without one: the bookkeeper is asked once per
+    // account and document; the answer serves every line of that document.
+    static void CheckUIDPflicht(TBuchungsLauf& l, TVtlBewImportLine& b)
     {
         const QString soll = b.Get(QStringLiteral("Soll_Konto"));
         if (!b.Get(QStringLiteral("Soll_UIDNummer")).isEmpty() || l.ini->ReadString(QStringLiteral("UIDPflicht"), soll, QString()).isEmpty())
             return;
-        throw EConvertError(QStringLiteral("Beleg %1 %2, Konto %3: UID-Nummer fehlt. Die Eingabe der UID-Nummer während des Imports ist noch nicht verfügbar.")
-                                .arg(b.Get(QStringLiteral("Belegart")), b.Get(QStringLiteral("Belegnummer")), soll));
+        const QString schluessel = soll + b.Get(QStringLiteral("Belegnummer"));
+        if (schluessel != l.uidSchluessel) {
+            TfmVtlImportUIDEingabe d(Application().MainForm());
+            const TDateTime datum = b.GetDatum(QStringLiteral("Belegdatum"));
+            d.SetBuchung(b.Get(QStringLiteral("Belegart")), b.Get(QStringLiteral("Belegnummer")),
+                         double(datum) != 0 ? datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")) : QString(), soll, b.Get(QStringLiteral("Haben_Konto")),
+                         b.Get(QStringLiteral("Buchungstext")));
+            d.edUIDNummer->clear();
+            if (d.ShowModal() != mrOk)
+                throw EConvertError(QStringLiteral("Import abgebrochen."));
+            l.uidSchluessel = schluessel;
+            l.uid = d.edUIDNummer->text().trimmed();
+            l.uidLieferart = d.edLieferart->text().trimmed().toUpper();
+        }
+        b.Set(QStringLiteral("Soll_UIDNummer"), l.uid);
+        b.Set(QStringLiteral("Soll_KU_UID_Lieferart_Short"), l.uidLieferart);
+        b.Set(QStringLiteral("Soll_Mwst_Nation"), l.uid.left(2));
     }
 
     void sammelbeleg(TBuchungsLauf& l, TVtlTextWriter& w, TVtlBewImportLine b)

@@ -6,6 +6,7 @@
 
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/MappeText.h"
 #include "app/converters/framework/DatevDatei.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/Transitkonto.h"
@@ -21,15 +22,20 @@
 #include "base/utils/IniFiles.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
@@ -112,7 +118,8 @@ public:
         if (!GetInputFileName(1).isEmpty()) {
             const QString kunden = DoStammConvert();
             ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), kunden, GetInputFileName(1));
-            ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), GetTmpOutputDir() + QStringLiteral("Lieferant.txt"));
+            if (MitLieferanten())
+                ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), GetTmpOutputDir() + QStringLiteral("Lieferant.txt"));
         }
         if (!GetInputFileName(0).isEmpty()) {
             const QString journal = DoBewConvert();
@@ -201,6 +208,8 @@ public:
 
 protected:
     TOptionen fOpt;
+    // Whether DoStammConvert writes a vendor file too.
+    virtual bool MitLieferanten() const { return true; }
 
     // The card and branch rule of a booking text: "KARTE rest" with KARTE in the configured
     // "Karten" puts the branch of "rest" before the document number of the open item.
@@ -342,7 +351,8 @@ protected:
         return true;
     }
 
-    QString DoStammConvert()
+    // The master-data file of slot 1 into Kunde.txt (and Lieferant.txt); answers the customer file.
+    virtual QString DoStammConvert()
     {
         const QString kunde = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
         const QString lieferant = GetTmpOutputDir() + QStringLiteral("Lieferant.txt");
@@ -450,6 +460,103 @@ protected:
     // A plain account: a G/L account outside the bank, cash and opening-balance lists.
     bool schlicht(const QString& k) const { return k.size() <= fOpt.sachkontoLen && !inListen(k); }
 
+    // The VAT nation (ISO code) and VAT id of a customer or vendor account of the client, once per
+    // account and run; a G/L or unknown account gives neither. An id's own nation wins.
+    struct TEUPartner {
+        QString nation, uid;
+    };
+    TEUPartner euPartner(const QString& konto) const
+    {
+        if (auto it = fEUPartner.constFind(konto); it != fEUPartner.constEnd())
+            return *it;
+        TEUPartner p;
+        int32_t nationID = 0, uidID = 0;
+        bool gefunden = false;
+        TKunde k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKtonr(konto);
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0) {
+            gefunden = true;
+            nationID = k.fMwst_Nation_ID;
+            uidID = k.fAdresse_UIDNR_ID;
+        } else {
+            TLieferant li;
+            li.GetPB()->SetStatusFilter({4, 9});
+            li.SetKeyKtonr(konto);
+            li.GetPB()->Curr();
+            if (li.GetPB()->status() == 0) {
+                gefunden = true;
+                nationID = li.fMwst_Nation_ID;
+                uidID = li.fAdresse_UIDNR_ID;
+            }
+        }
+        if (gefunden) {
+            TBaseNation n;
+            if (nationID != 0 && LiesID(n, nationID))
+                p.nation = n.LISO_Code().trimmed();
+            TBaseAdresseUIDNR u;
+            if (uidID != 0 && LiesID(u, uidID)) {
+                p.uid = u.LUID_Nummer().trimmed();
+                if (!p.uid.isEmpty() && p.uid.toUpper() != QLatin1String("KEINE") && p.uid.left(2) != p.nation)
+                    p.nation = p.uid.left(2);
+            }
+        }
+        fEUPartner.insert(konto, p);
+        return p;
+    }
+
+    // "Sachkonten Seuerbar Init": a G/L account without VAT kind outside the bank, cash and
+    // opening-balance lists takes the tax set-up of its booking: the key's VAT kind, the
+    // company's home tax office, tax area 2 up to 10 % (else 1) and the rate record of the
+    // office's nation that has the booking's rate (else the nation's first).
+    void sachkontoSteuerInit(const QString& nr, TMwstart art, Currency satz) const
+    {
+        if (nr.isEmpty() || nr.size() > fOpt.sachkontoLen || inListen(nr) || fSteuerInit.contains(nr))
+            return;
+        fSteuerInit.insert(nr);
+        TSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.SetKeyKontonummer(nr);
+        sk.GetPB()->Curr();
+        if (sk.GetPB()->status() != 0 || sk.LMwst_Art_Nr() != maKeine)
+            return;
+        TBaseHausfinanzamt amt;
+        if (!firmenStamm || firmenStamm->fHausfinanzamt_ID == 0 || !LiesID(amt, firmenStamm->fHausfinanzamt_ID)) {
+            Melden(7, QStringLiteral("Sachkonto %1: die Firma hat kein Hausfinanzamt, die Steuer wird nicht eingerichtet.").arg(nr));
+            return;
+        }
+        TBaseMwstBereich bereich;
+        bereich.GetPB()->SetStatusFilter({4, 9});
+        bereich.SetKeyCode(satz <= Currency(10) ? 2 : 1);
+        bereich.GetPB()->Get(5);
+        const QString nation = amt.LNation_Code().trimmed();
+        int32_t prozent = 0;
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyNation(nation, 0);
+        for (p.GetPB()->Get(9); p.GetPB()->status() == 0; p.GetPB()->Next()) {
+            if (prozent == 0)
+                prozent = p.fID;
+            if (p.LNation_Code().trimmed() != nation)
+                break;
+            if (Currency(p.fProzentsatz) == satz) {
+                prozent = p.fID;
+                break;
+            }
+        }
+        RunInTransaction([&] {
+            sk.GetPB()->SetStatusFilter({});
+            sk.SMwst_Art_Nr(art);
+            sk.fHausfinanzamt_ID = amt.fID;
+            if (bereich.GetPB()->status() == 0)
+                sk.fMwst_Bereich_ID = bereich.fID;
+            sk.fMwst_Prozent_ID = prozent;
+            sk.GetPB()->Update();
+        });
+        Melden(6, QStringLiteral("Sachkonto %1: Steuer eingerichtet (%2 %).").arg(nr, TVtlImportBaseLine::BetragText(satz)));
+    }
+
     // An account of the client that is a collective account of personal accounts.
     // Looked up once per account and run: a batch names the same accounts again and again.
     bool sammelkonto(const QString& k) const
@@ -467,6 +574,19 @@ protected:
         s.SetKeyKontonummer(k);
         s.GetPB()->Curr();
         return s.GetPB()->status() == 0 && (s.LIstPersSammelkonto() || s.LIstPersSammelkonto2());
+    }
+
+    // The number of the company's opening-balance account, read once per run; without one the
+    // source's account stays and the protocol says so once.
+    QString ebKontoDerFirma() const
+    {
+        if (!fEbKonto) {
+            TBaseSachkonto sk;
+            fEbKonto = firmenStamm && firmenStamm->fEB_Konto_ID != 0 && LiesID(sk, firmenStamm->fEB_Konto_ID) ? sk.LKtonr().trimmed() : QString();
+            if (fEbKonto->isEmpty())
+                Melden(7, QStringLiteral("Die Firma hat kein EB-Konto: die Eröffnungsbilanzkonten der Datei bleiben stehen."));
+        }
+        return *fEbKonto;
     }
 
     QString DoBewConvert()
@@ -604,10 +724,12 @@ protected:
             if (!k->isEmpty() && k->size() < kopf.kontolaenge)
                 *k = QString(kopf.kontolaenge - k->size(), u'0') + *k;
         }
+        // The source's opening-balance accounts become the company's own.
         for (QString* k : {&haben, &soll})
             if (InKommaListe(fOpt.ebKonten, *k)) {
-                Melden(6, QStringLiteral("Das Eröffnungsbilanzkonto %1 bleibt stehen: die Übernahme auf das EB-Konto der Firma ist in dieser Version noch nicht verfügbar.").arg(*k));
-                break;
+                const QString eb = ebKontoDerFirma();
+                if (!eb.isEmpty())
+                    *k = eb;
             }
         belegart = cfg.ReadString(QStringLiteral("Belegart"), soll, belegart);
         belegart = cfg.ReadString(QStringLiteral("Belegart"), haben, belegart);
@@ -620,9 +742,12 @@ protected:
         Currency satz(-1);
         bool eu = false;
         const Currency s19(fOpt.satz19), s7(fOpt.satz7);
-        const auto kontoRegel = [&] {
+        const auto kontoRegel = [&](TMwstart art) {
             if (!schlicht(soll) && (inListen(haben) || haben.size() > fOpt.sachkontoLen))
                 satz = Currency();
+            if (fOpt.sachkontoInit && satz != Currency())
+                for (const QString* k : {&soll, &haben})
+                    sachkontoSteuerInit(*k, art, satz);
         };
         const auto bereich2 = [&] {
             l.SetInt(QStringLiteral("Soll_Mwst_Bereich_Code"), 2);
@@ -635,11 +760,11 @@ protected:
         if (belegart != QLatin1String("EB") && !fOpt.steuerIgnorieren) {
             switch (Feld(f, 9).trimmed().toInt()) {
             case 1: case 40: satz = Currency(); break;
-            case 2: satz = s7; bereich2(); kontoRegel(); break;
-            case 3: satz = s19; kontoRegel(); break;
+            case 2: satz = s7; bereich2(); kontoRegel(maUmsatzsteuer); break;
+            case 3: satz = s19; kontoRegel(maUmsatzsteuer); break;
             case 5: case 7: satz = Currency(16); break;
-            case 8: case 91: case 92: case 98: satz = s7; bereich2(); kontoRegel(); break;
-            case 9: case 99: satz = s19; kontoRegel(); break;
+            case 8: case 91: case 92: case 98: satz = s7; bereich2(); kontoRegel(maVorsteuer); break;
+            case 9: case 99: satz = s19; kontoRegel(maVorsteuer); break;
             case 19: lieferart("Soll_LI_UID_Lieferart_Short", "Haben_LI_UID_Lieferart_Short", "E"); eu = true; break;
             case 29:
                 if (belegart == QLatin1String("BB"))
@@ -649,18 +774,20 @@ protected:
             case 34: case 94: lieferart("Soll_LI_UID_Lieferart_Short", "Haben_LI_UID_Lieferart_Short", "R"); eu = true; break;
             case 46: lieferart("Soll_KU_UID_Lieferart_Short", "Haben_KU_UID_Lieferart_Short", "B"); break;
             case 96: satz = Currency::FromRaw(65000); break;
-            case 97: satz = Currency(16); kontoRegel(); break;
+            case 97: satz = Currency(16); kontoRegel(maVorsteuer); break;
             default: break;
             }
         }
         if (belegart == QLatin1String("BB") && (eu || satz > Currency()))
             belegart = QStringLiteral("BBS");
         if (eu) {
-            // Without the partner's VAT id in the client, the home nation stands for it.
-            QString nation = l.Get(QStringLiteral("Soll_Mwst_Nation"));
-            if (nation.isEmpty())
-                nation = l.Get(QStringLiteral("Haben_Mwst_Nation"));
-            QString id = uid.isEmpty() ? QStringLiteral("AT") : uid;
+            // The partner's VAT nation and id as the client keeps them, the debit side first;
+            // without an id the home nation's code stands for it.
+            TEUPartner p = euPartner(soll);
+            if (p.nation.isEmpty())
+                p = euPartner(haben);
+            QString nation = p.nation;
+            const QString id = p.uid.isEmpty() ? QStringLiteral("AT") : p.uid;
             if (fOpt.satz19 == 20) {
                 if (nation == QLatin1String("AT") || nation.isEmpty())
                     nation = QStringLiteral("DE");
@@ -706,8 +833,93 @@ protected:
     }
 
 protected:
+    mutable std::optional<QString> fEbKonto;
+    mutable QHash<QString, TEUPartner> fEUPartner;
+    mutable QSet<QString> fSteuerInit;
     mutable QHash<QString, bool> fSammelkonten;
     mutable QHash<QString, std::optional<Currency>> fKoreKonten;
+};
+
+// "julitec": DATEV EXTF bookings with the contacts of the CRM's export (";"-separated, or the
+// workbook itself) as customers 220000 + their customer number. A workbook is read as the text
+// its first sheet saves as, in a file of the converter's temporary folder that goes afterwards.
+class TVtlImportConverter_DATEV_EXTF_CRM : public TVtlImportConverter_DATEV_EXTF {
+public:
+    QString GetFriendlyName() const override { return QStringLiteral("julitec"); }
+    void InitImportFileConfigs() override
+    {
+        SlotAnhaengen("Bewegungsdaten-Datei:", "CSV-Datei|*.csv;*.ASC");
+        SlotAnhaengen("Kunden-Datei:", "CSV-Datei|*.csv;*.xlsx");
+    }
+
+protected:
+    bool MitLieferanten() const override { return false; }
+
+    QString DoStammConvert() override
+    {
+        const QString kunde = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
+        TVtlTextWriter wk(kunde, true);
+        wk.WriteLine(TVtlStammKundeImpLine().GetasString());
+        bool alle = false;
+        std::unique_ptr<TIniFile> cfg;
+        const QStringList dateien = dateienVorbereiten(1, alle, cfg);
+        for (const QString& datei : dateien) {
+            if (alle)
+                alsUebernommenMerken(datei);
+            QString lesen = datei;
+            std::optional<QString> tabelle;
+            if (QFileInfo(datei).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+                tabelle = GetTmpOutputDir() + QFileInfo(datei).completeBaseName() + QStringLiteral("_.csv");
+                TVtlTextWriter t(*tabelle, true, TTextKodierung::Utf8);
+                for (const QString& z : MappeText::ErstesBlattAlsText(datei))
+                    t.WriteLine(z);
+                t.Close();
+                lesen = *tabelle;
+            }
+            const auto weg = qScopeGuard([&tabelle] {
+                if (tabelle)
+                    QFile::remove(*tabelle);
+            });
+            TVtlTextReader r(lesen, tabelle ? TTextKodierung::Utf8 : TTextKodierung::Ansi);
+            QString z;
+            if (!r.ReadLine(z) || CsvTeilen(z, u';', u'"').size() < 57 || Feld(CsvTeilen(z, u';', u'"'), 1) != QLatin1String("Link")) {
+                Melden(7, QStringLiteral("%1 Zeile 1: Kein julitec-Kontaktexport (Kopfzeile \"Link\" mit mindestens 57 Feldern erwartet)").arg(datei));
+                continue;
+            }
+            while (datensatz(r, z)) {
+                const QStringList f = felder(z, r, "Der Kontakt");
+                if (f.isEmpty() || Feld(f, 5) != QLatin1String("Kunde"))
+                    continue;
+                TVtlStammKundeImpLine l;
+                const QString konto = QString::number(Feld(f, 8).trimmed().toLongLong() + 220000);
+                l.Set(QStringLiteral("Kontonummer"), konto);
+                l.RestoreFromDB();
+                l.SetInt(QStringLiteral("AnzeigeKennzeichen"), 1);
+                l.Set(QStringLiteral("Name1"), Feld(f, 19));
+                l.Set(QStringLiteral("Name2"), Feld(f, 20));
+                l.Set(QStringLiteral("Name3"), Feld(f, 21));
+                l.Set(QStringLiteral("Matchcode"), Feld(f, 2));
+                if (l.Get(QStringLiteral("Name1")).isEmpty())
+                    l.Set(QStringLiteral("Name1"), !konto.isEmpty() ? konto : !Feld(f, 2).isEmpty() ? Feld(f, 2) : QStringLiteral("*"));
+                l.Set(QStringLiteral("UID_Nummer"), Feld(f, 30));
+                const QString geschlecht = Feld(f, 52);
+                if (geschlecht == QLatin1String("Weiblich"))
+                    l.SetInt(QStringLiteral("AnredeCode"), 1);
+                else if (geschlecht == QStringLiteral("Männlich") || Feld(f, 11).toUpper() == QLatin1String("HERRN"))
+                    l.SetInt(QStringLiteral("AnredeCode"), 2);
+                else if (geschlecht == QLatin1String("Organisation"))
+                    l.SetInt(QStringLiteral("AnredeCode"), 3);
+                l.Set(QStringLiteral("Strasse"), Feld(f, 25));
+                l.Set(QStringLiteral("Plz"), Feld(f, 26));
+                l.Set(QStringLiteral("Ort"), Feld(f, 27));
+                l.Set(QStringLiteral("Telefon1"), Feld(f, 33));
+                l.Set(QStringLiteral("Email"), Feld(f, 3));
+                wk.WriteLine(l.GetasString());
+            }
+        }
+        wk.Close();
+        return kunde;
+    }
 };
 
 // "SWS Lohn": payroll postings of the SWS payroll system (";"-separated, in all-files mode every
@@ -892,6 +1104,10 @@ namespace Konverter {
 void DatevExtfRegistrieren()
 {
     VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("DATEV EXTF CSV"), [] { return std::make_unique<TVtlImportConverter_DATEV_EXTF>(); });
+}
+void JulitecRegistrieren()
+{
+    VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("julitec"), [] { return std::make_unique<TVtlImportConverter_DATEV_EXTF_CRM>(); });
 }
 void SwsLohnRegistrieren()
 {

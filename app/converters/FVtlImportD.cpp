@@ -17,6 +17,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -131,6 +134,18 @@ TfmVtlImportD::TfmVtlImportD(QWidget* owner)
     ConnectGuarded(nbConfig, &QPushButton::clicked, [this] { konfiguration(); });
     ConnectGuarded(nbOk, &QPushButton::clicked, [this] { Save(); });
     ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { schliessen(); });
+    // The pop-up menu repeats the two buttons with their keys.
+    auto* ok = new QAction(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("miOk"));
+    ok->setShortcut(Qt::Key_F12);
+    auto* abbrechen = new QAction(QStringLiteral("Abbrechen"), this);
+    abbrechen->setObjectName(QStringLiteral("miAbbrechen"));
+    abbrechen->setShortcut(Qt::Key_Escape);
+    addAction(ok);
+    addAction(abbrechen);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    ConnectGuarded(ok, &QAction::triggered, [this] { nbOk->click(); });
+    ConnectGuarded(abbrechen, &QAction::triggered, [this] { nbCancel->click(); });
     resize(640, 300);
 }
 
@@ -293,6 +308,29 @@ void zeigen(TfmMainFibu* main, int index)
 
 } // namespace
 
+QIcon EintragsBild(const QString& caption)
+{
+    // The entry's first letter in white on a colour of its own, so that entries tell apart in
+    // the tool bar; the same caption always gives the same image.
+    QPixmap bild(16, 16);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor farbe = QColor::fromHsv(int(qHash(caption) % 360), 160, 170);
+    p.setBrush(farbe);
+    p.setPen(farbe.darker(130));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    const QString t = caption.trimmed();
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, t.isEmpty() ? QStringLiteral("?") : t.left(1).toUpper());
+    p.end();
+    return QIcon(bild);
+}
+
 void MenueAufbauen(TfmMainFibu& main)
 {
     QAction* uebersicht = main.Aktion(QStringLiteral("miImportNeu"));
@@ -319,6 +357,7 @@ void MenueAufbauen(TfmMainFibu& main)
         auto* a = new QAction(e.Caption + QStringLiteral("..."), menue);
         a->setObjectName(QStringLiteral("acSPZIMP") + buchstaben(e.Caption));
         a->setToolTip(QStringLiteral("Spezialimport: ") + e.Caption);
+        a->setIcon(EintragsBild(e.Caption));
         const int index = e.Index;
         TfmMainFibu* m = &main;
         QObject::connect(a, &QAction::triggered, menue, [m, index] { TApplication::Instance().Guard(m, [m, index] { zeigen(m, index); }); });

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QIcon;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,8 @@ private:
 namespace FVtlImportD {
 // The main window's entries: "Übersicht...." and the generated ones of the special-import menu.
 void Installieren();
+// The image of a generated entry, drawn from its caption.
+QIcon EintragsBild(const QString& caption);
 // Rebuilds the generated entries at the top of the special-import menu of main.
 void MenueAufbauen(TfmMainFibu& main);
 } // namespace FVtlImportD

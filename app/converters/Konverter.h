@@ -61,6 +61,10 @@ void LexwareRegistrieren();
 // The forwarding software's addresses and invoices, the workshop software's vouchers
 void WinSpedRegistrieren();
 void WerbasRegistrieren();
+// The Abacus booking export
+void AbacusRegistrieren();
+// DATEV EXTF bookings with the julitec CRM's contacts
+void JulitecRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

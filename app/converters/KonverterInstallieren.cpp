@@ -62,6 +62,10 @@ void AlleRegistrieren()
     // The forwarding software's addresses and invoices, the workshop software's vouchers
     WinSpedRegistrieren();
     WerbasRegistrieren();
+    // The Abacus booking export
+    AbacusRegistrieren();
+    // DATEV EXTF bookings with the julitec CRM's contacts
+    JulitecRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

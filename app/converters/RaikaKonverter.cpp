@@ -14,6 +14,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -30,7 +31,10 @@ TfmVtlImportConverter_RAIKA::TfmVtlImportConverter_RAIKA(QWidget* owner) : TForm
     form->addRow(QStringLiteral("Belegart:"), edBelegart);
     edKassaKonto = new QLineEdit(this);
     edKassaKonto->setObjectName(QStringLiteral("edKassaKonto"));
-    form->addRow(QStringLiteral("Kassa-/Bankkonto:"), edKassaKonto);
+    lbKassaKonto = new QLabel(QStringLiteral("Kassa-/Bankkonto:"), this);
+    lbKassaKonto->setObjectName(QStringLiteral("lbKassaKonto"));
+    lbKassaKonto->setBuddy(edKassaKonto);
+    form->addRow(lbKassaKonto, edKassaKonto);
     connect(edBelegart, &QLineEdit::textEdited, edBelegart, [this](const QString& t) {
         if (t != t.toUpper())
             edBelegart->setText(t.toUpper());

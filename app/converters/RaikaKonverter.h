@@ -1,11 +1,13 @@
 #pragma once
 // "Optionen" of the cash-book converter: the document type and the cash or bank account of one
-// run, asked for at every conversion and kept nowhere.
+// run, asked for at every conversion and kept nowhere. The Abacus converter asks only for the
+// document type (the account row hidden).
 
 #include "base/forms/FBase.h"
 
 #include "base/utils/Rtl.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -13,6 +15,7 @@ class TfmVtlImportConverter_RAIKA : public TFormBase {
 public:
     explicit TfmVtlImportConverter_RAIKA(QWidget* owner = nullptr);
     QLineEdit *edBelegart, *edKassaKonto;
+    QLabel* lbKassaKonto;
     QPushButton* nbOK;
 };
 

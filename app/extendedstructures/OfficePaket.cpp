@@ -7,6 +7,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
 
 #include <zip.h>
@@ -64,6 +65,34 @@ void Schreiben(const QString& ziel, const TTeile& teile)
     if (!QFile::rename(tmp.fileName(), ziel))
         throw EWriteError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(ziel));
     tmp.setAutoRemove(false);
+}
+
+QString MappenText(QXmlStreamReader& r)
+{
+    QString s;
+    int tiefe = 1;
+    while (tiefe > 0 && !r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == u"rPh") {
+                r.skipCurrentElement();
+                continue;
+            }
+            ++tiefe;
+            if (r.name() == u"t") {
+                s += r.readElementText();
+                --tiefe;
+            }
+        } else if (r.isEndElement())
+            --tiefe;
+    }
+    return s;
+}
+
+void MappeLesbar(const QXmlStreamReader& x, const QString& datei)
+{
+    if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        throw EReadError(QStringLiteral("Die Arbeitsmappe \"%1\" kann nicht gelesen werden: %2").arg(datei, x.errorString()));
 }
 
 std::optional<QByteArray> Teil(const QString& datei, const char* name)

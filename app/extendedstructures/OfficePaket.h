@@ -5,6 +5,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 #include <optional>
@@ -21,6 +22,12 @@ void Schreiben(const QString& ziel, const TTeile& teile);
 // The part of the package; none when the file is no package, lacks the part or the part is larger
 // than any document part could be.
 std::optional<QByteArray> Teil(const QString& datei, const char* name);
+
+// The text of a workbook's string item (<si> or <is>, the reader on its start): its runs joined,
+// phonetic hints left out.
+QString MappenText(QXmlStreamReader& r);
+// Raises EReadError naming the workbook when the reader met an error (a part cut short is none).
+void MappeLesbar(const QXmlStreamReader& r, const QString& datei);
 
 // The namespace of a word-processing document's body.
 const QString& WordNs();

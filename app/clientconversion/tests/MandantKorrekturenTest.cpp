@@ -901,6 +901,56 @@ TEST_F(Korrekturen, LaterFamiliesStepsMendWhatIsPlanted)
     EXPECT_EQ(s0.fMwst_Prozent_ID, 0);
     EXPECT_EQ(s2.fHausfinanzamt_ID, 5);
     EXPECT_EQ(s2.fMwst_Prozent_ID, 3);
+    EXPECT_EQ(MandantConvert::VSTVersionKorrektur(), 0) << "the repair of step 14 left nothing to do";
+
+    // EA/4: only in a cash-basis client every VAT id without vendor delivery kind (none stored,
+    // or "ohne") gets kind 1; one with its kind keeps it.
+    TBaseAdresseUIDNR ohne, mit, leer;
+    const int32_t uidOhne = Einfuegen(ohne, [](TBaseAdresseUIDNR& u) {
+        u.SUID_Nummer(QStringLiteral("DE111111111"));
+        u.SLieferant_Lieferart_Nr(llOhne);
+    });
+    const int32_t uidMit = Einfuegen(mit, [](TBaseAdresseUIDNR& u) {
+        u.SUID_Nummer(QStringLiteral("DE222222222"));
+        u.SLieferant_Lieferart_Nr(llBauleistung);
+    });
+    const int32_t uidLeer = Einfuegen(leer, [](TBaseAdresseUIDNR& u) {
+        u.SUID_Nummer(QStringLiteral("DE333333333"));
+        u.fLieferant_Lieferart_ID = 0;
+    });
+    const auto lieferarten = [&] {
+        std::vector<TLIUIDLieferart> r;
+        for (int32_t id : {uidOhne, uidMit, uidLeer}) {
+            TBaseAdresseUIDNR u;
+            lesen(u, id);
+            r.push_back(u.fLieferant_Lieferart_ID == 0 ? TLIUIDLieferart(-1) : u.LLieferant_Lieferart_Nr());
+        }
+        return r;
+    };
+    const std::vector<TLIUIDLieferart> vorher = lieferarten();
+    lesen(firma, firmaID);
+    BeginTransaction();
+    firma.fEinAus_Modus = false;
+    firma.GetPB()->Update();
+    EndTransaction();
+    schritt(fmEA, 4);
+    EXPECT_EQ(lieferarten(), vorher) << "not a cash-basis client";
+    lesen(firma, firmaID);
+    BeginTransaction();
+    firma.fEinAus_Modus = true;
+    firma.GetPB()->Update();
+    EndTransaction();
+    schritt(fmEA, 4);
+    EXPECT_EQ(lieferarten(), (std::vector<TLIUIDLieferart> {llErwerb, llBauleistung, llErwerb}));
+    // Called on its own (outside a transaction) each record commits by itself.
+    lesen(ohne, uidOhne);
+    BeginTransaction();
+    ohne.SLieferant_Lieferart_Nr(llOhne);
+    ohne.GetPB()->Update();
+    EndTransaction();
+    EXPECT_EQ(MandantConvert::LieferantLieferartKorrektur(), 1);
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_EQ(lieferarten(), (std::vector<TLIUIDLieferart> {llErwerb, llBauleistung, llErwerb}));
 }
 
 // The closing part runs once per program file: a stored date within 1 hour 1 minute 1 second of

@@ -10,11 +10,18 @@
 
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/converters/FVtlImportD.h"
+#include "app/converters/FVtlImportUIDEingabe.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/services/HBBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <map>
 
@@ -232,9 +239,43 @@ TEST_F(AcosyImport, TheCashVariantOrdersCollectiveDocumentsMapsDocumentTypesAndP
                       EXPECT_EQ(j[i].Wert(F::Belegart), QStringLiteral("AR")) << i;
                   }
 
-                  // A debit account that requires a VAT id stops the run with a clear message
-                  // while its input dialog is not there.
-                  schreiben(daten, {mitTexten({"R", "20009", "4000", "9", "1.20", "20"})});
+                  // A debit account that requires a VAT id: the bookkeeper is asked for it once per
+                  // document, with the booking shown; an empty id is refused, the delivery type
+                  // comes preset. Both lines of document 9 take the answer; document 11 is asked
+                  // again, and cancelling there stops the conversion without an importer.
+                  schreiben(daten, {mitTexten({"R", "20009", "4000", "9", "1.20", "20"}), mitTexten({"R", "20009", "4010", "9", "2.40", "20"}),
+                                    mitTexten({"R", "20009", "4000", "11", "3.60", "20"})});
+                  const QString tagText = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportUIDEingabe"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportUIDEingabe*>(f);
+                      EXPECT_EQ(d->windowTitle(), QStringLiteral("UID-Nummer Eingabe"));
+                      EXPECT_EQ(d->edBuchung->toPlainText(), QStringLiteral("AR 9 %1\n20009 4000\nText 4 Text 2").arg(tagText));
+                      EXPECT_TRUE(d->edBuchung->isReadOnly());
+                      EXPECT_TRUE(d->edUIDNummer->text().isEmpty());
+                      EXPECT_EQ(d->edLieferart->text(), QStringLiteral("R"));
+                      EXPECT_EQ(d->lbLieferartText->text().trimmed(), QStringLiteral("Sonst. Leistungen (EU + Drittland)"));
+                      ui.services.ExpectMessage(QStringLiteral("Bitte die UID-Nummer eingeben."), mrOk);
+                      d->nbOk->click();
+                      EXPECT_EQ(d->ModalResult(), mrNone) << "an empty id is no answer";
+                      QTest::keyClicks(d->edUIDNummer, QStringLiteral("DE123456789"));
+                      d->edLieferart->clear();
+                      QTest::keyClicks(d->edLieferart, QStringLiteral("q"));
+                      EXPECT_EQ(d->edLieferart->text(), QStringLiteral("Q")) << "upper case";
+                      ui.services.ExpectMessage(QStringLiteral("Die Lieferart \"Q\" gibt es nicht."), mrOk);
+                      d->nbOk->click();
+                      EXPECT_EQ(d->ModalResult(), mrNone);
+                      d->edLieferart->clear();
+                      QTest::keyClicks(d->edLieferart, QStringLiteral("w"));
+                      EXPECT_EQ(d->lbLieferartText->text().trimmed(), QStringLiteral("Warenlieferung"));
+                      // The next document's question, expected after this dialog's messages.
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportUIDEingabe"), [&](TFormBase* f) {
+                          auto* d = static_cast<TfmVtlImportUIDEingabe*>(f);
+                          EXPECT_TRUE(d->edBuchung->toPlainText().startsWith(QStringLiteral("AR 11 "))) << d->edBuchung->toPlainText().toStdString();
+                          EXPECT_TRUE(d->edUIDNummer->text().isEmpty()) << "nothing of the last answer";
+                          d->nbCancel->click();
+                      });
+                      d->nbOk->click();
+                  });
                   auto k2 = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("Acosy Schnittstelle (Kassa)"));
                   k2->InitImportFileConfigs();
                   k2->SetInputFileName(0, daten);
@@ -245,8 +286,18 @@ TEST_F(AcosyImport, TheCashVariantOrdersCollectiveDocumentsMapsDocumentTypesAndP
                   } catch (const Exception& e) {
                       fehler = e.Message();
                   }
-                  EXPECT_TRUE(fehler.contains(QStringLiteral("noch nicht verfügbar"))) << fehler.toStdString();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(fehler.endsWith(QStringLiteral("Import abgebrochen."))) << fehler.toStdString();
                   EXPECT_TRUE(k2->GetVtlImportList().empty());
+                  std::vector<TVtlBewImpLine> mitUid;
+                  for (const QString& z : textZeilenLesen(ordner + QStringLiteral("/tmp2/Journal.txt")))
+                      mitUid.push_back(TVtlBewImpLine::FromString(z));
+                  ASSERT_EQ(mitUid.size(), 2u) << "the lines of document 9, written before the cancel";
+                  for (const TVtlBewImpLine& b : mitUid) {
+                      EXPECT_EQ(b.Wert(F::Soll_UIDNummer), QStringLiteral("DE123456789"));
+                      EXPECT_EQ(b.Wert(F::Soll_KU_UID_Lieferart_Short), QStringLiteral("W"));
+                      EXPECT_EQ(b.Wert(F::Soll_Mwst_Nation), QStringLiteral("DE"));
+                  }
 
                   // A revenue account kept by cost centres without its distribution cannot take
                   // the booking: it goes to 9000 and the protocol shown at the end says why.

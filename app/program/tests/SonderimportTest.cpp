@@ -8,6 +8,7 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/converters/FBelegartUebersetzung.h"
+#include "app/extendedstructures/OfficePaket.h"
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -18,13 +19,19 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -110,13 +117,13 @@ Currency dezimalKomma(const char* t)
     return Currency::FromString(s);
 }
 
-void optionenSetzen(TFormBase* f, const char* satz = "20", const char* filter = "", const char* belegartKA = "KA")
+void optionenSetzen(TFormBase* f, const char* satz = "20", const char* filter = "", const char* belegartKA = "KA", const char* ebKonten = "")
 {
     auto* o = static_cast<TfmVtlImportConverter_DATEV_KNE*>(f);
     const std::pair<QLineEdit*, const char*> werte[] = {
         {o->edBelegart, belegartKA},  {o->edBelegartER, "ER"},        {o->edBelegartAR, "AR"}, {o->edBelegartBA, "BA"},
         {o->edSachkontoLen, "4"}, {o->edKundeKontokreis, "2"}, {o->edBAKonten, "2800"}, {o->ed19Prozent, satz},
-        {o->ed7Prozent, "10"},  {o->edFilterKOnten, filter},
+        {o->ed7Prozent, "10"},  {o->edFilterKOnten, filter}, {o->edEBKonten, ebKonten},
     };
     for (const auto& [e, w] : werte)
         e->setText(QString::fromLatin1(w));
@@ -294,6 +301,7 @@ std::vector<TGebuchteZeile> desBelegs(const std::vector<TGebuchteZeile>& alle, c
     return r;
 }
 
+
 } // namespace
 
 class Sonderimport : public ErsterTag { };
@@ -425,6 +433,7 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
                   const QString arbeit = ProgImportOrdnerUSR + QStringLiteral("Spezialimport/DATEV EXTF CSV");
+                  const QString kundeNr = QStringLiteral("20001");
                   const auto stapel = [&](const QString& name, const std::vector<TBuchung>& buchungen, const char* kategorie = "21") {
                       QStringList z = {extfKopf(kategorie, "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen")};
                       for (const TBuchung& b : buchungen)
@@ -437,6 +446,9 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                                                                  {"100,00", "H", "1200", "8400", "3", 6, "R2", "Haben"},
                                                                  {"5,00", "S", "9000", "1200", "", 7, "F1", "Gefiltert"},
                                                                  {"7,00", "S", "900", "1200", "", 8, "F2", "Nicht gefiltert"},
+                                                                 {"50,00", "S", "9890", "1200", "", 10, "E1", "Vortrag"},
+                                                                 {"30,00", "S", "5000", "1200", "19", 11, "EU1", "Erwerb ohne Partner"},
+                                                                 {"40,00", "H", kundeNr.toLatin1().constData(), "8400", "19", 12, "EU2", "Erwerb vom Kunden"},
                                                              });
                   // The rejects of the run before are given up (Yes) when they are offered.
                   const auto lauf = [&](const QStringList& dateien, bool mitOptionen) {
@@ -444,7 +456,7 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                       if (!mitOptionen)
                           ui.services.ExpectMessage(QStringLiteral("Buchungen nicht importiert!"), mrYes);
                       if (mitOptionen)
-                          ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f, "19", "9000", "UB"); });
+                          ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f, "19", "9000", "UB", "9890"); });
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
                       TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
                       main.Aktion(QStringLiteral("miImportNeu"))->trigger();
@@ -452,9 +464,36 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                       protokoll = empfaenger.Texte();
                       EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   };
+                  // A customer of the client, brought in from its master data, with the VAT id
+                  // (Dutch) and VAT nation (Austria) its master record keeps: the id's nation
+                  // wins for an EU booking.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/Stamm.csv"), {extfKopf("16", "Debitoren/Kreditoren", von.year()), QStringLiteral("Konto;Name"),
+                                                                             stammZeile("20001", "Van Dijk BV", "VANDIJK", "Kade 1", "1011", "Amsterdam")});
+                  lauf({QString(), ordner + QStringLiteral("/Stamm.csv")}, true);
+                  {
+                      TKunde k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(kundeNr);
+                      k.GetPB()->Curr();
+                      ASSERT_EQ(k.GetPB()->status(), 0) << protokoll.join(u'\n').toStdString();
+                      TBaseNation at;
+                      at.GetPB()->SetStatusFilter({4, 9});
+                      for (at.GetPB()->First(); at.GetPB()->status() == 0 && at.LISO_Code().trimmed() != QLatin1String("AT"); at.GetPB()->Next()) { }
+                      ASSERT_EQ(at.GetPB()->status(), 0);
+                      RunInTransaction([&] {
+                          TBaseAdresseUIDNR u;
+                          u.Init();
+                          u.fAdresse_ID = k.fAdresse_ID;
+                          u.SUID_Nummer(QStringLiteral("NL123456789B01"));
+                          u.GetPB()->Insert();
+                          k.fAdresse_UIDNR_ID = u.fID;
+                          k.fMwst_Nation_ID = at.fID;
+                          k.GetPB()->Update();
+                      });
+                  }
                   lauf({ordner + QStringLiteral("/EXTF_Stapel1.csv")}, true);
                   const std::vector<TVtlBewImpLine> j = journal(arbeit);
-                  ASSERT_EQ(j.size(), 4u) << protokoll.join(u'\n').toStdString();
+                  ASSERT_EQ(j.size(), 7u) << protokoll.join(u'\n').toStdString();
                   using F = TVtlBewImpLine;
                   EXPECT_EQ(j[0].Wert(F::Belegart), QStringLiteral("UB")) << "neither partner, bank nor cash: the option \"Belegart KA:\"";
                   EXPECT_EQ(j[0].Wert(F::Soll_Konto), QStringLiteral("1200"));
@@ -470,19 +509,80 @@ TEST_F(Sonderimport, DatevLinesFollowTheirSideTaxKeyAndListsAndTheAllFilesModeTa
                   ASSERT_TRUE(j[1].Datum(F::Belegdatum, d));
                   EXPECT_EQ(d.ToDate(), QDate(von.year(), von.month(), 6));
                   EXPECT_EQ(j[2].Wert(F::Soll_Konto), QStringLiteral("0900")) << "padded to the header's account length";
-                  EXPECT_EQ(j[3].Wert(F::Belegart), QStringLiteral("BA")) << "the bank document after every other line";
-                  EXPECT_EQ(j[3].Wert(F::Soll_Konto), QStringLiteral("2800"));
+                  // The source's opening-balance account 9890 stands for the company's own (9800).
+                  ASSERT_NE(firmenStamm, nullptr);
+                  TBaseSachkonto eb;
+                  ASSERT_TRUE(firmenStamm->fEB_Konto_ID != 0 && LiesID(eb, firmenStamm->fEB_Konto_ID));
+                  ASSERT_NE(eb.LKtonr().trimmed(), QStringLiteral("9890"));
+                  EXPECT_EQ(j[3].Wert(F::Belegart), QStringLiteral("EB"));
+                  EXPECT_EQ(j[3].Wert(F::Soll_Konto), eb.LKtonr().trimmed());
+                  EXPECT_EQ(j[3].Wert(F::Haben_Konto), QStringLiteral("1200"));
+                  // Key 19 without partner: the home nation's "AT" on both sides (standard rate 19);
+                  // with the customer: its id and the id's nation, on both sides.
+                  const struct {
+                      F::Feld nation, uid, lieferart;
+                  } seiten[] = {{F::Soll_Mwst_Nation, F::Soll_UIDNummer, F::Soll_LI_UID_Lieferart_Short},
+                                {F::Haben_Mwst_Nation, F::Haben_UIDNummer, F::Haben_LI_UID_Lieferart_Short}};
+                  for (const auto& seite : seiten) {
+                      EXPECT_EQ(j[4].Wert(seite.nation), QStringLiteral("AT"));
+                      EXPECT_EQ(j[4].Wert(seite.uid), QStringLiteral("AT"));
+                      EXPECT_EQ(j[4].Wert(seite.lieferart), QStringLiteral("E"));
+                      EXPECT_EQ(j[5].Wert(seite.nation), QStringLiteral("NL"));
+                      EXPECT_EQ(j[5].Wert(seite.uid), QStringLiteral("NL123456789B01"));
+                  }
+                  EXPECT_EQ(j[5].Wert(F::Haben_Konto), kundeNr) << "side H";
+                  EXPECT_EQ(j[6].Wert(F::Belegart), QStringLiteral("BA")) << "the bank document after every other line";
+                  EXPECT_EQ(j[6].Wert(F::Soll_Konto), QStringLiteral("2800"));
 
                   // All files: the booking batch once more (it was a single file before), and a
                   // master-data file whose category the booking conversion does not read.
                   stapel(QStringLiteral("EXTF_Stapel2.csv"), {{"3,00", "S", "1200", "8400", "", 9, "R3", "Zweiter"}});
                   stapel(QStringLiteral("EXTF_Stamm.csv"), {}, "16");
                   lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
-                  EXPECT_EQ(journal(arbeit).size(), 5u) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(journal(arbeit).size(), 8u) << protokoll.join(u'\n').toStdString();
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("EXTF_Stamm.csv: Formatkategorie 16")).isEmpty()) << protokoll.join(u'\n').toStdString();
                   EXPECT_TRUE(QFileInfo::exists(ProgImportOrdnerUSR + QStringLiteral("DATEV EXTF CSV/already_12.txt"))) << "one list per client";
                   lauf({u'@' + ordner + QStringLiteral("/EXTF_Stapel1.csv")}, false);
                   EXPECT_EQ(protokoll.filter(QStringLiteral("wurde bereits übernommen")).size(), 3) << protokoll.join(u'\n').toStdString();
+
+                  // "Sachkonten Seuerbar Init": the untaxed expense account of a taxed booking takes
+                  // the key's VAT kind, the company's tax office, the area of a full rate and the
+                  // rate record of 20 %; the bank of the bank list and a reduced-rate one stay.
+                  sachkontoOhneSteuer("4781");
+                  sachkontoOhneSteuer("4782");
+                  stapel(QStringLiteral("Init.csv"), {{"120,00", "S", "4781", "2800", "9", 13, "I1", "Einkauf"}, {"110,00", "S", "4782", "2800", "", 14, "I2", "ohne Schlüssel"}});
+                  dialogAusfuehren(ui.services, "DATEV EXTF CSV", {ordner + QStringLiteral("/Init.csv")});
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) {
+                      static_cast<TfmVtlImportConverter_DATEV_KNE*>(f)->cbSachkontoSteuerInit->setChecked(true);
+                      optionenSetzen(f, "20");
+                  });
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                  main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  struct TSteuer {
+                      TMwstart art = maKeine;
+                      int32_t amt = 0, bereich = 0, prozent = 0;
+                  };
+                  const auto konto = [](const char* nr) {
+                      TSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4, 9});
+                      sk.SetKeyKontonummer(QString::fromLatin1(nr));
+                      sk.GetPB()->Curr();
+                      EXPECT_EQ(sk.GetPB()->status(), 0) << nr;
+                      return TSteuer {sk.LMwst_Art_Nr(), int32_t(sk.fHausfinanzamt_ID), int32_t(sk.fMwst_Bereich_ID), int32_t(sk.fMwst_Prozent_ID)};
+                  };
+                  const TSteuer k4781 = konto("4781");
+                  EXPECT_EQ(k4781.art, maVorsteuer);
+                  EXPECT_EQ(k4781.amt, int32_t(firmenStamm->fHausfinanzamt_ID));
+                  TBaseMwstBereich bereich;
+                  ASSERT_TRUE(LiesID(bereich, k4781.bereich));
+                  EXPECT_EQ(bereich.fCode, 1);
+                  TBaseMwstProzent prozent;
+                  ASSERT_TRUE(LiesID(prozent, k4781.prozent));
+                  EXPECT_EQ(Currency(prozent.fProzentsatz), Currency(20));
+                  EXPECT_EQ(konto("4782").art, maKeine) << "no key, no rate";
+                  EXPECT_NE(konto("2800").prozent, k4781.prozent) << "the bank list's account stays";
               }),
               0);
 }
@@ -532,13 +632,34 @@ TEST_F(Sonderimport, TheVeltaraInterfaceDeletesItsBookingFileOnlyAfterItsImportW
                   ASSERT_NE(eintrag, nullptr);
                   EXPECT_EQ(eintrag->text(), QStringLiteral("Kassa Buchungen..."));
                   EXPECT_EQ(menue->actions().front(), eintrag) << "at the top of the menu";
+                  EXPECT_FALSE(eintrag->icon().isNull()) << "an image drawn from the caption";
+                  EXPECT_EQ(eintrag->icon().pixmap(16, 16).toImage(), FVtlImportD::EintragsBild(QStringLiteral("Kassa Buchungen")).pixmap(16, 16).toImage());
+                  EXPECT_NE(eintrag->icon().pixmap(16, 16).toImage(), FVtlImportD::EintragsBild(QStringLiteral("Lohn Buchungen")).pixmap(16, 16).toImage())
+                      << "another caption, another image";
                   const auto lauf = [&](bool abgelehnteDavor) {
                       ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
                           auto* d = static_cast<TfmVtlImportD*>(f);
                           EXPECT_EQ(d->cxSchnittstelle->currentText(), QStringLiteral("Veltara Schnittstelle")) << "the entry's interface";
                           d->edFile[2]->setText(datei);
-                          d->nbOk->click();
-                          d->nbCancel->click();
+                          if (!abgelehnteDavor) {
+                              d->nbOk->click();
+                              d->nbCancel->click();
+                              return;
+                          }
+                          // The second time through the pop-up menu's keys: F12 runs, Esc closes.
+                          ASSERT_EQ(d->contextMenuPolicy(), Qt::ActionsContextMenu);
+                          ASSERT_EQ(d->actions().size(), 2);
+                          EXPECT_EQ(d->actions()[0]->text(), QStringLiteral("OK"));
+                          EXPECT_EQ(d->actions()[1]->text(), QStringLiteral("Abbrechen"));
+                          QApplication::setActiveWindow(d);
+                          d->edFile[2]->setFocus(Qt::OtherFocusReason);
+                          QApplication::processEvents();
+                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+                          // The run's protocol window had the focus; the dialog gets it back.
+                          QApplication::setActiveWindow(d);
+                          d->edFile[2]->setFocus(Qt::OtherFocusReason);
+                          QApplication::processEvents();
+                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                       });
                       if (abgelehnteDavor)
                           ui.services.ExpectMessage(QStringLiteral("Buchungen nicht importiert!"), mrYes);
@@ -1048,6 +1169,131 @@ TEST_F(Sonderimport, SwsPayrollLinesAreMergedAndCarryTheirCostLines)
                   EXPECT_EQ(nachher.at(QStringLiteral("2800")) - vorher.at(QStringLiteral("2800")), -Currency::FromString(QStringLiteral("1619.50")))
                       << meldungen.Texte().join(u'\n').toStdString();
                   EXPECT_EQ(nachher.at(QStringLiteral("7600")) - vorher.at(QStringLiteral("7600")), nettoCent) << "the net on the expense account";
+              }),
+              0);
+}
+
+// "julitec": the CRM's contact export as customers 220000 + their number, from the export's text
+// or from the workbook itself. A contact that is no customer writes nothing; a name holding the
+// separator stays whole; the workbook's text goes again once read, the export stays.
+TEST_F(Sonderimport, JulitecContactsComeInAsCustomersFromTheExportOrItsWorkbook)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("julitec"));
+    QDir().mkpath(ordner);
+    // A contact line of 57 fields with the ones the conversion reads.
+    const auto kontakt = [](const QString& art, const QString& nr, const QString& name, const QString& ort, const QString& typ) {
+        QStringList f(57);
+        f[0] = QStringLiteral("https://crm/kontakt/") + nr;
+        f[1] = name.left(6).toUpper();
+        f[2] = QStringLiteral("info@") + nr + QStringLiteral(".at");
+        f[4] = art;
+        f[7] = nr;
+        f[18] = name;
+        f[24] = QStringLiteral("Ringstraße 7");
+        f[25] = QStringLiteral("1010");
+        f[26] = ort;
+        f[32] = QStringLiteral("+43 1 555");
+        f[51] = typ;
+        return f;
+    };
+    QStringList kopf(57);
+    kopf[0] = QStringLiteral("Link");
+    for (int i = 1; i < 57; ++i)
+        kopf[i] = QStringLiteral("Feld%1").arg(i + 1);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const auto lauf = [&](const QString& datei) {
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {
+                          auto* d = static_cast<TfmVtlImportD*>(f);
+                          d->cxSchnittstelle->setCurrentIndex(d->cxSchnittstelle->findText(QStringLiteral("julitec")));
+                          EXPECT_EQ(d->lbFile[1]->text(), QStringLiteral("Kunden-Datei:"));
+                          d->edFile[1]->setText(datei);
+                          if (d->cbFilesLoeschne->isEnabled())
+                              d->cbFilesLoeschne->setChecked(false);
+                          d->nbOk->click();
+                          d->nbCancel->click();
+                      });
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f); });
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      QApplication::processEvents();
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  };
+                  const auto kunde = [](const char* nr, QString& name, QString& ort) {
+                      TKunde k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(QString::fromLatin1(nr));
+                      k.GetPB()->Curr();
+                      if (k.GetPB()->status() != 0 || !k.LAdresse())
+                          return false;
+                      name = k.LAdresse()->LFirmenname_1().trimmed();
+                      ort = k.LAdresse()->LOrt().trimmed();
+                      return true;
+                  };
+                  const auto gibtKonto = [](const char* nr) {
+                      TKonto k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(QString::fromLatin1(nr));
+                      k.GetPB()->Curr();
+                      return k.GetPB()->status() == 0;
+                  };
+                  const QString csv = ordner + QStringLiteral("/kontakte.csv");
+                  ansiZeilenSchreiben(csv, {kopf.join(u';'), kontakt(QStringLiteral("Kunde"), QStringLiteral("15"), QStringLiteral("Muster Handel GmbH"), QStringLiteral("Wien"),
+                                                                     QStringLiteral("Organisation")).join(u';'),
+                                            kontakt(QStringLiteral("Lieferant"), QStringLiteral("16"), QStringLiteral("Zulieferer AG"), QStringLiteral("Graz"), QString()).join(u';')});
+                  lauf(csv);
+                  QString name, ort;
+                  ASSERT_TRUE(kunde("220015", name, ort));
+                  EXPECT_EQ(name, QStringLiteral("Muster Handel GmbH"));
+                  EXPECT_EQ(ort, QStringLiteral("Wien"));
+                  EXPECT_FALSE(gibtKonto("220016")) << "a vendor contact writes nothing";
+                  EXPECT_TRUE(QFileInfo::exists(csv)) << "the export stays";
+
+                  // The workbook: shared and inline texts, a number cell, a name with ";".
+                  QByteArray zellen;
+                  const auto zeile = [&](int r, const QStringList& f) {
+                      zellen += "<row r=\"" + QByteArray::number(r) + "\">";
+                      for (int c = 0; c < f.size(); ++c) {
+                          if (f[c].isEmpty())
+                              continue;
+                          QByteArray ref;
+                          for (int n = c + 1; n > 0; n = (n - 1) / 26)
+                              ref.prepend(char('A' + (n - 1) % 26));
+                          ref += QByteArray::number(r);
+                          bool zahl = false;
+                          f[c].toInt(&zahl);
+                          if (zahl)
+                              zellen += "<c r=\"" + ref + "\"><v>" + f[c].toUtf8() + ".0</v></c>";
+                          else if (c == 0)
+                              zellen += "<c r=\"" + ref + "\" t=\"s\"><v>0</v></c>";
+                          else
+                              zellen += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + f[c].toHtmlEscaped().toUtf8() + "</t></is></c>";
+                      }
+                      zellen += "</row>";
+                  };
+                  zeile(1, kopf);
+                  QStringList mappe = kontakt(QStringLiteral("Kunde"), QStringLiteral("17"), QStringLiteral("Huber; Söhne"), QStringLiteral("Linz"), QStringLiteral("Männlich"));
+                  mappe[0] = QStringLiteral("x");
+                  zeile(2, mappe);
+                  const QString xlsx = ordner + QStringLiteral("/Kontakte.xlsx");
+                  OfficePaket::Schreiben(xlsx, {
+                      {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                                          "<sheet name=\"Kontakte\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+                      {"xl/_rels/workbook.xml.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                                     "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+                      {"xl/sharedStrings.xml", "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>Link</t></si></sst>"},
+                      {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + zellen +
+                                                       "</sheetData></worksheet>"},
+                  });
+                  lauf(xlsx);
+                  ASSERT_TRUE(kunde("220017", name, ort));
+                  EXPECT_EQ(name, QStringLiteral("Huber; Söhne"));
+                  EXPECT_EQ(ort, QStringLiteral("Linz"));
+                  EXPECT_TRUE(QFileInfo::exists(xlsx));
+                  EXPECT_TRUE(QDir(ProgImportOrdnerUSR + QStringLiteral("Spezialimport/julitec")).entryList({QStringLiteral("*_.csv")}, QDir::Files).isEmpty())
+                      << "the workbook's text goes once read";
               }),
               0);
 }
