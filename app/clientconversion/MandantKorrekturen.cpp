@@ -17,6 +17,13 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "base/utils/DivUtils.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 #include "base/utils/MinMax.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
@@ -61,6 +68,13 @@ template <class Change>
 void Div2(Change change)
 {
     EinstellungAendern(MandantDivEinstellung2, change);
+}
+
+// The client's number; 1 without a logged-in client.
+int32_t MandantNummer()
+{
+    const DFibuBase::TBaseMandant* m = DMandant::AnmeldeKontext.mandant ? DMandant::AnmeldeKontext.mandant() : nullptr;
+    return m ? m->fCode : 1;
 }
 
 // The standard data folder and a sub-folder of it, matched ignoring case.
@@ -379,8 +393,7 @@ void VozeraOrdner()
 
 void SepaDateinamen()
 {
-    const DFibuBase::TBaseMandant* m = DMandant::AnmeldeKontext.mandant ? DMandant::AnmeldeKontext.mandant() : nullptr;
-    const int32_t mandant = m ? m->fCode : 1;
+    const int32_t mandant = MandantNummer();
     JederSatz<TBaseHausbank>([mandant](TBaseHausbank& h) {
         bool geaendert = false;
         if (h.LDatei_Ueb_SEPA().trimmed().isEmpty() && !h.LDatei_Ueb_Inland().trimmed().isEmpty()) {
@@ -555,6 +568,217 @@ void UIDNummernOhneAdresse()
             while (TransactionCount() > tiefe)
                 AbortTransaction();
             return;
+        }
+    }
+}
+
+// The latest fiscal year: the one that ends last. False for a client without fiscal years.
+bool LetztesBuchungsjahr(TBaseBuchungsjahr& jahr)
+{
+    bool gefunden = false;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        if (!gefunden || bj.LBis_Datum().Value() > jahr.LBis_Datum().Value()) {
+            static_cast<TBaseBuchungsjahrRow&>(jahr) = static_cast<const TBaseBuchungsjahrRow&>(bj);
+            gefunden = true;
+        }
+    return gefunden;
+}
+
+// Check only: per account the open amount of its open items against its balance in the latest
+// fiscal year. The first 20 differences go to the protocol with a closing warning; nothing is
+// written.
+void OPSaldoMitKontoSaldo()
+{
+    TBaseBuchungsjahr jahr;
+    const bool mitJahr = LetztesBuchungsjahr(jahr);
+    std::vector<int32_t> konten;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            konten.push_back(k.fID);
+    }
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(konten.size()), QStringLiteral("Prüfe OP-Saldo mit Konto-Saldo..."));
+    const Currency grenze = Currency::FromString(QStringLiteral("0.05"));
+    const auto abweichend = [&grenze](Currency a, Currency b) { return a - b > grenze || b - a > grenze; };
+    int differenzen = 0;
+    int64_t n = 0;
+    for (int32_t id : konten) {
+        TKonto konto;
+        konto.SetKeyKonto_ID(id);
+        if (!Lesen(konto))
+            continue;
+        WaitIndicator().Info(++n, konto.LKtonr());
+        // Every item of the account, by date: the relation that also holds items whose
+        // currency, number or date is still empty (the index of the open ones leaves those out).
+        TbetragRec offen;
+        bool mitOP = false;
+        for (TBaseOPHeader* r = konto.LOP_Header_OP_Konto_nach_Datum(); r && r->GetPB()->status() == 0 && r->fKonto_ID == konto.fID;
+             r->GetPB()->Next()) {
+            TOPHeader op;
+            op.SetKeyID(r->fID);
+            if (!Lesen(op))
+                continue;
+            const TbetragRec* summe = op.LSummeOffen();
+            if (!mitOP)
+                offen.SWaehrungPrimaer(summe->LWaehrungPrimaer());
+            mitOP = true;
+            offen.SetInternBetragPri(offen.InternBetragPri() + summe->InternBetragPri());
+            offen.SetInternBetragEuro(offen.InternBetragEuro() + summe->InternBetragEuro());
+            offen.SetInternBetragF(offen.InternBetragF() + summe->InternBetragF());
+        }
+        TbetragRec saldo;
+        if (mitJahr && konto.LmitOP())
+            if (std::unique_ptr<TbetragRec> s = konto.CreateSaldoRec(&jahr))
+                saldo = *s;
+        // The balance counts debit positive; the open amount of a vendor or G/L item what is owed.
+        if (konto.LKontoart_Nr() != kaKundenkonto) {
+            saldo.SetInternBetragPri(-saldo.InternBetragPri());
+            saldo.SetInternBetragEuro(-saldo.InternBetragEuro());
+            saldo.SetInternBetragF(-saldo.InternBetragF());
+        }
+        if (!abweichend(offen.InternBetragPri(), saldo.InternBetragPri()) && !abweichend(offen.InternBetragEuro(), saldo.InternBetragEuro()))
+            continue;
+        if (differenzen++ >= 20)
+            continue;
+        QString text = konto.IdText() + QStringLiteral(" ATS:") + BetragString(offen.InternBetragPri() - saldo.InternBetragPri())
+                       + QStringLiteral(" EUR:") + BetragString(offen.InternBetragEuro() - saldo.InternBetragEuro()) + u' ';
+        const TWaehrungDaten* wo = offen.LWaehrungPrimaer();
+        const TWaehrungDaten* ws = saldo.LWaehrungPrimaer();
+        if (wo && ws && wo->ID == ws->ID)
+            text += ws->Bezeichnung + u':' + BetragString(offen.InternBetragF() - saldo.InternBetragF());
+        ProtokollLogMeldung(text, 7);
+    }
+    if (differenzen > 0)
+        ProtokollLogMeldung(QStringLiteral("ACHTUNG!! Es wurden Differenzen zwischen OP und Konto festgestellt, wenden Sie sich bitte "
+                                           "an die Firma Qxr Talbrin um diese zu beheben!"),
+                            7);
+}
+
+// The consolidation of the tourist board goes by e-mail to the installation's recipient, under
+// the client's number. An installation without a recipient keeps the address the client has:
+// an empty default would wipe what the user entered, at every rerun of the corrections.
+void TVBKonsolidierung()
+{
+    const QString empfaenger = MandantEinstVorgaben().TVB_Konsolidierung_Adresse;
+    const QString nummer = QString::number(MandantNummer());
+    Div([&](TMandantDivEinstRec& e) {
+        e.STVB_Konsolidierung_Als_Email(true);
+        if (!empfaenger.isEmpty())
+            e.STVB_Konsolidierung_Adresse(empfaenger);
+        e.STVB_Verbandsnummer(nummer);
+    });
+}
+
+// The chamber-levy transfer entries of the VAT returns: an automatic movement whose currency has
+// become the secondary one while it still names another keeps its euro amounts as its own and is
+// no longer converted.
+void KammerumlageUmbuchungWaehrung()
+{
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    if (!sek)
+        return;
+    std::vector<int32_t> eintraege;
+    JederSatz<TBaseUVA>([&eintraege](TBaseUVA& u) {
+        if (u.fKam_Umb_JouHead_ID != 0 && std::find(eintraege.begin(), eintraege.end(), u.fKam_Umb_JouHead_ID) == eintraege.end())
+            eintraege.push_back(u.fKam_Umb_JouHead_ID);
+        return false;
+    });
+    for (int32_t kopf : eintraege) {
+        std::vector<int32_t> ids;
+        {
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRJournal_Header(kopf);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopf; b.GetPB()->Next())
+                ids.push_back(b.fID);
+        }
+        BeginTransaction();
+        try {
+            for (int32_t id : ids) {
+                TKontoBewegung b;
+                b.SetKeyID(id);
+                if (!Lesen(b) || b.LWaehrung_Auto_Nr() != aeAutomatisch || b.fWaehrung_1_ID == sek->ID)
+                    continue;
+                const TWaehrung* w = b.LWaehrung();
+                if (!w || w->fID != sek->ID)
+                    continue;
+                b.fNetto_KB_Fremd = Currency(b.fNetto_KB_Euro);
+                b.fMwst_KB_Fremd = Currency(b.fMwst_KB_Euro);
+                b.SWaehrung_Auto_Nr(aeNicht);
+                b.fWaehrung_1_ID = sek->ID;
+                b.GetPB()->Update();
+            }
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+}
+
+// The cost budgets of every fiscal year get their part in the alternative currency where only
+// one of the two parts is above zero. The current fiscal year follows the year walked, so that
+// the currencies are those of that year; it is restored afterwards.
+void KoreBudgetAlternativ()
+{
+    if (!AktBuchungsJahr)
+        return;
+    // Earliest first: by end date.
+    std::vector<std::pair<double, int32_t>> jahre;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahre.push_back({bj.LBis_Datum().Value(), int32_t(bj.fID)});
+    }
+    std::sort(jahre.begin(), jahre.end());
+    TBaseBuchungsjahrRow& aktuell = static_cast<TBaseBuchungsjahrRow&>(*AktBuchungsJahr);
+    const TBaseBuchungsjahrRow vorher = aktuell;
+    struct TZurueck {
+        TBaseBuchungsjahrRow& ziel;
+        const TBaseBuchungsjahrRow& wert;
+        ~TZurueck() { ziel = wert; }
+    } zurueck {aktuell, vorher};
+    const TDateTime kursDatum = TDateTime::FromDate(QDate(1, 1, 1));
+    for (const auto& [bisWert, jahrID] : jahre) {
+        TBaseBuchungsjahr jahr;
+        jahr.SetKeyID(jahrID);
+        if (!Lesen(jahr))
+            continue;
+        aktuell = static_cast<const TBaseBuchungsjahrRow&>(jahr);
+        const QDate von = jahr.LVon_Datum().ToDate();
+        const QDate bis = jahr.LBis_Datum().ToDate();
+        const int ende = bis.year() * 12 + bis.month();
+        const TWaehrungDaten* heim = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+        const TWaehrungDaten* alt = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
+        std::vector<int32_t> ids;
+        {
+            TBaseKoreSaldoMonat s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            s.SetKeyMonat_Koart(von.year(), von.month(), 0, 0, 0);
+            for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fJahr * 12 + s.fMonat <= ende; s.GetPB()->Next())
+                if ((Currency(s.fBudget_1) > Currency()) != (Currency(s.fBudget_2) > Currency()))
+                    ids.push_back(s.fID);
+        }
+        for (int32_t id : ids) {
+            TBaseKoreSaldoMonat s;
+            s.SetKeyID(id);
+            if (!Lesen(s))
+                continue;
+            const Currency budget = Currency(s.fBudget_1);
+            s.fBudget_2 = RoundExtC(heim && alt ? WaehrungUmrechnenAnkauf(budget, heim, alt, kursDatum) : budget, 2);
+            BeginTransaction();
+            try {
+                s.GetPB()->Update();
+                EndTransaction();
+            } catch (...) {
+                AbortTransaction();
+                throw;
+            }
         }
     }
 }
@@ -937,6 +1161,9 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(4, ErwGliederungDatenEntfernen)
             .einmalig(4)
             .routine(5, UvaStapeldruck)
+            .routine(6, OPSaldoMitKontoSaldo)
+            .routine(7, TVBKonsolidierung)
+            .routine(8, KammerumlageUmbuchungWaehrung)
             .routine(9, EinfuhrUStAufAbgabenkonto)
             .routine(10, UebersichtsFilterLoeschen)
             .routine(11, NotizenDesErstenBenutzers)
@@ -944,6 +1171,7 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(15, UIDNummernOhneAdresse)
             .routine(16, Kz37Umsatzsteuer)
             .routine(12, VoziTextPfad)
+            .routine(13, KoreBudgetAlternativ)
             .routine(32, BerichtigteUVANichtGedruckt)
             .routine(35, UvaFormular53Entfernen)
             .routine(36, KoreKurzbezeichnungenGross)

@@ -8,6 +8,7 @@
 #include "app/clientconversion/tests/MandantTest.h"
 
 #include "app/services/HBBase.h"
+#include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DataModelUnits.h"
@@ -16,7 +17,9 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -26,6 +29,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
+#include "tests/WaehrungsQuelle.h"
 
 #include <gtest/gtest.h>
 
@@ -1209,6 +1213,171 @@ TEST_F(Korrekturen, EarlyFamilyOneStepsMendWhatIsPlanted)
     EXPECT_EQ(uidVon(TBaseKunde(), 901), 0);
     EXPECT_EQ(uidVon(TBaseKunde(), 902), uid3);
     EXPECT_EQ(uidVon(TBaseLieferant(), 903), 0);
+}
+
+// The protocol lines of one level and above while it lives.
+struct TMeldungen : TProtokollEmpfaengerBasis {
+    explicit TMeldungen(int stufe) : TProtokollEmpfaengerBasis(stufe) { }
+    void Empfangen(TDateTime, const QString& text, int) override { zeilen << text; }
+    QStringList zeilen;
+};
+
+Currency C(const char* betrag) { return Currency::FromString(QString::fromLatin1(betrag)); }
+
+// Step 6 checks only: per account the open amount of its items against its balance in the latest
+// fiscal year; 25 differing accounts give 20 lines and the warning, and nothing is written.
+TEST_F(Korrekturen, TheOpenItemCheckReportsTwentyDifferencesThenWarnsAndWritesNothing)
+{
+    Oeffnen(QStringLiteral("opsaldo"));
+    // The client keeps its books in euro.
+    TBaseWaehrung eur;
+    const int32_t euro = Einfuegen(eur, [](TBaseWaehrung& w) {
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+        w.fEU_Waehrung = true;
+    });
+    qktest::WaehrungsQuelle quelle;
+    quelle.primaer = quelle.sekundaer = euro;
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    int32_t jahr2026 = 0, jahr2025 = 0;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({9});
+        bj.GetPB()->First();
+        jahr2026 = bj.fID;
+        jahr2025 = Einfuegen(bj, [](TBaseBuchungsjahr& j) {
+            j.SVon_Datum(TDateTime::EncodeDate(2025, 1, 1));
+            j.SBis_Datum(TDateTime::EncodeDate(2025, 12, 31));
+        });
+    }
+    TBaseBereich mit, ohne;
+    const int32_t bereichOP = Einfuegen(mit, [](TBaseBereich& b) {
+        b.fCode = 1;
+        b.fOP_Aktiv = true;
+        b.fFuer_Kunde = true;
+    });
+    const int32_t bereichOhneOP = Einfuegen(ohne, [](TBaseBereich& b) { b.fCode = 2; });
+    int32_t adresse = 1000;
+    // An account with its owner, items of the given open amounts (each without currency and date:
+    // the index of the open items leaves such items out) and its balance per year.
+    const auto konto = [&](TKontoart art, int32_t bereich, std::initializer_list<const char*> posten,
+                           std::initializer_list<std::tuple<int32_t, const char*, const char*>> salden) {
+        ++adresse;
+        const QString ktonr = QString::number(adresse);
+        if (art == kaKundenkonto)
+            Anlegen(TBaseKunde(), [&](TBaseKunde& k) {
+                k.fAdresse_ID = adresse;
+                k.SKtonr(ktonr);
+                k.fBereich_ID = bereich;
+            });
+        else
+            Anlegen(TBaseLieferant(), [&](TBaseLieferant& l) {
+                l.fAdresse_ID = adresse;
+                l.SKtonr(ktonr);
+                l.fBereich_ID = bereich;
+            });
+        TBaseKonto k;
+        const int32_t id = Einfuegen(k, [&](TBaseKonto& r) {
+            r.SKontoart_Nr(art);
+            r.SKtonr(ktonr);
+            (art == kaKundenkonto ? r.fKunde_Adresse_ID : r.fLieferant_Adresse_ID) = adresse;
+        });
+        int nummer = 0;
+        for (const char* betrag : posten) {
+            TBaseOPHeader op;
+            const int32_t opID = Einfuegen(op, [id, &nummer](TBaseOPHeader& o) {
+                o.fKonto_ID = id;
+                o.SOP_Nummer(QStringLiteral("R%1").arg(++nummer));
+            });
+            Anlegen(TBaseOPBewegung(), [&](TBaseOPBewegung& b) {
+                b.fOPHeader_ID = opID;
+                b.fFindIt = opID;
+                b.fWaehrung_1_ID = euro;
+                b.SZahlungsstatus_Nr(zsGebucht);
+                b.fBetrag = C(betrag);
+                b.fBetrag_Euro = C(betrag);
+            });
+        }
+        for (const auto& [jahr, soll, haben] : salden)
+            Anlegen(TBaseSaldoJahr(), [&](TBaseSaldoJahr& s) {
+                s.fBuchungsjahr_ID = jahr;
+                s.fKonto_ID = id;
+                s.fWaehrung_1_ID = euro;
+                s.fSoll_Umsatz = C(soll);
+                s.fSoll_Umsatz_Euro = C(soll);
+                s.fHaben_Umsatz = C(haben);
+                s.fHaben_Umsatz_Euro = C(haben);
+            });
+        return id;
+    };
+    std::vector<int32_t> differenz;
+    for (int i = 0; i < 25; ++i)
+        // Items of 130 against a balance of 100 (debit 100, and 70 − 40 in two parts).
+        differenz.push_back(konto(kaKundenkonto, bereichOP, {"100", "30"}, {{jahr2026, "170", "70"}}));
+    konto(kaKundenkonto, bereichOP, {"100"}, {{jahr2026, "100", "0"}});
+    konto(kaKundenkonto, bereichOP, {"100.05"}, {{jahr2026, "100", "0"}}); // 0.05 is no difference
+    konto(kaKundenkonto, bereichOP, {"100"}, {{jahr2025, "40", "0"}, {jahr2026, "100", "0"}}); // the latest year counts
+    konto(kaKundenkonto, bereichOhneOP, {}, {{jahr2026, "500", "0"}}); // no items kept: balance zero
+    konto(kaLieferantenkonto, bereichOP, {"80"}, {{jahr2026, "0", "80"}}); // a vendor's credit is what is owed
+    const QStringList vorher = AlleZeilen();
+
+    TMeldungen meldungen(7);
+    ZaehlerSetzen(5, 64, 16, 41);
+    KorrekturSchritt(fmEins, 6, false);
+    EXPECT_EQ(Zaehler().eins, 6);
+
+    ASSERT_EQ(meldungen.zeilen.size(), 21) << meldungen.zeilen.join(u'\n').toStdString();
+    for (int i = 0; i < 20; ++i) {
+        TKonto k;
+        k.SetKeyKonto_ID(differenz[size_t(i)]);
+        k.GetPB()->Get(5);
+        EXPECT_TRUE(meldungen.zeilen[i].startsWith(k.IdText() + QStringLiteral(" ATS:") + BetragString(C("30")) + QStringLiteral(" EUR:")
+                                                   + BetragString(C("30")) + u' '))
+            << meldungen.zeilen[i].toStdString();
+    }
+    EXPECT_EQ(meldungen.zeilen.last(), QStringLiteral("ACHTUNG!! Es wurden Differenzen zwischen OP und Konto festgestellt, wenden Sie "
+                                                      "sich bitte an die Firma Qxr Talbrin um diese zu beheben!"));
+    // Only the counter moved.
+    const QString einstellungen = MandantDivEinstellung->GetTable()->fName + u':';
+    QStringList geaendert;
+    const QStringList nachher = AlleZeilen();
+    for (const QString& z : nachher)
+        if (!vorher.contains(z))
+            geaendert << z.section(u':', 0, 0);
+    EXPECT_EQ(vorher.size(), nachher.size());
+    EXPECT_EQ(geaendert, QStringList {einstellungen.chopped(1)});
+}
+
+// Step 7: the tourist board's consolidation goes by e-mail under the client's number, to the
+// installation's recipient; without one the client's address stays.
+TEST_F(Korrekturen, TheConsolidationGoesByMailToTheInstallationsRecipientUnderTheClientsNumber)
+{
+    Oeffnen(QStringLiteral("tvb"));
+    const QString vorgabe = MandantEinstVorgaben().TVB_Konsolidierung_Adresse;
+    const auto zurueck = qScopeGuard([&] { MandantEinstVorgaben().TVB_Konsolidierung_Adresse = vorgabe; });
+    struct Fall {
+        const char* empfaenger;
+        const char* erwartet;
+    };
+    for (const Fall& f : {Fall {"", "verband@beispiel.at"}, Fall {"tvb@example.org", "tvb@example.org"}}) {
+        SCOPED_TRACE(f.empfaenger);
+        MandantEinstVorgaben().TVB_Konsolidierung_Adresse = QString::fromLatin1(f.empfaenger);
+        Aendern(MandantDivEinstellung, [](TMandantDivEinstRec& e) {
+            e.STVB_Konsolidierung_Als_Email(false);
+            e.STVB_Konsolidierung_Adresse(QStringLiteral("verband@beispiel.at"));
+            e.STVB_Verbandsnummer(QStringLiteral("99"));
+        });
+        ZaehlerSetzen(6, 64, 16, 41);
+        KorrekturSchritt(fmEins, 7, false);
+        EXPECT_EQ(Zaehler().eins, 7);
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        EXPECT_TRUE(MandantDivEinstellung->LTVB_Konsolidierung_Als_Email());
+        EXPECT_EQ(MandantDivEinstellung->LTVB_Konsolidierung_Adresse().trimmed(), QString::fromLatin1(f.erwartet));
+        EXPECT_EQ(MandantDivEinstellung->LTVB_Verbandsnummer().trimmed(), QStringLiteral("3")) << "client 3";
+    }
 }
 
 } // namespace
