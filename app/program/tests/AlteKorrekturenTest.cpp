@@ -77,9 +77,10 @@ TEST_F(ErsterTag, AClientAtTheFirstCorrectionRunsTheJournalRepairsAndStopsAtTheF
     wiederAnmeldenErwarten();
     TGelaufen gelaufen;
     rc = starten([&](TfmMainFibu&) {
-        // Step 6 (the open-item check against the balances) is not in this version.
-        EXPECT_EQ(gelaufen.nummern, (QList<int> {1, 2, 3, 4, 5}));
-        EXPECT_EQ(DMandantConvert2::Zaehler().eins, 5);
+        // Steps 17 to 23 and 25 are empty; step 28 (the second saved-filter clean-up) is not in
+        // this version.
+        EXPECT_EQ(gelaufen.nummern, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 24, 26, 27}));
+        EXPECT_EQ(DMandantConvert2::Zaehler().eins, 27);
         EXPECT_FALSE(Vorhanden<TBaseJournalHeader>(koreVorher)) << "step 2: the cost entry before the first year goes";
         EXPECT_TRUE(Vorhanden<TBaseJournalHeader>(koreImJahr)) << "the one on the year's first day stays";
         EXPECT_FALSE(Vorhanden<TBaseOPHeader>(opOhneBewegung)) << "step 1: an open item without movements goes";
@@ -134,8 +135,8 @@ TEST_F(ErsterTag, TheUnnamedFiltersOfTheStandardOverviewListGoUpToTheFirstNamedO
     wiederAnmeldenErwarten();
     TGelaufen gelaufen;
     rc = starten([&](TfmMainFibu&) {
-        // Step 13 (the cost budgets in the secondary currency) is not in this version.
-        EXPECT_EQ(gelaufen.nummern, (QList<int> {10, 11, 12}));
+        // Step 28 (the second saved-filter clean-up) is not in this version.
+        EXPECT_EQ(gelaufen.nummern, (QList<int> {10, 11, 12, 13, 14, 15, 16, 24, 26, 27}));
         QStringList filter;
         TBaseBFilter b;
         b.GetPB()->SetStatusFilter({9});
