@@ -18,6 +18,7 @@
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
@@ -1378,6 +1379,169 @@ TEST_F(Korrekturen, TheConsolidationGoesByMailToTheInstallationsRecipientUnderTh
         EXPECT_EQ(MandantDivEinstellung->LTVB_Konsolidierung_Adresse().trimmed(), QString::fromLatin1(f.erwartet));
         EXPECT_EQ(MandantDivEinstellung->LTVB_Verbandsnummer().trimmed(), QStringLiteral("3")) << "client 3";
     }
+}
+
+// A client that has changed over to its secondary currency, the euro.
+struct TUmgestellt : qktest::WaehrungsQuelle {
+    TEuroUmstellungsLage EuroUmstellung() override
+    {
+        const TDateTime ende = TDateTime::EncodeDate(2026, 12, 31);
+        return {ende, true, ende, true};
+    }
+};
+
+// Step 8: the automatic movements of a VAT return's chamber-levy transfer that still name the
+// schilling after the changeover keep their euro amounts as their own, in euro, no longer
+// converted; other movements stay as they are.
+TEST_F(Korrekturen, ChamberLevyTransfersAfterTheChangeoverKeepTheirEuroAmounts)
+{
+    Oeffnen(QStringLiteral("kammer"));
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    bj.GetPB()->First();
+    const int32_t jahr = bj.fID;
+    const auto waehrung = [this](int32_t code, const char* bez) {
+        TBaseWaehrung w;
+        return Einfuegen(w, [&](TBaseWaehrung& r) {
+            r.fCode = code;
+            r.SBezeichnung(QString::fromLatin1(bez));
+            r.fEU_Waehrung = true;
+        });
+    };
+    const int32_t ats = waehrung(1, "ATS"), eur = waehrung(2, "EUR");
+    TUmgestellt quelle;
+    quelle.primaer = ats;
+    quelle.sekundaer = eur;
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    ASSERT_TRUE(mandantInland->automatischTauscht());
+    TBaseJournalHeader k1, k2;
+    const int32_t umbuchung = Einfuegen(k1, [](TBaseJournalHeader& h) { h.SBelegnummer_Alt(QStringLiteral("KU1")); });
+    const int32_t anderer = Einfuegen(k2, [](TBaseJournalHeader& h) { h.SBelegnummer_Alt(QStringLiteral("AR1")); });
+    Anlegen(TBaseUVA(), [umbuchung](TBaseUVA& u) { u.fKam_Umb_JouHead_ID = umbuchung; });
+    Anlegen(TBaseUVA(), [](TBaseUVA& u) { u.fMwst_Periode = 202602; }); // a return without transfer
+    struct Fall {
+        const char* was;
+        bool aufUmbuchung;
+        int32_t waehrung1;
+        TAutoEuro modus;
+        bool geaendert;
+    };
+    const Fall faelle[] = {
+        {"automatic schilling movement of the transfer", true, ats, aeAutomatisch, true},
+        {"not automatic", true, ats, aeNicht, false},
+        {"already in euro", true, eur, aeAutomatisch, false},
+        {"another entry", false, ats, aeAutomatisch, false},
+    };
+    std::vector<int32_t> ids;
+    for (const Fall& f : faelle) {
+        TBaseKontoBewegung b;
+        ids.push_back(Einfuegen(b, [&](TBaseKontoBewegung& r) {
+            r.fJouHead_ID = f.aufUmbuchung ? umbuchung : anderer;
+            r.fBuchungsjahr_ID = jahr;
+            r.SBelegdatum(TDateTime::EncodeDate(2026, 3, 31));
+            r.fWaehrung_1_ID = f.waehrung1;
+            r.SWaehrung_Auto_Nr(f.modus);
+            r.fNetto_KB = C("137.60");
+            r.fNetto_KB_Euro = C("10");
+            r.fNetto_KB_Fremd = C("137.60");
+            r.fMwst_KB = C("27.52");
+            r.fMwst_KB_Euro = C("2");
+            r.fMwst_KB_Fremd = C("27.52");
+        }));
+    }
+    ZaehlerSetzen(7, 64, 16, 41);
+    KorrekturSchritt(fmEins, 8, false);
+    EXPECT_EQ(Zaehler().eins, 8);
+    EXPECT_EQ(TransactionCount(), 0);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Fall& f = faelle[i];
+        SCOPED_TRACE(f.was);
+        TBaseKontoBewegung b;
+        b.SetKeyID(ids[i]);
+        b.GetPB()->Get(5);
+        EXPECT_EQ(b.fWaehrung_1_ID, f.geaendert ? eur : f.waehrung1);
+        EXPECT_EQ(b.LWaehrung_Auto_Nr(), f.geaendert ? aeNicht : f.modus);
+        EXPECT_EQ(Currency(b.fNetto_KB_Fremd), f.geaendert ? C("10") : C("137.60"));
+        EXPECT_EQ(Currency(b.fMwst_KB_Fremd), f.geaendert ? C("2") : C("27.52"));
+        EXPECT_EQ(Currency(b.fNetto_KB_Euro), C("10"));
+        EXPECT_EQ(Currency(b.fNetto_KB), C("137.60"));
+    }
+}
+
+// Step 13: per fiscal year, from its first month to its last, a cost balance whose home budget
+// and alternative budget are not both above zero (or both not) gets the alternative part from
+// the home one, rounded to cents; months outside every year and budgets that agree stay, and the
+// current fiscal year is back afterwards.
+TEST_F(Korrekturen, CostBudgetsGetTheirAlternativePartWithinEachFiscalYear)
+{
+    Oeffnen(QStringLiteral("budget"));
+    TBaseWaehrung eur;
+    const int32_t euro = Einfuegen(eur, [](TBaseWaehrung& w) {
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+        w.fEU_Waehrung = true;
+    });
+    qktest::WaehrungsQuelle quelle;
+    quelle.primaer = quelle.sekundaer = euro;
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    // Fiscal years July 2024 to June 2025 and the calendar year 2026 (opened with the client).
+    TBaseBuchungsjahr frueher;
+    Einfuegen(frueher, [](TBaseBuchungsjahr& j) {
+        j.SVon_Datum(TDateTime::EncodeDate(2024, 7, 1));
+        j.SBis_Datum(TDateTime::EncodeDate(2025, 6, 30));
+    });
+    TBuchungsjahr aktuell;
+    aktuell.GetPB()->SetStatusFilter({9});
+    aktuell.GetPB()->First();
+    while (aktuell.LVon_Datum() != TDateTime::EncodeDate(2026, 1, 1))
+        aktuell.GetPB()->Next();
+    ASSERT_EQ(aktuell.GetPB()->status(), 0);
+    const int32_t aktuellID = aktuell.fID;
+    AktBuchungsJahr = &aktuell;
+    const auto ohneJahr = qScopeGuard([] { AktBuchungsJahr = nullptr; });
+    struct Fall {
+        int16_t jahr, monat;
+        const char *budget1, *budget2, *erwartet;
+    };
+    const Fall faelle[] = {
+        {2024, 7, "100.005", "0", "100.01"},   // the first month of the earlier year, half a cent up
+        {2025, 6, "-0.005", "12", "-0.01"},    // its last month; half a cent away from zero
+        {2025, 3, "50", "40", "40"},           // both above zero: it stays
+        {2025, 9, "70", "0", "0"},             // between the years: outside every year
+        {2024, 6, "70", "0", "0"},             // before the first year
+        {2026, 12, "0", "30", "0"},            // the alternative part only: it follows the home one
+        {2026, 1, "0", "0", "0"},
+    };
+    std::vector<int32_t> ids;
+    int16_t koart = 0;
+    for (const Fall& f : faelle) {
+        TBaseKoreSaldoMonat s;
+        ids.push_back(Einfuegen(s, [&](TBaseKoreSaldoMonat& r) {
+            r.fJahr = f.jahr;
+            r.fMonat = f.monat;
+            r.fKoart_ID = ++koart;
+            r.fBudget_1 = C(f.budget1);
+            r.fBudget_2 = C(f.budget2);
+        }));
+    }
+    ZaehlerSetzen(12, 64, 16, 41);
+    KorrekturSchritt(fmEins, 13, false);
+    EXPECT_EQ(Zaehler().eins, 13);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Fall& f = faelle[i];
+        SCOPED_TRACE(testing::Message() << f.jahr << "/" << f.monat);
+        TBaseKoreSaldoMonat s;
+        s.SetKeyID(ids[i]);
+        s.GetPB()->Get(5);
+        EXPECT_EQ(Currency(s.fBudget_2), C(f.erwartet));
+        EXPECT_EQ(Currency(s.fBudget_1), C(f.budget1));
+    }
+    EXPECT_EQ(AktBuchungsJahr->fID, aktuellID);
+    EXPECT_EQ(AktBuchungsJahr->LVon_Datum(), TDateTime::EncodeDate(2026, 1, 1)) << "the current year is back";
 }
 
 } // namespace
