@@ -13,6 +13,7 @@
 #include "datamodel/records/AnlagegutVerweise.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
@@ -474,11 +475,11 @@ void NotizenDesErstenBenutzers()
     });
 }
 
-// The unnamed saved filters of the program's standard overview lists 200 and 300 (list 9) were
-// stored under the form's id in hexadecimal; they go, up to the first named filter.
-void UebersichtsFilterLoeschen()
+// The unnamed saved filters of the program's standard overview lists (list 9) were stored under
+// the form's id in hexadecimal; they go, up to the first named filter.
+void FormularFilterLoeschen(std::initializer_list<int32_t> codes)
 {
-    for (int32_t code : {200, 300}) {
+    for (int32_t code : codes) {
         DFibuBase::TBaseFormular f;
         f.SetKeyCode(fkUEL, QString(), 9, code, DFibuBase::fhStandard);
         if (!Lesen(f))
@@ -505,6 +506,10 @@ void UebersichtsFilterLoeschen()
         }
     }
 }
+
+// The first clean-up: the overview lists 200 and 300; the second: the overview list 100.
+void UebersichtsFilterLoeschen() { FormularFilterLoeschen({200, 300}); }
+void UebersichtsFilterLoeschen100() { FormularFilterLoeschen({100}); }
 
 // The German triangular transaction moved from input-tax line 35 to output-tax line 37.
 void DreiecksgeschaeftKz37()
@@ -781,6 +786,106 @@ void KoreBudgetAlternativ()
             }
         }
     }
+}
+
+// The deprecated summary-return kind of house tax offices outside Austria is quarterly; every
+// office is written again through its record class.
+void ZMArtDerHausfinanzaemter()
+{
+    std::vector<int32_t> ids;
+    JederSatz<TBaseHausfinanzamt>([&ids](TBaseHausfinanzamt& h) {
+        ids.push_back(h.fID);
+        return false;
+    });
+    for (int32_t id : ids) {
+        THausfinanzamt h;
+        h.SetKeyID(id);
+        if (!Lesen(h))
+            continue;
+        TBaseNation n;
+        n.SetKeyID(h.fNation_ID);
+        if (!(h.fNation_ID != 0 && Lesen(n) && n.LInterne_Zuordnung_Nr() == lrOesterreich))
+            h.SZM_Art_DEPR_Nr(uaVierteljj);
+        h.GetPB()->Update();
+    }
+}
+
+// The VAT-id period of a movement of the financial journal from 2006 on follows its VAT period;
+// one transaction per journal entry.
+void UIDPerioden()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("UID-Perioden wird geprüft..."));
+    std::vector<int32_t> koepfe;
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyJournalartBelegdatum(jaFibu, TDateTime::EncodeDate(2006, 1, 1));
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.LJournalart_Nr() == jaFibu; h.GetPB()->Next())
+            koepfe.push_back(h.fID);
+    }
+    int64_t n = 0;
+    for (int32_t kopf : koepfe) {
+        WaitIndicator().Info(++n, QStringLiteral("UID-Perioden wird geprüft... %1").arg(koepfe.size()));
+        std::vector<int32_t> ids;
+        {
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRJournal_Header(kopf);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopf; b.GetPB()->Next())
+                if (b.fUID_Periode / 100 > 2005 && b.fUID_Periode != b.fMwst_Periode)
+                    ids.push_back(b.fID);
+        }
+        if (ids.empty())
+            continue;
+        BeginTransaction();
+        try {
+            for (int32_t id : ids) {
+                TBaseKontoBewegung b;
+                b.SetKeyID(id);
+                if (!Lesen(b))
+                    continue;
+                b.fUID_Periode = b.fMwst_Periode;
+                b.GetPB()->Update();
+            }
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+}
+
+// The change stamps of assets and balances moved from the client options into each fiscal year.
+void AenderungenJeBuchungsjahr()
+{
+    if (!MandantDivEinstellung)
+        throw Exception(QStringLiteral("Die allgemeinen Einstellungen des Mandanten sind nicht geöffnet."));
+    const TDateTime afa = MandantDivEinstellung->LXLetzteAenderung_Anlagensummen();
+    const TDateTime bew = MandantDivEinstellung->LXLetzteAenderung_SachSaldo();
+    std::vector<int32_t> ids;
+    JederSatz<TBaseBuchungsjahr>([&ids](TBaseBuchungsjahr& j) {
+        ids.push_back(j.fID);
+        return false;
+    });
+    for (int32_t id : ids) {
+        TBuchungsjahr j;
+        j.SetKeyID(id);
+        if (!Lesen(j))
+            continue;
+        j.SAenderungAfA(afa);
+        j.SAenderungBew(bew);
+        j.GetPB()->Update();
+    }
+}
+
+// The support FTP server is the installation's; a client keeps its own when the installation
+// names none.
+void SupportFTPServer()
+{
+    const QString server = MandantEinstVorgaben().FTP_Server;
+    if (server.isEmpty())
+        return;
+    Div([&server](TMandantDivEinstRec& e) { e.SFTP_Server(server); });
 }
 
 // ---------------------------------------------------------------- family 2013
@@ -1172,6 +1277,11 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(16, Kz37Umsatzsteuer)
             .routine(12, VoziTextPfad)
             .routine(13, KoreBudgetAlternativ)
+            .routine(28, UebersichtsFilterLoeschen100)
+            .routine(41, ZMArtDerHausfinanzaemter)
+            .routine(42, UIDPerioden)
+            .routine(43, AenderungenJeBuchungsjahr)
+            .routine(44, SupportFTPServer)
             .routine(32, BerichtigteUVANichtGedruckt)
             .routine(35, UvaFormular53Entfernen)
             .routine(36, KoreKurzbezeichnungenGross)

@@ -1544,4 +1544,126 @@ TEST_F(Korrekturen, CostBudgetsGetTheirAlternativePartWithinEachFiscalYear)
     EXPECT_EQ(AktBuchungsJahr->LVon_Datum(), TDateTime::EncodeDate(2026, 1, 1)) << "the current year is back";
 }
 
+// Steps 41 to 44: the summary-return kind of house tax offices outside Austria, the VAT-id periods of the financial journal from 2006, the
+// change stamps of every fiscal year and the installation's support server.
+TEST_F(Korrekturen, FamilyOneStepsFortyOneToFortyFourMendWhatIsPlanted)
+{
+    Oeffnen(QStringLiteral("vierzig"));
+    const auto schritt = [](int nr) {
+        ZaehlerSetzen(nr - 1, 64, 16, 41);
+        KorrekturSchritt(fmEins, nr, false);
+        EXPECT_EQ(Zaehler().eins, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    };
+    const auto lesen = [](auto& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        const bool da = r.GetPB()->status() == 0;
+        r.GetPB()->SetStatusFilter({});
+        return da;
+    };
+
+    // 41: an Austrian office keeps its monthly summary return, a German one becomes quarterly.
+    TBaseNation oe, de;
+    const int32_t oesterreich = Einfuegen(oe, [](TBaseNation& n) {
+        n.SCode(QStringLiteral("A"));
+        n.SISO_Code(QStringLiteral("AT"));
+        n.SInterne_Zuordnung_Nr(lrOesterreich);
+    });
+    const int32_t deutschland = Einfuegen(de, [](TBaseNation& n) {
+        n.SCode(QStringLiteral("D"));
+        n.SISO_Code(QStringLiteral("DE"));
+        n.SInterne_Zuordnung_Nr(lrDeutschland);
+    });
+    TBaseHausfinanzamt ha, hd;
+    const int32_t amtA = Einfuegen(ha, [oesterreich](TBaseHausfinanzamt& h) {
+        h.fNation_ID = oesterreich;
+        h.SNation_Code(QStringLiteral("A"));
+        h.SZM_Art_DEPR_Nr(uaMonatlich);
+    });
+    const int32_t amtD = Einfuegen(hd, [deutschland](TBaseHausfinanzamt& h) {
+        h.fNation_ID = deutschland;
+        h.SNation_Code(QStringLiteral("D"));
+        h.SZM_Art_DEPR_Nr(uaMonatlich);
+    });
+    schritt(41);
+    ASSERT_TRUE(lesen(ha, amtA));
+    EXPECT_EQ(ha.LZM_Art_DEPR_Nr(), uaMonatlich);
+    ASSERT_TRUE(lesen(hd, amtD));
+    EXPECT_EQ(hd.LZM_Art_DEPR_Nr(), uaVierteljj);
+
+    // 42: (journal kind, document date, VAT-id period, VAT period, period afterwards).
+    struct Fall {
+        TJournalart art;
+        int jahr;
+        int32_t uid, mwst, danach;
+    };
+    const Fall faelle[] = {
+        {jaFibu, 2006, 200603, 200604, 200604},
+        {jaFibu, 2006, 200512, 200604, 200512}, // a VAT-id period of 2005 stays
+        {jaFibu, 2005, 200603, 200604, 200603}, // an entry before 2006 stays
+        {jaKore, 2007, 200703, 200704, 200703}, // not the financial journal
+        {jaFibu, 2008, 200805, 200805, 200805},
+    };
+    std::vector<int32_t> bewegungen;
+    int nr = 0;
+    for (const Fall& x : faelle) {
+        TBaseJournalHeader h;
+        const int32_t kopf = Einfuegen(h, [&](TBaseJournalHeader& r) {
+            r.SJournalart_Nr(x.art);
+            r.SBelegdatum(TDateTime::EncodeDate(x.jahr, 3, 1));
+            r.SBelegnummer_Alt(QStringLiteral("U%1").arg(++nr));
+        });
+        TBaseKontoBewegung b;
+        bewegungen.push_back(Einfuegen(b, [&](TBaseKontoBewegung& r) {
+            r.fJouHead_ID = kopf;
+            r.fUID_Periode = x.uid;
+            r.fMwst_Periode = x.mwst;
+        }));
+    }
+    schritt(42);
+    for (size_t i = 0; i < bewegungen.size(); ++i) {
+        TBaseKontoBewegung b;
+        ASSERT_TRUE(lesen(b, bewegungen[i]));
+        EXPECT_EQ(b.fUID_Periode, faelle[i].danach) << i;
+    }
+
+    // 43: every fiscal year takes the client's two change stamps.
+    TBaseBuchungsjahr zweites;
+    Einfuegen(zweites, [](TBaseBuchungsjahr& j) {
+        j.SVon_Datum(TDateTime::EncodeDate(2025, 1, 1));
+        j.SBis_Datum(TDateTime::EncodeDate(2025, 12, 31));
+    });
+    const TDateTime afa = TDateTime::EncodeDate(2026, 2, 3) + TDateTime::EncodeTime(10, 11, 12, 0);
+    const TDateTime bew = TDateTime::EncodeDate(2026, 4, 5) + TDateTime::EncodeTime(13, 14, 15, 0);
+    Aendern(MandantDivEinstellung, [&](TMandantDivEinstRec& e) {
+        e.SXLetzteAenderung_Anlagensummen(afa);
+        e.SXLetzteAenderung_SachSaldo(bew);
+    });
+    schritt(43);
+    int jahre = 0;
+    {
+        TBuchungsjahr j;
+        j.GetPB()->SetStatusFilter({9});
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next(), ++jahre) {
+            EXPECT_EQ(j.LAenderungAfA(), afa);
+            EXPECT_EQ(j.LAenderungBew(), bew);
+        }
+    }
+    EXPECT_EQ(jahre, 2);
+
+    // 44: the installation's server; without one the client's stays.
+    const TMandantEinstVorgaben vorgaben = MandantEinstVorgaben();
+    const auto zurueck = qScopeGuard([&] { MandantEinstVorgaben() = vorgaben; });
+    for (const auto& [vorgabe, erwartet] : {std::pair {"", "ftp.eigen.at"}, std::pair {"ftp.example.org", "ftp.example.org"}}) {
+        MandantEinstVorgaben().FTP_Server = QString::fromLatin1(vorgabe);
+        Aendern(MandantDivEinstellung, [](TMandantDivEinstRec& e) { e.SFTP_Server(QStringLiteral("ftp.eigen.at")); });
+        schritt(44);
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        EXPECT_EQ(MandantDivEinstellung->LFTP_Server().trimmed(), QString::fromLatin1(erwartet));
+    }
+}
+
 } // namespace
