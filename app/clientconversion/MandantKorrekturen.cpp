@@ -23,6 +23,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "base/utils/DivUtils.h"
+#include "base/utils/UIDNRPruefen.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 #include "base/utils/MinMax.h"
@@ -888,6 +889,89 @@ void SupportFTPServer()
     Div([&server](TMandantDivEinstRec& e) { e.SFTP_Server(server); });
 }
 
+// VAT ids are kept in their normalised form: first on the account movements, then on the
+// addresses' VAT-id records, unless the address has the normalised number already.
+void UIDNummernBereinigen()
+{
+    const QString text = QStringLiteral("UID-Nummern werden bereinigt...");
+    std::vector<int32_t> ids;
+    {
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (!b.LUIDNR().isEmpty() && CleanUpUIDNr(b.LUIDNR()) != b.LUIDNR())
+                ids.push_back(b.fID);
+    }
+    WaitIndicator().Init(0, int64_t(ids.size()), text + u' ' + QString::number(ids.size()));
+    int64_t n = 0;
+    for (int32_t id : ids) {
+        WaitIndicator().Info(++n, QString());
+        TBaseKontoBewegung b;
+        b.SetKeyID(id);
+        if (!Lesen(b))
+            continue;
+        b.SUIDNR(CleanUpUIDNr(b.LUIDNR()));
+        b.GetPB()->Update();
+    }
+    std::vector<int32_t> nummern;
+    JederSatz<TBaseAdresseUIDNR>([&nummern](TBaseAdresseUIDNR& u) {
+        if (CleanUpUIDNr(u.LUID_Nummer()) != u.LUID_Nummer())
+            nummern.push_back(u.fID);
+        return false;
+    });
+    for (int32_t id : nummern) {
+        TBaseAdresseUIDNR u;
+        u.SetKeyID(id);
+        if (!Lesen(u))
+            continue;
+        const QString sauber = CleanUpUIDNr(u.LUID_Nummer());
+        TBaseAdresseUIDNR andere;
+        andere.SetKeyUID_Nummer(u.fAdresse_ID, sauber);
+        if (Lesen(andere))
+            continue;
+        u.SUID_Nummer(sauber);
+        u.GetPB()->Update();
+    }
+}
+
+// The allocation sources are numbered 1, 2, 3 ... per cost centre, allocation flag, month, year
+// and hierarchy code, in the order of their month index. The first pass moves every record to
+// the negative of its id, which no final number meets however large a group is.
+void UmlegenVonNeuNummerieren()
+{
+    struct TQuelle {
+        int32_t id, kst, monat, jahr, hierarchie;
+        bool umlegen;
+    };
+    std::vector<TQuelle> quellen;
+    {
+        TBaseWaelzenUmlegenVon w;
+        w.GetPB()->SetStatusFilter({9});
+        w.GetPB()->SetKeyNo(1);
+        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
+            quellen.push_back({w.fID, w.fKostenstelle_ID, w.fMonat, w.fJahr, w.fHierarchie_Code, bool(w.fUmlegen)});
+    }
+    const auto schreiben = [](int32_t id, int32_t sortierung) {
+        TBaseWaelzenUmlegenVon w;
+        w.SetKeyID(id);
+        if (!Lesen(w) || w.fSortierung == sortierung)
+            return;
+        w.fSortierung = sortierung;
+        w.GetPB()->Update();
+    };
+    for (const TQuelle& q : quellen)
+        schreiben(q.id, -q.id);
+    int32_t nr = 0;
+    const TQuelle* vorige = nullptr;
+    for (const TQuelle& q : quellen) {
+        const bool gleich = vorige && vorige->kst == q.kst && vorige->umlegen == q.umlegen && vorige->monat == q.monat && vorige->jahr == q.jahr
+                            && vorige->hierarchie == q.hierarchie;
+        nr = gleich ? nr + 1 : 1;
+        vorige = &q;
+        schreiben(q.id, nr);
+    }
+}
+
 // ---------------------------------------------------------------- family 2013
 
 void LieferartSachkontoFixiert()
@@ -1278,6 +1362,8 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(12, VoziTextPfad)
             .routine(13, KoreBudgetAlternativ)
             .routine(28, UebersichtsFilterLoeschen100)
+            .routine(38, UIDNummernBereinigen)
+            .routine(39, UmlegenVonNeuNummerieren)
             .routine(41, ZMArtDerHausfinanzaemter)
             .routine(42, UIDPerioden)
             .routine(43, AenderungenJeBuchungsjahr)

@@ -1666,4 +1666,81 @@ TEST_F(Korrekturen, FamilyOneStepsFortyOneToFortyFourMendWhatIsPlanted)
     }
 }
 
+// Step 38: VAT ids lose blanks, dots, dashes and slashes on the movements and on the VAT-id
+// records, unless the address has the cleaned number already. Step 39: allocation sources are
+// numbered 1, 2, 3 per group, also a group larger than the temporary range of old versions.
+TEST_F(Korrekturen, VatIdsAreCleanedAndAllocationSourcesNumberedPerGroup)
+{
+    Oeffnen(QStringLiteral("uid"));
+    const auto schritt = [](int nr) {
+        ZaehlerSetzen(nr - 1, 64, 16, 41);
+        KorrekturSchritt(fmEins, nr, false);
+        EXPECT_EQ(Zaehler().eins, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    };
+    const auto lesen = [](auto& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        const bool da = r.GetPB()->status() == 0;
+        r.GetPB()->SetStatusFilter({});
+        return da;
+    };
+    std::vector<std::pair<int32_t, const char*>> bewegungen;
+    for (const auto& [uid, sauber] : {std::pair {"ATU 123.456-78", "ATU12345678"}, std::pair {"DE/999", "DE999"}, std::pair {"ATU1", "ATU1"}}) {
+        TBaseKontoBewegung b;
+        bewegungen.push_back({Einfuegen(b, [uid](TBaseKontoBewegung& r) { r.SUIDNR(QString::fromLatin1(uid)); }), sauber});
+    }
+    TBaseAdresseUIDNR u1, u2, u3;
+    const int32_t schmutzig = Einfuegen(u1, [](TBaseAdresseUIDNR& u) {
+        u.fAdresse_ID = 7;
+        u.SUID_Nummer(QStringLiteral("ATU 999"));
+    });
+    const int32_t doppelt = Einfuegen(u2, [](TBaseAdresseUIDNR& u) {
+        u.fAdresse_ID = 8;
+        u.SUID_Nummer(QStringLiteral("ATU-555"));
+    });
+    Einfuegen(u3, [](TBaseAdresseUIDNR& u) {
+        u.fAdresse_ID = 8;
+        u.SUID_Nummer(QStringLiteral("ATU555"));
+    });
+    schritt(38);
+    for (const auto& [id, sauber] : bewegungen) {
+        TBaseKontoBewegung b;
+        ASSERT_TRUE(lesen(b, id));
+        EXPECT_EQ(b.LUIDNR().trimmed(), QString::fromLatin1(sauber));
+    }
+    ASSERT_TRUE(lesen(u1, schmutzig));
+    EXPECT_EQ(u1.LUID_Nummer().trimmed(), QStringLiteral("ATU999"));
+    ASSERT_TRUE(lesen(u2, doppelt));
+    EXPECT_EQ(u2.LUID_Nummer().trimmed(), QStringLiteral("ATU-555")) << "the address has the clean number already";
+
+    // Groups by cost centre (and month, year, flag, hierarchy): three, two, and 1,200 sources
+    // whose old numbers run through the range the temporary values of old versions used.
+    struct Gruppe {
+        int32_t kst;
+        int anzahl;
+        int32_t ersteSortierung;
+    };
+    std::vector<std::pair<int32_t, int>> soll; // id, number expected
+    for (const Gruppe& g : {Gruppe {1, 3, 50}, Gruppe {2, 2, 7}, Gruppe {3, 1200, -1100}}) {
+        for (int i = 0; i < g.anzahl; ++i) {
+            TBaseWaelzenUmlegenVon w;
+            soll.push_back({Einfuegen(w, [&](TBaseWaelzenUmlegenVon& r) {
+                                r.fKostenstelle_ID = g.kst;
+                                r.fMonat = 1;
+                                r.fJahr = 2026;
+                                r.fSortierung = g.ersteSortierung + 10 * i;
+                            }),
+                            i + 1});
+        }
+    }
+    schritt(39);
+    for (const auto& [id, nr] : soll) {
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(lesen(w, id));
+        ASSERT_EQ(w.fSortierung, nr) << "cost centre " << w.fKostenstelle_ID;
+    }
+}
+
 } // namespace
