@@ -21,6 +21,7 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/UIDNRPruefen.h"
@@ -458,15 +459,45 @@ void EinfuhrUStAufAbgabenkonto()
     u.GetPB()->Insert();
 }
 
+// The system's first user as the client knows it; 0 when it does not.
+int32_t ErsterBenutzer()
+{
+    TBaseMBenutzer b;
+    b.SetKeySBenutzerID(1);
+    return Lesen(b) ? int32_t(b.fSBenutzer_ID) : 0;
+}
+
+// Notes of older versions carry no processor: they get the system's first user.
+void NotizenOhneBearbeiter()
+{
+    const int32_t id = ErsterBenutzer();
+    if (id == 0)
+        return;
+    JederSatz<TBaseNotiz>([id](TBaseNotiz& n) {
+        if (n.fBearbeiter_ID != 0)
+            return false;
+        n.fBearbeiter_ID = id;
+        return true;
+    });
+}
+
+// The print preview's widths: the standard kind and the user widths for portrait and landscape.
+void DruckvorschauBreiten()
+{
+    Div2([](TMandantDivEinst2Rec& e) {
+        e.DruckvorschauBreite = 2;
+        e.FDruckvorschauBenutzerbreite = 1024;
+        e.FDruckvorschauBenutzerbreiteLS = 1280;
+    });
+}
+
 // Notes of older versions carry no creator: they belong to the system's first user, when the
 // client knows that user.
 void NotizenDesErstenBenutzers()
 {
-    TBaseMBenutzer b;
-    b.SetKeySBenutzerID(1);
-    if (!Lesen(b))
+    const int32_t id = ErsterBenutzer();
+    if (id == 0)
         return;
-    const int32_t id = b.fSBenutzer_ID;
     JederSatz<TBaseNotiz>([id](TBaseNotiz& n) {
         if (n.fErstellt_von_ID == id && n.fBenutzer_ID == id)
             return false;
@@ -972,6 +1003,213 @@ void UmlegenVonNeuNummerieren()
     }
 }
 
+// The address a bank connection belongs to; 0 when there is no such connection.
+int32_t BankverbindungAdresse(int32_t bankID)
+{
+    if (bankID == 0)
+        return 0;
+    TBaseAdresseBank b;
+    b.SetKeyID(bankID);
+    return Lesen(b) ? b.fAdresse_ID : 0;
+}
+
+// A bank connection named by an open item or a payment line belongs to the partner of its
+// account. An open item that names another one's (or a connection that is gone) names none;
+// a payment line takes its partner's default connection and joins a line of the same key in its
+// run when there is one.
+void BankverbindungenVonOPUndZahlungen()
+{
+    TWaitScope warten;
+    const auto kontoAdresse = [](int32_t kontoID) {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kontoID);
+        return Lesen(k) ? k.fAdresse_ID : 0;
+    };
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Bankverbindung bei allen OP..."));
+    std::vector<int32_t> ops;
+    JederSatz<TBaseOPHeader>([&ops](TBaseOPHeader& o) {
+        if (o.fAdresse_Bank_ID != 0)
+            ops.push_back(o.fID);
+        return false;
+    });
+    int64_t n = 0;
+    for (int32_t id : ops) {
+        if (++n % 100 == 0)
+            WaitIndicator().Info(n, QString());
+        TBaseOPHeader o;
+        o.SetKeyID(id);
+        if (!Lesen(o))
+            continue;
+        const int32_t adresse = BankverbindungAdresse(o.fAdresse_Bank_ID);
+        if (adresse != 0 && adresse == kontoAdresse(o.fKonto_ID))
+            continue;
+        o.fAdresse_Bank_ID = 0;
+        o.GetPB()->Update();
+    }
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Bankverbindung bei allen Zahlungsvorschlägen..."));
+    std::vector<int32_t> zeilen;
+    JederSatz<TBaseZahlungsverkehrZeile>([&zeilen](TBaseZahlungsverkehrZeile& z) {
+        if (z.fAdresse_Bank_ID != 0)
+            zeilen.push_back(z.fID);
+        return false;
+    });
+    n = 0;
+    for (int32_t id : zeilen) {
+        if (++n % 100 == 0)
+            WaitIndicator().Info(n, QString());
+        TBaseZahlungsverkehrZeile z;
+        z.SetKeyID(id);
+        if (!Lesen(z))
+            continue;
+        TBaseKonto k;
+        k.SetKeyKonto_ID(z.fKonto_ID);
+        if (!Lesen(k))
+            continue;
+        const int32_t adresse = BankverbindungAdresse(z.fAdresse_Bank_ID);
+        if (adresse == 0 || adresse == k.fAdresse_ID)
+            continue;
+        int32_t standard = 0;
+        if (k.LKontoart_Nr() == kaKundenkonto) {
+            TBaseKunde p;
+            p.SetKeyAdresseID(k.fKunde_Adresse_ID);
+            standard = Lesen(p) ? p.fAdresse_Bank_ID : 0;
+        } else if (k.LKontoart_Nr() == kaLieferantenkonto) {
+            TBaseLieferant p;
+            p.SetKeyAdresseID(k.fLieferant_Adresse_ID);
+            standard = Lesen(p) ? p.fAdresse_Bank_ID : 0;
+        }
+        BeginTransaction();
+        try {
+            TBaseZahlungsverkehrZeile andere;
+            andere.SetKeyKonto(z.fZahlungsverkehr_ID, z.fKonto_ID, standard, z.fWaehrung_ID, z.fZeilennummer);
+            if (Lesen(andere) && andere.fID != z.fID) {
+                std::vector<int32_t> details;
+                {
+                    TBaseZahlungsZeileDetail d;
+                    d.GetPB()->SetStatusFilter({4, 9});
+                    d.SetKeyZahlungsZeileIDID(z.fID, 0);
+                    for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fZahlungsZeile_ID == z.fID; d.GetPB()->Next())
+                        details.push_back(d.fID);
+                }
+                for (int32_t did : details) {
+                    TBaseZahlungsZeileDetail d;
+                    d.SetKeyID(did);
+                    if (!Lesen(d))
+                        continue;
+                    d.fZahlungsZeile_ID = andere.fID;
+                    d.GetPB()->Update();
+                }
+                z.GetPB()->Remove();
+            } else {
+                z.fAdresse_Bank_ID = standard;
+                z.GetPB()->Update();
+            }
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+}
+
+// Every G/L account has its account record; the national bank's export flag follows output tax.
+void SachkontenMitKonto()
+{
+    std::vector<int32_t> ids;
+    JederSatz<TBaseSachkonto>([&ids](TBaseSachkonto& s) {
+        ids.push_back(s.fID);
+        return false;
+    });
+    for (int32_t id : ids) {
+        TBaseSachkonto s;
+        s.SetKeyID(id);
+        if (!Lesen(s))
+            continue;
+        BeginTransaction();
+        try {
+            TBaseKonto k;
+            k.SetKeyRSachkonto(id);
+            if (!Lesen(k)) {
+                k.ReInit();
+                k.SKontoart_Nr(kaSachkonto);
+                k.fSachkonto_ID = id;
+                k.SKtonr(s.LKtonr());
+                k.fFibu_aktuell = IstFIBU;
+                k.fVozi_aktuell = IstVOZI;
+                k.GetPB()->Insert();
+            }
+            const bool export_ = s.LMwst_Art_Nr() == maUmsatzsteuer;
+            if (bool(s.fOeNB_IstExport) != export_) {
+                s.fOeNB_IstExport = export_;
+                s.GetPB()->Update();
+            }
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+}
+
+// Payment proposals and collections (not dunning runs) name only open-item movements that
+// exist; a detail line left without any goes. The sums of every run follow.
+void ZahlungsvorschlaegePruefen()
+{
+    const TDienste& d = Dienste();
+    if (!d.zahlungslaufSummen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Summen der Zahlungsläufe sind in dieser Version nicht verfügbar."));
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Zahlungsvorschläge..."));
+    const auto vorhanden = [](int32_t bewegung) {
+        if (bewegung == 0)
+            return false;
+        TBaseOPBewegung b;
+        b.SetKeyID(bewegung);
+        return Lesen(b);
+    };
+    std::vector<int32_t> details;
+    JederSatz<TBaseZahlungsZeileDetail>([&details](TBaseZahlungsZeileDetail& z) {
+        details.push_back(z.fID);
+        return false;
+    });
+    for (int32_t id : details) {
+        TBaseZahlungsZeileDetail z;
+        z.SetKeyID(id);
+        if (!Lesen(z))
+            continue;
+        TBaseZahlungsverkehrZeile zeile;
+        zeile.SetKeyID(z.fZahlungsZeile_ID);
+        TBaseZahlungsverkehr lauf;
+        if (Lesen(zeile)) {
+            lauf.SetKeyID(zeile.fZahlungsverkehr_ID);
+            if (Lesen(lauf) && lauf.LZahlungsverkehrModus_Nr() == zvMahnung)
+                continue;
+        }
+        bool geaendert = false;
+        for (int32_t* ref : {&z.fOP_Bewegung_ID, &z.fOP_Bew_Skonto_ID, &z.fOP_Bew_KursD_ID})
+            if (*ref != 0 && !vorhanden(*ref)) {
+                *ref = 0;
+                geaendert = true;
+            }
+        const bool leer = z.fOP_Bewegung_ID == 0 && z.fOP_Bew_Skonto_ID == 0 && z.fOP_Bew_KursD_ID == 0;
+        if (!geaendert && !leer)
+            continue;
+        BeginTransaction();
+        try {
+            if (leer)
+                z.GetPB()->Remove();
+            else
+                z.GetPB()->Update();
+            EndTransaction();
+        } catch (...) {
+            AbortTransaction();
+            throw;
+        }
+    }
+    for (int modus : {int(zvMahnung), int(zvEinziehung), int(zvZahlung)})
+        d.zahlungslaufSummen(modus, 1000, false);
+}
+
 // ---------------------------------------------------------------- family 2013
 
 void LieferartSachkontoFixiert()
@@ -1365,6 +1603,11 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(38, UIDNummernBereinigen)
             .routine(39, UmlegenVonNeuNummerieren)
             .routine(41, ZMArtDerHausfinanzaemter)
+            .routine(45, BankverbindungenVonOPUndZahlungen)
+            .routine(48, SachkontenMitKonto)
+            .routine(50, ZahlungsvorschlaegePruefen)
+            .routine(52, DruckvorschauBreiten)
+            .routine(55, NotizenOhneBearbeiter)
             .routine(42, UIDPerioden)
             .routine(43, AenderungenJeBuchungsjahr)
             .routine(44, SupportFTPServer)

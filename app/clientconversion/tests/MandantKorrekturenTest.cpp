@@ -1743,4 +1743,245 @@ TEST_F(Korrekturen, VatIdsAreCleanedAndAllocationSourcesNumberedPerGroup)
     }
 }
 
+// Step 45: open items and payment lines name only their partner's bank connections. An open
+// item naming another address's connection, or one that is gone, names none; a payment line
+// takes the partner's default connection, or joins the line of the same key in its run.
+TEST_F(Korrekturen, OpenItemsAndPaymentLinesKeepOnlyTheirPartnersBankConnections)
+{
+    Oeffnen(QStringLiteral("bank"));
+    const auto lesen = [](auto& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        const bool da = r.GetPB()->status() == 0;
+        r.GetPB()->SetStatusFilter({});
+        return da;
+    };
+    const int32_t kundeAdr = 41, fremdAdr = 42;
+    int32_t code = 0;
+    const auto bank = [&](int32_t adresse) {
+        TBaseAdresseBank b;
+        return Einfuegen(b, [&](TBaseAdresseBank& r) {
+            r.fAdresse_ID = adresse;
+            r.fCode = ++code;
+        });
+    };
+    const int32_t eigene = bank(kundeAdr), standard = bank(kundeAdr), fremde = bank(fremdAdr);
+    Anlegen(TBaseKunde(), [&](TBaseKunde& k) {
+        k.fAdresse_ID = kundeAdr;
+        k.SKtonr(QStringLiteral("20041"));
+        k.fAdresse_Bank_ID = standard;
+    });
+    TBaseKonto kto;
+    const int32_t konto = Einfuegen(kto, [&](TBaseKonto& k) {
+        k.SKontoart_Nr(kaKundenkonto);
+        k.SKtonr(QStringLiteral("20041"));
+        k.fKunde_Adresse_ID = kundeAdr;
+        k.fAdresse_ID = kundeAdr;
+    });
+    struct OP {
+        int32_t bank, danach;
+    };
+    const OP posten[] = {{eigene, eigene}, {fremde, 0}, {9999, 0}};
+    std::vector<int32_t> ops;
+    int nr = 0;
+    for (const OP& o : posten) {
+        TBaseOPHeader h;
+        ops.push_back(Einfuegen(h, [&](TBaseOPHeader& r) {
+            r.fKonto_ID = konto;
+            r.SOP_Nummer(QStringLiteral("B%1").arg(++nr));
+            r.fAdresse_Bank_ID = o.bank;
+        }));
+    }
+    // Lines of run 1: (bank connection, line number).
+    const auto zeile = [&](int32_t bankID, int32_t zeilennummer) {
+        TBaseZahlungsverkehrZeile z;
+        return Einfuegen(z, [&](TBaseZahlungsverkehrZeile& r) {
+            r.fZahlungsverkehr_ID = 1;
+            r.fKonto_ID = konto;
+            r.fAdresse_Bank_ID = bankID;
+            r.fZeilennummer = zeilennummer;
+        });
+    };
+    const int32_t z1 = zeile(fremde, 1), z2 = zeile(fremde, 2), z3 = zeile(standard, 2), z4 = zeile(eigene, 3);
+    TBaseZahlungsZeileDetail d;
+    const int32_t detail = Einfuegen(d, [z2](TBaseZahlungsZeileDetail& r) { r.fZahlungsZeile_ID = z2; });
+
+    ZaehlerSetzen(44, 64, 16, 41);
+    KorrekturSchritt(fmEins, 45, false);
+    EXPECT_EQ(Zaehler().eins, 45);
+    EXPECT_EQ(TransactionCount(), 0);
+    for (size_t i = 0; i < ops.size(); ++i) {
+        TBaseOPHeader h;
+        ASSERT_TRUE(lesen(h, ops[i]));
+        EXPECT_EQ(h.fAdresse_Bank_ID, posten[i].danach) << i;
+    }
+    TBaseZahlungsverkehrZeile z;
+    ASSERT_TRUE(lesen(z, z1));
+    EXPECT_EQ(z.fAdresse_Bank_ID, standard) << "the partner's default connection";
+    EXPECT_FALSE(lesen(z, z2)) << "joined the line of the same key";
+    ASSERT_TRUE(lesen(z, z3));
+    EXPECT_EQ(z.fAdresse_Bank_ID, standard);
+    ASSERT_TRUE(lesen(z, z4));
+    EXPECT_EQ(z.fAdresse_Bank_ID, eigene);
+    ASSERT_TRUE(lesen(d, detail));
+    EXPECT_EQ(d.fZahlungsZeile_ID, z3) << "its detail lines move along";
+}
+
+// Step 48: a G/L account without account record gets one; the national bank's export flag
+// follows output tax. Step 50: detail lines of proposals and collections lose references to
+// open-item movements that are gone, and go when none is left; dunning runs stay; the sums of
+// the runs of every mode are recomputed after (the program's payment module does that).
+TEST_F(Korrekturen, AccountRecordsOfGLAccountsAndPaymentDetailsWithoutMovements)
+{
+    Oeffnen(QStringLiteral("zv"));
+    const auto lesen = [](auto& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        const bool da = r.GetPB()->status() == 0;
+        r.GetPB()->SetStatusFilter({});
+        return da;
+    };
+    TBaseSachkonto s1, s2;
+    const int32_t erloes = Einfuegen(s1, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("4000"));
+        s.SMwst_Art_Nr(maUmsatzsteuer);
+    });
+    const int32_t aufwand = Einfuegen(s2, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("5000"));
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.fOeNB_IstExport = true;
+    });
+    Anlegen(TBaseKonto(), [aufwand](TBaseKonto& k) {
+        k.SKontoart_Nr(kaSachkonto);
+        k.SKtonr(QStringLiteral("5000"));
+        k.fSachkonto_ID = aufwand;
+    });
+    ZaehlerSetzen(47, 64, 16, 41);
+    KorrekturSchritt(fmEins, 48, false);
+    EXPECT_EQ(Zaehler().eins, 48);
+    for (const auto& [id, nr, export_] : {std::tuple {erloes, "4000", true}, std::tuple {aufwand, "5000", false}}) {
+        TBaseKonto k;
+        k.SetKeyRSachkonto(id);
+        k.GetPB()->SetStatusFilter({4});
+        k.GetPB()->Get(5);
+        ASSERT_EQ(k.GetPB()->status(), 0) << nr;
+        EXPECT_EQ(k.LKontoart_Nr(), kaSachkonto);
+        EXPECT_EQ(k.LKtonr().trimmed(), QString::fromLatin1(nr));
+        TBaseSachkonto s;
+        ASSERT_TRUE(lesen(s, id));
+        EXPECT_EQ(bool(s.fOeNB_IstExport), export_) << nr;
+    }
+    int konten = 0;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            konten += k.fSachkonto_ID == aufwand;
+    }
+    EXPECT_EQ(konten, 1) << "an account that has its record gets no second";
+
+    TBaseOPBewegung bew;
+    const int32_t bewegung = Einfuegen(bew, [](TBaseOPBewegung& b) { b.fFindIt = 1; });
+    TBaseZahlungsverkehr v1, v2;
+    const int32_t vorschlag = Einfuegen(v1, [](TBaseZahlungsverkehr& v) {
+        v.SZahlungsverkehrModus_Nr(zvZahlung);
+        v.fFindIt = 1;
+    });
+    const int32_t mahnlauf = Einfuegen(v2, [](TBaseZahlungsverkehr& v) {
+        v.SZahlungsverkehrModus_Nr(zvMahnung);
+        v.fFindIt = 2;
+    });
+    const auto zeile = [this](int32_t lauf) {
+        TBaseZahlungsverkehrZeile z;
+        return Einfuegen(z, [lauf](TBaseZahlungsverkehrZeile& r) { r.fZahlungsverkehr_ID = lauf; });
+    };
+    const int32_t zv = zeile(vorschlag), zm = zeile(mahnlauf);
+    struct Detail {
+        int32_t zeile, zahlung, skonto, kurs;
+        bool bleibt;
+        int32_t zahlungDanach, skontoDanach;
+    };
+    const Detail faelle[] = {
+        {zv, bewegung, 8888, 0, true, bewegung, 0}, // the discount movement is gone
+        {zv, 7777, 0, 0, false, 0, 0},              // nothing left
+        {zm, 7777, 0, 0, true, 7777, 0},            // a dunning run is not checked
+    };
+    std::vector<int32_t> ids;
+    for (const Detail& f : faelle) {
+        TBaseZahlungsZeileDetail d;
+        ids.push_back(Einfuegen(d, [&f](TBaseZahlungsZeileDetail& r) {
+            r.fZahlungsZeile_ID = f.zeile;
+            r.fOP_Bewegung_ID = f.zahlung;
+            r.fOP_Bew_Skonto_ID = f.skonto;
+            r.fOP_Bew_KursD_ID = f.kurs;
+        }));
+    }
+    ZaehlerSetzen(49, 64, 16, 41);
+    EXPECT_THROW(KorrekturSchritt(fmEins, 50, false), EKorrekturAusstehend) << "without the payment module's sums";
+    EXPECT_EQ(Zaehler().eins, 49);
+    QList<int> summen;
+    Dienste().zahlungslaufSummen = [&summen](int modus, int32_t anzahl, bool alle) {
+        EXPECT_EQ(anzahl, 1000);
+        EXPECT_FALSE(alle);
+        summen << modus;
+    };
+    KorrekturSchritt(fmEins, 50, false);
+    EXPECT_EQ(Zaehler().eins, 50);
+    EXPECT_EQ(summen, (QList<int> {zvMahnung, zvEinziehung, zvZahlung}));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        TBaseZahlungsZeileDetail d;
+        const bool da = lesen(d, ids[i]);
+        EXPECT_EQ(da, faelle[i].bleibt) << i;
+        if (!da)
+            continue;
+        EXPECT_EQ(d.fOP_Bewegung_ID, faelle[i].zahlungDanach) << i;
+        EXPECT_EQ(d.fOP_Bew_Skonto_ID, faelle[i].skontoDanach) << i;
+    }
+}
+
+// Step 52: the print preview's widths go to the user's profile (through the settings' save
+// hook). Step 55: notes without processor get the system's first user when the client has it.
+TEST_F(Korrekturen, PrintPreviewWidthsAndTheProcessorOfNotes)
+{
+    Oeffnen(QStringLiteral("notiz"));
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> gespeichert;
+    const auto vorher = MandantEinstDruckvorschauSpeichern;
+    MandantEinstDruckvorschauSpeichern = [&gespeichert](TMandantDivEinst2Rec& e) {
+        gespeichert.push_back({e.DruckvorschauBreite, e.FDruckvorschauBenutzerbreite, e.FDruckvorschauBenutzerbreiteLS});
+    };
+    const auto zurueck = qScopeGuard([&] { MandantEinstDruckvorschauSpeichern = vorher; });
+    ZaehlerSetzen(51, 64, 16, 41);
+    KorrekturSchritt(fmEins, 52, false);
+    EXPECT_EQ(Zaehler().eins, 52);
+    ASSERT_FALSE(gespeichert.empty());
+    EXPECT_EQ(gespeichert.back(), std::make_tuple(2, 1024, 1280));
+
+    const auto lesen = [](TBaseNotiz& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        r.GetPB()->SetStatusFilter({});
+    };
+    TBaseNotiz n1, n2;
+    const int32_t ohne = Einfuegen(n1, [](TBaseNotiz& n) { n.fCode = 1; });
+    const int32_t mit = Einfuegen(n2, [](TBaseNotiz& n) {
+        n.fCode = 2;
+        n.fBearbeiter_ID = 79;
+    });
+    ZaehlerSetzen(54, 64, 16, 41);
+    KorrekturSchritt(fmEins, 55, false);
+    lesen(n1, ohne);
+    EXPECT_EQ(n1.fBearbeiter_ID, 0) << "the client does not know the system's first user";
+    Anlegen(TBaseMBenutzer(), [](TBaseMBenutzer& b) { b.fSBenutzer_ID = 1; });
+    ZaehlerSetzen(54, 64, 16, 41);
+    KorrekturSchritt(fmEins, 55, false);
+    EXPECT_EQ(Zaehler().eins, 55);
+    lesen(n1, ohne);
+    EXPECT_EQ(n1.fBearbeiter_ID, 1);
+    lesen(n2, mit);
+    EXPECT_EQ(n2.fBearbeiter_ID, 79);
+}
+
 } // namespace
