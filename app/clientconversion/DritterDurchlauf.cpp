@@ -204,31 +204,8 @@ void StandardFormulareLoeschen()
 // A log line of the pass at the higher level.
 void Melden(const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel, text); }
 
-// The ids a walk of a table finds, read before any of them is changed.
-template <class R, class Passt>
-std::vector<int32_t> IDs(Passt passt)
-{
-    std::vector<int32_t> ids;
-    R r;
-    r.GetPB()->SetStatusFilter({9});
-    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
-        if (passt(r))
-            ids.push_back(r.fID);
-    return ids;
-}
-
-template <class F>
-void InTransaktion(F f)
-{
-    BeginTransaction();
-    try {
-        f();
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
-}
+using KonvertierungHilfen::IDs;
+using KonvertierungHilfen::InTransaktion;
 
 // Older builds let a vendor's number and its account's drift apart: the account takes the
 // vendor's number, or, when another account has that number, the vendor takes the account's. A
@@ -238,12 +215,10 @@ void LieferantenKontonummern()
 {
     WaitIndicator().Init(-1, -1, QStringLiteral("Korrigiere Lieferanten-Kontonummern"));
     std::vector<int32_t> adressen;
-    {
-        TBaseLieferant l;
-        l.GetPB()->SetStatusFilter({9});
-        for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
-            adressen.push_back(l.fAdresse_ID);
-    }
+    KonvertierungHilfen::JederSatz<TBaseLieferant>([&adressen](TBaseLieferant& l) {
+        adressen.push_back(l.fAdresse_ID);
+        return false;
+    });
     for (int32_t adresse : adressen) {
         TLieferant l;
         l.SetKeyAdresseID(adresse);
@@ -330,7 +305,7 @@ void NotizCodes()
 // whose key (nation code, code) is then taken gets the next free code of that nation.
 void NationenCodes()
 {
-    std::vector<int32_t> nationen = IDs<TBaseNation>([](TBaseNation&) { return true; });
+    std::vector<int32_t> nationen = IDs<TBaseNation>();
     for (int32_t id : nationen) {
         TBaseNation nation;
         nation.SetKeyID(id);
@@ -428,7 +403,7 @@ void Adressnummern()
             letzte = QStringLiteral("F000000000");
     }
     WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere Adressnummer:"));
-    const std::vector<int32_t> ids = IDs<TBaseAdresse>([](TBaseAdresse&) { return true; });
+    const std::vector<int32_t> ids = IDs<TBaseAdresse>();
     int64_t n = 0;
     for (int32_t id : ids) {
         TAdresse a;
@@ -466,7 +441,7 @@ void Adressnummern()
 void ZahlungszeilenSortierung()
 {
     WaitIndicator().Init(-1, -1, QStringLiteral("Sortiere Zahlungsvorschläge ..."));
-    for (int32_t id : IDs<TBaseZahlungsverkehrZeile>([](TBaseZahlungsverkehrZeile&) { return true; })) {
+    for (int32_t id : IDs<TBaseZahlungsverkehrZeile>()) {
         TBaseZahlungsverkehrZeile z;
         z.SetKeyID(id);
         if (!Lesen(z))

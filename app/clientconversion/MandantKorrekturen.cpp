@@ -49,6 +49,8 @@ namespace DMandantConvert2 {
 namespace {
 
 using KonvertierungHilfen::EinstellungAendern;
+using KonvertierungHilfen::IDs;
+using KonvertierungHilfen::InTransaktion;
 using KonvertierungHilfen::JederSatz;
 using KonvertierungHilfen::Lesen;
 
@@ -165,15 +167,10 @@ public:
         }
         fKopie = std::make_unique<TBaseNationRow>(static_cast<const TBaseNationRow&>(n));
         fID = n.fID;
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             n.SCode(code);
             n.GetPB()->Update();
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
     void Wiederherstellen()
     {
@@ -181,17 +178,12 @@ public:
             return;
         TBaseNation n;
         n.SetKeyID(fID);
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             if (Lesen(n)) {
                 static_cast<TBaseNationRow&>(n) = *fKopie;
                 n.GetPB()->Update();
             }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
         fKopie.reset();
     }
 
@@ -517,8 +509,7 @@ void FormularFilterLoeschen(std::initializer_list<int32_t> codes)
         if (!Lesen(f))
             continue;
         const QString herkunft = QString::asprintf("%.8x", unsigned(f.fID));
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             TBaseBFilter b;
             b.GetPB()->SetStatusFilter({4, 9});
             for (;;) {
@@ -531,11 +522,7 @@ void FormularFilterLoeschen(std::initializer_list<int32_t> codes)
                 b.GetPB()->Remove();
                 b.GetPB()->SetStatusFilter({4, 9});
             }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
 }
 
@@ -733,8 +720,7 @@ void KammerumlageUmbuchungWaehrung()
             for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopf; b.GetPB()->Next())
                 ids.push_back(b.fID);
         }
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             for (int32_t id : ids) {
                 TKontoBewegung b;
                 b.SetKeyID(id);
@@ -749,11 +735,7 @@ void KammerumlageUmbuchungWaehrung()
                 b.fWaehrung_1_ID = sek->ID;
                 b.GetPB()->Update();
             }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
 }
 
@@ -808,14 +790,9 @@ void KoreBudgetAlternativ()
                 continue;
             const Currency budget = Currency(s.fBudget_1);
             s.fBudget_2 = RoundExtC(heim && alt ? WaehrungUmrechnenAnkauf(budget, heim, alt, kursDatum) : budget, 2);
-            BeginTransaction();
-            try {
+            InTransaktion([&] {
                 s.GetPB()->Update();
-                EndTransaction();
-            } catch (...) {
-                AbortTransaction();
-                throw;
-            }
+            });
         }
     }
 }
@@ -824,11 +801,7 @@ void KoreBudgetAlternativ()
 // office is written again through its record class.
 void ZMArtDerHausfinanzaemter()
 {
-    std::vector<int32_t> ids;
-    JederSatz<TBaseHausfinanzamt>([&ids](TBaseHausfinanzamt& h) {
-        ids.push_back(h.fID);
-        return false;
-    });
+    const std::vector<int32_t> ids = IDs<TBaseHausfinanzamt>();
     for (int32_t id : ids) {
         THausfinanzamt h;
         h.SetKeyID(id);
@@ -869,8 +842,7 @@ void UIDPerioden()
         }
         if (ids.empty())
             continue;
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             for (int32_t id : ids) {
                 TBaseKontoBewegung b;
                 b.SetKeyID(id);
@@ -879,11 +851,7 @@ void UIDPerioden()
                 b.fUID_Periode = b.fMwst_Periode;
                 b.GetPB()->Update();
             }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
 }
 
@@ -894,11 +862,7 @@ void AenderungenJeBuchungsjahr()
         throw Exception(QStringLiteral("Die allgemeinen Einstellungen des Mandanten sind nicht geöffnet."));
     const TDateTime afa = MandantDivEinstellung->LXLetzteAenderung_Anlagensummen();
     const TDateTime bew = MandantDivEinstellung->LXLetzteAenderung_SachSaldo();
-    std::vector<int32_t> ids;
-    JederSatz<TBaseBuchungsjahr>([&ids](TBaseBuchungsjahr& j) {
-        ids.push_back(j.fID);
-        return false;
-    });
+    const std::vector<int32_t> ids = IDs<TBaseBuchungsjahr>();
     for (int32_t id : ids) {
         TBuchungsjahr j;
         j.SetKeyID(id);
@@ -944,12 +908,7 @@ void UIDNummernBereinigen()
         b.SUIDNR(CleanUpUIDNr(b.LUIDNR()));
         b.GetPB()->Update();
     }
-    std::vector<int32_t> nummern;
-    JederSatz<TBaseAdresseUIDNR>([&nummern](TBaseAdresseUIDNR& u) {
-        if (CleanUpUIDNr(u.LUID_Nummer()) != u.LUID_Nummer())
-            nummern.push_back(u.fID);
-        return false;
-    });
+    const std::vector<int32_t> nummern = IDs<TBaseAdresseUIDNR>([](TBaseAdresseUIDNR& u) { return CleanUpUIDNr(u.LUID_Nummer()) != u.LUID_Nummer(); });
     for (int32_t id : nummern) {
         TBaseAdresseUIDNR u;
         u.SetKeyID(id);
@@ -1026,12 +985,7 @@ void BankverbindungenVonOPUndZahlungen()
         return Lesen(k) ? k.fAdresse_ID : 0;
     };
     WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Bankverbindung bei allen OP..."));
-    std::vector<int32_t> ops;
-    JederSatz<TBaseOPHeader>([&ops](TBaseOPHeader& o) {
-        if (o.fAdresse_Bank_ID != 0)
-            ops.push_back(o.fID);
-        return false;
-    });
+    const std::vector<int32_t> ops = IDs<TBaseOPHeader>([](TBaseOPHeader& o) { return o.fAdresse_Bank_ID != 0; });
     int64_t n = 0;
     for (int32_t id : ops) {
         if (++n % 100 == 0)
@@ -1047,12 +1001,7 @@ void BankverbindungenVonOPUndZahlungen()
         o.GetPB()->Update();
     }
     WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Bankverbindung bei allen Zahlungsvorschlägen..."));
-    std::vector<int32_t> zeilen;
-    JederSatz<TBaseZahlungsverkehrZeile>([&zeilen](TBaseZahlungsverkehrZeile& z) {
-        if (z.fAdresse_Bank_ID != 0)
-            zeilen.push_back(z.fID);
-        return false;
-    });
+    const std::vector<int32_t> zeilen = IDs<TBaseZahlungsverkehrZeile>([](TBaseZahlungsverkehrZeile& z) { return z.fAdresse_Bank_ID != 0; });
     n = 0;
     for (int32_t id : zeilen) {
         if (++n % 100 == 0)
@@ -1078,8 +1027,7 @@ void BankverbindungenVonOPUndZahlungen()
             p.SetKeyAdresseID(k.fLieferant_Adresse_ID);
             standard = Lesen(p) ? p.fAdresse_Bank_ID : 0;
         }
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             TBaseZahlungsverkehrZeile andere;
             andere.SetKeyKonto(z.fZahlungsverkehr_ID, z.fKonto_ID, standard, z.fWaehrung_ID, z.fZeilennummer);
             if (Lesen(andere) && andere.fID != z.fID) {
@@ -1104,29 +1052,20 @@ void BankverbindungenVonOPUndZahlungen()
                 z.fAdresse_Bank_ID = standard;
                 z.GetPB()->Update();
             }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
 }
 
 // Every G/L account has its account record; the national bank's export flag follows output tax.
 void SachkontenMitKonto()
 {
-    std::vector<int32_t> ids;
-    JederSatz<TBaseSachkonto>([&ids](TBaseSachkonto& s) {
-        ids.push_back(s.fID);
-        return false;
-    });
+    const std::vector<int32_t> ids = IDs<TBaseSachkonto>();
     for (int32_t id : ids) {
         TBaseSachkonto s;
         s.SetKeyID(id);
         if (!Lesen(s))
             continue;
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             TBaseKonto k;
             k.SetKeyRSachkonto(id);
             if (!Lesen(k)) {
@@ -1143,11 +1082,7 @@ void SachkontenMitKonto()
                 s.fOeNB_IstExport = export_;
                 s.GetPB()->Update();
             }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
 }
 
@@ -1167,11 +1102,7 @@ void ZahlungsvorschlaegePruefen()
         b.SetKeyID(bewegung);
         return Lesen(b);
     };
-    std::vector<int32_t> details;
-    JederSatz<TBaseZahlungsZeileDetail>([&details](TBaseZahlungsZeileDetail& z) {
-        details.push_back(z.fID);
-        return false;
-    });
+    const std::vector<int32_t> details = IDs<TBaseZahlungsZeileDetail>();
     for (int32_t id : details) {
         TBaseZahlungsZeileDetail z;
         z.SetKeyID(id);
@@ -1194,17 +1125,12 @@ void ZahlungsvorschlaegePruefen()
         const bool leer = z.fOP_Bewegung_ID == 0 && z.fOP_Bew_Skonto_ID == 0 && z.fOP_Bew_KursD_ID == 0;
         if (!geaendert && !leer)
             continue;
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             if (leer)
                 z.GetPB()->Remove();
             else
                 z.GetPB()->Update();
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
     for (int modus : {int(zvMahnung), int(zvEinziehung), int(zvZahlung)})
         d.zahlungslaufSummen(modus, 1000, false);
@@ -1828,17 +1754,12 @@ void KorrekturAusfuehren(int nr, const TEintrag& e, int familie, int32_t zaehler
         ~TAus() { DMandantConvert2Lauft = false; }
     } aus;
     TVerwaltungsSperre sperre(dbMandant->fLocation);
-    BeginTransaction();
-    try {
+    InTransaktion([&] {
         SchrittArbeit(familie, nr, e);
         ZaehlerSchreiben(familie, zaehlerNeu);
         if (NachSchritt())
             NachSchritt()(familie, nr);
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
+    });
 }
 
 // Runs step nr when it is due by the counter read before (moved on when the step ran); stand is
@@ -1866,14 +1787,9 @@ void Abschluss()
     if (!d.stdImporte || !d.datenImport || !d.bwaGliederungenAktualisieren)
         throw EKorrekturAusstehend(QStringLiteral("Der Abschluss der Datenkorrektur (Standardimporte und Auswertungen) ist in "
                                                   "dieser Version nicht verfügbar."));
-    BeginTransaction();
-    try {
+    InTransaktion([&] {
         Div2([datei](TMandantDivEinst2Rec& e) { e.SLastFibuBWAImportDate(datei); });
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
+    });
     AusgabemedienUndUebersetzungImportieren();
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({9});
@@ -1932,15 +1848,10 @@ void StandardDatenAktualisieren()
         TBaseUVADetail u;
         u.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 35);
         if (Lesen(u)) {
-            BeginTransaction();
-            try {
+            InTransaktion([&] {
                 u.fCode = 75;
                 u.GetPB()->Update();
-                EndTransaction();
-            } catch (...) {
-                AbortTransaction();
-                throw;
-            }
+            });
         }
         standardDatenAktualisiert = true;
         StandardImporte(QStringLiteral("FBStdZIM"));
@@ -2059,14 +1970,9 @@ void MandantKorrekturenAusfuehren(bool alle)
         f.GetPB()->SetStatusFilter({9});
         f.GetPB()->First();
         if (f.GetPB()->status() != 0) {
-            BeginTransaction();
-            try {
+            InTransaktion([&] {
                 SchrittArbeit(fmEins, 61, Eintrag(fmEins, 61));
-                EndTransaction();
-            } catch (...) {
-                AbortTransaction();
-                throw;
-            }
+            });
         }
     }
     standardDatenAktualisiert = false;

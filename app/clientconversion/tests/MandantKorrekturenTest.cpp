@@ -228,6 +228,41 @@ protected:
         f.GetPB()->Insert();
         EndTransaction();
     }
+    // The client keeps its books in euro: the currency and the open client's currency context
+    // (the caller frees the context before the client closes).
+    int32_t EuroKontext()
+    {
+        TBaseWaehrung eur;
+        const int32_t euro = Einfuegen(eur, [](TBaseWaehrung& w) {
+            w.fCode = 1;
+            w.SBezeichnung(QStringLiteral("EUR"));
+            w.fEU_Waehrung = true;
+        });
+        euroQuelle.primaer = euroQuelle.sekundaer = euro;
+        CreateMandantInland(euroQuelle);
+        mandantInland->NeuLaden();
+        return euro;
+    }
+    // The record of an id, read with the key; false when there is none.
+    template <class R>
+    static bool Lies(R& r, int32_t id)
+    {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        const bool da = r.GetPB()->status() == 0;
+        r.GetPB()->SetStatusFilter({});
+        return da;
+    }
+    // Step nr of family one run once from the counter before it; its counter moves, no
+    // transaction stays open.
+    static void EinSchritt(int nr)
+    {
+        ZaehlerSetzen(nr - 1, 64, 16, 41);
+        KorrekturSchritt(fmEins, nr, false);
+        EXPECT_EQ(Zaehler().eins, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    }
     // The driver as the client open runs it: a step this version lacks ends it with its message.
     QString Lauf(bool alle = false)
     {
@@ -240,6 +275,7 @@ protected:
     }
 
     QString standardOrdner;
+    qktest::WaehrungsQuelle euroQuelle;
     QStringList importe;
     bool importFehler = false;
 };
@@ -1033,20 +1069,8 @@ TEST_F(Korrekturen, EarlyFamilyOneStepsMendWhatIsPlanted)
 {
     Oeffnen(QStringLiteral("frueh"));
     HeimatNationen();
-    const auto schritt = [](int nr) {
-        ZaehlerSetzen(nr - 1, 64, 16, 41);
-        KorrekturSchritt(fmEins, nr, false);
-        EXPECT_EQ(Zaehler().eins, nr);
-        EXPECT_EQ(TransactionCount(), 0);
-    };
-    const auto lesen = [](auto& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        const bool da = r.GetPB()->status() == 0;
-        r.GetPB()->SetStatusFilter({});
-        return da;
-    };
+    const auto schritt = [](int nr) { EinSchritt(nr); };
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
     const auto anzahl = [](auto&& r) {
         int n = 0;
         r.GetPB()->SetStatusFilter({9});
@@ -1230,17 +1254,7 @@ Currency C(const char* betrag) { return Currency::FromString(QString::fromLatin1
 TEST_F(Korrekturen, TheOpenItemCheckReportsTwentyDifferencesThenWarnsAndWritesNothing)
 {
     Oeffnen(QStringLiteral("opsaldo"));
-    // The client keeps its books in euro.
-    TBaseWaehrung eur;
-    const int32_t euro = Einfuegen(eur, [](TBaseWaehrung& w) {
-        w.fCode = 1;
-        w.SBezeichnung(QStringLiteral("EUR"));
-        w.fEU_Waehrung = true;
-    });
-    qktest::WaehrungsQuelle quelle;
-    quelle.primaer = quelle.sekundaer = euro;
-    CreateMandantInland(quelle);
-    mandantInland->NeuLaden();
+    const int32_t euro = EuroKontext();
     const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
     int32_t jahr2026 = 0, jahr2025 = 0;
     {
@@ -1477,16 +1491,7 @@ TEST_F(Korrekturen, ChamberLevyTransfersAfterTheChangeoverKeepTheirEuroAmounts)
 TEST_F(Korrekturen, CostBudgetsGetTheirAlternativePartWithinEachFiscalYear)
 {
     Oeffnen(QStringLiteral("budget"));
-    TBaseWaehrung eur;
-    const int32_t euro = Einfuegen(eur, [](TBaseWaehrung& w) {
-        w.fCode = 1;
-        w.SBezeichnung(QStringLiteral("EUR"));
-        w.fEU_Waehrung = true;
-    });
-    qktest::WaehrungsQuelle quelle;
-    quelle.primaer = quelle.sekundaer = euro;
-    CreateMandantInland(quelle);
-    mandantInland->NeuLaden();
+    const int32_t euro = EuroKontext();
     const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
     // Fiscal years July 2024 to June 2025 and the calendar year 2026 (opened with the client).
     TBaseBuchungsjahr frueher;
@@ -1549,20 +1554,8 @@ TEST_F(Korrekturen, CostBudgetsGetTheirAlternativePartWithinEachFiscalYear)
 TEST_F(Korrekturen, FamilyOneStepsFortyOneToFortyFourMendWhatIsPlanted)
 {
     Oeffnen(QStringLiteral("vierzig"));
-    const auto schritt = [](int nr) {
-        ZaehlerSetzen(nr - 1, 64, 16, 41);
-        KorrekturSchritt(fmEins, nr, false);
-        EXPECT_EQ(Zaehler().eins, nr);
-        EXPECT_EQ(TransactionCount(), 0);
-    };
-    const auto lesen = [](auto& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        const bool da = r.GetPB()->status() == 0;
-        r.GetPB()->SetStatusFilter({});
-        return da;
-    };
+    const auto schritt = [](int nr) { EinSchritt(nr); };
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
 
     // 41: an Austrian office keeps its monthly summary return, a German one becomes quarterly.
     TBaseNation oe, de;
@@ -1672,20 +1665,8 @@ TEST_F(Korrekturen, FamilyOneStepsFortyOneToFortyFourMendWhatIsPlanted)
 TEST_F(Korrekturen, VatIdsAreCleanedAndAllocationSourcesNumberedPerGroup)
 {
     Oeffnen(QStringLiteral("uid"));
-    const auto schritt = [](int nr) {
-        ZaehlerSetzen(nr - 1, 64, 16, 41);
-        KorrekturSchritt(fmEins, nr, false);
-        EXPECT_EQ(Zaehler().eins, nr);
-        EXPECT_EQ(TransactionCount(), 0);
-    };
-    const auto lesen = [](auto& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        const bool da = r.GetPB()->status() == 0;
-        r.GetPB()->SetStatusFilter({});
-        return da;
-    };
+    const auto schritt = [](int nr) { EinSchritt(nr); };
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
     std::vector<std::pair<int32_t, const char*>> bewegungen;
     for (const auto& [uid, sauber] : {std::pair {"ATU 123.456-78", "ATU12345678"}, std::pair {"DE/999", "DE999"}, std::pair {"ATU1", "ATU1"}}) {
         TBaseKontoBewegung b;
@@ -1749,14 +1730,7 @@ TEST_F(Korrekturen, VatIdsAreCleanedAndAllocationSourcesNumberedPerGroup)
 TEST_F(Korrekturen, OpenItemsAndPaymentLinesKeepOnlyTheirPartnersBankConnections)
 {
     Oeffnen(QStringLiteral("bank"));
-    const auto lesen = [](auto& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        const bool da = r.GetPB()->status() == 0;
-        r.GetPB()->SetStatusFilter({});
-        return da;
-    };
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
     const int32_t kundeAdr = 41, fremdAdr = 42;
     int32_t code = 0;
     const auto bank = [&](int32_t adresse) {
@@ -1835,14 +1809,7 @@ TEST_F(Korrekturen, OpenItemsAndPaymentLinesKeepOnlyTheirPartnersBankConnections
 TEST_F(Korrekturen, AccountRecordsOfGLAccountsAndPaymentDetailsWithoutMovements)
 {
     Oeffnen(QStringLiteral("zv"));
-    const auto lesen = [](auto& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        const bool da = r.GetPB()->status() == 0;
-        r.GetPB()->SetStatusFilter({});
-        return da;
-    };
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
     TBaseSachkonto s1, s2;
     const int32_t erloes = Einfuegen(s1, [](TBaseSachkonto& s) {
         s.SKtonr(QStringLiteral("4000"));
