@@ -6,6 +6,16 @@
 
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKl.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlDiverse.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+#include "base/utils/MinMax.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -19,7 +29,12 @@
 
 #include <QtCore/QList>
 
+#include <algorithm>
+#include <climits>
+#include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace DritterDurchlauf {
 
@@ -183,6 +198,261 @@ void StandardFormulareLoeschen()
         }
         f.GetPB()->SetStatusFilter({});
         f.GetPB()->Remove();
+    }
+}
+
+// A log line of the pass at the higher level.
+void Melden(const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Klasse, TLogMessage::HoeheresLevel, text); }
+
+using KonvertierungHilfen::IDs;
+using KonvertierungHilfen::InTransaktion;
+
+// Older builds let a vendor's number and its account's drift apart: the account takes the
+// vendor's number, or, when another account has that number, the vendor takes the account's. A
+// number another vendor has already makes the vendor "Z_" + its number. The account's search
+// entries follow.
+void LieferantenKontonummern()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Korrigiere Lieferanten-Kontonummern"));
+    std::vector<int32_t> adressen;
+    KonvertierungHilfen::JederSatz<TBaseLieferant>([&adressen](TBaseLieferant& l) {
+        adressen.push_back(l.fAdresse_ID);
+        return false;
+    });
+    for (int32_t adresse : adressen) {
+        TLieferant l;
+        l.SetKeyAdresseID(adresse);
+        if (!Lesen(l))
+            continue;
+        TKonto* konto = l.LKonto();
+        if (!konto || konto->LKtonr() == l.LKtonr())
+            continue;
+        const int32_t kontoID = konto->fID;
+        const QString kontoNr = konto->LKtonr();
+        TBaseKonto andere;
+        andere.SetKeyKtonr(l.LKtonr());
+        if (Lesen(andere) && andere.fID != kontoID) {
+            Melden(QStringLiteral("Lieferant ") + l.LKtonr() + QStringLiteral("konnte nicht auf ") + kontoNr + QStringLiteral(" geändert werden!"));
+            l.SKtonr(kontoNr);
+        }
+        InTransaktion([&] {
+            l.GetPB()->SetStatusFilter({5});
+            l.GetPB()->Update();
+            const bool abgelehnt = l.GetPB()->status() != 0;
+            l.GetPB()->SetStatusFilter({});
+            if (abgelehnt) {
+                const QString nr = l.LKtonr();
+                Melden(QStringLiteral("Lieferant ") + nr + QStringLiteral("wurde auf ") + QStringLiteral("Z_") + nr + QStringLiteral(" geändert!"));
+                l.SKtonr(QStringLiteral("Z_") + nr);
+                l.GetPB()->Update();
+            }
+            TKonto k;
+            k.SetKeyKonto_ID(kontoID);
+            if (!Lesen(k))
+                return;
+            if (k.LKtonr() != l.LKtonr()) {
+                k.SKtonr(l.LKtonr());
+                k.GetPB()->Update();
+            }
+            k.McUpdate(true);
+        });
+    }
+}
+
+// The first pass gave old notes their negative id as code: within one address and note kind
+// they are numbered in the order of their ids, after the highest code the group has already
+// (numbering from 1 would meet a code in use, and the key of codes is unique).
+void NotizCodes()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere Notizen:"));
+    struct TNotizCode {
+        int32_t adresse, art, code, id;
+    };
+    std::vector<TNotizCode> notizen;
+    std::map<std::pair<int32_t, int32_t>, int32_t> hoechster;
+    {
+        TBaseNotiz n;
+        n.GetPB()->SetStatusFilter({9});
+        for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next()) {
+            notizen.push_back({n.fAdresse_ID, int32_t(n.LNotizart_Nr()), n.fCode, n.fID});
+            int32_t& h = hoechster[{n.fAdresse_ID, int32_t(n.LNotizart_Nr())}];
+            h = std::max(h, int32_t(n.fCode));
+        }
+    }
+    // Backwards through the key of codes (address, kind, code).
+    std::sort(notizen.begin(), notizen.end(), [](const TNotizCode& a, const TNotizCode& b) {
+        return std::tie(a.adresse, a.art, a.code) > std::tie(b.adresse, b.art, b.code);
+    });
+    int32_t j = 0;
+    const TNotizCode* vorige = nullptr;
+    int64_t n = 0;
+    for (const TNotizCode& x : notizen) {
+        if (x.code > 0)
+            continue;
+        j = vorige && vorige->adresse == x.adresse && vorige->art == x.art ? j + 1 : hoechster[{x.adresse, x.art}] + 1;
+        vorige = &x;
+        TBaseNotiz r;
+        r.SetKeyID(x.id);
+        if (!Lesen(r))
+            continue;
+        WaitIndicator().Info(++n, QString());
+        r.fCode = j;
+        InTransaktion([&r] { r.GetPB()->Update(); });
+    }
+}
+
+// Banks, representatives, tax offices and addresses carry their nation's present code. A bank
+// whose key (nation code, code) is then taken gets the next free code of that nation.
+void NationenCodes()
+{
+    std::vector<int32_t> nationen = IDs<TBaseNation>();
+    for (int32_t id : nationen) {
+        TBaseNation nation;
+        nation.SetKeyID(id);
+        if (!Lesen(nation))
+            continue;
+        const QString code = nation.LCode();
+        const auto abweichend = [&](auto& r) { return r.fNation_ID == id && r.LNation_Code() != code; };
+        for (int32_t bankID : IDs<TBaseBank>(abweichend)) {
+            TBank b;
+            b.SetKeyID(bankID);
+            if (!Lesen(b))
+                continue;
+            InTransaktion([&] {
+                b.SNation(&nation);
+                b.GetPB()->SetStatusFilter({5});
+                b.GetPB()->Update();
+                const int16_t status = b.GetPB()->status();
+                b.GetPB()->SetStatusFilter({});
+                if (status == 0)
+                    return;
+                TBaseBank letzte;
+                letzte.SetKeyCode(code, INT32_MAX);
+                letzte.GetPB()->SetStatusFilter({4, 9});
+                letzte.GetPB()->Get(11);
+                const bool gefunden = letzte.GetPB()->status() == 0 && letzte.LNation_Code() == code;
+                b.fCode = gefunden ? letzte.fCode + 1 : 1;
+                b.GetPB()->Update();
+            });
+        }
+        const auto nachziehen = [&](auto&& r, const std::vector<int32_t>& ids) {
+            for (int32_t rid : ids) {
+                r.SetKeyID(rid);
+                if (!Lesen(r))
+                    continue;
+                r.SNation(&nation);
+                InTransaktion([&r] { r.GetPB()->Update(); });
+            }
+        };
+        nachziehen(TVertreter(), IDs<TBaseVertreter>(abweichend));
+        nachziehen(TFinanzamt(), IDs<TBaseFinanzamt>(abweichend));
+        nachziehen(TAdresse(), IDs<TBaseAdresse>(abweichend));
+    }
+}
+
+// User settings of kinds this version does not know go, then the user data and form data whose
+// owner no longer exists; one transaction per part.
+void BenutzerdatenBereinigen()
+{
+    InTransaktion([] {
+        for (int32_t id : IDs<TBaseBenutzereinst>([](TBaseBenutzereinst& b) { return b.fArt < 0 || (b.fArt != 1 && b.fArt != 2 && b.fArt != 100); })) {
+            TBaseBenutzereinst b;
+            b.SetKeyID(id);
+            if (Lesen(b))
+                b.GetPB()->Remove();
+        }
+    });
+    const auto verwaiste = [](auto&& r, auto besitzerFehlt) {
+        InTransaktion([&] {
+            r.GetPB()->SetStatusFilter({9});
+            for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+                if (besitzerFehlt(r)) {
+                    // The removal leaves the cursor on the removed row's key: the next read steps on.
+                    r.GetPB()->SetStatusFilter({});
+                    r.GetPB()->Remove();
+                    r.GetPB()->SetStatusFilter({9});
+                }
+        });
+    };
+    verwaiste(TBaseBenutzerdaten(), [](TBaseBenutzerdaten& d) {
+        TBaseBenutzereinst b;
+        b.SetKeyID(d.fBenutzereinst_ID);
+        return !Lesen(b);
+    });
+    verwaiste(TBaseFormulardaten(), [](TBaseFormulardaten& d) {
+        TBaseFormular f;
+        f.SetKeyID(d.fFormular_ID);
+        return !Lesen(f);
+    });
+}
+
+// An address of a customer or vendor carries its account number. Of the others, only those
+// without a number of their own (empty, or the marker the first pass gave them) get the next
+// "F" number: a rerun must not renumber addresses that have one.
+void Adressnummern()
+{
+    QString letzte;
+    {
+        TBaseAdresse a;
+        a.SetKeyNummer(QStringLiteral("F") + MaxACSString());
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.GetPB()->Get(11);
+        if (a.GetPB()->status() == 0)
+            letzte = a.LNummer().trimmed();
+        if (!letzte.startsWith(u'F'))
+            letzte = QStringLiteral("F000000000");
+    }
+    WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere Adressnummer:"));
+    const std::vector<int32_t> ids = IDs<TBaseAdresse>();
+    int64_t n = 0;
+    for (int32_t id : ids) {
+        TAdresse a;
+        a.SetKeyID(id);
+        if (!Lesen(a))
+            continue;
+        WaitIndicator().Info(++n, QString());
+        const QString nummer = a.LNummer();
+        QString neu;
+        TBaseKunde k;
+        k.SetKeyAdresseID(id);
+        TBaseLieferant l;
+        l.SetKeyAdresseID(id);
+        const bool kunde = Lesen(k), lieferant = !kunde && Lesen(l);
+        if (kunde)
+            neu = k.LKtonr();
+        else if (lieferant)
+            neu = l.LKtonr();
+        else if (nummer.trimmed().isEmpty() || nummer == QStringLiteral(" \u00A0") + QString::number(int64_t(id) + 1000000000)) {
+            letzte = IncStr(letzte, 1);
+            neu = letzte;
+        }
+        if (neu.isEmpty() || neu == nummer)
+            continue;
+        a.SNummer(neu);
+        InTransaktion([&a] { a.GetPB()->Update(); });
+    }
+    // The template defaults, created when the client has none.
+    auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+    v->SAdresseLetzteNr(letzte);
+    InTransaktion([&v] { v->GetPB()->Update(); });
+}
+
+// Payment lines sort by their account's number.
+void ZahlungszeilenSortierung()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("Sortiere Zahlungsvorschläge ..."));
+    for (int32_t id : IDs<TBaseZahlungsverkehrZeile>()) {
+        TBaseZahlungsverkehrZeile z;
+        z.SetKeyID(id);
+        if (!Lesen(z))
+            continue;
+        TBaseKonto k;
+        k.SetKeyKonto_ID(z.fKonto_ID);
+        const QString nr = Lesen(k) ? k.LKtonr() : QString();
+        if (z.LSortierung() == nr)
+            continue;
+        z.SSortierung(nr);
+        InTransaktion([&z] { z.GetPB()->Update(); });
     }
 }
 
@@ -388,6 +658,25 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
         KonvertierungHilfen::EinstellungAendern(e, [](TMandantDivEinstRec& r) { r.AutoInit(); });
         return;
     }
+    case 5:
+        LieferantenKontonummern();
+        NotizCodes();
+        return;
+    case 6:
+        NationenCodes();
+        return;
+    case 7:
+        BenutzerdatenBereinigen();
+        return;
+    case 8:
+        TKontosuche::McAlleErneuern();
+        return;
+    case 9:
+        Adressnummern();
+        return;
+    case 10:
+        ZahlungszeilenSortierung();
+        return;
     case 32:
         HausfinanzaemterOhneWebservice();
         return;

@@ -3,7 +3,11 @@
 
 #include "app/services/HBBase.h"
 
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace KonvertierungHilfen {
 
@@ -47,6 +51,38 @@ int JederSatz(Change change)
             ++geschrieben;
         }
     return geschrieben;
+}
+
+// The ids of the records of a table that passt accepts, read before any of them is changed.
+template <class R, class Passt>
+std::vector<int32_t> IDs(Passt passt)
+{
+    std::vector<int32_t> ids;
+    R r;
+    r.GetPB()->SetStatusFilter({9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (passt(r))
+            ids.push_back(r.fID);
+    return ids;
+}
+template <class R>
+std::vector<int32_t> IDs()
+{
+    return IDs<R>([](R&) { return true; });
+}
+
+// Work in a transaction of its own: committed when it returns, taken back when it throws.
+template <class F>
+void InTransaktion(F f)
+{
+    BeginTransaction();
+    try {
+        f();
+        EndTransaction();
+    } catch (...) {
+        AbortTransaction();
+        throw;
+    }
 }
 
 } // namespace KonvertierungHilfen

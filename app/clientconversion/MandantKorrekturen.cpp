@@ -13,10 +13,20 @@
 #include "datamodel/records/AnlagegutVerweise.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "base/utils/DivUtils.h"
+#include "base/utils/UIDNRPruefen.h"
+#include "datamodel/services/SharedMandantKl.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
 #include "base/utils/MinMax.h"
 #include "datamodel/services/VeltaraUtilsFormulare.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
@@ -39,6 +49,8 @@ namespace DMandantConvert2 {
 namespace {
 
 using KonvertierungHilfen::EinstellungAendern;
+using KonvertierungHilfen::IDs;
+using KonvertierungHilfen::InTransaktion;
 using KonvertierungHilfen::JederSatz;
 using KonvertierungHilfen::Lesen;
 
@@ -61,6 +73,13 @@ template <class Change>
 void Div2(Change change)
 {
     EinstellungAendern(MandantDivEinstellung2, change);
+}
+
+// The client's number; 1 without a logged-in client.
+int32_t MandantNummer()
+{
+    const DFibuBase::TBaseMandant* m = DMandant::AnmeldeKontext.mandant ? DMandant::AnmeldeKontext.mandant() : nullptr;
+    return m ? m->fCode : 1;
 }
 
 // The standard data folder and a sub-folder of it, matched ignoring case.
@@ -148,15 +167,10 @@ public:
         }
         fKopie = std::make_unique<TBaseNationRow>(static_cast<const TBaseNationRow&>(n));
         fID = n.fID;
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             n.SCode(code);
             n.GetPB()->Update();
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
     void Wiederherstellen()
     {
@@ -164,17 +178,12 @@ public:
             return;
         TBaseNation n;
         n.SetKeyID(fID);
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             if (Lesen(n)) {
                 static_cast<TBaseNationRow&>(n) = *fKopie;
                 n.GetPB()->Update();
             }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
         fKopie.reset();
     }
 
@@ -379,8 +388,7 @@ void VozeraOrdner()
 
 void SepaDateinamen()
 {
-    const DFibuBase::TBaseMandant* m = DMandant::AnmeldeKontext.mandant ? DMandant::AnmeldeKontext.mandant() : nullptr;
-    const int32_t mandant = m ? m->fCode : 1;
+    const int32_t mandant = MandantNummer();
     JederSatz<TBaseHausbank>([mandant](TBaseHausbank& h) {
         bool geaendert = false;
         if (h.LDatei_Ueb_SEPA().trimmed().isEmpty() && !h.LDatei_Ueb_Inland().trimmed().isEmpty()) {
@@ -443,15 +451,45 @@ void EinfuhrUStAufAbgabenkonto()
     u.GetPB()->Insert();
 }
 
+// The system's first user as the client knows it; 0 when it does not.
+int32_t ErsterBenutzer()
+{
+    TBaseMBenutzer b;
+    b.SetKeySBenutzerID(1);
+    return Lesen(b) ? int32_t(b.fSBenutzer_ID) : 0;
+}
+
+// Notes of older versions carry no processor: they get the system's first user.
+void NotizenOhneBearbeiter()
+{
+    const int32_t id = ErsterBenutzer();
+    if (id == 0)
+        return;
+    JederSatz<TBaseNotiz>([id](TBaseNotiz& n) {
+        if (n.fBearbeiter_ID != 0)
+            return false;
+        n.fBearbeiter_ID = id;
+        return true;
+    });
+}
+
+// The print preview's widths: the standard kind and the user widths for portrait and landscape.
+void DruckvorschauBreiten()
+{
+    Div2([](TMandantDivEinst2Rec& e) {
+        e.DruckvorschauBreite = 2;
+        e.FDruckvorschauBenutzerbreite = 1024;
+        e.FDruckvorschauBenutzerbreiteLS = 1280;
+    });
+}
+
 // Notes of older versions carry no creator: they belong to the system's first user, when the
 // client knows that user.
 void NotizenDesErstenBenutzers()
 {
-    TBaseMBenutzer b;
-    b.SetKeySBenutzerID(1);
-    if (!Lesen(b))
+    const int32_t id = ErsterBenutzer();
+    if (id == 0)
         return;
-    const int32_t id = b.fSBenutzer_ID;
     JederSatz<TBaseNotiz>([id](TBaseNotiz& n) {
         if (n.fErstellt_von_ID == id && n.fBenutzer_ID == id)
             return false;
@@ -461,18 +499,17 @@ void NotizenDesErstenBenutzers()
     });
 }
 
-// The unnamed saved filters of the program's standard overview lists 200 and 300 (list 9) were
-// stored under the form's id in hexadecimal; they go, up to the first named filter.
-void UebersichtsFilterLoeschen()
+// The unnamed saved filters of the program's standard overview lists (list 9) were stored under
+// the form's id in hexadecimal; they go, up to the first named filter.
+void FormularFilterLoeschen(std::initializer_list<int32_t> codes)
 {
-    for (int32_t code : {200, 300}) {
+    for (int32_t code : codes) {
         DFibuBase::TBaseFormular f;
         f.SetKeyCode(fkUEL, QString(), 9, code, DFibuBase::fhStandard);
         if (!Lesen(f))
             continue;
         const QString herkunft = QString::asprintf("%.8x", unsigned(f.fID));
-        BeginTransaction();
-        try {
+        InTransaktion([&] {
             TBaseBFilter b;
             b.GetPB()->SetStatusFilter({4, 9});
             for (;;) {
@@ -485,13 +522,13 @@ void UebersichtsFilterLoeschen()
                 b.GetPB()->Remove();
                 b.GetPB()->SetStatusFilter({4, 9});
             }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+        });
     }
 }
+
+// The first clean-up: the overview lists 200 and 300; the second: the overview list 100.
+void UebersichtsFilterLoeschen() { FormularFilterLoeschen({200, 300}); }
+void UebersichtsFilterLoeschen100() { FormularFilterLoeschen({100}); }
 
 // The German triangular transaction moved from input-tax line 35 to output-tax line 37.
 void DreiecksgeschaeftKz37()
@@ -557,6 +594,546 @@ void UIDNummernOhneAdresse()
             return;
         }
     }
+}
+
+// The latest fiscal year: the one that ends last. False for a client without fiscal years.
+bool LetztesBuchungsjahr(TBaseBuchungsjahr& jahr)
+{
+    bool gefunden = false;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        if (!gefunden || bj.LBis_Datum().Value() > jahr.LBis_Datum().Value()) {
+            static_cast<TBaseBuchungsjahrRow&>(jahr) = static_cast<const TBaseBuchungsjahrRow&>(bj);
+            gefunden = true;
+        }
+    return gefunden;
+}
+
+// Check only: per account the open amount of its open items against its balance in the latest
+// fiscal year. The first 20 differences go to the protocol with a closing warning; nothing is
+// written.
+void OPSaldoMitKontoSaldo()
+{
+    TBaseBuchungsjahr jahr;
+    const bool mitJahr = LetztesBuchungsjahr(jahr);
+    std::vector<int32_t> konten;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            konten.push_back(k.fID);
+    }
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(konten.size()), QStringLiteral("Prüfe OP-Saldo mit Konto-Saldo..."));
+    const Currency grenze = Currency::FromString(QStringLiteral("0.05"));
+    const auto abweichend = [&grenze](Currency a, Currency b) { return a - b > grenze || b - a > grenze; };
+    int differenzen = 0;
+    int64_t n = 0;
+    for (int32_t id : konten) {
+        TKonto konto;
+        konto.SetKeyKonto_ID(id);
+        if (!Lesen(konto))
+            continue;
+        WaitIndicator().Info(++n, konto.LKtonr());
+        // Every item of the account, by date: the relation that also holds items whose
+        // currency, number or date is still empty (the index of the open ones leaves those out).
+        TbetragRec offen;
+        bool mitOP = false;
+        for (TBaseOPHeader* r = konto.LOP_Header_OP_Konto_nach_Datum(); r && r->GetPB()->status() == 0 && r->fKonto_ID == konto.fID;
+             r->GetPB()->Next()) {
+            TOPHeader op;
+            op.SetKeyID(r->fID);
+            if (!Lesen(op))
+                continue;
+            const TbetragRec* summe = op.LSummeOffen();
+            if (!mitOP)
+                offen.SWaehrungPrimaer(summe->LWaehrungPrimaer());
+            mitOP = true;
+            offen.SetInternBetragPri(offen.InternBetragPri() + summe->InternBetragPri());
+            offen.SetInternBetragEuro(offen.InternBetragEuro() + summe->InternBetragEuro());
+            offen.SetInternBetragF(offen.InternBetragF() + summe->InternBetragF());
+        }
+        TbetragRec saldo;
+        if (mitJahr && konto.LmitOP())
+            if (std::unique_ptr<TbetragRec> s = konto.CreateSaldoRec(&jahr))
+                saldo = *s;
+        // The balance counts debit positive; the open amount of a vendor or G/L item what is owed.
+        if (konto.LKontoart_Nr() != kaKundenkonto) {
+            saldo.SetInternBetragPri(-saldo.InternBetragPri());
+            saldo.SetInternBetragEuro(-saldo.InternBetragEuro());
+            saldo.SetInternBetragF(-saldo.InternBetragF());
+        }
+        if (!abweichend(offen.InternBetragPri(), saldo.InternBetragPri()) && !abweichend(offen.InternBetragEuro(), saldo.InternBetragEuro()))
+            continue;
+        if (differenzen++ >= 20)
+            continue;
+        QString text = konto.IdText() + QStringLiteral(" ATS:") + BetragString(offen.InternBetragPri() - saldo.InternBetragPri())
+                       + QStringLiteral(" EUR:") + BetragString(offen.InternBetragEuro() - saldo.InternBetragEuro()) + u' ';
+        const TWaehrungDaten* wo = offen.LWaehrungPrimaer();
+        const TWaehrungDaten* ws = saldo.LWaehrungPrimaer();
+        if (wo && ws && wo->ID == ws->ID)
+            text += ws->Bezeichnung + u':' + BetragString(offen.InternBetragF() - saldo.InternBetragF());
+        ProtokollLogMeldung(text, 7);
+    }
+    if (differenzen > 0)
+        ProtokollLogMeldung(QStringLiteral("ACHTUNG!! Es wurden Differenzen zwischen OP und Konto festgestellt, wenden Sie sich bitte "
+                                           "an die Firma Qxr Talbrin um diese zu beheben!"),
+                            7);
+}
+
+// The consolidation of the tourist board goes by e-mail to the installation's recipient, under
+// the client's number. An installation without a recipient keeps the address the client has:
+// an empty default would wipe what the user entered, at every rerun of the corrections.
+void TVBKonsolidierung()
+{
+    const QString empfaenger = MandantEinstVorgaben().TVB_Konsolidierung_Adresse;
+    const QString nummer = QString::number(MandantNummer());
+    Div([&](TMandantDivEinstRec& e) {
+        e.STVB_Konsolidierung_Als_Email(true);
+        if (!empfaenger.isEmpty())
+            e.STVB_Konsolidierung_Adresse(empfaenger);
+        e.STVB_Verbandsnummer(nummer);
+    });
+}
+
+// The chamber-levy transfer entries of the VAT returns: an automatic movement whose currency has
+// become the secondary one while it still names another keeps its euro amounts as its own and is
+// no longer converted.
+void KammerumlageUmbuchungWaehrung()
+{
+    const TWaehrungDaten* sek = mandantInland ? mandantInland->Waehrung_Sekundaer() : nullptr;
+    if (!sek)
+        return;
+    std::vector<int32_t> eintraege;
+    JederSatz<TBaseUVA>([&eintraege](TBaseUVA& u) {
+        if (u.fKam_Umb_JouHead_ID != 0 && std::find(eintraege.begin(), eintraege.end(), u.fKam_Umb_JouHead_ID) == eintraege.end())
+            eintraege.push_back(u.fKam_Umb_JouHead_ID);
+        return false;
+    });
+    for (int32_t kopf : eintraege) {
+        std::vector<int32_t> ids;
+        {
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRJournal_Header(kopf);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopf; b.GetPB()->Next())
+                ids.push_back(b.fID);
+        }
+        InTransaktion([&] {
+            for (int32_t id : ids) {
+                TKontoBewegung b;
+                b.SetKeyID(id);
+                if (!Lesen(b) || b.LWaehrung_Auto_Nr() != aeAutomatisch || b.fWaehrung_1_ID == sek->ID)
+                    continue;
+                const TWaehrung* w = b.LWaehrung();
+                if (!w || w->fID != sek->ID)
+                    continue;
+                b.fNetto_KB_Fremd = Currency(b.fNetto_KB_Euro);
+                b.fMwst_KB_Fremd = Currency(b.fMwst_KB_Euro);
+                b.SWaehrung_Auto_Nr(aeNicht);
+                b.fWaehrung_1_ID = sek->ID;
+                b.GetPB()->Update();
+            }
+        });
+    }
+}
+
+// The cost budgets of every fiscal year get their part in the alternative currency where only
+// one of the two parts is above zero. The current fiscal year follows the year walked, so that
+// the currencies are those of that year; it is restored afterwards.
+void KoreBudgetAlternativ()
+{
+    if (!AktBuchungsJahr)
+        return;
+    // Earliest first: by end date.
+    std::vector<std::pair<double, int32_t>> jahre;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahre.push_back({bj.LBis_Datum().Value(), int32_t(bj.fID)});
+    }
+    std::sort(jahre.begin(), jahre.end());
+    TBaseBuchungsjahrRow& aktuell = static_cast<TBaseBuchungsjahrRow&>(*AktBuchungsJahr);
+    const TBaseBuchungsjahrRow vorher = aktuell;
+    struct TZurueck {
+        TBaseBuchungsjahrRow& ziel;
+        const TBaseBuchungsjahrRow& wert;
+        ~TZurueck() { ziel = wert; }
+    } zurueck {aktuell, vorher};
+    const TDateTime kursDatum = TDateTime::FromDate(QDate(1, 1, 1));
+    for (const auto& [bisWert, jahrID] : jahre) {
+        TBaseBuchungsjahr jahr;
+        jahr.SetKeyID(jahrID);
+        if (!Lesen(jahr))
+            continue;
+        aktuell = static_cast<const TBaseBuchungsjahrRow&>(jahr);
+        const QDate von = jahr.LVon_Datum().ToDate();
+        const QDate bis = jahr.LBis_Datum().ToDate();
+        const int ende = bis.year() * 12 + bis.month();
+        const TWaehrungDaten* heim = mandantInland ? mandantInland->Waehrung_Inland() : nullptr;
+        const TWaehrungDaten* alt = mandantInland ? mandantInland->Waehrung_Alternativ() : nullptr;
+        std::vector<int32_t> ids;
+        {
+            TBaseKoreSaldoMonat s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            s.SetKeyMonat_Koart(von.year(), von.month(), 0, 0, 0);
+            for (s.GetPB()->Get(9); s.GetPB()->status() == 0 && s.fJahr * 12 + s.fMonat <= ende; s.GetPB()->Next())
+                if ((Currency(s.fBudget_1) > Currency()) != (Currency(s.fBudget_2) > Currency()))
+                    ids.push_back(s.fID);
+        }
+        for (int32_t id : ids) {
+            TBaseKoreSaldoMonat s;
+            s.SetKeyID(id);
+            if (!Lesen(s))
+                continue;
+            const Currency budget = Currency(s.fBudget_1);
+            s.fBudget_2 = RoundExtC(heim && alt ? WaehrungUmrechnenAnkauf(budget, heim, alt, kursDatum) : budget, 2);
+            InTransaktion([&] {
+                s.GetPB()->Update();
+            });
+        }
+    }
+}
+
+// The deprecated summary-return kind of house tax offices outside Austria is quarterly; every
+// office is written again through its record class.
+void ZMArtDerHausfinanzaemter()
+{
+    const std::vector<int32_t> ids = IDs<TBaseHausfinanzamt>();
+    for (int32_t id : ids) {
+        THausfinanzamt h;
+        h.SetKeyID(id);
+        if (!Lesen(h))
+            continue;
+        TBaseNation n;
+        n.SetKeyID(h.fNation_ID);
+        if (!(h.fNation_ID != 0 && Lesen(n) && n.LInterne_Zuordnung_Nr() == lrOesterreich))
+            h.SZM_Art_DEPR_Nr(uaVierteljj);
+        h.GetPB()->Update();
+    }
+}
+
+// The VAT-id period of a movement of the financial journal from 2006 on follows its VAT period;
+// one transaction per journal entry.
+void UIDPerioden()
+{
+    WaitIndicator().Init(-1, -1, QStringLiteral("UID-Perioden wird geprüft..."));
+    std::vector<int32_t> koepfe;
+    {
+        TBaseJournalHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyJournalartBelegdatum(jaFibu, TDateTime::EncodeDate(2006, 1, 1));
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.LJournalart_Nr() == jaFibu; h.GetPB()->Next())
+            koepfe.push_back(h.fID);
+    }
+    int64_t n = 0;
+    for (int32_t kopf : koepfe) {
+        WaitIndicator().Info(++n, QStringLiteral("UID-Perioden wird geprüft... %1").arg(koepfe.size()));
+        std::vector<int32_t> ids;
+        {
+            TBaseKontoBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRJournal_Header(kopf);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopf; b.GetPB()->Next())
+                if (b.fUID_Periode / 100 > 2005 && b.fUID_Periode != b.fMwst_Periode)
+                    ids.push_back(b.fID);
+        }
+        if (ids.empty())
+            continue;
+        InTransaktion([&] {
+            for (int32_t id : ids) {
+                TBaseKontoBewegung b;
+                b.SetKeyID(id);
+                if (!Lesen(b))
+                    continue;
+                b.fUID_Periode = b.fMwst_Periode;
+                b.GetPB()->Update();
+            }
+        });
+    }
+}
+
+// The change stamps of assets and balances moved from the client options into each fiscal year.
+void AenderungenJeBuchungsjahr()
+{
+    if (!MandantDivEinstellung)
+        throw Exception(QStringLiteral("Die allgemeinen Einstellungen des Mandanten sind nicht geöffnet."));
+    const TDateTime afa = MandantDivEinstellung->LXLetzteAenderung_Anlagensummen();
+    const TDateTime bew = MandantDivEinstellung->LXLetzteAenderung_SachSaldo();
+    const std::vector<int32_t> ids = IDs<TBaseBuchungsjahr>();
+    for (int32_t id : ids) {
+        TBuchungsjahr j;
+        j.SetKeyID(id);
+        if (!Lesen(j))
+            continue;
+        j.SAenderungAfA(afa);
+        j.SAenderungBew(bew);
+        j.GetPB()->Update();
+    }
+}
+
+// The support FTP server is the installation's; a client keeps its own when the installation
+// names none.
+void SupportFTPServer()
+{
+    const QString server = MandantEinstVorgaben().FTP_Server;
+    if (server.isEmpty())
+        return;
+    Div([&server](TMandantDivEinstRec& e) { e.SFTP_Server(server); });
+}
+
+// VAT ids are kept in their normalised form: first on the account movements, then on the
+// addresses' VAT-id records, unless the address has the normalised number already.
+void UIDNummernBereinigen()
+{
+    const QString text = QStringLiteral("UID-Nummern werden bereinigt...");
+    std::vector<int32_t> ids;
+    {
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (!b.LUIDNR().isEmpty() && CleanUpUIDNr(b.LUIDNR()) != b.LUIDNR())
+                ids.push_back(b.fID);
+    }
+    WaitIndicator().Init(0, int64_t(ids.size()), text + u' ' + QString::number(ids.size()));
+    int64_t n = 0;
+    for (int32_t id : ids) {
+        WaitIndicator().Info(++n, QString());
+        TBaseKontoBewegung b;
+        b.SetKeyID(id);
+        if (!Lesen(b))
+            continue;
+        b.SUIDNR(CleanUpUIDNr(b.LUIDNR()));
+        b.GetPB()->Update();
+    }
+    const std::vector<int32_t> nummern = IDs<TBaseAdresseUIDNR>([](TBaseAdresseUIDNR& u) { return CleanUpUIDNr(u.LUID_Nummer()) != u.LUID_Nummer(); });
+    for (int32_t id : nummern) {
+        TBaseAdresseUIDNR u;
+        u.SetKeyID(id);
+        if (!Lesen(u))
+            continue;
+        const QString sauber = CleanUpUIDNr(u.LUID_Nummer());
+        TBaseAdresseUIDNR andere;
+        andere.SetKeyUID_Nummer(u.fAdresse_ID, sauber);
+        if (Lesen(andere))
+            continue;
+        u.SUID_Nummer(sauber);
+        u.GetPB()->Update();
+    }
+}
+
+// The allocation sources are numbered 1, 2, 3 ... per cost centre, allocation flag, month, year
+// and hierarchy code, in the order of their month index. The first pass moves every record to
+// the negative of its id, which no final number meets however large a group is.
+void UmlegenVonNeuNummerieren()
+{
+    struct TQuelle {
+        int32_t id, kst, monat, jahr, hierarchie;
+        bool umlegen;
+    };
+    std::vector<TQuelle> quellen;
+    {
+        TBaseWaelzenUmlegenVon w;
+        w.GetPB()->SetStatusFilter({9});
+        w.GetPB()->SetKeyNo(1);
+        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
+            quellen.push_back({w.fID, w.fKostenstelle_ID, w.fMonat, w.fJahr, w.fHierarchie_Code, bool(w.fUmlegen)});
+    }
+    const auto schreiben = [](int32_t id, int32_t sortierung) {
+        TBaseWaelzenUmlegenVon w;
+        w.SetKeyID(id);
+        if (!Lesen(w) || w.fSortierung == sortierung)
+            return;
+        w.fSortierung = sortierung;
+        w.GetPB()->Update();
+    };
+    for (const TQuelle& q : quellen)
+        schreiben(q.id, -q.id);
+    int32_t nr = 0;
+    const TQuelle* vorige = nullptr;
+    for (const TQuelle& q : quellen) {
+        const bool gleich = vorige && vorige->kst == q.kst && vorige->umlegen == q.umlegen && vorige->monat == q.monat && vorige->jahr == q.jahr
+                            && vorige->hierarchie == q.hierarchie;
+        nr = gleich ? nr + 1 : 1;
+        vorige = &q;
+        schreiben(q.id, nr);
+    }
+}
+
+// The address a bank connection belongs to; 0 when there is no such connection.
+int32_t BankverbindungAdresse(int32_t bankID)
+{
+    if (bankID == 0)
+        return 0;
+    TBaseAdresseBank b;
+    b.SetKeyID(bankID);
+    return Lesen(b) ? b.fAdresse_ID : 0;
+}
+
+// A bank connection named by an open item or a payment line belongs to the partner of its
+// account. An open item that names another one's (or a connection that is gone) names none;
+// a payment line takes its partner's default connection and joins a line of the same key in its
+// run when there is one.
+void BankverbindungenVonOPUndZahlungen()
+{
+    TWaitScope warten;
+    const auto kontoAdresse = [](int32_t kontoID) {
+        TBaseKonto k;
+        k.SetKeyKonto_ID(kontoID);
+        return Lesen(k) ? k.fAdresse_ID : 0;
+    };
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Bankverbindung bei allen OP..."));
+    const std::vector<int32_t> ops = IDs<TBaseOPHeader>([](TBaseOPHeader& o) { return o.fAdresse_Bank_ID != 0; });
+    int64_t n = 0;
+    for (int32_t id : ops) {
+        if (++n % 100 == 0)
+            WaitIndicator().Info(n, QString());
+        TBaseOPHeader o;
+        o.SetKeyID(id);
+        if (!Lesen(o))
+            continue;
+        const int32_t adresse = BankverbindungAdresse(o.fAdresse_Bank_ID);
+        if (adresse != 0 && adresse == kontoAdresse(o.fKonto_ID))
+            continue;
+        o.fAdresse_Bank_ID = 0;
+        o.GetPB()->Update();
+    }
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Bankverbindung bei allen Zahlungsvorschlägen..."));
+    const std::vector<int32_t> zeilen = IDs<TBaseZahlungsverkehrZeile>([](TBaseZahlungsverkehrZeile& z) { return z.fAdresse_Bank_ID != 0; });
+    n = 0;
+    for (int32_t id : zeilen) {
+        if (++n % 100 == 0)
+            WaitIndicator().Info(n, QString());
+        TBaseZahlungsverkehrZeile z;
+        z.SetKeyID(id);
+        if (!Lesen(z))
+            continue;
+        TBaseKonto k;
+        k.SetKeyKonto_ID(z.fKonto_ID);
+        if (!Lesen(k))
+            continue;
+        const int32_t adresse = BankverbindungAdresse(z.fAdresse_Bank_ID);
+        if (adresse == 0 || adresse == k.fAdresse_ID)
+            continue;
+        int32_t standard = 0;
+        if (k.LKontoart_Nr() == kaKundenkonto) {
+            TBaseKunde p;
+            p.SetKeyAdresseID(k.fKunde_Adresse_ID);
+            standard = Lesen(p) ? p.fAdresse_Bank_ID : 0;
+        } else if (k.LKontoart_Nr() == kaLieferantenkonto) {
+            TBaseLieferant p;
+            p.SetKeyAdresseID(k.fLieferant_Adresse_ID);
+            standard = Lesen(p) ? p.fAdresse_Bank_ID : 0;
+        }
+        InTransaktion([&] {
+            TBaseZahlungsverkehrZeile andere;
+            andere.SetKeyKonto(z.fZahlungsverkehr_ID, z.fKonto_ID, standard, z.fWaehrung_ID, z.fZeilennummer);
+            if (Lesen(andere) && andere.fID != z.fID) {
+                std::vector<int32_t> details;
+                {
+                    TBaseZahlungsZeileDetail d;
+                    d.GetPB()->SetStatusFilter({4, 9});
+                    d.SetKeyZahlungsZeileIDID(z.fID, 0);
+                    for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && d.fZahlungsZeile_ID == z.fID; d.GetPB()->Next())
+                        details.push_back(d.fID);
+                }
+                for (int32_t did : details) {
+                    TBaseZahlungsZeileDetail d;
+                    d.SetKeyID(did);
+                    if (!Lesen(d))
+                        continue;
+                    d.fZahlungsZeile_ID = andere.fID;
+                    d.GetPB()->Update();
+                }
+                z.GetPB()->Remove();
+            } else {
+                z.fAdresse_Bank_ID = standard;
+                z.GetPB()->Update();
+            }
+        });
+    }
+}
+
+// Every G/L account has its account record; the national bank's export flag follows output tax.
+void SachkontenMitKonto()
+{
+    const std::vector<int32_t> ids = IDs<TBaseSachkonto>();
+    for (int32_t id : ids) {
+        TBaseSachkonto s;
+        s.SetKeyID(id);
+        if (!Lesen(s))
+            continue;
+        InTransaktion([&] {
+            TBaseKonto k;
+            k.SetKeyRSachkonto(id);
+            if (!Lesen(k)) {
+                k.ReInit();
+                k.SKontoart_Nr(kaSachkonto);
+                k.fSachkonto_ID = id;
+                k.SKtonr(s.LKtonr());
+                k.fFibu_aktuell = IstFIBU;
+                k.fVozi_aktuell = IstVOZI;
+                k.GetPB()->Insert();
+            }
+            const bool export_ = s.LMwst_Art_Nr() == maUmsatzsteuer;
+            if (bool(s.fOeNB_IstExport) != export_) {
+                s.fOeNB_IstExport = export_;
+                s.GetPB()->Update();
+            }
+        });
+    }
+}
+
+// Payment proposals and collections (not dunning runs) name only open-item movements that
+// exist; a detail line left without any goes. The sums of every run follow.
+void ZahlungsvorschlaegePruefen()
+{
+    const TDienste& d = Dienste();
+    if (!d.zahlungslaufSummen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Summen der Zahlungsläufe sind in dieser Version nicht verfügbar."));
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Zahlungsvorschläge..."));
+    const auto vorhanden = [](int32_t bewegung) {
+        if (bewegung == 0)
+            return false;
+        TBaseOPBewegung b;
+        b.SetKeyID(bewegung);
+        return Lesen(b);
+    };
+    const std::vector<int32_t> details = IDs<TBaseZahlungsZeileDetail>();
+    for (int32_t id : details) {
+        TBaseZahlungsZeileDetail z;
+        z.SetKeyID(id);
+        if (!Lesen(z))
+            continue;
+        TBaseZahlungsverkehrZeile zeile;
+        zeile.SetKeyID(z.fZahlungsZeile_ID);
+        TBaseZahlungsverkehr lauf;
+        if (Lesen(zeile)) {
+            lauf.SetKeyID(zeile.fZahlungsverkehr_ID);
+            if (Lesen(lauf) && lauf.LZahlungsverkehrModus_Nr() == zvMahnung)
+                continue;
+        }
+        bool geaendert = false;
+        for (int32_t* ref : {&z.fOP_Bewegung_ID, &z.fOP_Bew_Skonto_ID, &z.fOP_Bew_KursD_ID})
+            if (*ref != 0 && !vorhanden(*ref)) {
+                *ref = 0;
+                geaendert = true;
+            }
+        const bool leer = z.fOP_Bewegung_ID == 0 && z.fOP_Bew_Skonto_ID == 0 && z.fOP_Bew_KursD_ID == 0;
+        if (!geaendert && !leer)
+            continue;
+        InTransaktion([&] {
+            if (leer)
+                z.GetPB()->Remove();
+            else
+                z.GetPB()->Update();
+        });
+    }
+    for (int modus : {int(zvMahnung), int(zvEinziehung), int(zvZahlung)})
+        d.zahlungslaufSummen(modus, 1000, false);
 }
 
 // ---------------------------------------------------------------- family 2013
@@ -934,6 +1511,9 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(4, ErwGliederungDatenEntfernen)
             .einmalig(4)
             .routine(5, UvaStapeldruck)
+            .routine(6, OPSaldoMitKontoSaldo)
+            .routine(7, TVBKonsolidierung)
+            .routine(8, KammerumlageUmbuchungWaehrung)
             .routine(9, EinfuhrUStAufAbgabenkonto)
             .routine(10, UebersichtsFilterLoeschen)
             .routine(11, NotizenDesErstenBenutzers)
@@ -941,6 +1521,19 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(15, UIDNummernOhneAdresse)
             .routine(16, Kz37Umsatzsteuer)
             .routine(12, VoziTextPfad)
+            .routine(13, KoreBudgetAlternativ)
+            .routine(28, UebersichtsFilterLoeschen100)
+            .routine(38, UIDNummernBereinigen)
+            .routine(39, UmlegenVonNeuNummerieren)
+            .routine(41, ZMArtDerHausfinanzaemter)
+            .routine(45, BankverbindungenVonOPUndZahlungen)
+            .routine(48, SachkontenMitKonto)
+            .routine(50, ZahlungsvorschlaegePruefen)
+            .routine(52, DruckvorschauBreiten)
+            .routine(55, NotizenOhneBearbeiter)
+            .routine(42, UIDPerioden)
+            .routine(43, AenderungenJeBuchungsjahr)
+            .routine(44, SupportFTPServer)
             .routine(32, BerichtigteUVANichtGedruckt)
             .routine(35, UvaFormular53Entfernen)
             .routine(36, KoreKurzbezeichnungenGross)
@@ -1159,17 +1752,12 @@ void KorrekturAusfuehren(int nr, const TEintrag& e, int familie, int32_t zaehler
         ~TAus() { DMandantConvert2Lauft = false; }
     } aus;
     TVerwaltungsSperre sperre(dbMandant->fLocation);
-    BeginTransaction();
-    try {
+    InTransaktion([&] {
         SchrittArbeit(familie, nr, e);
         ZaehlerSchreiben(familie, zaehlerNeu);
         if (NachSchritt())
             NachSchritt()(familie, nr);
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
+    });
 }
 
 // Runs step nr when it is due by the counter read before (moved on when the step ran); stand is
@@ -1197,14 +1785,9 @@ void Abschluss()
     if (!d.stdImporte || !d.datenImport || !d.bwaGliederungenAktualisieren)
         throw EKorrekturAusstehend(QStringLiteral("Der Abschluss der Datenkorrektur (Standardimporte und Auswertungen) ist in "
                                                   "dieser Version nicht verfügbar."));
-    BeginTransaction();
-    try {
+    InTransaktion([&] {
         Div2([datei](TMandantDivEinst2Rec& e) { e.SLastFibuBWAImportDate(datei); });
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
+    });
     AusgabemedienUndUebersetzungImportieren();
     TBaseEAGliederung g;
     g.GetPB()->SetStatusFilter({9});
@@ -1263,15 +1846,10 @@ void StandardDatenAktualisieren()
         TBaseUVADetail u;
         u.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 35);
         if (Lesen(u)) {
-            BeginTransaction();
-            try {
+            InTransaktion([&] {
                 u.fCode = 75;
                 u.GetPB()->Update();
-                EndTransaction();
-            } catch (...) {
-                AbortTransaction();
-                throw;
-            }
+            });
         }
         standardDatenAktualisiert = true;
         StandardImporte(QStringLiteral("FBStdZIM"));
@@ -1390,14 +1968,9 @@ void MandantKorrekturenAusfuehren(bool alle)
         f.GetPB()->SetStatusFilter({9});
         f.GetPB()->First();
         if (f.GetPB()->status() != 0) {
-            BeginTransaction();
-            try {
+            InTransaktion([&] {
                 SchrittArbeit(fmEins, 61, Eintrag(fmEins, 61));
-                EndTransaction();
-            } catch (...) {
-                AbortTransaction();
-                throw;
-            }
+            });
         }
     }
     standardDatenAktualisiert = false;

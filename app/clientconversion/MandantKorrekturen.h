@@ -50,6 +50,9 @@ struct TDienste {
     std::function<void()> stdGliederungenAktualisieren;
     // The modification time of the running program file.
     std::function<TDateTime()> programmDateiDatum;
+    // The sums of every payment run of a mode recomputed (in steps of anzahl lines; alle: also
+    // runs already posted).
+    std::function<void(int modus, int32_t anzahl, bool alle)> zahlungslaufSummen;
 };
 TDienste& Dienste();
 

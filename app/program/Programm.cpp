@@ -714,6 +714,10 @@ void Installieren()
             QStringLiteral("B852"));
     };
     DMandantConvert2::Dienste().stdExporte = [](const QString& ordner) { FExportB::StdExporteImportieren(ordner); };
+    // Family one, step 50: the sums of the payment runs after their detail lines were checked.
+    DMandantConvert2::Dienste().zahlungslaufSummen = [](int modus, int32_t anzahl, bool alle) {
+        ZVLauf::RecalcAllZVSumme(TZVModus(modus), anzahl, alle);
+    };
     DMandantConvert2::Dienste().bwaGliederungenAktualisieren = [] { StdGliederungen::AktualisiereBWAGliederungen(); };
     DMandantConvert2::Dienste().stdGliederungenAktualisieren = [] { StdGliederungen::UpdateStdGliederungen(); };
     // Every correction step again, on demand: it rewrites data, so the backup question comes first.

@@ -17,6 +17,7 @@
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/ListenIDs.h"
 
 #include "base/records/SSMkAccDict.h"
@@ -186,11 +187,11 @@ TEST_F(MandantKonvertierungTest, BelowTheThresholdsRecordsAreFilteredAndRewritte
     ASSERT_EQ(eintraege.size(), 2) << QDir(dir).entryList().join(u' ').toStdString();
     EXPECT_GT(eintraege[0], 0);
     EXPECT_EQ(eintraege[0], eintraege[1]);
-    // The form categories, the profit centre, the standard forms and the general options ran; the
-    // next step of build 470 is not available here: the pass stays due, with its message, and the
+    // Steps 1 to 10 ran; the next step of build 470 (the opening-balance accounts, which the
+    // journal check provides) is not installed here: the pass stays due, with its message, and the
     // client is open.
     EXPECT_EQ(GetThirdPass(dir), 470);
-    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 4);
+    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 10);
     EXPECT_EQ(Zeilen("Profitcenter", {QStringLiteral("Code"), QStringLiteral("Bezeichnung")}), QStringList {QStringLiteral("01|Allgemein")});
     EXPECT_EQ(DritterDurchlauf::Stand().build, 470);
     EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("nicht verfügbar"))) << protokoll.Texte().join(u'\n').toStdString();
@@ -369,10 +370,10 @@ TEST_F(MandantKonvertierungTest, StandardFormsAndGeneralOptionsByOldBuild)
         bool vorgaben;
     };
     const TFall faelle[] = {
-        {473, {1, 2, 3, 4}, true, true},
-        {474, {1, 2, 4}, false, true},
-        {481, {1, 2, 4}, false, true},
-        {482, {1, 2}, false, false},
+        {473, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true, true},
+        {474, {1, 2, 4, 5, 6, 7, 8, 9, 10}, false, true},
+        {481, {1, 2, 4, 5, 6, 7, 8, 9, 10}, false, true},
+        {482, {1, 2, 5, 6, 7, 8, 9, 10}, false, false},
     };
     static const TListenInfo liste[] = {[] {
         TListenInfo i {};
@@ -535,6 +536,228 @@ TEST_F(Ueberleitung, AtTheThresholds)
         << "as they were";
     EXPECT_TRUE(Zeilen("Textkopf", {QStringLiteral("ID")}).isEmpty());
     EXPECT_EQ(Zeilen("Notiz", {QStringLiteral("ID"), QStringLiteral("Textkopf_ID")}), (QStringList {QStringLiteral("1|0"), QStringLiteral("2|0")}));
+}
+
+// The steps 5 to 10 of a build-490 pass over what older builds left: vendors whose numbers and
+// accounts' numbers drifted apart, old notes with the negative codes of the first pass, records
+// with an outdated nation code, user settings of unknown kinds and orphaned data, addresses
+// without their partner's number, payment lines without sort key. The pass stops at step 11,
+// whose work this module does not install.
+TEST_F(MandantKonvertierungTest, TheThirdPassMendsNumbersCodesNationsAndOrphansOfBuild490)
+{
+    const QString dir = tmp.file(QStringLiteral("neu490")) + u'/';
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    const auto einfuegen = [](auto&& r, auto setzen) {
+        BeginTransaction();
+        r.ReInit();
+        setzen(r);
+        r.GetPB()->Insert();
+        EndTransaction();
+        if constexpr (requires { r.fID; })
+            return int32_t(r.fID);
+        else
+            return 0;
+    };
+    const auto lesen = [](auto&& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        return r.GetPB()->status() == 0;
+    };
+    const int32_t at = einfuegen(TBaseNation(), [](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
+    const auto adresse = [&](const QString& nummer, bool alteNation = false) {
+        return einfuegen(TBaseAdresse(), [&](TBaseAdresse& a) {
+            a.SNummer(nummer);
+            if (alteNation) {
+                a.fNation_ID = at;
+                a.SNation_Code(QStringLiteral("AT"));
+            }
+        });
+    };
+    // The addresses of a customer and of a vendor (on the old nation code), without their
+    // partner's number.
+    const int32_t kundeAdr = adresse(QStringLiteral("X1"));
+    einfuegen(TBaseKunde(), [&](TBaseKunde& k) {
+        k.fAdresse_ID = kundeAdr;
+        k.SKtonr(QStringLiteral("20001"));
+    });
+    const int32_t lieferantAdr = adresse(QStringLiteral("X2"), true);
+    // Vendors with their accounts (address, vendor number, account number); the customer
+    // account 33002 and 33003 hold numbers two vendors want.
+    const auto konto = [&](TKontoart art, int32_t adresse, const char* nr) {
+        return einfuegen(TBaseKonto(), [&](TBaseKonto& k) {
+            k.SKontoart_Nr(art);
+            (art == kaKundenkonto ? k.fKunde_Adresse_ID : k.fLieferant_Adresse_ID) = adresse;
+            k.fAdresse_ID = adresse;
+            k.SKtonr(QString::fromLatin1(nr));
+        });
+    };
+    struct Lief {
+        int32_t adresse;
+        const char *nr, *kontoNr, *nrDanach, *kontoDanach;
+    };
+    const Lief lieferanten[] = {
+        {lieferantAdr, "33001", "30001", "33001", "33001"}, // the account takes the vendor's number
+        {102, "33002", "30002", "30002", "30002"},     // its number is another account's: the vendor takes the account's
+        {103, "33003", "30003", "Z_30003", "Z_30003"}, // and that number is another vendor's: "Z_"
+        {104, "30003", "30004", "30003", "30003"},
+    };
+    std::vector<int32_t> lieferantenKonten;
+    for (const Lief& l : lieferanten) {
+        einfuegen(TBaseLieferant(), [&](TBaseLieferant& r) {
+            r.fAdresse_ID = l.adresse;
+            r.SKtonr(QString::fromLatin1(l.nr));
+        });
+        lieferantenKonten.push_back(konto(kaLieferantenkonto, l.adresse, l.kontoNr));
+    }
+    konto(kaKundenkonto, 501, "33002");
+    konto(kaKundenkonto, 502, "33003");
+    // Notes (address, kind, code as the first pass left it) and the code they get.
+    struct Notiz {
+        int32_t adresse;
+        TNotizart art;
+        int32_t code, danach;
+    };
+    const Notiz notizen[] = {
+        {201, naStandard, -3, 1}, {201, naStandard, -5, 2},  // numbered in the order of their ids
+        {201, naAllgemein, 1, 1}, {201, naAllgemein, -7, 2}, // after the code the kind has already
+        {202, naStandard, -9, 1},
+    };
+    std::vector<int32_t> notizIDs;
+    for (const Notiz& n : notizen)
+        notizIDs.push_back(einfuegen(TBaseNotiz(), [&](TBaseNotiz& r) {
+            r.fAdresse_ID = n.adresse;
+            r.SNotizart_Nr(n.art);
+            r.fCode = n.code;
+        }));
+    // Austria under its code "A"; a bank still on "AT" meets bank 1 of "A" and gets code 2.
+    const int32_t bankNeu = einfuegen(TBaseBank(), [at](TBaseBank& b) {
+        b.fNation_ID = at;
+        b.SNation_Code(QStringLiteral("A"));
+        b.fCode = 1;
+    });
+    const int32_t bankAlt = einfuegen(TBaseBank(), [at](TBaseBank& b) {
+        b.fNation_ID = at;
+        b.SNation_Code(QStringLiteral("AT"));
+        b.fCode = 1;
+    });
+    const int32_t vertreter = einfuegen(TBaseVertreter(), [at](TBaseVertreter& v) {
+        v.fNation_ID = at;
+        v.SNation_Code(QStringLiteral("AT"));
+    });
+    const int32_t amt = einfuegen(TBaseFinanzamt(), [at](TBaseFinanzamt& f) {
+        f.fNation_ID = at;
+        f.SNation_Code(QStringLiteral("AT"));
+    });
+    // User settings of kinds 1 and 100 stay, -1 and 5 go; data of a missing owner go.
+    std::vector<int32_t> einst;
+    for (int16_t art : {1, -1, 5, 100})
+        einst.push_back(einfuegen(TBaseBenutzereinst(), [art](TBaseBenutzereinst& b) { b.fArt = art; }));
+    for (int32_t besitzer : {einst[0], 9999})
+        einfuegen(TBaseBenutzerdaten(), [besitzer](TBaseBenutzerdaten& d) { d.fBenutzereinst_ID = besitzer; });
+    const int32_t formular = einfuegen(TBaseFormular(), [](TBaseFormular& f) { f.fListen_ID = 1; });
+    for (int32_t besitzer : {formular, 9999})
+        einfuegen(TBaseFormulardaten(), [besitzer](TBaseFormulardaten& d) { d.fFormular_ID = besitzer; });
+    // Addresses with the first pass's marker, with a number of its own, the last "F" number
+    // handed out.
+    const int32_t markiert = adresse(QStringLiteral("M"));
+    {
+        TBaseAdresse a;
+        lesen(a, markiert);
+        BeginTransaction();
+        a.SNummer(QStringLiteral(" \u00A0") + QString::number(int64_t(markiert) + 1000000000));
+        a.GetPB()->Update();
+        EndTransaction();
+    }
+    const int32_t eigene = adresse(QStringLiteral("EIGEN"));
+    adresse(QStringLiteral("F000000123"));
+    // A payment line of the first vendor's account; a search row of an account that is gone.
+    const int32_t zeile = einfuegen(TBaseZahlungsverkehrZeile(), [&](TBaseZahlungsverkehrZeile& z) { z.fKonto_ID = lieferantenKonten[0]; });
+    einfuegen(TBaseKontosuche(), [](TBaseKontosuche& s) {
+        s.fKonto_ID = 9999;
+        s.fKontoart = 1;
+        s.SKtonr(QStringLiteral("99999"));
+    });
+
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    QList<int> gelaufen;
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    EXPECT_THROW(DritterDurchlauf::Ausfuehren(490), EThirdPassPending);
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(gelaufen, (QList<int> {1, 2, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(TransactionCount(), 0);
+
+    // 5: vendors and accounts agree; the refusals are named.
+    for (size_t i = 0; i < std::size(lieferanten); ++i) {
+        const Lief& l = lieferanten[i];
+        TBaseKonto k;
+        k.SetKeyKonto_ID(lieferantenKonten[i]);
+        k.GetPB()->Get(5);
+        TBaseLieferant v;
+        v.SetKeyAdresseID(l.adresse);
+        v.GetPB()->Get(5);
+        EXPECT_EQ(v.LKtonr().trimmed(), QString::fromLatin1(l.nrDanach)) << l.adresse;
+        EXPECT_EQ(k.LKtonr().trimmed(), QString::fromLatin1(l.kontoDanach)) << l.adresse;
+    }
+    const QString texte = protokoll.Texte().join(u'\n');
+    for (const char* meldung : {"Lieferant 33002konnte nicht auf 30002 geändert werden!", "Lieferant 33003konnte nicht auf 30003 geändert werden!",
+                                "Lieferant 30003wurde auf Z_30003 geändert!"})
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(meldung))) << meldung << "\n" << texte.toStdString();
+    for (size_t i = 0; i < std::size(notizen); ++i) {
+        TBaseNotiz n;
+        ASSERT_TRUE(lesen(n, notizIDs[i]));
+        EXPECT_EQ(n.fCode, notizen[i].danach) << "note " << i;
+    }
+    // 6: the nation's code everywhere; the colliding bank takes the next code of "A".
+    TBaseBank b;
+    ASSERT_TRUE(lesen(b, bankAlt));
+    EXPECT_EQ(b.LNation_Code().trimmed(), QStringLiteral("A"));
+    EXPECT_EQ(b.fCode, 2);
+    ASSERT_TRUE(lesen(b, bankNeu));
+    EXPECT_EQ(b.fCode, 1);
+    TBaseVertreter v;
+    ASSERT_TRUE(lesen(v, vertreter));
+    EXPECT_EQ(v.LNation_Code().trimmed(), QStringLiteral("A"));
+    TBaseFinanzamt f;
+    ASSERT_TRUE(lesen(f, amt));
+    EXPECT_EQ(f.LNation_Code().trimmed(), QStringLiteral("A"));
+    // 7: what stays.
+    EXPECT_EQ(Zeilen("Benutzereinst", {QStringLiteral("Art")}), (QStringList {QStringLiteral("1"), QStringLiteral("100")}));
+    EXPECT_EQ(Zeilen("Benutzerdaten", {QStringLiteral("Benutzereinst_ID")}), QStringList {QString::number(einst[0])});
+    EXPECT_EQ(Zeilen("Formulardaten", {QStringLiteral("Formular_ID")}), QStringList {QString::number(formular)});
+    // 8: the search rows belong to accounts that exist, the changed numbers among them.
+    const QStringList suche = Zeilen("Kontosuche", {QStringLiteral("Konto_ID"), QStringLiteral("Ktonr")});
+    EXPECT_FALSE(suche.join(u',').contains(QStringLiteral("9999|"))) << suche.join(u',').toStdString();
+    EXPECT_TRUE(suche.contains(QStringLiteral("%1|33001").arg(lieferantenKonten[0]))) << suche.join(u',').toStdString();
+    // 9: partners' numbers, the next "F" number for the marked address only, the last one kept.
+    const auto nummer = [&](int32_t id) {
+        TBaseAdresse a;
+        EXPECT_TRUE(lesen(a, id));
+        return a.LNummer().trimmed();
+    };
+    EXPECT_EQ(nummer(kundeAdr), QStringLiteral("20001"));
+    EXPECT_EQ(nummer(lieferantAdr), QStringLiteral("33001"));
+    EXPECT_EQ(nummer(markiert), QStringLiteral("F000000124"));
+    EXPECT_EQ(nummer(eigene), QStringLiteral("EIGEN")) << "an address with a number of its own keeps it";
+    TBaseAdresse alteNation;
+    ASSERT_TRUE(lesen(alteNation, lieferantAdr));
+    EXPECT_EQ(alteNation.LNation_Code().trimmed(), QStringLiteral("A")) << "step 6";
+    EXPECT_EQ(TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>()->LAdresseLetzteNr().trimmed(), QStringLiteral("F000000124"));
+    // 10: the payment line sorts by its account's present number.
+    TBaseZahlungsverkehrZeile z;
+    ASSERT_TRUE(lesen(z, zeile));
+    EXPECT_EQ(z.LSortierung().trimmed(), QStringLiteral("33001"));
+
+    // A second pass changes nothing more.
+    const QStringList einmal = AlleZeilen();
+    gelaufen.clear();
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    EXPECT_THROW(DritterDurchlauf::Ausfuehren(491), EThirdPassPending);
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(gelaufen, (QList<int> {1, 2, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(nummer(markiert), QStringLiteral("F000000124")) << "no second number";
+    DMandant::CloseDB();
 }
 
 } // namespace

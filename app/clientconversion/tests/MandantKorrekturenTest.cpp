@@ -8,6 +8,7 @@
 #include "app/clientconversion/tests/MandantTest.h"
 
 #include "app/services/HBBase.h"
+#include "app/services/ProtokollBroadcast.h"
 
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DataModelUnits.h"
@@ -16,7 +17,10 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DSystemBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -26,6 +30,7 @@
 #include "base/records/SSMkAccPB.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
+#include "tests/WaehrungsQuelle.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +228,41 @@ protected:
         f.GetPB()->Insert();
         EndTransaction();
     }
+    // The client keeps its books in euro: the currency and the open client's currency context
+    // (the caller frees the context before the client closes).
+    int32_t EuroKontext()
+    {
+        TBaseWaehrung eur;
+        const int32_t euro = Einfuegen(eur, [](TBaseWaehrung& w) {
+            w.fCode = 1;
+            w.SBezeichnung(QStringLiteral("EUR"));
+            w.fEU_Waehrung = true;
+        });
+        euroQuelle.primaer = euroQuelle.sekundaer = euro;
+        CreateMandantInland(euroQuelle);
+        mandantInland->NeuLaden();
+        return euro;
+    }
+    // The record of an id, read with the key; false when there is none.
+    template <class R>
+    static bool Lies(R& r, int32_t id)
+    {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        const bool da = r.GetPB()->status() == 0;
+        r.GetPB()->SetStatusFilter({});
+        return da;
+    }
+    // Step nr of family one run once from the counter before it; its counter moves, no
+    // transaction stays open.
+    static void EinSchritt(int nr)
+    {
+        ZaehlerSetzen(nr - 1, 64, 16, 41);
+        KorrekturSchritt(fmEins, nr, false);
+        EXPECT_EQ(Zaehler().eins, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    }
     // The driver as the client open runs it: a step this version lacks ends it with its message.
     QString Lauf(bool alle = false)
     {
@@ -235,6 +275,7 @@ protected:
     }
 
     QString standardOrdner;
+    qktest::WaehrungsQuelle euroQuelle;
     QStringList importe;
     bool importFehler = false;
 };
@@ -1078,20 +1119,8 @@ TEST_F(Korrekturen, EarlyFamilyOneStepsMendWhatIsPlanted)
 {
     Oeffnen(QStringLiteral("frueh"));
     HeimatNationen();
-    const auto schritt = [](int nr) {
-        ZaehlerSetzen(nr - 1, 64, 16, 41);
-        KorrekturSchritt(fmEins, nr, false);
-        EXPECT_EQ(Zaehler().eins, nr);
-        EXPECT_EQ(TransactionCount(), 0);
-    };
-    const auto lesen = [](auto& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        const bool da = r.GetPB()->status() == 0;
-        r.GetPB()->SetStatusFilter({});
-        return da;
-    };
+    const auto schritt = [](int nr) { EinSchritt(nr); };
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
     const auto anzahl = [](auto&& r) {
         int n = 0;
         r.GetPB()->SetStatusFilter({9});
@@ -1259,6 +1288,717 @@ TEST_F(Korrekturen, EarlyFamilyOneStepsMendWhatIsPlanted)
     EXPECT_EQ(uidVon(TBaseKunde(), 901), 0);
     EXPECT_EQ(uidVon(TBaseKunde(), 902), uid3);
     EXPECT_EQ(uidVon(TBaseLieferant(), 903), 0);
+}
+
+// The protocol lines of one level and above while it lives.
+struct TMeldungen : TProtokollEmpfaengerBasis {
+    explicit TMeldungen(int stufe) : TProtokollEmpfaengerBasis(stufe) { }
+    void Empfangen(TDateTime, const QString& text, int) override { zeilen << text; }
+    QStringList zeilen;
+};
+
+Currency C(const char* betrag) { return Currency::FromString(QString::fromLatin1(betrag)); }
+
+// Step 6 checks only: per account the open amount of its items against its balance in the latest
+// fiscal year; 25 differing accounts give 20 lines and the warning, and nothing is written.
+TEST_F(Korrekturen, TheOpenItemCheckReportsTwentyDifferencesThenWarnsAndWritesNothing)
+{
+    Oeffnen(QStringLiteral("opsaldo"));
+    const int32_t euro = EuroKontext();
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    int32_t jahr2026 = 0, jahr2025 = 0;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({9});
+        bj.GetPB()->First();
+        jahr2026 = bj.fID;
+        jahr2025 = Einfuegen(bj, [](TBaseBuchungsjahr& j) {
+            j.SVon_Datum(TDateTime::EncodeDate(2025, 1, 1));
+            j.SBis_Datum(TDateTime::EncodeDate(2025, 12, 31));
+        });
+    }
+    TBaseBereich mit, ohne;
+    const int32_t bereichOP = Einfuegen(mit, [](TBaseBereich& b) {
+        b.fCode = 1;
+        b.fOP_Aktiv = true;
+        b.fFuer_Kunde = true;
+    });
+    const int32_t bereichOhneOP = Einfuegen(ohne, [](TBaseBereich& b) { b.fCode = 2; });
+    int32_t adresse = 1000;
+    // An account with its owner, items of the given open amounts (each without currency and date:
+    // the index of the open items leaves such items out) and its balance per year.
+    const auto konto = [&](TKontoart art, int32_t bereich, std::initializer_list<const char*> posten,
+                           std::initializer_list<std::tuple<int32_t, const char*, const char*>> salden) {
+        ++adresse;
+        const QString ktonr = QString::number(adresse);
+        if (art == kaKundenkonto)
+            Anlegen(TBaseKunde(), [&](TBaseKunde& k) {
+                k.fAdresse_ID = adresse;
+                k.SKtonr(ktonr);
+                k.fBereich_ID = bereich;
+            });
+        else
+            Anlegen(TBaseLieferant(), [&](TBaseLieferant& l) {
+                l.fAdresse_ID = adresse;
+                l.SKtonr(ktonr);
+                l.fBereich_ID = bereich;
+            });
+        TBaseKonto k;
+        const int32_t id = Einfuegen(k, [&](TBaseKonto& r) {
+            r.SKontoart_Nr(art);
+            r.SKtonr(ktonr);
+            (art == kaKundenkonto ? r.fKunde_Adresse_ID : r.fLieferant_Adresse_ID) = adresse;
+        });
+        int nummer = 0;
+        for (const char* betrag : posten) {
+            TBaseOPHeader op;
+            const int32_t opID = Einfuegen(op, [id, &nummer](TBaseOPHeader& o) {
+                o.fKonto_ID = id;
+                o.SOP_Nummer(QStringLiteral("R%1").arg(++nummer));
+            });
+            Anlegen(TBaseOPBewegung(), [&](TBaseOPBewegung& b) {
+                b.fOPHeader_ID = opID;
+                b.fFindIt = opID;
+                b.fWaehrung_1_ID = euro;
+                b.SZahlungsstatus_Nr(zsGebucht);
+                b.fBetrag = C(betrag);
+                b.fBetrag_Euro = C(betrag);
+            });
+        }
+        for (const auto& [jahr, soll, haben] : salden)
+            Anlegen(TBaseSaldoJahr(), [&](TBaseSaldoJahr& s) {
+                s.fBuchungsjahr_ID = jahr;
+                s.fKonto_ID = id;
+                s.fWaehrung_1_ID = euro;
+                s.fSoll_Umsatz = C(soll);
+                s.fSoll_Umsatz_Euro = C(soll);
+                s.fHaben_Umsatz = C(haben);
+                s.fHaben_Umsatz_Euro = C(haben);
+            });
+        return id;
+    };
+    std::vector<int32_t> differenz;
+    for (int i = 0; i < 25; ++i)
+        // Items of 130 against a balance of 100 (debit 100, and 70 − 40 in two parts).
+        differenz.push_back(konto(kaKundenkonto, bereichOP, {"100", "30"}, {{jahr2026, "170", "70"}}));
+    konto(kaKundenkonto, bereichOP, {"100"}, {{jahr2026, "100", "0"}});
+    konto(kaKundenkonto, bereichOP, {"100.05"}, {{jahr2026, "100", "0"}}); // 0.05 is no difference
+    konto(kaKundenkonto, bereichOP, {"100"}, {{jahr2025, "40", "0"}, {jahr2026, "100", "0"}}); // the latest year counts
+    konto(kaKundenkonto, bereichOhneOP, {}, {{jahr2026, "500", "0"}}); // no items kept: balance zero
+    konto(kaLieferantenkonto, bereichOP, {"80"}, {{jahr2026, "0", "80"}}); // a vendor's credit is what is owed
+    const QStringList vorher = AlleZeilen();
+
+    TMeldungen meldungen(7);
+    ZaehlerSetzen(5, 64, 16, 41);
+    KorrekturSchritt(fmEins, 6, false);
+    EXPECT_EQ(Zaehler().eins, 6);
+
+    ASSERT_EQ(meldungen.zeilen.size(), 21) << meldungen.zeilen.join(u'\n').toStdString();
+    for (int i = 0; i < 20; ++i) {
+        TKonto k;
+        k.SetKeyKonto_ID(differenz[size_t(i)]);
+        k.GetPB()->Get(5);
+        EXPECT_TRUE(meldungen.zeilen[i].startsWith(k.IdText() + QStringLiteral(" ATS:") + BetragString(C("30")) + QStringLiteral(" EUR:")
+                                                   + BetragString(C("30")) + u' '))
+            << meldungen.zeilen[i].toStdString();
+    }
+    EXPECT_EQ(meldungen.zeilen.last(), QStringLiteral("ACHTUNG!! Es wurden Differenzen zwischen OP und Konto festgestellt, wenden Sie "
+                                                      "sich bitte an die Firma Qxr Talbrin um diese zu beheben!"));
+    // Only the counter moved.
+    const QString einstellungen = MandantDivEinstellung->GetTable()->fName + u':';
+    QStringList geaendert;
+    const QStringList nachher = AlleZeilen();
+    for (const QString& z : nachher)
+        if (!vorher.contains(z))
+            geaendert << z.section(u':', 0, 0);
+    EXPECT_EQ(vorher.size(), nachher.size());
+    EXPECT_EQ(geaendert, QStringList {einstellungen.chopped(1)});
+}
+
+// Step 7: the tourist board's consolidation goes by e-mail under the client's number, to the
+// installation's recipient; without one the client's address stays.
+TEST_F(Korrekturen, TheConsolidationGoesByMailToTheInstallationsRecipientUnderTheClientsNumber)
+{
+    Oeffnen(QStringLiteral("tvb"));
+    const QString vorgabe = MandantEinstVorgaben().TVB_Konsolidierung_Adresse;
+    const auto zurueck = qScopeGuard([&] { MandantEinstVorgaben().TVB_Konsolidierung_Adresse = vorgabe; });
+    struct Fall {
+        const char* empfaenger;
+        const char* erwartet;
+    };
+    for (const Fall& f : {Fall {"", "verband@beispiel.at"}, Fall {"tvb@example.org", "tvb@example.org"}}) {
+        SCOPED_TRACE(f.empfaenger);
+        MandantEinstVorgaben().TVB_Konsolidierung_Adresse = QString::fromLatin1(f.empfaenger);
+        Aendern(MandantDivEinstellung, [](TMandantDivEinstRec& e) {
+            e.STVB_Konsolidierung_Als_Email(false);
+            e.STVB_Konsolidierung_Adresse(QStringLiteral("verband@beispiel.at"));
+            e.STVB_Verbandsnummer(QStringLiteral("99"));
+        });
+        ZaehlerSetzen(6, 64, 16, 41);
+        KorrekturSchritt(fmEins, 7, false);
+        EXPECT_EQ(Zaehler().eins, 7);
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        EXPECT_TRUE(MandantDivEinstellung->LTVB_Konsolidierung_Als_Email());
+        EXPECT_EQ(MandantDivEinstellung->LTVB_Konsolidierung_Adresse().trimmed(), QString::fromLatin1(f.erwartet));
+        EXPECT_EQ(MandantDivEinstellung->LTVB_Verbandsnummer().trimmed(), QStringLiteral("3")) << "client 3";
+    }
+}
+
+// A client that has changed over to its secondary currency, the euro.
+struct TUmgestellt : qktest::WaehrungsQuelle {
+    TEuroUmstellungsLage EuroUmstellung() override
+    {
+        const TDateTime ende = TDateTime::EncodeDate(2026, 12, 31);
+        return {ende, true, ende, true};
+    }
+};
+
+// Step 8: the automatic movements of a VAT return's chamber-levy transfer that still name the
+// schilling after the changeover keep their euro amounts as their own, in euro, no longer
+// converted; other movements stay as they are.
+TEST_F(Korrekturen, ChamberLevyTransfersAfterTheChangeoverKeepTheirEuroAmounts)
+{
+    Oeffnen(QStringLiteral("kammer"));
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    bj.GetPB()->First();
+    const int32_t jahr = bj.fID;
+    const auto waehrung = [this](int32_t code, const char* bez) {
+        TBaseWaehrung w;
+        return Einfuegen(w, [&](TBaseWaehrung& r) {
+            r.fCode = code;
+            r.SBezeichnung(QString::fromLatin1(bez));
+            r.fEU_Waehrung = true;
+        });
+    };
+    const int32_t ats = waehrung(1, "ATS"), eur = waehrung(2, "EUR");
+    TUmgestellt quelle;
+    quelle.primaer = ats;
+    quelle.sekundaer = eur;
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    ASSERT_TRUE(mandantInland->automatischTauscht());
+    TBaseJournalHeader k1, k2;
+    const int32_t umbuchung = Einfuegen(k1, [](TBaseJournalHeader& h) { h.SBelegnummer_Alt(QStringLiteral("KU1")); });
+    const int32_t anderer = Einfuegen(k2, [](TBaseJournalHeader& h) { h.SBelegnummer_Alt(QStringLiteral("AR1")); });
+    Anlegen(TBaseUVA(), [umbuchung](TBaseUVA& u) { u.fKam_Umb_JouHead_ID = umbuchung; });
+    Anlegen(TBaseUVA(), [](TBaseUVA& u) { u.fMwst_Periode = 202602; }); // a return without transfer
+    struct Fall {
+        const char* was;
+        bool aufUmbuchung;
+        int32_t waehrung1;
+        TAutoEuro modus;
+        bool geaendert;
+    };
+    const Fall faelle[] = {
+        {"automatic schilling movement of the transfer", true, ats, aeAutomatisch, true},
+        {"not automatic", true, ats, aeNicht, false},
+        {"already in euro", true, eur, aeAutomatisch, false},
+        {"another entry", false, ats, aeAutomatisch, false},
+    };
+    std::vector<int32_t> ids;
+    for (const Fall& f : faelle) {
+        TBaseKontoBewegung b;
+        ids.push_back(Einfuegen(b, [&](TBaseKontoBewegung& r) {
+            r.fJouHead_ID = f.aufUmbuchung ? umbuchung : anderer;
+            r.fBuchungsjahr_ID = jahr;
+            r.SBelegdatum(TDateTime::EncodeDate(2026, 3, 31));
+            r.fWaehrung_1_ID = f.waehrung1;
+            r.SWaehrung_Auto_Nr(f.modus);
+            r.fNetto_KB = C("137.60");
+            r.fNetto_KB_Euro = C("10");
+            r.fNetto_KB_Fremd = C("137.60");
+            r.fMwst_KB = C("27.52");
+            r.fMwst_KB_Euro = C("2");
+            r.fMwst_KB_Fremd = C("27.52");
+        }));
+    }
+    ZaehlerSetzen(7, 64, 16, 41);
+    KorrekturSchritt(fmEins, 8, false);
+    EXPECT_EQ(Zaehler().eins, 8);
+    EXPECT_EQ(TransactionCount(), 0);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Fall& f = faelle[i];
+        SCOPED_TRACE(f.was);
+        TBaseKontoBewegung b;
+        b.SetKeyID(ids[i]);
+        b.GetPB()->Get(5);
+        EXPECT_EQ(b.fWaehrung_1_ID, f.geaendert ? eur : f.waehrung1);
+        EXPECT_EQ(b.LWaehrung_Auto_Nr(), f.geaendert ? aeNicht : f.modus);
+        EXPECT_EQ(Currency(b.fNetto_KB_Fremd), f.geaendert ? C("10") : C("137.60"));
+        EXPECT_EQ(Currency(b.fMwst_KB_Fremd), f.geaendert ? C("2") : C("27.52"));
+        EXPECT_EQ(Currency(b.fNetto_KB_Euro), C("10"));
+        EXPECT_EQ(Currency(b.fNetto_KB), C("137.60"));
+    }
+}
+
+// Step 13: per fiscal year, from its first month to its last, a cost balance whose home budget
+// and alternative budget are not both above zero (or both not) gets the alternative part from
+// the home one, rounded to cents; months outside every year and budgets that agree stay, and the
+// current fiscal year is back afterwards.
+TEST_F(Korrekturen, CostBudgetsGetTheirAlternativePartWithinEachFiscalYear)
+{
+    Oeffnen(QStringLiteral("budget"));
+    const int32_t euro = EuroKontext();
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    // Fiscal years July 2024 to June 2025 and the calendar year 2026 (opened with the client).
+    TBaseBuchungsjahr frueher;
+    Einfuegen(frueher, [](TBaseBuchungsjahr& j) {
+        j.SVon_Datum(TDateTime::EncodeDate(2024, 7, 1));
+        j.SBis_Datum(TDateTime::EncodeDate(2025, 6, 30));
+    });
+    TBuchungsjahr aktuell;
+    aktuell.GetPB()->SetStatusFilter({9});
+    aktuell.GetPB()->First();
+    while (aktuell.LVon_Datum() != TDateTime::EncodeDate(2026, 1, 1))
+        aktuell.GetPB()->Next();
+    ASSERT_EQ(aktuell.GetPB()->status(), 0);
+    const int32_t aktuellID = aktuell.fID;
+    AktBuchungsJahr = &aktuell;
+    const auto ohneJahr = qScopeGuard([] { AktBuchungsJahr = nullptr; });
+    struct Fall {
+        int16_t jahr, monat;
+        const char *budget1, *budget2, *erwartet;
+    };
+    const Fall faelle[] = {
+        {2024, 7, "100.005", "0", "100.01"},   // the first month of the earlier year, half a cent up
+        {2025, 6, "-0.005", "12", "-0.01"},    // its last month; half a cent away from zero
+        {2025, 3, "50", "40", "40"},           // both above zero: it stays
+        {2025, 9, "70", "0", "0"},             // between the years: outside every year
+        {2024, 6, "70", "0", "0"},             // before the first year
+        {2026, 12, "0", "30", "0"},            // the alternative part only: it follows the home one
+        {2026, 1, "0", "0", "0"},
+    };
+    std::vector<int32_t> ids;
+    int16_t koart = 0;
+    for (const Fall& f : faelle) {
+        TBaseKoreSaldoMonat s;
+        ids.push_back(Einfuegen(s, [&](TBaseKoreSaldoMonat& r) {
+            r.fJahr = f.jahr;
+            r.fMonat = f.monat;
+            r.fKoart_ID = ++koart;
+            r.fBudget_1 = C(f.budget1);
+            r.fBudget_2 = C(f.budget2);
+        }));
+    }
+    ZaehlerSetzen(12, 64, 16, 41);
+    KorrekturSchritt(fmEins, 13, false);
+    EXPECT_EQ(Zaehler().eins, 13);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Fall& f = faelle[i];
+        SCOPED_TRACE(testing::Message() << f.jahr << "/" << f.monat);
+        TBaseKoreSaldoMonat s;
+        s.SetKeyID(ids[i]);
+        s.GetPB()->Get(5);
+        EXPECT_EQ(Currency(s.fBudget_2), C(f.erwartet));
+        EXPECT_EQ(Currency(s.fBudget_1), C(f.budget1));
+    }
+    EXPECT_EQ(AktBuchungsJahr->fID, aktuellID);
+    EXPECT_EQ(AktBuchungsJahr->LVon_Datum(), TDateTime::EncodeDate(2026, 1, 1)) << "the current year is back";
+}
+
+// Steps 41 to 44: the summary-return kind of house tax offices outside Austria, the VAT-id periods of the financial journal from 2006, the
+// change stamps of every fiscal year and the installation's support server.
+TEST_F(Korrekturen, FamilyOneStepsFortyOneToFortyFourMendWhatIsPlanted)
+{
+    Oeffnen(QStringLiteral("vierzig"));
+    const auto schritt = [](int nr) { EinSchritt(nr); };
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
+
+    // 41: an Austrian office keeps its monthly summary return, a German one becomes quarterly.
+    TBaseNation oe, de;
+    const int32_t oesterreich = Einfuegen(oe, [](TBaseNation& n) {
+        n.SCode(QStringLiteral("A"));
+        n.SISO_Code(QStringLiteral("AT"));
+        n.SInterne_Zuordnung_Nr(lrOesterreich);
+    });
+    const int32_t deutschland = Einfuegen(de, [](TBaseNation& n) {
+        n.SCode(QStringLiteral("D"));
+        n.SISO_Code(QStringLiteral("DE"));
+        n.SInterne_Zuordnung_Nr(lrDeutschland);
+    });
+    TBaseHausfinanzamt ha, hd;
+    const int32_t amtA = Einfuegen(ha, [oesterreich](TBaseHausfinanzamt& h) {
+        h.fNation_ID = oesterreich;
+        h.SNation_Code(QStringLiteral("A"));
+        h.SZM_Art_DEPR_Nr(uaMonatlich);
+    });
+    const int32_t amtD = Einfuegen(hd, [deutschland](TBaseHausfinanzamt& h) {
+        h.fNation_ID = deutschland;
+        h.SNation_Code(QStringLiteral("D"));
+        h.SZM_Art_DEPR_Nr(uaMonatlich);
+    });
+    schritt(41);
+    ASSERT_TRUE(lesen(ha, amtA));
+    EXPECT_EQ(ha.LZM_Art_DEPR_Nr(), uaMonatlich);
+    ASSERT_TRUE(lesen(hd, amtD));
+    EXPECT_EQ(hd.LZM_Art_DEPR_Nr(), uaVierteljj);
+
+    // 42: (journal kind, document date, VAT-id period, VAT period, period afterwards).
+    struct Fall {
+        TJournalart art;
+        int jahr;
+        int32_t uid, mwst, danach;
+    };
+    const Fall faelle[] = {
+        {jaFibu, 2006, 200603, 200604, 200604},
+        {jaFibu, 2006, 200512, 200604, 200512}, // a VAT-id period of 2005 stays
+        {jaFibu, 2005, 200603, 200604, 200603}, // an entry before 2006 stays
+        {jaKore, 2007, 200703, 200704, 200703}, // not the financial journal
+        {jaFibu, 2008, 200805, 200805, 200805},
+    };
+    std::vector<int32_t> bewegungen;
+    int nr = 0;
+    for (const Fall& x : faelle) {
+        TBaseJournalHeader h;
+        const int32_t kopf = Einfuegen(h, [&](TBaseJournalHeader& r) {
+            r.SJournalart_Nr(x.art);
+            r.SBelegdatum(TDateTime::EncodeDate(x.jahr, 3, 1));
+            r.SBelegnummer_Alt(QStringLiteral("U%1").arg(++nr));
+        });
+        TBaseKontoBewegung b;
+        bewegungen.push_back(Einfuegen(b, [&](TBaseKontoBewegung& r) {
+            r.fJouHead_ID = kopf;
+            r.fUID_Periode = x.uid;
+            r.fMwst_Periode = x.mwst;
+        }));
+    }
+    schritt(42);
+    for (size_t i = 0; i < bewegungen.size(); ++i) {
+        TBaseKontoBewegung b;
+        ASSERT_TRUE(lesen(b, bewegungen[i]));
+        EXPECT_EQ(b.fUID_Periode, faelle[i].danach) << i;
+    }
+
+    // 43: every fiscal year takes the client's two change stamps.
+    TBaseBuchungsjahr zweites;
+    Einfuegen(zweites, [](TBaseBuchungsjahr& j) {
+        j.SVon_Datum(TDateTime::EncodeDate(2025, 1, 1));
+        j.SBis_Datum(TDateTime::EncodeDate(2025, 12, 31));
+    });
+    const TDateTime afa = TDateTime::EncodeDate(2026, 2, 3) + TDateTime::EncodeTime(10, 11, 12, 0);
+    const TDateTime bew = TDateTime::EncodeDate(2026, 4, 5) + TDateTime::EncodeTime(13, 14, 15, 0);
+    Aendern(MandantDivEinstellung, [&](TMandantDivEinstRec& e) {
+        e.SXLetzteAenderung_Anlagensummen(afa);
+        e.SXLetzteAenderung_SachSaldo(bew);
+    });
+    schritt(43);
+    int jahre = 0;
+    {
+        TBuchungsjahr j;
+        j.GetPB()->SetStatusFilter({9});
+        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next(), ++jahre) {
+            EXPECT_EQ(j.LAenderungAfA(), afa);
+            EXPECT_EQ(j.LAenderungBew(), bew);
+        }
+    }
+    EXPECT_EQ(jahre, 2);
+
+    // 44: the installation's server; without one the client's stays.
+    const TMandantEinstVorgaben vorgaben = MandantEinstVorgaben();
+    const auto zurueck = qScopeGuard([&] { MandantEinstVorgaben() = vorgaben; });
+    for (const auto& [vorgabe, erwartet] : {std::pair {"", "ftp.eigen.at"}, std::pair {"ftp.example.org", "ftp.example.org"}}) {
+        MandantEinstVorgaben().FTP_Server = QString::fromLatin1(vorgabe);
+        Aendern(MandantDivEinstellung, [](TMandantDivEinstRec& e) { e.SFTP_Server(QStringLiteral("ftp.eigen.at")); });
+        schritt(44);
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        EXPECT_EQ(MandantDivEinstellung->LFTP_Server().trimmed(), QString::fromLatin1(erwartet));
+    }
+}
+
+// Step 38: VAT ids lose blanks, dots, dashes and slashes on the movements and on the VAT-id
+// records, unless the address has the cleaned number already. Step 39: allocation sources are
+// numbered 1, 2, 3 per group, also a group larger than the temporary range of old versions.
+TEST_F(Korrekturen, VatIdsAreCleanedAndAllocationSourcesNumberedPerGroup)
+{
+    Oeffnen(QStringLiteral("uid"));
+    const auto schritt = [](int nr) { EinSchritt(nr); };
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
+    std::vector<std::pair<int32_t, const char*>> bewegungen;
+    for (const auto& [uid, sauber] : {std::pair {"ATU 123.456-78", "ATU12345678"}, std::pair {"DE/999", "DE999"}, std::pair {"ATU1", "ATU1"}}) {
+        TBaseKontoBewegung b;
+        bewegungen.push_back({Einfuegen(b, [uid](TBaseKontoBewegung& r) { r.SUIDNR(QString::fromLatin1(uid)); }), sauber});
+    }
+    TBaseAdresseUIDNR u1, u2, u3;
+    const int32_t schmutzig = Einfuegen(u1, [](TBaseAdresseUIDNR& u) {
+        u.fAdresse_ID = 7;
+        u.SUID_Nummer(QStringLiteral("ATU 999"));
+    });
+    const int32_t doppelt = Einfuegen(u2, [](TBaseAdresseUIDNR& u) {
+        u.fAdresse_ID = 8;
+        u.SUID_Nummer(QStringLiteral("ATU-555"));
+    });
+    Einfuegen(u3, [](TBaseAdresseUIDNR& u) {
+        u.fAdresse_ID = 8;
+        u.SUID_Nummer(QStringLiteral("ATU555"));
+    });
+    schritt(38);
+    for (const auto& [id, sauber] : bewegungen) {
+        TBaseKontoBewegung b;
+        ASSERT_TRUE(lesen(b, id));
+        EXPECT_EQ(b.LUIDNR().trimmed(), QString::fromLatin1(sauber));
+    }
+    ASSERT_TRUE(lesen(u1, schmutzig));
+    EXPECT_EQ(u1.LUID_Nummer().trimmed(), QStringLiteral("ATU999"));
+    ASSERT_TRUE(lesen(u2, doppelt));
+    EXPECT_EQ(u2.LUID_Nummer().trimmed(), QStringLiteral("ATU-555")) << "the address has the clean number already";
+
+    // Groups by cost centre (and month, year, flag, hierarchy): three, two, and 1,200 sources
+    // whose old numbers run through the range the temporary values of old versions used.
+    struct Gruppe {
+        int32_t kst;
+        int anzahl;
+        int32_t ersteSortierung;
+    };
+    std::vector<std::pair<int32_t, int>> soll; // id, number expected
+    for (const Gruppe& g : {Gruppe {1, 3, 50}, Gruppe {2, 2, 7}, Gruppe {3, 1200, -1100}}) {
+        for (int i = 0; i < g.anzahl; ++i) {
+            TBaseWaelzenUmlegenVon w;
+            soll.push_back({Einfuegen(w, [&](TBaseWaelzenUmlegenVon& r) {
+                                r.fKostenstelle_ID = g.kst;
+                                r.fMonat = 1;
+                                r.fJahr = 2026;
+                                r.fSortierung = g.ersteSortierung + 10 * i;
+                            }),
+                            i + 1});
+        }
+    }
+    schritt(39);
+    for (const auto& [id, nr] : soll) {
+        TBaseWaelzenUmlegenVon w;
+        ASSERT_TRUE(lesen(w, id));
+        ASSERT_EQ(w.fSortierung, nr) << "cost centre " << w.fKostenstelle_ID;
+    }
+}
+
+// Step 45: open items and payment lines name only their partner's bank connections. An open
+// item naming another address's connection, or one that is gone, names none; a payment line
+// takes the partner's default connection, or joins the line of the same key in its run.
+TEST_F(Korrekturen, OpenItemsAndPaymentLinesKeepOnlyTheirPartnersBankConnections)
+{
+    Oeffnen(QStringLiteral("bank"));
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
+    const int32_t kundeAdr = 41, fremdAdr = 42;
+    int32_t code = 0;
+    const auto bank = [&](int32_t adresse) {
+        TBaseAdresseBank b;
+        return Einfuegen(b, [&](TBaseAdresseBank& r) {
+            r.fAdresse_ID = adresse;
+            r.fCode = ++code;
+        });
+    };
+    const int32_t eigene = bank(kundeAdr), standard = bank(kundeAdr), fremde = bank(fremdAdr);
+    Anlegen(TBaseKunde(), [&](TBaseKunde& k) {
+        k.fAdresse_ID = kundeAdr;
+        k.SKtonr(QStringLiteral("20041"));
+        k.fAdresse_Bank_ID = standard;
+    });
+    TBaseKonto kto;
+    const int32_t konto = Einfuegen(kto, [&](TBaseKonto& k) {
+        k.SKontoart_Nr(kaKundenkonto);
+        k.SKtonr(QStringLiteral("20041"));
+        k.fKunde_Adresse_ID = kundeAdr;
+        k.fAdresse_ID = kundeAdr;
+    });
+    struct OP {
+        int32_t bank, danach;
+    };
+    const OP posten[] = {{eigene, eigene}, {fremde, 0}, {9999, 0}};
+    std::vector<int32_t> ops;
+    int nr = 0;
+    for (const OP& o : posten) {
+        TBaseOPHeader h;
+        ops.push_back(Einfuegen(h, [&](TBaseOPHeader& r) {
+            r.fKonto_ID = konto;
+            r.SOP_Nummer(QStringLiteral("B%1").arg(++nr));
+            r.fAdresse_Bank_ID = o.bank;
+        }));
+    }
+    // Lines of run 1: (bank connection, line number).
+    const auto zeile = [&](int32_t bankID, int32_t zeilennummer) {
+        TBaseZahlungsverkehrZeile z;
+        return Einfuegen(z, [&](TBaseZahlungsverkehrZeile& r) {
+            r.fZahlungsverkehr_ID = 1;
+            r.fKonto_ID = konto;
+            r.fAdresse_Bank_ID = bankID;
+            r.fZeilennummer = zeilennummer;
+        });
+    };
+    const int32_t z1 = zeile(fremde, 1), z2 = zeile(fremde, 2), z3 = zeile(standard, 2), z4 = zeile(eigene, 3);
+    TBaseZahlungsZeileDetail d;
+    const int32_t detail = Einfuegen(d, [z2](TBaseZahlungsZeileDetail& r) { r.fZahlungsZeile_ID = z2; });
+
+    ZaehlerSetzen(44, 64, 16, 41);
+    KorrekturSchritt(fmEins, 45, false);
+    EXPECT_EQ(Zaehler().eins, 45);
+    EXPECT_EQ(TransactionCount(), 0);
+    for (size_t i = 0; i < ops.size(); ++i) {
+        TBaseOPHeader h;
+        ASSERT_TRUE(lesen(h, ops[i]));
+        EXPECT_EQ(h.fAdresse_Bank_ID, posten[i].danach) << i;
+    }
+    TBaseZahlungsverkehrZeile z;
+    ASSERT_TRUE(lesen(z, z1));
+    EXPECT_EQ(z.fAdresse_Bank_ID, standard) << "the partner's default connection";
+    EXPECT_FALSE(lesen(z, z2)) << "joined the line of the same key";
+    ASSERT_TRUE(lesen(z, z3));
+    EXPECT_EQ(z.fAdresse_Bank_ID, standard);
+    ASSERT_TRUE(lesen(z, z4));
+    EXPECT_EQ(z.fAdresse_Bank_ID, eigene);
+    ASSERT_TRUE(lesen(d, detail));
+    EXPECT_EQ(d.fZahlungsZeile_ID, z3) << "its detail lines move along";
+}
+
+// Step 48: a G/L account without account record gets one; the national bank's export flag
+// follows output tax. Step 50: detail lines of proposals and collections lose references to
+// open-item movements that are gone, and go when none is left; dunning runs stay; the sums of
+// the runs of every mode are recomputed after (the program's payment module does that).
+TEST_F(Korrekturen, AccountRecordsOfGLAccountsAndPaymentDetailsWithoutMovements)
+{
+    Oeffnen(QStringLiteral("zv"));
+    const auto lesen = [](auto& r, int32_t id) { return Lies(r, id); };
+    TBaseSachkonto s1, s2;
+    const int32_t erloes = Einfuegen(s1, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("4000"));
+        s.SMwst_Art_Nr(maUmsatzsteuer);
+    });
+    const int32_t aufwand = Einfuegen(s2, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("5000"));
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.fOeNB_IstExport = true;
+    });
+    Anlegen(TBaseKonto(), [aufwand](TBaseKonto& k) {
+        k.SKontoart_Nr(kaSachkonto);
+        k.SKtonr(QStringLiteral("5000"));
+        k.fSachkonto_ID = aufwand;
+    });
+    ZaehlerSetzen(47, 64, 16, 41);
+    KorrekturSchritt(fmEins, 48, false);
+    EXPECT_EQ(Zaehler().eins, 48);
+    for (const auto& [id, nr, export_] : {std::tuple {erloes, "4000", true}, std::tuple {aufwand, "5000", false}}) {
+        TBaseKonto k;
+        k.SetKeyRSachkonto(id);
+        k.GetPB()->SetStatusFilter({4});
+        k.GetPB()->Get(5);
+        ASSERT_EQ(k.GetPB()->status(), 0) << nr;
+        EXPECT_EQ(k.LKontoart_Nr(), kaSachkonto);
+        EXPECT_EQ(k.LKtonr().trimmed(), QString::fromLatin1(nr));
+        TBaseSachkonto s;
+        ASSERT_TRUE(lesen(s, id));
+        EXPECT_EQ(bool(s.fOeNB_IstExport), export_) << nr;
+    }
+    int konten = 0;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            konten += k.fSachkonto_ID == aufwand;
+    }
+    EXPECT_EQ(konten, 1) << "an account that has its record gets no second";
+
+    TBaseOPBewegung bew;
+    const int32_t bewegung = Einfuegen(bew, [](TBaseOPBewegung& b) { b.fFindIt = 1; });
+    TBaseZahlungsverkehr v1, v2;
+    const int32_t vorschlag = Einfuegen(v1, [](TBaseZahlungsverkehr& v) {
+        v.SZahlungsverkehrModus_Nr(zvZahlung);
+        v.fFindIt = 1;
+    });
+    const int32_t mahnlauf = Einfuegen(v2, [](TBaseZahlungsverkehr& v) {
+        v.SZahlungsverkehrModus_Nr(zvMahnung);
+        v.fFindIt = 2;
+    });
+    const auto zeile = [this](int32_t lauf) {
+        TBaseZahlungsverkehrZeile z;
+        return Einfuegen(z, [lauf](TBaseZahlungsverkehrZeile& r) { r.fZahlungsverkehr_ID = lauf; });
+    };
+    const int32_t zv = zeile(vorschlag), zm = zeile(mahnlauf);
+    struct Detail {
+        int32_t zeile, zahlung, skonto, kurs;
+        bool bleibt;
+        int32_t zahlungDanach, skontoDanach;
+    };
+    const Detail faelle[] = {
+        {zv, bewegung, 8888, 0, true, bewegung, 0}, // the discount movement is gone
+        {zv, 7777, 0, 0, false, 0, 0},              // nothing left
+        {zm, 7777, 0, 0, true, 7777, 0},            // a dunning run is not checked
+    };
+    std::vector<int32_t> ids;
+    for (const Detail& f : faelle) {
+        TBaseZahlungsZeileDetail d;
+        ids.push_back(Einfuegen(d, [&f](TBaseZahlungsZeileDetail& r) {
+            r.fZahlungsZeile_ID = f.zeile;
+            r.fOP_Bewegung_ID = f.zahlung;
+            r.fOP_Bew_Skonto_ID = f.skonto;
+            r.fOP_Bew_KursD_ID = f.kurs;
+        }));
+    }
+    ZaehlerSetzen(49, 64, 16, 41);
+    EXPECT_THROW(KorrekturSchritt(fmEins, 50, false), EKorrekturAusstehend) << "without the payment module's sums";
+    EXPECT_EQ(Zaehler().eins, 49);
+    QList<int> summen;
+    Dienste().zahlungslaufSummen = [&summen](int modus, int32_t anzahl, bool alle) {
+        EXPECT_EQ(anzahl, 1000);
+        EXPECT_FALSE(alle);
+        summen << modus;
+    };
+    KorrekturSchritt(fmEins, 50, false);
+    EXPECT_EQ(Zaehler().eins, 50);
+    EXPECT_EQ(summen, (QList<int> {zvMahnung, zvEinziehung, zvZahlung}));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        TBaseZahlungsZeileDetail d;
+        const bool da = lesen(d, ids[i]);
+        EXPECT_EQ(da, faelle[i].bleibt) << i;
+        if (!da)
+            continue;
+        EXPECT_EQ(d.fOP_Bewegung_ID, faelle[i].zahlungDanach) << i;
+        EXPECT_EQ(d.fOP_Bew_Skonto_ID, faelle[i].skontoDanach) << i;
+    }
+}
+
+// Step 52: the print preview's widths go to the user's profile (through the settings' save
+// hook). Step 55: notes without processor get the system's first user when the client has it.
+TEST_F(Korrekturen, PrintPreviewWidthsAndTheProcessorOfNotes)
+{
+    Oeffnen(QStringLiteral("notiz"));
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> gespeichert;
+    const auto vorher = MandantEinstDruckvorschauSpeichern;
+    MandantEinstDruckvorschauSpeichern = [&gespeichert](TMandantDivEinst2Rec& e) {
+        gespeichert.push_back({e.DruckvorschauBreite, e.FDruckvorschauBenutzerbreite, e.FDruckvorschauBenutzerbreiteLS});
+    };
+    const auto zurueck = qScopeGuard([&] { MandantEinstDruckvorschauSpeichern = vorher; });
+    ZaehlerSetzen(51, 64, 16, 41);
+    KorrekturSchritt(fmEins, 52, false);
+    EXPECT_EQ(Zaehler().eins, 52);
+    ASSERT_FALSE(gespeichert.empty());
+    EXPECT_EQ(gespeichert.back(), std::make_tuple(2, 1024, 1280));
+
+    const auto lesen = [](TBaseNotiz& r, int32_t id) {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        r.GetPB()->SetStatusFilter({});
+    };
+    TBaseNotiz n1, n2;
+    const int32_t ohne = Einfuegen(n1, [](TBaseNotiz& n) { n.fCode = 1; });
+    const int32_t mit = Einfuegen(n2, [](TBaseNotiz& n) {
+        n.fCode = 2;
+        n.fBearbeiter_ID = 79;
+    });
+    ZaehlerSetzen(54, 64, 16, 41);
+    KorrekturSchritt(fmEins, 55, false);
+    lesen(n1, ohne);
+    EXPECT_EQ(n1.fBearbeiter_ID, 0) << "the client does not know the system's first user";
+    Anlegen(TBaseMBenutzer(), [](TBaseMBenutzer& b) { b.fSBenutzer_ID = 1; });
+    ZaehlerSetzen(54, 64, 16, 41);
+    KorrekturSchritt(fmEins, 55, false);
+    EXPECT_EQ(Zaehler().eins, 55);
+    lesen(n1, ohne);
+    EXPECT_EQ(n1.fBearbeiter_ID, 1);
+    lesen(n2, mit);
+    EXPECT_EQ(n2.fBearbeiter_ID, 79);
 }
 
 } // namespace

@@ -77,9 +77,11 @@ TEST_F(ErsterTag, AClientAtTheFirstCorrectionRunsTheJournalRepairsAndStopsAtTheF
     wiederAnmeldenErwarten();
     TGelaufen gelaufen;
     rc = starten([&](TfmMainFibu&) {
-        // Step 6 (the open-item check against the balances) is not in this version.
-        EXPECT_EQ(gelaufen.nummern, (QList<int> {1, 2, 3, 4, 5}));
-        EXPECT_EQ(DMandantConvert2::Zaehler().eins, 5);
+        // Steps 17 to 23, 25, 29, 31, 37, 46, 51, 56, 58 to 60, 63 and 64 are empty; step 65 (the
+        // dunning texts of level 996) is not in this version.
+        EXPECT_EQ(gelaufen.nummern, (QList<int> {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 24, 26, 27, 28, 30, 32, 33,
+                                                 34, 35, 36, 38, 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50, 52, 53, 54, 55, 57, 61, 62}));
+        EXPECT_EQ(DMandantConvert2::Zaehler().eins, 62);
         EXPECT_FALSE(Vorhanden<TBaseJournalHeader>(koreVorher)) << "step 2: the cost entry before the first year goes";
         EXPECT_TRUE(Vorhanden<TBaseJournalHeader>(koreImJahr)) << "the one on the year's first day stays";
         EXPECT_FALSE(Vorhanden<TBaseOPHeader>(opOhneBewegung)) << "step 1: an open item without movements goes";
@@ -94,23 +96,28 @@ TEST_F(ErsterTag, TheUnnamedFiltersOfTheStandardOverviewListGoUpToTheFirstNamedO
 {
     mandantAngelegt();
     wiederAnmeldenErwarten();
-    QString herkunft;
+    QString herkunft, herkunft100;
     int rc = starten([&](TfmMainFibu&) {
-        DFibuBase::TBaseFormular f;
-        f.SetKeyCode(fkUEL, QString(), 9, 200, DFibuBase::fhStandard);
-        f.GetPB()->SetStatusFilter({4});
-        f.GetPB()->Get(5);
-        if (f.GetPB()->status() != 0) {
-            f.Init();
-            f.fKategorie = fkUEL;
-            f.fListen_ID = 9;
-            f.fCode = 200;
-            f.SVariante(QStringLiteral("Übersicht"));
-            f.SHerkunft_Nr(DFibuBase::fhStandard);
-            f.GetPB()->SetStatusFilter({});
-            f.GetPB()->Insert();
-        }
-        herkunft = QString::asprintf("%.8x", unsigned(f.fID));
+        // The program-wide overview forms of list 9 with codes 200 and 100, added when missing.
+        const auto uebersicht = [](int32_t code) {
+            DFibuBase::TBaseFormular f;
+            f.SetKeyCode(fkUEL, QString(), 9, code, DFibuBase::fhStandard);
+            f.GetPB()->SetStatusFilter({4});
+            f.GetPB()->Get(5);
+            if (f.GetPB()->status() != 0) {
+                f.Init();
+                f.fKategorie = fkUEL;
+                f.fListen_ID = 9;
+                f.fCode = code;
+                f.SVariante(QStringLiteral("Übersicht %1").arg(code));
+                f.SHerkunft_Nr(DFibuBase::fhStandard);
+                f.GetPB()->SetStatusFilter({});
+                f.GetPB()->Insert();
+            }
+            return QString::asprintf("%.8x", unsigned(f.fID));
+        };
+        herkunft = uebersicht(200);
+        herkunft100 = uebersicht(100);
         BeginTransaction();
         for (const auto& [benutzer, zusatz, name] : {std::tuple {0, "|a", ""}, std::tuple {0, "|b", ""}, std::tuple {0, "|c", "Meins"},
                                                      std::tuple {0, "|d", ""}, std::tuple {5, "|a", ""}}) {
@@ -119,6 +126,15 @@ TEST_F(ErsterTag, TheUnnamedFiltersOfTheStandardOverviewListGoUpToTheFirstNamedO
             b.fSBenutzer_ID = benutzer;
             b.fArt = 1;
             b.SHerkunft(herkunft + QString::fromLatin1(zusatz));
+            b.SName(QString::fromLatin1(name));
+            b.GetPB()->Insert();
+        }
+        // The second clean-up (step 28) treats the overview list 100 alike.
+        for (const auto& [zusatz, name] : {std::pair {"|a", ""}, std::pair {"|b", "Meins"}, std::pair {"|c", ""}}) {
+            TBaseBFilter b;
+            b.ReInit();
+            b.fArt = 1;
+            b.SHerkunft(herkunft100 + QString::fromLatin1(zusatz));
             b.SName(QString::fromLatin1(name));
             b.GetPB()->Insert();
         }
@@ -134,19 +150,21 @@ TEST_F(ErsterTag, TheUnnamedFiltersOfTheStandardOverviewListGoUpToTheFirstNamedO
     wiederAnmeldenErwarten();
     TGelaufen gelaufen;
     rc = starten([&](TfmMainFibu&) {
-        // Step 13 (the cost budgets in the secondary currency) is not in this version.
-        EXPECT_EQ(gelaufen.nummern, (QList<int> {10, 11, 12}));
+        // Step 65 (the dunning texts of level 996) is not in this version.
+        EXPECT_EQ(gelaufen.nummern, (QList<int> {10, 11, 12, 13, 14, 15, 16, 24, 26, 27, 28, 30, 32, 33, 34, 35, 36, 38,
+                                                 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50, 52, 53, 54, 55, 57, 61, 62}));
         QStringList filter;
         TBaseBFilter b;
         b.GetPB()->SetStatusFilter({9});
         for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
             // The filters planted here; the program keeps its own for its browse lists.
-            if (b.LHerkunft().startsWith(herkunft) || b.LHerkunft().startsWith(QStringLiteral("ffffffff")))
+            if (b.LHerkunft().startsWith(herkunft) || b.LHerkunft().startsWith(herkunft100) || b.LHerkunft().startsWith(QStringLiteral("ffffffff")))
                 filter << QStringLiteral("%1 %2 %3").arg(b.fSBenutzer_ID).arg(b.LHerkunft().trimmed()).arg(b.LName().trimmed()).trimmed();
         filter.sort();
-        EXPECT_EQ(filter.join(u','), (QStringList {QStringLiteral("0 %1|c Meins").arg(herkunft), QStringLiteral("0 %1|d").arg(herkunft),
-                                                   QStringLiteral("0 ffffffff|a"), QStringLiteral("5 %1|a").arg(herkunft)})
-                                         .join(u','))
+        QStringList soll {QStringLiteral("0 %1|c Meins").arg(herkunft), QStringLiteral("0 %1|d").arg(herkunft), QStringLiteral("0 ffffffff|a"),
+                          QStringLiteral("5 %1|a").arg(herkunft), QStringLiteral("0 %1|b Meins").arg(herkunft100), QStringLiteral("0 %1|c").arg(herkunft100)};
+        soll.sort();
+        EXPECT_EQ(filter.join(u','), soll.join(u','))
             << "the filters before the first named one go";
     });
     EXPECT_EQ(rc, 0);

@@ -9,6 +9,7 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/services/ListenIDs.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 
 using namespace programmstart;
 
@@ -29,7 +30,7 @@ TEST_F(ErsterTag, AClientOfBuild473LosesItsStandardFormsAndTakesTheOptionsDefaul
     mandantAngelegt();
     wiederAnmeldenErwarten();
     QString ordner;
-    int32_t standard = 0, eigenes = 0;
+    int32_t standard = 0, eigenes = 0, markiert = 0;
     int rc = starten([&](TfmMainFibu&) {
         ordner = dbMandant->fLocation;
         TFormularKategorie kategorie {};
@@ -58,6 +59,15 @@ TEST_F(ErsterTag, AClientOfBuild473LosesItsStandardFormsAndTakesTheOptionsDefaul
         k.SKtonr(QStringLiteral("K4711"));
         k.fMahnung_Formular_ID = standard;
         k.GetPB()->Insert();
+        // An address without partner as the first pass left it: a blank, a no-break space and
+        // its id above 1,000,000,000.
+        TBaseAdresse m;
+        m.ReInit();
+        m.SNummer(QStringLiteral("M"));
+        m.GetPB()->Insert();
+        markiert = m.fID;
+        m.SNummer(QStringLiteral(" \u00A0") + QString::number(int64_t(markiert) + 1000000000));
+        m.GetPB()->Update();
         // Options as a build without these fields left them.
         MandantDivEinstellung->SetKey();
         MandantDivEinstellung->GetPB()->Get(5);
@@ -74,10 +84,24 @@ TEST_F(ErsterTag, AClientOfBuild473LosesItsStandardFormsAndTakesTheOptionsDefaul
     QList<int> gelaufen;
     DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
     rc = starten([&](TfmMainFibu&) {
-        // Step 5 is not in this version: the pass stays due behind it.
-        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 3, 4}));
+        // Step 14 (the open-item kinds and inactive movements) is not in this version: the pass
+        // stays due behind it.
+        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
         EXPECT_EQ(GetThirdPass(ordner), 473);
         EXPECT_EQ(StandardFormulare(), 0);
+        // Step 9: the customer's address keeps its number, the marked one gets the next "F"
+        // number, which the template defaults keep as the last one.
+        TBaseAdresse a;
+        a.SetKeyID(markiert);
+        a.GetPB()->Get(5);
+        const QString nummer = a.LNummer().trimmed();
+        EXPECT_TRUE(nummer.startsWith(u'F')) << nummer.toStdString();
+        EXPECT_EQ(nummer.size(), 10);
+        EXPECT_EQ(TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>()->LAdresseLetzteNr().trimmed(), nummer);
+        a.SetKeyNummer(QStringLiteral("K4711"));
+        a.GetPB()->SetStatusFilter({4});
+        a.GetPB()->Get(5);
+        EXPECT_EQ(a.GetPB()->status(), 0) << "the customer's address keeps its number";
         TBaseFormular f;
         f.SetKeyID(eigenes);
         f.GetPB()->SetStatusFilter({4});
