@@ -18,13 +18,17 @@ TRClassInfo::TRClassInfo(QString name, const TRClassInfo* parent, std::vector<TP
         else
             fProps.push_back(std::move(p));
     }
-    for (int i = 0; i < int(fProps.size()); ++i)
+    for (int i = 0; i < int(fProps.size()); ++i) {
         fIndex.insert(fProps[size_t(i)].name.toUpper(), i);
+        fExact.insert(fProps[size_t(i)].name, i);
+    }
     TRClassRegistry::Instance().Register(this);
 }
 
 int TRClassInfo::IndexOf(const QString& prop) const
 {
+    if (const auto it = fExact.constFind(prop); it != fExact.constEnd())
+        return it.value();
     return fIndex.value(prop.toUpper(), -1);
 }
 
