@@ -231,7 +231,8 @@ TRComponent* TRComponent::RefTarget(const QString& prop) const
         return nullptr;
     TRComponent* root = const_cast<TRComponent*>(this)->Root();
     // A dotted reference names the owner first ("Mgr.Pipeline1"); the last part decides.
-    const QString last = name.section(QLatin1Char('.'), -1);
+    const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+    const QString last = punkt < 0 ? name : name.mid(punkt + 1);
     // The owned components first: a pipeline may bear its manager's name.
     for (const auto& c : root->Children())
         if (TRComponent* f = c->FindComponent(last))
