@@ -18,13 +18,17 @@ TRClassInfo::TRClassInfo(QString name, const TRClassInfo* parent, std::vector<TP
         else
             fProps.push_back(std::move(p));
     }
-    for (int i = 0; i < int(fProps.size()); ++i)
+    for (int i = 0; i < int(fProps.size()); ++i) {
         fIndex.insert(fProps[size_t(i)].name.toUpper(), i);
+        fExact.insert(fProps[size_t(i)].name, i);
+    }
     TRClassRegistry::Instance().Register(this);
 }
 
 int TRClassInfo::IndexOf(const QString& prop) const
 {
+    if (const auto it = fExact.constFind(prop); it != fExact.constEnd())
+        return it.value();
     return fIndex.value(prop.toUpper(), -1);
 }
 
@@ -227,7 +231,8 @@ TRComponent* TRComponent::RefTarget(const QString& prop) const
         return nullptr;
     TRComponent* root = const_cast<TRComponent*>(this)->Root();
     // A dotted reference names the owner first ("Mgr.Pipeline1"); the last part decides.
-    const QString last = name.section(QLatin1Char('.'), -1);
+    const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+    const QString last = punkt < 0 ? name : name.mid(punkt + 1);
     // The owned components first: a pipeline may bear its manager's name.
     for (const auto& c : root->Children())
         if (TRComponent* f = c->FindComponent(last))

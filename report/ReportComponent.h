@@ -63,6 +63,8 @@ private:
     const TRClassInfo* fParent;
     std::vector<TPropDef> fProps;
     QHash<QString, int> fIndex; // upper-cased names
+    // The names as declared: the engine's own look-ups spell them so and need no upper-casing.
+    QHash<QString, int> fExact;
     TFactory fFactory;
 };
 

@@ -131,6 +131,7 @@ TObjectPipeline::TObjectPipeline() : TDataPipeline(StaticClass()) {}
 void TObjectPipeline::Bind(QStringList fields, std::function<int()> count, TFieldGetter getter)
 {
     fFields = std::move(fields);
+    fFieldIndex = TFieldIndex(fFields);
     fCount = std::move(count);
     fGetter = std::move(getter);
     fRec = 0;
@@ -139,6 +140,7 @@ void TObjectPipeline::Bind(QStringList fields, std::function<int()> count, TFiel
 void TObjectPipeline::FreeFields()
 {
     fFields.clear();
+    fFieldIndex = {};
     fCount = nullptr;
     fGetter = nullptr;
     fRowInstance = nullptr;
@@ -200,9 +202,27 @@ bool TDataPipeline::IsFieldPath(const QString& name)
     return pfad.match(name).hasMatch();
 }
 
+TFieldIndex::TFieldIndex(const QStringList& fields)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString gross = fields[i].toUpper();
+        if (!fUpper.contains(gross))
+            fUpper.insert(gross, i);
+        if (!fExact.contains(fields[i]))
+            fExact.insert(fields[i], fUpper.value(gross));
+    }
+}
+
+int TFieldIndex::Of(const QString& field) const
+{
+    if (const auto it = fExact.constFind(field); it != fExact.constEnd())
+        return it.value();
+    return fUpper.value(field.toUpper(), -1);
+}
+
 bool TObjectPipeline::SupportField(const QString& field) const
 {
-    if (TDataPipeline::SupportField(field))
+    if (fFieldIndex.Of(field) >= 0)
         return true;
     if ((!fReadsRecordPaths && fPathRoots.empty()) || !IsFieldPath(field))
         return false;
@@ -238,10 +258,10 @@ void TObjectListPipeline::SetList(QStringList fields, std::vector<QVariantList> 
 {
     fRows = std::make_shared<std::vector<QVariantList>>(std::move(rows));
     auto data = fRows;
-    QStringList names = fields;
+    auto index = std::make_shared<const TFieldIndex>(fields);
     Bind(fields, [data] { return int(data->size()); },
-        [data, names](int rec, const QString& field) -> QVariant {
-            const int i = FieldIndex(names, field);
+        [data, index](int rec, const QString& field) -> QVariant {
+            const int i = index->Of(field);
             return i >= 0 ? (*data)[size_t(rec)].value(i) : QVariant();
         });
 }

@@ -88,6 +88,19 @@ private:
     TFilter* fCallerFilter = nullptr;
 };
 
+// The columns of a bound list by name, in any case as the forms spell it: the first column of
+// that name, as a walk over the names finds it, without comparing every name at every cell.
+class TFieldIndex {
+public:
+    TFieldIndex() = default;
+    explicit TFieldIndex(const QStringList& fields);
+    int Of(const QString& field) const; // -1 if none
+
+private:
+    QHash<QString, int> fExact;
+    QHash<QString, int> fUpper;
+};
+
 // A pipeline over objects that the list supplies through callbacks: the record count and one
 // field getter. Published: InstanceClass (text naming the bound class).
 class TObjectPipeline : public TDataPipeline {
@@ -168,6 +181,7 @@ protected:
     void SkipFiltered();
     int fRec = 0;
     QStringList fFields;
+    TFieldIndex fFieldIndex;
     std::function<int()> fCount;
     TFieldGetter fGetter;
 

@@ -42,6 +42,9 @@
 
 #include <QtWidgets/QLineEdit>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 // What the customer and vendor lists print of a partner: its account number, the name and place
@@ -49,10 +52,28 @@ namespace {
 template <class Rolle>
 std::vector<std::pair<QString, ListenDruck::TUebersichtsFeld>> partnerFelder()
 {
-    const auto adresse = [](TRecord& r, QString (TBaseAdresse::*feld)() const) -> QVariant {
+    // Name, postcode and place of a row come from one read of its address (no record is kept
+    // beyond the row).
+    struct TGelesen {
+        uint64_t zeile = 0;
+        int32_t id = 0;
+        std::optional<std::array<QString, 3>> texte;
+    };
+    const auto gelesen = std::make_shared<TGelesen>();
+    const auto adresse = [gelesen](TRecord& r, int feld) -> QVariant {
         auto* rolle = dynamic_cast<Rolle*>(&r);
-        std::unique_ptr<TAdresse> a = rolle ? ListenDruck::SatzZuID<TAdresse>(rolle->fAdresse_ID) : nullptr;
-        return a ? QVariant(((*a).*feld)().trimmed()) : QVariant();
+        if (!rolle)
+            return {};
+        const uint64_t zeile = ListenDruck::UebersichtsZeilenNummer();
+        if (zeile == 0 || gelesen->zeile != zeile || gelesen->id != rolle->fAdresse_ID) {
+            std::unique_ptr<TAdresse> a = ListenDruck::SatzZuID<TAdresse>(rolle->fAdresse_ID);
+            gelesen->texte.reset();
+            if (a)
+                gelesen->texte = std::array<QString, 3> {a->LFirmenname_1().trimmed(), a->LPlz().trimmed(), a->LOrt().trimmed()};
+            gelesen->zeile = zeile;
+            gelesen->id = rolle->fAdresse_ID;
+        }
+        return gelesen->texte ? QVariant((*gelesen->texte)[size_t(feld)]) : QVariant();
     };
     return {
         {QStringLiteral("Kontonummer"),
@@ -60,9 +81,9 @@ std::vector<std::pair<QString, ListenDruck::TUebersichtsFeld>> partnerFelder()
              auto* rolle = dynamic_cast<Rolle*>(&r);
              return rolle ? QVariant(rolle->LKtonr().trimmed()) : QVariant();
          }},
-        {QStringLiteral("Name"), [adresse](TRecord& r) { return adresse(r, &TBaseAdresse::LFirmenname_1); }},
-        {QStringLiteral("PLZ"), [adresse](TRecord& r) { return adresse(r, &TBaseAdresse::LPlz); }},
-        {QStringLiteral("Ort"), [adresse](TRecord& r) { return adresse(r, &TBaseAdresse::LOrt); }},
+        {QStringLiteral("Name"), [adresse](TRecord& r) { return adresse(r, 0); }},
+        {QStringLiteral("PLZ"), [adresse](TRecord& r) { return adresse(r, 1); }},
+        {QStringLiteral("Ort"), [adresse](TRecord& r) { return adresse(r, 2); }},
         {QStringLiteral("Saldo"),
          [](TRecord& r) -> QVariant {
              auto* rolle = dynamic_cast<Rolle*>(&r);

@@ -36,6 +36,7 @@
 #include "base/forms/ProfileMgr.h"
 #include "base/records/BaseRecords.h"
 #include "base/records/Filters.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/DivUtils.h"
@@ -206,6 +207,8 @@ TPrintOptions optionen(const TDruckInfo& di)
 // Runs the engine into the device; a failed or cancelled run removes what the device began.
 void erzeugen(TPipelineMgr& m, TReportDevice& d, const TPrintOptions& o)
 {
+    // The pages read one snapshot with one set of locks instead of a read transaction per record.
+    const TEngineReadScope einSchnappschuss;
     const TPrintResult r = TReportEngine(m).Print(d, o);
     if (!r.ok)
         fehler(QStringLiteral("Der Ausdruck ist fehlgeschlagen: %1").arg(r.error.isEmpty() ? d.Error() : r.error));

@@ -31,6 +31,7 @@
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "base/records/Filters.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/CTypInfo.h"
@@ -557,7 +558,12 @@ std::vector<std::pair<const TClassInfo*, std::vector<std::pair<QString, TUebersi
     return f;
 }
 
+uint64_t g_letzteZeile = 0;
+uint64_t g_aktiveZeile = 0;
+
 } // namespace
+
+uint64_t UebersichtsZeilenNummer() { return g_aktiveZeile; }
 
 void SetUebersichtsFelder(const TClassInfo* klasse, std::vector<std::pair<QString, TUebersichtsFeld>> felder)
 {
@@ -569,6 +575,8 @@ void SetUebersichtsFelder(const TClassInfo* klasse, std::vector<std::pair<QStrin
 
 void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUebersichtsDaten& daten)
 {
+    // The rows and what they read of other tables come from one snapshot.
+    const TEngineReadScope einSchnappschuss;
     std::vector<const TPropInfo*> props;
     TypInfoProxy::GetPropList(vorlage.ClassType(),
                               TypeKindSet({tkInteger, tkFloat, tkString, tkLString, tkUString, tkInt64, tkEnumeration}),
@@ -612,6 +620,8 @@ void UebersichtsZeilen(TRecord& vorlage, int8_t keyNo, TMarkers* markierte, TUeb
             std::unique_ptr<TValue> v = pi ? pi->CreateValue(TInstance(&rec)) : nullptr;
             z << (v ? QVariant(v->GetAsString().trimmed()) : QVariant());
         }
+        g_aktiveZeile = ++g_letzteZeile;
+        const auto zeileFertig = qScopeGuard([] { g_aktiveZeile = 0; });
         for (const TUebersichtsFeld* f : berechnet)
             z << (*f)(rec);
         daten.zeilen.push_back(std::move(z));

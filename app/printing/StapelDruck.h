@@ -140,6 +140,10 @@ using TUebersichtsFeld = std::function<QVariant(TRecord& rec)>;
 // The fields of the class and its descendants (none: they go again); a field of the record's own
 // name gives way to it.
 void SetUebersichtsFelder(const TClassInfo* klasse, std::vector<std::pair<QString, TUebersichtsFeld>> felder);
+// While the fields of one overview row are read: a number no other row of any list shares, so
+// that the row's fields read a record they share once (a partner's address for name and
+// place). 0 outside a row.
+uint64_t UebersichtsZeilenNummer();
 
 // The standard print of a browse window: the overview form whose name begins with the text (the
 // picker "Formular drucken" when several do, the program's own overview form of that name when
