@@ -2,6 +2,7 @@
 
 #include "app/addresses/FKundenSucheB.h"
 
+#include "app/invoicing/EvHistorieLoeschen.h"
 #include "app/invoicing/FArtikel.h"
 #include "app/invoicing/FDruckenRechnungD.h"
 #include "app/invoicing/FDruckenWareneingangsbuchD.h"
@@ -38,6 +39,8 @@ void Installieren()
     // the customer search hides the customers their administration record locks
     TfmKundenSucheB::EigenverwaltungGesperrt() = [](int32_t adresse) { return Eigenverwaltung::KundeGesperrt(adresse); };
     FMainFibuModulBefehle().insert(QStringLiteral("miProgrammteile"), [](TfmMainFibu* main) { TfmProgrammteilTree::Zeigen(main); });
+    // The service menu's deletion of programme versions from a date on.
+    EvHistorie::Installieren();
 }
 
 } // namespace Faktura

@@ -553,25 +553,29 @@ bool TJournalKorrektur::PruefeKBSammelIstPersBetrag(bool mitKorr, TKontoBewegung
     TKonto* k = KontoWoPBID(int32_t(KB.fKonto_ID));
     if (!k || k->LKontoart_Nr() == kaSachkonto)
         return true;
-    const std::unique_ptr<TKontoBewegung> p = KB.SuchePersamKto();
-    if (!p)
-        return true;
-    bool anders = p->LBetragstyp_Nr() != KB.LBetragstyp_Nr();
-    const auto gleich = [&](TCurrencyField& ziel, TCurrencyField& quelle) {
-        if (Currency(ziel) != Currency(quelle)) {
-            ziel = Currency(quelle);
-            anders = true;
-        }
-    };
-    gleich(p->fNetto_KB, KB.fNetto_KB);
-    gleich(p->fNetto_KB_Euro, KB.fNetto_KB_Euro);
-    gleich(p->fNetto_KB_Fremd, KB.fNetto_KB_Fremd);
-    gleich(p->fMwst_KB, KB.fMwst_KB);
-    gleich(p->fMwst_KB_Euro, KB.fMwst_KB_Euro);
-    gleich(p->fMwst_KB_Fremd, KB.fMwst_KB_Fremd);
+    if (const std::unique_ptr<TKontoBewegung> p = KB.SuchePersamKto())
+        SammelBetragAngleichen(KB, *p);
+    return true;
+}
+
+bool TJournalKorrektur::SammelBetragAngleichen(TKontoBewegung& KB, TKontoBewegung& twin)
+{
+    TCurrencyField TBaseKontoBewegungRow::* const felder[] = {&TBaseKontoBewegungRow::fNetto_KB, &TBaseKontoBewegungRow::fNetto_KB_Euro,
+                                                             &TBaseKontoBewegungRow::fNetto_KB_Fremd, &TBaseKontoBewegungRow::fMwst_KB,
+                                                             &TBaseKontoBewegungRow::fMwst_KB_Euro, &TBaseKontoBewegungRow::fMwst_KB_Fremd};
+    bool anders = twin.LBetragstyp_Nr() != KB.LBetragstyp_Nr();
+    for (auto f : felder)
+        anders = anders || Currency(twin.*f) != Currency(KB.*f);
     if (!anders)
-        return true;
-    p->SBetragstyp_Nr(KB.LBetragstyp_Nr());
-    RunInTransaction([&] { p->GetPB()->Update(); });
+        return false;
+    // Written from the stored row: the twin handed in may be a copy without its position.
+    TKontoBewegung stand;
+    if (!LiesID(stand, int32_t(twin.fID)))
+        return false;
+    for (auto f : felder)
+        stand.*f = Currency(KB.*f);
+    stand.SBetragstyp_Nr(KB.LBetragstyp_Nr());
+    RunInTransaction([&] { stand.GetPB()->Update(); });
+    twin.Assign(&stand);
     return true;
 }

@@ -216,6 +216,9 @@ public:
     // A customer's or vendor's main movement and its collective-account twin carry the same net
     // and VAT amounts and amount type; with mitKorr the twin is mended. Always true.
     bool PruefeKBSammelIstPersBetrag(bool mitKorr, TKontoBewegung& KB);
+    // The same with the twin already found: mends it in its own transaction when it differs;
+    // true when it was written.
+    static bool SammelBetragAngleichen(TKontoBewegung& KB, TKontoBewegung& twin);
 
     // ---- open items
     // An open-item movement whose transfer link points at itself hands the link to its partner

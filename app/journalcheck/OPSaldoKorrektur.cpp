@@ -300,9 +300,11 @@ std::unique_ptr<TJournalHeader> TJournalKorrektur::autoKursdiffZeilenVerbinden(i
                 continue;
             const bool sollMitBetrag = soll && hatBetragAusserEuro(*soll);
             RunInTransaction([&] {
-                TJournalZeile weg;
-                if (LiesID(weg, zeileID))
-                    weg.GetPB()->Remove();
+                // Through the journal's own removal: the balances the line's movements booked go
+                // with them (a bare removal left them, and step 3 booked them a second time).
+                if (!JournalZeileEntfernen)
+                    throw Exception(QStringLiteral("Das Entfernen von Buchungszeilen ist in diesem Programm nicht verfügbar."));
+                JournalZeileEntfernen(zeileID);
                 if (zeilenDesKopfs(kopf).empty()) {
                     TJournalHeader jh;
                     if (LiesID(jh, kopf))

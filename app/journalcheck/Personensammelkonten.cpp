@@ -13,6 +13,8 @@
 #include "platform/WaitIndicator.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,15 +53,32 @@ std::vector<std::pair<int32_t, int32_t>> fibuKoepfe(double von, double bis)
     return koepfe;
 }
 
-std::vector<int32_t> bewegungenDesKopfs(int32_t kopf)
+// The movements of an entry, read once in the header key's order (a line's movements in their own
+// order among them).
+std::vector<std::unique_ptr<TKontoBewegung>> bewegungenDesKopfs(int32_t kopf)
 {
-    std::vector<int32_t> ids;
-    TBaseKontoBewegung b;
+    std::vector<std::unique_ptr<TKontoBewegung>> v;
+    TKontoBewegung b;
     b.GetPB()->SetStatusFilter({4, 9});
     b.SetKeyRJournal_Header(kopf);
-    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopf; b.GetPB()->Next())
-        ids.push_back(int32_t(b.fID));
-    return ids;
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == kopf; b.GetPB()->Next()) {
+        auto kopie = std::make_unique<TKontoBewegung>();
+        kopie->Assign(&b);
+        v.push_back(std::move(kopie));
+    }
+    return v;
+}
+
+// The collective-account twin of kb among its entry's movements, as TKontoBewegung::SuchePersamKto
+// finds it in kb's line: the first of the line on the same side booked as personal twin.
+TKontoBewegung* zwilling(const std::vector<std::unique_ptr<TKontoBewegung>>& bewegungen, const TKontoBewegung& kb)
+{
+    TKontoBewegung* erster = nullptr;
+    for (const auto& m : bewegungen)
+        if (m->fJouZeile_ID == kb.fJouZeile_ID && bool(m->fSollbuchung) == bool(kb.fSollbuchung) && m->LBuchungstyp_Nr() == btPersonen
+            && (!erster || m->fID < erster->fID))
+            erster = m.get();
+    return erster;
 }
 
 } // namespace
@@ -79,24 +98,40 @@ void PersonensammelkontenPruefen(TBaseBuchungsjahr& bjVon, bool nurBetraege, TBa
     const QString text = QStringLiteral("Personensammelkonten werden überprüft...");
     WaitIndicator().Init(0, int64_t(koepfe.size()), text);
     int64_t n = 0;
+    // The right collective account of a personal account in a fiscal year, asked once per pair.
+    std::map<std::pair<int32_t, int32_t>, int32_t> richtige;
     for (const auto& [kopf, bjID] : koepfe) {
         WaitIndicator().InfoLazy(text, ++n);
-        for (const int32_t id : bewegungenDesKopfs(kopf)) {
-            TKontoBewegung kb;
-            if (!LiesID(kb, id))
-                continue;
-            jk.PruefeKBSammelIstPersBetrag(true, kb);
+        const auto bewegungen = bewegungenDesKopfs(kopf);
+        for (const auto& m : bewegungen) {
+            TKontoBewegung& kb = *m;
+            const TKonto* konto = KontoWoPBID(int32_t(kb.fKonto_ID));
+            const int32_t kontoID = konto ? int32_t(konto->fID) : 0;
+            // the twin's amounts follow a customer's or vendor's main movement
+            if (kb.LBuchungstyp_Nr() == btHaupt && konto && konto->LKontoart_Nr() != kaSachkonto)
+                if (TKontoBewegung* p = zwilling(bewegungen, kb))
+                    TJournalKorrektur::SammelBetragAngleichen(kb, *p);
             if (nurBetraege || kb.LKontoart_Nr() == kaSachkonto)
                 continue;
-            const std::unique_ptr<TKontoBewegung> p = kb.SuchePersamKto();
-            TKonto* konto = KontoWoPBID(int32_t(kb.fKonto_ID));
-            if (!p || !konto)
+            TKontoBewegung* p = zwilling(bewegungen, kb);
+            if (!p || kontoID == 0)
                 continue;
-            const int32_t richtig = richtigesSammelkonto(*konto, bjID, sammelkontenAusJahressalden);
+            const auto schluessel = std::make_pair(kontoID, bjID);
+            auto it = richtige.find(schluessel);
+            if (it == richtige.end()) {
+                TKonto* k = KontoWoPBID(kontoID);
+                it = richtige.emplace(schluessel, k ? richtigesSammelkonto(*k, bjID, sammelkontenAusJahressalden) : 0).first;
+            }
+            const int32_t richtig = it->second;
             if (richtig == 0 || int32_t(p->fKonto_ID) == richtig)
                 continue;
-            p->fKonto_ID = richtig;
-            RunInTransaction([&] { p->GetPB()->Update(); });
+            // Written from the stored row (the copy has no position), then taken back into the copy.
+            TKontoBewegung stand;
+            if (!LiesID(stand, int32_t(p->fID)))
+                continue;
+            stand.fKonto_ID = richtig;
+            RunInTransaction([&] { stand.GetPB()->Update(); });
+            p->Assign(&stand);
         }
     }
     if (!mitStammdaten)

@@ -11,6 +11,8 @@
 #include "engine/KeyCodec.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -569,8 +571,12 @@ int TRecord::ForceCloseTable(PPosBlkInfo& slot) { return GetDictionary()->ForceC
 
 TMkPB* TRecord::GetPB()
 {
-    if (!fInitialised)
+    if (!fInitialised) {
+        // A record used first here may hold what its caller wrote since its construction.
+        fErsteNutzung = true;
+        const auto ende = qScopeGuard([this] { fErsteNutzung = false; });
         Init();
+    }
     if (!fOwnerMkPB) {
         CreateOwnPB();
         fPBIsPrivate = true;

@@ -308,8 +308,12 @@ public:
 
     // Init has run (the virtual constructor and the first GetPB see to it).
     bool fInitialised = false;
+    // The first GetPB of a record declared and filled before it is running Init.
+    bool fErsteNutzung = false;
 
 protected:
+    // True inside that Init: the defaults fill only the fields the caller has not written.
+    bool InErsterNutzung() const { return fErsteNutzung; }
     // Resets the base state and the row bytes to zero, keeping a shared block.
     virtual void ZeroFields();
     // Creates the record's own block (it makes itself the record's block).

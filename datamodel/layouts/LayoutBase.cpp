@@ -185,7 +185,7 @@ const std::vector<TFeldVorgabe>& vorgaben(const TLayoutDesc& desc)
 
 } // namespace
 
-void AutoInit(uint8_t* data, const TLayoutDesc& desc)
+void AutoInit(uint8_t* data, const TLayoutDesc& desc, bool behalten)
 {
     const std::vector<TFeldVorgabe>& vorgabe = vorgaben(desc);
     // The variable tail of a table (a note) is a zero-terminated text and stays empty.
@@ -205,6 +205,8 @@ void AutoInit(uint8_t* data, const TLayoutDesc& desc)
             continue;
         }
         uint8_t* p = data + f.offset;
+        if (behalten && std::any_of(p, p + f.size, [](uint8_t b) { return b != 0; }))
+            continue;
         const char* init = f.init;
         const TFeldVorgabe& z = vorgabe[size_t(i)];
         switch (f.kind) {

@@ -91,7 +91,9 @@ struct TLayoutDesc {
 
 // The routines behind the generated overrides (one implementation for every table).
 namespace qklayout {
-void AutoInit(uint8_t* data, const TLayoutDesc& desc);
+// behalten: a field the caller has already written (any byte not zero) keeps its value; a record's
+// first use initialises it so, after its caller may have filled it.
+void AutoInit(uint8_t* data, const TLayoutDesc& desc, bool behalten = false);
 void ClearAutoIncs(uint8_t* data, const TLayoutDesc& desc);
 void UpCaseFields(uint8_t* data, const TLayoutDesc& desc);
 void SetupSlots(TRecord* rec, const TLayoutDesc& desc);
@@ -227,7 +229,7 @@ public:
     void AutoInit() override
     {
         Base::AutoInit();
-        qklayout::AutoInit(GetDataPtr(), Derived::Layout());
+        qklayout::AutoInit(GetDataPtr(), Derived::Layout(), this->InErsterNutzung());
     }
     void ClearAutoIncs() override { qklayout::ClearAutoIncs(GetDataPtr(), Derived::Layout()); }
     void AutoBeforeChange() override

@@ -2854,7 +2854,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miPersonensammelkontoneuZuordnen", "Modal: fmPerssammZuordnen"},
     {"miSteuerkontoWhrungumrechnen", "Modal: fmKBWaehrungUmrechnen"},
     {"miMwstPeriodegedruckteUVA", "Modal: fmUVAKorr"},
-    {"miEigenverwaltungHistorylschen", "nicht verfügbar"},
+    {"miEigenverwaltungHistorylschen", "Modal: fmEvLoeschen"},
     {"miSteuerfrei0Prozent", "Warten"},
     {"miUIDNRausStamm", "Warten"},
     {"miMwstPeriodeimfalschenBJ", "Warten"},

@@ -134,9 +134,6 @@ int32_t bewPflanzen(const TOPBew& d)
         static int32_t findIt = 900000;
         r.fFindIt = ++findIt;
         r.GetPB()->Insert();
-        // the table's insert gives a new row the first movement kind; the kind planted is written after
-        felder(r);
-        r.GetPB()->Update();
     });
     return int32_t(b.fID);
 }
@@ -160,6 +157,94 @@ std::vector<int32_t> bewegungenVon(int32_t op)
     for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op; b.GetPB()->Next())
         v.push_back(int32_t(b.fID));
     return v;
+}
+
+// An automatic exchange-difference line planted into the entry of the account movement kb as an
+// old version left it, without its open-item movement: the personal side on kb's account for betrag (book, euro and transaction
+// part alike, debit when kb is one), the other side on the G/L account gegen. Answers the line
+// and the personal movement.
+struct TKursdiffZeile {
+    int32_t zeile = 0, personal = 0, gegen = 0;
+};
+TKursdiffZeile kursdiffZeilePflanzen(const TBaseKontoBewegung& kb, int32_t gegenkonto, const char* betragText)
+{
+    TKursdiffZeile z;
+    const Currency b = Currency::FromString(QString::fromLatin1(betragText));
+    TBaseJournalZeile vorbild;
+    if (!liesRoh(vorbild, int32_t(kb.fJouZeile_ID))) {
+        ADD_FAILURE() << "the movement has no line";
+        return z;
+    }
+    TBaseJournalZeile zeile;
+    pflanzen(zeile, [&](TBaseJournalZeile& r) {
+        r.Assign(&vorbild);
+        r.fID = 0;
+        r.SBuchungstext(QStringLiteral("Autobuchung: Kursdifferenz"));
+        r.GetPB()->Insert();
+    });
+    z.zeile = int32_t(zeile.fID);
+    // The movements through their record class: their balances follow, as the old version's
+    // posting kept them.
+    auto seite = [&](bool personal) {
+        TKontoBewegung m;
+        pflanzen(m, [&](TKontoBewegung& r) {
+            r.Assign(const_cast<TBaseKontoBewegung*>(&kb));
+            r.fID = 0;
+            r.fJouZeile_ID = z.zeile;
+            r.fNetto_KB = r.fNetto_KB_Euro = r.fNetto_KB_Fremd = b;
+            r.fMwst_KB = r.fMwst_KB_Euro = r.fMwst_KB_Fremd = Currency();
+            r.SBetragstyp_Nr(btNetto);
+            r.SBuchungstyp_Nr(btHaupt);
+            r.fMwst_Prozent = Currency();
+            r.fUVA_Detail_ID = 0;
+            r.fUVA_Konto_ID = 0;
+            r.fMwst_Hausf_ID = 0;
+            r.fMwst_Periode = 0;
+            r.SMwst_Art_Nr(maKeine);
+            if (!personal) {
+                r.fKonto_ID = gegenkonto;
+                r.SKontoart_Nr(kaSachkonto);
+                r.fSollbuchung = !kb.fSollbuchung;
+            }
+            r.GetPB()->Insert();
+        });
+        return int32_t(m.fID);
+    };
+    z.personal = seite(true);
+    z.gegen = seite(false);
+    return z;
+}
+
+std::vector<int32_t> zeilenDesKopfs(int32_t kopf)
+{
+    std::vector<int32_t> v;
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyRJournal_Header(kopf);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopf; z.GetPB()->Next())
+        v.push_back(int32_t(z.fID));
+    return v;
+}
+
+// The exchange-difference account of the first area that names one.
+int32_t kursdiffKonto()
+{
+    TBaseBereich b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (b.fKursdiffkonto_ID != 0)
+            return int32_t(b.fKursdiffkonto_ID);
+    return 0;
+}
+
+// The open item of the account movement kb (through its movement).
+int32_t opDerKB(int32_t kb)
+{
+    TBaseOPBewegung o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    o.SetKeyRKonto_Bewegung(kb);
+    o.GetPB()->Get(9);
+    return o.GetPB()->status() == 0 && o.fKontoBew_ID == kb ? int32_t(o.fOPHeader_ID) : 0;
 }
 
 QString werkzeugFrage(const QString& werkzeug) { return QStringLiteral("„") + werkzeug + QStringLiteral("“ ändert oder löscht gebuchte Daten."); }
@@ -556,3 +641,155 @@ TEST_P(OPKorrektur, AMovementLeftToTheAutomaticChangeoverIsKeptInItsOwnCurrencyB
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, OPKorrektur, ::testing::Values(oesterreich()));
+
+// The journal repair's first step on open items, on automatic exchange-difference lines an old
+// version left without their open-item movement: a difference movement booked on the invoice's
+// account movement moves to the line's personal side (as it stands, or with the line's amounts
+// turned round when they carry the opposite sign), and a line nothing can be linked to, whose
+// entry's movements do not carry it, goes with its movements.
+TEST_P(OPKorrektur, AutomaticExchangeDifferenceLinesGetTheirMovementOrGo)
+{
+    struct Fall {
+        const char* beleg;
+        const char* zeile;    // the personal side of the planted line
+        const char* bewegung; // the difference movement on the invoice's item; none: nullptr
+    };
+    const Fall faelle[] = {{"AR26001", "0.50", "0.50"}, {"AR26002", "0.30", "-0.30"}, {"AR26003", "0.20", nullptr}};
+    struct Ergebnis {
+        int32_t opbKB = -1;
+        bool zeileDa = false, personalDa = false, gegenDa = false;
+        Currency personal, gegen;
+        size_t zeilenVorher = 0, zeilenNachher = 0;
+    };
+    std::vector<Ergebnis> erg(std::size(faelle));
+    std::vector<TKursdiffZeile> gepflanzt(std::size(faelle));
+    std::vector<int32_t> opb(std::size(faelle), 0);
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const int32_t gegen = kursdiffKonto();
+                  ASSERT_NE(gegen, 0);
+                  for (size_t i = 0; i < std::size(faelle); ++i) {
+                      const Fall& f = faelle[i];
+                      std::unique_ptr<TBaseKontoBewegung> kb = gebuchteBewegung(kunde.toLatin1().constData(), f.beleg);
+                      ASSERT_NE(kb, nullptr) << f.beleg;
+                      const int32_t op = opDerKB(int32_t(kb->fID));
+                      ASSERT_NE(op, 0) << f.beleg;
+                      erg[i].zeilenVorher = zeilenDesKopfs(int32_t(kb->fJouHead_ID)).size();
+                      gepflanzt[i] = kursdiffZeilePflanzen(*kb, gegen, f.zeile);
+                      if (f.bewegung)
+                          opb[i] = bewPflanzen({.op = op, .datum = QDate(2026, 1, 20), .betrag = f.bewegung, .betragEuro = f.bewegung,
+                                                .betragFremd = f.bewegung, .kb = int32_t(kb->fID), .vorgang = bvKursdifferenz});
+                  }
+                  fehlersuche(main, {true});
+                  for (size_t i = 0; i < std::size(faelle); ++i) {
+                      Ergebnis& e = erg[i];
+                      if (opb[i]) {
+                          TBaseOPBewegung o;
+                          EXPECT_TRUE(liesRoh(o, opb[i])) << faelle[i].beleg;
+                          e.opbKB = int32_t(o.fKontoBew_ID);
+                      }
+                      std::unique_ptr<TBaseKontoBewegung> kb = gebuchteBewegung(kunde.toLatin1().constData(), faelle[i].beleg);
+                      ASSERT_NE(kb, nullptr);
+                      e.zeilenNachher = zeilenDesKopfs(int32_t(kb->fJouHead_ID)).size();
+                      TBaseJournalZeile z;
+                      e.zeileDa = liesRoh(z, gepflanzt[i].zeile) && z.fJouHead_ID == kb->fJouHead_ID
+                          && z.LBuchungstext().startsWith(QStringLiteral("Autobuchung: Kursdifferenz"));
+                      TBaseKontoBewegung m;
+                      if ((e.personalDa = liesRoh(m, gepflanzt[i].personal)))
+                          e.personal = Currency(m.fNetto_KB);
+                      if ((e.gegenDa = liesRoh(m, gepflanzt[i].gegen)))
+                          e.gegen = Currency(m.fNetto_KB);
+                  }
+              }),
+              0);
+    // as it stands: linked, amounts kept
+    EXPECT_EQ(erg[0].opbKB, gepflanzt[0].personal);
+    EXPECT_EQ(erg[0].personal, betrag("0.50"));
+    EXPECT_EQ(erg[0].gegen, betrag("0.50"));
+    // the opposite sign: linked, every movement of the line turned round
+    EXPECT_EQ(erg[1].opbKB, gepflanzt[1].personal);
+    EXPECT_EQ(erg[1].personal, Currency() - betrag("0.30"));
+    EXPECT_EQ(erg[1].gegen, Currency() - betrag("0.30"));
+    // nothing to link, the entry's items carry 100.01 against 100.21 booked: the line goes
+    EXPECT_FALSE(erg[2].zeileDa);
+    EXPECT_FALSE(erg[2].personalDa);
+    EXPECT_FALSE(erg[2].gegenDa);
+    // and its amounts with it: no line booked again to make up the balance it left
+    EXPECT_EQ(erg[2].zeilenNachher, erg[2].zeilenVorher);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(erg[i].zeileDa && erg[i].personalDa && erg[i].gegenDa) << faelle[i].beleg;
+        EXPECT_EQ(erg[i].zeilenNachher, erg[i].zeilenVorher + 1) << faelle[i].beleg;
+    }
+}
+
+// "OPB Kurs=1 bei Fremdwährung" ends in the update of exchange differences: a dollar item paid in
+// full in dollars keeps a residual in book and euro beside its difference movement; that movement
+// takes the residual off (so the item is paid with nothing open), and every movement of its
+// journal line carries the new amount as net amount, in dollars.
+TEST_P(OPKorrektur, TheExchangeDifferenceMovementTakesTheResidualOffAndItsLineFollows)
+{
+    Currency kdBuch(1), kdEuro(1), kdFremd(1), offenPri(1), offenEuro(1), offenF(1);
+    Currency netto[2], nettoEuro[2], nettoF[2];
+    int32_t waehrung[2] = {-1, -1}, usd = 0;
+    bool bezahlt = false;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  const int32_t kundeID = opKontoID(kunde);
+                  usd = waehrungID(QStringLiteral("USD"));
+                  int32_t belegart = 0;
+                  TBaseOPBewegung r;
+                  r.GetPB()->SetStatusFilter({4, 9});
+                  for (r.GetPB()->First(); r.GetPB()->status() == 0 && belegart == 0; r.GetPB()->Next())
+                      belegart = int32_t(r.fBelegart_ID);
+                  ASSERT_NE(belegart, 0);
+                  std::unique_ptr<TBaseKontoBewegung> kb = gebuchteBewegung(kunde.toLatin1().constData(), "AR26001");
+                  ASSERT_NE(kb, nullptr);
+                  const TKursdiffZeile z = kursdiffZeilePflanzen(*kb, kursdiffKonto(), "0.05");
+                  const int32_t op = opPflanzen(kundeID, kaKundenkonto, QStringLiteral("USD3"), false, usd);
+                  bewPflanzen({.op = op, .betrag = "100.00", .betragEuro = "100.00", .betragFremd = "110.00", .waehrung = usd, .belegart = belegart});
+                  bewPflanzen({.op = op, .datum = QDate(2026, 1, 30), .betrag = "-99.99", .betragEuro = "-99.99", .betragFremd = "-110.00",
+                               .waehrung = usd, .belegart = belegart, .vorgang = bvZahlung});
+                  const int32_t kd = bewPflanzen({.op = op, .datum = QDate(2026, 1, 31), .betrag = "-0.05", .betragEuro = "-0.05",
+                                                  .betragFremd = "0", .waehrung = usd, .belegart = belegart, .kb = z.personal,
+                                                  .vorgang = bvKursdifferenz});
+                  ui.services.ExpectMessage(werkzeugFrage(QStringLiteral("OPB Kurs=1 bei Fremdwährung")), mrNo);
+                  angeklickt(main, opPfad(QStringLiteral("OPB Kurs=1 bei Fremdwährung")));
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  TBaseOPBewegung b;
+                  ASSERT_TRUE(liesRoh(b, kd));
+                  kdBuch = Currency(b.fBetrag);
+                  kdEuro = Currency(b.fBetrag_Euro);
+                  kdFremd = Currency(b.fBetrag_Fremd);
+                  for (const auto& [i, id] : {std::pair {0, z.personal}, std::pair {1, z.gegen}}) {
+                      TBaseKontoBewegung m;
+                      ASSERT_TRUE(liesRoh(m, id));
+                      netto[i] = Currency(m.fNetto_KB);
+                      nettoEuro[i] = Currency(m.fNetto_KB_Euro);
+                      nettoF[i] = Currency(m.fNetto_KB_Fremd);
+                      waehrung[i] = int32_t(m.fWaehrung_1_ID);
+                  }
+                  TOPHeader h;
+                  ASSERT_TRUE(liesRoh(h, op));
+                  h.PrepareCache(false, false);
+                  offenPri = h.LSummeOffen()->InternBetragPri();
+                  offenEuro = h.LSummeOffen()->InternBetragEuro();
+                  offenF = h.LSummeOffen()->InternBetragF();
+                  bezahlt = h.fBezahlt;
+              }),
+              0);
+    // the difference needed for nothing to stay open: 99.99 paid on 100.00
+    const Currency soll = betrag("99.99") - betrag("100.00");
+    EXPECT_EQ(kdBuch, soll);
+    EXPECT_EQ(kdEuro, soll);
+    EXPECT_EQ(kdFremd, Currency());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        // the personal side is a debit on a customer: the item's sign
+        EXPECT_EQ(netto[i], soll);
+        EXPECT_EQ(nettoEuro[i], soll);
+        EXPECT_EQ(nettoF[i], Currency());
+        EXPECT_EQ(waehrung[i], usd);
+    }
+    EXPECT_EQ(offenPri, Currency());
+    EXPECT_EQ(offenEuro, Currency());
+    EXPECT_EQ(offenF, Currency());
+    EXPECT_TRUE(bezahlt);
+}

@@ -198,6 +198,38 @@ TEST_F(Layouts, ANewRecordHasBlankTextFieldsAndAnEmptyNote)
     EXPECT_EQ(QByteArray(v->fNotiz, sizeof v->fNotiz), QByteArray(int(sizeof v->fNotiz), '\0'));
 }
 
+// A record declared and filled before its first use keeps every field its caller wrote, defaulted
+// ones included, through the initialisation of that first use and the insert; the fields left
+// alone get their defaults. An explicit Init still resets the defaulted fields.
+TEST_F(Layouts, AFieldWrittenBeforeTheRecordsFirstUseSurvivesItAndTheInsert)
+{
+    TBaseAdresse a;
+    a.SAnrede_Nr(anHerr);
+    a.fZahl = 7;
+    a.SKuerzel(QStringLiteral("K"));
+    a.SGeburtstag(TDateTime::EncodeDate(1970, 5, 4));
+    a.GetPB()->Insert();
+    ASSERT_EQ(a.GetPB()->status(), 0);
+    EXPECT_EQ(a.LAnrede_Nr(), anHerr) << "in the buffer";
+    TBaseAdresse r;
+    r.GetPB()->SetStatusFilter({4});
+    r.SetKeyID(a.fID);
+    r.GetPB()->Curr();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.LAnrede_Nr(), anHerr);
+    EXPECT_EQ(r.fZahl, 7);
+    EXPECT_EQ(r.LKuerzel(), QStringLiteral("K"));
+    EXPECT_EQ(r.LGeburtstag().ToDate(), QDate(1970, 5, 4));
+    // not written: the defaults
+    EXPECT_TRUE(r.fAktiv);
+    EXPECT_EQ(r.fSchacht[0], -1);
+    EXPECT_EQ(r.fSchacht[1], -1);
+
+    a.Init();
+    EXPECT_EQ(a.LAnrede_Nr(), anFirma);
+    EXPECT_EQ(a.fZahl, 42);
+}
+
 TEST(LayoutUpperCase, Windows1252PerByteKeepsSharpS)
 {
     struct Case {
