@@ -1074,7 +1074,7 @@ void TEAUebernahme::BudgetsLesen()
     }
 }
 
-bool TEAUebernahme::journalImportieren()
+bool TEAUebernahme::JournalImportieren()
 {
     const QString quelle = fOpt.BaseDir + QStringLiteral("Journal.txt");
     if (!QFileInfo::exists(quelle))
@@ -1251,7 +1251,7 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             fAusserhalbGeschrieben = true;
             StandardGliederungen(false);
             schritt(QStringLiteral("Buchungen"));
-            if (!journalImportieren())
+            if (!JournalImportieren())
                 fErg.Sauber = false;
             schritt(QStringLiteral("Salden neu berechnen"));
             SaldenNeuBerechnen();

@@ -74,6 +74,10 @@ public:
     void BudgetsLesen();
     // "Journal.txt.CENT": the cent differences the settlement takes during the journal import.
     void CentInfoLesen();
+    // The journal step: "Journal.txt" copied to "Journal.txt.cpy" and that booked through the
+    // booking-file import; the cent differences nothing took go into the protocol. False when the
+    // import refused vouchers.
+    bool JournalImportieren();
 
     // The number counted up in its trailing digits ("2520" -> "2521", "P100" -> "P101",
     // "WUST" -> "WUST1"), the width kept.
@@ -81,7 +85,6 @@ public:
 
 private:
     void schritt(const QString& ueberschrift);
-    bool journalImportieren();
     // One import definition of the standard set on a file of the folder; its messages go into
     // the protocol.
     void konfigurierterImport(const QString& ueberschrift, int32_t code, const QString& datei);
