@@ -1,6 +1,8 @@
 #include "app/takeover/EAUebernahme.h"
 
 #include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "app/exchange/definitions/ImportLauf.h"
 #include "app/services/AfterTransaction.h"
 #include "app/settlement/OPBerechnungSteuerZeile.h"
@@ -36,6 +38,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSettings>
 #include <QtCore/QStringDecoder>
 
 #include <algorithm>
@@ -841,6 +844,8 @@ void TEAUebernahme::CentInfoLesen()
         c.Mwst = betragLesen4(s[9], datei, i + 1);
         c.MwstProzent = betragLesen4(s[10], datei, i + 1);
         c.line = zeilen[i];
+        if (!fFilterNummer.isEmpty() && !imFilter(c.OPHeaderNummer, c.OPHeaderDatum.ToDate()))
+            continue;
         OPCentInfoListe->push_back(c);
     }
 }
@@ -1081,8 +1086,35 @@ bool TEAUebernahme::JournalImportieren()
         throw Exception(QStringLiteral("Die Datei %1 fehlt.").arg(quelle));
     const QString kopie = quelle + QStringLiteral(".cpy");
     QFile::remove(kopie);
-    if (!QFile::copy(quelle, kopie))
-        throw Exception(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(kopie));
+    if (fFilterNummer.isEmpty()) {
+        if (!QFile::copy(quelle, kopie))
+            throw Exception(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(kopie));
+    } else {
+        // Only the filtered open item's vouchers, with the cost lines that follow them.
+        QFile ein(quelle);
+        if (!ein.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(quelle, ein.errorString()));
+        QByteArray gefiltert;
+        bool nimm = false;
+        for (const QByteArray& roh : ein.readAll().split('\n')) {
+            const QByteArray zeile = roh.endsWith('\r') ? roh.chopped(1) : roh;
+            if (zeile.isEmpty())
+                continue;
+            const TVtlBewImpLine l = TVtlBewImpLine::FromString(AnsiToStr(zeile));
+            if (l.Wert(TVtlBewImpLine::Satzart).trimmed() == QLatin1String("J")) {
+                const QString nr = l.Wert(TVtlBewImpLine::Rechnungsnummer).trimmed();
+                const QString datum = l.Wert(TVtlBewImpLine::Rechnungsdatum).trimmed();
+                const QDate d = QDate::fromString(datum, QStringLiteral("dd.MM.yyyy"));
+                nimm = imFilter(nr.isEmpty() ? l.Wert(TVtlBewImpLine::Belegnummer).trimmed() : nr,
+                                d.isValid() ? d : QDate::fromString(l.Wert(TVtlBewImpLine::Belegdatum).trimmed(), QStringLiteral("dd.MM.yyyy")));
+            }
+            if (nimm)
+                gefiltert += zeile + "\r\n";
+        }
+        QFile aus(kopie);
+        if (!aus.open(QIODevice::WriteOnly) || aus.write(gefiltert) != gefiltert.size())
+            throw Exception(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(kopie));
+    }
     fAusserhalbGeschrieben = true;
     const bool ok = BuchungsImport::ImportiereDatei(kopie);
     // What the settlement did not take of the cent differences is named in the protocol.
@@ -1133,6 +1165,25 @@ void TEAUebernahme::konfigurierterImport(const QString& ueberschrift, int32_t co
     if (!StdLog().empty())
         fErg.Sauber = false;
     StdLog().Clear();
+}
+
+void TEAUebernahme::testfilterLesen()
+{
+    fFilterNummer.clear();
+    fFilterDatum = QDate();
+    const QString datei = fOpt.BaseDir + QStringLiteral("debug.ini");
+    if (!QFileInfo::exists(datei))
+        return;
+    QSettings ini(datei, QSettings::IniFormat);
+    fFilterNummer = ini.value(QStringLiteral("OP/Nummer")).toString().trimmed();
+    fFilterDatum = QDate::fromString(ini.value(QStringLiteral("OP/Datum")).toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!fFilterNummer.isEmpty())
+        fErg.Protokoll << QStringLiteral("Testfilter: OP %1 vom %2").arg(fFilterNummer, fFilterDatum.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+bool TEAUebernahme::imFilter(const QString& nummer, const QDate& datum) const
+{
+    return nummer.trimmed() == fFilterNummer && datum == fFilterDatum;
 }
 
 void TEAUebernahme::stammdatenSchritte()
@@ -1195,8 +1246,10 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
     // The cent differences live only while the run does.
     const auto centFrei = qScopeGuard([] { OPCentInfoListe.reset(); });
     try {
-        if (!fOpt.MandantNeuAnlage)
+        if (!fOpt.MandantNeuAnlage) {
             fErg.Protokoll << fOpt.BaseDir;
+            testfilterLesen();
+        }
         const auto anfang = [&] {
             schritt(QStringLiteral("Mengeneinheiten"));
             StandardMengeneinheiten();

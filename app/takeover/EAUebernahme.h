@@ -6,6 +6,7 @@
 // transaction each phase, and a failure after the journal went in restores the backup taken
 // before the run.
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -97,6 +98,11 @@ private:
     TEAUebernahmeErgebnis fErg;
     // A step wrote outside the run's transactions: only the backup takes a failure back.
     bool fAusserhalbGeschrieben = false;
+    // "debug.ini" [OP] Nummer and Datum: only that open item's cent differences and journal lines.
+    QString fFilterNummer;
+    QDate fFilterDatum;
+    void testfilterLesen();
+    bool imFilter(const QString& nummer, const QDate& datum) const;
 };
 
 // Called before each step with its heading; tests make a step fail there.

@@ -793,6 +793,68 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
               0);
 }
 
+// "debug.ini" names one open item: only its vouchers go in and only its cent differences are kept.
+TEST_P(EAUebernahme, TheTestFilterTakesOnlyTheNamedOpenItemsVouchersAndCentDifferences)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
+                  const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
+                      QFile f(ordner + name);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                      f.write(inhalt);
+                  };
+                  // two cash withdrawals of two open items: 30,00 of R1 and 70,00 of R2
+                  QByteArray journal;
+                  const QString datum = QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy"));
+                  for (const auto& [nr, betrag] : {std::pair {1, "30,00"}, std::pair {2, "70,00"}}) {
+                      TVtlBewImpLine l;
+                      l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+                      l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
+                      l.Setze(TVtlBewImpLine::Belegdatum, datum);
+                      l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+                      l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("EA%1").arg(nr));
+                      l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
+                      l.Setze(TVtlBewImpLine::Soll_Konto, QString::fromLatin1(m().kassa));
+                      l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
+                      l.Setze(TVtlBewImpLine::Brutto, QString::fromLatin1(betrag));
+                      l.Setze(TVtlBewImpLine::Rechnungsnummer, QStringLiteral("R%1").arg(nr));
+                      l.Setze(TVtlBewImpLine::Rechnungsdatum, datum);
+                      journal += StrToAnsi(l.AsString()) + "\r\n";
+                  }
+                  ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Journal.txt"), journal));
+                  ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("debug.ini"), QStringLiteral("[OP]\r\nNummer=R1\r\nDatum=%1\r\n").arg(datum).toLatin1()));
+                  const QByteArray cent1 = QStringLiteral("AR;%1;EA9;2800;200077;%1;  R1;4000;1,0000;0,0000;0,0000").arg(datum).toLatin1();
+                  const QByteArray cent2 = QStringLiteral("AR;%1;EA9;2800;200077;%1;  R2;4000;2,0000;0,0000;0,0000").arg(datum).toLatin1();
+                  ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Journal.txt.CENT"), "Kopf\r\n" + cent1 + "\r\n" + cent2 + "\r\n"));
+                  const auto salden = saldenliste();
+
+                  QString protokoll;
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      protokoll = d->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Testfilter: OP R1 vom ") + datum)) << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QString::fromLatin1(cent1))) << "the filtered item's cent difference, which nothing took";
+                  EXPECT_FALSE(protokoll.contains(QString::fromLatin1(cent2))) << "another item's cent difference is not kept";
+                  auto nachher = saldenliste();
+                  const Currency betrag(30);
+                  EXPECT_EQ(nachher[QString::fromLatin1(m().kassa)] - salden.at(QString::fromLatin1(m().kassa)), betrag);
+                  EXPECT_EQ(nachher[QString::fromLatin1(m().bank)] - salden.at(QString::fromLatin1(m().bank)), -betrag);
+              }),
+              0);
+}
+
 // A first fiscal year of the folder that would move the client's booked year elsewhere is refused
 // before anything is written.
 TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingChanges)
