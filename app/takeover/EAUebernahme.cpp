@@ -42,6 +42,8 @@
 #include <QtCore/QStringDecoder>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include <vector>
 
@@ -58,6 +60,28 @@ bool sachkontoZuNr(TSachkonto& sk, const QString& nr)
 TBaseFirma* firma()
 {
     return firmenStamm;
+}
+
+// The account of a G/L account; 0 when there is none.
+int32_t kontoZuSachkonto(int32_t sachkontoID)
+{
+    if (sachkontoID == 0)
+        return 0;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRSachkonto(sachkontoID);
+    k.GetPB()->Curr();
+    return k.GetPB()->status() == 0 && k.fSachkonto_ID == sachkontoID ? int32_t(k.fID) : 0;
+}
+
+// The account of the G/L account of the company's tax office; 0 without one.
+int32_t finanzamtKontoID()
+{
+    TBaseFirma* f = firma();
+    THausfinanzamt hf;
+    if (!f || !LiesID(hf, int32_t(f->fHausfinanzamt_ID)))
+        return 0;
+    return kontoZuSachkonto(int32_t(hf.fSachkonto_ID));
 }
 
 struct TEvidenz {
@@ -99,19 +123,27 @@ int32_t evidenzkontoSuchen(const TEvidenz& e)
     return 0;
 }
 
+int32_t bestandskontoAnlegen(const QString& nummer, const QString& name, const QString& wieKtonr);
+
 int32_t evidenzkonto(const QString& nummer)
 {
     const TEvidenz& e = evidenz(nummer);
     if (const int32_t id = evidenzkontoSuchen(e))
         return id;
+    return bestandskontoAnlegen(nummer, evidenzName(e), QString::fromUtf16(e.wieKtonr));
+}
+
+// A balance account of the takeover in the client's secondary currency, automatic currency off.
+int32_t bestandskontoAnlegen(const QString& nummer, const QString& name, const QString& wieKtonr)
+{
     TBaseFirma* f = firma();
     if (!f)
         throw Exception(QStringLiteral("Der Firmenstamm fehlt."));
     TSachkonto sk;
     sk.Init();
     sk.SKtonr(nummer);
-    sk.SBezeichnung(evidenzName(e));
-    sk.SEAGliederungWieKtonr(QString::fromUtf16(e.wieKtonr));
+    sk.SBezeichnung(name);
+    sk.SEAGliederungWieKtonr(wieKtonr);
     sk.SArt_Nr(saBestand);
     sk.SMwst_Art_Nr(maKeine);
     // The secondary currency as the old program kept them; a client without one takes its first.
@@ -507,19 +539,7 @@ int TEAUebernahme::EBAutomWennIdentisch(bool mitFinanzamt)
             jahre.push_back({int32_t(bj.fID), bj.LVon_Datum().ToDate(), bj.LBis_Datum().ToDate()});
     }
     std::sort(jahre.begin(), jahre.end(), [](const TJahr& a, const TJahr& b) { return a.von < b.von; });
-    // The account of the company's tax office.
-    int32_t finanzamtKonto = 0;
-    if (TBaseFirma* f = firma(); f && mitFinanzamt) {
-        THausfinanzamt hf;
-        if (LiesID(hf, int32_t(f->fHausfinanzamt_ID)) && hf.fSachkonto_ID != 0) {
-            TBaseKonto k;
-            k.GetPB()->SetStatusFilter({4, 9});
-            k.SetKeyRSachkonto(hf.fSachkonto_ID);
-            k.GetPB()->Curr();
-            if (k.GetPB()->status() == 0)
-                finanzamtKonto = int32_t(k.fID);
-        }
-    }
+    const int32_t finanzamtKonto = mitFinanzamt ? finanzamtKontoID() : 0;
     int markiert = 0;
     for (const TJahr& jahr : jahre) {
         const QDate folgetag = jahr.bis.addDays(1);
@@ -848,6 +868,184 @@ void TEAUebernahme::CentInfoLesen()
             continue;
         OPCentInfoListe->push_back(c);
     }
+}
+
+namespace {
+
+// A movement on the tax-office account as the payment check sees it.
+struct TZahllastBew {
+    int32_t id = 0, zeile = 0, kopf = 0;
+    bool soll = false;
+    Currency betrag;
+    TDateTime datum;
+    QString belegnummer;
+};
+
+constexpr auto kZahllastName = u"Zahllastkonto unklare Buchungen";
+
+// The account of "3520" or "3521", the G/L account made on first use.
+int32_t zahllastKonto(const QString& nummer)
+{
+    TSachkonto sk;
+    const int32_t skID = sachkontoZuNr(sk, nummer) ? int32_t(sk.fID)
+                                                   : bestandskontoAnlegen(nummer, QString::fromUtf16(kZahllastName), QStringLiteral("3520"));
+    const int32_t konto = kontoZuSachkonto(skID);
+    if (konto == 0)
+        throw Exception(QStringLiteral("Das Konto zum Sachkonto %1 fehlt.").arg(nummer));
+    return konto;
+}
+
+std::vector<int32_t> bewegungenAuf(int32_t konto)
+{
+    std::vector<int32_t> ids;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyKonto(konto, TDateTime(), QString(), 0, 0);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == konto; m.GetPB()->Next())
+        ids.push_back(int32_t(m.fID));
+    return ids;
+}
+
+void bewegungUmhaengen(int32_t id, int32_t konto)
+{
+    TBaseKontoBewegung m;
+    if (!LiesID(m, id))
+        return;
+    m.fKonto_ID = konto;
+    m.GetPB()->Update();
+}
+
+void zeilentextAnhaengen(int32_t zeileID, const QString& text)
+{
+    TBaseJournalZeile z;
+    if (!LiesID(z, zeileID))
+        return;
+    z.SBuchungstext(z.LBuchungstext().trimmed() + text);
+    z.GetPB()->Update();
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> ZahllastFenster(const std::vector<Currency>& umbuchungen, Currency zahlung)
+{
+    const Currency toleranz = Currency::FromString(QStringLiteral("0.20"));
+    const int n = int(umbuchungen.size());
+    for (int i = 0; i <= 19; ++i)
+        for (int j = 1; j <= 40; ++j) {
+            const int von = n - j - i;
+            if (von <= 0)
+                continue;
+            Currency summe;
+            for (int k = n - j; k >= von; --k) {
+                summe += umbuchungen[size_t(k)];
+                const Currency abstand = summe - zahlung;
+                if (abstand <= toleranz && abstand >= -toleranz)
+                    return std::pair {k, n - j};
+            }
+        }
+    return std::nullopt;
+}
+
+bool TEAUebernahme::UVAZahlungenPruefen()
+{
+    const int32_t finanzamt = finanzamtKontoID();
+    if (finanzamt == 0)
+        return false;
+    int32_t unklar = 0;
+    bool verschoben = false;
+    RunInTransaction([&] {
+        // A check run before is taken back first: its unmatched payments and its marks.
+        unklar = zahllastKonto(QStringLiteral("3521"));
+        for (const int32_t id : bewegungenAuf(unklar)) {
+            bewegungUmhaengen(id, finanzamt);
+            verschoben = true;
+        }
+        const int32_t zahllast = zahllastKonto(QStringLiteral("3520"));
+        for (const int32_t id : bewegungenAuf(zahllast)) {
+            TBaseKontoBewegung m;
+            TBaseJournalZeile z;
+            if (!LiesID(m, id) || !LiesID(z, int32_t(m.fJouZeile_ID)))
+                continue;
+            QString text = z.LBuchungstext();
+            for (const QString& marke : {QStringLiteral(" <<"), QStringLiteral(" | "), QStringLiteral(" ~ ")})
+                if (const qsizetype i = text.indexOf(marke); i >= 0)
+                    text = text.left(i);
+            if (text != z.LBuchungstext()) {
+                z.SBuchungstext(text);
+                z.GetPB()->Update();
+            }
+        }
+    });
+    // The VAT-return rebookings: the vouchers the returns name as theirs.
+    std::set<int32_t> umbuchungen;
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+            for (const int32_t k : {int32_t(u.fUst_Umb_JouHead_ID), int32_t(u.fVst_Umb_JouHead_ID)})
+                if (k != 0)
+                    umbuchungen.insert(k);
+    }
+    std::vector<TZahllastBew> alle;
+    for (const int32_t id : bewegungenAuf(finanzamt)) {
+        TBaseKontoBewegung m;
+        if (!LiesID(m, id))
+            continue;
+        alle.push_back({id, int32_t(m.fJouZeile_ID), int32_t(m.fJouHead_ID), bool(m.fSollbuchung), JournalKontoBetrag(m)->LBetragPrimaer(),
+                        m.LBelegdatum(), m.LBelegnummer_Alt().trimmed()});
+    }
+    std::vector<TZahllastBew> liste;
+    std::optional<TZahllastBew> offen;
+    const auto nachUnklar = [&](const TZahllastBew& b) {
+        RunInTransaction([&] { bewegungUmhaengen(b.id, unklar); });
+        verschoben = true;
+    };
+    const auto passt = [&](const TZahllastBew& zahlung, const std::optional<TZahllastBew>& vorige) {
+        Currency summe = zahlung.soll ? -zahlung.betrag : zahlung.betrag;
+        if (vorige)
+            summe += vorige->soll ? -vorige->betrag : vorige->betrag;
+        std::vector<Currency> fenster;
+        for (const TZahllastBew& u : liste)
+            fenster.push_back(u.soll ? u.betrag : -u.betrag);
+        const auto treffer = ZahllastFenster(fenster, summe);
+        if (!treffer)
+            return false;
+        RunInTransaction([&] {
+            TBaseJournalHeader h;
+            TBaseBelegart ba;
+            const QString art = LiesID(h, zahlung.kopf) && LiesID(ba, int32_t(h.fBelegart_ID)) ? ba.LBezeichnung().trimmed() : QString();
+            const QString marke = QStringLiteral(" | %1 %2 %3").arg(zahlung.datum.ToDate().toString(QStringLiteral("dd.MM.yy")), art, zahlung.belegnummer);
+            for (int e = treffer->first; e <= treffer->second; ++e)
+                zeilentextAnhaengen(liste[size_t(e)].zeile, marke);
+            zeilentextAnhaengen(zahlung.zeile, QStringLiteral(" << "));
+            if (vorige)
+                zeilentextAnhaengen(vorige->zeile, QStringLiteral(" << "));
+        });
+        liste.erase(liste.begin() + treffer->first, liste.begin() + treffer->second + 1);
+        return true;
+    };
+    for (const TZahllastBew& b : alle) {
+        const QDate d = b.datum.ToDate();
+        if (d == QDate(d.year(), d.month(), d.daysInMonth()) && umbuchungen.count(b.kopf)) {
+            liste.push_back(b);
+            continue;
+        }
+        if (passt(b, std::nullopt)) {
+            if (offen)
+                nachUnklar(*offen);
+            offen.reset();
+        } else if (offen && passt(b, offen)) {
+            offen.reset();
+        } else {
+            if (offen)
+                nachUnklar(*offen);
+            offen = b;
+        }
+    }
+    // Movements moved between accounts: the balances follow.
+    if (verschoben)
+        SaldenNeuBerechnen();
+    return verschoben;
 }
 
 // ---------------------------------------------------------------- steps on the old program's files
@@ -1318,6 +1516,8 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             });
             schritt(QStringLiteral("Automatische EB"));
             EBAutomWennIdentisch(true);
+            schritt(QStringLiteral("UVA-Zahlungen prüfen"));
+            UVAZahlungenPruefen();
             RunInTransaction([&] {
                 schritt(QStringLiteral("Mahnarten"));
                 MahnartenHausbank();

@@ -10,7 +10,12 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "base/utils/Rtl.h"
+
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 struct TEAUebernahmeOptionen {
     // Input folder with trailing separator; every input file name is appended to it.
@@ -56,6 +61,11 @@ public:
     // (book currency and euro); with mitFinanzamt also the tax-office account's empty ones.
     // Answers how many it marked.
     static int EBAutomWennIdentisch(bool mitFinanzamt);
+    // Matches the VAT payments on the tax-office account against windows of the VAT-return
+    // rebookings before them (within 0,20): matched rebookings get " | <date> <type> <number>",
+    // the payments " << "; a payment that matches nothing, alone or with the next, moves to
+    // "3521". A check run before is taken back first. Answers whether movements moved.
+    static bool UVAZahlungenPruefen();
     // The client template's defaults for new customers and vendors (areas, dunning kinds, price
     // lists of code 1, nation "A"); nothing without a template row.
     static void MandantVorbildVorgaben();
@@ -104,6 +114,12 @@ private:
     void testfilterLesen();
     bool imFilter(const QString& nummer, const QDate& datum) const;
 };
+
+// The VAT payment check's matching: the first window of consecutive rebookings (debit +, credit
+// -), tried from the newest on for up to 20 extra entries and 40 offsets and summed from its
+// newest entry down, whose sum is within 0,20 of the payment (credit +, debit -). Answers the
+// window's first and last index; the list's first entry never takes part.
+std::optional<std::pair<int, int>> ZahllastFenster(const std::vector<Currency>& umbuchungen, Currency zahlung);
 
 // Called before each step with its heading; tests make a step fail there.
 std::function<void(const QString& schritt)>& EAUebernahmeSchritt();

@@ -19,7 +19,9 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
@@ -34,6 +36,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <map>
+#include <set>
+#include <tuple>
 
 using namespace erstermonat;
 
@@ -851,6 +855,121 @@ TEST_P(EAUebernahme, TheTestFilterTakesOnlyTheNamedOpenItemsVouchersAndCentDiffe
                   const Currency betrag(30);
                   EXPECT_EQ(nachher[QString::fromLatin1(m().kassa)] - salden.at(QString::fromLatin1(m().kassa)), betrag);
                   EXPECT_EQ(nachher[QString::fromLatin1(m().bank)] - salden.at(QString::fromLatin1(m().bank)), -betrag);
+              }),
+              0);
+}
+
+// The payment check's windows: the last rebooking alone, the last two together within 0,20, the
+// first of the list never, a payment that matches nothing; rebookings + debit, payments + credit.
+TEST(EAUebernahmeZahllast, APaymentMatchesTheFirstWindowOfRebookingsWithinTwentyCents)
+{
+    const auto c = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+    struct TFall {
+        const char* was;
+        std::vector<Currency> umbuchungen;
+        Currency zahlung;
+        std::optional<std::pair<int, int>> fenster;
+    };
+    const TFall faelle[] = {
+        {"the last alone", {c("-100"), c("-250.00"), c("-300.00")}, c("-300.00"), std::pair {2, 2}},
+        {"the last two within 0,20", {c("-100"), c("-250.00"), c("-300.00")}, c("-550.20"), std::pair {1, 2}},
+        {"0,21 off is no match", {c("-100"), c("-250.00"), c("-300.00")}, c("-550.21"), std::nullopt},
+        {"the first never takes part", {c("-100"), c("-250.00")}, c("-100"), std::nullopt},
+        {"an earlier one when the newest does not fit", {c("-1"), c("-40"), c("-70")}, c("-40.10"), std::pair {1, 1}},
+        {"a refund against an input-tax surplus", {c("5"), c("12.34")}, c("12.34"), std::pair {1, 1}},
+        {"one rebooking only", {c("-80")}, c("-80"), std::nullopt},
+    };
+    for (const TFall& f : faelle)
+        EXPECT_EQ(ZahllastFenster(f.umbuchungen, f.zahlung), f.fenster) << f.was;
+}
+
+// The folder's journal pays twice onto the tax-office account without a VAT-return rebooking to
+// match: the first payment, matched neither alone nor with the next, goes to "3521" (made on
+// first use, with "3520"), the second stays pending; a second check takes it back and comes to
+// the same.
+TEST_P(EAUebernahme, TheVatPaymentCheckMovesAPaymentThatMatchesNothingTo3521)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  ASSERT_NE(firmenStamm, nullptr);
+                  THausfinanzamt hf;
+                  ASSERT_TRUE(LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)));
+                  TBaseSachkonto fsk;
+                  ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
+                  const QString fak = fsk.LKtonr().trimmed();
+                  const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
+                  QByteArray journal;
+                  for (const auto& [nr, betrag] : {std::pair {1, "1,23"}, std::pair {2, "2,34"}}) {
+                      TVtlBewImpLine l;
+                      l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+                      l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
+                      l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 2, 10 + nr).toString(QStringLiteral("dd.MM.yyyy")));
+                      l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+                      l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("ZA%1").arg(nr));
+                      l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
+                      l.Setze(TVtlBewImpLine::Soll_Konto, fak);
+                      l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
+                      l.Setze(TVtlBewImpLine::Brutto, QString::fromLatin1(betrag));
+                      l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Zahlung %1").arg(nr));
+                      journal += StrToAnsi(l.AsString()) + "\r\n";
+                  }
+                  {
+                      QFile f(ordner + QStringLiteral("Journal.txt"));
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                      f.write(journal);
+                  }
+
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << d->Ergebnis().Protokoll.join(u'\n').toStdString();
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  // the two accounts, by number
+                  const auto konto = [](const char* nr) {
+                      const auto alle = sachkonten();
+                      for (const auto& [id, st] : alle)
+                          if (st.nummer == QLatin1String(nr))
+                              return st;
+                      return TSachkontoStand {};
+                  };
+                  // (the client's chart has a "3520" of its own, which the check uses as it is)
+                  ASSERT_NE(konto("3520").id, 0);
+                  const TSachkontoStand unklar = konto("3521");
+                  ASSERT_NE(unklar.id, 0);
+                  EXPECT_EQ(unklar.name, QStringLiteral("Zahllastkonto unklare Buchungen"));
+                  EXPECT_EQ(unklar.wie, QStringLiteral("3520"));
+                  // where the payments stand: by the G/L number of their accounts, and the balances
+                  const auto stand = [&] {
+                      std::map<QString, QString> wo;
+                      TBaseKontoBewegung b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                          TBaseJournalZeile z;
+                          TBaseKonto k;
+                          k.GetPB()->SetStatusFilter({4, 9});
+                          k.SetKeyKonto_ID(b.fKonto_ID);
+                          k.GetPB()->Curr();
+                          if (LiesID(z, int32_t(b.fJouZeile_ID)) && QStringList {QStringLiteral("Zahlung 1"), QStringLiteral("Zahlung 2")}.contains(z.LBuchungstext().trimmed()) && k.GetPB()->status() == 0
+                              && k.LKtonr().trimmed() != QString::fromLatin1(m().bank))
+                              wo[z.LBuchungstext().trimmed()] = k.LKtonr().trimmed();
+                      }
+                      return wo;
+                  };
+                  const std::map<QString, QString> erwartet {{QStringLiteral("Zahlung 1"), QStringLiteral("3521")}, {QStringLiteral("Zahlung 2"), fak}};
+                  EXPECT_EQ(stand(), erwartet);
+                  EXPECT_EQ(saldenliste()[QStringLiteral("3521")], Currency::FromString(QStringLiteral("1.23"))) << "the balances follow the move";
+
+                  EXPECT_TRUE(TEAUebernahme::UVAZahlungenPruefen());
+                  EXPECT_EQ(stand(), erwartet);
+                  EXPECT_EQ(saldenliste()[QStringLiteral("3521")], Currency::FromString(QStringLiteral("1.23")));
               }),
               0);
 }
