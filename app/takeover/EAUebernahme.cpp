@@ -5,6 +5,9 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "app/exchange/definitions/ImportLauf.h"
 #include "app/services/AfterTransaction.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "app/settlement/OPAusgleichHilfen.h"
 #include "app/settlement/OPBerechnungSteuerZeile.h"
 #include "app/structures/StdGliederungen.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -62,18 +65,6 @@ TBaseFirma* firma()
     return firmenStamm;
 }
 
-// The account of a G/L account; 0 when there is none.
-int32_t kontoZuSachkonto(int32_t sachkontoID)
-{
-    if (sachkontoID == 0)
-        return 0;
-    TBaseKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyRSachkonto(sachkontoID);
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0 && k.fSachkonto_ID == sachkontoID ? int32_t(k.fID) : 0;
-}
-
 // The account of the G/L account of the company's tax office; 0 without one.
 int32_t finanzamtKontoID()
 {
@@ -81,7 +72,7 @@ int32_t finanzamtKontoID()
     THausfinanzamt hf;
     if (!f || !LiesID(hf, int32_t(f->fHausfinanzamt_ID)))
         return 0;
-    return kontoZuSachkonto(int32_t(hf.fSachkonto_ID));
+    return OPKontoVonSach(int32_t(hf.fSachkonto_ID));
 }
 
 struct TEvidenz {
@@ -889,7 +880,7 @@ int32_t zahllastKonto(const QString& nummer)
     TSachkonto sk;
     const int32_t skID = sachkontoZuNr(sk, nummer) ? int32_t(sk.fID)
                                                    : bestandskontoAnlegen(nummer, QString::fromUtf16(kZahllastName), QStringLiteral("3520"));
-    const int32_t konto = kontoZuSachkonto(skID);
+    const int32_t konto = OPKontoVonSach(skID);
     if (konto == 0)
         throw Exception(QStringLiteral("Das Konto zum Sachkonto %1 fehlt.").arg(nummer));
     return konto;

@@ -176,19 +176,23 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
 
+    // A file of the old program's folder (the standard import folder), written anew.
+    static void dateiSchreiben(const QString& name, const QByteArray& inhalt)
+    {
+        const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
+        QDir().mkpath(ordner);
+        QFile f(ordner + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+        ASSERT_EQ(f.write(inhalt), inhalt.size()) << name.toStdString();
+    }
+
     // The old program's files in the standard import folder: the fiscal year and the next one,
     // a yearly budget of 100,00 on the revenue account, a cash withdrawal of 50,005 in the journal.
     void ordnerDesAltenProgramms(int jahr, int erstesJahr = 0)
     {
         if (erstesJahr == 0)
             erstesJahr = jahr;
-        const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
-        QDir().mkpath(ordner);
-        const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
-            QFile f(ordner + name);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(inhalt);
-        };
+        const auto schreiben = &EAUebernahme::dateiSchreiben;
         schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(erstesJahr).arg(jahr + 1).toLatin1());
         // not taxable in every year, the tax office's web service on, the last numbers of the invoices
         schreiben(QStringLiteral("Optionen.txt"), QByteArrayLiteral("NS;TN;BK;PIN;WS;T;KS;FAK;ER;x\r\n1;;;;J;N;J;4711;815;x\r\n"));
@@ -572,12 +576,7 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
                   ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
-                  const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
-                  const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
-                      QFile f(ordner + name);
-                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                      f.write(inhalt);
-                  };
+                  const auto schreiben = &EAUebernahme::dateiSchreiben;
                   // the next year's tax data: deferral, foreign profit, trade, income kind, chamber levy
                   ASSERT_NO_FATAL_FAILURE(schreiben(
                       QStringLiteral("Buchungsjahr.txt"),
@@ -804,12 +803,7 @@ TEST_P(EAUebernahme, TheTestFilterTakesOnlyTheNamedOpenItemsVouchersAndCentDiffe
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
                   ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
-                  const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
-                  const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
-                      QFile f(ordner + name);
-                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                      f.write(inhalt);
-                  };
+                  const auto schreiben = &EAUebernahme::dateiSchreiben;
                   // two cash withdrawals of two open items: 30,00 of R1 and 70,00 of R2
                   QByteArray journal;
                   const QString datum = QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy"));
@@ -899,7 +893,6 @@ TEST_P(EAUebernahme, TheVatPaymentCheckMovesAPaymentThatMatchesNothingTo3521)
                   TBaseSachkonto fsk;
                   ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
                   const QString fak = fsk.LKtonr().trimmed();
-                  const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
                   QByteArray journal;
                   for (const auto& [nr, betrag] : {std::pair {1, "1,23"}, std::pair {2, "2,34"}}) {
                       TVtlBewImpLine l;
@@ -915,11 +908,7 @@ TEST_P(EAUebernahme, TheVatPaymentCheckMovesAPaymentThatMatchesNothingTo3521)
                       l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Zahlung %1").arg(nr));
                       journal += StrToAnsi(l.AsString()) + "\r\n";
                   }
-                  {
-                      QFile f(ordner + QStringLiteral("Journal.txt"));
-                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                      f.write(journal);
-                  }
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), journal));
 
                   ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
                       auto* d = dynamic_cast<TfmEAUebernahme*>(f);
