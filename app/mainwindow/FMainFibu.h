@@ -114,8 +114,9 @@ public:
     void BankverbindungsLogAnzeigen();
     void DatenbankRuecksichern();
     void DatenbankSchnellRuecksichern();
-    // The restore dialog with the given archive proposed (a tool's backup taken before it ran).
-    void ArchivRuecksichern(const QString& archiv);
+    // The restore dialog with the given archive proposed (a tool's backup taken before it ran);
+    // `automatisch` restores it at once without a question (a run that failed undoes itself).
+    void ArchivRuecksichern(const QString& archiv, bool automatisch = false);
     // The quick backup's folder: [Pfade] Schnellsicherung of the program ini, else "Sichern/".
     static QString SchnellsicherungOrdner();
     // The fiscal-year state goes with the client database.

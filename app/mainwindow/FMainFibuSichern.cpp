@@ -389,7 +389,7 @@ void TfmMainFibu::DatenbankSchnellRuecksichern()
     RuecksichernAusfuehren(*fm, false);
 }
 
-void TfmMainFibu::ArchivRuecksichern(const QString& archiv)
+void TfmMainFibu::ArchivRuecksichern(const QString& archiv, bool automatisch)
 {
     if (!QFileInfo(archiv).isFile())
         throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
@@ -400,6 +400,8 @@ void TfmMainFibu::ArchivRuecksichern(const QString& archiv)
     std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
     fm->fDefaultPath = QFileInfo(archiv).absolutePath() + u'/';
     fm->edQuelle->setText(QDir::toNativeSeparators(archiv));
+    fm->fAutoStart = automatisch;
+    fm->fAutoClose = automatisch;
     ruecksichernZeigen(*fm, code, ordner);
     RuecksichernAusfuehren(*fm, false);
 }

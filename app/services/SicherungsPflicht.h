@@ -22,6 +22,9 @@ struct TSicherungsErgebnis {
 // installation's folder "Sichern/VorLauf/" (the regular backup stays as it is); a backup that fails
 // is reported and counts as "Abgebrochen", so the tool never runs on the belief that one exists.
 TSicherungsErgebnis SicherungVorLauf(QWidget* parent, const QString& werkzeug);
+// The same for a tool whose failure is undone by restoring that backup: only "OK" (back up, then
+// run) or "Abbrechen"; it never runs without a backup.
+TSicherungsErgebnis SicherungVorLaufPflicht(QWidget* parent, const QString& werkzeug);
 
 // Module tests whose fixture has no open client answer the question here instead; the program
 // never sets it.

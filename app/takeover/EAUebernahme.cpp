@@ -1,6 +1,15 @@
 #include "app/takeover/EAUebernahme.h"
 
 #include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "app/exchange/definitions/ImportLauf.h"
+#include "app/services/AfterTransaction.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "app/settlement/OPAusgleichHilfen.h"
+#include "app/settlement/OPBerechnungSteuerZeile.h"
+#include "app/structures/StdGliederungen.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
@@ -12,6 +21,10 @@
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -27,9 +40,13 @@
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSettings>
 #include <QtCore/QStringDecoder>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include <vector>
 
@@ -46,6 +63,16 @@ bool sachkontoZuNr(TSachkonto& sk, const QString& nr)
 TBaseFirma* firma()
 {
     return firmenStamm;
+}
+
+// The account of the G/L account of the company's tax office; 0 without one.
+int32_t finanzamtKontoID()
+{
+    TBaseFirma* f = firma();
+    THausfinanzamt hf;
+    if (!f || !LiesID(hf, int32_t(f->fHausfinanzamt_ID)))
+        return 0;
+    return OPKontoVonSach(int32_t(hf.fSachkonto_ID));
 }
 
 struct TEvidenz {
@@ -87,19 +114,27 @@ int32_t evidenzkontoSuchen(const TEvidenz& e)
     return 0;
 }
 
+int32_t bestandskontoAnlegen(const QString& nummer, const QString& name, const QString& wieKtonr);
+
 int32_t evidenzkonto(const QString& nummer)
 {
     const TEvidenz& e = evidenz(nummer);
     if (const int32_t id = evidenzkontoSuchen(e))
         return id;
+    return bestandskontoAnlegen(nummer, evidenzName(e), QString::fromUtf16(e.wieKtonr));
+}
+
+// A balance account of the takeover in the client's secondary currency, automatic currency off.
+int32_t bestandskontoAnlegen(const QString& nummer, const QString& name, const QString& wieKtonr)
+{
     TBaseFirma* f = firma();
     if (!f)
         throw Exception(QStringLiteral("Der Firmenstamm fehlt."));
     TSachkonto sk;
     sk.Init();
     sk.SKtonr(nummer);
-    sk.SBezeichnung(evidenzName(e));
-    sk.SEAGliederungWieKtonr(QString::fromUtf16(e.wieKtonr));
+    sk.SBezeichnung(name);
+    sk.SEAGliederungWieKtonr(wieKtonr);
     sk.SArt_Nr(saBestand);
     sk.SMwst_Art_Nr(maKeine);
     // The secondary currency as the old program kept them; a client without one takes its first.
@@ -187,7 +222,7 @@ QStringList zeilenLesen(const QString& datei)
 
 // An amount of the old program's files: a decimal comma or point, thousands points removed before
 // (as the budgets give them); a text that is no amount is an error naming file and line.
-Currency betragLesen(QString text, const QString& datei, int zeile)
+Currency betragLesen(QString text, const QString& datei, int zeile, int stellen = 2)
 {
     text = text.trimmed();
     if (text.contains(u',')) {
@@ -200,8 +235,10 @@ Currency betragLesen(QString text, const QString& datei, int zeile)
     const double wert = text.toDouble(&ok);
     if (!ok)
         throw Exception(QStringLiteral("%1, Zeile %2: „%3“ ist kein Betrag.").arg(QFileInfo(datei).fileName()).arg(zeile).arg(text));
-    return RoundExtC(Currency::FromDouble(wert), 2);
+    return RoundExtC(Currency::FromDouble(wert), stellen);
 }
+
+Currency betragLesen4(const QString& text, const QString& datei, int zeile) { return betragLesen(text, datei, zeile, 4); }
 
 } // namespace
 
@@ -209,6 +246,12 @@ std::function<void(const QString&)>& EAUebernahmeSchritt()
 {
     static std::function<void(const QString&)> hook;
     return hook;
+}
+
+TEAUebernahmeDienste& EAUebernahmeDienste()
+{
+    static TEAUebernahmeDienste dienste;
+    return dienste;
 }
 
 TEAUebernahme::TEAUebernahme(TEAUebernahmeOptionen optionen) : fOpt(std::move(optionen))
@@ -487,19 +530,7 @@ int TEAUebernahme::EBAutomWennIdentisch(bool mitFinanzamt)
             jahre.push_back({int32_t(bj.fID), bj.LVon_Datum().ToDate(), bj.LBis_Datum().ToDate()});
     }
     std::sort(jahre.begin(), jahre.end(), [](const TJahr& a, const TJahr& b) { return a.von < b.von; });
-    // The account of the company's tax office.
-    int32_t finanzamtKonto = 0;
-    if (TBaseFirma* f = firma(); f && mitFinanzamt) {
-        THausfinanzamt hf;
-        if (LiesID(hf, int32_t(f->fHausfinanzamt_ID)) && hf.fSachkonto_ID != 0) {
-            TBaseKonto k;
-            k.GetPB()->SetStatusFilter({4, 9});
-            k.SetKeyRSachkonto(hf.fSachkonto_ID);
-            k.GetPB()->Curr();
-            if (k.GetPB()->status() == 0)
-                finanzamtKonto = int32_t(k.fID);
-        }
-    }
+    const int32_t finanzamtKonto = mitFinanzamt ? finanzamtKontoID() : 0;
     int markiert = 0;
     for (const TJahr& jahr : jahre) {
         const QDate folgetag = jahr.bis.addDays(1);
@@ -548,7 +579,531 @@ int TEAUebernahme::EBAutomWennIdentisch(bool mitFinanzamt)
     return markiert;
 }
 
+namespace {
+
+// The id of the record of side and code (areas, dunning kinds); 0 when there is none.
+template <class R>
+int32_t zuSeiteUndCode(bool fuerKunde, int32_t code)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeyCode(fuerKunde, code);
+    r.GetPB()->Curr();
+    return r.GetPB()->status() == 0 && bool(r.fFuer_Kunde) == fuerKunde && r.fCode == code ? int32_t(r.fID) : 0;
+}
+
+constexpr auto kPlatzhalterKst = u"X999";
+
+// The stored company record, re-read.
+bool firmaLesen(TFirma& f)
+{
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.GetPB()->First();
+    return f.GetPB()->status() == 0;
+}
+
+} // namespace
+
+void TEAUebernahme::MandantVorbildVorgaben()
+{
+    RunInTransaction([] {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        if (const int32_t id = zuSeiteUndCode<TBaseBereich>(true, 1))
+            v->SKundeBereich_ID(id);
+        if (const int32_t id = zuSeiteUndCode<TBaseBereich>(false, 1))
+            v->SLieferantBereich_ID(id);
+        if (const int32_t id = zuSeiteUndCode<TBaseMahnart>(true, 1))
+            v->SKundeZahlungseingang_ID(id);
+        if (const int32_t id = zuSeiteUndCode<TBaseMahnart>(false, 1))
+            v->SLieferantZahlungsausgang_ID(id);
+        TBaseNation n;
+        n.GetPB()->SetStatusFilter({4, 9});
+        n.SetKeyAlle_Nationen(QStringLiteral("A"));
+        n.GetPB()->Curr();
+        if (n.GetPB()->status() == 0 && n.LCode().trimmed() == QLatin1String("A"))
+            v->SAdresseNation_ID(int32_t(n.fID));
+        TBasePreisliste p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyCode(1);
+        p.GetPB()->Curr();
+        if (p.GetPB()->status() == 0 && p.fCode == 1)
+            v->SKundePreisliste_ID(int32_t(p.fID));
+        v->SLieferantPreisliste(1);
+        v->GetPB()->Update();
+    });
+}
+
+void TEAUebernahme::GegenUVADetailO2(bool setzen)
+{
+    TBaseLieferart la;
+    la.GetPB()->SetStatusFilter({4, 9});
+    la.SetKeyShort(QStringLiteral("O"), 2);
+    la.GetPB()->Curr();
+    if (la.GetPB()->status() != 0 || la.LCode().trimmed() != QLatin1String("O") || la.fSubCode != 2)
+        return;
+    TBaseLieferartNation ln;
+    ln.GetPB()->SetStatusFilter({4, 9});
+    ln.SetKeyNation(int32_t(la.fID), QStringLiteral("A"));
+    ln.GetPB()->Curr();
+    if (ln.GetPB()->status() != 0 || ln.fLieferart_ID != la.fID || ln.LNation_Code().trimmed() != QLatin1String("A"))
+        return;
+    int32_t detail = 0;
+    if (setzen) {
+        TBaseUVADetail d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 40);
+        d.GetPB()->Curr();
+        if (d.GetPB()->status() != 0 || d.fCode != 40 || d.LMwst_Art_Nr() != maUmsatzsteuer || d.LNation_Code().trimmed() != QLatin1String("A"))
+            return;
+        detail = int32_t(d.fID);
+    }
+    std::vector<int32_t> bestimmungen;
+    {
+        TBaseLieferartBestimmung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRLieferart_Nation(int32_t(ln.fID));
+        for (b.GetPB()->Curr(); b.GetPB()->status() == 0 && b.fLieferart_Nation_ID == ln.fID; b.GetPB()->Next())
+            if (const TBestimmung art = b.LBestimmung_Nr(); art == beInland || art == beDrittland || art == beEU)
+                bestimmungen.push_back(int32_t(b.fID));
+    }
+    for (const int32_t id : bestimmungen)
+        RunInTransaction([&] {
+            TBaseLieferartBestimmung b;
+            if (!LiesID(b, id))
+                return;
+            b.fGG_UVA_Detail_ID = detail;
+            b.GetPB()->Update();
+        });
+}
+
+void TEAUebernahme::KostenartenVonSachkonten()
+{
+    TFirma f;
+    if (!firmaLesen(f))
+        return;
+    const bool koartIstSachkonto = f.fKoartIstSachkonto;
+    int32_t platzhalter = 0;
+    RunInTransaction([&] {
+        TKostenstelle k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyCode(QString::fromUtf16(kPlatzhalterKst));
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() == 0 && k.LCode().trimmed() == QString::fromUtf16(kPlatzhalterKst)) {
+            platzhalter = int32_t(k.fID);
+            return;
+        }
+        k.Init();
+        k.SCode(QString::fromUtf16(kPlatzhalterKst));
+        k.SBezeichnung(QStringLiteral("Fehlende Kostenstelle"));
+        k.GetPB()->Insert();
+        platzhalter = int32_t(k.fID);
+    });
+    for (const int32_t id : TabellenIDs<TBaseSachkonto>()) {
+        RunInTransaction([&] {
+            TSachkonto sk;
+            if (!LiesID(sk, id))
+                return;
+            std::vector<int32_t> zuordnungen;
+            {
+                TBaseSachkontoKst z;
+                z.GetPB()->SetStatusFilter({4, 9});
+                z.SetKeyRSachkonto(int32_t(sk.fID));
+                for (z.GetPB()->Curr(); z.GetPB()->status() == 0 && z.fSachkonto_ID == sk.fID; z.GetPB()->Next())
+                    zuordnungen.push_back(int32_t(z.fID));
+            }
+            if (!koartIstSachkonto) {
+                if (sk.LKostenrechnung_Nr() != kkOhne) {
+                    sk.SKostenrechnung_Nr(kkOhne);
+                    sk.GetPB()->Update();
+                }
+                for (const int32_t zid : zuordnungen) {
+                    TBaseSachkontoKst z;
+                    if (LiesID(z, zid))
+                        z.GetPB()->Remove();
+                }
+                return;
+            }
+            if (sk.LArt_Nr() != saAufwand || sk.LKostenrechnung_Nr() == kkOhne)
+                return;
+            const QString nr = sk.LKtonr().trimmed();
+            TKostenart::KoartAnlegenVonSachkonto(nr);
+            int32_t koart = 0;
+            {
+                TBaseKostenart ka;
+                ka.GetPB()->SetStatusFilter({4, 9});
+                ka.SetKeyCode(nr);
+                ka.GetPB()->Curr();
+                if (ka.GetPB()->status() == 0 && ka.LCode().trimmed() == nr)
+                    koart = int32_t(ka.fID);
+            }
+            if (zuordnungen.empty()) {
+                TBaseSachkontoKst z;
+                z.Init();
+                z.fSachkonto_ID = sk.fID;
+                z.fKostenart_ID = koart;
+                z.fKostenstelle_ID = platzhalter;
+                z.fWert = Currency(100);
+                z.GetPB()->Insert();
+                return;
+            }
+            for (const int32_t zid : zuordnungen) {
+                TBaseSachkontoKst z;
+                if (!LiesID(z, zid))
+                    continue;
+                z.fKostenart_ID = koart;
+                if (z.fKostenstelle_ID == 0)
+                    z.fKostenstelle_ID = platzhalter;
+                z.GetPB()->Update();
+            }
+        });
+    }
+}
+
+void TEAUebernahme::PlatzhalterKostenstelleEntfernen()
+{
+    TFirma f;
+    if (!firmaLesen(f) || !f.fKoartIstSachkonto)
+        return;
+    TBaseKostenstelle k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyCode(QString::fromUtf16(kPlatzhalterKst));
+    k.GetPB()->Curr();
+    if (k.GetPB()->status() != 0 || k.LCode().trimmed() != QString::fromUtf16(kPlatzhalterKst))
+        return;
+    const int32_t platzhalter = int32_t(k.fID);
+    std::vector<int32_t> zuordnungen;
+    {
+        TBaseSachkontoKst z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyRKostenstelle(platzhalter);
+        for (z.GetPB()->Curr(); z.GetPB()->status() == 0 && z.fKostenstelle_ID == platzhalter; z.GetPB()->Next())
+            zuordnungen.push_back(int32_t(z.fID));
+    }
+    for (const int32_t zid : zuordnungen)
+        RunInTransaction([&] {
+            TBaseSachkontoKst z;
+            if (!LiesID(z, zid))
+                return;
+            TSachkonto sk;
+            if (!LiesID(sk, int32_t(z.fSachkonto_ID)) || sk.LArt_Nr() != saAufwand || sk.LKostenrechnung_Nr() == kkOhne)
+                return;
+            z.fKostenstelle_ID = 0;
+            z.GetPB()->Update();
+        });
+}
+
+void TEAUebernahme::EBAutomatikAnmelden()
+{
+    struct TJahr {
+        int32_t id;
+        QDate von;
+    };
+    std::vector<TJahr> jahre;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahre.push_back({int32_t(bj.fID), bj.LVon_Datum().ToDate()});
+    }
+    std::sort(jahre.begin(), jahre.end(), [](const TJahr& a, const TJahr& b) { return a.von < b.von; });
+    for (const TJahr& j : jahre)
+        RunInTransaction([&] { GlbAfterTransactionMgr().AddAfterTransaction(QStringLiteral("EBAUTOMATIC"), {QString::number(j.id), QStringLiteral("0")}); });
+}
+
+void TEAUebernahme::StandardGliederungen(bool alsEinAus)
+{
+    if (!firmenStamm)
+        return;
+    const bool vorher = firmenStamm->fEinAus_Modus;
+    const auto zurueck = qScopeGuard([&] {
+        if (firmenStamm)
+            firmenStamm->fEinAus_Modus = vorher;
+    });
+    firmenStamm->fEinAus_Modus = alsEinAus;
+    StdGliederungen::UpdateStdGliederungen();
+}
+
+void TEAUebernahme::CentInfoLesen()
+{
+    OPCentInfoListe = std::make_unique<std::vector<TCentInfo>>();
+    const QString datei = fOpt.BaseDir + QStringLiteral("Journal.txt.CENT");
+    if (!QFileInfo::exists(datei))
+        return;
+    const QStringList zeilen = zeilenLesen(datei);
+    const auto datum = [&](const QString& text, int zeile) {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid())
+            throw Exception(QStringLiteral("Journal.txt.CENT, Zeile %1: „%2“ ist kein Datum.").arg(zeile).arg(text.trimmed()));
+        return TDateTime::FromDate(d);
+    };
+    for (int i = 1; i < zeilen.size(); ++i) {
+        if (zeilen[i].trimmed().isEmpty())
+            continue;
+        const QStringList s = spalten(zeilen[i], u';');
+        if (s.size() < 11)
+            throw Exception(QStringLiteral("Journal.txt.CENT, Zeile %1: %2 statt 11 Spalten.").arg(i + 1).arg(s.size()));
+        TCentInfo c;
+        c.Belegart = s[0].trimmed();
+        c.Belegdatum = datum(s[1], i + 1);
+        c.Belegnummer = s[2].trimmed();
+        c.BankKtonr = s[3].trimmed();
+        c.Ktonr = s[4].trimmed();
+        c.OPHeaderDatum = datum(s[5], i + 1);
+        c.OPHeaderNummer = s[6].trimmed();
+        c.HauptkontoKtonr = s[7].trimmed();
+        c.Brutto = betragLesen4(s[8], datei, i + 1);
+        c.Mwst = betragLesen4(s[9], datei, i + 1);
+        c.MwstProzent = betragLesen4(s[10], datei, i + 1);
+        c.line = zeilen[i];
+        if (!fFilterNummer.isEmpty() && !imFilter(c.OPHeaderNummer, c.OPHeaderDatum.ToDate()))
+            continue;
+        OPCentInfoListe->push_back(c);
+    }
+}
+
+namespace {
+
+// A movement on the tax-office account as the payment check sees it.
+struct TZahllastBew {
+    int32_t id = 0, zeile = 0, kopf = 0;
+    bool soll = false;
+    Currency betrag;
+    TDateTime datum;
+    QString belegnummer;
+};
+
+constexpr auto kZahllastName = u"Zahllastkonto unklare Buchungen";
+
+// The account of "3520" or "3521", the G/L account made on first use.
+int32_t zahllastKonto(const QString& nummer)
+{
+    TSachkonto sk;
+    const int32_t skID = sachkontoZuNr(sk, nummer) ? int32_t(sk.fID)
+                                                   : bestandskontoAnlegen(nummer, QString::fromUtf16(kZahllastName), QStringLiteral("3520"));
+    const int32_t konto = OPKontoVonSach(skID);
+    if (konto == 0)
+        throw Exception(QStringLiteral("Das Konto zum Sachkonto %1 fehlt.").arg(nummer));
+    return konto;
+}
+
+std::vector<int32_t> bewegungenAuf(int32_t konto)
+{
+    std::vector<int32_t> ids;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyKonto(konto, TDateTime(), QString(), 0, 0);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == konto; m.GetPB()->Next())
+        ids.push_back(int32_t(m.fID));
+    return ids;
+}
+
+void bewegungUmhaengen(int32_t id, int32_t konto)
+{
+    TBaseKontoBewegung m;
+    if (!LiesID(m, id))
+        return;
+    m.fKonto_ID = konto;
+    m.GetPB()->Update();
+}
+
+void zeilentextAnhaengen(int32_t zeileID, const QString& text)
+{
+    TBaseJournalZeile z;
+    if (!LiesID(z, zeileID))
+        return;
+    z.SBuchungstext(z.LBuchungstext().trimmed() + text);
+    z.GetPB()->Update();
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> ZahllastFenster(const std::vector<Currency>& umbuchungen, Currency zahlung)
+{
+    const Currency toleranz = Currency::FromString(QStringLiteral("0.20"));
+    const int n = int(umbuchungen.size());
+    for (int i = 0; i <= 19; ++i)
+        for (int j = 1; j <= 40; ++j) {
+            const int von = n - j - i;
+            if (von <= 0)
+                continue;
+            Currency summe;
+            for (int k = n - j; k >= von; --k) {
+                summe += umbuchungen[size_t(k)];
+                const Currency abstand = summe - zahlung;
+                if (abstand <= toleranz && abstand >= -toleranz)
+                    return std::pair {k, n - j};
+            }
+        }
+    return std::nullopt;
+}
+
+bool TEAUebernahme::UVAZahlungenPruefen()
+{
+    const int32_t finanzamt = finanzamtKontoID();
+    if (finanzamt == 0)
+        return false;
+    int32_t unklar = 0;
+    bool verschoben = false;
+    RunInTransaction([&] {
+        // A check run before is taken back first: its unmatched payments and its marks.
+        unklar = zahllastKonto(QStringLiteral("3521"));
+        for (const int32_t id : bewegungenAuf(unklar)) {
+            bewegungUmhaengen(id, finanzamt);
+            verschoben = true;
+        }
+        const int32_t zahllast = zahllastKonto(QStringLiteral("3520"));
+        for (const int32_t id : bewegungenAuf(zahllast)) {
+            TBaseKontoBewegung m;
+            TBaseJournalZeile z;
+            if (!LiesID(m, id) || !LiesID(z, int32_t(m.fJouZeile_ID)))
+                continue;
+            QString text = z.LBuchungstext();
+            for (const QString& marke : {QStringLiteral(" <<"), QStringLiteral(" | "), QStringLiteral(" ~ ")})
+                if (const qsizetype i = text.indexOf(marke); i >= 0)
+                    text = text.left(i);
+            if (text != z.LBuchungstext()) {
+                z.SBuchungstext(text);
+                z.GetPB()->Update();
+            }
+        }
+    });
+    // The VAT-return rebookings: the vouchers the returns name as theirs.
+    std::set<int32_t> umbuchungen;
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+            for (const int32_t k : {int32_t(u.fUst_Umb_JouHead_ID), int32_t(u.fVst_Umb_JouHead_ID)})
+                if (k != 0)
+                    umbuchungen.insert(k);
+    }
+    std::vector<TZahllastBew> alle;
+    for (const int32_t id : bewegungenAuf(finanzamt)) {
+        TBaseKontoBewegung m;
+        if (!LiesID(m, id))
+            continue;
+        alle.push_back({id, int32_t(m.fJouZeile_ID), int32_t(m.fJouHead_ID), bool(m.fSollbuchung), JournalKontoBetrag(m)->LBetragPrimaer(),
+                        m.LBelegdatum(), m.LBelegnummer_Alt().trimmed()});
+    }
+    std::vector<TZahllastBew> liste;
+    std::optional<TZahllastBew> offen;
+    const auto nachUnklar = [&](const TZahllastBew& b) {
+        RunInTransaction([&] { bewegungUmhaengen(b.id, unklar); });
+        verschoben = true;
+    };
+    const auto passt = [&](const TZahllastBew& zahlung, const std::optional<TZahllastBew>& vorige) {
+        Currency summe = zahlung.soll ? -zahlung.betrag : zahlung.betrag;
+        if (vorige)
+            summe += vorige->soll ? -vorige->betrag : vorige->betrag;
+        std::vector<Currency> fenster;
+        for (const TZahllastBew& u : liste)
+            fenster.push_back(u.soll ? u.betrag : -u.betrag);
+        const auto treffer = ZahllastFenster(fenster, summe);
+        if (!treffer)
+            return false;
+        RunInTransaction([&] {
+            TBaseJournalHeader h;
+            TBaseBelegart ba;
+            const QString art = LiesID(h, zahlung.kopf) && LiesID(ba, int32_t(h.fBelegart_ID)) ? ba.LBezeichnung().trimmed() : QString();
+            const QString marke = QStringLiteral(" | %1 %2 %3").arg(zahlung.datum.ToDate().toString(QStringLiteral("dd.MM.yy")), art, zahlung.belegnummer);
+            for (int e = treffer->first; e <= treffer->second; ++e)
+                zeilentextAnhaengen(liste[size_t(e)].zeile, marke);
+            zeilentextAnhaengen(zahlung.zeile, QStringLiteral(" << "));
+            if (vorige)
+                zeilentextAnhaengen(vorige->zeile, QStringLiteral(" << "));
+        });
+        liste.erase(liste.begin() + treffer->first, liste.begin() + treffer->second + 1);
+        return true;
+    };
+    for (const TZahllastBew& b : alle) {
+        const QDate d = b.datum.ToDate();
+        if (d == QDate(d.year(), d.month(), d.daysInMonth()) && umbuchungen.count(b.kopf)) {
+            liste.push_back(b);
+            continue;
+        }
+        if (passt(b, std::nullopt)) {
+            if (offen)
+                nachUnklar(*offen);
+            offen.reset();
+        } else if (offen && passt(b, offen)) {
+            offen.reset();
+        } else {
+            if (offen)
+                nachUnklar(*offen);
+            offen = b;
+        }
+    }
+    // Movements moved between accounts: the balances follow.
+    if (verschoben)
+        SaldenNeuBerechnen();
+    return verschoben;
+}
+
 // ---------------------------------------------------------------- steps on the old program's files
+
+namespace {
+
+// The company's tax office, else the first of the company's nation; 0 without one.
+int32_t firmenFinanzamt()
+{
+    TBaseFirma* f = firma();
+    if (!f)
+        return 0;
+    THausfinanzamt hf;
+    if (f->fHausfinanzamt_ID != 0 && LiesID(hf, int32_t(f->fHausfinanzamt_ID)))
+        return int32_t(hf.fID);
+    hf.GetPB()->SetStatusFilter({4, 9});
+    hf.SetKeyNationCode(f->LNation_Code().trimmed());
+    hf.GetPB()->Curr();
+    return hf.GetPB()->status() == 0 && hf.LNation_Code().trimmed() == f->LNation_Code().trimmed() ? int32_t(hf.fID) : 0;
+}
+
+// The tax office's data of a fiscal year from the columns of "Buchungsjahr.txt" (update or insert).
+void finanzamtJahresdaten(int32_t buchungsjahrID, const QStringList& s, const QString& datei, int zeile)
+{
+    const int32_t hfID = firmenFinanzamt();
+    if (hfID == 0)
+        return;
+    const auto spalte = [&](int i) { return i < s.size() ? s[i].trimmed() : QString(); };
+    const auto ja = [&](int i) { return spalte(i) == QLatin1String("1"); };
+    const auto betrag = [&](int i) { return spalte(i).isEmpty() ? Currency() : betragLesen(spalte(i), datei, zeile); };
+    TBaseHausfinanzamtBJ bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    bj.SetKeyBuchungsjahr(hfID, buchungsjahrID);
+    bj.GetPB()->Curr();
+    const bool vorhanden = bj.GetPB()->status() == 0 && bj.fHausfinanzamt_ID == hfID && bj.fBuchungsjahr_ID == buchungsjahrID;
+    if (!vorhanden) {
+        bj.Init();
+        bj.fHausfinanzamt_ID = hfID;
+        bj.fBuchungsjahr_ID = buchungsjahrID;
+    }
+    bj.fAufschuboption = ja(2);
+    bj.fAuslandsgewinn = betrag(3);
+    bj.fBetriebVeraeussert = ja(5);
+    bj.SBranchenkennzahl(spalte(6));
+    if (spalte(7) == QLatin1String("eaSelbststaendig"))
+        bj.SEinkommensart_Nr(eaSelbststaendig);
+    else if (spalte(7) == QLatin1String("eaLandForstwirtschaft"))
+        bj.SEinkommensart_Nr(eaLandForstwirtschaft);
+    else if (spalte(7) == QLatin1String("eaGewerbebetrieb"))
+        bj.SEinkommensart_Nr(eaGewerbebetrieb);
+    bj.fEntlastungDoppelBest = ja(8);
+    bj.fFortfuehrungsoption = ja(9);
+    bj.fGebaeudebeguenstig = ja(10);
+    bj.fKammerumlagepflicht = ja(11);
+    bj.fKammerumlageSumme = betrag(12);
+    bj.fMischbetrieb = ja(13);
+    bj.fUebergangsgewinn = betrag(15);
+    bj.fUmgruendung = ja(16);
+    bj.fVeraesserungsgewinn = betrag(17);
+    bj.fWechselGewErmittlung = ja(18);
+    if (vorhanden)
+        bj.GetPB()->Update();
+    else
+        bj.GetPB()->Insert();
+}
+
+} // namespace
 
 void TEAUebernahme::BuchungsjahreLesen()
 {
@@ -591,6 +1146,8 @@ void TEAUebernahme::BuchungsjahreLesen()
         else
             bj.GetPB()->Insert();
         erste = false;
+        if (s.size() > 2)
+            finanzamtJahresdaten(int32_t(bj.fID), s, datei, i + 1);
     }
 }
 
@@ -711,16 +1268,155 @@ void TEAUebernahme::BudgetsLesen()
     }
 }
 
-bool TEAUebernahme::journalImportieren()
+bool TEAUebernahme::JournalImportieren()
 {
     const QString quelle = fOpt.BaseDir + QStringLiteral("Journal.txt");
     if (!QFileInfo::exists(quelle))
         throw Exception(QStringLiteral("Die Datei %1 fehlt.").arg(quelle));
     const QString kopie = quelle + QStringLiteral(".cpy");
     QFile::remove(kopie);
-    if (!QFile::copy(quelle, kopie))
-        throw Exception(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(kopie));
-    return BuchungsImport::ImportiereDatei(kopie);
+    if (fFilterNummer.isEmpty()) {
+        if (!QFile::copy(quelle, kopie))
+            throw Exception(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(kopie));
+    } else {
+        // Only the filtered open item's vouchers, with the cost lines that follow them.
+        QFile ein(quelle);
+        if (!ein.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(quelle, ein.errorString()));
+        QByteArray gefiltert;
+        bool nimm = false;
+        for (const QByteArray& roh : ein.readAll().split('\n')) {
+            const QByteArray zeile = roh.endsWith('\r') ? roh.chopped(1) : roh;
+            if (zeile.isEmpty())
+                continue;
+            const TVtlBewImpLine l = TVtlBewImpLine::FromString(AnsiToStr(zeile));
+            if (l.Wert(TVtlBewImpLine::Satzart).trimmed() == QLatin1String("J")) {
+                const QString nr = l.Wert(TVtlBewImpLine::Rechnungsnummer).trimmed();
+                const QString datum = l.Wert(TVtlBewImpLine::Rechnungsdatum).trimmed();
+                const QDate d = QDate::fromString(datum, QStringLiteral("dd.MM.yyyy"));
+                nimm = imFilter(nr.isEmpty() ? l.Wert(TVtlBewImpLine::Belegnummer).trimmed() : nr,
+                                d.isValid() ? d : QDate::fromString(l.Wert(TVtlBewImpLine::Belegdatum).trimmed(), QStringLiteral("dd.MM.yyyy")));
+            }
+            if (nimm)
+                gefiltert += zeile + "\r\n";
+        }
+        QFile aus(kopie);
+        if (!aus.open(QIODevice::WriteOnly) || aus.write(gefiltert) != gefiltert.size())
+            throw Exception(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(kopie));
+    }
+    fAusserhalbGeschrieben = true;
+    const bool ok = BuchungsImport::ImportiereDatei(kopie);
+    // What the settlement did not take of the cent differences is named in the protocol.
+    if (OPCentInfoListe)
+        for (const TCentInfo& c : *OPCentInfoListe)
+            fErg.Protokoll << c.line;
+    return ok;
+}
+
+void TEAUebernahme::dienst(const std::function<void()>& aufruf, const QString& was)
+{
+    if (aufruf) {
+        aufruf();
+        return;
+    }
+    const QString text = was + QStringLiteral(" ist in dieser Version noch nicht verfügbar.");
+    fErg.Protokoll << text;
+    ProtokollLogMeldung(text, ProtokollStufeHoeher);
+    fErg.Sauber = false;
+}
+
+void TEAUebernahme::konfigurierterImport(const QString& ueberschrift, int32_t code, const QString& datei)
+{
+    schritt(ueberschrift);
+    const auto melden = [this](const QString& text) {
+        fErg.Protokoll << text;
+        ProtokollLogMeldung(text, ProtokollStufeHoeher);
+        fErg.Sauber = false;
+    };
+    const QString pfad = fOpt.BaseDir + datei;
+    if (!QFileInfo::exists(pfad)) {
+        melden(QStringLiteral("%1 fehlt; nichts übernommen.").arg(datei));
+        return;
+    }
+    TImport d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyCode(true, code);
+    d.GetPB()->Curr();
+    if (d.GetPB()->status() != 0 || !d.fStandard || d.fCode != code) {
+        melden(QStringLiteral("%1: die Importdefinition %2 ist nicht vorhanden; nichts übernommen.").arg(datei).arg(code));
+        return;
+    }
+    // The import commits its own transactions.
+    fAusserhalbGeschrieben = true;
+    FImportB::DatenImportFuerCode(true, code, pfad, false, nullptr, false);
+    for (int i = 0; i < StdLog().Count(); ++i)
+        fErg.Protokoll << StdLog().GetItem(i)->text();
+    if (!StdLog().empty())
+        fErg.Sauber = false;
+    StdLog().Clear();
+}
+
+void TEAUebernahme::testfilterLesen()
+{
+    fFilterNummer.clear();
+    fFilterDatum = QDate();
+    const QString datei = fOpt.BaseDir + QStringLiteral("debug.ini");
+    if (!QFileInfo::exists(datei))
+        return;
+    QSettings ini(datei, QSettings::IniFormat);
+    fFilterNummer = ini.value(QStringLiteral("OP/Nummer")).toString().trimmed();
+    fFilterDatum = QDate::fromString(ini.value(QStringLiteral("OP/Datum")).toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!fFilterNummer.isEmpty())
+        fErg.Protokoll << QStringLiteral("Testfilter: OP %1 vom %2").arg(fFilterNummer, fFilterDatum.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+bool TEAUebernahme::imFilter(const QString& nummer, const QDate& datum) const
+{
+    return nummer.trimmed() == fFilterNummer && datum == fFilterDatum;
+}
+
+void TEAUebernahme::stammdatenSchritte()
+{
+    const auto inTransaktion = [](const std::function<void()>& f) { RunInTransaction(f); };
+    const auto dienste = EAUebernahmeDienste();
+    // The standard import definitions the configured imports run on.
+    schritt(QStringLiteral("Standarddaten"));
+    dienst(dienste.StandarddatenAktualisieren, QStringLiteral("Das Aktualisieren der Standarddaten (Importdefinitionen)"));
+    konfigurierterImport(QStringLiteral("Kostenstelle"), 906, QStringLiteral("Kostenstelle.txt"));
+    schritt(QStringLiteral("Mehrwertsteuer-Prozentsätze"));
+    inTransaktion(MwstProzentsaetze);
+    konfigurierterImport(QStringLiteral("Sachkonto"), 3002, QStringLiteral("Sachkonto.txt"));
+    if (!fOpt.Doppelte) {
+        schritt(QStringLiteral("Belegarten"));
+        inTransaktion(BelegartenAnpassen);
+    }
+    schritt(QStringLiteral("Steuerdaten der Sachkonten ohne Steuerart"));
+    dienst(dienste.VSTVersionKorrektur, QStringLiteral("Das Leeren der Steuerdaten der Sachkonten ohne Steuerart"));
+    konfigurierterImport(QStringLiteral("Belegart"), 3003, QStringLiteral("Belegart.txt"));
+    konfigurierterImport(QStringLiteral("Sachkonto RLG"), 3904, QStringLiteral("EASachkontoRLG.txt"));
+    konfigurierterImport(QStringLiteral("Firmenstamm"), 3501, QStringLiteral("Firmenstamm.txt"));
+    schritt(QStringLiteral("Optionen z.b. NichtSteuerbar"));
+    inTransaktion([this] { OptionenLesen(); });
+    schritt(QStringLiteral("Kostenarten"));
+    KostenartenVonSachkonten();
+    schritt(QStringLiteral("CENTInfo"));
+    CentInfoLesen();
+    schritt(QStringLiteral("Rechnungsformulare"));
+    dienst(dienste.RechnungsformulareSynchronisieren, QStringLiteral("Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“)"));
+    schritt(QStringLiteral("Budget"));
+    inTransaktion([this] { BudgetsLesen(); });
+    EBAutomatikAnmelden();
+    konfigurierterImport(QStringLiteral("Hausbank"), 3504, QStringLiteral("Hausbank.txt"));
+    konfigurierterImport(QStringLiteral("Zahlungsbedingung"), 901, QStringLiteral("Zahlbed.txt"));
+    konfigurierterImport(QStringLiteral("Kunden"), 3902, QStringLiteral("Kunde.txt"));
+    konfigurierterImport(QStringLiteral("Lieferanten"), 3903, QStringLiteral("Lieferant.txt"));
+    schritt(QStringLiteral("Lieferart der Lieferanten"));
+    dienst(dienste.LieferantLieferartKorrektur, QStringLiteral("Das Nachtragen der Lieferart der Lieferanten"));
+    konfigurierterImport(QStringLiteral("Mengeneinheit"), 3007, QStringLiteral("MEinheit.txt"));
+    konfigurierterImport(QStringLiteral("Rechnungstext"), 1027, QStringLiteral("RechText.txt"));
+    konfigurierterImport(QStringLiteral("Warengruppe"), 3005, QStringLiteral("Warengr.txt"));
+    konfigurierterImport(QStringLiteral("Artikel"), 3009, QStringLiteral("Artikel.txt"));
+    konfigurierterImport(QStringLiteral("Hausfinanzamt"), 3509, QStringLiteral("HFinanz.txt"));
 }
 
 // ---------------------------------------------------------------- the run
@@ -728,7 +1424,7 @@ bool TEAUebernahme::journalImportieren()
 TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wiederherstellen)
 {
     fErg = {};
-    bool journalImportiert = false;
+    fAusserhalbGeschrieben = false;
     // The company in memory follows the stored record, also after a failure took it back.
     const auto firmaNeuLesen = [] {
         if (firmenStamm) {
@@ -736,29 +1432,31 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             firmenStamm->GetPB()->First();
         }
     };
+    // The cent differences live only while the run does.
+    const auto centFrei = qScopeGuard([] { OPCentInfoListe.reset(); });
     try {
-        if (!fOpt.MandantNeuAnlage)
+        if (!fOpt.MandantNeuAnlage) {
             fErg.Protokoll << fOpt.BaseDir;
-        const auto vorJournal = [&] {
+            testfilterLesen();
+        }
+        const auto anfang = [&] {
             schritt(QStringLiteral("Mengeneinheiten"));
             StandardMengeneinheiten();
             if (!fOpt.MandantNeuAnlage) {
                 schritt(QStringLiteral("Buchungsjahre"));
                 BuchungsjahreLesen();
             }
+            schritt(QStringLiteral("Mandantenvorbild"));
+            MandantVorbildVorgaben();
             if (!fOpt.Doppelte) {
                 schritt(QStringLiteral("Sammelkonten und Belegarten"));
                 SammelkontenPraefix();
                 BelegartenAnpassen();
             }
-            if (!fOpt.MandantNeuAnlage) {
-                schritt(QStringLiteral("Mehrwertsteuer-Prozentsätze"));
-                MwstProzentsaetze();
-                schritt(QStringLiteral("Optionen z.b. NichtSteuerbar"));
-                OptionenLesen();
-                schritt(QStringLiteral("Budget"));
-                BudgetsLesen();
-            }
+            schritt(QStringLiteral("Gegen-UVA-Detail O/2"));
+            GegenUVADetailO2(true);
+        };
+        const auto einrichten = [&] {
             if (fOpt.Doppelte) {
                 if (fOpt.Vereinnahmt) {
                     schritt(QStringLiteral("Ist-Versteuerung"));
@@ -769,35 +1467,53 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
                 EinAusMandantEinrichten();
             }
         };
-        const auto nachJournal = [&] {
-            if (!fOpt.MandantNeuAnlage) {
-                schritt(QStringLiteral("Belegart AR"));
-                ARdurchFAKErsetzen();
-                schritt(QStringLiteral("Automatische EB"));
-                EBAutomWennIdentisch(true);
-                schritt(QStringLiteral("Mahnarten"));
-                MahnartenHausbank();
-            }
+        const auto ende = [&] {
             schritt(QStringLiteral("Kontonummern zurücksetzen"));
             KontonummernZuruecksetzen();
+            GegenUVADetailO2(false);
         };
         if (fOpt.MandantNeuAnlage) {
             // Without a journal the whole run is one transaction: a failure leaves the client as it was.
             RunInTransaction([&] {
-                vorJournal();
-                nachJournal();
+                anfang();
+                einrichten();
+                schritt(QStringLiteral("Standardgliederungen"));
+                StandardGliederungen(false);
+                ende();
             });
         } else {
-            // The booking import commits voucher by voucher and never runs inside a transaction.
-            RunInTransaction(vorJournal);
+            // Up to the first import the steps share one transaction that a failure takes back;
+            // the configured imports and the booking import commit their own, and after them
+            // only the backup taken before the run brings the client back.
+            RunInTransaction(anfang);
+            stammdatenSchritte();
+            RunInTransaction(einrichten);
             firmaNeuLesen();
+            schritt(QStringLiteral("Standardgliederungen"));
+            fAusserhalbGeschrieben = true;
+            StandardGliederungen(false);
             schritt(QStringLiteral("Buchungen"));
-            journalImportiert = true;
-            if (!journalImportieren())
+            if (!JournalImportieren())
                 fErg.Sauber = false;
             schritt(QStringLiteral("Salden neu berechnen"));
             SaldenNeuBerechnen();
-            RunInTransaction(nachJournal);
+            schritt(QStringLiteral("Kostenstellen"));
+            PlatzhalterKostenstelleEntfernen();
+            schritt(QStringLiteral("Standardgliederungen EA"));
+            StandardGliederungen(true);
+            RunInTransaction([&] {
+                schritt(QStringLiteral("Belegart AR"));
+                ARdurchFAKErsetzen();
+            });
+            schritt(QStringLiteral("Automatische EB"));
+            EBAutomWennIdentisch(true);
+            schritt(QStringLiteral("UVA-Zahlungen prüfen"));
+            UVAZahlungenPruefen();
+            RunInTransaction([&] {
+                schritt(QStringLiteral("Mahnarten"));
+                MahnartenHausbank();
+                ende();
+            });
         }
         firmaNeuLesen();
         fErg.Erfolgreich = true;
@@ -806,7 +1522,7 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
         firmaNeuLesen();
         fErg.Sauber = false;
         fErg.Protokoll << QStringLiteral("%1: %2").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), e.Message());
-        if (journalImportiert) {
+        if (fAusserhalbGeschrieben) {
             const bool zurueck = wiederherstellen && wiederherstellen();
             fErg.Protokoll << (zurueck ? QStringLiteral("Der Mandant wird aus der Sicherung vor der EA-Übernahme zurückgesichert.")
                                        : QStringLiteral("Die Buchungen sind bereits importiert; der Mandant ist nur teilweise übernommen. "

@@ -6,10 +6,16 @@
 // transaction each phase, and a failure after the journal went in restores the backup taken
 // before the run.
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "base/utils/Rtl.h"
+
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 struct TEAUebernahmeOptionen {
     // Input folder with trailing separator; every input file name is appended to it.
@@ -55,9 +61,34 @@ public:
     // (book currency and euro); with mitFinanzamt also the tax-office account's empty ones.
     // Answers how many it marked.
     static int EBAutomWennIdentisch(bool mitFinanzamt);
+    // Matches the VAT payments on the tax-office account against windows of the VAT-return
+    // rebookings before them (within 0,20): matched rebookings get " | <date> <type> <number>",
+    // the payments " << "; a payment that matches nothing, alone or with the next, moves to
+    // "3521". A check run before is taken back first. Answers whether movements moved.
+    static bool UVAZahlungenPruefen();
+    // The client template's defaults for new customers and vendors (areas, dunning kinds, price
+    // lists of code 1, nation "A"); nothing without a template row.
+    static void MandantVorbildVorgaben();
+    // The counter VAT detail (code 40, output tax, "A") of delivery kind "O/2" while the run lasts.
+    static void GegenUVADetailO2(bool setzen);
+    // Cost types made from the P&L accounts with cost accounting, each with an assignment on
+    // "X999" where it has none; without cost types as G/L accounts cost accounting is switched off.
+    static void KostenartenVonSachkonten();
+    // The placeholder cost centre "X999" taken off the assignments again.
+    static void PlatzhalterKostenstelleEntfernen();
+    // Queues the automatic opening balances of every fiscal year after its transaction.
+    static void EBAutomatikAnmelden();
+    // The standard report structures updated as for a cash-basis or a double-entry client.
+    static void StandardGliederungen(bool alsEinAus);
     void BuchungsjahreLesen();
     void OptionenLesen();
     void BudgetsLesen();
+    // "Journal.txt.CENT": the cent differences the settlement takes during the journal import.
+    void CentInfoLesen();
+    // The journal step: "Journal.txt" copied to "Journal.txt.cpy" and that booked through the
+    // booking-file import; the cent differences nothing took go into the protocol. False when the
+    // import refused vouchers.
+    bool JournalImportieren();
 
     // The number counted up in its trailing digits ("2520" -> "2521", "P100" -> "P101",
     // "WUST" -> "WUST1"), the width kept.
@@ -65,11 +96,43 @@ public:
 
 private:
     void schritt(const QString& ueberschrift);
-    bool journalImportieren();
+    // One import definition of the standard set on a file of the folder; its messages go into
+    // the protocol.
+    void konfigurierterImport(const QString& ueberschrift, int32_t code, const QString& datei);
+    // A service of the client conversion; where the program has none yet, the protocol says so.
+    void dienst(const std::function<void()>& aufruf, const QString& was);
+    // The steps between the fiscal years and the journal, each in its own transactions.
+    void stammdatenSchritte();
 
     TEAUebernahmeOptionen fOpt;
     TEAUebernahmeErgebnis fErg;
+    // A step wrote outside the run's transactions: only the backup takes a failure back.
+    bool fAusserhalbGeschrieben = false;
+    // "debug.ini" [OP] Nummer and Datum: only that open item's cent differences and journal lines.
+    QString fFilterNummer;
+    QDate fFilterDatum;
+    void testfilterLesen();
+    bool imFilter(const QString& nummer, const QDate& datum) const;
 };
+
+// The VAT payment check's matching: the first window of consecutive rebookings (debit +, credit
+// -), tried from the newest on for up to 20 extra entries and 40 offsets and summed from its
+// newest entry down, whose sum is within 0,20 of the payment (credit +, debit -). Answers the
+// window's first and last index; the list's first entry never takes part.
+std::optional<std::pair<int, int>> ZahllastFenster(const std::vector<Currency>& umbuchungen, Currency zahlung);
 
 // Called before each step with its heading; tests make a step fail there.
 std::function<void(const QString& schritt)>& EAUebernahmeSchritt();
+
+// Services of the client conversion the takeover calls; the program's start installs those it has.
+struct TEAUebernahmeDienste {
+    // Delivery kind 1 on the vendors' VAT-id records that have none.
+    std::function<void()> LieferantLieferartKorrektur;
+    // Tax office, VAT area and percentage cleared on the G/L accounts without VAT kind.
+    std::function<void()> VSTVersionKorrektur;
+    // The invoice print forms synchronised through the print pipelines.
+    std::function<void()> RechnungsformulareSynchronisieren;
+    // The standard import definitions and VAT details of the standard import folder.
+    std::function<void()> StandarddatenAktualisieren;
+};
+TEAUebernahmeDienste& EAUebernahmeDienste();

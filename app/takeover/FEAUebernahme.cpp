@@ -8,6 +8,7 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -25,6 +26,22 @@ const QString kUmwandeln = QStringLiteral("miInterninEinAusMandantumwandeln");
 
 // The standard data of a new cash-basis client below the standard import folder.
 QString standardOrdner() { return ProgImportOrdnerSTD + QStringLiteral("FBStdEA/RLG/"); }
+
+// After a takeover the main window works in the newest fiscal year (the latest end).
+void neuestesJahrOeffnen(TfmMainFibu* main)
+{
+    int32_t neuestes = 0;
+    QDate ende;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        if (neuestes == 0 || bj.LBis_Datum().ToDate() > ende) {
+            neuestes = int32_t(bj.fID);
+            ende = bj.LBis_Datum().ToDate();
+        }
+    if (neuestes != 0 && (!AktBuchungsJahr || int32_t(AktBuchungsJahr->fID) != neuestes))
+        main->ChangeBJTo(neuestes);
+}
 
 } // namespace
 
@@ -114,7 +131,10 @@ void TfmEAUebernahme::Save()
         QPushButton* b;
         ~TWiederFrei() { b->setEnabled(true); }
     } frei {nbOk};
-    const TSicherungsErgebnis s = SicherungVorLauf(this, QStringLiteral("EA-Übernahme"));
+    // The takeover from the old program's folder commits its journal voucher by voucher: only its
+    // backup can take a failed run back, so it never runs without one.
+    const TSicherungsErgebnis s = fOpt.MandantNeuAnlage ? SicherungVorLauf(this, QStringLiteral("EA-Übernahme"))
+                                                        : SicherungVorLaufPflicht(this, QStringLiteral("EA-Übernahme"));
     if (s.Entscheid == TSicherungsEntscheid::Abgebrochen)
         throw EAbort(QString());
     TEAUebernahmeOptionen opt = fOpt;
@@ -151,9 +171,13 @@ void TfmEAUebernahme::Installieren()
         std::unique_ptr<TfmEAUebernahme> d(TFormBase::CreateForm<TfmEAUebernahme>(main));
         d->ShowModal();
         const QString archiv = d->RuecksicherungsArchiv();
+        const bool erfolgreich = d->Ergebnis().Erfolgreich;
         d.reset();
+        // A run that failed once its journal was in is undone by restoring the backup at once.
         if (!archiv.isEmpty())
-            main->ArchivRuecksichern(archiv);
+            main->ArchivRuecksichern(archiv, true);
+        else if (erfolgreich)
+            neuestesJahrOeffnen(main);
     });
     FMainFibuModulBefehle().insert(kUmwandeln, [](TfmMainFibu* main) {
         std::unique_ptr<TfmEAUebernahme> d(TFormBase::CreateForm<TfmEAUebernahme>(main));
@@ -161,6 +185,8 @@ void TfmEAUebernahme::Installieren()
         d->SetMandantFIBUtoEINAUS(true);
         d->SetAutoImport(true);
         d->ShowModal();
+        if (d->Ergebnis().Erfolgreich)
+            neuestesJahrOeffnen(main);
     });
 }
 

@@ -19,6 +19,10 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
+#include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlZahlung.h"
@@ -32,6 +36,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <map>
+#include <set>
+#include <tuple>
 
 using namespace erstermonat;
 
@@ -170,19 +176,23 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
 
+    // A file of the old program's folder (the standard import folder), written anew.
+    static void dateiSchreiben(const QString& name, const QByteArray& inhalt)
+    {
+        const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
+        QDir().mkpath(ordner);
+        QFile f(ordner + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
+        ASSERT_EQ(f.write(inhalt), inhalt.size()) << name.toStdString();
+    }
+
     // The old program's files in the standard import folder: the fiscal year and the next one,
     // a yearly budget of 100,00 on the revenue account, a cash withdrawal of 50,005 in the journal.
     void ordnerDesAltenProgramms(int jahr, int erstesJahr = 0)
     {
         if (erstesJahr == 0)
             erstesJahr = jahr;
-        const QString ordner = ProgImportOrdnerSTD.endsWith(u'/') ? ProgImportOrdnerSTD : ProgImportOrdnerSTD + u'/';
-        QDir().mkpath(ordner);
-        const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
-            QFile f(ordner + name);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(inhalt);
-        };
+        const auto schreiben = &EAUebernahme::dateiSchreiben;
         schreiben(QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(erstesJahr).arg(jahr + 1).toLatin1());
         // not taxable in every year, the tax office's web service on, the last numbers of the invoices
         schreiben(QStringLiteral("Optionen.txt"), QByteArrayLiteral("NS;TN;BK;PIN;WS;T;KS;FAK;ER;x\r\n1;;;;J;N;J;4711;815;x\r\n"));
@@ -366,7 +376,7 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                       d->cbDoppelte->setChecked(false);
                       EXPECT_FALSE(d->cbVereinnahmt->isEnabled());
                       EXPECT_FALSE(d->cbVereinnahmt->isChecked());
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                       QTest::mouseClick(d->nbOk, Qt::LeftButton);
                       const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
@@ -407,7 +417,9 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                                   Currency(sj.fEB_Euro) + Currency(sj.fSoll_Umsatz_Euro) - Currency(sj.fHaben_Umsatz_Euro)};
                       // two of the next year's opening balances entered by hand: one as carried
                       // forward, one that differs; only the first turns automatic again
+                      // (the takeover made them manual and zero: the old program's journal carries them)
                       std::vector<int32_t> gleich, anders;
+                      std::map<int32_t, std::pair<Currency, Currency>> vorgetragen;
                       for (sj.GetPB()->First(); sj.GetPB()->status() == 0; sj.GetPB()->Next()) {
                           if (int32_t(sj.fBuchungsjahr_ID) != naechstes)
                               continue;
@@ -418,6 +430,7 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                           k.GetPB()->Curr();
                           if (it == vortrag.end() || k.GetPB()->status() != 0 || !k.LEBHaendisch_Erlaubt() || it->second.first == Currency())
                               continue;
+                          vorgetragen[int32_t(sj.fID)] = it->second;
                           if (gleich.empty())
                               gleich.push_back(int32_t(sj.fID));
                           else if (anders.empty())
@@ -425,13 +438,13 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                       }
                       ASSERT_EQ(gleich.size(), 1u) << "no opening balance of the next year to look at";
                       ASSERT_EQ(anders.size(), 1u);
-                      const auto vonHand = [](int32_t id, Currency dazu) {
+                      const auto vonHand = [&](int32_t id, Currency dazu) {
                           RunInTransaction([&] {
                               TSaldoJahr s;
                               ASSERT_TRUE(LiesID(s, id));
                               s.fEB_Automatisch = false;
-                              s.fEB = Currency(s.fEB) + dazu;
-                              s.fEB_Euro = Currency(s.fEB_Euro) + dazu;
+                              s.fEB = vorgetragen.at(id).first + dazu;
+                              s.fEB_Euro = vorgetragen.at(id).second + dazu;
                               s.GetPB()->Update();
                           });
                       };
@@ -514,6 +527,356 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
               0);
 }
 
+namespace {
+
+// The id of an area or dunning kind of that side and code; 0 when there is none.
+template <class R>
+int32_t seiteCode(bool kunde, int32_t code)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (bool(r.fFuer_Kunde) == kunde && r.fCode == code)
+            return int32_t(r.fID);
+    return 0;
+}
+
+// The counter VAT detail of each determination (home, EU, third country) of delivery kind "O/2"
+// for nation "A"; empty when the client has no such delivery kind.
+std::map<int32_t, int32_t> gegenDetailsO2()
+{
+    std::map<int32_t, int32_t> out;
+    int32_t la = 0, ln = 0;
+    TBaseLieferart l;
+    l.GetPB()->SetStatusFilter({4, 9});
+    for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+        if (l.LCode().trimmed() == QLatin1String("O") && l.fSubCode == 2)
+            la = int32_t(l.fID);
+    TBaseLieferartNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+        if (la != 0 && n.fLieferart_ID == la && n.LNation_Code().trimmed() == QLatin1String("A"))
+            ln = int32_t(n.fID);
+    TBaseLieferartBestimmung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (ln != 0 && b.fLieferart_Nation_ID == ln && b.LBestimmung_Nr() != beSonderfall)
+            out[int32_t(b.fID)] = int32_t(b.fGG_UVA_Detail_ID);
+    return out;
+}
+
+} // namespace
+
+// The takeover's steps on the template, the tax office's years, the cost types and the delivery
+// kind "O/2", read back after a run through the menu; the services the program does not have
+// yet and the files it cannot import are named in the protocol, not skipped.
+TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAvailable)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  const auto schreiben = &EAUebernahme::dateiSchreiben;
+                  // the next year's tax data: deferral, foreign profit, trade, income kind, chamber levy
+                  ASSERT_NO_FATAL_FAILURE(schreiben(
+                      QStringLiteral("Buchungsjahr.txt"),
+                      QStringLiteral("Nr\tJahr\tAO\tAG\tx\tBV\tBKZ\tEA\tED\tFO\tGB\tKP\tKS\tMB\tx\tUG\tUM\tVG\tWG\r\n"
+                                     "1\tBJ %1\r\n"
+                                     "2\tBJ %2\t1\t1.234,56\tx\t0\tBR77\teaGewerbebetrieb\t1\t0\t1\t1\t99,90\t0\tx\t10,00\t1\t5,5\t0\r\n")
+                          .arg(jahr)
+                          .arg(jahr + 1)
+                          .toLatin1()));
+                  // a cent difference no posting of the journal takes
+                  const QByteArray cent = QStringLiteral("AR;15.01.%1;R77;2800;200077;15.01.%1;  R77;4000;120,0000;20,0000;20,0000").arg(jahr).toLatin1();
+                  ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Journal.txt.CENT"), "Belegart;Datum;Nr;Bank;Konto;OPDatum;OPNr;HK;Brutto;Mwst;Proz\r\n" + cent + "\r\n"));
+                  // a customer file of the old program, whose import definition the client lacks
+                  ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Kunde.txt"), "Ktonr\tName\r\n200077\tKunde\r\n"));
+
+                  // cost types kept as G/L accounts; the P&L accounts with cost accounting and their assignments
+                  RunInTransaction([] {
+                      TFirma f;
+                      f.GetPB()->SetStatusFilter({4, 9});
+                      f.GetPB()->First();
+                      ASSERT_EQ(f.GetPB()->status(), 0);
+                      f.fKoartIstSachkonto = true;
+                      f.GetPB()->Update();
+                  });
+                  // the revenue account keeps its costs by cost centre, as the user sets it in the account
+                  RunInTransaction([] {
+                      TSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4, 9});
+                      sk.SetKeyKontonummer(QStringLiteral("4000"));
+                      sk.GetPB()->Curr();
+                      ASSERT_EQ(sk.GetPB()->status(), 0);
+                      ASSERT_EQ(sk.LArt_Nr(), saAufwand);
+                      sk.SKostenrechnung_Nr(kkKostenstellen);
+                      sk.GetPB()->Update();
+                  });
+                  std::map<int32_t, QString> mitKore;
+                  std::map<int32_t, int> zuordnungenVorher;
+                  {
+                      TBaseSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4, 9});
+                      for (sk.GetPB()->First(); sk.GetPB()->status() == 0; sk.GetPB()->Next())
+                          if (sk.LArt_Nr() == saAufwand && sk.LKostenrechnung_Nr() != kkOhne)
+                              mitKore[int32_t(sk.fID)] = sk.LKtonr().trimmed();
+                      TBaseSachkontoKst z;
+                      z.GetPB()->SetStatusFilter({4, 9});
+                      for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                          ++zuordnungenVorher[int32_t(z.fSachkonto_ID)];
+                  }
+                  ASSERT_FALSE(mitKore.empty()) << "no P&L account with cost accounting in the client";
+
+                  // "O/2" carries the counter VAT detail while the journal goes in, and loses it at the end;
+                  // the standard tables have no such delivery kind: it is entered as a user would
+                  RunInTransaction([] {
+                      TBaseLieferart la;
+                      la.Init();
+                      la.SCode(QStringLiteral("O"));
+                      la.fSubCode = 2;
+                      la.SBezeichnung(QStringLiteral("Sonstige Leistung Gegenbuchung"));
+                      la.GetPB()->Insert();
+                      TBaseNation a;
+                      a.GetPB()->SetStatusFilter({4, 9});
+                      a.SetKeyAlle_Nationen(QStringLiteral("A"));
+                      a.GetPB()->Curr();
+                      ASSERT_EQ(a.GetPB()->status(), 0);
+                      TBaseLieferartNation ln;
+                      ln.Init();
+                      ln.fLieferart_ID = la.fID;
+                      ln.fNation_ID = a.fID;
+                      ln.SNation_Code(QStringLiteral("A"));
+                      ln.SCode(QStringLiteral("O"));
+                      ln.fSubCode = 2;
+                      ln.GetPB()->Insert();
+                      for (const TBestimmung b : {beInland, beEU, beDrittland}) {
+                          TBaseLieferartBestimmung lb;
+                          lb.Init();
+                          lb.fLieferart_Nation_ID = ln.fID;
+                          lb.SBestimmung_Nr(b);
+                          lb.GetPB()->Insert();
+                      }
+                  });
+                  const auto vorherO2 = gegenDetailsO2();
+                  ASSERT_EQ(vorherO2.size(), 3u) << "delivery kind O/2 with its three determinations";
+                  int32_t detail40 = 0;
+                  {
+                      TBaseUVADetail d;
+                      d.GetPB()->SetStatusFilter({4, 9});
+                      for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+                          if (d.LNation_Code().trimmed() == QLatin1String("A") && d.LMwst_Art_Nr() == maUmsatzsteuer && d.fCode == 40)
+                              detail40 = int32_t(d.fID);
+                  }
+                  ASSERT_NE(detail40, 0);
+                  std::map<int32_t, int32_t> waehrendO2;
+                  EAUebernahmeSchritt() = [&](const QString& s) {
+                      if (s == QStringLiteral("Buchungen"))
+                          waehrendO2 = gegenDetailsO2();
+                  };
+                  const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
+
+                  QString protokoll;
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      protokoll = d->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+                      EXPECT_FALSE(d->Ergebnis().Sauber);
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  // what the program cannot do yet, and the files it could not take, by name
+                  for (const char* zeile : {"Das Aktualisieren der Standarddaten (Importdefinitionen) ist in dieser Version noch nicht verfügbar.",
+                                            "Das Leeren der Steuerdaten der Sachkonten ohne Steuerart ist in dieser Version noch nicht verfügbar.",
+                                            "Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“) ist in dieser Version noch nicht verfügbar.",
+                                            "Das Nachtragen der Lieferart der Lieferanten ist in dieser Version noch nicht verfügbar.",
+                                            "Kunde.txt: die Importdefinition 3902 ist nicht vorhanden; nichts übernommen.",
+                                            "Kostenstelle.txt fehlt; nichts übernommen."})
+                      EXPECT_TRUE(protokoll.contains(QString::fromUtf8(zeile))) << zeile << "\n" << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QString::fromLatin1(cent))) << "the cent difference nothing took";
+
+                  // the template's defaults for new customers and vendors
+                  {
+                      auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+                      const int32_t kundenBereich = seiteCode<TBaseBereich>(true, 1);
+                      ASSERT_NE(kundenBereich, 0);
+                      EXPECT_EQ(v->LKundeBereich_ID(), kundenBereich);
+                      EXPECT_EQ(v->LLieferantBereich_ID(), seiteCode<TBaseBereich>(false, 1));
+                      EXPECT_EQ(v->LKundeZahlungseingang_ID(), seiteCode<TBaseMahnart>(true, 1));
+                      EXPECT_EQ(v->LLieferantZahlungsausgang_ID(), seiteCode<TBaseMahnart>(false, 1));
+                      EXPECT_EQ(v->LLieferantPreisliste(), 1);
+                      ASSERT_NE(v->LAdresseNation(), nullptr);
+                      EXPECT_EQ(v->LAdresseNation()->LCode().trimmed(), QStringLiteral("A"));
+                  }
+                  // the tax office's data of the next year as the file gives them
+                  {
+                      ASSERT_NE(firmenStamm, nullptr);
+                      int32_t naechstes = 0;
+                      TBaseBuchungsjahr bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                          if (bj.LBis_Datum().ToDate() == QDate(jahr + 1, 12, 31))
+                              naechstes = int32_t(bj.fID);
+                      ASSERT_NE(naechstes, 0);
+                      int gefunden = 0;
+                      TBaseHausfinanzamtBJ d;
+                      d.GetPB()->SetStatusFilter({4, 9});
+                      for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+                          if (d.fBuchungsjahr_ID != naechstes || d.fHausfinanzamt_ID != firmenStamm->fHausfinanzamt_ID)
+                              continue;
+                          ++gefunden;
+                          EXPECT_TRUE(bool(d.fAufschuboption));
+                          EXPECT_EQ(Currency(d.fAuslandsgewinn), Currency::FromString(QStringLiteral("1234.56")));
+                          EXPECT_FALSE(bool(d.fBetriebVeraeussert));
+                          EXPECT_EQ(d.LBranchenkennzahl().trimmed(), QStringLiteral("BR77"));
+                          EXPECT_EQ(d.LEinkommensart_Nr(), eaGewerbebetrieb);
+                          EXPECT_TRUE(bool(d.fEntlastungDoppelBest));
+                          EXPECT_FALSE(bool(d.fFortfuehrungsoption));
+                          EXPECT_TRUE(bool(d.fGebaeudebeguenstig));
+                          EXPECT_TRUE(bool(d.fKammerumlagepflicht));
+                          EXPECT_EQ(Currency(d.fKammerumlageSumme), Currency::FromString(QStringLiteral("99.90")));
+                          EXPECT_FALSE(bool(d.fMischbetrieb));
+                          EXPECT_EQ(Currency(d.fUebergangsgewinn), Currency(10));
+                          EXPECT_TRUE(bool(d.fUmgruendung));
+                          EXPECT_EQ(Currency(d.fVeraesserungsgewinn), Currency::FromString(QStringLiteral("5.50")));
+                          EXPECT_FALSE(bool(d.fWechselGewErmittlung));
+                      }
+                      EXPECT_EQ(gefunden, 1);
+                  }
+                  // every P&L account with cost accounting: its own cost type on every assignment,
+                  // one of 100 % where it had none, and the placeholder cost centre taken off again
+                  {
+                      int32_t platzhalter = 0;
+                      TBaseKostenstelle k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                          if (k.LCode().trimmed() == QLatin1String("X999")) {
+                              platzhalter = int32_t(k.fID);
+                              EXPECT_EQ(k.LBezeichnung().trimmed(), QStringLiteral("Fehlende Kostenstelle"));
+                          }
+                      ASSERT_NE(platzhalter, 0);
+                      std::map<QString, int32_t> kostenarten;
+                      TBaseKostenart ka;
+                      ka.GetPB()->SetStatusFilter({4, 9});
+                      for (ka.GetPB()->First(); ka.GetPB()->status() == 0; ka.GetPB()->Next())
+                          kostenarten[ka.LCode().trimmed()] = int32_t(ka.fID);
+                      std::map<int32_t, std::vector<std::pair<int32_t, std::pair<int32_t, Currency>>>> nachher;
+                      TBaseSachkontoKst z;
+                      z.GetPB()->SetStatusFilter({4, 9});
+                      for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next())
+                          nachher[int32_t(z.fSachkonto_ID)].push_back({int32_t(z.fKostenart_ID), {int32_t(z.fKostenstelle_ID), Currency(z.fWert)}});
+                      for (const auto& [id, nr] : mitKore) {
+                          ASSERT_EQ(kostenarten.count(nr), 1u) << "cost type of " << nr.toStdString();
+                          const auto& liste = nachher[id];
+                          ASSERT_FALSE(liste.empty()) << nr.toStdString();
+                          if (zuordnungenVorher[id] == 0) {
+                              ASSERT_EQ(liste.size(), 1u) << nr.toStdString();
+                              EXPECT_EQ(liste.front().second.second, Currency(100)) << nr.toStdString();
+                          }
+                          for (const auto& [koart, rest] : liste) {
+                              EXPECT_EQ(koart, kostenarten[nr]) << nr.toStdString();
+                              EXPECT_NE(rest.first, platzhalter) << nr.toStdString();
+                          }
+                      }
+                  }
+                  // "O/2": detail 40 on its three determinations during the journal, none after the run
+                  ASSERT_EQ(waehrendO2.size(), 3u);
+                  for (const auto& [id, detail] : waehrendO2)
+                      EXPECT_EQ(detail, detail40);
+                  for (const auto& [id, detail] : gegenDetailsO2())
+                      EXPECT_EQ(detail, 0);
+                  // the main window works in the newest fiscal year
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  EXPECT_EQ(AktBuchungsJahr->LBis_Datum().ToDate(), QDate(jahr + 1, 12, 31));
+              }),
+              0);
+}
+
+// "debug.ini" names one open item: only its vouchers go in and only its cent differences are kept.
+TEST_P(EAUebernahme, TheTestFilterTakesOnlyTheNamedOpenItemsVouchersAndCentDifferences)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  const auto schreiben = &EAUebernahme::dateiSchreiben;
+                  // two cash withdrawals of two open items: 30,00 of R1 and 70,00 of R2
+                  QByteArray journal;
+                  const QString datum = QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy"));
+                  for (const auto& [nr, betrag] : {std::pair {1, "30,00"}, std::pair {2, "70,00"}}) {
+                      TVtlBewImpLine l;
+                      l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+                      l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
+                      l.Setze(TVtlBewImpLine::Belegdatum, datum);
+                      l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+                      l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("EA%1").arg(nr));
+                      l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
+                      l.Setze(TVtlBewImpLine::Soll_Konto, QString::fromLatin1(m().kassa));
+                      l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
+                      l.Setze(TVtlBewImpLine::Brutto, QString::fromLatin1(betrag));
+                      l.Setze(TVtlBewImpLine::Rechnungsnummer, QStringLiteral("R%1").arg(nr));
+                      l.Setze(TVtlBewImpLine::Rechnungsdatum, datum);
+                      journal += StrToAnsi(l.AsString()) + "\r\n";
+                  }
+                  ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Journal.txt"), journal));
+                  ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("debug.ini"), QStringLiteral("[OP]\r\nNummer=R1\r\nDatum=%1\r\n").arg(datum).toLatin1()));
+                  const QByteArray cent1 = QStringLiteral("AR;%1;EA9;2800;200077;%1;  R1;4000;1,0000;0,0000;0,0000").arg(datum).toLatin1();
+                  const QByteArray cent2 = QStringLiteral("AR;%1;EA9;2800;200077;%1;  R2;4000;2,0000;0,0000;0,0000").arg(datum).toLatin1();
+                  ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Journal.txt.CENT"), "Kopf\r\n" + cent1 + "\r\n" + cent2 + "\r\n"));
+                  const auto salden = saldenliste();
+
+                  QString protokoll;
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      protokoll = d->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Testfilter: OP R1 vom ") + datum)) << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QString::fromLatin1(cent1))) << "the filtered item's cent difference, which nothing took";
+                  EXPECT_FALSE(protokoll.contains(QString::fromLatin1(cent2))) << "another item's cent difference is not kept";
+                  auto nachher = saldenliste();
+                  const Currency betrag(30);
+                  EXPECT_EQ(nachher[QString::fromLatin1(m().kassa)] - salden.at(QString::fromLatin1(m().kassa)), betrag);
+                  EXPECT_EQ(nachher[QString::fromLatin1(m().bank)] - salden.at(QString::fromLatin1(m().bank)), -betrag);
+              }),
+              0);
+}
+
+// The payment check's windows: the last rebooking alone, the last two together within 0,20, the
+// first of the list never, a payment that matches nothing; rebookings + debit, payments + credit.
+TEST(EAUebernahmeZahllast, APaymentMatchesTheFirstWindowOfRebookingsWithinTwentyCents)
+{
+    const auto c = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+    struct TFall {
+        const char* was;
+        std::vector<Currency> umbuchungen;
+        Currency zahlung;
+        std::optional<std::pair<int, int>> fenster;
+    };
+    const TFall faelle[] = {
+        {"the last alone", {c("-100"), c("-250.00"), c("-300.00")}, c("-300.00"), std::pair {2, 2}},
+        {"the last two within 0,20", {c("-100"), c("-250.00"), c("-300.00")}, c("-550.20"), std::pair {1, 2}},
+        {"0,21 off is no match", {c("-100"), c("-250.00"), c("-300.00")}, c("-550.21"), std::nullopt},
+        {"the first never takes part", {c("-100"), c("-250.00")}, c("-100"), std::nullopt},
+        {"an earlier one when the newest does not fit", {c("-1"), c("-40"), c("-70")}, c("-40.10"), std::pair {1, 1}},
+        {"a refund against an input-tax surplus", {c("5"), c("12.34")}, c("12.34"), std::pair {1, 1}},
+        {"one rebooking only", {c("-80")}, c("-80"), std::nullopt},
+    };
+    for (const TFall& f : faelle)
+        EXPECT_EQ(ZahllastFenster(f.umbuchungen, f.zahlung), f.fenster) << f.was;
+}
+
 // A first fiscal year of the folder that would move the client's booked year elsewhere is refused
 // before anything is written.
 TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingChanges)
@@ -526,7 +889,7 @@ TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingCha
                   ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
                       auto* d = dynamic_cast<TfmEAUebernahme*>(f);
                       ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
                       ui.services.ExpectMessage(QStringLiteral("hat Buchungen und kann nicht auf %1 geändert werden").arg(jahr - 3), mrOk);
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                       QTest::mouseClick(d->nbOk, Qt::LeftButton);
@@ -543,8 +906,9 @@ TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingCha
               0);
 }
 
-// The same folder with the backup taken first and a failure after the journal went in: the
-// vouchers are committed, so the backup proposed in the restore dialog brings every record back.
+// The same folder with a failure after the journal went in: the takeover always backs the client
+// up first, and the vouchers are committed, so the run restores that backup by itself and every
+// record is as before.
 TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeTheRun)
 {
     EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
@@ -558,20 +922,18 @@ TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeThe
                   const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
 
                   QString archiv;
+                  // the restore runs by itself once it shows: no question, nothing typed
                   const auto ruecksichern = [&](TFormBase* f) {
                       auto* d = static_cast<TfmDBRuecksichernD*>(f);
-                      EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(d->edQuelle->text())), QDir::cleanPath(archiv)) << "the backup is proposed";
-                      ui.services.ExpectMessage(QStringLiteral("überschreibt die bestehenden Mandantendaten"), mrYes);
-                      ruecksichernTippen(f, QString());
-                      EXPECT_TRUE(d->lbInfo->text().endsWith(QStringLiteral("rückgesichert."))) << d->lbInfo->text().toStdString();
-                      aktiv(d);
-                      setzeFokus(d->nbCancel);
-                      taste(Qt::Key_Space);
+                      EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(d->edQuelle->text())), QDir::cleanPath(archiv)) << "the backup before the run";
+                      EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() != mrNone; }, 60000)) << "the restore did not run by itself";
+                      EXPECT_EQ(f->ModalResult(), mrOk);
+                      EXPECT_TRUE(d->fErfolgreich);
                   };
                   ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
                       auto* d = dynamic_cast<TfmEAUebernahme*>(f);
                       ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrYes);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
                       ui.services.ExpectMessage(QStringLiteral("Testfehler nach den Buchungen"), mrOk);
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                       // after the dialog: the restore it asks for
