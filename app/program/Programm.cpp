@@ -162,6 +162,8 @@
 #include "app/vat/UVADruck.h"
 #include "app/maintenance/VerarbeitenInstallieren.h"
 #include "app/yearendtools/JahresWerkzeuge.h"
+#include "app/takeover/EAUebernahme.h"
+#include "datamodel/services/InTransaction.h"
 #include "app/takeover/FEAUebernahme.h"
 #include "app/vat/MossDruck.h"
 #include "app/vat/forms/FFinanzamt.h"
@@ -1011,6 +1013,10 @@ void Installieren()
     // app/takeover: the cash-basis takeover "EA Übernahme..." and the conversion of a
     // double-entry client "in EinAus Mandant umwandeln".
     TfmEAUebernahme::Installieren();
+    // The client conversion's repairs the takeover calls between its master-data imports.
+    EAUebernahmeDienste().VSTVersionKorrektur = [] { RunInTransaction([] { MandantConvert::VSTVersionKorrektur(); }); };
+    EAUebernahmeDienste().LieferantLieferartKorrektur = [] { MandantConvert::LieferantLieferartKorrektur(); };
+    EAUebernahmeDienste().StandarddatenAktualisieren = [] { DMandantConvert2::StandardDatenNachziehen(); };
     // The service menu's VAT and cost-accounting corrections.
     InternMwst::Installieren();
     InternKore::Installieren();

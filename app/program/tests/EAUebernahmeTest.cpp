@@ -690,13 +690,14 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
 
                   // what the program cannot do yet, and the files it could not take, by name
-                  for (const char* zeile : {"Das Aktualisieren der Standarddaten (Importdefinitionen) ist in dieser Version noch nicht verfügbar.",
-                                            "Das Leeren der Steuerdaten der Sachkonten ohne Steuerart ist in dieser Version noch nicht verfügbar.",
-                                            "Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“) ist in dieser Version noch nicht verfügbar.",
-                                            "Das Nachtragen der Lieferart der Lieferanten ist in dieser Version noch nicht verfügbar.",
+                  for (const char* zeile : {"Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“) ist in dieser Version noch nicht verfügbar.",
                                             "Kunde.txt: die Importdefinition 3902 ist nicht vorhanden; nichts übernommen.",
                                             "Kostenstelle.txt fehlt; nichts übernommen."})
                       EXPECT_TRUE(protokoll.contains(QString::fromUtf8(zeile))) << zeile << "\n" << protokoll.toStdString();
+                  // the client conversion's repairs the start installs run instead
+                  for (const char* zeile : {"Das Aktualisieren der Standarddaten (Importdefinitionen)", "Das Leeren der Steuerdaten der Sachkonten ohne Steuerart",
+                                            "Das Nachtragen der Lieferart der Lieferanten"})
+                      EXPECT_FALSE(protokoll.contains(QString::fromUtf8(zeile))) << zeile << "\n" << protokoll.toStdString();
                   EXPECT_TRUE(protokoll.contains(QString::fromLatin1(cent))) << "the cent difference nothing took";
 
                   // the template's defaults for new customers and vendors
