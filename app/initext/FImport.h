@@ -39,6 +39,15 @@ public:
     void AutoImportStarten();
     // The merchandise program's FP and FK files of the open client.
     void ImportiereDosVoZiDateien();
+    // No client open: every chosen "dosfibu.N" becomes the new client N, with the standard data of
+    // a new client, its master data through the table run and its movements through the standard
+    // booking format; a client whose data do not import cleanly is removed again.
+    void ImportiereDosFiBuDateien();
+    // The movements the split wrote for the new client: the errors of the booking import (0:
+    // clean), negative when the user aborted.
+    int ImportiereDosFiBuBewegungsDaten(const QString& bewegungsDatei, IniText::TImportProtokoll& protokoll);
+    // Removes a client this run made (its database, folder and record) and tells what went.
+    void MandantEntfernen(int mandant, const QString& ordner, const QString& text);
 
     QLabel* lbListHeader = nullptr;
     QLineEdit* edPfadName = nullptr;
@@ -61,9 +70,16 @@ private:
     int TabellenLauf(bool dos, IniText::TImportProtokoll& protokoll);
     QStringList fSL;
     bool fDateienAnzeigen = false;
+    // Before each table of the table run (the DOS takeover's standard data of its nation).
+    std::function<void()> fVorTabelle;
 };
+
+class TfmAnmeldung;
 
 namespace FImport {
 // The menu entry: the dialog for the open client shown modally.
 void Oeffnen(TfmImport::TDatenZiel ziel = TfmImport::dzFiBu, TfmImport::TAutoImportRLGMode modus = TfmImport::aiNicht);
+// The log-in's "Pravo-&Import": with both descriptions there, the dialog for the older DOS
+// program's files, with the user of the log-in provisionally logged in.
+void DosImportAusAnmeldung(TfmAnmeldung& anmeldung);
 } // namespace FImport
