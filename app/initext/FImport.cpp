@@ -674,6 +674,8 @@ void TfmImport::ImportiereDosFiBuDateien()
         split.ordner = fWinPfadName;
         split.firmaPflicht = true;
         split.bewegungsDatei = bewegungen;
+        std::vector<int> dosZeilen;
+        split.bewegungsZeilen = &dosZeilen;
         split.protokoll = &protokoll;
         split.mandant = n;
         split.dateiNeu = [this](const QString& d) {
@@ -769,7 +771,7 @@ void TfmImport::ImportiereDosFiBuDateien()
                 UiServices().MessageDlg(QStringLiteral("Für Mandant \"%1\" wurde keine Firma angelegt!").arg(n), mtWarning, MsgBtn(mbOK), 0);
             }
             }
-            const int b = !entfernen.isEmpty() || !QFileInfo::exists(bewegungen) ? 0 : ImportiereDosFiBuBewegungsDaten(bewegungen, protokoll);
+            const int b = !entfernen.isEmpty() || !QFileInfo::exists(bewegungen) ? 0 : ImportiereDosFiBuBewegungsDaten(bewegungen, dosZeilen, protokoll);
             if (b < 0) {
                 r = b;
                 break;
@@ -816,7 +818,7 @@ void TfmImport::ImportiereDosFiBuDateien()
                                 MsgBtn(mbOK), 0);
 }
 
-int TfmImport::ImportiereDosFiBuBewegungsDaten(const QString& bewegungsDatei, TImportProtokoll& protokoll)
+int TfmImport::ImportiereDosFiBuBewegungsDaten(const QString& bewegungsDatei, const std::vector<int>& dosZeilen, TImportProtokoll& protokoll)
 {
     WaitStart();
     WaitInit(0, 100, QStringLiteral("Importiere Bewegungsdaten"));
@@ -830,6 +832,9 @@ int TfmImport::ImportiereDosFiBuBewegungsDaten(const QString& bewegungsDatei, TI
         protokoll.Protokollieren(x.Message());
         n = 1;
     }
+    // The messages name the line of the DOS file, which the user has, not of the converted one.
+    for (QString& m : lauf.Protokoll)
+        m = DosZeileNennen(m, bewegungsDatei, fDosDateiName, dosZeilen);
     BewegungsMeldungen(lauf, protokoll);
     return n;
 }

@@ -7,6 +7,8 @@
 #include "app/initext/IniTextImport.h"
 #include "base/forms/FBase.h"
 
+#include <vector>
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -45,7 +47,7 @@ public:
     void ImportiereDosFiBuDateien();
     // The movements the split wrote for the new client: the errors of the booking import (0:
     // clean), negative when the user aborted.
-    int ImportiereDosFiBuBewegungsDaten(const QString& bewegungsDatei, IniText::TImportProtokoll& protokoll);
+    int ImportiereDosFiBuBewegungsDaten(const QString& bewegungsDatei, const std::vector<int>& dosZeilen, IniText::TImportProtokoll& protokoll);
     // Removes a client this run made (its database, folder and record) and tells what went.
     void MandantEntfernen(int mandant, const QString& ordner, const QString& text);
 

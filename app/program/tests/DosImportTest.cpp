@@ -7,6 +7,7 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/initext/FImport.h"
 #include "app/initext/IniTextBeschreibung.h"
+#include "app/masterdata/FMandant.h"
 #include "app/shell/FAnmeldung.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -200,8 +201,12 @@ protected:
             dlg->miImport->trigger();
             QApplication::processEvents();
             EXPECT_EQ(FibuInfo->Mandant(), nullptr) << "the log-in has no client open afterwards";
+            // Back in the log-in (whose user field, left, sends the focus on to the password).
+            aktiv(dlg);
+            setzeFokus(dlg->edMandant);
             setzeFokus(dlg->edMandant);
             tippe(mandant);
+            EXPECT_EQ(dlg->edMandant->text(), mandant);
             QTest::keyClick(dlg->edMandant, Qt::Key_F12);
         });
     }
@@ -344,7 +349,9 @@ TEST_F(DosImport, ADosAccountingFileBecomesANewClientThroughTheLogIn)
                   EXPECT_EQ(FibuInfo->Mandant()->fCode, 5);
                   // The client is named after its company.
                   EXPECT_EQ(FibuInfo->Mandant()->LBezeichnung().trimmed(), QStringLiteral("Dösner Handel GmbH"));
-                  EXPECT_EQ(FibuInfo->Mandant()->LOrdner().trimmed(), QStringLiteral("./5/"));
+                  // The folder of a new client, stored relative to the client base folder.
+                  EXPECT_TRUE(FibuInfo->Mandant()->LOrdner().trimmed().startsWith(QLatin1String("./")));
+                  EXPECT_TRUE(FibuInfo->Mandant()->LOrdner().trimmed().endsWith(QLatin1String("/5/"))) << FibuInfo->Mandant()->LOrdner().toStdString();
                   EXPECT_EQ(partner<TKunde>("200001"), (TPartner {QStringLiteral("Müller Handel"), QStringLiteral("8010"), QStringLiteral("Graz")}));
                   // The sums of the file: the invoice of 120,00 and the payment of 50,25.
                   EXPECT_EQ(sollUmsatz("200001"), Currency::FromString(QStringLiteral("120.00")));
@@ -358,6 +365,68 @@ TEST_F(DosImport, ADosAccountingFileBecomesANewClientThroughTheLogIn)
                   // The table files of the split stay in the client's folder below "dosimp".
                   EXPECT_TRUE(QFileInfo::exists(dosOrdner() + QStringLiteral("005/Kunde.txt")));
                   EXPECT_TRUE(QFileInfo::exists(dosOrdner() + QStringLiteral("dosfibu.5"))) << "kept: the option was off";
+              }),
+              0);
+    EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+}
+
+// A file whose data do not import leaves no client behind: client 6's customer names a nation
+// that does not exist (its form is left with Cancel), client 7 books on an account it does not
+// have. Both clients and their folders go again; the error list names the value and the line of
+// the DOS file, and each client's "error.log" keeps it.
+TEST_F(DosImport, AFileWithErrorsLeavesNoClientBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    using F = TVtlBewImpLine;
+    QStringList liste, fehler;
+    QString ordner6, ordner7;
+    dosImportUeberAnmeldung(
+        [&] {
+            const QString ordner = dosOrdner();
+            ASSERT_TRUE(QDir().mkpath(ordner));
+            dateiSchreiben(ordner + QStringLiteral("dosfibu.6"),
+                           dosMandant5() + dosZeile("Kunde", {{1, "ZETT"}, {2, "Zett"}, {57, "200002"}, {92, "ZZ"}, {93, "10"}}));
+            // line 9 of the file (after fiscal year, company, payment terms, two accounts, the
+            // customer and two vouchers): a third voucher
+            dateiSchreiben(ordner + QStringLiteral("dosfibu.7"),
+                           dosMandant5(buchung({{F::Lfnd_Nr, "3"}, {F::Belegdatum, "21.01.2026"}, {F::Belegart, "UB"}, {F::Belegnummer, "U2"},
+                                                {F::Beleg_ID, "3"}, {F::Brutto, "1,00"}, {F::Buchungstext, "Fehlt"}, {F::Soll_Konto, "987654"},
+                                                {F::Haben_Konto, "2800"}})));
+            ordner6 = QDir::cleanPath(QDir(systemInfo->MandantBasisOrdner()).absoluteFilePath(FMandant::OrdnerVorschlag(6))) + u'/';
+            ordner7 = QDir::cleanPath(QDir(systemInfo->MandantBasisOrdner()).absoluteFilePath(FMandant::OrdnerVorschlag(7))) + u'/';
+        },
+        [&] {
+            // The customer's form for the user's correction: left with Cancel.
+            ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
+            ui.services.ExpectMessage(QStringLiteral("Beim Zar-IdIz-Stammdaten-Import für Mandant \"6\" sind 1 Fehler aufgetreten!\r\n"
+                                                     "Der Mandant \"6\" und das Mandanten-Verzeichnis"),
+                                      mrOk);
+            ui.services.ExpectMessage(QStringLiteral("Beim Zar-IdIz-Bewegungsdaten-Import für Mandant \"7\" sind 1 Fehler aufgetreten!\r\n"
+                                                     "Der Mandant \"7\" und das Mandanten-Verzeichnis"),
+                                      mrOk);
+            ui.services.ExpectMessage(QStringLiteral("Es wurde(n) 0 Zar-IDIZ-Mandanten-Import-Datei(en) importiert."), mrOk);
+        },
+        liste, fehler, QStringLiteral("12"));
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_EQ(liste, (QStringList {QStringLiteral("dosfibu.6"), QStringLiteral("dosfibu.7")}));
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(FibuInfo->Mandant()->fCode, 12);
+                  // Neither client nor folder stays.
+                  EXPECT_EQ(mandantKurz(6), std::nullopt);
+                  EXPECT_EQ(mandantKurz(7), std::nullopt);
+                  EXPECT_FALSE(ordner6.isEmpty());
+                  EXPECT_FALSE(QFileInfo::exists(ordner6)) << ordner6.toStdString();
+                  EXPECT_FALSE(QFileInfo::exists(ordner7)) << ordner7.toStdString();
+                  const QString alle = fehler.join(u'\n');
+                  EXPECT_TRUE(alle.contains(QStringLiteral("ungültiger Wert -> T: Kunde F: Nation.Code W: ZZ"))) << alle.toStdString();
+                  EXPECT_TRUE(alle.contains(QStringLiteral("dosfibu.7 Zeile 9: Sollkonto 987654 nicht gefunden"))) << alle.toStdString();
+                  EXPECT_TRUE(alle.contains(QStringLiteral("987654"))) << alle.toStdString();
+                  // The error lists stay in the clients' folders below "dosimp", the DOS files beside them.
+                  QFile log7(dosOrdner() + QStringLiteral("007/error.log"));
+                  ASSERT_TRUE(log7.open(QIODevice::ReadOnly));
+                  EXPECT_TRUE(log7.readAll().contains("987654"));
+                  EXPECT_TRUE(QFileInfo::exists(dosOrdner() + QStringLiteral("006/error.log")));
+                  EXPECT_TRUE(QFileInfo::exists(dosOrdner() + QStringLiteral("dosfibu.7")));
               }),
               0);
     EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
