@@ -446,6 +446,23 @@ int TfmImport::TabellenLauf(bool dos, TImportProtokoll& protokoll)
     return IniText::ImportiereWinStammDateien(lauf);
 }
 
+int TfmImport::DosDateiSplitten(TDosSplit& split, TImportProtokoll& protokoll)
+{
+    split.dosDatei = fDosDateiName;
+    split.beschreibung = fSL;
+    split.ordner = fWinPfadName;
+    split.protokoll = &protokoll;
+    split.mandant = fMandantCode;
+    split.dateiNeu = [this](const QString& datei) {
+        lxImportDateiListe->addItem(QDir::toNativeSeparators(datei));
+        lxImportDateiListe->scrollToBottom();
+    };
+    split.fortschritt = [](int n) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+    int s = 0;
+    MitAbbruch(QStringLiteral("Splitte ZAR-Idiz-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()), [&] { s = AufsplittenDosDatei(split); });
+    return s;
+}
+
 void TfmImport::ImportiereDosVoZiDateien()
 {
     fAnzahlFehler = 0;
@@ -511,20 +528,8 @@ void TfmImport::ImportiereDosVoZiDateien()
         if (dosLoeschen && konvertiert == 0)
             loeschen(fp);
         TDosSplit split;
-        split.dosDatei = fDosDateiName;
-        split.beschreibung = fSL;
-        split.ordner = fWinPfadName;
         split.firmaPflicht = false;
-        split.protokoll = &protokoll;
-        split.mandant = fMandantCode;
-        split.dateiNeu = [this](const QString& datei) {
-            lxImportDateiListe->addItem(QDir::toNativeSeparators(datei));
-            lxImportDateiListe->scrollToBottom();
-        };
-        split.fortschritt = [](int n) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
-        int s = 0;
-        MitAbbruch(QStringLiteral("Splitte ZAR-Idiz-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()), [&] { s = AufsplittenDosDatei(split); });
-        if (s < 0)
+        if (DosDateiSplitten(split, protokoll) < 0)
             return;
         if (dosLoeschen)
             loeschen(fDosDateiName);
@@ -669,22 +674,10 @@ void TfmImport::ImportiereDosFiBuDateien()
         // The movement lines in the standard booking format, beside the table files.
         const QString bewegungen = fWinPfadName + QStringLiteral("Bewegungen.std");
         TDosSplit split;
-        split.dosDatei = fDosDateiName;
-        split.beschreibung = fSL;
-        split.ordner = fWinPfadName;
-        split.firmaPflicht = true;
         split.bewegungsDatei = bewegungen;
         std::vector<int> dosZeilen;
         split.bewegungsZeilen = &dosZeilen;
-        split.protokoll = &protokoll;
-        split.mandant = n;
-        split.dateiNeu = [this](const QString& d) {
-            lxImportDateiListe->addItem(QDir::toNativeSeparators(d));
-            lxImportDateiListe->scrollToBottom();
-        };
-        split.fortschritt = [](int z) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(z)); };
-        int s = 0;
-        MitAbbruch(QStringLiteral("Splitte ZAR-Idiz-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()), [&] { s = AufsplittenDosDatei(split); });
+        const int s = DosDateiSplitten(split, protokoll);
         if (s == -4)
             continue;
         if (s < 0)

@@ -4,6 +4,7 @@
 // them, every record through its table's entry form; the run's errors go to "error.log" in the
 // folder and into the dialog, rejected lines stay in (or replace) their table files.
 
+#include "app/initext/DosImport.h"
 #include "app/initext/IniTextImport.h"
 #include "base/forms/FBase.h"
 
@@ -70,6 +71,9 @@ private:
     bool DosOrdner() const;
     // The table run with the settings of the dialog; dos: the split's tab-separated files.
     int TabellenLauf(bool dos, IniText::TImportProtokoll& protokoll);
+    // Splits fDosDateiName into the table files of fWinPfadName, the list showing them; split
+    // brings what differs between the runs.
+    int DosDateiSplitten(IniText::TDosSplit& split, IniText::TImportProtokoll& protokoll);
     QStringList fSL;
     bool fDateienAnzeigen = false;
     // Before each table of the table run (the DOS takeover's standard data of its nation).
