@@ -149,8 +149,12 @@ int AufsplittenDosDatei(const TDosSplit& s)
     };
     try {
         int zaehler = 0;
+        int zeile = 0;
+        if (s.bewegungsZeilen)
+            s.bewegungsZeilen->clear();
         while (!ein.atEnd() && ergebnis == 0) {
             const QByteArray roh = ein.readLine();
+            ++zeile;
             if (roh.trimmed().isEmpty())
                 continue;
             ++zaehler;
@@ -177,6 +181,8 @@ int AufsplittenDosDatei(const TDosSplit& s)
                             throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden").arg(QDir::toNativeSeparators(s.bewegungsDatei)));
                     }
                     schreiben(*bewegungen, werte.join(u';'));
+                    if (s.bewegungsZeilen)
+                        s.bewegungsZeilen->push_back(zeile);
                 }
                 continue;
             }
@@ -245,6 +251,19 @@ int AufsplittenDosDatei(const TDosSplit& s)
         return -1;
     }
     return 0;
+}
+
+QString DosZeileNennen(const QString& meldung, const QString& bewegungsDatei, const QString& dosDatei, const std::vector<int>& zeilen)
+{
+    const QString kopf = QFileInfo(bewegungsDatei).fileName() + QStringLiteral(" Zeile ");
+    if (!meldung.startsWith(kopf))
+        return meldung;
+    const qsizetype ende = meldung.indexOf(u':', kopf.size());
+    bool zahl = false;
+    const int n = ende < 0 ? 0 : meldung.mid(kopf.size(), ende - kopf.size()).toInt(&zahl);
+    if (!zahl || n < 1 || n > int(zeilen.size()))
+        return meldung;
+    return QStringLiteral("%1 Zeile %2").arg(QFileInfo(dosDatei).fileName()).arg(zeilen[size_t(n - 1)]) + meldung.mid(ende);
 }
 
 // ---- merchandise master files ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace IniText {
 
@@ -31,6 +32,8 @@ struct TDosSplit {
     bool firmaPflicht = true;  // a new client: the company lines must be there
     // The movement lines in the standard booking format; empty: they are left to the caller.
     QString bewegungsDatei;
+    // Receives for each line of that file the number of its line in the DOS file.
+    std::vector<int>* bewegungsZeilen = nullptr;
     TImportProtokoll* protokoll = nullptr;
     int mandant = 0;
     std::function<void(const QString& datei)> dateiNeu; // a table file was begun
@@ -41,6 +44,10 @@ struct TDosSplit {
 // split without company file, -4 when the company data are missing. The messages of the
 // failures are shown to the user.
 int AufsplittenDosDatei(const TDosSplit& s);
+
+// A message of the booking import about line n of the movement file ("<file> Zeile n: ...")
+// names the DOS file and its own line instead; other messages stay as they are.
+QString DosZeileNennen(const QString& meldung, const QString& bewegungsDatei, const QString& dosDatei, const std::vector<int>& zeilen);
 
 // The translations of merchandise codes ("vozi.ini"): a digits-only code becomes code + 1 where
 // the section's key "n" says "n+1"; otherwise the code is looked up as a key of the section and

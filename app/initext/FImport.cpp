@@ -4,6 +4,11 @@
 #include "app/initext/FExport.h"
 
 #include "app/bookingimport/StdFormatImport.h"
+#include "app/mainwindow/FMainFibuBJ.h"
+#include "app/mainwindow/FMainFibuInit.h"
+#include "app/masterdata/FMandant.h"
+#include "app/shell/FAnmeldung.h"
+#include "app/shell/FMainShared.h"
 
 #include "app/services/QxrLibDatei.h"
 #include "base/controls/FCustDetail.h"
@@ -12,7 +17,10 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -310,7 +318,7 @@ void TfmImport::nbImportClick()
         return;
     }
     if (!fWindowsImport) {
-        UiServices().MessageDlg(QStringLiteral("Der Import von DOS-Dateien ist noch nicht verfügbar."), mtInformation, MsgBtn(mbOK), 0);
+        ImportiereDosFiBuDateien();
         return;
     }
     if (DatenZiel == dzFakt) {
@@ -345,6 +353,14 @@ void TfmImport::nbImportClick()
 
 // The run's error list: continued from "error.log" of the folder, shown in the dialog.
 static void ProtokollEinrichten(TfmImport* d, TImportProtokoll& protokoll);
+
+// The booking import's errors and warnings go into the error list; its progress lines stay out.
+static void BewegungsMeldungen(const TBuchungsImportLauf& lauf, TImportProtokoll& protokoll)
+{
+    for (const QString& m : lauf.Protokoll)
+        if (m != QLatin1String("Starte: Import") && m != QLatin1String("Beendet: Import"))
+            protokoll.Protokollieren(m);
+}
 
 // The wait window with its abort button around one step.
 static void MitAbbruch(const QString& text, const std::function<void()>& schritt)
@@ -415,7 +431,11 @@ int TfmImport::TabellenLauf(bool dos, TImportProtokoll& protokoll)
     lauf.ersetzen = cbWinFilesDelete->isChecked();
     for (QListWidgetItem* i : lxImportDateiListe->selectedItems())
         lauf.gewaehlt.insert(QDir::fromNativeSeparators(i->text()));
-    lauf.tabelleBeginnt = [](const QString& tabelle) { WaitInfo(0, QStringLiteral("Importiere Tabelle \"%1\" ...").arg(tabelle)); };
+    lauf.tabelleBeginnt = [this](const QString& tabelle) {
+        if (fVorTabelle)
+            fVorTabelle();
+        WaitInfo(0, QStringLiteral("Importiere Tabelle \"%1\" ...").arg(tabelle));
+    };
     lxImportDateiListe->scrollToTop();
     WaitStart();
     WaitEnableAbort();
@@ -424,6 +444,23 @@ int TfmImport::TabellenLauf(bool dos, TImportProtokoll& protokoll)
         WaitStop();
     });
     return IniText::ImportiereWinStammDateien(lauf);
+}
+
+int TfmImport::DosDateiSplitten(TDosSplit& split, TImportProtokoll& protokoll)
+{
+    split.dosDatei = fDosDateiName;
+    split.beschreibung = fSL;
+    split.ordner = fWinPfadName;
+    split.protokoll = &protokoll;
+    split.mandant = fMandantCode;
+    split.dateiNeu = [this](const QString& datei) {
+        lxImportDateiListe->addItem(QDir::toNativeSeparators(datei));
+        lxImportDateiListe->scrollToBottom();
+    };
+    split.fortschritt = [](int n) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+    int s = 0;
+    MitAbbruch(QStringLiteral("Splitte ZAR-Idiz-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()), [&] { s = AufsplittenDosDatei(split); });
+    return s;
 }
 
 void TfmImport::ImportiereDosVoZiDateien()
@@ -491,20 +528,8 @@ void TfmImport::ImportiereDosVoZiDateien()
         if (dosLoeschen && konvertiert == 0)
             loeschen(fp);
         TDosSplit split;
-        split.dosDatei = fDosDateiName;
-        split.beschreibung = fSL;
-        split.ordner = fWinPfadName;
         split.firmaPflicht = false;
-        split.protokoll = &protokoll;
-        split.mandant = fMandantCode;
-        split.dateiNeu = [this](const QString& datei) {
-            lxImportDateiListe->addItem(QDir::toNativeSeparators(datei));
-            lxImportDateiListe->scrollToBottom();
-        };
-        split.fortschritt = [](int n) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
-        int s = 0;
-        MitAbbruch(QStringLiteral("Splitte ZAR-Idiz-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()), [&] { s = AufsplittenDosDatei(split); });
-        if (s < 0)
+        if (DosDateiSplitten(split, protokoll) < 0)
             return;
         if (dosLoeschen)
             loeschen(fDosDateiName);
@@ -540,10 +565,7 @@ void TfmImport::ImportiereDosVoZiDateien()
                 protokoll.Protokollieren(x.Message());
                 n = 1;
             }
-            // The engine's errors and warnings; its progress lines stay out of the error list.
-            for (const QString& m : lauf.Protokoll)
-                if (m != QLatin1String("Starte: Import") && m != QLatin1String("Beendet: Import"))
-                    protokoll.Protokollieren(m);
+            BewegungsMeldungen(lauf, protokoll);
             if (n < 0) {
                 r = -1;
                 break;
@@ -572,6 +594,276 @@ void TfmImport::ImportiereDosVoZiDateien()
                                 mtWarning, MsgBtn(mbOK), 0);
 }
 
+namespace {
+
+QString FolderText(const QString& ordner) { return QDir::toNativeSeparators(ordner); }
+
+bool MandantVorhanden(int code)
+{
+    DFibuKl::TMandant m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyCode(code);
+    m.GetPB()->Get(5);
+    return m.GetPB()->status() == 0;
+}
+
+// The client database of the run's client goes; no client is current afterwards.
+void DosMandantSchliessen()
+{
+    AbortAnyTransaction();
+    const TShellHooks& hooks = ShellHooks();
+    if (hooks.MandantSchliessen && (!hooks.MandantOffen || hooks.MandantOffen()))
+        hooks.MandantSchliessen();
+    if (FibuInfo)
+        FibuInfo->SMandant(nullptr);
+}
+
+} // namespace
+
+void TfmImport::ImportiereDosFiBuDateien()
+{
+    // The whole run reads and writes numbers with decimal comma and thousands point.
+    const FMainFibuInit::TImportTrenner trenner;
+    fMandantCode = 0;
+    QStringList gewaehlt;
+    for (int i = 0; i < lxImportDateiListe->count(); ++i)
+        if (lxImportDateiListe->item(i)->isSelected())
+            gewaehlt << QDir::fromNativeSeparators(lxImportDateiListe->item(i)->text());
+    const auto* haupt = qobject_cast<TfmMainShared*>(Application().MainForm());
+    const QString systemOrdner = haupt ? haupt->SystemOrdner() : ProgOrdnerINST;
+    int importiert = 0;
+    // The negative result that left the loop, and the client this run made and has not finished.
+    int r = 0;
+    bool halb = false;
+    QString ordner;
+    for (const QString& datei : gewaehlt) {
+        lxImportDateiListe->clear();
+        fDosDateiName = datei;
+        const int n = QFileInfo(datei).suffix().toInt();
+        fMandantCode = n;
+        fWinPfadName = fPfadName + QStringLiteral("%1/").arg(n, 3, 10, QChar(u'0'));
+        fLogDateiName = fWinPfadName + QStringLiteral("error.log");
+        QDir().mkpath(fWinPfadName);
+        fAnzahlFehler = 0;
+        DFibuKl::TMandant m;
+        m.fCode = n;
+        m.SMatchcode(QString::number(n));
+        m.SBezeichnung(QStringLiteral("Qxr-Dos-Import"));
+        m.SOrdner(FMandant::OrdnerVorschlag(n));
+        m.fAktiv = true;
+        ordner = FMandant::OrdnerAbsolut(m);
+        // Nothing of a client that exists is touched.
+        if (MandantVorhanden(n)) {
+            UiServices().MessageDlg(QStringLiteral("Mandant \"%1\" existiert schon.\r\nEs wurden keine Datensätze importiert.").arg(n), mtInformation,
+                                    MsgBtn(mbOK), 0);
+            continue;
+        }
+        if (QFileInfo::exists(ordner)) {
+            UiServices().MessageDlg(
+                QStringLiteral("Das Mandanten-Verzeichnis \"%1\" existiert schon.\r\nEs wurden keine Datensätze importiert.").arg(FolderText(ordner)),
+                mtInformation, MsgBtn(mbOK), 0);
+            continue;
+        }
+        QFile::remove(fLogDateiName);
+        TImportProtokoll protokoll;
+        ProtokollEinrichten(this, protokoll);
+        const auto sichern = qScopeGuard([&] {
+            if (!protokoll.eintraege.isEmpty())
+                DateiSchreiben(fLogDateiName, protokoll.eintraege);
+        });
+        // The movement lines in the standard booking format, beside the table files.
+        const QString bewegungen = fWinPfadName + QStringLiteral("Bewegungen.std");
+        TDosSplit split;
+        split.bewegungsDatei = bewegungen;
+        std::vector<int> dosZeilen;
+        split.bewegungsZeilen = &dosZeilen;
+        const int s = DosDateiSplitten(split, protokoll);
+        if (s == -4)
+            continue;
+        if (s < 0)
+            return;
+        try {
+            BeginTransaction();
+            m.GetPB()->Insert();
+            EndTransaction();
+        } catch (const Exception& x) {
+            AbortAnyTransaction();
+            protokoll.Protokollieren(x.Message());
+            UiServices().MessageDlg(QStringLiteral("Der Mandant \"%1\" konnte nicht angelegt werden!").arg(n), mtWarning, MsgBtn(mbOK), 0);
+            continue;
+        }
+        halb = true;
+        QString entfernen;
+        try {
+            // The new client is the current one; opening its folder creates its database.
+            DosMandantSchliessen();
+            if (!ShellHooks().MandantOeffnen)
+                throw Exception(QStringLiteral("Die Mandantendatenbank kann in dieser Version noch nicht geöffnet werden."));
+            FibuInfo->SMandant(&m);
+            {
+                WaitStart();
+                const auto ende = qScopeGuard([] { WaitStop(); });
+                ShellHooks().MandantOeffnen(ordner);
+            }
+            // The standard data of a new client, the browse without cancel; EUR and the default
+            // profit centre.
+            if (!FMainFibuInit::NeuerMandantStandarddaten(systemOrdner, false, true)) {
+                r = -1;
+                break;
+            }
+            FMainFibuBJ::EuroInit();
+            // Once the company is in, its nation's standard data follow as for every new client
+            // (chart of accounts, areas with their collective accounts, payment terms, the
+            // company's accounts), so that the DOS master data after it find them.
+            bool nationsTabellen = false;
+            fVorTabelle = [&nationsTabellen] {
+                TBaseFirma firma;
+                if (nationsTabellen || !FMainFibuInit::FirmaLesen(firma))
+                    return;
+                nationsTabellen = true;
+                FMainFibuInit::NationsTabellenImportieren();
+                if (mandantInland)
+                    mandantInland->NeuLaden();
+            };
+            const auto ohne = qScopeGuard([this] { fVorTabelle = nullptr; });
+            lxImportDateiListe->selectAll();
+            const int t = TabellenLauf(true, protokoll);
+            if (t >= 0)
+                fVorTabelle();
+            if (t < 0) {
+                r = t;
+                break;
+            }
+            if (t > 0) {
+                fAnzahlFehler = t;
+                entfernen = QStringLiteral("Beim Zar-IdIz-Stammdaten-Import für Mandant \"%1\" sind %2 Fehler aufgetreten!").arg(n).arg(fAnzahlFehler);
+            }
+            // The client takes the name of its company.
+            TBaseFirma f;
+            if (entfernen.isEmpty()) {
+            f.SetKeyID(0);
+            f.GetPB()->SetStatusFilter({4, 9});
+            f.GetPB()->Get(5);
+            if (f.GetPB()->status() == 0) {
+                try {
+                    BeginTransaction();
+                    DFibuKl::TMandant g;
+                    g.SetKeyCode(n);
+                    g.GetPB()->Get(5);
+                    g.SMatchcode(f.LName_1().trimmed());
+                    g.SBezeichnung(f.LName_1().trimmed());
+                    g.GetPB()->Update();
+                    EndTransaction();
+                    FibuInfo->SMandant(&g);
+                } catch (const Exception&) {
+                    AbortAnyTransaction();
+                    UiServices().MessageDlg(QStringLiteral("Die Bezeichnung für Mandant \"%1\" konnte nicht geändert werden!").arg(n), mtWarning,
+                                            MsgBtn(mbOK), 0);
+                }
+            } else {
+                UiServices().MessageDlg(QStringLiteral("Für Mandant \"%1\" wurde keine Firma angelegt!").arg(n), mtWarning, MsgBtn(mbOK), 0);
+            }
+            }
+            const int b = !entfernen.isEmpty() || !QFileInfo::exists(bewegungen) ? 0 : ImportiereDosFiBuBewegungsDaten(bewegungen, dosZeilen, protokoll);
+            if (b < 0) {
+                r = b;
+                break;
+            }
+            if (b > 0) {
+                fAnzahlFehler += b;
+                entfernen = QStringLiteral("Beim Zar-IdIz-Bewegungsdaten-Import für Mandant \"%1\" sind %2 Fehler aufgetreten!").arg(n).arg(b);
+            }
+        } catch (const EAbortWithTransaction&) {
+            r = -1;
+            break;
+        } catch (const Exception& x) {
+            // Whatever stopped the client's set-up, it does not stay half made.
+            protokoll.Protokollieren(x.Message());
+            ++fAnzahlFehler;
+            r = -3;
+            break;
+        }
+        halb = false;
+        // Errors in its master or movement data: the client goes again with its folder.
+        if (!entfernen.isEmpty()) {
+            MandantEntfernen(n, ordner, entfernen);
+            continue;
+        }
+        ++importiert;
+        if (cbDosFilesDelete->isChecked() && !QFile::remove(fDosDateiName))
+            UiServices().MessageDlg(QStringLiteral("Die Dos-Import-Datei \"%1\" konnte nicht gelöscht werden").arg(FolderText(fDosDateiName)), mtError,
+                                    MsgBtn(mbOK), 0);
+        DosMandantSchliessen();
+    }
+    if (r == -2) {
+        const QString text = QStringLiteral("Das Import-Verzeichnis \"%1\" fehlt.\r\nEs konnten keine Bravell-Daten importiert werden.").arg(FolderText(fWinPfadName));
+        if (halb)
+            MandantEntfernen(fMandantCode, ordner, text);
+        else
+            UiServices().MessageDlg(text, mtError, MsgBtn(mbOK), 0);
+    } else if (r == -1)
+        MandantEntfernen(fMandantCode, ordner, QStringLiteral("Der Import wurde abgebrochen."));
+    else if (r < 0)
+        MandantEntfernen(fMandantCode, ordner,
+                         QStringLiteral("Beim Default-Import für Mandant \"%1\" sind %2 Fehler aufgetreten!").arg(fMandantCode).arg(fAnzahlFehler));
+    else
+        UiServices().MessageDlg(QStringLiteral("Es wurde(n) %1 Zar-IDIZ-Mandanten-Import-Datei(en) importiert.").arg(importiert), mtInformation,
+                                MsgBtn(mbOK), 0);
+}
+
+int TfmImport::ImportiereDosFiBuBewegungsDaten(const QString& bewegungsDatei, const std::vector<int>& dosZeilen, TImportProtokoll& protokoll)
+{
+    WaitStart();
+    WaitInit(0, 100, QStringLiteral("Importiere Bewegungsdaten"));
+    const auto ende = qScopeGuard([] { WaitStop(); });
+    TBuchungsImportLauf lauf;
+    int n = 0;
+    try {
+        // The converted file is ours: it goes when it imported cleanly.
+        n = ImportiereDosBewegungen(bewegungsDatei, true, lauf);
+    } catch (const Exception& x) {
+        protokoll.Protokollieren(x.Message());
+        n = 1;
+    }
+    // The messages name the line of the DOS file, which the user has, not of the converted one.
+    for (QString& m : lauf.Protokoll)
+        m = DosZeileNennen(m, bewegungsDatei, fDosDateiName, dosZeilen);
+    BewegungsMeldungen(lauf, protokoll);
+    return n;
+}
+
+void TfmImport::MandantEntfernen(int mandant, const QString& ordner, const QString& text)
+{
+    DosMandantSchliessen();
+    // The folder did not exist before the run made the client: all of it is the run's.
+    const bool ordnerWeg = QDir(ordner).removeRecursively() || !QFileInfo::exists(ordner);
+    bool satzWeg = false;
+    try {
+        BeginTransaction();
+        DFibuKl::TMandant m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyCode(mandant);
+        m.GetPB()->Get(5);
+        if (m.GetPB()->status() == 0)
+            m.GetPB()->Remove();
+        EndTransaction();
+        satzWeg = !MandantVorhanden(mandant);
+    } catch (const Exception&) {
+        AbortAnyTransaction();
+    }
+    const QString o = FolderText(ordner);
+    QString was;
+    if (ordnerWeg && satzWeg)
+        was = QStringLiteral("Der Mandant \"%1\" und das Mandanten-Verzeichnis \"%2\" wurden gelöscht!").arg(mandant).arg(o);
+    else if (satzWeg)
+        was = QStringLiteral("Das Verzeichnis \"%1\" konnte nicht gelöscht werden!").arg(o);
+    else if (ordnerWeg)
+        was = QStringLiteral("Der Mandant \"%1\" konnte nicht gelöscht werden!").arg(mandant);
+    else
+        was = QStringLiteral("Das Verzeichnis \"%1\" konnte nicht gelöscht werden!\r\nDer Mandant \"%2\" konnte nicht gelöscht werden!").arg(o).arg(mandant);
+    UiServices().MessageDlg(text + QStringLiteral("\r\n") + was, mtInformation, MsgBtn(mbOK), 0);
+}
+
 namespace FImport {
 
 void Oeffnen(TfmImport::TDatenZiel ziel, TfmImport::TAutoImportRLGMode modus)
@@ -584,6 +876,31 @@ void Oeffnen(TfmImport::TDatenZiel ziel, TfmImport::TAutoImportRLGMode modus)
     fmImport = d.get();
     const auto weg = qScopeGuard([] { fmImport = nullptr; });
     d->ShowModal();
+}
+
+void DosImportAusAnmeldung(TfmAnmeldung& anmeldung)
+{
+    for (const QString& name : {QStringLiteral("dos_imp.ini"), QStringLiteral("import.ini")}) {
+        const QString pfad = BeschreibungsPfad(name);
+        if (!QFileInfo(pfad).isFile()) {
+            UiServices().MessageDlg(
+                QStringLiteral("Ini-Datei \"%1\" nicht gefunden!\r\nEs können keine Daten importiert werden.").arg(QDir::toNativeSeparators(pfad)),
+                mtError, MsgBtn(mbOK), 0);
+            return;
+        }
+    }
+    if (!FibuInfo)
+        return;
+    anmeldung.VorlaeufigAngemeldet([&anmeldung] {
+        if (fmImport)
+            return;
+        std::unique_ptr<TfmImport> d(TFormBase::CreateForm<TfmImport>(&anmeldung));
+        d->DatenZiel = TfmImport::dzFiBu;
+        fmImport = d.get();
+        const auto weg = qScopeGuard([] { fmImport = nullptr; });
+        d->SetTopLeftCenteredToMainForm();
+        d->ShowModal();
+    });
 }
 
 } // namespace FImport

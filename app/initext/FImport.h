@@ -4,8 +4,11 @@
 // them, every record through its table's entry form; the run's errors go to "error.log" in the
 // folder and into the dialog, rejected lines stay in (or replace) their table files.
 
+#include "app/initext/DosImport.h"
 #include "app/initext/IniTextImport.h"
 #include "base/forms/FBase.h"
+
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -39,6 +42,15 @@ public:
     void AutoImportStarten();
     // The merchandise program's FP and FK files of the open client.
     void ImportiereDosVoZiDateien();
+    // No client open: every chosen "dosfibu.N" becomes the new client N, with the standard data of
+    // a new client, its master data through the table run and its movements through the standard
+    // booking format; a client whose data do not import cleanly is removed again.
+    void ImportiereDosFiBuDateien();
+    // The movements the split wrote for the new client: the errors of the booking import (0:
+    // clean), negative when the user aborted.
+    int ImportiereDosFiBuBewegungsDaten(const QString& bewegungsDatei, const std::vector<int>& dosZeilen, IniText::TImportProtokoll& protokoll);
+    // Removes a client this run made (its database, folder and record) and tells what went.
+    void MandantEntfernen(int mandant, const QString& ordner, const QString& text);
 
     QLabel* lbListHeader = nullptr;
     QLineEdit* edPfadName = nullptr;
@@ -59,11 +71,21 @@ private:
     bool DosOrdner() const;
     // The table run with the settings of the dialog; dos: the split's tab-separated files.
     int TabellenLauf(bool dos, IniText::TImportProtokoll& protokoll);
+    // Splits fDosDateiName into the table files of fWinPfadName, the list showing them; split
+    // brings what differs between the runs.
+    int DosDateiSplitten(IniText::TDosSplit& split, IniText::TImportProtokoll& protokoll);
     QStringList fSL;
     bool fDateienAnzeigen = false;
+    // Before each table of the table run (the DOS takeover's standard data of its nation).
+    std::function<void()> fVorTabelle;
 };
+
+class TfmAnmeldung;
 
 namespace FImport {
 // The menu entry: the dialog for the open client shown modally.
 void Oeffnen(TfmImport::TDatenZiel ziel = TfmImport::dzFiBu, TfmImport::TAutoImportRLGMode modus = TfmImport::aiNicht);
+// The log-in's "Pravo-&Import": with both descriptions there, the dialog for the older DOS
+// program's files, with the user of the log-in provisionally logged in.
+void DosImportAusAnmeldung(TfmAnmeldung& anmeldung);
 } // namespace FImport

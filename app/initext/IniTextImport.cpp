@@ -7,6 +7,7 @@
 #include "app/masterdata/FAdresseBank.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/FFirmaD.h"
 #include "app/masterdata/FSachkontoKstD.h"
 #include "app/services/QxrLibDatei.h"
 #include "app/services/QxrLibText.h"
@@ -31,6 +32,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSaveFile>
+#include <QtWidgets/QLineEdit>
 
 #include <cmath>
 #include <memory>
@@ -575,7 +577,11 @@ public:
                 // "Nation.Code": the code typed into the form's reference field "Nation_ID", as
                 // the user would, with what follows from it (a new role's currency).
                 if (!w && name.endsWith(QLatin1String(".Code"), Qt::CaseInsensitive)) {
-                    if (TStammVerweis* v = VerweisZuFeld(form, ds, q.ds[0], name.chopped(5) + QStringLiteral("_ID"))) {
+                    // The payment terms' reference field keeps the short name of the tables.
+                    const QString idFeld = name.chopped(5).compare(QLatin1String("Zahlungsbedingung"), Qt::CaseInsensitive) == 0
+                                               ? QStringLiteral("Zahlungsbed_ID")
+                                               : name.chopped(5) + QStringLiteral("_ID");
+                    if (TStammVerweis* v = VerweisZuFeld(form, ds, q.ds[0], idFeld)) {
                         if (wert.trimmed().isEmpty())
                             continue;
                         v->edit->setText(wert.trimmed());
@@ -589,6 +595,10 @@ public:
                             v->nachAenderung();
                         continue;
                     }
+                    // A form whose plain code field "edX" stands for the reference (the company's
+                    // nation): typed in and left.
+                    w = form->findChild<QLineEdit*>(QStringLiteral("ed") + name.chopped(5));
+
                 }
                 if (w) {
                     QString gesetzt = wert;
@@ -625,6 +635,11 @@ public:
             // A rejected line writes nothing: a value that could not be converted stops it here.
             if (umwandlungsFehler)
                 return ende(false);
+            // The company dialog checks its nations and currencies in OK, before its validation.
+            if (auto* firma = qobject_cast<TfmFirmaD*>(form); firma && !brauchtBenutzer && !firma->Pruefen()) {
+                p->Protokollieren(QStringLiteral("Fehler beim Speichern -> T: %1 => %2").arg(tabelle, QStringLiteral("Ein Feldwert fehlt")));
+                brauchtBenutzer = true;
+            }
             if (!brauchtBenutzer) {
                 form->DoValidate();
                 form->Save();

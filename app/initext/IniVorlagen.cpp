@@ -213,8 +213,11 @@ void AdressListen(const QStringList& liste, QStringList& kunde, QStringList& lie
             r << (z.quelle == quelle ? praefix + u'@' : QString()) + z.feld + u'=' + QString::number(r.size() + 1);
         }
         // The address's nation by its code, last so that the columns before keep their numbers;
-        // a new role takes its currency from it.
+        // a new role takes its currency from it. Customers and vendors then name their payment
+        // terms by code (a new client has no template address to take them from).
         r << QStringLiteral("Nation.Code=") + QString::number(r.size() + 1);
+        if (praefix != QLatin1String("Interessent"))
+            r << praefix + QStringLiteral("@Zahlungsbedingung.Code=") + QString::number(r.size() + 1);
         return r;
     };
     kunde = bauen(QStringLiteral("dsKunde"), QStringLiteral("Kunde"));
@@ -252,8 +255,10 @@ QString OhneOrdnerUndEndung(QString name)
 void SektionSchreiben(TVorlagen& v, const QStringList& oldDos, const QString& name, TTabellenTyp tt, QStringList felder)
 {
     const int n = int(felder.size());
+    // The company's nation by its code, after the columns before it: its home country, currency
+    // and the default currency of its accounts follow from it, as in the company dialog.
     if (tt == ttFirma || tt == ttFirma2)
-        felder << QStringLiteral("Firma2=%1").arg(n + 1);
+        felder << QStringLiteral("Firma2=%1").arg(n + 1) << QStringLiteral("Nation.Code=%1").arg(n + 2);
     if (tt == ttAdresseBank || tt == ttAdresseUIDNR || tt == ttAnsprechpartner)
         felder << QStringLiteral("Adresse_ID=%1").arg(felder.size() + 1);
     int blz = -1;

@@ -310,6 +310,45 @@ TUebernahme UebernahmeOrdnerSuchen(const QString& importOrdner, int mandant, QSt
 
 // ------------------------------------------------------------------------------ client start
 
+namespace FMainFibuInit {
+
+void NationsTabellenImportieren()
+{
+    TBaseFirma f;
+    f.SetKeyID(0);
+    f.GetPB()->SetStatusFilter({4, 9});
+    f.GetPB()->Get(5);
+    if (f.GetPB()->status() != 0 || f.LNation_Code().trimmed().isEmpty())
+        return;
+    {
+        const TImportTrenner trenner;
+        StandardTabellenImportieren(ProgImportOrdnerSTD, f.LNation_Code().trimmed());
+    }
+    FreeFirmenStamm();
+    CreateFirmenStamm();
+}
+
+bool NeuerMandantStandarddaten(const QString& systemOrdner, bool ohneDialog, bool dos)
+{
+    ImOrdnerAusfuehren(systemOrdner, [] { TfmMainShared::StandardDatenImportieren(); });
+    // The standard definitions the browse lists run when the user confirms them (at once in the
+    // prepare-installation run or a takeover); a cancelled browse leaves the client unused. The
+    // standard tables come in also when no definition is listed, as none are shipped yet.
+    int liste = -1;
+    if (MandantInitHooks().StandardDatenBrowse)
+        liste = MandantInitHooks().StandardDatenBrowse(ohneDialog, dos);
+    else
+        UiServices().MessageDlg(QStringLiteral("Die Standarddaten-Definitionen sind in dieser Version noch nicht verfügbar."), mtInformation,
+                                mbOKOnly, 0);
+    if (liste == 0)
+        return false;
+    StandardTabellenImportieren(ProgImportOrdnerSTD);
+    KontakteInitialisieren();
+    return true;
+}
+
+} // namespace FMainFibuInit
+
 namespace {
 
 // The import's own dialogs come in place of a wait window that stands when the client is set up;
@@ -350,24 +389,9 @@ bool TfmMainFibu::MandantInitialisieren()
         const TWartenUnterbrochen warten;
         // The standard data are written with decimal comma and thousands point.
         const FMainFibuInit::TImportTrenner trenner;
-        if (neu) {
-            FMainFibuInit::ImOrdnerAusfuehren(SystemOrdner(), [this] { StandardDatenImportieren(); });
-            // The standard definitions the browse lists run when the user confirms them (at once in
-            // the prepare-installation run or a takeover); a cancelled browse leaves the client
-            // unused. The standard tables come in also when no definition is listed, as none are
-            // shipped yet.
-            int liste = -1;
-            if (FMainFibuInit::MandantInitHooks().StandardDatenBrowse)
-                liste = FMainFibuInit::MandantInitHooks().StandardDatenBrowse(FibuParams().PrepareInstall
-                                                                              || uebernahme != FMainFibuInit::ueKeine);
-            else
-                UiServices().MessageDlg(QStringLiteral("Die Standarddaten-Definitionen sind in dieser Version noch nicht verfügbar."),
-                                        mtInformation, mbOKOnly, 0);
-            if (liste == 0)
-                return false;
-            FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD);
-            FMainFibuInit::KontakteInitialisieren();
-        }
+        if (neu && !FMainFibuInit::NeuerMandantStandarddaten(SystemOrdner(), FibuParams().PrepareInstall || uebernahme != FMainFibuInit::ueKeine,
+                                                             false))
+            return false;
     }
     bool result = true;
     FMainFibuBJ::EuroInit();
@@ -390,22 +414,10 @@ bool TfmMainFibu::MandantInitialisieren()
     } else {
         result = BuchungsjahrInit(uebernahme == FMainFibuInit::ueEinAus) && FirmaPruefen();
     }
-    if (result && neu) {
-        // The chart of accounts and the taxes follow the nation the company record names, which
-        // the company dialog has only now asked for.
-        TBaseFirma f;
-        f.SetKeyID(0);
-        f.GetPB()->SetStatusFilter({4, 9});
-        f.GetPB()->Get(5);
-        if (f.GetPB()->status() == 0 && !f.LNation_Code().trimmed().isEmpty()) {
-            {
-                const FMainFibuInit::TImportTrenner trenner;
-                FMainFibuInit::StandardTabellenImportieren(ProgImportOrdnerSTD, f.LNation_Code().trimmed());
-            }
-            FreeFirmenStamm();
-            CreateFirmenStamm();
-        }
-    }
+    // The chart of accounts and the taxes follow the nation the company record names, which the
+    // company dialog has only now asked for.
+    if (result && neu)
+        FMainFibuInit::NationsTabellenImportieren();
     // Always: the initial VAT-return setting, and the payment assignment's settlement document
     // type and account.
     if (result) {

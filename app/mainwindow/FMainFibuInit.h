@@ -55,8 +55,9 @@ void DemoBelegartenFakturierung();
 // set-up says that the step is not available yet.
 struct TMandantInitHooks {
     // The standard-data browse of a new client, shown unless ohneDialog, and the run of what it
-    // lists: -1 nothing listed, 0 cancelled by the user, 1 run.
-    std::function<int(bool ohneDialog)> StandardDatenBrowse;
+    // lists: -1 nothing listed, 0 cancelled by the user, 1 run. dos: a client taken over from the
+    // older DOS program (its own master data follow; the browse cannot be cancelled).
+    std::function<int(bool ohneDialog, bool dos)> StandardDatenBrowse;
     // Imports every file of folder with that extension (without point) through the configured
     // import; answers how many lines were rejected (they stay in the files' ".ERR").
     std::function<int(const QString& ordner, const QString& endung)> StandardTabellenImportieren;
@@ -84,5 +85,13 @@ void StandardTabellenImportieren(const QString& importOrdner, const QString& nat
 // Runs a step with the given folder as the current one; the previous folder comes back also when
 // the step fails.
 void ImOrdnerAusfuehren(const QString& ordner, const std::function<void()>& schritt);
+
+// The standard data of a new client just opened: the delivered definitions, the standard-data
+// browse (ohneDialog, dos as the hook takes them), the standard tables of the standard import
+// folder and the contacts. False when the user cancelled the browse (the client stays unused).
+bool NeuerMandantStandarddaten(const QString& systemOrdner, bool ohneDialog, bool dos);
+// The standard tables of the nation the company record names (chart of accounts, taxes, the
+// company's accounts), then the client's copy of its company record read again.
+void NationsTabellenImportieren();
 
 } // namespace FMainFibuInit

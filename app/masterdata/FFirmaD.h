@@ -145,6 +145,10 @@ public:
     // Preset of the association's consolidation address (a setting of the installation).
     static QString& TVBKonsolidierungEmail();
 
+    // The checks and questions of OK before anything is written (also for a company record
+    // imported through this dialog); false: the values need the user.
+    bool Pruefen() { return pruefen(); }
+
 private:
     void einstellungenAnzeigen();
     void einstellungenSchreiben();

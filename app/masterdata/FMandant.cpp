@@ -163,26 +163,49 @@ void TfmMandantD::Init()
     SecuritysafeSetEnabled(cbAktiv, mandantSystemAdmin());
 }
 
-QString TfmMandantD::BasisOrdner()
+namespace {
+
+QString mandantBasisOrdnerVorschlag()
 {
     std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
     QString ordner = ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("Mandant"), QString()).trimmed();
     if (ordner.isEmpty())
-        return TfmBaseMandantD::BasisOrdner();
+        return FibuInfo ? FibuInfo->Basisordner() : QString();
     ordner.replace(u'\\', u'/');
     if (QDir::isRelativePath(ordner))
         ordner = QDir::cleanPath(QDir(ProgBasisOrdnerINST).absoluteFilePath(ordner));
     return mandantMitTrenner(ordner);
 }
 
-QString TfmMandantD::CalcPath(int32_t code)
+// A folder below the client base folder is stored relative to it.
+QString mandantOrdnerGespeichert(const QString& pfad)
 {
-    const QString pfad = TfmBaseMandantD::CalcPath(code);
     const QString basis = mandantMitTrenner(systemInfo ? QDir::cleanPath(systemInfo->MandantBasisOrdner()) : QString());
     if (!basis.isEmpty() && pfad.toUpper().startsWith(basis.toUpper()))
         return QStringLiteral("./") + pfad.mid(basis.size());
     return pfad;
 }
+
+} // namespace
+
+namespace FMandant {
+
+QString OrdnerVorschlag(int32_t code) { return mandantOrdnerGespeichert(mandantMitTrenner(mandantBasisOrdnerVorschlag()) + QString::number(code) + u'/'); }
+
+QString OrdnerAbsolut(const DFibuKl::TMandant& m)
+{
+    // Stored folders may be written with backslashes, relative to the client base folder or absolute.
+    QString ordner = m.LOrdner().trimmed();
+    ordner.replace(u'\\', u'/');
+    const QString basis = systemInfo ? systemInfo->MandantBasisOrdner() : QString();
+    return QDir::cleanPath(QDir(basis).absoluteFilePath(ordner)) + u'/';
+}
+
+} // namespace FMandant
+
+QString TfmMandantD::BasisOrdner() { return mandantBasisOrdnerVorschlag(); }
+
+QString TfmMandantD::CalcPath(int32_t code) { return mandantOrdnerGespeichert(TfmBaseMandantD::CalcPath(code)); }
 
 void TfmMandantD::Save()
 {

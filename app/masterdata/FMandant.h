@@ -11,6 +11,9 @@ class QActionGroup;
 class TMkCheckBox;
 class TMkEdit;
 class TMkNumericEdit;
+namespace DFibuKl {
+class TMandant;
+}
 
 // The logged-in user may maintain clients: his system user is an administrator and his program
 // user is logged in.
@@ -98,3 +101,12 @@ void MandantSpeedSelectKey(const QString& text, int8_t& keyNo, TKeyBuffer& keyBu
 
 // Shows the client browse for choosing a client; true with its code when one was chosen.
 bool MandantWaehlen(QWidget* anchor, int& code);
+
+namespace FMandant {
+// The folder a new client of that number gets: the installation's client folder (key "Mandant"
+// of the program settings, else the base folder) with the number, as stored: relative ("./12/")
+// when it lies below the client base folder.
+QString OrdnerVorschlag(int32_t code);
+// The folder of a client record made absolute against the client base folder, with separator.
+QString OrdnerAbsolut(const DFibuKl::TMandant& m);
+} // namespace FMandant

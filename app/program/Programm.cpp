@@ -1226,8 +1226,8 @@ void Installieren()
     });
     FMainFibuInit::MandantInitHooks().StandardGliederungsExporte = [] { ErwGliederungExportFenster::StandardExporteImportieren(); };
     FMainFibuInit::MandantInitHooks().NichtVerfuegbar = spaeterMelden;
-    FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog) {
-        return FDefaultImportB::StandardDatenImportieren(ohneDialog);
+    FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [](bool ohneDialog, bool dos) {
+        return FDefaultImportB::StandardDatenImportieren(ohneDialog, dos);
     };
     // The document-archive functions live as long as the shell window that calls them by name.
     ShellHooks().Created.push_back([](TfmMainShared& shell) {
@@ -1495,6 +1495,8 @@ void Installieren()
 #endif
     // Administration: the replacement of e-mail addresses of the in-house customer administration.
     FMainFibuModulBefehle().insert(QStringLiteral("miEVEMailAdressewarten"), [](TfmMainFibu*) { FEMailReplace::Anzeigen(); });
+    // The log-in's "Pravo-&Import": the older DOS program's clients through the ini text import.
+    FAnmeldung::DosImport() = [](TfmAnmeldung& anmeldung) { FImport::DosImportAusAnmeldung(anmeldung); };
     aufrufRechteAnbinden();
     // The exception log and the program's protocol lie in the installation, which is the user's.
     ExcLogContext().ProgIniName = [] { return ProgOrdnerINST.isEmpty() ? QString() : ProgOrdnerINST + TfmMainShared::ShellIniName(); };
@@ -1670,6 +1672,8 @@ void Entfernen()
     TfmDruckenD::EMailAdressbuch() = nullptr;
     TfmDruckenD::EmpfaengerBrowse() = nullptr;
     TfmDruckenD::AnsprechpartnerBrowse() = nullptr;
+    // The log-in's DOS takeover.
+    FAnmeldung::DosImport() = nullptr;
 }
 
 TfmMainShared* HauptfensterErzeugen()
@@ -1990,6 +1994,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(BuchenDDialoge().WarnungenAlsDialog),
         QK_VERDRAHTET(BuchenDDialoge().ZahlungsvorschlagVerbuchen),
         QK_VERDRAHTET(Kore::UVAMonatWaehlen()),
+        QK_VERDRAHTET(FAnmeldung::DosImport()),
     };
     for (const QString& name : NachTransaktionsAufgaben()) {
         const bool laeuft = GlbAfterTransactionMgr().Verfuegbar(name);

@@ -301,7 +301,13 @@ void TfmAnmeldung::Create()
     ConnectGuarded(nbInfo, &QPushButton::clicked, [this] { InfoAnzeigen(); });
     ConnectGuarded(nbDBRuecksichern, &QPushButton::clicked, [this] { DBRuecksichern(); });
     ConnectGuarded(miDBSichern, &QAction::triggered, [this] { DBSichern(); });
-    ConnectGuarded(miImport, &QAction::triggered, [this] { NochNichtVerfuegbar(); });
+    // The takeover of the older DOS program's clients, which the program installs.
+    ConnectGuarded(miImport, &QAction::triggered, [this] {
+        if (FAnmeldung::DosImport())
+            FAnmeldung::DosImport()(*this);
+        else
+            NochNichtVerfuegbar();
+    });
     ConnectGuarded(edAnmeldename, &QLineEdit::editingFinished, [this] { BenutzerAuswerten(true); });
     ConnectGuarded(edMandant, &QLineEdit::editingFinished, [this] { MandantAuswerten(); });
     // The client browse (F4 or the field's button), where an administrator also adds clients.
@@ -603,8 +609,20 @@ void TfmAnmeldung::MandantWaehlen()
         NochNichtVerfuegbar();
         return;
     }
-    // The browse offers what the user may do: he is the current user meanwhile, without client,
-    // once his password passes (a first administrator chooses his password here).
+    // The browse offers what the user may do.
+    VorlaeufigAngemeldet([&] {
+        int code = edMandant->text().trimmed().toInt();
+        if (waehlen(edMandant, code))
+            edMandant->setText(QString::number(code));
+        MandantAuswerten();
+        edMandant->setFocus();
+    });
+}
+
+void TfmAnmeldung::VorlaeufigAngemeldet(const std::function<void()>& schritt)
+{
+    // He is the current user meanwhile, without client, once his password passes (a first
+    // administrator chooses his password here).
     BenutzerAuswerten(false);
     if (fBenutzer && fNeuesPasswort) {
         if (edPasswort->text().isEmpty() || edPasswort->text() != edPasswortWdh->text()) {
@@ -647,11 +665,7 @@ void TfmAnmeldung::MandantWaehlen()
             });
         }
     } zurueck {vorlaeufig, vorherMandant.get(), vorherBenutzer.get()};
-    int code = edMandant->text().trimmed().toInt();
-    if (waehlen(edMandant, code))
-        edMandant->setText(QString::number(code));
-    MandantAuswerten();
-    edMandant->setFocus();
+    schritt();
 }
 
 void TfmAnmeldung::DoCancel()
@@ -680,6 +694,12 @@ void TfmAnmeldung::HandOverAbbrechen()
 }
 
 namespace FAnmeldung {
+
+std::function<void(TfmAnmeldung&)>& DosImport()
+{
+    static std::function<void(TfmAnmeldung&)> import;
+    return import;
+}
 
 bool ErstenBenutzerAnlegen()
 {

@@ -47,6 +47,9 @@ public:
     void MandantAuswerten();
     // The client browse of the client field, with the user provisionally logged in.
     void MandantWaehlen();
+    // Runs the step with the found user the current one (no client) while his password passes;
+    // the user and client current before come back afterwards.
+    void VorlaeufigAngemeldet(const std::function<void()>& schritt);
     void RuecksichernAktualisieren();
 
     TSBenutzer* Benutzer() const { return fBenutzer.get(); }
@@ -118,6 +121,9 @@ namespace FAnmeldung {
 // receive what the log-in used.
 int MandantAnmelden(QString& anmeldename, QString& passwort, int& mandant, bool autoOrdnerAnlegen,
                     bool interaktiv, int modus);
+// The "Pravo-&Import" entry: the takeover of the older DOS program's clients (the program
+// installs it; unset, the entry says that it is not available).
+std::function<void(TfmAnmeldung& dialog)>& DosImport();
 // Creates the first administrator "ADMIN" (no password: it is chosen at the first log-in) when
 // the installation has no user at all; returns whether it did.
 bool ErstenBenutzerAnlegen();

@@ -252,7 +252,7 @@ public:
     // The company record of a new client: true when it exists or the company dialog ended with OK.
     bool FirmaPruefen();
     int FirmeneinstellungenZeigen(int modus);
-    void StandardDatenImportieren();
+    static void StandardDatenImportieren();
     // Opens the template client and (unless nurVorlage) every client above niedrigsteNummer once.
     virtual void AlleDatenbankenOeffnen(bool nurVorlage, bool leereFormulareLoeschen, int niedrigsteNummer);
     // Marks every table of the three databases for reorganisation and opens them again.

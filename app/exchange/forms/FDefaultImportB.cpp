@@ -149,9 +149,12 @@ std::function<void(int32_t code)>& StdDatenImportFuerCode()
     return f;
 }
 
-int StandardDatenImportieren(bool ohneDialog)
+int StandardDatenImportieren(bool ohneDialog, bool dos)
 {
     std::unique_ptr<TfmDefaultImportB> b(TFormBase::CreateForm<TfmDefaultImportB>());
+    b->fIstDosImp = dos;
+    if (dos && b->nbAbbrechen)
+        b->nbAbbrechen->setEnabled(false);
     b->InitBrowser();
     if (b->fileCount() == 0)
         return -1;

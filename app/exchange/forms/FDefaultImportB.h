@@ -60,6 +60,8 @@ std::function<void(int32_t code)>& StdDatenImportFuerCode();
 
 // The standard-data step of a new client: the browse filled and, when it lists definitions,
 // shown for confirmation (unless ohneDialog) and run in its two parts under the wait indicator.
-// Answers -1 when nothing is listed, 0 when the user cancelled, 1 when the definitions ran.
-int StandardDatenImportieren(bool ohneDialog);
+// Answers -1 when nothing is listed, 0 when the user cancelled, 1 when the definitions ran. dos:
+// the takeover of a client of the older DOS program (its own data follow: the DOS proposals stay
+// unchecked, and the browse has no cancel).
+int StandardDatenImportieren(bool ohneDialog, bool dos = false);
 } // namespace FDefaultImportB

@@ -50,6 +50,7 @@ struct DosSplit : ::testing::Test {
     TScriptedUiScope ui;
     TImportProtokoll protokoll;
     QStringList neu;
+    std::vector<int> bewegungsZeilen;
     QString ordner() const { return tmp.path() + QStringLiteral("/001/"); }
     int splitten(const QByteArray& inhalt, bool firmaPflicht = true)
     {
@@ -61,6 +62,7 @@ struct DosSplit : ::testing::Test {
         s.ordner = ordner();
         s.firmaPflicht = firmaPflicht;
         s.bewegungsDatei = tmp.filePath(QStringLiteral("bewegungen.dat"));
+        s.bewegungsZeilen = &bewegungsZeilen;
         s.protokoll = &protokoll;
         s.mandant = 1;
         s.dateiNeu = [this](const QString& d) { neu << QFileInfo(d).fileName(); };
@@ -93,7 +95,31 @@ TEST_F(DosSplit, TablesGoToTheirFilesAndMovementsToTheBookingFile)
     EXPECT_EQ(lesen(ordner() + "Sachkon#.txt"), QByteArray("3500\tVorsteuer\tV\r\n"));
     EXPECT_EQ(lesen(ordner() + "Kunde.txt"), QByteArray("MAIER\tMaier\t200001\r\n"));
     EXPECT_EQ(lesen(tmp.filePath("bewegungen.dat")), QByteArray("Journal;15.03.2024;AR;1\r\nKore-Journal;F;15.03.2024\r\n"));
+    // The DOS file's own line numbers of the movement lines, empty lines counted.
+    EXPECT_EQ(bewegungsZeilen, (std::vector<int> {8, 9}));
     EXPECT_EQ(ui.services.Log().size(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// A booking message about a line of the converted movement file names the DOS file's line;
+// any other message, and a line number the file does not have, stay as they are.
+TEST(DosZeilen, MessagesNameTheLineOfTheDosFile)
+{
+    const std::vector<int> zeilen {9, 12};
+    const QString bew = QStringLiteral("/x/007/Bewegungen.std"), dos = QStringLiteral("/x/dosfibu.7");
+    struct Fall {
+        const char* meldung;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"Bewegungen.std Zeile 2: Konto 987654 fehlt", "dosfibu.7 Zeile 12: Konto 987654 fehlt"},
+        {"Bewegungen.std Zeile 1: a: b", "dosfibu.7 Zeile 9: a: b"},
+        {"Bewegungen.std Zeile 3: jenseits", "Bewegungen.std Zeile 3: jenseits"},
+        {"Bewegungen.std Zeile x: keine Zahl", "Bewegungen.std Zeile x: keine Zahl"},
+        {"andere.std Zeile 1: fremd", "andere.std Zeile 1: fremd"},
+        {"Beendet: Import", "Beendet: Import"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(DosZeileNennen(QString::fromUtf8(f.meldung), bew, dos, zeilen), QString::fromUtf8(f.erwartet)) << f.meldung;
 }
 
 TEST_F(DosSplit, FailuresStopTheSplitWithTheirMessages)

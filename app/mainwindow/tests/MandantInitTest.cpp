@@ -95,7 +95,7 @@ protected:
         // The standard structures, which the structures module imports, only counted here.
         FMainFibuInit::MandantInitHooks().StandardGliederungen = [this] { ++gliederungsAufrufe; };
         // The configured imports' standard-data browse, which lists nothing for these clients.
-        FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [this](bool ohneDialog) {
+        FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [this](bool ohneDialog, bool) {
             browseOhneDialog << ohneDialog;
             return browseAntwort;
         };
@@ -576,7 +576,7 @@ TEST_F(MandantInitialisierung, TheStandardDataAreReadWithTheirOwnSeparatorsAndTh
         ASSERT_EQ(FormatSettings().DecimalSeparator, u'.');
         browseAntwort = fall.browse;
         QList<QPair<QChar, QChar>> gesehen;
-        FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [&](bool) {
+        FMainFibuInit::MandantInitHooks().StandardDatenBrowse = [&](bool, bool) {
             gesehen << qMakePair(FormatSettings().DecimalSeparator, FormatSettings().ThousandSeparator);
             return browseAntwort;
         };

@@ -240,9 +240,11 @@ TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
         if (s.name == QLatin1String("Kunde")) {
             const QStringList f = ::IniText::FelderZerlegen(s.felder);
             // The address fields, then the customer's with "Kunde@", numbered from 1 without gaps;
-            // the nation's code last, so that the columns before it kept their numbers.
-            ASSERT_FALSE(f.isEmpty());
-            EXPECT_EQ(::IniText::EintragName(f.last()), QStringLiteral("Nation.Code"));
+            // the nation's code and the payment terms' code last, so that the columns before them
+            // kept their numbers.
+            ASSERT_GE(f.size(), 2);
+            EXPECT_EQ(::IniText::EintragName(f.at(f.size() - 2)), QStringLiteral("Nation.Code"));
+            EXPECT_EQ(::IniText::EintragName(f.last()), QStringLiteral("Kunde@Zahlungsbedingung.Code"));
             bool rolle = false;
             for (int i = 0; i < f.size(); ++i) {
                 EXPECT_EQ(::IniText::EintragWert(f.at(i)), QString::number(i + 1)) << f.at(i).toStdString();
@@ -252,7 +254,7 @@ TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
                     << n.toStdString();
                 if (n.startsWith(QLatin1String("Kunde@")))
                     rolle = true;
-                else if (i + 1 < f.size())
+                else if (i + 2 < f.size())
                     EXPECT_FALSE(rolle) << "an address field after the customer's: " << n.toStdString();
             }
             EXPECT_TRUE(rolle);
