@@ -7,12 +7,14 @@
 // changes, and an unknown nation stops the run before any import.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/UebernahmeRuecknahme.h"
 
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/SwsKonverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
+#include "app/services/DBSichern.h"
 #include "app/services/HBBase.h"
 #include "app/services/SicherungsPflicht.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -613,20 +615,22 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   const QStringList debitoren = e.debitoren;
                   e.debitoren[1].replace(QStringLiteral("\tA\t1010"), QStringLiteral("\tXY\t1010"));
                   e.schreibenAlle();
-                  // Backed up first, so the stopped run names the archive to restore.
+                  // Backed up first, so the stopped run is undone from that backup.
+                  const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
                   dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
                   ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
                   ui.services.ExpectMessage(QStringLiteral("Fehlende Nationen:\nXY"), mrOk);
                   ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  RuecknahmeErwarten(ui.services);
                   QStringList protokoll = ausfuehren(main);
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << protokoll.join(u'\n').toStdString();
                   ASSERT_FALSE(protokoll.isEmpty());
                   EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Gesichert vor SWS-Übernahme: "))) << protokoll.join(u'\n').toStdString();
-                  const QStringList wiederherstellen = protokoll.filter(QStringLiteral("Stellen Sie ihn aus der Sicherung "));
-                  ASSERT_EQ(wiederherstellen.size(), 1) << protokoll.join(u'\n').toStdString();
-                  const QString archiv = wiederherstellen[0].section(QStringLiteral("Sicherung "), 1).section(QStringLiteral(" wieder her"), 0, 0);
+                  const QString archiv = RuecknahmeArchiv(protokoll);
                   EXPECT_TRUE(archiv.startsWith(SicherungVorLaufOrdner())) << archiv.toStdString();
                   EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+                  ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+                  TabellenWieVorher(vorher, EngineTabellen(DBSichernOrdner(dbMandant->fLocation)));
                   TKunde k;
                   k.GetPB()->SetStatusFilter({4, 9});
                   k.SetKeyKtonr(QStringLiteral("20001"));
@@ -643,6 +647,52 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                                          QStringLiteral("20001\t12\t12\t0\t257\t252\t-5")}))
                       << protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(textZeilenLesen(e.jahresOrdner(y + 1) + QStringLiteral("/SaldoDiff.txt")).size(), 1);
+              }),
+              0);
+}
+
+// A run that fails in the last year, after the journals of every year went in (an open item on an
+// account the export never created), is undone from the backup taken before it: the client's
+// files hold, table by table, the records they held before the run, and it is open again.
+TEST_F(SwsUebernahme, AFailureAfterTheJournalsWentInIsUndoneFromTheBackupTakenBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  TSwsExport e;
+                  e.ordner = tmp.file(QStringLiteral("sws"));
+                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+                  e.k = konten();
+                  e.anlegen();
+                  const int y = e.jahr;
+                  e.op[y + 2] << QStringLiteral("29999\t") + datum(y + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
+                  e.schreibenAlle();
+                  const QDate jahrVorher = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
+                  ASSERT_FALSE(vorher.isEmpty());
+
+                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
+                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
+                  ui.services.ExpectMessage(QStringLiteral("OP.txt: das Konto 29999 fehlt im Mandanten."), mrOk);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  RuecknahmeErwarten(ui.services);
+                  const QStringList protokoll = ausfuehren(main);
+                  const std::string log = protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("SWS-Jahr ")).size(), 3) << log;
+                  EXPECT_FALSE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << "the journals went in before the failure\n" << log;
+                  const QString archiv = RuecknahmeArchiv(protokoll);
+                  EXPECT_TRUE(QFileInfo(archiv).isFile()) << "the backup stays" << archiv.toStdString();
+
+                  ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+                  TabellenWieVorher(vorher, EngineTabellen(DBSichernOrdner(dbMandant->fLocation)));
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), jahrVorher);
+                  TKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20001"));
+                  k.GetPB()->Curr();
+                  EXPECT_NE(k.GetPB()->status(), 0) << "the customer the run imported is gone";
               }),
               0);
 }
