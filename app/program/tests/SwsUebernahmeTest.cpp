@@ -696,3 +696,43 @@ TEST_F(SwsUebernahme, AFailureAfterTheJournalsWentInIsUndoneFromTheBackupTakenBe
               }),
               0);
 }
+
+// When the restore after a failed run fails as well (here its folder swap, before the old folder
+// is set aside), the user is told so and the backup stays named; the client is open again.
+TEST_F(SwsUebernahme, ARestoreThatFailsAfterAFailedRunIsReportedWithTheBackupNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  TSwsExport e;
+                  e.ordner = tmp.file(QStringLiteral("sws"));
+                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+                  e.k = konten();
+                  e.anlegen();
+                  const int y = e.jahr;
+                  e.op[y + 2] << QStringLiteral("29999\t") + datum(y + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
+                  e.schreibenAlle();
+                  DBRuecksichernSchritt() = [](const QString& s) {
+                      if (s == QStringLiteral("vollständig"))
+                          throw Exception(QStringLiteral("Testfehler beim Tausch"));
+                  };
+                  const auto zurueck = qScopeGuard([] { DBRuecksichernSchritt() = nullptr; });
+                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
+                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
+                  ui.services.ExpectMessage(QStringLiteral("OP.txt: das Konto 29999 fehlt im Mandanten."), mrOk);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+                      EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() != mrNone; }, 60000)) << "the restore did not close by itself";
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Testfehler beim Tausch"), mrOk);
+                  ui.services.ExpectMessage(QStringLiteral("Die Rücksicherung des Mandanten ist ebenfalls fehlgeschlagen"), mrOk);
+                  const QStringList protokoll = ausfuehren(main);
+                  const QString archiv = RuecknahmeArchiv(protokoll);
+                  EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+                  const QString log = ui.services.Log().join(u'\n');
+                  EXPECT_TRUE(log.contains(QStringLiteral("stellen Sie ihn aus der Sicherung %1 wieder her").arg(archiv))) << log.toStdString();
+                  ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+              }),
+              0);
+}
