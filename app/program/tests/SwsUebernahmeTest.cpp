@@ -304,6 +304,19 @@ protected:
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << protokoll.join(u'\n').toStdString();
         return protokoll;
     }
+    // The three years' export with an open item of the last year on an account the export never
+    // creates: the run fails after every year's journal went in.
+    TSwsExport exportMitSpaetemFehler()
+    {
+        TSwsExport e;
+        e.ordner = tmp.file(QStringLiteral("sws"));
+        e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+        e.k = konten();
+        e.anlegen();
+        e.op[e.jahr + 2] << QStringLiteral("29999\t") + datum(e.jahr + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
+        e.schreibenAlle();
+        return e;
+    }
     // A whole takeover without a backup, its protocol closed with OK.
     QStringList uebernehmen(TfmMainFibu& main, const QString& datei)
     {
@@ -660,14 +673,8 @@ TEST_F(SwsUebernahme, AFailureAfterTheJournalsWentInIsUndoneFromTheBackupTakenBe
     wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  TSwsExport e;
-                  e.ordner = tmp.file(QStringLiteral("sws"));
-                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
-                  e.k = konten();
-                  e.anlegen();
+                  const TSwsExport e = exportMitSpaetemFehler();
                   const int y = e.jahr;
-                  e.op[y + 2] << QStringLiteral("29999\t") + datum(y + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
-                  e.schreibenAlle();
                   const QDate jahrVorher = AktBuchungsJahr->LVon_Datum().ToDate();
                   const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
                   ASSERT_FALSE(vorher.isEmpty());
@@ -705,14 +712,8 @@ TEST_F(SwsUebernahme, ARestoreThatFailsAfterAFailedRunIsReportedWithTheBackupNam
     wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  TSwsExport e;
-                  e.ordner = tmp.file(QStringLiteral("sws"));
-                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
-                  e.k = konten();
-                  e.anlegen();
+                  const TSwsExport e = exportMitSpaetemFehler();
                   const int y = e.jahr;
-                  e.op[y + 2] << QStringLiteral("29999\t") + datum(y + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
-                  e.schreibenAlle();
                   DBRuecksichernSchritt() = [](const QString& s) {
                       if (s == QStringLiteral("vollständig"))
                           throw Exception(QStringLiteral("Testfehler beim Tausch"));
