@@ -267,10 +267,20 @@ void TfmVtlImportD::Save()
     impConv->SetDeleteFiles(cbFilesLoeschne->isChecked());
     if (!impConv->VorDemLauf())
         return;
-    FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Veltara-Import"), [&] {
-        WaitInfo(int32_t(0), QStringLiteral("Starte Import..."));
-        impConv->StartImport();
-    });
+    fRuecknahme = {};
+    try {
+        FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Veltara-Import"), [&] {
+            WaitInfo(int32_t(0), QStringLiteral("Starte Import..."));
+            impConv->StartImport();
+        });
+    } catch (...) {
+        // A failed takeover is undone once this dialog has closed (the restore closes every window).
+        fRuecknahme = impConv->Ruecknahme();
+        if (fRuecknahme.Archiv.isEmpty())
+            throw;
+        SetModalResult(mrOk);
+        return;
+    }
     impConv.reset();
     pcPath->Save({1});
     menuGeaendert(false);
@@ -296,14 +306,47 @@ QString buchstaben(const QString& caption)
     return r;
 }
 
+// The client back from the backup taken before the failed takeover, reopened; the user learns
+// what failed and how the client stands.
+void ruecknehmen(TfmMainFibu& main, const TBaseVtlImportConverter::TRuecknahme& r)
+{
+    bool ok = false;
+    QString fehler;
+    try {
+        ok = main.ArchivRuecksichern(r.Archiv, true);
+    } catch (const Exception& e) {
+        fehler = e.Message();
+    }
+    if (ok) {
+        UiServices().MessageDlg(QStringLiteral("Die %1 ist fehlgeschlagen:\r\n%2\r\n\r\n"
+                                               "Der Mandant wurde aus der Sicherung vor der Übernahme zurückgesichert und ist wie vorher.")
+                                    .arg(r.Werkzeug, r.Grund),
+                                mtInformation, mbOKOnly, 0);
+        return;
+    }
+    UiServices().MessageDlg(QStringLiteral("Die %1 ist fehlgeschlagen:\r\n%2\r\n\r\n"
+                                           "Die Rücksicherung des Mandanten ist ebenfalls fehlgeschlagen%3. Der Mandant ist nur zum Teil "
+                                           "übernommen; stellen Sie ihn aus der Sicherung %4 wieder her.")
+                                .arg(r.Werkzeug, r.Grund, fehler.isEmpty() ? QString() : QStringLiteral(" (") + fehler + u')',
+                                     QDir::toNativeSeparators(r.Archiv)),
+                            mtError, mbOKOnly, 0);
+}
+
 void zeigen(TfmMainFibu* main, int index)
 {
-    TfmVtlImportD d(Application().MainForm());
-    if (index >= 0)
-        d.SelectImport(index);
-    d.ShowModal();
-    if (d.RefreshMenu() && main)
-        MenueAufbauen(*main);
+    TBaseVtlImportConverter::TRuecknahme r;
+    {
+        TfmVtlImportD d(Application().MainForm());
+        if (index >= 0)
+            d.SelectImport(index);
+        d.ShowModal();
+        if (d.RefreshMenu() && main)
+            MenueAufbauen(*main);
+        r = d.Ruecknahme();
+    }
+    // The restore closes every window: the dialog is gone by then.
+    if (!r.Archiv.isEmpty() && main)
+        ruecknehmen(*main, r);
 }
 
 } // namespace

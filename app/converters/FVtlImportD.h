@@ -5,6 +5,7 @@
 // converter; converters marked "im Menü anzeigen" get an entry of their own in the main window's
 // special-import menu.
 
+#include "app/converters/framework/VtlImportConverter.h"
 #include "base/forms/FBase.h"
 
 #include <QtCore/QString>
@@ -46,12 +47,15 @@ public:
     void OnlyOneImport(const QString& name);
     void SetAutoStart(bool b) { fAutoStart = b; }
     bool RefreshMenu() const { return fRefreshMenu; }
+    // The takeover of the last run failed and its client is to be restored (empty archive: none).
+    const TBaseVtlImportConverter::TRuecknahme& Ruecknahme() const { return fRuecknahme; }
     std::vector<TIntegerString> GetMenuEntries();
     // The run behind OK; raises (after the protocol was shown) when the converter failed.
     void Save();
     void FormShow() override;
 
 private:
+    TBaseVtlImportConverter::TRuecknahme fRuecknahme;
     void konverterWechsel();
     void menuGeaendert(bool b);
     void dateiWaehlen(int slot);

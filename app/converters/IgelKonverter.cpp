@@ -277,7 +277,8 @@ public:
         // IGEL's input-tax lines may differ from their rate by more than the import allows.
         BuchungsImport::ImportMwstToleranz() = true;
         const auto toleranzAus = qScopeGuard([] { BuchungsImport::ImportMwstToleranz() = false; });
-        try {
+        const auto stammdatenAus = qScopeGuard([this] { fStammdaten = false; });
+        MitRuecknahme(fSicherung.Archiv, QStringLiteral("IGEL-Übernahme"), [&] {
             fKonten.clear();
             fStammdaten = true;
             TVtlImportConverter_VELTARA_BASE::StartImport();
@@ -290,12 +291,7 @@ public:
             Melden(6, QStringLiteral("Transitkonto %1 bereinigt: %2 Zeilenpaare, %3 Belege").arg(Transitkonto::Kontonummer).arg(b.Paare).arg(b.Folgen));
             for (int art : {0, 1, 2})
                 SaldoDiffReport(art);
-        } catch (...) {
-            fStammdaten = false;
-            if (!fSicherung.Archiv.isEmpty())
-                Melden(7, QStringLiteral("Die IGEL-Übernahme ist abgebrochen. Den Stand vor dem Lauf enthält die Sicherung %1.").arg(fSicherung.Archiv));
-            throw;
-        }
+        });
     }
 
     void ConvertFiles() override
@@ -467,7 +463,7 @@ private:
         for (const char* c : {"SK", "EB", "E_"})
             angelegt |= belegartAnlegen(QLatin1String(c));
         if (angelegt)
-            throw EValidationViolation(QStringLiteral("Belegarten wurden angelegt!"));
+            throw EUebernahmeHalt(QStringLiteral("Belegarten wurden angelegt!"));
     }
 
     // ---- bookings

@@ -4,7 +4,7 @@
 // and the opening balances, a booking pass (document types, the journal with its payments split
 // over their invoices), the transit-account clean-up, the open items' terms with the zero-sum
 // settlement and the balance comparison "SaldoDiff.txt". The client is backed up first; a run
-// that fails names the backup to restore.
+// that fails is undone from that backup.
 
 #include "app/converters/SwsKonverter.h"
 
@@ -228,7 +228,8 @@ public:
         // SWS's input-tax lines may differ from their rate by more than the import allows.
         BuchungsImport::ImportMwstToleranz() = true;
         const auto toleranzAus = qScopeGuard([] { BuchungsImport::ImportMwstToleranz() = false; });
-        try {
+        const auto zurueck = qScopeGuard([&] { SetInputFileName(0, gewaehlt); });
+        MitRuecknahme(sicherung.Archiv, QStringLiteral("SWS-Übernahme"), [&] {
             for (int i = 0; i < jahre.size(); ++i) {
                 SetInputFileName(0, Sws::DateiIn(jahre[i], QStringLiteral("Journal.txt")));
                 fModus = i == 0 ? TBJ1Modus::Erstes : i == jahre.size() - 1 ? TBJ1Modus::Letztes : TBJ1Modus::Mitte;
@@ -236,15 +237,7 @@ public:
                 Melden(6, QStringLiteral("SWS-Jahr %1").arg(QFileInfo(jahre[i]).fileName()));
                 jahrUebernehmen();
             }
-        } catch (...) {
-            SetInputFileName(0, gewaehlt);
-            if (!sicherung.Archiv.isEmpty())
-                Melden(7, QStringLiteral("Die SWS-Übernahme ist abgebrochen; der Mandant ist nur zum Teil übernommen. "
-                                         "Stellen Sie ihn aus der Sicherung %1 wieder her.")
-                              .arg(sicherung.Archiv));
-            throw;
-        }
-        SetInputFileName(0, gewaehlt);
+        });
     }
 
     void ConvertFiles() override

@@ -114,9 +114,10 @@ public:
     void BankverbindungsLogAnzeigen();
     void DatenbankRuecksichern();
     void DatenbankSchnellRuecksichern();
-    // The restore dialog with the given archive proposed (a tool's backup taken before it ran);
-    // `automatisch` restores it at once without a question (a run that failed undoes itself).
-    void ArchivRuecksichern(const QString& archiv, bool automatisch = false);
+    // The restore dialog with the given archive proposed (a tool's backup taken before it ran).
+    // The restore dialog on `archiv`; automatic: it starts and closes by itself, without the
+    // overwrite question. True when the restore went in.
+    bool ArchivRuecksichern(const QString& archiv, bool automatisch = false);
     // The quick backup's folder: [Pfade] Schnellsicherung of the program ini, else "Sichern/".
     static QString SchnellsicherungOrdner();
     // The fiscal-year state goes with the client database.
@@ -207,7 +208,7 @@ private:
     // The login to come back with when a client does not open again after a backup or restore.
     TRuecksicherungsAnmeldung anmeldungMerken() const;
     void schnellSichern(int fuerTVBKons, int newCode, bool emailMenu);
-    void RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken);
+    bool RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken);
     void NachRuecksicherung(const TRuecksicherungsAnmeldung& anmeldung, const QString& pfad);
     void LogFensterAufbauen();
     void TelefonPanelAufbauen();

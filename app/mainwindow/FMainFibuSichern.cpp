@@ -334,7 +334,7 @@ TfmMainFibu::TRuecksicherungsAnmeldung TfmMainFibu::anmeldungMerken() const
     return {AngemeldeterBenutzer(), fAnmeldePasswort, Mandant()};
 }
 
-void TfmMainFibu::RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken)
+bool TfmMainFibu::RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken)
 {
     TRuecksicherungsAnmeldung anmeldung = anmeldungMerken();
     const auto vergessen = qScopeGuard([&anmeldung] { anmeldung.Passwort.fill(u'\0'); });
@@ -352,6 +352,7 @@ void TfmMainFibu::RuecksichernAusfuehren(TfmDBRuecksichernD& fm, bool pfadMerken
         ok = fm.ShowModal() == mrOk;
     }
     NachRuecksicherung(anmeldung, ok && pfadMerken ? fm.fDefaultPath : QString());
+    return ok && fm.fErfolgreich;
 }
 
 void TfmMainFibu::DatenbankRuecksichern()
@@ -389,12 +390,12 @@ void TfmMainFibu::DatenbankSchnellRuecksichern()
     RuecksichernAusfuehren(*fm, false);
 }
 
-void TfmMainFibu::ArchivRuecksichern(const QString& archiv, bool automatisch)
+bool TfmMainFibu::ArchivRuecksichern(const QString& archiv, bool automatisch)
 {
     if (!QFileInfo(archiv).isFile())
         throw Exception(QStringLiteral("Datei ") + archiv + QStringLiteral(" existiert nicht!"));
     if (!SichernVorbereiten(true))
-        return;
+        return false;
     const int code = mandantCode();
     const QString ordner = mandantOrdner();
     std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());
@@ -403,7 +404,7 @@ void TfmMainFibu::ArchivRuecksichern(const QString& archiv, bool automatisch)
     fm->fAutoStart = automatisch;
     fm->fAutoClose = automatisch;
     ruecksichernZeigen(*fm, code, ordner);
-    RuecksichernAusfuehren(*fm, false);
+    return RuecksichernAusfuehren(*fm, false);
 }
 
 void TfmMainFibu::EVUDPStarten()

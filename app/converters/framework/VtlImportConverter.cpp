@@ -126,6 +126,32 @@ void TBaseVtlImportConverter::StartImport()
     ImportFiles();
 }
 
+void TBaseVtlImportConverter::MitRuecknahme(const QString& archiv, const QString& werkzeug, const std::function<void()>& lauf)
+{
+    fRuecknahme = {};
+    try {
+        lauf();
+    } catch (const EUebernahmeHalt&) {
+        throw;
+    } catch (...) {
+        if (!archiv.isEmpty()) {
+            QString grund = QStringLiteral("Unbekannter Fehler");
+            try {
+                throw;
+            } catch (const Exception& e) {
+                grund = e.Message();
+            } catch (const std::exception& e) {
+                grund = QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+            fRuecknahme = {archiv, werkzeug, grund};
+            VtlImportConverter::Melden(7, QStringLiteral("Die %1 ist fehlgeschlagen; der Mandant wird aus der Sicherung %2 zurückgesichert.")
+                          .arg(werkzeug, QDir::toNativeSeparators(archiv)));
+        }
+        throw;
+    }
+}
+
 void TBaseVtlImportConverter::ValidateFiles()
 {
     auto& configs = GetVtlImportFileConfigList();

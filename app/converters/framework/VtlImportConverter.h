@@ -6,6 +6,7 @@
 
 #include "base/forms/FBase.h"
 #include "base/utils/Rtl.h"
+#include "base/values/Validators.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -109,6 +110,13 @@ private:
 };
 using TVtlConfigFormFactory = std::function<std::unique_ptr<TfmVtlImportConverterConfigBase>(QWidget* owner)>;
 
+// A takeover's planned stop: the user checks what it made and runs it again. MitRuecknahme
+// passes it on without undoing the run.
+class EUebernahmeHalt : public EValidationViolation {
+public:
+    using EValidationViolation::EValidationViolation;
+};
+
 class TBaseVtlImportConverter {
 public:
     TBaseVtlImportConverter() = default;
@@ -132,6 +140,15 @@ public:
     // Every slot whose file must exist and is named names an existing file; raises otherwise.
     virtual void ValidateFiles();
 
+    // A takeover that failed and must be undone: the backup taken before it, the takeover's name
+    // and what failed. The dialog closes, restores the client from it and reopens it.
+    struct TRuecknahme {
+        QString Archiv;
+        QString Werkzeug;
+        QString Grund;
+    };
+    const TRuecknahme& Ruecknahme() const { return fRuecknahme; }
+
     QString GetInputFileName(int i) const;
     void SetInputFileName(int i, const QString& datei);
     QString GetTmpOutputDir() const { return fTmpDir; }
@@ -148,7 +165,13 @@ public:
     // One input slot more, for InitImportFileConfigs.
     void SlotAnhaengen(const char* bez, const char* exts, bool mussExistieren = true);
 
+protected:
+    // Runs a whole takeover whose client was backed up into `archiv` (empty: no backup). Its
+    // failure is passed on; with a backup the run is marked for the restore (Ruecknahme).
+    void MitRuecknahme(const QString& archiv, const QString& werkzeug, const std::function<void()>& lauf);
+
 private:
+    TRuecknahme fRuecknahme;
     QString fInput[4];
     QString fTmpDir;
     bool fDeleteFiles = false;

@@ -6,12 +6,14 @@
 // named with account and amount.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/UebernahmeRuecknahme.h"
 
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/IgelKonverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportLines.h"
+#include "app/services/DBSichern.h"
 #include "app/services/SicherungsPflicht.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -200,7 +202,8 @@ QString steuerkonto(TSteuerkontoart art)
 
 class IgelUebernahme : public ErsterTag {
 protected:
-    QStringList lauf(TfmMainFibu& main, const QString& datei, const QString& fehler)
+    // With `sichern` the client is backed up first; with `ruecknahme` the failed run is undone.
+    QStringList lauf(TfmMainFibu& main, const QString& datei, const QString& fehler, bool sichern = false, bool ruecknahme = false)
     {
         ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [datei](TFormBase* f) {
             auto* d = static_cast<TfmVtlImportD*>(f);
@@ -212,10 +215,12 @@ protected:
             d->nbOk->click();
             d->nbCancel->click();
         });
-        ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+        ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), sichern ? mrYes : mrNo);
         if (!fehler.isEmpty())
             ui.services.ExpectMessage(fehler, mrOk);
         ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+        if (ruecknahme)
+            RuecknahmeErwarten(ui.services);
         QStringList protokoll;
         {
             TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
@@ -427,6 +432,49 @@ TEST_F(IgelUebernahme, SachkontenPruefenComparesOneAccountDayByDayAgainstTheFull
                   // an account without lines or movements writes an empty report.
                   pruefen(QStringLiteral("800"));
                   EXPECT_EQ(textZeilenLesen(bericht), QStringList());
+              }),
+              0);
+}
+
+// Backed up first: the first run's planned stop after making the document types is no failure and
+// stays. The second run fails after its bookings went in (the customers' balance report cannot be
+// written) and is undone from its backup: every table of the client holds the records it held
+// before that run, and the client is open again.
+TEST_F(IgelUebernahme, AFailureAfterTheBookingsWentInIsUndoneFromTheBackupTakenBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  TIgelExport e = exportFuerMandant();
+                  e.anlegen();
+                  e.schreibenAlle();
+                  QStringList protokoll = lauf(main, e.journal(), QStringLiteral("Belegarten wurden angelegt!"), true);
+                  EXPECT_TRUE(protokoll.filter(QStringLiteral("zurückgesichert")).isEmpty()) << protokoll.join(u'\n').toStdString();
+                  TBelegart b;
+                  b.GetPB()->SetStatusFilter({4, 9});
+                  b.SetKeyMatchcode(QStringLiteral("AR"));
+                  b.GetPB()->Curr();
+                  EXPECT_EQ(b.GetPB()->status(), 0) << "the planned stop keeps what it made";
+                  ASSERT_NE(saldo("20001"), Currency::FromRaw(-1)) << "the customer came in with the first run";
+                  const Currency kunde = saldo("20001"), bank = saldo("2800");
+
+                  const QString bericht = QFileInfo(e.journal()).absoluteDir().filePath(QStringLiteral("SaldoDiffDebitoren.txt"));
+                  ASSERT_TRUE(QDir().mkpath(bericht));
+                  const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
+                  protokoll = lauf(main, e.journal(), QStringLiteral("SaldoDiffDebitoren.txt kann nicht geschrieben werden"), true, true);
+                  const std::string log = protokoll.join(u'\n').toStdString();
+                  ASSERT_FALSE(protokoll.isEmpty());
+                  EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Gesichert vor IGEL-Übernahme: "))) << log;
+                  EXPECT_FALSE(protokoll.filter(QStringLiteral("Transitkonto")).isEmpty()) << "the bookings went in before the failure\n" << log;
+                  const QString archiv = RuecknahmeArchiv(protokoll);
+                  EXPECT_TRUE(archiv.startsWith(SicherungVorLaufOrdner())) << archiv.toStdString();
+                  EXPECT_TRUE(QFileInfo(archiv).isFile()) << "the backup stays " << archiv.toStdString();
+
+                  ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+                  TabellenWieVorher(vorher, EngineTabellen(DBSichernOrdner(dbMandant->fLocation)));
+                  EXPECT_EQ(saldo("20001"), kunde);
+                  EXPECT_EQ(saldo("2800"), bank);
               }),
               0);
 }

@@ -7,12 +7,14 @@
 // changes, and an unknown nation stops the run before any import.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/UebernahmeRuecknahme.h"
 
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/SwsKonverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
+#include "app/services/DBSichern.h"
 #include "app/services/HBBase.h"
 #include "app/services/SicherungsPflicht.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -301,6 +303,19 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << protokoll.join(u'\n').toStdString();
         return protokoll;
+    }
+    // The three years' export with an open item of the last year on an account the export never
+    // creates: the run fails after every year's journal went in.
+    TSwsExport exportMitSpaetemFehler()
+    {
+        TSwsExport e;
+        e.ordner = tmp.file(QStringLiteral("sws"));
+        e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+        e.k = konten();
+        e.anlegen();
+        e.op[e.jahr + 2] << QStringLiteral("29999\t") + datum(e.jahr + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
+        e.schreibenAlle();
+        return e;
     }
     // A whole takeover without a backup, its protocol closed with OK.
     QStringList uebernehmen(TfmMainFibu& main, const QString& datei)
@@ -613,20 +628,22 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   const QStringList debitoren = e.debitoren;
                   e.debitoren[1].replace(QStringLiteral("\tA\t1010"), QStringLiteral("\tXY\t1010"));
                   e.schreibenAlle();
-                  // Backed up first, so the stopped run names the archive to restore.
+                  // Backed up first, so the stopped run is undone from that backup.
+                  const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
                   dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
                   ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
                   ui.services.ExpectMessage(QStringLiteral("Fehlende Nationen:\nXY"), mrOk);
                   ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  RuecknahmeErwarten(ui.services);
                   QStringList protokoll = ausfuehren(main);
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << protokoll.join(u'\n').toStdString();
                   ASSERT_FALSE(protokoll.isEmpty());
                   EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Gesichert vor SWS-Übernahme: "))) << protokoll.join(u'\n').toStdString();
-                  const QStringList wiederherstellen = protokoll.filter(QStringLiteral("Stellen Sie ihn aus der Sicherung "));
-                  ASSERT_EQ(wiederherstellen.size(), 1) << protokoll.join(u'\n').toStdString();
-                  const QString archiv = wiederherstellen[0].section(QStringLiteral("Sicherung "), 1).section(QStringLiteral(" wieder her"), 0, 0);
+                  const QString archiv = RuecknahmeArchiv(protokoll);
                   EXPECT_TRUE(archiv.startsWith(SicherungVorLaufOrdner())) << archiv.toStdString();
                   EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+                  ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+                  TabellenWieVorher(vorher, EngineTabellen(DBSichernOrdner(dbMandant->fLocation)));
                   TKunde k;
                   k.GetPB()->SetStatusFilter({4, 9});
                   k.SetKeyKtonr(QStringLiteral("20001"));
@@ -643,6 +660,80 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                                          QStringLiteral("20001\t12\t12\t0\t257\t252\t-5")}))
                       << protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(textZeilenLesen(e.jahresOrdner(y + 1) + QStringLiteral("/SaldoDiff.txt")).size(), 1);
+              }),
+              0);
+}
+
+// A run that fails in the last year, after the journals of every year went in (an open item on an
+// account the export never created), is undone from the backup taken before it: the client's
+// files hold, table by table, the records they held before the run, and it is open again.
+TEST_F(SwsUebernahme, AFailureAfterTheJournalsWentInIsUndoneFromTheBackupTakenBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const TSwsExport e = exportMitSpaetemFehler();
+                  const int y = e.jahr;
+                  const QDate jahrVorher = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
+                  ASSERT_FALSE(vorher.isEmpty());
+
+                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
+                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
+                  ui.services.ExpectMessage(QStringLiteral("OP.txt: das Konto 29999 fehlt im Mandanten."), mrOk);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  RuecknahmeErwarten(ui.services);
+                  const QStringList protokoll = ausfuehren(main);
+                  const std::string log = protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("SWS-Jahr ")).size(), 3) << log;
+                  EXPECT_FALSE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << "the journals went in before the failure\n" << log;
+                  const QString archiv = RuecknahmeArchiv(protokoll);
+                  EXPECT_TRUE(QFileInfo(archiv).isFile()) << "the backup stays" << archiv.toStdString();
+
+                  ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+                  TabellenWieVorher(vorher, EngineTabellen(DBSichernOrdner(dbMandant->fLocation)));
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), jahrVorher);
+                  TKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20001"));
+                  k.GetPB()->Curr();
+                  EXPECT_NE(k.GetPB()->status(), 0) << "the customer the run imported is gone";
+              }),
+              0);
+}
+
+// When the restore after a failed run fails as well (here its folder swap, before the old folder
+// is set aside), the user is told so and the backup stays named; the client is open again.
+TEST_F(SwsUebernahme, ARestoreThatFailsAfterAFailedRunIsReportedWithTheBackupNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const TSwsExport e = exportMitSpaetemFehler();
+                  const int y = e.jahr;
+                  DBRuecksichernSchritt() = [](const QString& s) {
+                      if (s == QStringLiteral("vollständig"))
+                          throw Exception(QStringLiteral("Testfehler beim Tausch"));
+                  };
+                  const auto zurueck = qScopeGuard([] { DBRuecksichernSchritt() = nullptr; });
+                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
+                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
+                  ui.services.ExpectMessage(QStringLiteral("OP.txt: das Konto 29999 fehlt im Mandanten."), mrOk);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), [&](TFormBase* f) {
+                      EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() != mrNone; }, 60000)) << "the restore did not close by itself";
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Testfehler beim Tausch"), mrOk);
+                  ui.services.ExpectMessage(QStringLiteral("Die Rücksicherung des Mandanten ist ebenfalls fehlgeschlagen"), mrOk);
+                  const QStringList protokoll = ausfuehren(main);
+                  const QString archiv = RuecknahmeArchiv(protokoll);
+                  EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+                  const QString log = ui.services.Log().join(u'\n');
+                  EXPECT_TRUE(log.contains(QStringLiteral("stellen Sie ihn aus der Sicherung %1 wieder her").arg(archiv))) << log.toStdString();
+                  ASSERT_NE(dbMandant, nullptr) << "the client is open again";
               }),
               0);
 }
