@@ -77,6 +77,14 @@ public:
     // column of the subject
     static constexpr int kBetreff = 4;
 
+protected:
+    // the overviews are windows of the main window and go when closed
+    void FormClose(TCloseAction& action) override
+    {
+        if (!fProgramm)
+            action = caFree;
+    }
+
 private:
     void aufbauenFenster();
     void neu();

@@ -347,6 +347,16 @@ protected:
                 t << z->text(c);
         return t;
     }
+    // A new client of the nation and a start that switches service and in-house mode on for the
+    // next start; the internal switches are the caller's to reset.
+    void imHausAnlegen()
+    {
+        mandantAngelegt(QString::fromLatin1(m().nation));
+        ASSERT_FALSE(HasFatalFailure());
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(serviceModusEinschalten(true), 0);
+        wiederAnmeldenErwarten();
+    }
     void kundeWaehlen(TfmEigenverwaltungB* f, const QString& ktonr)
     {
         setzeFokus(f->edKunde);
@@ -356,12 +366,8 @@ protected:
 
 TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCustomer)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(serviceModusEinschalten(true), 0);
     const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-    wiederAnmeldenErwarten();
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
     const int rc = starten([&](TfmMainFibu& main) {
         const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
         const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
@@ -579,12 +585,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
 // protocol of the run.
 TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(serviceModusEinschalten(true), 0);
     const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-    wiederAnmeldenErwarten();
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
     const int rc = starten([&](TfmMainFibu& main) {
         const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
         const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
@@ -689,12 +691,8 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
 // the resubmissions due by itself.
 TEST_P(EigeneKunden, TheNotesOverviewsListEveryCustomersNotesByTheirFilter)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(serviceModusEinschalten(true), 0);
     const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-    wiederAnmeldenErwarten();
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
     const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     const QString morgen = QDate::currentDate().addDays(1).toString(QStringLiteral("dd.MM.yyyy"));
     const auto uebersichten = [](TfmMainFibu& main) {
