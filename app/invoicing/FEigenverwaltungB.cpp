@@ -22,6 +22,7 @@
 #include <QtCore/QTextStream>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -30,6 +31,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -683,6 +685,32 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     pnKeineWartung->setObjectName(QStringLiteral("pnKeineWartung"));
     pnKeineWartung->hide();
     rechts->addRow(pnKeineWartung);
+    {
+        auto* notiz = new QHBoxLayout;
+        pnNotiz = new QLabel(this);
+        pnNotiz->setObjectName(QStringLiteral("pnNotiz"));
+        fNotizBild = style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(24, 24);
+        pnNotiz->setPixmap(fNotizBild);
+        pnNotiz->setToolTip(QStringLiteral("Juengste offene Notiz"));
+        pnNotiz->installEventFilter(this);
+        pnNotiz->hide();
+        lbNotizMehr = new QLabel(QStringLiteral("m"), this);
+        lbNotizMehr->setObjectName(QStringLiteral("lbNotizMehr"));
+        lbNotizMehr->hide();
+        notiz->addWidget(pnNotiz);
+        notiz->addWidget(lbNotizMehr);
+        notiz->addStretch(1);
+        rechts->addRow(notiz);
+        const QString art = CreateProgIni(TfmMainShared::ShellIniName())->ReadString(QStringLiteral("Common"), QStringLiteral("Notizanzeige"),
+                                                                                    QStringLiteral("s"));
+        fNotizAnzeige = art.isEmpty() ? QLatin1Char('s') : art.at(0).toLower();
+        tmNotiz = new QTimer(this);
+        tmNotiz->setObjectName(QStringLiteral("tmNotiz"));
+        tmNotiz->setInterval(300);
+        connect(tmNotiz, &QTimer::timeout, this, [this] {
+            pnNotiz->setPixmap(pnNotiz->pixmap().isNull() ? fNotizBild : QPixmap());
+        });
+    }
     oben->addLayout(rechts, 1);
     v->addLayout(oben);
     meText = new QPlainTextEdit(this);
@@ -807,6 +835,10 @@ TfmEigenverwaltungB::~TfmEigenverwaltungB()
 
 bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == pnNotiz && e->type() == QEvent::MouseButtonRelease) {
+        Application().Guard(this, [this] { juengsteNotiz(); });
+        return true;
+    }
     if (o == edKunde) {
         const auto grund = [e] { return static_cast<QFocusEvent*>(e)->reason(); };
         // only the user's own step into the edit begins a new choice; the window's coming back
@@ -997,6 +1029,7 @@ void TfmEigenverwaltungB::ListeAufbauen()
     const int32_t gewaehlt = lvData->currentItem() ? lvData->currentItem()->data(0, kEvIdRolle).toInt() : 0;
     lvData->clear();
     lvData->headerItem()->setText(11, QStringLiteral("Betrag (EUR)"));
+    int offenSumme = 0;
     for (const auto& p : fEV->ProgrammeAktuell()) {
         QStringList t;
         auto a = p->Artikel();
@@ -1015,6 +1048,7 @@ void TfmEigenverwaltungB::ListeAufbauen()
             t << m;
         }
         const int offen = p->NotizOffenCnt();
+        offenSumme += offen;
         t << kurz(kWartungKurz, p->fWartung) << kurz(kVerrechnungKurz, p->fVerrechnungsArt) << FormatCurrencyText(p->GesamtPreis())
           << datumText(p->LVertragsDatum())
           << (p->fGesperrt ? QStringLiteral("GESPERRT ") : QString()) + datumText(p->LAblaufDatum())
@@ -1034,6 +1068,24 @@ void TfmEigenverwaltungB::ListeAufbauen()
     }
     if (!lvData->currentItem() && lvData->topLevelItemCount() > 0)
         lvData->setCurrentItem(lvData->topLevelItem(0));
+    notizanzeigeAktualisieren(offenSumme);
+}
+
+void TfmEigenverwaltungB::notizanzeigeAktualisieren(int offen)
+{
+    if (fNotizAnzeige == QLatin1Char('n'))
+        return;
+    const bool zeigen = offen != 0;
+    if (zeigen && fNotizAnzeige == QLatin1Char('b')) {
+        if (!tmNotiz->isActive())
+            tmNotiz->start();
+    } else {
+        tmNotiz->stop();
+        pnNotiz->setPixmap(fNotizBild);
+    }
+    pnNotiz->setVisible(zeigen);
+    lbNotizMehr->setVisible(offen > 1);
+    miJuengsteNotiz->setEnabled(zeigen);
 }
 
 std::unique_ptr<TProgramm> TfmEigenverwaltungB::gewaehltesProgramm() const
@@ -1147,7 +1199,7 @@ void TfmEigenverwaltungB::notizen(int was)
         d.SetSaveCaption(d.saveCaption() + QStringLiteral(" für ") + lbName->text() + QStringLiteral(" (") + fGeladen + QStringLiteral(")"));
         d.ShowData(dmNewAndGoBack);
     } else {
-        TfmPrNotizB b(this, *p, was == 1);
+        TfmPrNotizB b(this, *p, was == 1 ? pnfErledigte : pnfOffene);
         b.ShowModal();
     }
     ListeAufbauen();

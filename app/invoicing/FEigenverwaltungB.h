@@ -9,6 +9,7 @@
 #include "base/forms/FBaseDetail.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QPixmap>
 
 #include <memory>
 
@@ -18,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 class QPushButton;
 class QTreeWidget;
 class TfmMainFibu;
@@ -169,6 +171,11 @@ public:
     QAction* miErledigteNotizen = nullptr;
     QAction* miNeueNotiz = nullptr;
     QAction* miJuengsteNotiz = nullptr;
+    // The notes indicator: shown while the customer's programmes have open notes, "m" beside it
+    // for more than one; steady, blinking or never by the program ini's "Notizanzeige".
+    QLabel* pnNotiz = nullptr;
+    QLabel* lbNotizMehr = nullptr;
+    QTimer* tmNotiz = nullptr;
 
 protected:
     void FormClose(TCloseAction& action) override { action = caFree; }
@@ -187,8 +194,11 @@ private:
     void juengsteNotiz();
     void loeschen();
     void statusZeigen();
+    void notizanzeigeAktualisieren(int offen);
     std::unique_ptr<TProgramm> gewaehltesProgramm() const;
     std::unique_ptr<TEigenverwaltung> fEV;
     QByteArray fOrigEV;
     QString fGeladen; // the account number shown
+    QChar fNotizAnzeige; // 'n' never, 'b' blinking, else steady
+    QPixmap fNotizBild;
 };

@@ -5,10 +5,15 @@
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "app/mainwindow/FMainFibu.h"
+
 #include "base/forms/Application.h"
+#include "base/forms/FormBaseUtils.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QPointer>
+#include <QtGui/QActionGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -21,6 +26,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -57,15 +63,35 @@ QString kundeText(int32_t evID)
 } // namespace
 
 namespace Eigenverwaltung {
-bool NotizSichtbar(const TPrNotiz& n, bool erledigte, TDateTime heute)
+bool NotizSichtbar(const TPrNotiz& n, TPrNotizFilter filter, TDateTime heute)
 {
     if (n.fPrivat && n.fBenutzer_ID != angemeldet())
         return false;
-    if (erledigte)
+    const bool spaeter = n.fPrNotiz_Art == pnaWiedervorlage && n.LVorlageDatum().Value() > heute.Value();
+    switch (filter) {
+    case pnfOffene:
+        return n.fPrNotiz_Art != pnaErledigt && !spaeter;
+    case pnfVorzulegende:
+        return n.fPrNotiz_Art == pnaWiedervorlage && !spaeter;
+    case pnfErledigte:
         return n.fPrNotiz_Art == pnaErledigt;
-    if (n.fPrNotiz_Art == pnaErledigt)
-        return false;
-    return !(n.fPrNotiz_Art == pnaWiedervorlage && n.LVorlageDatum().Value() > heute.Value());
+    case pnfAlle:
+        break;
+    }
+    return true;
+}
+
+bool WiedervorlageFaellig()
+{
+    const TDateTime heute = TDateTime::FromDate(QDate::currentDate());
+    TPrNotiz n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyWiedervorlagedatum(pnaWiedervorlage, TDateTime(2958465), 0);
+    n.GetPB()->Get(9);
+    for (; n.GetPB()->status() == 0 && n.fPrNotiz_Art == pnaWiedervorlage; n.GetPB()->Next())
+        if (NotizSichtbar(n, pnfVorzulegende, heute))
+            return true;
+    return false;
 }
 } // namespace Eigenverwaltung
 
@@ -239,22 +265,85 @@ void TfmPrNotizD::Save()
     });
 }
 
-// ---------------------------------------------------------------- list of a programme
+// ---------------------------------------------------------------- note lists
 
-TfmPrNotizB::TfmPrNotizB(QWidget* owner, const TProgramm& programm, bool erledigte)
-    : TFormBase(owner), fProgramm(std::make_unique<TProgramm>()), fErledigte(erledigte)
+namespace {
+
+const char* const kFilterNamen[] = {"miNurVorzulegende", "miOffene", "miNurErledigte", "miAlle"};
+const char* const kFilterTexte[] = {"nur &Vorzulegende", "&Offene", "nur &Erledigte", "&Alle"};
+
+// The overviews' windows, one per preset filter.
+QPointer<TfmPrNotizB>& uebersicht(TPrNotizFilter voreinstellung)
+{
+    static QPointer<TfmPrNotizB> offen[4];
+    return offen[voreinstellung];
+}
+
+// Column "Kunde" and its hint: the firm name, then nation code, "-", postcode, a blank and place.
+std::pair<QString, QString> kundeSpalte(int32_t evID)
+{
+    TEigenverwaltung ev;
+    ev.GetPB()->SetStatusFilter({4});
+    ev.SetKeyID(evID);
+    ev.GetPB()->Curr();
+    auto k = ev.GetPB()->status() == 0 ? ev.KundeLesen() : nullptr;
+    if (!k)
+        return {};
+    TBaseAdresse* a = k->LAdresse();
+    if (!a)
+        return {k->LKtonr().trimmed(), QString()};
+    return {k->LKtonr().trimmed(), a->LFirmenname_1().trimmed() + QLatin1Char('\n') + a->LNation_Code().trimmed() + QLatin1Char('-')
+                                       + a->LPlz().trimmed() + QLatin1Char(' ') + a->LOrt().trimmed()};
+}
+
+QString artikelSpalte(const TPrNotiz& n)
+{
+    TProgramm p;
+    p.GetPB()->SetStatusFilter({4});
+    p.SetKeyAktuell(n.fEigenverwaltung_ID, n.fKategorie, n.fLfdNr, true);
+    p.GetPB()->Curr();
+    auto a = p.GetPB()->status() == 0 ? p.Artikel() : nullptr;
+    return a ? a->LBezeichnung().trimmed() + QLatin1Char(' ') + p.Version() : QStringLiteral("Fehler: Notiz ohne Programm!");
+}
+
+} // namespace
+
+TfmPrNotizB::TfmPrNotizB(QWidget* owner, const TProgramm& programm, TPrNotizFilter filter)
+    : TFormBase(owner), fProgramm(std::make_unique<TProgramm>()), fFilter(filter)
 {
     fProgramm->Assign(const_cast<TProgramm*>(&programm));
-    setObjectName(QStringLiteral("fmPrNotizB"));
+    aufbauenFenster();
     auto a = fProgramm->Artikel();
     setWindowTitle(QStringLiteral("Programm Notizen für Artikel \"%1\" des Produktkunden %2")
                        .arg(a ? a->LBezeichnung().trimmed() : QString(), kundeText(fProgramm->fEigenverwaltung_ID)));
+    // the programme's own list needs neither its article nor its customer
+    lvData->setColumnHidden(2, true);
+    lvData->setColumnHidden(3, true);
+    resize(560, 320);
+    Aufbauen();
+}
+
+TfmPrNotizB::TfmPrNotizB(QWidget* owner, TPrNotizFilter filter) : TFormBase(owner), fFilter(filter)
+{
+    aufbauenFenster();
+    setWindowTitle(QStringLiteral("Programm Notizen"));
+    // notes belong to a programme: the overviews make none
+    miNeu->setEnabled(false);
+    resize(760, 360);
+    Aufbauen();
+}
+
+void TfmPrNotizB::aufbauenFenster()
+{
+    setObjectName(QStringLiteral("fmPrNotizB"));
     auto* v = new QVBoxLayout(this);
     lvData = new QTreeWidget(this);
     lvData->setObjectName(QStringLiteral("lvData"));
     lvData->setRootIsDecorated(false);
-    lvData->setHeaderLabels({QStringLiteral("Erstellungsdatum"), QStringLiteral("Änderungsdatum/Zeit"), QStringLiteral("Betreff")});
-    lvData->setColumnWidth(2, 240);
+    lvData->setHeaderLabels({QStringLiteral("Erstellungsdatum"), QStringLiteral("Änderungsdatum/Zeit"), QStringLiteral("Artikel"),
+                             QStringLiteral("Kunde"), QStringLiteral("Betreff")});
+    lvData->setColumnWidth(2, 160);
+    lvData->setColumnWidth(kBetreff, 240);
     v->addWidget(lvData, 1);
     const auto aktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
         auto* act = new QAction(text, this);
@@ -264,13 +353,50 @@ TfmPrNotizB::TfmPrNotizB(QWidget* owner, const TProgramm& programm, bool erledig
         addAction(act);
         return act;
     };
-    ConnectGuarded(aktion("miNeu", QStringLiteral("&Neu..."), QKeySequence(Qt::Key_Insert)), &QAction::triggered, [this] { neu(); });
+    miNeu = aktion("miNeu", QStringLiteral("&Neu..."), QKeySequence(Qt::Key_Insert));
+    ConnectGuarded(miNeu, &QAction::triggered, [this] { neu(); });
     ConnectGuarded(aktion("miAendern", QStringLiteral("&Ändern..."), QKeySequence(Qt::Key_Return)), &QAction::triggered, [this] { aendern(); });
     ConnectGuarded(aktion("miLoeschen", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete)), &QAction::triggered, [this] { loeschen(); });
-    ConnectGuarded(aktion("miSchliessen", QStringLiteral("&Schließen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
-                   [this] { SetModalResult(mrCancel); });
+    ConnectGuarded(aktion("miSchliessen", QStringLiteral("&Schließen"), QKeySequence(Qt::Key_Escape)), &QAction::triggered, [this] {
+        if (fProgramm)
+            SetModalResult(mrCancel);
+        else
+            close();
+    });
+    auto* trenner = new QAction(this);
+    trenner->setSeparator(true);
+    addAction(trenner);
+    auto* gruppe = new QActionGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        miFilter[i] = aktion(kFilterNamen[i], QString::fromUtf8(kFilterTexte[i]), QKeySequence());
+        miFilter[i]->setCheckable(true);
+        miFilter[i]->setChecked(i == fFilter);
+        gruppe->addAction(miFilter[i]);
+        ConnectGuarded(miFilter[i], &QAction::triggered, [this, i] { FilterWaehlen(TPrNotizFilter(i)); });
+    }
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    resize(560, 320);
+}
+
+TfmPrNotizB* TfmPrNotizB::UebersichtZeigen(TfmMainFibu* main, TPrNotizFilter filter)
+{
+    TfmPrNotizB* f = uebersicht(filter);
+    if (!f) {
+        f = new TfmPrNotizB(main, filter);
+        uebersicht(filter) = f;
+        f->MakeMDIChild();
+    } else {
+        f->Aufbauen();
+    }
+    f->Show();
+    TFormBaseRecycler::Recycle(f);
+    f->SetActiveControl(f->lvData);
+    return f;
+}
+
+void TfmPrNotizB::FilterWaehlen(TPrNotizFilter filter)
+{
+    fFilter = filter;
+    miFilter[filter]->setChecked(true);
     Aufbauen();
 }
 
@@ -280,19 +406,37 @@ void TfmPrNotizB::Aufbauen()
     const TDateTime heute = TDateTime::FromDate(QDate::currentDate());
     TPrNotiz n;
     n.GetPB()->SetStatusFilter({4, 9});
-    n.SetKeyProgramm(fProgramm->fEigenverwaltung_ID, fProgramm->fKategorie, fProgramm->fLfdNr, TDateTime(2958465), TDateTime(0.99999), 0);
+    std::function<bool()> imBereich;
+    if (fProgramm) {
+        // the programme's notes, newest first
+        n.SetKeyProgramm(fProgramm->fEigenverwaltung_ID, fProgramm->fKategorie, fProgramm->fLfdNr, TDateTime(2958465), TDateTime(0.99999), 0);
+        imBereich = [&] {
+            return n.fEigenverwaltung_ID == fProgramm->fEigenverwaltung_ID && n.fKategorie == fProgramm->fKategorie
+                && n.fLfdNr == fProgramm->fLfdNr;
+        };
+    } else {
+        // every customer's notes by state and resubmission date, latest first
+        const int8_t von = fFilter == pnfErledigte ? pnaErledigt : fFilter == pnfVorzulegende ? pnaWiedervorlage : pnaOffen;
+        const int8_t bis = fFilter == pnfErledigte || fFilter == pnfAlle ? pnaErledigt : pnaWiedervorlage;
+        n.SetKeyWiedervorlagedatum(von, TDateTime(2958465), 0);
+        imBereich = [&n, bis] { return n.fPrNotiz_Art <= bis; };
+    }
     n.GetPB()->Get(9);
-    while (n.GetPB()->status() == 0 && n.fEigenverwaltung_ID == fProgramm->fEigenverwaltung_ID && n.fKategorie == fProgramm->fKategorie
-           && n.fLfdNr == fProgramm->fLfdNr) {
-        if (Eigenverwaltung::NotizSichtbar(n, fErledigte, heute)) {
-            const TDateTime geaendert(n.LAenderungsDatum().Value() + n.LAenderungsZeit().Value());
-            auto* z = new QTreeWidgetItem(lvData, {notizDatum(n.LErstellDatum()),
-                                                   geaendert.Value() == 0 ? QString()
-                                                                          : geaendert.ToDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
-                                                   n.LBetreff().trimmed()});
-            z->setData(0, kNotizIdRolle, int(n.fID));
+    for (; n.GetPB()->status() == 0 && imBereich(); n.GetPB()->Next()) {
+        if (!Eigenverwaltung::NotizSichtbar(n, fFilter, heute))
+            continue;
+        const TDateTime geaendert(n.LAenderungsDatum().Value() + n.LAenderungsZeit().Value());
+        auto* z = new QTreeWidgetItem(lvData, {notizDatum(n.LErstellDatum()),
+                                               geaendert.Value() == 0 ? QString()
+                                                                      : geaendert.ToDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                                               QString(), QString(), n.LBetreff().trimmed()});
+        if (!fProgramm) {
+            z->setText(2, artikelSpalte(n));
+            const auto [ktonr, hinweis] = kundeSpalte(n.fEigenverwaltung_ID);
+            z->setText(3, ktonr);
+            z->setToolTip(3, hinweis);
         }
-        n.GetPB()->Next();
+        z->setData(0, kNotizIdRolle, int(n.fID));
     }
     if (lvData->topLevelItemCount() > 0)
         lvData->setCurrentItem(lvData->topLevelItem(0));
@@ -300,6 +444,8 @@ void TfmPrNotizB::Aufbauen()
 
 void TfmPrNotizB::neu()
 {
+    if (!fProgramm)
+        return;
     TfmPrNotizD d(this);
     d.FuerProgramm(*fProgramm);
     d.ShowData(dmNewAndGoBack);
@@ -327,7 +473,7 @@ void TfmPrNotizB::loeschen()
     RunInTransaction([&] {
         auto n = notizLesen(id);
         if (!n)
-            throw EValidationViolation(z->text(2) + QStringLiteral(" wurde bereits gelöscht."));
+            throw EValidationViolation(z->text(kBetreff) + QStringLiteral(" wurde bereits gelöscht."));
         // only the internal administrator deletes; every other user closes the note
         if (InternerAdmin) {
             n->GetPB()->Remove();

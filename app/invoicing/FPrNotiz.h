@@ -8,8 +8,10 @@
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
+class TfmMainFibu;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -17,6 +19,9 @@ class QTreeWidget;
 
 // Note states by ordinal.
 enum TPrNotizArt : int8_t { pnaOffen = 0, pnaWiedervorlage = 1, pnaErledigt = 2 };
+
+// The quick filters of the note lists, in the order of their menu items.
+enum TPrNotizFilter : int8_t { pnfVorzulegende, pnfOffene, pnfErledigte, pnfAlle };
 
 class TfmPrNotizD : public TFormBaseDetail {
     Q_OBJECT
@@ -49,27 +54,51 @@ private:
     std::unique_ptr<TProgramm> fProgramm;
 };
 
-// The notes of one programme, newest first: "&Offene" (open and resubmissions due) or
-// "nur &Erledigte"; Ins adds one, Enter changes, Del deletes (the internal administrator) or
-// closes it (every other user).
+// The notes of one programme, newest first, or the overview of all customers' notes by state
+// and resubmission date; quick filters "nur &Vorzulegende", "&Offene", "nur &Erledigte",
+// "&Alle". Ins adds one (the programme's list only), Enter changes, Del deletes (the internal
+// administrator) or closes it (every other user).
 class TfmPrNotizB : public TFormBase {
     Q_OBJECT
 public:
-    TfmPrNotizB(QWidget* owner, const TProgramm& programm, bool erledigte);
+    TfmPrNotizB(QWidget* owner, const TProgramm& programm, TPrNotizFilter filter);
+    // The overview of every customer's notes.
+    TfmPrNotizB(QWidget* owner, TPrNotizFilter filter);
+    // "&Notizen..." (open notes) and the resubmissions due at start: one window per filter
+    // preset, brought to the front when open.
+    static TfmPrNotizB* UebersichtZeigen(TfmMainFibu* main, TPrNotizFilter filter);
     void Aufbauen();
+    void FilterWaehlen(TPrNotizFilter filter);
+    TPrNotizFilter Filter() const { return fFilter; }
 
     QTreeWidget* lvData = nullptr;
+    QAction* miNeu = nullptr;
+    QAction* miFilter[4] = {};
+    // column of the subject
+    static constexpr int kBetreff = 4;
+
+protected:
+    // the overviews are windows of the main window and go when closed
+    void FormClose(TCloseAction& action) override
+    {
+        if (!fProgramm)
+            action = caFree;
+    }
 
 private:
+    void aufbauenFenster();
     void neu();
     void aendern();
     void loeschen();
     std::unique_ptr<TProgramm> fProgramm;
-    bool fErledigte;
+    TPrNotizFilter fFilter;
 };
 
 namespace Eigenverwaltung {
-// Whether the list of the logged-in user shows the note under the filter (open: open and the
-// resubmissions due; done: the done ones); another user's private note never.
-bool NotizSichtbar(const TPrNotiz& n, bool erledigte, TDateTime heute);
+// Whether the list of the logged-in user shows the note under the quick filter (open: open and
+// the resubmissions due; due: the resubmissions due; done: the done ones; all); another user's
+// private note never.
+bool NotizSichtbar(const TPrNotiz& n, TPrNotizFilter filter, TDateTime heute);
+// Whether a resubmission is due today that the logged-in user may see.
+bool WiedervorlageFaellig();
 }

@@ -8,11 +8,17 @@
 #include "app/invoicing/FDruckenWareneingangsbuchD.h"
 #include "app/invoicing/FEAOPHeaderB.h"
 #include "app/invoicing/FEigenverwaltungB.h"
+#include "app/invoicing/FPrNotiz.h"
 #include "app/invoicing/FProgrammteil.h"
 #include "app/invoicing/RechnungDruck.h"
 #include "app/invoicing/WareneingangsbuchDruck.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/shell/FMainShared.h"
+
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "base/utils/IniFiles.h"
 
 namespace Faktura {
 
@@ -41,6 +47,20 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miProgrammteile"), [](TfmMainFibu* main) { TfmProgrammteilTree::Zeigen(main); });
     // The service menu's deletion of programme versions from a date on.
     EvHistorie::Installieren();
+    // The notes of all customers: the open ones from the menu, the resubmissions due when the
+    // program opens its client in in-house mode (once per main window).
+    FMainFibuModulBefehle().insert(QStringLiteral("miPrNotizen"), [](TfmMainFibu* main) { TfmPrNotizB::UebersichtZeigen(main, pnfOffene); });
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared& shell) {
+        auto* main = qobject_cast<TfmMainFibu*>(&shell);
+        if (!main || main->property("wiedervorlageGeprueft").toBool())
+            return;
+        std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+        if (ini->ReadString(QStringLiteral("Pfade"), QStringLiteral("EV"), QString()).size() <= 2)
+            return;
+        main->setProperty("wiedervorlageGeprueft", true);
+        if (Eigenverwaltung::WiedervorlageFaellig())
+            TfmPrNotizB::UebersichtZeigen(main, pnfVorzulegende);
+    });
 }
 
 } // namespace Faktura

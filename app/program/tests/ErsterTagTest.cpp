@@ -2777,7 +2777,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miExtrasSonstigesKassaNeuNummerierung", "Fenster: fmKassaNeuNummerierung"},
     {"miEigenVerwaltung", "Fenster: fmEigenverwaltungB"},
     {"miAlleProgramme", "Fenster: fmProgrammSelectB"},
-    {"miPrNotizen", "nicht verfügbar"},
+    {"miPrNotizen", "Fenster: fmPrNotizB"},
     {"miWiedervorlageNotizen", "nicht verfügbar"},
     {"miPrIndex", "Fenster: fmPrIndexB"},
     {"miSerienbriefe", "Eigen: fmSerienbrief"},

@@ -24,6 +24,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -346,6 +347,16 @@ protected:
                 t << z->text(c);
         return t;
     }
+    // A new client of the nation and a start that switches service and in-house mode on for the
+    // next start; the internal switches are the caller's to reset.
+    void imHausAnlegen()
+    {
+        mandantAngelegt(QString::fromLatin1(m().nation));
+        ASSERT_FALSE(HasFatalFailure());
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(serviceModusEinschalten(true), 0);
+        wiederAnmeldenErwarten();
+    }
     void kundeWaehlen(TfmEigenverwaltungB* f, const QString& ktonr)
     {
         setzeFokus(f->edKunde);
@@ -355,12 +366,8 @@ protected:
 
 TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCustomer)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(serviceModusEinschalten(true), 0);
     const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-    wiederAnmeldenErwarten();
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
     const int rc = starten([&](TfmMainFibu& main) {
         const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
         const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
@@ -447,12 +454,12 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
             aktiv(b);
             ASSERT_EQ(b->lvData->topLevelItemCount(), 2);
             // newest first; two notes of the same second stand in the order they were made
-            EXPECT_EQ(QSet<QString>({b->lvData->topLevelItem(0)->text(2), b->lvData->topLevelItem(1)->text(2)}),
+            EXPECT_EQ(QSet<QString>({b->lvData->topLevelItem(0)->text(TfmPrNotizB::kBetreff), b->lvData->topLevelItem(1)->text(TfmPrNotizB::kBetreff)}),
                       QSet<QString>({QStringLiteral("Mahnlauf prüfen"), QStringLiteral("Lizenz verlängern")}));
             setzeFokus(b->lvData);
             taste(Qt::Key_Delete);
             ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
-            verbleibend = b->lvData->topLevelItem(0)->text(2);
+            verbleibend = b->lvData->topLevelItem(0)->text(TfmPrNotizB::kBetreff);
             taste(Qt::Key_Escape);
         });
         f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
@@ -578,12 +585,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
 // protocol of the run.
 TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(serviceModusEinschalten(true), 0);
     const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-    wiederAnmeldenErwarten();
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
     const int rc = starten([&](TfmMainFibu& main) {
         const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
         const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
@@ -680,6 +683,154 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
         f->close();
     });
     EXPECT_EQ(rc, 0);
+}
+
+// The notes of every customer: "&Notizen..." lists the open ones and the resubmissions due,
+// the quick filters switch between due, open, done and all; the customer window's indicator
+// shows open notes ("m" for more than one, blinking or never by the ini); the next start opens
+// the resubmissions due by itself.
+TEST_P(EigeneKunden, TheNotesOverviewsListEveryCustomersNotesByTheirFilter)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString morgen = QDate::currentDate().addDays(1).toString(QStringLiteral("dd.MM.yyyy"));
+    const auto uebersichten = [](TfmMainFibu& main) {
+        QList<TfmPrNotizB*> offen;
+        for (QMdiSubWindow* sub : main.MdiArea->subWindowList())
+            if (auto* b = qobject_cast<TfmPrNotizB*>(sub->widget()))
+                offen << b;
+        return offen;
+    };
+    const auto betreffe = [](TfmPrNotizB* b) {
+        QStringList t;
+        for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+            t << b->lvData->topLevelItem(i)->text(TfmPrNotizB::kBetreff);
+        t.sort();
+        return t;
+    };
+    QString huber;
+    int rc = starten([&](TfmMainFibu& main) {
+        EXPECT_TRUE(uebersichten(main).isEmpty()) << "no resubmission is due in a new client";
+        huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        EXPECT_FALSE(f->pnNotiz->isVisible()) << "no open note yet";
+        EXPECT_FALSE(f->miJuengsteNotiz->isEnabled());
+
+        // four notes through Shift+Ctrl+N: open, due today, due tomorrow, done
+        struct Neu {
+            const char* betreff;
+            QRadioButton* TfmPrNotizD::*status;
+            QString datum;
+        };
+        const Neu neue[] = {{"offen", &TfmPrNotizD::rbOffen, {}},
+                            {"heute fällig", &TfmPrNotizD::rbWiedervorlage, heute},
+                            {"morgen fällig", &TfmPrNotizD::rbWiedervorlage, morgen},
+                            {"erledigt", &TfmPrNotizD::rbErledigt, {}}};
+        int nr = 0;
+        for (const Neu& n : neue) {
+            f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+            ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+                auto* nd = qobject_cast<TfmPrNotizD*>(d);
+                ASSERT_NE(nd, nullptr);
+                aktiv(nd);
+                tippe(QString::fromUtf8(n.betreff));
+                setzeFokus(nd->*n.status);
+                taste(Qt::Key_Space);
+                if (!n.datum.isEmpty()) {
+                    EXPECT_TRUE(nd->edVorlageDatum->isEnabled());
+                    setzeFokus(nd->edVorlageDatum);
+                    tippe(n.datum);
+                }
+                taste(Qt::Key_F12);
+            });
+            setzeFokus(f->lvData);
+            taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            if (++nr == 1) {
+                EXPECT_TRUE(f->pnNotiz->isVisible()) << "one open note shows the indicator";
+                EXPECT_FALSE(f->lbNotizMehr->isVisible()) << "one open note: no \"m\"";
+                EXPECT_TRUE(f->miJuengsteNotiz->isEnabled());
+                EXPECT_FALSE(f->tmNotiz->isActive()) << "steady by default";
+            }
+        }
+        EXPECT_TRUE(f->pnNotiz->isVisible());
+        EXPECT_TRUE(f->lbNotizMehr->isVisible()) << "three notes not done";
+        f->close();
+        QApplication::processEvents();
+
+        // "&Notizen...": every customer's open notes and the resubmissions due, no new note
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miPrNotizen"));
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* b = sub ? qobject_cast<TfmPrNotizB*>(sub->widget()) : nullptr;
+        ASSERT_NE(b, nullptr) << "\"&Notizen...\" opened no overview";
+        EXPECT_EQ(b->Filter(), pnfOffene);
+        EXPECT_TRUE(b->miFilter[pnfOffene]->isChecked());
+        EXPECT_FALSE(b->miNeu->isEnabled()) << "the overview makes no notes";
+        EXPECT_EQ(betreffe(b), (QStringList {"heute fällig", "offen"}));
+        QTreeWidgetItem* z = b->lvData->topLevelItem(0);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(z->text(2), QStringLiteral("Finanzbuchhaltung 5.1.0.12"));
+        EXPECT_EQ(z->text(3), huber);
+        EXPECT_TRUE(z->toolTip(3).startsWith(QStringLiteral("Huber KG\n"))) << z->toolTip(3).toStdString();
+        setzeFokus(b->lvData);
+        taste(Qt::Key_Insert);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const std::pair<TPrNotizFilter, QStringList> filter[] = {
+            {pnfVorzulegende, {"heute fällig"}},
+            {pnfErledigte, {"erledigt"}},
+            {pnfAlle, {"erledigt", "heute fällig", "morgen fällig", "offen"}},
+            {pnfOffene, {"heute fällig", "offen"}}};
+        for (const auto& [fi, erwartet] : filter) {
+            b->miFilter[fi]->trigger();
+            EXPECT_EQ(b->Filter(), fi);
+            EXPECT_TRUE(b->miFilter[fi]->isChecked());
+            EXPECT_EQ(betreffe(b), erwartet) << int(fi);
+        }
+        // a second "&Notizen..." brings the same window to the front
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miPrNotizen"));
+        EXPECT_EQ(uebersichten(main).size(), 1);
+        listeSchliessen(b);
+        // a blinking indicator, for the next window
+        CreateProgIni(TfmMainShared::ShellIniName())->WriteString(QStringLiteral("Common"), QStringLiteral("Notizanzeige"), QStringLiteral("b"));
+    });
+    ASSERT_EQ(rc, 0);
+    wiederAnmeldenErwarten();
+    rc = starten([&](TfmMainFibu& main) {
+        const QList<TfmPrNotizB*> offen = uebersichten(main);
+        ASSERT_EQ(offen.size(), 1) << "a resubmission due today opens its overview at start";
+        EXPECT_EQ(offen.first()->Filter(), pnfVorzulegende);
+        EXPECT_TRUE(offen.first()->miFilter[pnfVorzulegende]->isChecked());
+        EXPECT_EQ(betreffe(offen.first()), QStringList {"heute fällig"});
+        listeSchliessen(offen.first());
+
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_TRUE(f->tmNotiz->isActive()) << "\"b\" blinks";
+        EXPECT_EQ(f->tmNotiz->interval(), 300);
+        f->close();
+        QApplication::processEvents();
+        CreateProgIni(TfmMainShared::ShellIniName())->WriteString(QStringLiteral("Common"), QStringLiteral("Notizanzeige"), QStringLiteral("n"));
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 1);
+        EXPECT_FALSE(f->pnNotiz->isVisible()) << "\"n\" never shows the indicator";
+        EXPECT_FALSE(f->lbNotizMehr->isVisible());
+        f->close();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
