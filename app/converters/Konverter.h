@@ -61,6 +61,8 @@ void LexwareRegistrieren();
 // The forwarding software's addresses and invoices, the workshop software's vouchers
 void WinSpedRegistrieren();
 void WerbasRegistrieren();
+// The billing items with their collection runs
+void ValueMasterRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -62,6 +62,8 @@ void AlleRegistrieren()
     // The forwarding software's addresses and invoices, the workshop software's vouchers
     WinSpedRegistrieren();
     WerbasRegistrieren();
+    // The billing items with their collection runs
+    ValueMasterRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
