@@ -47,9 +47,9 @@ void ConvertBillingItems(const QString& ein, const QString& ordner, TVtlImpEinzi
     const QString prefix = ini.ReadString(QStringLiteral("Default"), QStringLiteral("KundenPrefix"), QString());
 
     TVtlTextWriter journal(ordner + QStringLiteral("Journal.txt"), true);
-    TVtlTextWriter lieferant(ordner + QStringLiteral("Lieferant.txt"), true);
+    TVtlTextWriter kunde(ordner + QStringLiteral("Kunde.txt"), true);
     // The header line the master-data import reads its columns by (and skips).
-    lieferant.WriteLine(TVtlStammLieferantenImpLine().GetasString());
+    kunde.WriteLine(TVtlStammKundeImpLine().GetasString());
 
     TVtlTextReader r(ein);
     TCSVHelper csv;
@@ -58,7 +58,7 @@ void ConvertBillingItems(const QString& ein, const QString& ordner, TVtlImpEinzi
     QString z;
     if (!r.ReadLine(z)) {
         journal.Close();
-        lieferant.Close();
+        kunde.Close();
         return;
     }
     csv.AddHeader(z);
@@ -108,40 +108,40 @@ void ConvertBillingItems(const QString& ein, const QString& ordner, TVtlImpEinzi
             einzieher.AddEinzieher(soll, feld("InvoiceNo"), datum, brutto, art + u' ' + betragText(brutto));
         }
 
-        TVtlStammLieferantenImpLine s;
-        s.Set(QStringLiteral("KTONR"), soll);
-        s.Set(QStringLiteral("SPRACHE"), QStringLiteral("D"));
-        s.SetInt(QStringLiteral("ANREDE_Code"), 1);
+        TVtlStammKundeImpLine s;
+        s.Set(QStringLiteral("Kontonummer"), soll);
+        s.Set(QStringLiteral("Sprache"), QStringLiteral("D"));
+        s.SetInt(QStringLiteral("AnredeCode"), 1);
         const QString firma = feld("InvoiceCompanyName");
-        s.Set(QStringLiteral("NAM1"), firma.isEmpty() ? soll : firma);
+        s.Set(QStringLiteral("Name1"), firma.isEmpty() ? soll : firma);
         const QString iban = feld("IBAN");
         QString nat = iban.left(2);
         if (nat.isEmpty() || nat == QLatin1String("."))
             nat = QStringLiteral("A");
-        s.Set(QStringLiteral("NAT_KZ"), nat);
-        s.SetInt(QStringLiteral("BEREICH_CODE"), 1);
-        s.SetInt(QStringLiteral("PREISLISTE_Code"), 1);
-        s.Set(QStringLiteral("FW_CODE"), feld("Currency"));
-        s.Set(QStringLiteral("MATCHCODE"), feld("CompanyName"));
-        s.Set(QStringLiteral("SWIFTCODE"), feld("BIC"));
-        s.Set(QStringLiteral("BANKKONTO_EINGABEART_Short"), QStringLiteral("I"));
-        s.Set(QStringLiteral("KONTOVERBINDUNG_Short"), QStringLiteral("S"));
-        s.Set(QStringLiteral("BANKKONTONUMMER"), iban);
-        for (const char* n : {"BANKLEITZAHL", "BANKKONTONUMMER"})
+        s.Set(QStringLiteral("Nation_Code"), nat);
+        s.SetInt(QStringLiteral("Bereich_Code"), 1);
+        s.SetInt(QStringLiteral("Preisliste_Code"), 1);
+        s.Set(QStringLiteral("Waehrung"), feld("Currency"));
+        s.Set(QStringLiteral("Matchcode"), feld("CompanyName"));
+        s.Set(QStringLiteral("SwiftCode"), feld("BIC"));
+        s.Set(QStringLiteral("Bankkontoeingabeart_Short"), QStringLiteral("I"));
+        s.Set(QStringLiteral("Bankverbindungsart_Short"), QStringLiteral("S"));
+        s.Set(QStringLiteral("Bankkontonummer"), iban);
+        for (const char* n : {"Blz", "Bankkontonummer"})
             if (s.Get(QLatin1String(n)) == QLatin1String("0"))
                 s.Set(QLatin1String(n), QString());
-        if (!s.Get(QStringLiteral("SWIFTCODE")).isEmpty() || !s.Get(QStringLiteral("BANKKONTONUMMER")).isEmpty()) {
-            s.SetInt(QStringLiteral("ANREDE_Code"), 1);
-            s.Set(QStringLiteral("BANKNATION"), nat);
+        if (!s.Get(QStringLiteral("SwiftCode")).isEmpty() || !s.Get(QStringLiteral("Bankkontonummer")).isEmpty()) {
+            s.SetInt(QStringLiteral("AnredeCode"), 1);
+            s.Set(QStringLiteral("Banknation_Code"), nat);
         } else {
-            s.Set(QStringLiteral("SWIFTCODE"), QString());
-            s.Set(QStringLiteral("BANKKONTONUMMER"), QString());
-            s.Set(QStringLiteral("BANKNATION"), QString());
+            s.Set(QStringLiteral("SwiftCode"), QString());
+            s.Set(QStringLiteral("Bankkontonummer"), QString());
+            s.Set(QStringLiteral("Banknation_Code"), QString());
         }
-        lieferant.WriteLine(s.GetasString());
+        kunde.WriteLine(s.GetasString());
     }
     journal.Close();
-    lieferant.Close();
+    kunde.Close();
 }
 
 namespace {
@@ -225,7 +225,9 @@ public:
         // A missing house bank is refused before anything is booked, not after.
         if (!fEinzieher.EinzieherListe().Leer())
             fEinzieher.HausbankPruefen();
-        ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), GetTmpOutputDir() + QStringLiteral("Lieferant.txt"));
+        // The items' accounts are customers, debited and collected: their master lines go to the
+        // customer import (a vendor of a customer's number would collide with the customer).
+        ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), GetTmpOutputDir() + QStringLiteral("Kunde.txt"));
         ImporterAnhaengen(QStringLiteral("VTL_BEW"), GetTmpOutputDir() + QStringLiteral("Journal.txt"), ein);
     }
     void ImportFiles() override

@@ -12,7 +12,7 @@ namespace valuemaster {
 // The settings of the input: "<name>_.cfg" beside it, "ValueMaster.cfg" beside it, the program
 // folder's.
 QString ValueMasterKonfig(const QString& ein);
-// Writes "Journal.txt" and "Lieferant.txt" into ordner (ending with a separator) and hands the
+// Writes "Journal.txt" and "Kunde.txt" into ordner (ending with a separator) and hands the
 // items to collect to einzieher; raises EConvertError naming file, line and column.
 void ConvertBillingItems(const QString& ein, const QString& ordner, TVtlImpEinzieherMgr& einzieher);
 

@@ -128,32 +128,32 @@ TEST_F(ValueMasterKonverter, ItemsAreBookedFromTheCustomerToTheKindsAccountAndCo
     EXPECT_FALSE(einzieher.Kundenliste().contains(QStringLiteral("KC7"))) << "paid by transfer";
 
     // A master line for every item, after the header line.
-    const QStringList l = zeilen("Lieferant.txt");
+    const QStringList l = zeilen("Kunde.txt");
     ASSERT_EQ(l.size(), 5);
-    EXPECT_EQ(l[0], TVtlStammLieferantenImpLine().GetasString());
-    std::vector<TVtlStammLieferantenImpLine> s(4);
+    EXPECT_EQ(l[0], TVtlStammKundeImpLine().GetasString());
+    std::vector<TVtlStammKundeImpLine> s(4);
     for (int i = 0; i < 4; ++i)
         s[size_t(i)].SetasString(l[i + 1]);
     const auto f = [&](int i, const char* n) { return s[size_t(i)].Get(QLatin1String(n)); };
-    EXPECT_EQ(f(0, "KTONR"), QStringLiteral("KAB12"));
-    EXPECT_EQ(f(0, "NAM1"), QStringLiteral("Firma A"));
-    EXPECT_EQ(f(0, "MATCHCODE"), QStringLiteral("FA"));
-    EXPECT_EQ(f(0, "NAT_KZ"), QStringLiteral("AT"));
-    EXPECT_EQ(f(0, "BANKNATION"), QStringLiteral("AT"));
-    EXPECT_EQ(f(0, "BANKKONTONUMMER"), QStringLiteral("AT483200000012345864"));
-    EXPECT_EQ(f(0, "SWIFTCODE"), QStringLiteral("RLNWATWW"));
-    EXPECT_EQ(f(0, "FW_CODE"), QStringLiteral("EUR"));
-    EXPECT_EQ(f(0, "SPRACHE"), QStringLiteral("D"));
-    EXPECT_EQ(f(0, "KONTOVERBINDUNG_Short"), QStringLiteral("S"));
+    EXPECT_EQ(f(0, "Kontonummer"), QStringLiteral("KAB12"));
+    EXPECT_EQ(f(0, "Name1"), QStringLiteral("Firma A"));
+    EXPECT_EQ(f(0, "Matchcode"), QStringLiteral("FA"));
+    EXPECT_EQ(f(0, "Nation_Code"), QStringLiteral("AT"));
+    EXPECT_EQ(f(0, "Banknation_Code"), QStringLiteral("AT"));
+    EXPECT_EQ(f(0, "Bankkontonummer"), QStringLiteral("AT483200000012345864"));
+    EXPECT_EQ(f(0, "SwiftCode"), QStringLiteral("RLNWATWW"));
+    EXPECT_EQ(f(0, "Waehrung"), QStringLiteral("EUR"));
+    EXPECT_EQ(f(0, "Sprache"), QStringLiteral("D"));
+    EXPECT_EQ(f(0, "Bankverbindungsart_Short"), QStringLiteral("S"));
     // An IBAN of "0" without BIC: no bank data, the country "0".
-    EXPECT_EQ(f(1, "NAM1"), QStringLiteral("KC7")) << "no company name: the account";
-    EXPECT_EQ(f(1, "NAT_KZ"), QStringLiteral("0"));
-    EXPECT_EQ(f(1, "BANKKONTONUMMER"), QString());
-    EXPECT_EQ(f(1, "SWIFTCODE"), QString());
-    EXPECT_EQ(f(1, "BANKNATION"), QString());
-    EXPECT_EQ(f(2, "KTONR"), QStringLiteral("KAB12")) << "the filtered item keeps its master line";
-    EXPECT_EQ(f(2, "BANKNATION"), QStringLiteral("DE"));
-    EXPECT_EQ(f(3, "NAT_KZ"), QStringLiteral("A")) << "an IBAN of \".\"";
+    EXPECT_EQ(f(1, "Name1"), QStringLiteral("KC7")) << "no company name: the account";
+    EXPECT_EQ(f(1, "Nation_Code"), QStringLiteral("0"));
+    EXPECT_EQ(f(1, "Bankkontonummer"), QString());
+    EXPECT_EQ(f(1, "SwiftCode"), QString());
+    EXPECT_EQ(f(1, "Banknation_Code"), QString());
+    EXPECT_EQ(f(2, "Kontonummer"), QStringLiteral("KAB12")) << "the filtered item keeps its master line";
+    EXPECT_EQ(f(2, "Banknation_Code"), QStringLiteral("DE"));
+    EXPECT_EQ(f(3, "Nation_Code"), QStringLiteral("A")) << "an IBAN of \".\"";
 }
 
 // An unreadable date or amount stops the conversion, naming file, line and column; a missing
