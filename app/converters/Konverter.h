@@ -65,6 +65,8 @@ void WerbasRegistrieren();
 void AbacusRegistrieren();
 // DATEV EXTF bookings with the julitec CRM's contacts
 void JulitecRegistrieren();
+// The billing items with their collection runs
+void ValueMasterRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -66,6 +66,8 @@ void AlleRegistrieren()
     AbacusRegistrieren();
     // DATEV EXTF bookings with the julitec CRM's contacts
     JulitecRegistrieren();
+    // The billing items with their collection runs
+    ValueMasterRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -4,7 +4,8 @@
 // totals books its total records against the header's account with the header's rate, the last
 // share taking the rest of the document's VAT; cost distributions become cost shares; a date
 // that cannot be read stops the run, names file and line and books nothing); and the BMD
-// interface's collection and payout runs for the direct-debit customers' imported items.
+// interface's collection and payout runs for the direct-debit customers' imported items, and
+// the ValueMaster billing items with their runs.
 
 #include "app/program/tests/ErsterMonat.h"
 
@@ -395,6 +396,80 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
                   spezialimportLauf(main, ui.services, "BMD Schnittstelle", bez, {QString(), bew, QString()},
                                     QStringLiteral("Die Hausbank mit dem Code 99 existiert nicht"));
                   EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty());
+                  EXPECT_EQ(laeufe().size(), 2u);
+              }),
+              0);
+}
+
+// "ValueMaster CSV": the billing items are booked from the customers' accounts to the revenue
+// account of their kind, every balance moved by the sums of the file computed here; after the
+// import the items not paid by transfer are in the collection run "ValueMaster Import" of the
+// configured house bank, a credit in its payout run. A house bank that does not exist stops the
+// run before anything is booked.
+TEST_F(Konverter13, ValueMasterItemsAreBookedAndTheDirectDebitOnesComeIntoTheRunsOfTheHouseBank)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("valuemaster"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString datum = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3).toString(QStringLiteral("dd.MM.yyyy"));
+                  hausbank(3, "AT98ZZZ00000000001");
+                  const QString cfg = ordner + QStringLiteral("/ValueMaster.cfg");
+                  ansiZeilenSchreiben(cfg, {QStringLiteral("[Default]"), QStringLiteral("HausbankCode=3"), QStringLiteral("[Konten]"), QStringLiteral("Miete=4000"),
+                                            QStringLiteral("Porto=FILTER"), QStringLiteral("[Belegarten]"), QStringLiteral("Miete=AR")});
+                  const QString ein = ordner + QStringLiteral("/items.csv");
+                  const auto z = [&](const char* nr, const char* art, const char* zahlung, const char* mwst, const char* id, const char* betrag) {
+                      return QStringLiteral("%1;%2;%3;;%4;01/2027;20;%5;%6;%7;Firma;FI;AT483200000012345864;RLNWATWW;EUR")
+                          .arg(datum, QLatin1String(nr), QLatin1String(art), QString::fromUtf8(zahlung), QLatin1String(mwst), QLatin1String(id), QLatin1String(betrag));
+                  };
+                  ansiZeilenSchreiben(ein, {QStringLiteral("InvoiceDate;InvoiceNo;BillingItems;SettlementTpe_;SettlementTpe;InvoicePeriod;VAT%;VATAmount;InternalID;Amount;"
+                                                           "InvoiceCompanyName;CompanyName;IBAN;BIC;Currency"),
+                                            z("R10", "Miete", "Lastschrift", "20,00", "200010", "120,00"), z("G10", "Miete", "Lastschrift", "-10,00", "200010", "-60,00"),
+                                            z("R12", "Miete", "Überweisung", "60,00", "200012", "360,00"), z("P10", "Porto", "Lastschrift", "1,00", "200010", "6,00")});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "ValueMaster CSV", {QStringLiteral("BillingItems-Datei:")}, {ein}));
+                      // The first run brings the customers; once one has signed a mandate, the same
+                      // file again books nothing twice and puts the open items into the runs.
+                      ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(-30))));
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "ValueMaster CSV", {QStringLiteral("BillingItems-Datei:")}, {ein}));
+                      protokoll = empfaenger.Texte();
+                  }
+                  const std::string log = protokoll.join(u'\n').toStdString();
+                  // Sums of the file: 200010 120 - 60, 200012 360 (the filtered item books
+                  // nothing); revenue the net amounts 100 - 50 + 300.
+                  const std::map<QString, Currency> d = saldenAenderung(vorher, alleSalden());
+                  EXPECT_EQ(wert(d, "200010"), Currency(60)) << log;
+                  EXPECT_EQ(wert(d, "200012"), Currency(360)) << log;
+                  EXPECT_EQ(wert(d, "4000"), Currency(-350)) << log;
+
+                  const std::vector<TLauf> l = laeufe();
+                  ASSERT_EQ(l.size(), 2u) << log;
+                  const TLauf& einzug = l[0].modus == zvEinziehung ? l[0] : l[1];
+                  const TLauf& auszahlung = l[0].modus == zvEinziehung ? l[1] : l[0];
+                  EXPECT_EQ(einzug.modus, zvEinziehung);
+                  EXPECT_EQ(einzug.bezeichnung, QStringLiteral("ValueMaster Import"));
+                  EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
+                  EXPECT_EQ(auszahlung.modus, zvZahlung);
+                  EXPECT_EQ(auszahlung.zeilen, QStringList {QStringLiteral("200010:G10:")}) << log;
+                  THausbank hb;
+                  hb.GetPB()->SetStatusFilter({4, 9});
+                  hb.SetKeyCode(3);
+                  hb.GetPB()->Curr();
+                  EXPECT_EQ(einzug.hausbank, int32_t(hb.fID));
+
+                  ansiZeilenSchreiben(cfg, {QStringLiteral("[Default]"), QStringLiteral("HausbankCode=99"), QStringLiteral("[Konten]"), QStringLiteral("Miete=4000")});
+                  ansiZeilenSchreiben(ein, {QStringLiteral("InvoiceDate;InvoiceNo;BillingItems;SettlementTpe_;SettlementTpe;InvoicePeriod;VAT%;VATAmount;InternalID;Amount;"
+                                                           "InvoiceCompanyName;CompanyName;IBAN;BIC;Currency"),
+                                            z("R20", "Miete", "Lastschrift", "20,00", "200010", "120,00")});
+                  const std::map<QString, Currency> davor = alleSalden();
+                  spezialimportLauf(main, ui.services, "ValueMaster CSV", {QStringLiteral("BillingItems-Datei:")}, {ein},
+                                    QStringLiteral("Die Hausbank mit dem Code 99 existiert nicht"));
+                  EXPECT_TRUE(saldenAenderung(davor, alleSalden()).empty());
                   EXPECT_EQ(laeufe().size(), 2u);
               }),
               0);
