@@ -1,6 +1,7 @@
 #pragma once
 // Record walks and settings changes the third pass and the numbered corrections share.
 
+#include "datamodel/services/InTransaction.h"
 #include "app/services/HBBase.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -75,14 +76,7 @@ std::vector<int32_t> IDs()
 template <class F>
 void InTransaktion(F f)
 {
-    BeginTransaction();
-    try {
-        f();
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
+    RunInTransaction(f);
 }
 
 } // namespace KonvertierungHilfen
