@@ -122,7 +122,10 @@ void Journal(const QString& ein, const std::function<Currency(const QString&)>& 
             return;
         }
         TVtlBewImportLine l;
-        l.SetInt(QStringLiteral("Zahlungsbedingung"), ganzzahl(z.GetConfiguredField(QStringLiteral("ZAHLSL"), QStringLiteral("0"))));
+        // 0 is no payment term: written as such, the booking import looks for term 0 and refuses
+        // every booking of the file.
+        if (const int zb = ganzzahl(z.GetConfiguredField(QStringLiteral("ZAHLSL"), QStringLiteral("0"))); zb != 0)
+            l.SetInt(QStringLiteral("Zahlungsbedingung"), zb);
         const QString vor = z.GetConfiguredField(QStringLiteral("PreBeleg"));
         l.Set(QStringLiteral("Belegnummer"), vor + (vor.isEmpty() ? QString() : QStringLiteral("-")) + z.GetConfiguredField(QStringLiteral("Beleg")));
         l.Set(QStringLiteral("Belegart"), z.GetConfiguredField(QStringLiteral("Buchungssymbol"), QStringLiteral("AR")));

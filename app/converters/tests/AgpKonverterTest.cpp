@@ -9,6 +9,7 @@
 #include "app/converters/framework/VtlImportLines.h"
 #include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "app/converters/tests/KonverterLauf.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDate>
@@ -26,17 +27,8 @@ Currency geld(const char* t) { return Currency::FromString(QString::fromLatin1(t
 class AgpKonverter : public ::testing::Test {
 protected:
     void SetUp() override { QDir().mkpath(tmp.file(QStringLiteral("aus"))); }
-    void schreiben(const QString& name, const QStringList& zeilen)
-    {
-        QDir().mkpath(QFileInfo(tmp.file(name)).absolutePath());
-        qktest::writeAll(tmp.file(name), StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    }
-    QStringList zeilen(const char* name)
-    {
-        QStringList r = AnsiToStr(qktest::readAll(tmp.file(QStringLiteral("aus/")) + QLatin1String(name))).split(QStringLiteral("\r\n"));
-        r.removeAll(QString());
-        return r;
-    }
+    void schreiben(const QString& name, const QStringList& zeilen) { ansiDateiSchreiben(tmp.file(name), zeilen); }
+    QStringList zeilen(const char* name) { return ansiDateiZeilen(tmp.file(QStringLiteral("aus/")) + QLatin1String(name)); }
     // The journal of the booking file, 19 % on 4000 and 10 % on 4100; the error text, empty when none.
     QString journal(const QString& ein, std::vector<J>& j)
     {
@@ -109,6 +101,7 @@ TEST_F(AgpKonverter, HalfCentsRoundAwayFromZeroAndALongerCounterAccountIsTheDebi
     }
     EXPECT_EQ(j[1].Wert(J::Belegnummer), QStringLiteral("R2"));
     EXPECT_EQ(j[0].Wert(J::Belegart), QStringLiteral("AR"));
+    EXPECT_EQ(j[0].Wert(J::Zahlungsbedingung), QStringLiteral("14"));
     EXPECT_EQ(j[0].Wert(J::Buchungstext), QStringLiteral("K-77"));
     TDateTime d;
     ASSERT_TRUE(j[0].Datum(J::Belegdatum, d));
@@ -120,12 +113,13 @@ TEST_F(AgpKonverter, TheFilterLeavesOutWholeAccountNumbersAndTheSettingsMapFurth
     schreiben(QStringLiteral("f/AGp.cfg"), {QStringLiteral("[Default]"), QStringLiteral("FilterKTONR=4711,12"), QStringLiteral("[PreBeleg]"),
                                              QStringLiteral("@@=Monat")});
     schreiben(QStringLiteral("f/b.csv"), {b("4711", "4000", "10,00", "A"), b("2", "4000", "10,00", "B"), b("12", "4000", "10,00", "C"),
-                                           QStringLiteral("S;20001;4000;03;10,00;;15.03.2027;D;0;"), QString(), b("20001", "4000", "10,00", "E")});
+                                           QStringLiteral("S;20001;4000;03;10,00;;15.03.2027;D;0;"), QString(), QStringLiteral("B;20001;4000;03;10,00;;15.03.2027;E;0;")});
     std::vector<J> j;
     ASSERT_EQ(journal(QStringLiteral("f/b.csv"), j), QString());
     ASSERT_EQ(j.size(), 2u) << "4711 and 12 filtered, the line of kind S no booking";
     EXPECT_EQ(j[0].Wert(J::Belegnummer), QStringLiteral("03-B")) << "account 2 is not in \"12\"";
     EXPECT_EQ(j[1].Wert(J::Belegnummer), QStringLiteral("03-E"));
+    EXPECT_EQ(j[1].Wert(J::Zahlungsbedingung), QString()) << "term 0 is no term";
 }
 
 TEST_F(AgpKonverter, ABadDateOrAmountStopsTheFileNamingItsLine)
