@@ -67,6 +67,8 @@ void AbacusRegistrieren();
 void JulitecRegistrieren();
 // The billing items with their collection runs
 void ValueMasterRegistrieren();
+// The headerless booking and customer files with total-line groups
+void AgpRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -68,6 +68,8 @@ void AlleRegistrieren()
     JulitecRegistrieren();
     // The billing items with their collection runs
     ValueMasterRegistrieren();
+    // The headerless booking and customer files with total-line groups
+    AgpRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

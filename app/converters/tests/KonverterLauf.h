@@ -6,12 +6,29 @@
 #include "app/converters/framework/VtlImportConverter.h"
 
 #include "base/utils/PelkitStrUtils.h"
+#include "tests/TestSupport.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+// A converter's input in the Windows code page, CR LF after every line; its folder made first.
+inline void ansiDateiSchreiben(const QString& datei, const QStringList& zeilen)
+{
+    QDir().mkpath(QFileInfo(datei).absolutePath());
+    qktest::writeAll(datei, StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+// The non-empty lines of a file a converter wrote.
+inline QStringList ansiDateiZeilen(const QString& datei)
+{
+    QStringList r = AnsiToStr(qktest::readAll(datei)).split(QStringLiteral("\r\n"));
+    r.removeAll(QString());
+    return r;
+}
 
 struct TKonverterLauf {
     std::vector<TVtlBewImpLine> j;

@@ -13,6 +13,7 @@
 #include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "app/converters/tests/KonverterLauf.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDate>
@@ -46,17 +47,8 @@ protected:
         VtlImpCreatorMgr::Leeren();
         FollowLocaleNumberSeparators();
     }
-    void schreiben(const QString& name, const QStringList& zeilen)
-    {
-        QDir().mkpath(QFileInfo(tmp.file(name)).absolutePath());
-        qktest::writeAll(tmp.file(name), StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    }
-    QStringList zeilen(const char* name)
-    {
-        QStringList r = AnsiToStr(qktest::readAll(tmp.file(QStringLiteral("aus/")) + QLatin1String(name))).split(QStringLiteral("\r\n"));
-        r.removeAll(QString());
-        return r;
-    }
+    void schreiben(const QString& name, const QStringList& zeilen) { ansiDateiSchreiben(tmp.file(name), zeilen); }
+    QStringList zeilen(const char* name) { return ansiDateiZeilen(tmp.file(QStringLiteral("aus/")) + QLatin1String(name)); }
     // Converts the file; the error text, empty when none.
     QString umwandeln(const QString& ein)
     {
