@@ -97,11 +97,14 @@ void DateiUebertragen(const QString& datei, const QString& abschnitt)
         throw EInOutError(QStringLiteral("Keine Verbindung zu %1:%2: %3").arg(host).arg(Port).arg(s.errorString()));
     // A message cut short would be taken for a customer the other side never got: every byte
     // must be handed to the connection, else the transfer fails.
+    const auto gescheitert = [&] {
+        return EInOutError(QStringLiteral("Übertragung an %1:%2 fehlgeschlagen: %3").arg(host).arg(Port).arg(s.errorString()));
+    };
     if (s.write(nachricht) != nachricht.size())
-        throw EInOutError(QStringLiteral("Übertragung an %1:%2 fehlgeschlagen: %3").arg(host).arg(Port).arg(s.errorString()));
+        throw gescheitert();
     while (s.bytesToWrite() > 0)
         if (!s.waitForBytesWritten(kZeitlimitMs))
-            throw EInOutError(QStringLiteral("Übertragung an %1:%2 fehlgeschlagen: %3").arg(host).arg(Port).arg(s.errorString()));
+            throw gescheitert();
     s.disconnectFromHost();
     if (s.state() != QAbstractSocket::UnconnectedState)
         s.waitForDisconnected(kZeitlimitMs);

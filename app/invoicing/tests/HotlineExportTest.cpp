@@ -144,8 +144,10 @@ protected:
             QTcpSocket* s = peer.nextPendingConnection();
             if (!s)
                 break;
+            // up to the length the message announces, or to the end of the connection
+            const auto ganz = [](const QByteArray& r) { return r.size() >= 4 && r.size() - 4 >= qFromBigEndian<qint32>(r.constData()); };
             QByteArray roh = s->readAll();
-            while (s->state() == QAbstractSocket::ConnectedState && s->waitForReadyRead(2000))
+            while (!ganz(roh) && s->waitForReadyRead(2000))
                 roh += s->readAll();
             roh += s->readAll();
             alle.push_back(roh);
@@ -201,6 +203,31 @@ TEST_F(HotlineExport, ARefusedConnectionNamesTheErrorAndWritesNoMarker)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("SendToVozi Keine Verbindung zu 127.0.0.1:11551"))) << e.Message().toStdString();
     }
+    EXPECT_FALSE(QFile::exists(marker()));
+}
+
+// Without the contact persons' definition no file is written for them: the customers' file has
+// gone, the missing one is named to the caller and the marker stays unwritten.
+TEST_F(HotlineExport, AMissingDefinitionFailsOnItsFileAndWritesNoMarker)
+{
+    gebucht([] {
+        TExport e;
+        e.GetPB()->SetStatusFilter({4, 9});
+        e.SetKeyCode(false, 1003);
+        e.GetPB()->Get(5);
+        ASSERT_EQ(e.GetPB()->status(), 0);
+        e.GetPB()->Remove();
+    });
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, KundenUeberleitung::Port)) << peer.errorString().toStdString();
+    try {
+        TfmAnsprechpartnerD::KundeExportieren(QStringLiteral("20001"));
+        ADD_FAILURE() << "a transfer without its file was taken as done";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("SendToVozi "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("EVAnspr.txt"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(empfangen(peer).size(), 1u) << "the customers' file only";
     EXPECT_FALSE(QFile::exists(marker()));
 }
 
