@@ -10,10 +10,13 @@
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrNotiz.h"
 #include "app/invoicing/FProgrammteil.h"
+#include "app/invoicing/KundenUeberleitung.h"
 #include "app/invoicing/RechnungDruck.h"
 #include "app/invoicing/WareneingangsbuchDruck.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/StammFensterInstallieren.h"
+#include "app/services/EMailReplace.h"
 #include "app/shell/FMainShared.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -61,6 +64,10 @@ void Installieren()
         if (Eigenverwaltung::WiedervorlageFaellig())
             TfmPrNotizB::UebersichtZeigen(main, pnfVorzulegende);
     });
+    // The maker's customers mirrored into the merchandise-management program: on storing an
+    // address or contact person and after the e-mail replacement.
+    TfmAnsprechpartnerD::KundeExportieren = &KundenUeberleitung::SendToVozi;
+    TEMailReplace::KundeExportieren = &KundenUeberleitung::SendToVozi;
 }
 
 } // namespace Faktura
