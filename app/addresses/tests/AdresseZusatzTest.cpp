@@ -280,12 +280,20 @@ TEST_F(AdresseZusatz, FromAModalWindowTheCallersContactsAndAddressOpenModally)
 }
 
 // In the in-house administration's own client a save that changed the address, or follows a look
-// at the contact persons, hands the customer to the merchandise export, which is not there yet; a
+// at the contact persons, hands the customer to the merchandise export the program installed; a
 // save that changed nothing, and any save while the administration is off, does not.
 TEST_F(AdresseZusatz, InTheInHouseClientAChangedCustomerGoesToTheMerchandiseExport)
 {
     const int32_t id = kunde(QStringLiteral("WAWI"));
-    const QString nichtDa = QStringLiteral("\"Export in die Warenwirtschaft\" ist in dieser Version noch nicht verfügbar.");
+    // Counted on the way to the export the program's start installed, which still runs.
+    const auto installiert = TfmAnsprechpartnerD::KundeExportieren;
+    int exportiert = 0;
+    TfmAnsprechpartnerD::KundeExportieren = [&](const QString& ktonr) {
+        ++exportiert;
+        if (installiert)
+            installiert(ktonr);
+    };
+    const auto zurueck = qScopeGuard([&] { TfmAnsprechpartnerD::KundeExportieren = installiert; });
     // The administration's own client is client 1.
     eigenverwaltung(1);
     const struct {
@@ -321,9 +329,9 @@ TEST_F(AdresseZusatz, InTheInHouseClientAChangedCustomerGoesToTheMerchandiseExpo
                 QApplication::setActiveWindow(d);
                 QApplication::processEvents();
             }
-            if (f.export_)
-                ui.services.ExpectMessage(nichtDa, mrOk);
+            const int vorher = exportiert;
             Ok();
+            EXPECT_EQ(exportiert - vorher, f.export_ ? 1 : 0);
             EXPECT_EQ(ui.services.Pending(), 0);
         });
     }

@@ -2,6 +2,7 @@
 // deleted through the list and its detail, marked as favourites, and the address's leading
 // contact person cleared when it is deleted.
 
+#include <QtCore/QScopeGuard>
 #include "StammFenster.h"
 
 #include "app/masterdata/FAnsprechpartner.h"
@@ -523,7 +524,16 @@ TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
         });
         Taste(b->lvData, Qt::Key_Insert);
     });
-    // A saved contact goes to the merchandise management, which is not there yet.
+    // A saved contact goes to the merchandise management through the export the program's start
+    // installed (counted on its way there).
+    const auto installiert = TfmAnsprechpartnerD::KundeExportieren;
+    int exportiert = 0;
+    TfmAnsprechpartnerD::KundeExportieren = [&](const QString& ktonr) {
+        ++exportiert;
+        if (installiert)
+            installiert(ktonr);
+    };
+    const auto zurueck = qScopeGuard([&] { TfmAnsprechpartnerD::KundeExportieren = installiert; });
     {
         TAnrede an;
         an.Init();
@@ -536,8 +546,8 @@ TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
             FeldTippe(d->edAbteilungCode->edit, QStringLiteral("10"));
             FeldTippe(d->edAnredeCode->edit, QStringLiteral("1"));
             FeldTippe(d->edNachname, QStringLiteral("Eigen"));
-            ui.services.ExpectMessage(QStringLiteral("\"Export in die Warenwirtschaft\" ist in dieser Version noch nicht verfügbar."), mrOk);
             Ok();
+            EXPECT_EQ(exportiert, 1);
             EXPECT_EQ(ui.services.Pending(), 0);
             QTest::keyClick(d, Qt::Key_Escape);
         });
