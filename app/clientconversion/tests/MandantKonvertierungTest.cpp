@@ -710,18 +710,21 @@ TEST_F(MandantKonvertierungTest, TheThirdPassMendsNumbersCodesNationsAndOrphansO
         EXPECT_EQ(n.fCode, notizen[i].danach) << "note " << i;
     }
     // 6: the nation's code everywhere; the colliding bank takes the next code of "A".
-    TBaseBank b;
-    ASSERT_TRUE(lesen(b, bankAlt));
-    EXPECT_EQ(b.LNation_Code().trimmed(), QStringLiteral("A"));
-    EXPECT_EQ(b.fCode, 2);
-    ASSERT_TRUE(lesen(b, bankNeu));
-    EXPECT_EQ(b.fCode, 1);
-    TBaseVertreter v;
-    ASSERT_TRUE(lesen(v, vertreter));
-    EXPECT_EQ(v.LNation_Code().trimmed(), QStringLiteral("A"));
-    TBaseFinanzamt f;
-    ASSERT_TRUE(lesen(f, amt));
-    EXPECT_EQ(f.LNation_Code().trimmed(), QStringLiteral("A"));
+    {
+        // Scoped like every record here: the records must go before the database closes.
+        TBaseBank b;
+        ASSERT_TRUE(lesen(b, bankAlt));
+        EXPECT_EQ(b.LNation_Code().trimmed(), QStringLiteral("A"));
+        EXPECT_EQ(b.fCode, 2);
+        ASSERT_TRUE(lesen(b, bankNeu));
+        EXPECT_EQ(b.fCode, 1);
+        TBaseVertreter v;
+        ASSERT_TRUE(lesen(v, vertreter));
+        EXPECT_EQ(v.LNation_Code().trimmed(), QStringLiteral("A"));
+        TBaseFinanzamt f;
+        ASSERT_TRUE(lesen(f, amt));
+        EXPECT_EQ(f.LNation_Code().trimmed(), QStringLiteral("A"));
+    }
     // 7: what stays.
     EXPECT_EQ(Zeilen("Benutzereinst", {QStringLiteral("Art")}), (QStringList {QStringLiteral("1"), QStringLiteral("100")}));
     EXPECT_EQ(Zeilen("Benutzerdaten", {QStringLiteral("Benutzereinst_ID")}), QStringList {QString::number(einst[0])});
@@ -740,14 +743,17 @@ TEST_F(MandantKonvertierungTest, TheThirdPassMendsNumbersCodesNationsAndOrphansO
     EXPECT_EQ(nummer(lieferantAdr), QStringLiteral("33001"));
     EXPECT_EQ(nummer(markiert), QStringLiteral("F000000124"));
     EXPECT_EQ(nummer(eigene), QStringLiteral("EIGEN")) << "an address with a number of its own keeps it";
-    TBaseAdresse alteNation;
-    ASSERT_TRUE(lesen(alteNation, lieferantAdr));
-    EXPECT_EQ(alteNation.LNation_Code().trimmed(), QStringLiteral("A")) << "step 6";
-    EXPECT_EQ(TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>()->LAdresseLetzteNr().trimmed(), QStringLiteral("F000000124"));
-    // 10: the payment line sorts by its account's present number.
-    TBaseZahlungsverkehrZeile z;
-    ASSERT_TRUE(lesen(z, zeile));
-    EXPECT_EQ(z.LSortierung().trimmed(), QStringLiteral("33001"));
+    {
+        // Scoped: the records must go before the database closes at the end.
+        TBaseAdresse alteNation;
+        ASSERT_TRUE(lesen(alteNation, lieferantAdr));
+        EXPECT_EQ(alteNation.LNation_Code().trimmed(), QStringLiteral("A")) << "step 6";
+        EXPECT_EQ(TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>()->LAdresseLetzteNr().trimmed(), QStringLiteral("F000000124"));
+        // 10: the payment line sorts by its account's present number.
+        TBaseZahlungsverkehrZeile z;
+        ASSERT_TRUE(lesen(z, zeile));
+        EXPECT_EQ(z.LSortierung().trimmed(), QStringLiteral("33001"));
+    }
 
     // A second pass changes nothing more.
     const QStringList einmal = AlleZeilen();

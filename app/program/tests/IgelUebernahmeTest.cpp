@@ -451,11 +451,14 @@ TEST_F(IgelUebernahme, AFailureAfterTheBookingsWentInIsUndoneFromTheBackupTakenB
                   e.schreibenAlle();
                   QStringList protokoll = lauf(main, e.journal(), QStringLiteral("Belegarten wurden angelegt!"), true);
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("zurückgesichert")).isEmpty()) << protokoll.join(u'\n').toStdString();
-                  TBelegart b;
-                  b.GetPB()->SetStatusFilter({4, 9});
-                  b.SetKeyMatchcode(QStringLiteral("AR"));
-                  b.GetPB()->Curr();
-                  EXPECT_EQ(b.GetPB()->status(), 0) << "the planned stop keeps what it made";
+                  {
+                      // Scoped: the restore below closes the database this record reads.
+                      TBelegart b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      b.SetKeyMatchcode(QStringLiteral("AR"));
+                      b.GetPB()->Curr();
+                      EXPECT_EQ(b.GetPB()->status(), 0) << "the planned stop keeps what it made";
+                  }
                   ASSERT_NE(saldo("20001"), Currency::FromRaw(-1)) << "the customer came in with the first run";
                   const Currency kunde = saldo("20001"), bank = saldo("2800");
 
