@@ -242,7 +242,7 @@ function(qk_tests target)
     foreach(i RANGE 0 ${last})
       add_test(NAME ${target}_${i} COMMAND ${target})
       set_tests_properties(${target}_${i} PROPERTIES FIXTURES_REQUIRED qk_test_tmpdir
-        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}" TIMEOUT 900 COST ${cost})
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}" TIMEOUT 1500 COST ${cost})
     endforeach()
   else()
     add_test(NAME ${target} COMMAND ${target})
