@@ -15,6 +15,7 @@
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseQuickD.h"
 #include "app/masterdata/FAnsprechpartner.h"
+#include "app/masterdata/tests/KundeExportZaehler.h"
 #include "app/masterdata/FNotiz.h"
 #include "app/shell/FWaehlen.h"
 #include "app/messenger/FAusgabeTree.h"
@@ -286,14 +287,7 @@ TEST_F(AdresseZusatz, InTheInHouseClientAChangedCustomerGoesToTheMerchandiseExpo
 {
     const int32_t id = kunde(QStringLiteral("WAWI"));
     // Counted on the way to the export the program's start installed, which still runs.
-    const auto installiert = TfmAnsprechpartnerD::KundeExportieren;
-    int exportiert = 0;
-    TfmAnsprechpartnerD::KundeExportieren = [&](const QString& ktonr) {
-        ++exportiert;
-        if (installiert)
-            installiert(ktonr);
-    };
-    const auto zurueck = qScopeGuard([&] { TfmAnsprechpartnerD::KundeExportieren = installiert; });
+    KundeExportZaehler exportiert;
     // The administration's own client is client 1.
     eigenverwaltung(1);
     const struct {
@@ -329,9 +323,9 @@ TEST_F(AdresseZusatz, InTheInHouseClientAChangedCustomerGoesToTheMerchandiseExpo
                 QApplication::setActiveWindow(d);
                 QApplication::processEvents();
             }
-            const int vorher = exportiert;
+            const int vorher = exportiert.anzahl;
             Ok();
-            EXPECT_EQ(exportiert - vorher, f.export_ ? 1 : 0);
+            EXPECT_EQ(exportiert.anzahl - vorher, f.export_ ? 1 : 0);
             EXPECT_EQ(ui.services.Pending(), 0);
         });
     }

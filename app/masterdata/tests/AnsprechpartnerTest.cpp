@@ -6,6 +6,7 @@
 #include "StammFenster.h"
 
 #include "app/masterdata/FAnsprechpartner.h"
+#include "KundeExportZaehler.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKontaktart.h"
 #include "app/masterdata/FBank.h"
@@ -526,14 +527,7 @@ TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
     });
     // A saved contact goes to the merchandise management through the export the program's start
     // installed (counted on its way there).
-    const auto installiert = TfmAnsprechpartnerD::KundeExportieren;
-    int exportiert = 0;
-    TfmAnsprechpartnerD::KundeExportieren = [&](const QString& ktonr) {
-        ++exportiert;
-        if (installiert)
-            installiert(ktonr);
-    };
-    const auto zurueck = qScopeGuard([&] { TfmAnsprechpartnerD::KundeExportieren = installiert; });
+    KundeExportZaehler exportiert;
     {
         TAnrede an;
         an.Init();
@@ -547,7 +541,7 @@ TEST_F(Ansprechpartner, InTheInHouseAdministrationNeinAsEMailMeansNoEInvoice)
             FeldTippe(d->edAnredeCode->edit, QStringLiteral("1"));
             FeldTippe(d->edNachname, QStringLiteral("Eigen"));
             Ok();
-            EXPECT_EQ(exportiert, 1);
+            EXPECT_EQ(exportiert.anzahl, 1);
             EXPECT_EQ(ui.services.Pending(), 0);
             QTest::keyClick(d, Qt::Key_Escape);
         });
