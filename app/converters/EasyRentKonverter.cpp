@@ -262,7 +262,7 @@ public:
         if (!QDir().mkpath(o))
             throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden").arg(o));
         const QString journal = o + QStringLiteral("Journal.txt");
-        fBereits = EasyRentBereitsLesen(o + QStringLiteral("already.txt"));
+        fBereits = TextZeilenLesen(o + QStringLiteral("already.txt"));
         fNeu.clear();
         const TEasyRentEinstellungen e(o + QStringLiteral("EasyRentImport.cfg"));
         {
@@ -286,7 +286,7 @@ public:
     {
         TVtlImportConverter_VELTARA_BASE::ImportFiles();
         if (fImporter && fImporter->Erfolgreich() && !fNeu.isEmpty())
-            EasyRentBereitsSchreiben(ordner() + QStringLiteral("already.txt"), fBereits + fNeu);
+            TextZeilenSchreiben(ordner() + QStringLiteral("already.txt"), fBereits + fNeu);
     }
 
 private:
@@ -295,27 +295,6 @@ private:
 };
 
 } // namespace
-
-QStringList EasyRentBereitsLesen(const QString& datei)
-{
-    QStringList r;
-    if (!QFileInfo::exists(datei))
-        return r;
-    TVtlTextReader l(datei);
-    QString z;
-    while (l.ReadLine(z))
-        if (!z.trimmed().isEmpty())
-            r << z.trimmed();
-    return r;
-}
-
-void EasyRentBereitsSchreiben(const QString& datei, const QStringList& namen)
-{
-    TVtlTextWriter w(datei, true);
-    for (const QString& n : namen)
-        w.WriteLine(n);
-    w.Close();
-}
 
 QStringList EasyRentNeueDateien(const QString& ordner, const QStringList& bereits)
 {

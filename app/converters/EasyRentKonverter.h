@@ -59,8 +59,6 @@ private:
     TDateTime fLetztesDatum;
 };
 
-QStringList EasyRentBereitsLesen(const QString& datei);
-void EasyRentBereitsSchreiben(const QString& datei, const QStringList& namen);
 // The "*.xml" files of the folder not in bereits (case ignored), sorted by name ignoring case.
 QStringList EasyRentNeueDateien(const QString& ordner, const QStringList& bereits);
 

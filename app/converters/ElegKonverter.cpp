@@ -200,7 +200,7 @@ public:
             throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden").arg(w));
         const QDir eingang = QFileInfo(ein).absoluteDir();
         fSicherung = QDir(QFileInfo(eingang.absolutePath()).absolutePath()).filePath(QStringLiteral("FilesBak"));
-        fBereits = textZeilen(w + QStringLiteral("already.txt"));
+        fBereits = TextZeilenLesen(w + QStringLiteral("already.txt"));
         fNeu.clear();
         fAnfrage.clear();
         bool reimport = false;
@@ -208,7 +208,7 @@ public:
         if (eingang.exists(QStringLiteral("reimport.txt"))) {
             reimport = true;
             fAnfrage = eingang.filePath(QStringLiteral("reimport.txt"));
-            const QStringList z = textZeilen(fAnfrage);
+            const QStringList z = TextZeilenLesen(fAnfrage);
             try {
                 if (!z.isEmpty() && !z[0].trimmed().isEmpty())
                     reimportDatum = ParseConverterDate(z[0].trimmed());
@@ -287,10 +287,7 @@ public:
             alle = alle && i->Erfolgreich();
         if (alle) {
             if (!fNeu.isEmpty()) {
-                TVtlTextWriter w(arbeitsordner() + QStringLiteral("already.txt"), true);
-                for (const QString& n : fBereits + fNeu)
-                    w.WriteLine(n);
-                w.Close();
+                TextZeilenSchreiben(arbeitsordner() + QStringLiteral("already.txt"), fBereits + fNeu);
             }
             if (!fAnfrage.isEmpty())
                 QFile::remove(fAnfrage);
@@ -310,19 +307,6 @@ public:
     }
 
 private:
-    static QStringList textZeilen(const QString& datei)
-    {
-        QStringList r;
-        if (!QFileInfo::exists(datei))
-            return r;
-        TVtlTextReader l(datei);
-        QString z;
-        while (l.ReadLine(z))
-            if (!z.trimmed().isEmpty())
-                r << z.trimmed();
-        return r;
-    }
-
     QString fSicherung, fAnfrage;
     QStringList fBereits, fNeu;
     bool fReimport = false;

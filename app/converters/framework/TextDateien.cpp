@@ -3,6 +3,7 @@
 #include "app/converters/framework/VtlImportLines.h"
 #include "base/utils/PelkitStrUtils.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
@@ -218,4 +219,25 @@ void TSaldoDiffBericht::Vergleichen(const QString& ktonr, Currency quelleEB, Cur
     const auto text = [](Currency c) { return TVtlImportBaseLine::BetragText(c); };
     fWriter.WriteLine(QStringList({ktonr, text(quelleEB), text(eb), text(eb - quelleEB), text(quelleSaldo), text(saldo), text(saldo - quelleSaldo)})
                           .join(u'\t'));
+}
+
+QStringList TextZeilenLesen(const QString& datei)
+{
+    QStringList r;
+    if (!QFileInfo::exists(datei))
+        return r;
+    TVtlTextReader l(datei);
+    QString z;
+    while (l.ReadLine(z))
+        if (!z.trimmed().isEmpty())
+            r << z.trimmed();
+    return r;
+}
+
+void TextZeilenSchreiben(const QString& datei, const QStringList& zeilen)
+{
+    TVtlTextWriter w(datei, true);
+    for (const QString& n : zeilen)
+        w.WriteLine(n);
+    w.Close();
 }

@@ -54,6 +54,11 @@ private:
     int fZeile = 0;
 };
 
+// The non-empty lines of a list file (e.g. the files a converter already took), trimmed; none when
+// the file does not exist. Written back whole, one name per line.
+QStringList TextZeilenLesen(const QString& datei);
+void TextZeilenSchreiben(const QString& datei, const QStringList& zeilen);
+
 // Splits a line at sep; inside the enclosing character (when given) sep is no separator and a
 // doubled enclosing character stands for one.
 QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschliessend = QChar());
