@@ -187,6 +187,7 @@
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FAlleMandantenJobsD.h"
+#include "app/services/FCheckMain.h"
 #include "app/update/Aktualisierung.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FDBSichernD.h"
@@ -1191,6 +1192,8 @@ void Installieren()
     StartAufgaben().WorkflowWartung = [](bool betreten) {
         return betreten ? GlbZFlowUtils().enterMaintenanceMode(true) : GlbZFlowUtils().leaveMaintenanceMode();
     };
+    // CHECK= checks the listed database folders in its own window instead of the main window.
+    StartAufgaben().DatenbankenPruefen = &TfmCheckMain::Ausfuehren;
     // app/consolidation: "&Konsolidierung berechnen..." rebuilds the open consolidation client
     // from its member clients.
     Konsolidierung::Installieren();
@@ -1540,6 +1543,7 @@ void Entfernen()
     SetQuestionDialogHook({});
     StartAufgaben().SichernOhneGUI = nullptr;
     StartAufgaben().WorkflowWartung = nullptr;
+    StartAufgaben().DatenbankenPruefen = nullptr;
     if (ComObjekte().Zuruecknehmen)
         ComObjekte().Zuruecknehmen();
     ComObjekte() = TComObjekte();
@@ -1921,6 +1925,7 @@ std::vector<THook> Verdrahtung()
         verdrahtet(QStringLiteral("StdDBStateMgr()"), [] { return StdDBStateMgr() != nullptr; }),
         QK_VERDRAHTET(StartAufgaben().SichernOhneGUI),
         QK_VERDRAHTET(StartAufgaben().WorkflowWartung),
+        QK_VERDRAHTET(StartAufgaben().DatenbankenPruefen),
         verdrahtet(QStringLiteral("tiLeerlauf"), [] {
             auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
             auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;

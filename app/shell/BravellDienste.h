@@ -4,6 +4,7 @@
 // and the command-line tasks of later parts of the program.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 
@@ -30,6 +31,9 @@ struct TStartAufgaben {
     std::function<int(const QString& ziel)> SichernOhneGUI;
     // The maintenance switches' request to the workflow server, for all clients; false: refused.
     std::function<bool(bool betreten)> WorkflowWartung;
+    // The database check of CHECK=: the folders, the kind (FULLCHECK/CHECKFLAGS=) and LOG=;
+    // answers the exit code.
+    std::function<int(const QStringList& ordner, const QString& art, const QString& logDatei)> DatenbankenPruefen;
 };
 TStartAufgaben& StartAufgaben();
 // The backup without window of DBSICHERN=: the filled task, else the refusal on stderr and 1.

@@ -283,7 +283,7 @@ QString StartAufgabeOhneFenster(const TFibuParams& params)
     if (params.WksSetup)
         return QStringLiteral("Die Verknüpfung auf dem Arbeitsplatz (WKSSETUP)");
     if (!params.Check.isEmpty())
-        return QStringLiteral("Die Datenbankprüfung (CHECK=)");
+        return StartAufgaben().DatenbankenPruefen ? QString() : QStringLiteral("Die Datenbankprüfung (CHECK=)");
     if (params.DBInspect)
         return QStringLiteral("Der Datenbank-Inspektor (DBINSPECT)");
     return {};
@@ -590,6 +590,8 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
             } else if (const QString task = StartAufgabeOhneFenster(params); !task.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(task)));
                 SetRunExitCode(1);
+            } else if (!params.Check.isEmpty()) {
+                SetRunExitCode(StartAufgaben().DatenbankenPruefen(params.Check, params.CheckFlags, params.Log));
             } else if (!params.DBSichern.isEmpty()) {
                 GlobalSettingsErzeugen();
                 SetRunExitCode(SichernOhneGUI(params.DBSichern));

@@ -16,6 +16,7 @@
 
 #include "base/forms/UiServices.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
 
@@ -468,7 +469,7 @@ TEST(BravellProcess, TheMaintenanceLockCountsDownAndUnlockingLiftsIt)
 
 // Starts that have no window of their own: a registration writes the session bus's activation
 // entry and ends; tasks of later parts of the program refuse plainly with a non-zero exit code.
-// The command line's backup ends with its log instead.
+// The command line's check and backup end with their logs instead.
 TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
@@ -492,13 +493,22 @@ TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
         QStringList args;
         const char* refusal;
     } cases[] = {
-        {{"-CHECK=1"}, "Die Datenbankprüfung (CHECK=) ist in dieser Version noch nicht verfügbar."},
         {{"-WKSSETUP"}, "Die Verknüpfung auf dem Arbeitsplatz (WKSSETUP) ist in dieser Version noch nicht verfügbar."},
     };
     for (const Case& c : cases) {
         QString err;
         EXPECT_EQ(run(c.args, err), 1) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(err.contains(QString::fromUtf8(c.refusal))) << err.toStdString();
+    }
+    // The check of the command line logs a folder that does not exist and ends with 0: a scheduled
+    // check of a removed client is no failure.
+    {
+        const QString log = tmp.file(QStringLiteral("pruefen.log"));
+        QString err;
+        EXPECT_EQ(run({QStringLiteral("-CHECK=") + tmp.file(QStringLiteral("fehlt")), QStringLiteral("-LOG=") + log}, err), 0) << err.toStdString();
+        const QString text = AnsiToStr(qktest::readAll(log));
+        EXPECT_TRUE(text.contains(QStringLiteral("Dieser Ordner existiert nicht."))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("1 Datenbanken überprüft."))) << text.toStdString();
     }
     // The command line's backup runs without a window: a user that does not exist ends it with -1
     // and the reason in its log file, no dialog waits for nobody.
