@@ -90,6 +90,7 @@
 #include "datamodel/core/DFibu.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
+#include "app/program/tests/DatenbankFehler.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -6002,18 +6003,6 @@ TEST_F(ErsterTag, TheQuickBackupTakesTheClientsStructureTemplatesAndDocumentsAnd
 
 // The restore reads the backup's date from the comment's second line, in both ways of naming
 // January, and falls back to the file's date when the line is no date.
-// A line of an evaluation stored without its position, a field that may not be empty: what the
-// database check's field check finds.
-void zeileOhnePosition(TBaseEAGldAuswZeile& zeile)
-{
-    zeile.fEAGldAuswertung_ID = 987654;
-    zeile.fPosIndex = 0;
-    BeginTransaction();
-    zeile.GetPB()->Insert();
-    EndTransaction();
-    ASSERT_EQ(zeile.GetPB()->status(), 0);
-}
-
 QByteArray dateiInhalt(const QString& datei)
 {
     QFile f(datei);

@@ -2,12 +2,12 @@
 // listed folder, logs into LOG= and ends with 0, or with 32767 after a problem, a failure or a
 // cancel; no dialog ever appears.
 
+#include "app/program/tests/DatenbankFehler.h"
 #include "app/program/tests/ErsterMonat.h"
 #include "app/services/FCheckMain.h"
 
 #include "base/schema/DBUtils.h"
 #include "base/utils/LogUtils.h"
-#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -121,12 +121,7 @@ TEST_F(KommandozeilenPruefung, TheKindOfTheCommandLineDecidesWhetherAFieldFaultI
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([](TfmMainFibu&) {
                   TBaseEAGldAuswZeile zeile;
-                  zeile.fEAGldAuswertung_ID = 987654;
-                  zeile.fPosIndex = 0;
-                  BeginTransaction();
-                  zeile.GetPB()->Insert();
-                  EndTransaction();
-                  ASSERT_EQ(zeile.GetPB()->status(), 0);
+                  ASSERT_NO_FATAL_FAILURE(zeileOhnePosition(zeile));
               }),
               0);
     const struct {
