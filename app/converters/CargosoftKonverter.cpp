@@ -75,9 +75,10 @@ void zeile(TKonfigurierteZeile& z, TVtlTextWriter& w)
     l.Set(QStringLiteral("Belegnummer"), beleg);
 
     const TDateTime belegdatum = datum(f("BELEGDATUM", QStringLiteral("01.01.0001")));
-    const TDateTime faellig = datum(f("FÄLLIGKEITSDATUM", QStringLiteral("01.01.0001")));
     l.SetDatum(QStringLiteral("Belegdatum"), belegdatum);
-    const int tage = int(std::lround(double(faellig) - double(belegdatum)));
+    // An empty due date (a cash booking) gives no due days, not an error.
+    const QString faelligText = f("FÄLLIGKEITSDATUM", QStringLiteral("01.01.0001"));
+    const int tage = faelligText.trimmed().isEmpty() ? 0 : int(std::lround(double(datum(faelligText)) - double(belegdatum)));
     l.SetInt(QStringLiteral("Nettotage"), tage < 0 || tage > 100 ? 0 : tage);
 
     Currency mwst = ParseConverterAmount(f("MWSTBETRAG", QStringLiteral("0"))), brutto;
