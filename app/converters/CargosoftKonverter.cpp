@@ -5,7 +5,7 @@
 #include "app/converters/CargosoftKonverter.h"
 
 #include "app/converters/CsvFelder.h"
-#include "app/converters/EasyRentKonverter.h"
+#include "app/converters/JournalKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -161,7 +161,7 @@ QStringList NeueDateien(const QString& gewaehlt, const QStringList& bereits)
 
 namespace {
 
-class TVtlImportConverter_Cargosoft : public TVtlImportConverter_VELTARA_BASE {
+class TVtlImportConverter_Cargosoft : public TListenKonverter {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("Cargosoft Schnittstelle"); }
     bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), QString()); }
@@ -176,33 +176,18 @@ public:
         if (ein.isEmpty())
             return;
         const QDir ordner = QFileInfo(ein).absoluteDir();
-        fListe = ordner.filePath(kListe);
-        fBereits = easyrent::EasyRentBereitsLesen(fListe);
-        fNeu.clear();
+        ListeLesen(ordner.filePath(kListe));
         const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
         {
             TVtlTextWriter w(journal, true);
-            for (const QString& name : NeueDateien(ein, fBereits)) {
+            for (const QString& name : NeueDateien(ein, Bereits())) {
                 Datei(ordner.filePath(name), w);
-                fNeu << name;
+                Konvertiert(name);
             }
             w.Close();
         }
-        fImporter = &ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal);
+        JournalImporter(journal);
     }
-
-    // The files count as converted only once their journal was imported.
-    void ImportFiles() override
-    {
-        TVtlImportConverter_VELTARA_BASE::ImportFiles();
-        if (fImporter && fImporter->Erfolgreich() && !fNeu.isEmpty())
-            easyrent::EasyRentBereitsSchreiben(fListe, fBereits + fNeu);
-    }
-
-private:
-    QString fListe;
-    QStringList fBereits, fNeu;
-    IVtlImport* fImporter = nullptr;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of the "EasyRent Schnittstelle XML" that need no client: its settings look-up (per
 // cash desk and by wildcard), the reading of the export's amounts and dates, the journal lines a
-// file gives, and the list of files already imported.
+// file gives, and the files of a folder not yet imported.
 
 #include "base/utils/Rtl.h"
 
@@ -59,8 +59,6 @@ private:
     TDateTime fLetztesDatum;
 };
 
-QStringList EasyRentBereitsLesen(const QString& datei);
-void EasyRentBereitsSchreiben(const QString& datei, const QStringList& namen);
 // The "*.xml" files of the folder not in bereits (case ignored), sorted by name ignoring case.
 QStringList EasyRentNeueDateien(const QString& ordner, const QStringList& bereits);
 

@@ -33,19 +33,8 @@ QDate datumVon(const TVtlBewImpLine& l)
     return l.Datum(F::Belegdatum, d) ? d.ToDate() : QDate();
 }
 
-class MontanaCargosoft : public ::testing::Test {
+class MontanaCargosoft : public KonverterRegistriert {
 protected:
-    void SetUp() override
-    {
-        SetNumberSeparators(u',', u'.');
-        VtlImpCreatorMgr::Leeren();
-        Konverter::AlleRegistrieren();
-    }
-    void TearDown() override
-    {
-        VtlImpCreatorMgr::Leeren();
-        FollowLocaleNumberSeparators();
-    }
     QString datei(const QString& name, const QStringList& zeilen)
     {
         ansiDateiSchreiben(tmp.file(name), zeilen);

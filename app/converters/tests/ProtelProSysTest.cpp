@@ -34,59 +34,14 @@ QString zeile(const std::map<int, QString>& werte, int anzahl)
     return z.join(u';');
 }
 
-// One conversion with files in its slots: the importers' kinds and files to delete, the lines
-// of the files written, the error.
-struct TLauf {
-    QStringList importe, loeschen;
-    QStringList kunden, journal;
-    QString fehler;
-};
-
-class ProtelProSys : public ::testing::Test {
+class ProtelProSys : public KonverterRegistriert {
 protected:
-    void SetUp() override
-    {
-        SetNumberSeparators(u',', u'.');
-        VtlImpCreatorMgr::Leeren();
-        Konverter::AlleRegistrieren();
-    }
-    void TearDown() override
-    {
-        VtlImpCreatorMgr::Leeren();
-        FollowLocaleNumberSeparators();
-    }
     QString datei(const QString& name, const QStringList& zeilen)
     {
         ansiDateiSchreiben(tmp.file(name), zeilen);
         return tmp.file(name);
     }
-    TLauf lauf(const char* konverter, const QStringList& dateien)
-    {
-        TLauf r;
-        auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QString::fromLatin1(konverter));
-        EXPECT_NE(k, nullptr);
-        if (!k)
-            return r;
-        for (int i = 0; i < dateien.size(); ++i)
-            k->SetInputFileName(i, dateien[i]);
-        const QString aus = tmp.file(QStringLiteral("aus%1/").arg(++fLaeufe));
-        k->SetTmpOutputDir(aus);
-        k->SetDeleteFiles(true);
-        try {
-            k->ConvertFiles();
-        } catch (const Exception& e) {
-            r.fehler = e.Message();
-        }
-        for (const auto& i : k->GetVtlImportList()) {
-            r.importe << i->GetFriendlyName();
-            r.loeschen << i->DeleteFileName;
-        }
-        if (QFileInfo::exists(aus + QStringLiteral("Kunde.txt")))
-            r.kunden = ansiDateiZeilen(aus + QStringLiteral("Kunde.txt"));
-        if (QFileInfo::exists(aus + QStringLiteral("Journal.txt")))
-            r.journal = ansiDateiZeilen(aus + QStringLiteral("Journal.txt"));
-        return r;
-    }
+    TKonverterLauf lauf(const char* konverter, const QStringList& dateien) { return konverterLauf(konverter, dateien, tmp.file(QStringLiteral("aus%1/").arg(++fLaeufe))); }
     static TVtlStammKundeImpLine kunde(const QString& text)
     {
         TVtlStammKundeImpLine k;
@@ -151,10 +106,10 @@ TEST_F(ProtelProSys, ProtelCustomersAndBookingsWithTheVatTheGrossContains)
                        {5, QStringLiteral("Logis %1").arg(++n)}, {6, QString::fromLatin1(f.brutto)}, {7, QStringLiteral("K1")}, {17, QStringLiteral("EUR")},
                        {18, QString::fromLatin1(f.satz)}},
                       19);
-    const TLauf r = lauf("Protel Schnittstelle", {debi, QString()});
+    const TKonverterLauf r = lauf("Protel Schnittstelle", {debi, QString()});
     ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
-    EXPECT_EQ(r.importe, QStringList({QStringLiteral("VTL_KUNDE")}));
-    EXPECT_EQ(r.loeschen, QStringList({debi}));
+    EXPECT_EQ(r.arten, QStringList({QStringLiteral("VTL_KUNDE")}));
+    EXPECT_EQ(r.loeschDateien, QStringList({debi}));
     ASSERT_EQ(r.kunden.size(), 3) << "the header line, then one line a customer (the empty line skipped)";
     EXPECT_EQ(r.kunden[0], TVtlStammKundeImpLine().GetasString()) << "the header line of the master-data import";
     const TVtlStammKundeImpLine k = kunde(r.kunden[1]);
@@ -208,9 +163,9 @@ TEST_F(ProtelProSys, ProtelStopsAtAnUnreadableAmountDateOrAShortLineNamingFileAn
         QStringList journal;
         EXPECT_EQ(protelBuchungen(datei(QStringLiteral("bube.txt"), {gut, f.zeile}), journal).toStdString(), f.meldung);
     }
-    const TLauf kurz = lauf("Protel Schnittstelle", {datei(QStringLiteral("debi.txt"), {QStringLiteral("nur ein Feld")}), QString()});
+    const TKonverterLauf kurz = lauf("Protel Schnittstelle", {datei(QStringLiteral("debi.txt"), {QStringLiteral("nur ein Feld")}), QString()});
     EXPECT_EQ(kurz.fehler.toStdString(), "debi.txt Zeile 1: Feld 1 fehlt (die Zeile hat 1 Felder)");
-    EXPECT_TRUE(kurz.importe.isEmpty());
+    EXPECT_TRUE(kurz.arten.isEmpty());
 }
 
 // ProSys customer lines: "Kunden-Datei 2" of 30 fields, "Kunden-Datei 1" of 91 (from field 30 of
@@ -230,10 +185,10 @@ TEST_F(ProtelProSys, ProSysMergesItsThreeCustomerFilesKeepingTheFieldPositions)
     const QString d1 = datei(QStringLiteral("kd1.csv"), {kd1("200", "111"), kd1("200", "zweite"), kd1("999", "ohne Stamm")});
     const QString d2 = datei(QStringLiteral("kd2.csv"), {kd2("200", "Alpha"), kd2("300", "Beta"), kd2("200", "Alpha doppelt")});
     const QString bk = datei(QStringLiteral("bank.csv"), {bank("300", "D", "DE02120300000000202051"), bank("200", "A", "AT611904300234573201")});
-    const TLauf r = lauf("ProSys Schnittstelle", {d1, d2, bk, QString()});
+    const TKonverterLauf r = lauf("ProSys Schnittstelle", {d1, d2, bk, QString()});
     ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
-    EXPECT_EQ(r.importe, QStringList({QStringLiteral("VTL_KUNDE")}));
-    EXPECT_EQ(r.loeschen, QStringList({d2})) << "the second customer file decides and goes after the import";
+    EXPECT_EQ(r.arten, QStringList({QStringLiteral("VTL_KUNDE")}));
+    EXPECT_EQ(r.loeschDateien, QStringList({d2})) << "the second customer file decides and goes after the import";
     ASSERT_EQ(r.kunden.size(), 4) << "header, then the lines of Kunden-Datei 2 in their order";
     const TVtlStammKundeImpLine a = kunde(r.kunden[1]), b = kunde(r.kunden[2]), c = kunde(r.kunden[3]);
     const std::pair<const char*, const char*> alpha[] = {
@@ -254,9 +209,9 @@ TEST_F(ProtelProSys, ProSysMergesItsThreeCustomerFilesKeepingTheFieldPositions)
     EXPECT_TRUE(c.Get(QStringLiteral("Telefon1")).isEmpty());
     EXPECT_TRUE(c.Get(QStringLiteral("Blz")).isEmpty());
 
-    const TLauf kurz = lauf("ProSys Schnittstelle", {datei(QStringLiteral("k.csv"), {kd1("200", "1"), QStringLiteral("x")}), d2, QString(), QString()});
+    const TKonverterLauf kurz = lauf("ProSys Schnittstelle", {datei(QStringLiteral("k.csv"), {kd1("200", "1"), QStringLiteral("x")}), d2, QString(), QString()});
     EXPECT_EQ(kurz.fehler.toStdString(), "k.csv Zeile 2: Feld 1 fehlt (die Zeile hat 1 Felder)");
-    EXPECT_TRUE(kurz.importe.isEmpty());
+    EXPECT_TRUE(kurz.arten.isEmpty());
 }
 
 // A ProSys booking line: voucher number, type, date, net, rate, the voucher's totals, accounts.
@@ -275,13 +230,14 @@ TEST_F(ProtelProSys, ProSysSpreadsTheVouchersVatAndItsLastLineTakesTheRest)
         const char *mwst1, *mwst2;
     } faelle[] = {{"30,00", "20", "10"}, {"30,01", "20", "10.01"}, {"29,99", "20", "9.99"}};
     for (const auto& f : faelle) {
-        const TLauf r = lauf("ProSys Schnittstelle", {QString(), QString(), QString(),
+        const TKonverterLauf r = lauf("ProSys Schnittstelle", {QString(), QString(), QString(),
                                                       datei(QStringLiteral("b.csv"), {psZeile("000123", "KRE", "100,00", "150,00", f.summeMwst),
                                                                                       psZeile("123", "KRE", "50,00", "150,00", f.summeMwst)})});
         ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
-        EXPECT_EQ(r.importe, QStringList({QStringLiteral("VTL_BEW")}));
-        ASSERT_EQ(r.journal.size(), 2);
-        const F a = F::FromString(r.journal[0]), b = F::FromString(r.journal[1]);
+        EXPECT_EQ(r.arten, QStringList({QStringLiteral("VTL_BEW")}));
+        ASSERT_EQ(r.j.size(), 2u);
+        const F& a = r.j[0];
+        const F& b = r.j[1];
         EXPECT_EQ(a.Betrag(F::Mwst), betrag(f.mwst1)) << f.summeMwst;
         EXPECT_EQ(b.Betrag(F::Mwst), betrag(f.mwst2)) << f.summeMwst;
         // The lines add up to the voucher's totals, computed apart.
@@ -301,12 +257,13 @@ TEST_F(ProtelProSys, ProSysSpreadsTheVouchersVatAndItsLastLineTakesTheRest)
     }
     // A credit note: negative gross and VAT, type GU; a voucher of total 0 carries no VAT on a
     // line that is not its last; another type stays as it is.
-    const TLauf g = lauf("ProSys Schnittstelle", {QString(), QString(), QString(),
+    const TKonverterLauf g = lauf("ProSys Schnittstelle", {QString(), QString(), QString(),
                                                   datei(QStringLiteral("g.csv"), {psZeile("7", "KGU", "10,00", "10,00", "2,00"), psZeile("8", "XYZ", "5,00", "0", "0"),
                                                                                   psZeile("8", "XYZ", "-5,00", "0", "0")})});
     ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
-    ASSERT_EQ(g.journal.size(), 3);
-    const F gu = F::FromString(g.journal[0]), x = F::FromString(g.journal[1]);
+    ASSERT_EQ(g.j.size(), 3u);
+    const F& gu = g.j[0];
+    const F& x = g.j[1];
     EXPECT_EQ(gu.Wert(F::Belegart), QStringLiteral("GU"));
     EXPECT_EQ(gu.Betrag(F::Brutto), betrag("-12"));
     EXPECT_EQ(gu.Betrag(F::Mwst), betrag("-2"));
@@ -321,9 +278,9 @@ TEST_F(ProtelProSys, ProSysSpreadsTheVouchersVatAndItsLastLineTakesTheRest)
                   {psZeile("9", "KRE", "1.00", "1,00", "0"), "f.csv Zeile 2: Feld 18: \"1.00\" ist kein gültiger Betrag"},
                   {psZeile("9", "KRE", "1,00", "1,00", "0").replace(QStringLiteral("X150327"), QStringLiteral("X153")), "f.csv Zeile 2: \"X153\" ist kein Datum (TTMMJJ)"}};
     for (const auto& f : falsch) {
-        const TLauf r = lauf("ProSys Schnittstelle", {QString(), QString(), QString(), datei(QStringLiteral("f.csv"), {psZeile("1", "KRE", "1,00", "1,00", "0,20"), f.zeile})});
+        const TKonverterLauf r = lauf("ProSys Schnittstelle", {QString(), QString(), QString(), datei(QStringLiteral("f.csv"), {psZeile("1", "KRE", "1,00", "1,00", "0,20"), f.zeile})});
         EXPECT_EQ(r.fehler.toStdString(), f.meldung);
-        EXPECT_TRUE(r.importe.isEmpty());
+        EXPECT_TRUE(r.arten.isEmpty());
     }
 }
 
