@@ -13,10 +13,12 @@
 #include "app/converters/tests/KonverterLauf.h"
 
 #include "base/utils/NumberSeparators.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,22 @@ TEST_F(MontanaCargosoft, MontanaStopsAtABadValueNamingFileAndLineAndRefusesAWork
     }
 }
 
+TEST_F(MontanaCargosoft, MontanasSettingsAreThoseBesideTheInputElseTheProgramFolders)
+{
+    const QString vorher = ProgOrdnerINST;
+    const auto zurueck = qScopeGuard([&] { ProgOrdnerINST = vorher; });
+    ProgOrdnerINST = tmp.file(QStringLiteral("prog/"));
+    datei(QStringLiteral("prog/MontanaImport.cfg"), {QStringLiteral("[Default]"), QStringLiteral("Tagessummen=N")});
+    const QString ein = datei(QStringLiteral("e/x.csv"), {kMontanaKopf, QStringLiteral("R1;15.03.2027;1,00;0;0;20001;4000;AR;a;"), QStringLiteral("R2;15.03.2027;2,00;0;0;20001;4000;AR;b;")});
+    EXPECT_EQ(montana::Einstellungen(ein), tmp.file(QStringLiteral("prog/MontanaImport.cfg")));
+    EXPECT_EQ(lauf("Montana Schnittstelle", ein).j.size(), 2u) << "the program folder's settings: line by line";
+    datei(QStringLiteral("e/MontanaImport.cfg"), {QStringLiteral("[Default]"), QStringLiteral("Tagessummen=J")});
+    EXPECT_EQ(montana::Einstellungen(ein), tmp.file(QStringLiteral("e/MontanaImport.cfg")));
+    const TKonverterLauf r = lauf("Montana Schnittstelle", ein);
+    ASSERT_EQ(r.j.size(), 1u) << "the file beside the input: the day summed";
+    EXPECT_EQ(r.j[0].Betrag(F::Brutto), betrag("3"));
+}
+
 // A line of the logistics export: the named columns filled, every other one empty.
 QString cargoZeile(const std::map<QString, QString>& werte, QChar sep)
 {
@@ -247,6 +265,11 @@ TEST_F(MontanaCargosoft, CargosoftSignAndErrorsAndTheFilesOfAFolderRun)
     EXPECT_EQ(r.j[0].Betrag(F::Brutto_Inland), betrag("-120"));
     EXPECT_EQ(r.j[0].Betrag(F::Mwst_Inland), betrag("-20"));
     EXPECT_EQ(r.j[0].Wert(F::Zahlungsbedingung), QStringLiteral("3"));
+    // A cash booking without due date has no due days.
+    w[QStringLiteral("FÄLLIGKEITSDATUM")] = QString();
+    r = lauf("Cargosoft Schnittstelle", datei(QStringLiteral("v/h.txt"), {cargoZeile(w, u'|')}));
+    ASSERT_EQ(r.j.size(), 1u) << r.fehler.toStdString();
+    EXPECT_EQ(r.j[0].Wert(F::Nettotage), QStringLiteral("0"));
 
     const struct {
         const char *spalte, *wert, *meldung;
