@@ -150,6 +150,18 @@ TEST_F(HotelSpeditionImport, MontanaBooksADaysLinesOfOneAccountPairAsOneBookingA
                   EXPECT_EQ(saldenAenderung(v, alleSalden()),
                             (std::map<QString, Currency> {{QStringLiteral("2800"), -geld(QStringLiteral("5,00"))}, {QStringLiteral("4781"), geld(QStringLiteral("5,00"))}}));
                   EXPECT_EQ(textZeilenLesen(liste), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+                  // A new file with an amount that does not read: nothing booked, nothing listed;
+                  // mended, it comes in with the next run.
+                  ansiZeilenSchreiben(cargo + QStringLiteral("/c.txt"), {cargoZeile("C4", geld(QStringLiteral("1,00"))), cargoZeile("C5", geld(QStringLiteral("1,00"))).replace(QStringLiteral("1,00"), QStringLiteral("1.00"))});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Cargosoft Schnittstelle", bez, {liste}, QStringLiteral("c.txt Zeile 2: \"1.00\" ist kein gültiger Betrag")));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+                  EXPECT_EQ(textZeilenLesen(liste), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+                  ansiZeilenSchreiben(cargo + QStringLiteral("/c.txt"), {cargoZeile("C4", geld(QStringLiteral("1,00"))), cargoZeile("C5", geld(QStringLiteral("1,00")))});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Cargosoft Schnittstelle", bez, {liste}));
+                  EXPECT_EQ(saldenAenderung(v, alleSalden()),
+                            (std::map<QString, Currency> {{QStringLiteral("2800"), -geld(QStringLiteral("2,00"))}, {QStringLiteral("4781"), geld(QStringLiteral("2,00"))}}));
+                  EXPECT_EQ(textZeilenLesen(liste).size(), 3);
               }),
               0);
 }
