@@ -93,7 +93,8 @@ Currency ParseKommaOderPunkt(const QString& text)
     return c;
 }
 
-TDateTime ParseConverterDate(const QString& text)
+namespace {
+TDateTime converterDatum(const QString& text, bool jahrVorn)
 {
     TDateTime d;
     if (text.contains(u'.')) {
@@ -109,23 +110,34 @@ TDateTime ParseConverterDate(const QString& text)
     if (text.size() != 8)
         throw EConvertError(QStringLiteral("Fehler: %1 ist kein Datum!").arg(text));
     // A part that is no number counts as 0, which no date has.
-    const int jahr = text.mid(0, 4).toInt(), monat = text.mid(4, 2).toInt(), tag = text.mid(6, 2).toInt();
+    const int jahr = text.mid(jahrVorn ? 0 : 4, 4).toInt(), monat = text.mid(jahrVorn ? 4 : 2, 2).toInt(), tag = text.mid(jahrVorn ? 6 : 0, 2).toInt();
     if (!TDateTime::TryEncodeDate(jahr, monat, tag, d))
         throw EConvertError(QStringLiteral("\"%1\" ist kein gültiges Datum").arg(text));
     return d;
 }
+} // namespace
+
+TDateTime ParseConverterDate(const QString& text) { return converterDatum(text, true); }
+TDateTime ParseConverterDateTagVorn(const QString& text) { return converterDatum(text, false); }
 
 void KonfigurierteDateiLesen(const QString& ein, const QString& einstellungen, const std::function<void(TKonfigurierteZeile&)>& zeile)
 {
+    KonfigurierteDateiLesen(ein, TKonfigurierteDatei {QDir(QFileInfo(ein).absolutePath()).filePath(einstellungen), QChar(), {}}, zeile);
+}
+
+void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art, const std::function<void(TKonfigurierteZeile&)>& zeile)
+{
     const QFileInfo fi(ein);
-    const QChar sep = fi.suffix() == QLatin1String("txt") ? u'\t' : u';';
+    const QChar sep = !art.sep.isNull() ? art.sep : fi.suffix() == QLatin1String("txt") ? u'\t' : u';';
     TVtlTextReader r(ein);
-    const QString cfg = QDir(fi.absolutePath()).filePath(einstellungen);
-    const std::unique_ptr<TIniFile> ini = QFileInfo::exists(cfg) ? std::make_unique<TIniFile>(cfg, TIniFile::TLesen::Einmal) : nullptr;
+    const std::unique_ptr<TIniFile> ini = QFileInfo::exists(art.einstellungen) ? std::make_unique<TIniFile>(art.einstellungen, TIniFile::TLesen::Einmal) : nullptr;
     QString z;
-    if (!r.ReadLine(z))
-        return;
-    const QStringList kopf = CsvTeilen(z.toUpper(), sep, u'"');
+    QStringList kopf = art.spalten;
+    if (kopf.isEmpty()) {
+        if (!r.ReadLine(z))
+            return;
+        kopf = CsvTeilen(z.toUpper(), sep, u'"');
+    }
     TKonfigurierteZeile k(kopf, ini.get());
     while (r.ReadLine(z)) {
         if (LeereZeile(z))
@@ -139,13 +151,76 @@ void KonfigurierteDateiLesen(const QString& ein, const QString& einstellungen, c
     }
 }
 
-void KonfigurierteBuchungSchreiben(TKonfigurierteZeile& zeile, TVtlBewImportLine& l, TVtlTextWriter& w)
+namespace {
+TKostenanteil kostenLesen(TKonfigurierteZeile& zeile, const QString& suffix = QString())
 {
     TKostenanteil k;
-    k.kostenstelle = zeile.GetConfiguredField(QStringLiteral("KOSTENSTELLE"));
-    k.kostentraeger = zeile.GetConfiguredField(QStringLiteral("KOSTENTRAEGER"));
-    k.kostenart = zeile.GetConfiguredField(QStringLiteral("KOSTENART"));
-    k.profitcenter = zeile.GetConfiguredField(QStringLiteral("PROFITCENTER"));
+    k.kostenstelle = zeile.GetConfiguredField(QStringLiteral("KOSTENSTELLE") + suffix);
+    k.kostentraeger = zeile.GetConfiguredField(QStringLiteral("KOSTENTRAEGER") + suffix);
+    k.kostenart = zeile.GetConfiguredField(QStringLiteral("KOSTENART") + suffix);
+    k.profitcenter = zeile.GetConfiguredField(QStringLiteral("PROFITCENTER") + suffix);
+    return k;
+}
+} // namespace
+
+TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, const QString& suffix, const std::function<TDateTime(const QString&)>& datum)
+{
+    const auto feld = [&](const char* name, const QString& standard = QString()) { return zeile.GetConfiguredField(QLatin1String(name) + suffix, standard); };
+    TKonfigurierteBuchung b;
+    b.belegnummer = feld("RECHNUNGSNUMMER");
+    const QString d = feld("RECHNUNGSDATUM", QStringLiteral("01.01.0001"));
+    b.datum = datum ? datum(d) : ParseConverterDate(d);
+    b.mwst = ParseConverterAmount(feld("MWSTBETRAG", QStringLiteral("0")));
+    // Without a gross column (nor a translation for it) the gross is net plus VAT.
+    if (feld("BRUTTOBETRAG", QStringLiteral("@")) != QLatin1String("@"))
+        b.brutto = ParseConverterAmount(feld("BRUTTOBETRAG", QStringLiteral("0")));
+    else
+        b.brutto = ParseConverterAmount(feld("NETTOBETRAG", QStringLiteral("0"))) + b.mwst;
+    b.satz = ParseConverterAmount(feld("MWSTPROZENT", QStringLiteral("0")));
+    b.waehrung = feld("WAEHRUNG", QStringLiteral("EUR"));
+    b.belegart = feld("BELEGART", QStringLiteral("AR"));
+    b.text = feld("BUCHUNGSTEXT");
+    b.kosten = kostenLesen(zeile, suffix);
+    if (!feld("KUNDE").isEmpty()) {
+        b.soll = feld("KUNDE");
+        b.haben = feld("SACHKONTO");
+    } else if (!feld("LIEFERANT").isEmpty()) {
+        b.soll = feld("SACHKONTO");
+        b.haben = feld("LIEFERANT");
+    } else {
+        b.soll = feld("SOLLKONTO");
+        b.haben = feld("HABENKONTO");
+    }
+    return b;
+}
+
+TVtlBewImportLine TKonfigurierteBuchung::Zeile() const
+{
+    TVtlBewImportLine l;
+    l.Set(QStringLiteral("Belegnummer"), belegnummer);
+    l.SetDatum(QStringLiteral("Belegdatum"), datum);
+    l.SetBetrag(QStringLiteral("Mwst"), mwst);
+    l.SetBetrag(QStringLiteral("Brutto"), brutto);
+    // A VAT amount without a rate (a file with no rate column) leaves the rate to the
+    // accounts: 0 % would contradict the amount and the import refuse the booking.
+    l.SetMwstProzent(satz == Currency() && mwst != Currency() ? Currency(-1) : satz);
+    l.Set(QStringLiteral("Waehrung"), waehrung);
+    l.Set(QStringLiteral("Belegart"), belegart);
+    l.Set(QStringLiteral("Buchungstext"), text);
+    l.Set(QStringLiteral("Soll_Konto"), soll);
+    l.Set(QStringLiteral("Haben_Konto"), haben);
+    return l;
+}
+
+void TKonfigurierteBuchung::Schreiben(TVtlTextWriter& w) const
+{
+    TVtlBewImportLine l = Zeile();
+    Kostenzeilen::BuchungMitKosten(w, l, kosten);
+}
+
+void KonfigurierteBuchungSchreiben(TKonfigurierteZeile& zeile, TVtlBewImportLine& l, TVtlTextWriter& w)
+{
+    const TKostenanteil k = kostenLesen(zeile);
     if (!zeile.Verworfen())
         Kostenzeilen::BuchungMitKosten(w, l, k);
 }

@@ -4,6 +4,8 @@
 // cell), keep ("@+") or drop ("@-") the line by the field's final value, compared as whole items
 // of the ","-separated list. Amounts and dates of such files are read here too.
 
+#include "app/converters/Kostenzeilen.h"
+
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QHash>
@@ -57,14 +59,44 @@ Currency ParseConverterAmount(const QString& text);
 // An amount whose one decimal separator may be "." or "," (no grouping): 0 for the empty text;
 // raises EConvertError for any other text that is no such number, "1.234,56" included.
 Currency ParseKommaOderPunkt(const QString& text);
-// "dd.mm.yyyy" (a text with a point) or "yyyymmdd" (eight characters); raises EConvertError.
+// "dd.mm.yyyy" (a text with a point) or eight characters, year, month and day (a part that is no
+// number counts as 0); raises EConvertError.
 TDateTime ParseConverterDate(const QString& text);
+// The same with the eight characters read day, month and year.
+TDateTime ParseConverterDateTagVorn(const QString& text);
 
 // Reads a delimited file with a header line: ".txt" (as written) TAB-separated, any other ";" with
 // the double quote enclosing fields; the settings file of that name from the input's folder
 // configures its fields. zeile runs for every data line that is not blank; an error of a line
 // ends the reading with the file and line named.
 void KonfigurierteDateiLesen(const QString& ein, const QString& einstellungen, const std::function<void(TKonfigurierteZeile&)>& zeile);
+// The same for a file of another layout.
+struct TKonfigurierteDatei {
+    // The settings file's path; a missing file gives every field its default.
+    QString einstellungen;
+    // The separator; null: TAB for ".txt" (as written), else ";".
+    QChar sep;
+    // The column names (upper case) of a file without a header line; empty: its first line.
+    QStringList spalten;
+};
+void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art, const std::function<void(TKonfigurierteZeile&)>& zeile);
+
+// The booking fields of a configured line, resolved in the order of the generic CSV interface:
+// number, date, VAT, gross (net plus VAT without a gross column), rate, currency, document type,
+// text, cost codes, then the accounts (customer, vendor or debit and credit). In a second or
+// third pass over one file every field's section and default column carry the suffix ("_2").
+struct TKonfigurierteBuchung {
+    QString belegnummer, waehrung, belegart, text, soll, haben;
+    TDateTime datum;
+    Currency mwst, brutto, satz;
+    TKostenanteil kosten;
+    // The booking line of these values (the cost codes go with Schreiben).
+    TVtlBewImportLine Zeile() const;
+    // Writes the booking with its cost codes.
+    void Schreiben(TVtlTextWriter& w) const;
+};
+TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, const QString& suffix = QString(),
+                                                const std::function<TDateTime(const QString&)>& datum = {});
 // Writes the booking with the line's cost codes ("KOSTENSTELLE", "KOSTENTRAEGER", "KOSTENART",
 // "PROFITCENTER"; Kostenzeilen::BuchungMitKosten) unless a rule dropped the line.
 void KonfigurierteBuchungSchreiben(TKonfigurierteZeile& zeile, TVtlBewImportLine& l, TVtlTextWriter& w);

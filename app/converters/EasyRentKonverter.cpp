@@ -7,6 +7,7 @@
 #include "app/converters/EasyRentKonverter.h"
 
 #include "app/converters/CsvFelder.h"
+#include "app/converters/JournalKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/Kostenzeilen.h"
 #include "app/converters/XmlEingabe.h"
@@ -247,7 +248,7 @@ namespace {
 
 QString ordner() { return QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("EasyRent")) + u'/'; }
 
-class TVtlImportConverter_EasyRent : public TVtlImportConverter_VELTARA_BASE {
+class TVtlImportConverter_EasyRent : public TListenKonverter {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("EasyRent Schnittstelle XML"); }
     bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), QString()); }
@@ -262,36 +263,23 @@ public:
         if (!QDir().mkpath(o))
             throw EInOutError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden").arg(o));
         const QString journal = o + QStringLiteral("Journal.txt");
-        fBereits = TextZeilenLesen(o + QStringLiteral("already.txt"));
-        fNeu.clear();
+        ListeLesen(o + QStringLiteral("already.txt"));
         const TEasyRentEinstellungen e(o + QStringLiteral("EasyRentImport.cfg"));
         {
             TVtlTextWriter w(journal, true);
             TEasyRentLauf lauf(e, w);
-            for (const QString& name : EasyRentNeueDateien(QFileInfo(ein).absolutePath(), fBereits)) {
+            for (const QString& name : EasyRentNeueDateien(QFileInfo(ein).absolutePath(), Bereits())) {
                 try {
                     lauf.Datei(QDir(QFileInfo(ein).absolutePath()).filePath(name));
                 } catch (const Exception& f) {
                     throw EConvertError(name + QStringLiteral(": ") + f.Message());
                 }
-                fNeu << name;
+                Konvertiert(name);
             }
             w.Close();
         }
-        fImporter = &ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal);
+        JournalImporter(journal);
     }
-
-    // The files count as converted only once their journal was imported.
-    void ImportFiles() override
-    {
-        TVtlImportConverter_VELTARA_BASE::ImportFiles();
-        if (fImporter && fImporter->Erfolgreich() && !fNeu.isEmpty())
-            TextZeilenSchreiben(ordner() + QStringLiteral("already.txt"), fBereits + fNeu);
-    }
-
-private:
-    QStringList fBereits, fNeu;
-    IVtlImport* fImporter = nullptr;
 };
 
 } // namespace

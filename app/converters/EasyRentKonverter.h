@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of the "EasyRent Schnittstelle XML" that need no client: its settings look-up (per
 // cash desk and by wildcard), the reading of the export's amounts and dates, the journal lines a
-// file gives, and the list of files already imported.
+// file gives, and the files of a folder not yet imported.
 
 #include "base/utils/Rtl.h"
 

@@ -2,6 +2,8 @@
 
 #include "app/converters/framework/TextDateien.h"
 
+#include <QtCore/QFileInfo>
+
 bool TJournalDateiKonverter::AskJournalImportOrig()
 {
     return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), QString());
@@ -19,4 +21,23 @@ void TJournalDateiKonverter::ConvertFiles()
         w.Close();
     }
     ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal, GetDeleteFiles() && EingabeLoeschbar() ? ein : QString());
+}
+
+void TListenKonverter::ListeLesen(const QString& liste)
+{
+    fListe = liste;
+    fBereits.clear();
+    fNeu.clear();
+    fImporter = nullptr;
+    fBereits = TextZeilenLesen(liste);
+}
+
+void TListenKonverter::JournalImporter(const QString& journal) { fImporter = &ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal); }
+
+void TListenKonverter::ImportFiles()
+{
+    TVtlImportConverter_VELTARA_BASE::ImportFiles();
+    if (!fImporter || !fImporter->Erfolgreich() || fNeu.isEmpty())
+        return;
+    TextZeilenSchreiben(fListe, fBereits + fNeu);
 }

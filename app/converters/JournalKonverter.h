@@ -4,6 +4,8 @@
 
 #include "app/converters/framework/VtlImportConverter.h"
 
+#include <QtCore/QStringList>
+
 class TVtlTextWriter;
 
 class TJournalDateiKonverter : public TVtlImportConverter_VELTARA_BASE {
@@ -16,4 +18,26 @@ protected:
     virtual void journalSchreiben(const QString& ein, TVtlTextWriter& w) = 0;
     // Whether the user's choice to delete the input after its import applies.
     virtual bool EingabeLoeschbar() const { return true; }
+};
+
+// A converter of the files of a folder not yet named in its list file ("already.txt"): a file
+// enters the list only once the run's journal import went through, so a failed or refused run
+// converts it again.
+class TListenKonverter : public TVtlImportConverter_VELTARA_BASE {
+public:
+    void ImportFiles() override;
+
+protected:
+    // A run begins: the names of the list file (none when it is missing), no new file yet.
+    void ListeLesen(const QString& liste);
+    const QStringList& Bereits() const { return fBereits; }
+    // A file of the run converted.
+    void Konvertiert(const QString& name) { fNeu << name; }
+    // The run's journal importer, whose success lists the run's files.
+    void JournalImporter(const QString& journal);
+
+private:
+    QString fListe;
+    QStringList fBereits, fNeu;
+    IVtlImport* fImporter = nullptr;
 };

@@ -69,6 +69,12 @@ void JulitecRegistrieren();
 void ValueMasterRegistrieren();
 // The headerless booking and customer files with total-line groups
 void AgpRegistrieren();
+// The configured-column booking files of the hotel and the logistics system
+void MontanaRegistrieren();
+void CargosoftRegistrieren();
+// The hotel and business systems' customer and booking files
+void ProtelRegistrieren();
+void ProSysRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

@@ -70,6 +70,12 @@ void AlleRegistrieren()
     ValueMasterRegistrieren();
     // The headerless booking and customer files with total-line groups
     AgpRegistrieren();
+    // The configured-column booking files of the hotel and the logistics system
+    MontanaRegistrieren();
+    CargosoftRegistrieren();
+    // The hotel and business systems' customer and booking files
+    ProtelRegistrieren();
+    ProSysRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

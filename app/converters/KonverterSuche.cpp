@@ -113,12 +113,21 @@ QString OhneNullen(const QString& text)
 
 TDateTime TTMMJJJJ(const QString& text)
 {
-    TDateTime d;
-    bool ok = text.size() == 8;
-    for (const QChar c : text)
-        ok = ok && c.isDigit();
-    if (!ok || !TDateTime::TryEncodeDate(text.mid(4, 4).toInt(), text.mid(2, 2).toInt(), text.left(2).toInt(), d))
+    if (text.size() != 8)
         throw EConvertError(QStringLiteral("\"%1\" ist kein Datum (TTMMJJJJ)").arg(text));
+    return Ctdd(text, 1, 8);
+}
+
+TDateTime Ctdd(const QString& text, int start, int laenge)
+{
+    const QString t = text.mid(start - 1, laenge);
+    bool ok = t.size() == laenge && (laenge == 6 || laenge == 8);
+    for (const QChar c : t)
+        ok = ok && c.isDigit();
+    TDateTime d;
+    const int jahr = laenge == 8 ? t.mid(4, 4).toInt() : 2000 + t.mid(4, 2).toInt();
+    if (!ok || !TDateTime::TryEncodeDate(jahr, t.mid(2, 2).toInt(), t.left(2).toInt(), d))
+        throw EConvertError(QStringLiteral("\"%1\" ist kein Datum (%2)").arg(text, laenge == 6 ? QStringLiteral("TTMMJJ") : QStringLiteral("TTMMJJJJ")));
     return d;
 }
 

@@ -32,4 +32,8 @@ int AnredeErmitteln(const QString& text, bool ohneGrossKlein);
 int32_t AnredeID(int code);
 // A date of eight digits, day, month and year (TTMMJJJJ); raises EConvertError for any other text.
 TDateTime TTMMJJJJ(const QString& text);
+// The date in laenge characters of a field from start (counted from 1): eight are day, month and
+// year (TTMMJJJJ), six day, month and a year from 2000 (TTMMJJ). Raises EConvertError naming the
+// field's text for anything else.
+TDateTime Ctdd(const QString& text, int start, int laenge);
 } // namespace KonverterSuche

@@ -3,8 +3,10 @@
 // (the delete flag set): the journal lines it wrote, its cost lines, its error and its importers.
 
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/converters/Konverter.h"
 #include "app/converters/framework/VtlImportConverter.h"
 
+#include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "tests/TestSupport.h"
 
@@ -30,6 +32,23 @@ inline QStringList ansiDateiZeilen(const QString& datei)
     return r;
 }
 
+// The converters of the program registered, and the decimal comma the program fixes at start;
+// afterwards the registry empty and the locale's separators again.
+class KonverterRegistriert : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetNumberSeparators(u',', u'.');
+        VtlImpCreatorMgr::Leeren();
+        Konverter::AlleRegistrieren();
+    }
+    void TearDown() override
+    {
+        VtlImpCreatorMgr::Leeren();
+        FollowLocaleNumberSeparators();
+    }
+};
+
 struct TKonverterLauf {
     std::vector<TVtlBewImpLine> j;
     QStringList kore;
@@ -37,16 +56,20 @@ struct TKonverterLauf {
     size_t importe = 0;
     // The file the one journal importer deletes after its import.
     QString loeschen;
+    // Every importer's kind and file to delete, in list order; the lines of "Kunde.txt".
+    QStringList arten, loeschDateien, kunden;
 };
 
-inline TKonverterLauf konverterLauf(const char* konverter, const QString& datei, const QString& aus)
+// The same with a file in each slot (an empty text leaves the slot empty).
+inline TKonverterLauf konverterLauf(const char* konverter, const QStringList& dateien, const QString& aus)
 {
     TKonverterLauf r;
     auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QString::fromLatin1(konverter));
     EXPECT_NE(k, nullptr) << konverter;
     if (!k)
         return r;
-    k->SetInputFileName(0, datei);
+    for (int i = 0; i < dateien.size(); ++i)
+        k->SetInputFileName(i, dateien[i]);
     k->SetTmpOutputDir(aus);
     k->SetDeleteFiles(true);
     try {
@@ -55,10 +78,12 @@ inline TKonverterLauf konverterLauf(const char* konverter, const QString& datei,
         r.fehler = e.Message();
     }
     r.importe = k->GetVtlImportList().size();
-    if (r.importe == 1) {
-        EXPECT_EQ(k->GetVtlImportList()[0]->GetFriendlyName(), QStringLiteral("VTL_BEW"));
-        r.loeschen = k->GetVtlImportList()[0]->DeleteFileName;
+    for (const auto& i : k->GetVtlImportList()) {
+        r.arten << i->GetFriendlyName();
+        r.loeschDateien << i->DeleteFileName;
     }
+    if (QFileInfo::exists(aus + QStringLiteral("Kunde.txt")))
+        r.kunden = ansiDateiZeilen(aus + QStringLiteral("Kunde.txt"));
     QFile f(aus + QStringLiteral("Journal.txt"));
     if (f.open(QIODevice::ReadOnly))
         for (const QString& z : AnsiToStr(f.readAll()).split(QStringLiteral("\r\n")))
@@ -66,5 +91,16 @@ inline TKonverterLauf konverterLauf(const char* konverter, const QString& datei,
                 r.j.push_back(TVtlBewImpLine::FromString(z));
             else if (!z.isEmpty())
                 r.kore << z;
+    return r;
+}
+
+// One conversion of one input file in slot 0.
+inline TKonverterLauf konverterLauf(const char* konverter, const QString& datei, const QString& aus)
+{
+    TKonverterLauf r = konverterLauf(konverter, QStringList {datei}, aus);
+    if (r.importe == 1) {
+        EXPECT_EQ(r.arten[0], QStringLiteral("VTL_BEW"));
+        r.loeschen = r.loeschDateien[0];
+    }
     return r;
 }

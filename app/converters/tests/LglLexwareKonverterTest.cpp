@@ -26,19 +26,8 @@ Currency betrag(const char* t) { return Currency::FromString(QString::fromLatin1
 
 using TLauf = TKonverterLauf;
 
-class LglLexwareKonverter : public ::testing::Test {
+class LglLexwareKonverter : public KonverterRegistriert {
 protected:
-    void SetUp() override
-    {
-        SetNumberSeparators(u',', u'.');
-        VtlImpCreatorMgr::Leeren();
-        Konverter::AlleRegistrieren();
-    }
-    void TearDown() override
-    {
-        VtlImpCreatorMgr::Leeren();
-        FollowLocaleNumberSeparators();
-    }
     void schreiben(const QString& name, const QStringList& zeilen) { qktest::writeAll(tmp.file(name), StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))); }
 
     TLauf lauf(const char* konverter, const QString& name)

@@ -995,7 +995,9 @@ inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const 
             EXPECT_EQ(d->lbFile[k]->text(), bez[k]);
             d->edFile[k]->setText(dateien[k]);
         }
-        EXPECT_FALSE(d->edFile[bez.size()]->isVisibleTo(d));
+        // No further slot is offered (a converter of four slots fills the dialog).
+        if (bez.size() < qsizetype(std::size(d->edFile)))
+            EXPECT_FALSE(d->edFile[bez.size()]->isVisibleTo(d));
         if (d->cbFilesLoeschne->isEnabled())
             d->cbFilesLoeschne->setChecked(false);
         d->nbOk->click();
