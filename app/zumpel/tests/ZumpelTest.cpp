@@ -142,11 +142,14 @@ TEST(Zumpel, TheSimpleTestRunsUntilStopAndEveryStartBeginsEmpty)
     EXPECT_EQ(rest, 0);
 
     // a group left behind: a start on it would collide with the first record of the pass
-    TWgrStat w;
-    w.Init();
-    w.Swgr(QStringLiteral("001"));
-    w.GetPB()->Insert();
-    ASSERT_EQ(w.GetPB()->status(), 0);
+    {
+        // Gone before the start closes the database it was read from.
+        TWgrStat w;
+        w.Init();
+        w.Swgr(QStringLiteral("001"));
+        w.GetPB()->Insert();
+        ASSERT_EQ(w.GetPB()->status(), 0);
+    }
     nachEinemDurchlauf();
     QTest::mouseClick(f.nbStart, Qt::LeftButton);
     EXPECT_GT(f.Durchlaeufe(), erste);
