@@ -179,6 +179,7 @@
 #include "app/addresses/AdresseUID.h"
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
+#include "app/converters/BmdFibuUebernahme.h"
 #include "app/converters/Konverter.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/exchange/assets/AnlagenImport.h"
@@ -1497,6 +1498,10 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miEVEMailAdressewarten"), [](TfmMainFibu*) { FEMailReplace::Anzeigen(); });
     // The log-in's "Pravo-&Import": the older DOS program's clients through the ini text import.
     FAnmeldung::DosImport() = [](TfmAnmeldung& anmeldung) { FImport::DosImportAusAnmeldung(anmeldung); };
+    // app/converters: open items and account balances from a BMD accounting's text export.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportOPausBMDFibu"), [](TfmMainFibu*) { BmdFibu::OPImportOeffnen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportSaldenausBMDFibu"),
+                                   [](TfmMainFibu* main) { BmdFibu::SaldenImportOeffnen(main->AktBuchungsjahr()); });
     aufrufRechteAnbinden();
     // The exception log and the program's protocol lie in the installation, which is the user's.
     ExcLogContext().ProgIniName = [] { return ProgOrdnerINST.isEmpty() ? QString() : ProgOrdnerINST + TfmMainShared::ShellIniName(); };

@@ -16,4 +16,7 @@ void Registrieren();
 // The program's own master-data import of code (902, 903, 904) over datei; the number of
 // records written. Errors name the file and line, and a broken line writes nothing.
 int StammdatenImportieren(int code, const QString& datei);
+// The business area of a partner by its code (customers' and vendors' areas apart); raises when
+// the client has none of that code.
+int32_t BereichID(bool kunde, int32_t code);
 } // namespace VtlImporte
