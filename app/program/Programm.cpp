@@ -181,6 +181,7 @@
 #include "app/bookingimport/JournalVoziDialog.h"
 #include "app/converters/BmdFibuUebernahme.h"
 #include "app/converters/Konverter.h"
+#include "app/invoicing/EARechnungImport.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/exchange/assets/AnlagenImport.h"
 #include "app/bookingimport/JournalImpExporter.h"
@@ -1502,6 +1503,8 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportOPausBMDFibu"), [](TfmMainFibu*) { BmdFibu::OPImportOeffnen(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportSaldenausBMDFibu"),
                                    [](TfmMainFibu* main) { BmdFibu::SaldenImportOeffnen(main->AktBuchungsjahr()); });
+    // app/invoicing: "&Rechnungen..." imports outgoing invoices with their articles from a ";" file.
+    FMainFibuModulBefehle().insert(QStringLiteral("miImportRechnungen"), [](TfmMainFibu*) { EARechnungImport::Oeffnen(); });
     aufrufRechteAnbinden();
     // The exception log and the program's protocol lie in the installation, which is the user's.
     ExcLogContext().ProgIniName = [] { return ProgOrdnerINST.isEmpty() ? QString() : ProgOrdnerINST + TfmMainShared::ShellIniName(); };

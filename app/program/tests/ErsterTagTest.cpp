@@ -2501,7 +2501,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasImportSonstigeDosVoZiImport", "Modal: fmImport"},
     {"miDosVoZiUeberleitung", "Modal: fmVoziUebernahme"},
     {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},
-    {"miImportRechnungen", "nicht verfügbar"},
+    {"miImportRechnungen", "Datei: Import Rechnungen"},
     {"acImportFremdwaehrungskurse", "nicht verfügbar"},
     {"miImportNeu", "Modal: fmVtlImportD"},
     {"miExtrasImportFormularverwaltungAlleFormulare", "Fenster: fmFormularB"},
