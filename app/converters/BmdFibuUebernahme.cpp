@@ -5,7 +5,6 @@
 #include "app/converters/framework/BmdSatz.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImporte.h"
-#include "app/services/FSTDWaitLog.h"
 #include "base/forms/UiServices.h"
 #include "datamodel/posting/OPUtils.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -430,20 +429,7 @@ void ImportiereSaldenAusBMDFibu(const QString& datei, int32_t buchungsjahrID)
             w.WriteLine(z);
         w.Close();
     }
-    TBuchungsImportLauf lauf;
-    bool fertig = false;
-    FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QStringLiteral("Import Salden aus BMD-Fibu"), [&] {
-        BuchungsImport::ImportiereDatei(imp, QString(), &lauf);
-        fertig = true;
-    });
-    if (!fertig)
-        return;
-    QString text = QStringLiteral("Import beendet: %1 Belege gebucht").arg(lauf.GebuchteBelege);
-    if (lauf.UebersprungeneBelege > 0)
-        text += QStringLiteral(", %1 bereits importierte Belege übersprungen").arg(lauf.UebersprungeneBelege);
-    if (lauf.Fehler > 0)
-        text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
-    UiServices().MessageDlg(text + u'.', lauf.Fehler > 0 ? mtWarning : mtInformation, mbOKOnly, 0);
+    BuchungsImport::ImportiereDateiMitErgebnis(imp, QStringLiteral("Import Salden aus BMD-Fibu"));
 }
 
 namespace {
