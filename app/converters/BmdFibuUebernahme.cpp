@@ -131,12 +131,7 @@ void partnerAnlegen(const TOPZeile& z)
         a.GetPB()->Insert();
     const auto rolle = [&](auto& p) {
         p.Init();
-        p.fAdresse_ID = a.fID;
-        p.SAdresse_Matchcode(a.LMatchcode());
-        p.SAdresse_Name_1(a.LFirmenname_1());
-        p.SAdresse_Nation_Code(a.LNation_Code());
-        p.SAdresse_Plz(a.LPlz());
-        p.SKtonr(z.Konto);
+        VtlImporte::PartnerAdresse(p, a, z.Konto);
         // The area's collective account takes the partner's postings: the template's, else area 1.
         if (p.fBereich_ID == 0) {
             p.fBereich_ID = VtlImporte::BereichID(kunde, 1);

@@ -223,12 +223,7 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
         a.GetPB()->Insert();
     if (!vorhanden)
         p.Init();
-    p.fAdresse_ID = a.fID;
-    p.SAdresse_Matchcode(a.LMatchcode());
-    p.SAdresse_Name_1(a.LFirmenname_1());
-    p.SAdresse_Nation_Code(a.LNation_Code());
-    p.SAdresse_Plz(a.LPlz());
-    p.SKtonr(ktonr);
+    VtlImporte::PartnerAdresse(p, a, ktonr);
     // The area's collective account takes the partner's postings: the line's area, else the
     // template's, else the standard area 1.
     if (!bereich.isEmpty() && bereich != QLatin1String("0")) {

@@ -98,6 +98,19 @@ protected:
             schliessen(offen);
         listeSchliessen(liste);
     }
+    // The customer, the invoice type and two goods groups with an article each, typed as the
+    // user types them: A20 at 12,35 and 20 %, A10 at 3,35 and 10 % (the standard rates of the
+    // client's country: code 2 is 20 %, code 1 is 10 %).
+    void rechnungsStammdaten(TfmMainFibu& main)
+    {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
+        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 20 %", m().erloese.at(20)));
+        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 10 %", m().erloese.at(10)));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, "A20", "Ware zu 20", "1", "2", "12,35"));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, "A10", "Ware zu 10", "2", "1", "3,35"));
+    }
     // Article and quantity of a row, typed and left with Tab.
     static void zeileTippen(TRechnungsZeile* z, const char* artikel, const char* menge)
     {
@@ -137,14 +150,7 @@ TEST_P(Fakturierung, AnAutoInvoiceTypedInTheEditorIsNumberedAndPostedToTheCentAn
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
-        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 20 %", m().erloese.at(20)));
-        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 10 %", m().erloese.at(10)));
-        // The standard rates of the client's country: code 2 is 20 %, code 1 is 10 %.
-        ASSERT_NO_FATAL_FAILURE(artikel(main, "A20", "Ware zu 20", "1", "2", "12,35"));
-        ASSERT_NO_FATAL_FAILURE(artikel(main, "A10", "Ware zu 10", "2", "1", "3,35"));
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
         {
             auto* b = qobject_cast<TfmArtikelB*>(menueListe(main, "miFakturierungArtikel"));
             ASSERT_NE(b, nullptr);
@@ -374,13 +380,7 @@ TEST_P(Fakturierung, InvoicesOfAFileComeInWithTheirArticlesAndArePostedToTheCent
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
-        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 20 %", m().erloese.at(20)));
-        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 10 %", m().erloese.at(10)));
-        ASSERT_NO_FATAL_FAILURE(artikel(main, "A20", "Ware zu 20", "1", "2", "12,35"));
-        ASSERT_NO_FATAL_FAILURE(artikel(main, "A10", "Ware zu 10", "2", "1", "3,35"));
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
         ASSERT_NE(AktBuchungsJahr, nullptr);
         const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
         const QString tag = datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"));
