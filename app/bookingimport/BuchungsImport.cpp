@@ -4,6 +4,7 @@
 #include "app/bookingimport/ImportNebenbuchungen.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
+#include "app/services/FSTDWaitLog.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
@@ -1466,6 +1467,24 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
     }
     WaitDisableAbort();
     lauf.Melden(5, QStringLiteral("Beendet: Import"));
+}
+
+void ImportiereDateiMitErgebnis(const QString& datei, const QString& titel)
+{
+    TBuchungsImportLauf lauf;
+    bool fertig = false;
+    FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(titel, [&] {
+        ImportiereDatei(datei, QString(), &lauf);
+        fertig = true;
+    });
+    if (!fertig)
+        return;
+    QString text = QStringLiteral("Import beendet: %1 Belege gebucht").arg(lauf.GebuchteBelege);
+    if (lauf.UebersprungeneBelege > 0)
+        text += QStringLiteral(", %1 bereits importierte Belege übersprungen").arg(lauf.UebersprungeneBelege);
+    if (lauf.Fehler > 0)
+        text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
+    UiServices().MessageDlg(text + u'.', lauf.Fehler > 0 ? mtWarning : mtInformation, mbOKOnly, 0);
 }
 
 bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungsImportLauf* lauf)

@@ -38,6 +38,9 @@ bool PruefeFehlerhaftenImport(QString& datei);
 // folder relative names of the file's lines resolve against (empty: the file's own). lauf, when
 // given, receives the run's state. Refuses to start inside an open transaction.
 bool ImportiereDatei(const QString& datei, const QString& quellOrdner = QString(), TBuchungsImportLauf* lauf = nullptr);
+// The same under the logging wait window titled titel, then the run's result told to the user
+// ("Import beendet: …"); nothing is told when the run failed (the window showed why).
+void ImportiereDateiMitErgebnis(const QString& datei, const QString& titel);
 
 // A VAT return that was printed and takes imported tax again is marked as a correction; this
 // makes the figures of the consolidation follow. Installed by the program.

@@ -303,6 +303,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Import", u"&Sammelimport...", u"miExtrasImportSammelimport", 0},
     {u"&Extras|&Import", u"&XML...", u"miExtrasImportXML", 0},
     {u"&Extras|&Import", u"OP aus BMD-Fibu (ohne EB!)...", u"miExtrasImportOPausBMDFibu", mfVersteckt},
+    {u"&Extras|&Import", u"Salden aus BMD-Fibu...", u"miExtrasImportSaldenausBMDFibu", mfVersteckt},
     {u"&Extras|&Import", u"EA Übernahme...", u"miEAbernahme", 0},
     {u"&Extras|&Import|&Stammdaten", u"&von Veltara-Vozi...", u"miExtrasImportStammdatenVonVeltaraVozi", 0},
     {u"&Extras|&Import|&Stammdaten", u"von Veltara-Fibu...", u"miExtrasImportStammdatenVonVeltaraFibu", 0},

@@ -179,7 +179,9 @@
 #include "app/addresses/AdresseUID.h"
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
+#include "app/converters/BmdFibuUebernahme.h"
 #include "app/converters/Konverter.h"
+#include "app/invoicing/EARechnungImport.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/exchange/assets/AnlagenImport.h"
 #include "app/bookingimport/JournalImpExporter.h"
@@ -1500,6 +1502,12 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miEVEMailAdressewarten"), [](TfmMainFibu*) { FEMailReplace::Anzeigen(); });
     // The log-in's "Pravo-&Import": the older DOS program's clients through the ini text import.
     FAnmeldung::DosImport() = [](TfmAnmeldung& anmeldung) { FImport::DosImportAusAnmeldung(anmeldung); };
+    // app/converters: open items and account balances from a BMD accounting's text export.
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportOPausBMDFibu"), [](TfmMainFibu*) { BmdFibu::OPImportOeffnen(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasImportSaldenausBMDFibu"),
+                                   [](TfmMainFibu* main) { BmdFibu::SaldenImportOeffnen(main->AktBuchungsjahr()); });
+    // app/invoicing: "&Rechnungen..." imports outgoing invoices with their articles from a ";" file.
+    FMainFibuModulBefehle().insert(QStringLiteral("miImportRechnungen"), [](TfmMainFibu*) { EARechnungImport::Oeffnen(); });
     aufrufRechteAnbinden();
     // The exception log and the program's protocol lie in the installation, which is the user's.
     ExcLogContext().ProgIniName = [] { return ProgOrdnerINST.isEmpty() ? QString() : ProgOrdnerINST + TfmMainShared::ShellIniName(); };

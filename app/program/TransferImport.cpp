@@ -183,20 +183,7 @@ void BuchungsdateiImportieren(const TEintrag& e, const QString& vorschlag)
             return;
         OptionSpeichern(e, datei);
     }
-    TBuchungsImportLauf lauf;
-    bool fertig = false;
-    FSTDWaitLog::MitProtokollAusfuehrenHoeheStufe(QString::fromUtf16(e.titel), [&] {
-        BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
-        fertig = true;
-    });
-    if (!fertig)
-        return;
-    QString text = QStringLiteral("Import beendet: %1 Belege gebucht").arg(lauf.GebuchteBelege);
-    if (lauf.UebersprungeneBelege > 0)
-        text += QStringLiteral(", %1 bereits importierte Belege übersprungen").arg(lauf.UebersprungeneBelege);
-    if (lauf.Fehler > 0)
-        text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
-    UiServices().MessageDlg(text + u'.', lauf.Fehler > 0 ? mtWarning : mtInformation, mbOKOnly, 0);
+    BuchungsImport::ImportiereDateiMitErgebnis(datei, QString::fromUtf16(e.titel));
 }
 
 // The merchandise system's movement data: the rejected journal lines of its last package are

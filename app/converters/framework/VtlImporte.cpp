@@ -174,8 +174,9 @@ void adresseSchreiben(TAdresse& a, const QString namen[12], bool kunde)
         a.fIst_Lieferant = true;
 }
 
-// The business area of a partner by its code (customers' and vendors' areas apart).
-int32_t bereichID(bool kunde, int32_t code)
+} // namespace
+
+int32_t VtlImporte::BereichID(bool kunde, int32_t code)
 {
     TBaseBereich b;
     b.GetPB()->SetStatusFilter({4, 9});
@@ -184,6 +185,8 @@ int32_t bereichID(bool kunde, int32_t code)
             return b.fID;
     throw EValidationViolation(QStringLiteral("Bereich %1 der %2 nicht gefunden").arg(code).arg(kunde ? QStringLiteral("Kunden") : QStringLiteral("Lieferanten")));
 }
+
+namespace {
 
 template <class T>
 void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde, const QString& zahlungsbedingung, const QString& bereich,
@@ -220,19 +223,14 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
         a.GetPB()->Insert();
     if (!vorhanden)
         p.Init();
-    p.fAdresse_ID = a.fID;
-    p.SAdresse_Matchcode(a.LMatchcode());
-    p.SAdresse_Name_1(a.LFirmenname_1());
-    p.SAdresse_Nation_Code(a.LNation_Code());
-    p.SAdresse_Plz(a.LPlz());
-    p.SKtonr(ktonr);
+    VtlImporte::PartnerAdresse(p, a, ktonr);
     // The area's collective account takes the partner's postings: the line's area, else the
     // template's, else the standard area 1.
     if (!bereich.isEmpty() && bereich != QLatin1String("0")) {
-        p.fBereich_ID = bereichID(kunde, bereich.toInt());
+        p.fBereich_ID = VtlImporte::BereichID(kunde, bereich.toInt());
         p.fBereich_Code = bereich.toInt();
     } else if (p.fBereich_ID == 0) {
-        p.fBereich_ID = bereichID(kunde, 1);
+        p.fBereich_ID = VtlImporte::BereichID(kunde, 1);
         p.fBereich_Code = 1;
     }
     if (!zahlungsbedingung.isEmpty() && zahlungsbedingung != QLatin1String("0")) {

@@ -9,6 +9,7 @@
 // header line and writes customers with their addresses, vendors or G/L accounts.
 
 #include "app/converters/framework/VtlImportConverter.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 
 namespace VtlImporte {
 // Registers the importer kinds with the creator registry.
@@ -16,4 +17,18 @@ void Registrieren();
 // The program's own master-data import of code (902, 903, 904) over datei; the number of
 // records written. Errors name the file and line, and a broken line writes nothing.
 int StammdatenImportieren(int code, const QString& datei);
+// The business area of a partner by its code (customers' and vendors' areas apart); raises when
+// the client has none of that code.
+int32_t BereichID(bool kunde, int32_t code);
+// A customer or vendor record takes over its address a (already stored) and the account number.
+template <class T>
+void PartnerAdresse(T& p, const TAdresse& a, const QString& ktonr)
+{
+    p.fAdresse_ID = a.fID;
+    p.SAdresse_Matchcode(a.LMatchcode());
+    p.SAdresse_Name_1(a.LFirmenname_1());
+    p.SAdresse_Nation_Code(a.LNation_Code());
+    p.SAdresse_Plz(a.LPlz());
+    p.SKtonr(ktonr);
+}
 } // namespace VtlImporte

@@ -16,6 +16,8 @@
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlOP.h"
 
+#include <set>
+
 namespace {
 
 using namespace erstermonat;
@@ -96,6 +98,19 @@ protected:
             schliessen(offen);
         listeSchliessen(liste);
     }
+    // The customer, the invoice type and two goods groups with an article each, typed as the
+    // user types them: A20 at 12,35 and 20 %, A10 at 3,35 and 10 % (the standard rates of the
+    // client's country: code 2 is 20 %, code 1 is 10 %).
+    void rechnungsStammdaten(TfmMainFibu& main)
+    {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
+        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 20 %", m().erloese.at(20)));
+        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 10 %", m().erloese.at(10)));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, "A20", "Ware zu 20", "1", "2", "12,35"));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, "A10", "Ware zu 10", "2", "1", "3,35"));
+    }
     // Article and quantity of a row, typed and left with Tab.
     static void zeileTippen(TRechnungsZeile* z, const char* artikel, const char* menge)
     {
@@ -135,14 +150,7 @@ TEST_P(Fakturierung, AnAutoInvoiceTypedInTheEditorIsNumberedAndPostedToTheCentAn
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
-        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 20 %", m().erloese.at(20)));
-        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 10 %", m().erloese.at(10)));
-        // The standard rates of the client's country: code 2 is 20 %, code 1 is 10 %.
-        ASSERT_NO_FATAL_FAILURE(artikel(main, "A20", "Ware zu 20", "1", "2", "12,35"));
-        ASSERT_NO_FATAL_FAILURE(artikel(main, "A10", "Ware zu 10", "2", "1", "3,35"));
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
         {
             auto* b = qobject_cast<TfmArtikelB*>(menueListe(main, "miFakturierungArtikel"));
             ASSERT_NE(b, nullptr);
@@ -357,6 +365,80 @@ TEST_P(Fakturierung, ALineWithoutArticleGetsItsPriceInTheLineDialogAndCancelRest
         if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
             schliessen(offen);
         listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Extras > Import > Sonstige > Rechnungen...": lines of one UID, number, date and account make
+// one invoice, "-1" lines an invoice each; every invoice is completed from its articles, numbered
+// and posted to the cent. A file with a quantity that is no number stores nothing, one with only
+// its header line nothing either.
+TEST_P(Fakturierung, InvoicesOfAFileComeInWithTheirArticlesAndArePostedToTheCent)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString tag = datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const QString datei = tmp.file(QStringLiteral("rechnungen.csv"));
+        const auto rechnungen = [] { return alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) { return h.LArt_Nr() == faRechnung; }); };
+        const Currency vorher = saldo(kunde.toLatin1().constData());
+        const auto einlesen = [&](const QString& inhalt, const QString& meldung) {
+            qktest::writeAll(datei, StrToAnsi(inhalt));
+            ui.services.ExpectFileDialog(datei);
+            ui.services.ExpectMessage(meldung, mrOk);
+            menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("&Sonstige"), QStringLiteral("&Rechnungen...")});
+            QApplication::processEvents();
+            ASSERT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        };
+        const QString kopf = QStringLiteral("UID;Nummer;Datum;Ktonr;Artikel;Menge\r\n");
+        const auto zeile = [&](const char* uid, const char* artikel, const char* menge) {
+            return QStringLiteral("%1;AUTO;%2;\"%3\";%4;%5\r\n").arg(QLatin1String(uid), tag, kunde, QLatin1String(artikel), QLatin1String(menge));
+        };
+
+        ASSERT_NO_FATAL_FAILURE(einlesen(kopf + zeile("17", "A20", "1,5") + zeile("17", "A10", "x"),
+                                         QStringLiteral("rechnungen.csv Zeile 3: Menge \"x\" ist keine gültige Zahl")));
+        EXPECT_TRUE(rechnungen().empty());
+        ASSERT_NO_FATAL_FAILURE(einlesen(kopf, QStringLiteral("0 Rechnungen importiert.")));
+        EXPECT_TRUE(rechnungen().empty());
+
+        ASSERT_NO_FATAL_FAILURE(einlesen(kopf + zeile("17", "A20", "1,5") + zeile("17", "A10", "3") + zeile("-1", "A20", "2")
+                                             + zeile("-1", "A20", "1"),
+                                         QStringLiteral("3 Rechnungen importiert.")));
+        // The invoices' gross amounts from the figures of the file and the articles alone.
+        const auto netto = [](const char* preis, int zehntel) {
+            return fkCent(__int128(Currency::FromString(QString::fromLatin1(preis)).Raw()) * zehntel / 10);
+        };
+        const auto mitSteuer = [](Currency n, int satz) { return n + fkCent(__int128(n.Raw()) * satz / 100); };
+        const Currency erste = mitSteuer(netto("12.35", 15), 20) + mitSteuer(netto("3.35", 30), 10);
+        const Currency zweite = mitSteuer(netto("12.35", 20), 20), dritte = mitSteuer(netto("12.35", 10), 20);
+        ASSERT_EQ(erste, Currency::FromString(QStringLiteral("33.30")));
+        const auto alleRechnungen = rechnungen();
+        ASSERT_EQ(alleRechnungen.size(), 3u);
+        std::multiset<Currency> summen, erwartet {erste, zweite, dritte};
+        std::set<QString> nummern;
+        for (const auto& r : alleRechnungen) {
+            summen.insert(Currency(r->fSummeRechnung));
+            nummern.insert(r->LNummer().trimmed());
+            EXPECT_NE(r->fJouHead_ID, 0) << "posted";
+            EXPECT_EQ(r->fKonto_ID, kontoID(kunde));
+            const auto zeilen = alle<TBaseEAOPBewegung>([&](TBaseEAOPBewegung& b) { return b.fEAOPHeader_ID == r->fID && b.LEAOPBewegungArt_Nr() == oaRechnung; });
+            EXPECT_EQ(zeilen.size(), Currency(r->fSummeRechnung) == erste ? 2u : 1u);
+        }
+        EXPECT_EQ(summen, erwartet);
+        EXPECT_EQ(nummern.size(), 3u) << "each its own number";
+        EXPECT_EQ(saldo(kunde.toLatin1().constData()) - vorher, erste + zweite + dritte);
+
+        // An invoice to an account the client does not have is refused by the invoice's own checks
+        // and ends the run with its line; the one before it stays stored.
+        ASSERT_NO_FATAL_FAILURE(einlesen(kopf + zeile("-1", "A20", "1") + QStringLiteral("-1;AUTO;%1;\"999999\";A20;1\r\n").arg(tag),
+                                         QStringLiteral("rechnungen.csv Zeile 3: ")));
+        EXPECT_EQ(rechnungen().size(), 4u);
+        EXPECT_EQ(saldo(kunde.toLatin1().constData()) - vorher, erste + zweite + dritte + dritte);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
