@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
 // The converters of the special import, each registered with the creator registry at start.
 
@@ -74,6 +75,10 @@ void AgpRegistrieren();
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);
 // The service menu's commands of the transit account 9999.
 void TransitkontoBefehleRegistrieren();
+// The BMD NTCS booking export
+void BmdNtcsRegistrieren();
+// The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
+QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.
 void AlleRegistrieren();
 } // namespace Konverter

@@ -70,6 +70,8 @@ void AlleRegistrieren()
     ValueMasterRegistrieren();
     // The headerless booking and customer files with total-line groups
     AgpRegistrieren();
+    // The BMD NTCS booking export
+    BmdNtcsRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
