@@ -77,6 +77,8 @@ QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);
 void TransitkontoBefehleRegistrieren();
 // The BMD NTCS booking export
 void BmdNtcsRegistrieren();
+// RZL's audit-data export: journal, account list and tax file
+void RzlGdpduRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

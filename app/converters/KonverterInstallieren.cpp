@@ -72,6 +72,8 @@ void AlleRegistrieren()
     AgpRegistrieren();
     // The BMD NTCS booking export
     BmdNtcsRegistrieren();
+    // RZL's audit-data export
+    RzlGdpduRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -1,0 +1,247 @@
+// RZL's audit-data export through "Spezialimporte" of the program the first start made: the
+// bookkeeper picks "RZL GDPDU", names the journal export and the account list; the first run makes
+// the export's new document type and stops with "Belegarten wurden angelegt!", booking nothing;
+// the second run brings the customer and the bookings, every balance moved by the sums written
+// here beside each record (signs of tax and amount put right, an opening balance of a customer
+// against the opening-balance account a day earlier, lines of kinds that are no bookings left
+// out). An amount that is no amount stops the run naming file, line and column. The account list
+// with the tax file above it is checked on the files it writes.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/converters/FVtlImportD.h"
+#include "app/converters/KonverterSuche.h"
+#include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/framework/VtlImportLines.h"
+#include "app/services/HBBase.h"
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace rzlgdpduimport {
+
+const char* const kRzlKopf = "Buchungsart;Belegkreis;Beleg;Buchungsdatum;Konto;Gegenkonto;Soll;Haben;VSt;MWSt;Steuercode;USt-Code;OP-Nummer;Text";
+
+// One record of the journal export, and the balance changes it must cause (account, cents).
+struct TRzlSatz {
+    const char *ba, *kreis, *beleg, *konto, *gegen, *soll, *haben, *vst, *mwst, *steuercode, *ustCode, *op, *text;
+    std::vector<std::pair<const char*, int64_t>> wirkung;
+};
+
+bool rzlSammelkonto(const QString& nr)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(nr);
+    s.GetPB()->Curr();
+    return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
+}
+
+} // namespace rzlgdpduimport
+
+using namespace rzlgdpduimport;
+
+class RzlGdpduImport : public ErsterTag { };
+
+TEST_F(RzlGdpduImport, TheFirstRunMakesTheDocumentTypesAndTheSecondBooksTheExportWithItsBalances)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("rzl"));
+    const QStringList bez = {QStringLiteral("Journal-Datei:"), QStringLiteral("Salden-Datei:")};
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString datum = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9).toString(QStringLiteral("dd.MM.yyyy"));
+                  ASSERT_FALSE(KonverterSuche::BelegartVorhanden(QStringLiteral("XR")));
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/RZLImport.cfg"),
+                                      {QStringLiteral("[Default]"), QStringLiteral("BankKonten=2800"), QStringLiteral("[EBKonto]"), QStringLiteral("2=9800")});
+                  const QString liste = ordner + QStringLiteral("/konten.txt");
+                  ansiZeilenSchreiben(liste, {QStringLiteral("Kontoart\tKonto\tKontotext\tKontotext_Zeile_2\tUID\tLand\tStrasse\tPLZ\tOrt"),
+                                              QStringLiteral("5\t20001\tKunde Gamma\t\t\tA\tGasse 1\t1010\tWien")});
+                  const std::vector<TRzlSatz> saetze = {
+                      // A sale: revenue on the credit side with its output tax, the customer's gross.
+                      {"2", "AR", "1", "4000", "20001", "", "100,00", "", "20,00", "U20", "0", "R1", "Rechnung Gamma", {{"20001", 12000}, {"4000", -10000}}},
+                      // A purchase whose input tax has the other sign: gross 120, tax 20.
+                      {"2", "ER", "2", "5000", "2800", "100,00", "", "-20,00", "", "V20", "0", "", "Einkauf", {{"5000", 10000}, {"2800", -12000}}},
+                      // A bank line of the new document type XR without tax, booked as it stands.
+                      {"", "XR", "3", "2800", "5000", "30,00", "", "", "", "", "0", "", "Gutschrift", {{"2800", 3000}, {"5000", -3000}}},
+                      // The customer's opening balance against 9800 ([EBKonto] 2), a day earlier.
+                      {"", "EB", "4", "20001", "9800", "40,00", "", "", "", "", "0", "", "EB Gamma", {{"20001", 4000}, {"9800", -4000}}},
+                      // Kinds that are no bookings, and a held invoice dropped by a "5".
+                      {"7", "BA", "5", "5000", "2800", "999,00", "", "", "", "", "0", "", "Info", {}},
+                      {"4", "AR", "6", "20001", "4000", "77,00", "", "", "", "", "0", "R6", "gehalten", {}},
+                      {"5", "AR", "6", "20001", "4000", "77,00", "", "", "", "", "0", "R6", "storniert", {}},
+                  };
+                  QStringList zeilen = {QLatin1String(kRzlKopf)};
+                  for (const TRzlSatz& s : saetze)
+                      zeilen << QStringList({QLatin1String(s.ba), QLatin1String(s.kreis), QLatin1String(s.beleg), datum, QLatin1String(s.konto),
+                                             QLatin1String(s.gegen), QLatin1String(s.soll), QLatin1String(s.haben), QLatin1String(s.vst),
+                                             QLatin1String(s.mwst), QLatin1String(s.steuercode), QLatin1String(s.ustCode), QLatin1String(s.op),
+                                             QString::fromUtf8(s.text)})
+                                    .join(u';');
+                  const QString journal = ordner + QStringLiteral("/journal.txt");
+                  ansiZeilenSchreiben(journal, zeilen);
+
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  // The stop, then the protocol naming what was made.
+                  QStringList protokoll;
+                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
+                      auto* d = static_cast<TfmVtlImportD*>(f);
+                      const int i = d->cxSchnittstelle->findText(QStringLiteral("RZL GDPDU"));
+                      ASSERT_GE(i, 0);
+                      d->cxSchnittstelle->setCurrentIndex(i);
+                      for (int n = 0; n < bez.size(); ++n) {
+                          EXPECT_EQ(d->lbFile[n]->text(), bez[n]);
+                          d->edFile[n]->setText(n == 0 ? journal : liste);
+                      }
+                      d->cbFilesLoeschne->setChecked(false);
+                      d->nbOk->click();
+                      d->nbCancel->click();
+                  });
+                  ui.services.ExpectMessage(QStringLiteral("Belegarten wurden angelegt!"), mrOk);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      protokoll = empfaenger.Texte();
+                  }
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(protokoll.join(u'\n').contains(QStringLiteral("Belegart XR angelegt"))) << protokoll.join(u'\n').toStdString();
+                  EXPECT_TRUE(KonverterSuche::BelegartVorhanden(QStringLiteral("XR")));
+                  EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty()) << "the first run books nothing";
+
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL GDPDU", bez, {journal, liste}));
+                  TKunde k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyKtonr(QStringLiteral("20001"));
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0) << "the account list's customer";
+                  ASSERT_NE(k.LAdresse(), nullptr);
+                  EXPECT_EQ(k.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Kunde Gamma"));
+
+                  std::map<QString, int64_t> erwartet;
+                  for (const TRzlSatz& s : saetze)
+                      for (const auto& [konto, c] : s.wirkung)
+                          erwartet[QString::fromLatin1(konto)] += c;
+                  const std::map<QString, Currency> diff = saldenAenderung(vorher, alleSalden());
+                  Currency summe, steuer;
+                  for (const auto& [konto, d] : diff) {
+                      if (rzlSammelkonto(konto))
+                          continue;
+                      summe += d;
+                      if (erwartet.count(konto))
+                          EXPECT_EQ(d, Currency::FromRaw(erwartet[konto] * 100)) << konto.toStdString();
+                      else
+                          steuer += d;
+                  }
+                  for (const auto& [konto, c] : erwartet)
+                      if (c != 0)
+                          EXPECT_TRUE(diff.count(konto)) << konto.toStdString() << " was not booked";
+                  EXPECT_EQ(summe, Currency()) << "the trial balance";
+                  EXPECT_EQ(steuer, Currency()) << "output tax 20 and input tax 20";
+
+                  // The opening balance came a day before the other bookings.
+                  // The journal the run wrote: the opening balance against 9800 a day earlier, with
+                  // the rate the account gives (empty).
+                  // (The booking import keeps its input in "orig" under a time stamp.)
+                  const QDir orig(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/RZL GDPDU/orig")));
+                  const QStringList gebucht = orig.entryList({QStringLiteral("*_Journal.txt")}, QDir::Files);
+                  ASSERT_EQ(gebucht.size(), 1) << orig.entryList().join(u' ').toStdString();
+                  std::vector<TVtlBewImpLine> eb;
+                  for (const QString& z : textZeilenLesen(orig.filePath(gebucht[0])))
+                      if (z.startsWith(u'J') && TVtlBewImpLine::FromString(z).Wert(TVtlBewImpLine::Belegart) == QLatin1String("EB"))
+                          eb.push_back(TVtlBewImpLine::FromString(z));
+                  ASSERT_EQ(eb.size(), 1u);
+                  EXPECT_EQ(eb[0].Wert(TVtlBewImpLine::Soll_Konto), QStringLiteral("20001"));
+                  EXPECT_EQ(eb[0].Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("9800"));
+                  EXPECT_EQ(eb[0].Wert(TVtlBewImpLine::Belegdatum), AktBuchungsJahr->LVon_Datum().ToDate().addDays(8).toString(QStringLiteral("dd.MM.yyyy")));
+                  EXPECT_EQ(eb[0].Wert(TVtlBewImpLine::Mwst_Prozent), QString());
+
+                  // An amount that is no amount.
+                  const QString kaputt = ordner + QStringLiteral("/kaputt.txt");
+                  ansiZeilenSchreiben(kaputt, {QLatin1String(kRzlKopf), QStringLiteral("2;ER;9;%1;5000;2800;12x;;;;;0;;falsch").arg(datum)});
+                  const std::map<QString, Currency> zwischen = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL GDPDU", bez, {kaputt, QString()},
+                                                            QStringLiteral("kaputt.txt Zeile 2 Spalte \"Soll\": \"12x\" ist kein gültiger Betrag")));
+                  EXPECT_TRUE(saldenAenderung(zwischen, alleSalden()).empty());
+              }),
+              0);
+}
+
+// The account list: customers and vendors with their business areas, G/L accounts padded to
+// four digits with the tax data of "Sachkonten.txt" in the folder above.
+TEST_F(RzlGdpduImport, TheAccountListBecomesCustomersVendorsAndGLAccountsWithTheTaxFile)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("rzlkonten"));
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/Sachkonten.txt"),
+                                      {QStringLiteral("Nummer;USt Land;USt Code;Steuercode"), QStringLiteral("480;;20;2"), QStringLiteral("4711;DE;10;0")});
+                  const QString liste = ordner + QStringLiteral("/export/konten.txt");
+                  ansiZeilenSchreiben(liste, {QStringLiteral("Kontoart\tKonto\tKontotext\tKontotext_Zeile_2\tUID\tLand\tStrasse\tPLZ\tOrt"),
+                                              QStringLiteral("6\t20002\t\t\tATU12345678\tA\t\t\t"), QStringLiteral("8\t33002\tLieferant Delta\t\t\tD\t\t\t"),
+                                              QStringLiteral("3\t480\tMaschinen\t\t\t\t\t\t"), QStringLiteral("1\t4711\tErlöse\t\t\t\t\t\t"),
+                                              QStringLiteral("\t999\tohne Art\t\t\t\t\t\t")});
+                  auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("RZL GDPDU"));
+                  ASSERT_NE(k, nullptr);
+                  const QString aus = ordner + QStringLiteral("/tmp");
+                  k->SetInputFileName(1, liste);
+                  k->SetTmpOutputDir(aus);
+                  k->ConvertFiles();
+                  ASSERT_EQ(k->GetVtlImportList().size(), 3u);
+
+                  const QStringList kunden = textZeilenLesen(aus + QStringLiteral("/Kunde.txt"));
+                  ASSERT_EQ(kunden.size(), 2);
+                  EXPECT_EQ(kunden[0], TVtlStammKundeImpLine().GetasString());
+                  TVtlStammKundeImpLine kd;
+                  kd.SetasString(kunden[1]);
+                  EXPECT_EQ(kd.Get(QStringLiteral("Kontonummer")), QStringLiteral("20002"));
+                  EXPECT_EQ(kd.Get(QStringLiteral("Name1")), QStringLiteral("*"));
+                  EXPECT_EQ(kd.Get(QStringLiteral("Matchcode")), QStringLiteral("*"));
+                  EXPECT_EQ(kd.Get(QStringLiteral("UID_Nation_ISO")), QStringLiteral("AT"));
+                  EXPECT_EQ(kd.GetInt(QStringLiteral("Bereich_Code")), 11);
+
+                  const QStringList lieferanten = textZeilenLesen(aus + QStringLiteral("/Lieferant.txt"));
+                  ASSERT_EQ(lieferanten.size(), 2);
+                  TVtlStammLieferantenImpLine lf;
+                  lf.SetasString(lieferanten[1]);
+                  EXPECT_EQ(lf.Get(QStringLiteral("KTONR")), QStringLiteral("33002"));
+                  EXPECT_EQ(lf.GetInt(QStringLiteral("BEREICH_CODE")), 11);
+                  EXPECT_EQ(lf.Get(QStringLiteral("FW_CODE")), QStringLiteral("EUR"));
+
+                  const QStringList sach = textZeilenLesen(aus + QStringLiteral("/Sachkonto.txt"));
+                  ASSERT_EQ(sach.size(), 3) << "the line without a kind is not written";
+                  TVtlSachImpLine s1, s2;
+                  s1.SetasString(sach[1]);
+                  s2.SetasString(sach[2]);
+                  EXPECT_EQ(s1.Get(QStringLiteral("Kontonummer")), QStringLiteral("0480"));
+                  EXPECT_EQ(s1.Get(QStringLiteral("Kontoart_short")), QStringLiteral("1"));
+                  EXPECT_EQ(s1.GetInt(QStringLiteral("Mwst_Prozent_Code")), 3);
+                  EXPECT_EQ(s1.Get(QStringLiteral("MwSt_Art_short")), QStringLiteral("maUmsatzsteuer"));
+                  EXPECT_EQ(s1.GetInt(QStringLiteral("Mwst_Bereich_Code")), 1);
+                  EXPECT_EQ(s1.Get(QStringLiteral("Hausfinanzamt_Nation")), QStringLiteral("AT")) << "the tax file names none";
+                  EXPECT_EQ(s2.Get(QStringLiteral("Kontonummer")), QStringLiteral("4711"));
+                  EXPECT_EQ(s2.Get(QStringLiteral("Kontoart_short")), QStringLiteral("0"));
+                  EXPECT_EQ(s2.Get(QStringLiteral("Hausfinanzamt_Nation")), QString()) << "tax code 0: no tax office country";
+                  EXPECT_EQ(s2.Get(QStringLiteral("MwSt_Art_short")), QString());
+                  EXPECT_EQ(s2.GetInt(QStringLiteral("Mwst_Bereich_Code")), 0);
+              }),
+              0);
+}
