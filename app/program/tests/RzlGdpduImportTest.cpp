@@ -20,6 +20,8 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -242,6 +244,103 @@ TEST_F(RzlGdpduImport, TheAccountListBecomesCustomersVendorsAndGLAccountsWithThe
                   EXPECT_EQ(s2.Get(QStringLiteral("Hausfinanzamt_Nation")), QString()) << "tax code 0: no tax office country";
                   EXPECT_EQ(s2.Get(QStringLiteral("MwSt_Art_short")), QString());
                   EXPECT_EQ(s2.GetInt(QStringLiteral("Mwst_Bereich_Code")), 0);
+              }),
+              0);
+}
+
+// The journal conversion's own rules on the file it writes: the first pass gives an untaxed G/L
+// account that the export taxes its VAT settings (the export's "480" is the client's "0480") and
+// stops; short account numbers are padded, an account 0 stays empty; an invoice line still held
+// at the end is booked and named rather than lost; a file of only its header converts to an
+// empty journal with its importer.
+TEST_F(RzlGdpduImport, TheJournalConversionSetsTheVatOfTaxedAccountsPadsNumbersAndKeepsAHeldLine)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString datum = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3).toString(QStringLiteral("dd.MM.yyyy"));
+                  TSachkonto sk;
+                  RunInTransaction([&] {
+                      sk.Init();
+                      sk.SKtonr(QStringLiteral("0480"));
+                      sk.SBezeichnung(QStringLiteral("Maschinen"));
+                      sk.SArt_Nr(saAufwand);
+                      sk.SMwst_Art_Nr(maKeine);
+                      sk.GetPB()->Insert();
+                  });
+                  ASSERT_EQ(sk.GetPB()->status(), 0);
+                  int fall = 0;
+                  struct TLauf {
+                      QString fehler;
+                      QStringList protokoll;
+                      size_t importe = 0;
+                      std::vector<TVtlBewImpLine> j;
+                  };
+                  const auto lauf = [&](const QStringList& zeilen) {
+                      const QString o = tmp.file(QStringLiteral("rzlfall%1").arg(++fall));
+                      ansiZeilenSchreiben(o + QStringLiteral("/journal.txt"), QStringList({QLatin1String(kRzlKopf)}) + zeilen);
+                      TLauf r;
+                      auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("RZL GDPDU"));
+                      EXPECT_NE(k, nullptr);
+                      if (!k)
+                          return r;
+                      k->SetInputFileName(0, o + QStringLiteral("/journal.txt"));
+                      k->SetTmpOutputDir(o + QStringLiteral("/tmp"));
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      try {
+                          k->ConvertFiles();
+                      } catch (const Exception& e) {
+                          r.fehler = e.Message();
+                      }
+                      r.protokoll = empfaenger.Texte();
+                      r.importe = k->GetVtlImportList().size();
+                      for (const QString& z : textZeilenLesen(o + QStringLiteral("/tmp/Journal.txt")))
+                          if (z.startsWith(u'J'))
+                              r.j.push_back(TVtlBewImpLine::FromString(z));
+                      return r;
+                  };
+                  const auto z = [&](const char* t) { return QString::fromUtf8(t).replace(QStringLiteral("DATUM"), datum); };
+
+                  // Input tax at 20 % on 480: the account gets it, the run stops, the next goes through.
+                  const QStringList steuer = {z("2;ER;1;DATUM;480;2800;100,00;;20,00;;V20;0;;Maschine")};
+                  TLauf r = lauf(steuer);
+                  EXPECT_EQ(r.fehler, QStringLiteral("Belegarten wurden angelegt!"));
+                  EXPECT_EQ(r.importe, 0u);
+                  EXPECT_TRUE(r.j.empty());
+                  EXPECT_TRUE(r.protokoll.join(u'\n').contains(QStringLiteral("Sachkonto 0480: Steuer gesetzt"))) << r.protokoll.join(u'\n').toStdString();
+                  sk.GetPB()->SetStatusFilter({4, 9});
+                  sk.SetKeyKontonummer(QStringLiteral("0480"));
+                  sk.GetPB()->Curr();
+                  ASSERT_EQ(sk.GetPB()->status(), 0);
+                  EXPECT_EQ(sk.LMwst_Art_Nr(), maVorsteuer);
+                  TBaseMwstProzent p;
+                  ASSERT_TRUE(LiesID(p, sk.fMwst_Prozent_ID));
+                  EXPECT_EQ(Currency(p.fProzentsatz), Currency(20));
+                  r = lauf(steuer);
+                  EXPECT_EQ(r.fehler, QString());
+                  ASSERT_EQ(r.j.size(), 1u);
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Soll_Konto), QStringLiteral("0480"));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Brutto), TVtlImportBaseLine::BetragText(Currency(120)));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Mwst), TVtlImportBaseLine::BetragText(Currency(20)));
+
+                  // Account 12 is 0012, account 0 stays empty; a held invoice line at the end is
+                  // booked with its own number and named.
+                  r = lauf({z("2;UB;2;DATUM;12;0;10,00;;;;;0;;kurz"), z("4;AR;3;DATUM;20001;4000;50,00;;;;;0;R3;offen")});
+                  EXPECT_EQ(r.fehler, QString());
+                  ASSERT_EQ(r.j.size(), 2u);
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Soll_Konto), QStringLiteral("0012"));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Haben_Konto), QString());
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Belegnummer), QStringLiteral("3"));
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Rechnungsnummer), QStringLiteral("R3"));
+                  EXPECT_NE(r.j[1].Wert(TVtlBewImpLine::Lfnd_Nr), r.j[0].Wert(TVtlBewImpLine::Lfnd_Nr));
+                  EXPECT_TRUE(r.protokoll.join(u'\n').contains(QStringLiteral("Beleg 3 ohne Gegenzeile"))) << r.protokoll.join(u'\n').toStdString();
+
+                  // Only the header: an empty journal and its importer.
+                  r = lauf({});
+                  EXPECT_EQ(r.fehler, QString());
+                  EXPECT_TRUE(r.j.empty());
+                  EXPECT_EQ(r.importe, 1u);
               }),
               0);
 }
