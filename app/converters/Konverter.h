@@ -79,6 +79,8 @@ void TransitkontoBefehleRegistrieren();
 void BmdNtcsRegistrieren();
 // RZL's audit-data export: journal, account list and tax file
 void RzlGdpduRegistrieren();
+// SWS's asset master file and depreciation journal
+void SwsAfaRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

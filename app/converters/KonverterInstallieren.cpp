@@ -74,6 +74,8 @@ void AlleRegistrieren()
     BmdNtcsRegistrieren();
     // RZL's audit-data export
     RzlGdpduRegistrieren();
+    // SWS's fixed assets
+    SwsAfaRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
