@@ -336,6 +336,26 @@ TEST_F(RzlGdpduImport, TheJournalConversionSetsTheVatOfTaxedAccountsPadsNumbersA
                   EXPECT_NE(r.j[1].Wert(TVtlBewImpLine::Lfnd_Nr), r.j[0].Wert(TVtlBewImpLine::Lfnd_Nr));
                   EXPECT_TRUE(r.protokoll.join(u'\n').contains(QStringLiteral("Beleg 3 ohne Gegenzeile"))) << r.protokoll.join(u'\n').toStdString();
 
+                  // An invoice head ("4") continued by its line ("3"): the line takes the head's
+                  // number, invoice number and text. A pair of "1" lines writes the one with the tax,
+                  // both with the first one's invoice number.
+                  r = lauf({z("4;AR;7;DATUM;20001;4000;120,00;;;;;0;R7;Kopf"), z("3;AR;7;DATUM;4000;20001;;100,00;;20,00;U20;0;;Erlös"),
+                            z("1;ER;8;DATUM;5000;33001;50,00;;10,00;;V20;0;E8;Einkauf"), z("1;ER;8;DATUM;33001;5000;;60,00;;;;0;;Lieferant")});
+                  EXPECT_EQ(r.fehler, QString());
+                  ASSERT_EQ(r.j.size(), 2u);
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Soll_Konto), QStringLiteral("20001"));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("4000"));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Lfnd_Nr), QStringLiteral("1"));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Rechnungsnummer), QStringLiteral("R7"));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Buchungstext), QStringLiteral("Kopf Erlös"));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Brutto), TVtlImportBaseLine::BetragText(Currency(120)));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Mwst), TVtlImportBaseLine::BetragText(Currency(20)));
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Soll_Konto), QStringLiteral("5000"));
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("33001"));
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Brutto), TVtlImportBaseLine::BetragText(Currency(60)));
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Mwst), TVtlImportBaseLine::BetragText(Currency(10)));
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Rechnungsnummer), QStringLiteral("E8"));
+
                   // Only the header: an empty journal and its importer.
                   r = lauf({});
                   EXPECT_EQ(r.fehler, QString());
