@@ -611,6 +611,28 @@ private:
 
     // ------------------------------------------------------------------ the account list
 
+    // The fields customers and vendors share, by each line class's own names.
+    struct TPartnerFelder {
+        const char *konto, *name1, *name2, *matchcode, *uid, *uidNation, *nation, *strasse, *plz, *ort, *waehrung, *bereich;
+    };
+
+    static void partnerZeile(TVtlImportBaseLine& l, const TRzlTabelle& t, const TPartnerFelder& n, const QString& name, int bereich)
+    {
+        const auto set = [&](const char* feld, const QString& wert) { l.Set(QLatin1String(feld), wert); };
+        set(n.konto, t("Konto"));
+        set(n.name1, name);
+        set(n.name2, t("Kontotext_Zeile_2"));
+        set(n.matchcode, name);
+        set(n.uid, t("UID"));
+        set(n.uidNation, t("UID").left(2));
+        set(n.nation, t("Land"));
+        set(n.strasse, t("Strasse"));
+        set(n.plz, t("PLZ"));
+        set(n.ort, t("Ort"));
+        set(n.waehrung, QStringLiteral("EUR"));
+        l.SetInt(QLatin1String(n.bereich), bereich);
+    }
+
     void StammdatenKonvertieren()
     {
         const QString liste = GetInputFileName(1);
@@ -650,34 +672,15 @@ private:
             const bool kunde = art == QLatin1String("5") || art == QLatin1String("9") || art == QLatin1String("10") || art == QLatin1String("6");
             const bool lieferant = art == QLatin1String("7") || art == QLatin1String("11") || art == QLatin1String("12") || art == QLatin1String("8");
             if (kunde) {
+                static const TPartnerFelder n {"Kontonummer", "Name1", "Name2", "Matchcode", "UID_Nummer", "UID_Nation_ISO", "Nation_Code",
+                                               "Strasse", "Plz", "Ort", "Waehrung", "Bereich_Code"};
                 TVtlStammKundeImpLine l;
-                l.Set(QStringLiteral("Kontonummer"), t("Konto"));
-                l.Set(QStringLiteral("Name1"), name);
-                l.Set(QStringLiteral("Name2"), t("Kontotext_Zeile_2"));
-                l.Set(QStringLiteral("Matchcode"), name);
-                l.Set(QStringLiteral("UID_Nummer"), t("UID"));
-                l.Set(QStringLiteral("UID_Nation_ISO"), t("UID").left(2));
-                l.Set(QStringLiteral("Nation_Code"), t("Land"));
-                l.Set(QStringLiteral("Strasse"), t("Strasse"));
-                l.Set(QStringLiteral("Plz"), t("PLZ"));
-                l.Set(QStringLiteral("Ort"), t("Ort"));
-                l.Set(QStringLiteral("Waehrung"), QStringLiteral("EUR"));
-                l.SetInt(QStringLiteral("Bereich_Code"), art == QLatin1String("6") ? 11 : 1);
+                partnerZeile(l, t, n, name, art == QLatin1String("6") ? 11 : 1);
                 wk.WriteLine(l.GetasString());
             } else if (lieferant) {
+                static const TPartnerFelder n {"KTONR", "NAM1", "NAM2", "MATCHCODE", "UIDNR", "UIDNRNATION", "NAT_KZ", "STRA", "PLZ", "ORT", "FW_CODE", "BEREICH_CODE"};
                 TVtlStammLieferantenImpLine l;
-                l.Set(QStringLiteral("KTONR"), t("Konto"));
-                l.Set(QStringLiteral("NAM1"), name);
-                l.Set(QStringLiteral("NAM2"), t("Kontotext_Zeile_2"));
-                l.Set(QStringLiteral("MATCHCODE"), name);
-                l.Set(QStringLiteral("UIDNR"), t("UID"));
-                l.Set(QStringLiteral("UIDNRNATION"), t("UID").left(2));
-                l.Set(QStringLiteral("NAT_KZ"), t("Land"));
-                l.Set(QStringLiteral("STRA"), t("Strasse"));
-                l.Set(QStringLiteral("PLZ"), t("PLZ"));
-                l.Set(QStringLiteral("ORT"), t("Ort"));
-                l.Set(QStringLiteral("FW_CODE"), QStringLiteral("EUR"));
-                l.SetInt(QStringLiteral("BEREICH_CODE"), art == QLatin1String("8") ? 11 : 1);
+                partnerZeile(l, t, n, name, art == QLatin1String("8") ? 11 : 1);
                 wl.WriteLine(l.GetasString());
             } else {
                 TVtlSachImpLine l;
