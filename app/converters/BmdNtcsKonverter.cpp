@@ -252,6 +252,21 @@ public:
                 fEinzieher.Kundenliste().insert(k);
             for (auto& i : stamm->GetVtlImportList())
                 GetVtlImportList().push_back(std::move(i));
+            // The customers and vendors of the run are booked after their import: for the
+            // bookings they count as such already.
+            fNeuePartner.clear();
+            for (const QString& z : TextZeilen(GetTmpOutputDir() + QStringLiteral("Kunde.txt"))) {
+                TVtlStammKundeImpLine k;
+                k.SetasString(z);
+                if (!k.Get(QStringLiteral("Kontonummer")).isEmpty())
+                    fNeuePartner.insert(k.Get(QStringLiteral("Kontonummer")), 4);
+            }
+            for (const QString& z : TextZeilen(GetTmpOutputDir() + QStringLiteral("Lieferant.txt"))) {
+                TVtlStammLieferantenImpLine l;
+                l.SetasString(z);
+                if (!l.Get(QStringLiteral("KTONR")).isEmpty())
+                    fNeuePartner.insert(l.Get(QStringLiteral("KTONR")), 5);
+            }
         }
         if (!GetInputFileName(1).isEmpty())
             ImporterAnhaengen(QStringLiteral("VTL_BEW"), BuchungenKonvertieren(GetInputFileName(1), QString()), GetInputFileName(1));
@@ -296,12 +311,14 @@ private:
             return 0;
         if (auto it = fKontoArt.constFind(nr); it != fKontoArt.constEnd())
             return *it;
-        int r = 0;
+        int r = fNeuePartner.value(nr, 0);
         TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKtonr(nr);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() == 0) {
+        if (r == 0) {
+            k.GetPB()->SetStatusFilter({4, 9});
+            k.SetKeyKtonr(nr);
+            k.GetPB()->Curr();
+        }
+        if (r == 0 && k.GetPB()->status() == 0) {
             if (k.LKontoart_Nr() == kaKundenkonto) {
                 r = 4;
             } else if (k.LKontoart_Nr() == kaSachkonto) {
@@ -321,6 +338,20 @@ private:
             }
         }
         fKontoArt.insert(nr, r);
+        return r;
+    }
+
+    // The lines of a file the conversion wrote, its header line left out; none when it is missing.
+    static QStringList TextZeilen(const QString& datei)
+    {
+        QStringList r;
+        if (!QFileInfo(datei).isFile())
+            return r;
+        TVtlTextReader l(datei);
+        QString z;
+        for (bool kopf = true; l.ReadLine(z); kopf = false)
+            if (!kopf && !z.trimmed().isEmpty())
+                r << z;
         return r;
     }
 
@@ -603,6 +634,7 @@ private:
 
     QHash<QString, QString> fTranslate;
     QHash<QString, int> fKontoArt;
+    QHash<QString, int> fNeuePartner;
     QString fLgKonto;
     TVtlImpEinzieherMgr fEinzieher;
     bool fEinzieherGewuenscht = false;

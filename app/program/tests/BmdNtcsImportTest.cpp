@@ -109,6 +109,9 @@ TEST_F(BmdNtcsImport, TheExportsVouchersComeInThroughTheSpecialImportWithTheBala
                       {"20001", "4000", "1", 1, "120,00", "0,00", "0", "", "AR", "O", "", "Rechnung Alpha"},
                       {"4000", "20001", "1", 2, "-100,00", "-20,00", "20", "", "AR", "O", "", "Erlös"},
                       {"5000", "2800", "2", 1, "33,33", "0,00", "20", "", "BA", "", "", "Büromaterial"},
+                      // A sale with both accounts on the customer the master-data file brings in this
+                      // run: its amount is gross already, the tax is not put on top.
+                      {"20001", "4000", "7", 1, "60,00", "10,00", "20", "", "AR", "", "", "Barverkauf"},
                       {"2800", "", "3", 2, "-150,00", "0,00", "0", "", "BA", "O", "", "Bank"},
                       {"5000", "2800", "3", 1, "100,00", "0,00", "0", "", "BA", "O", "", "Miete"},
                       {"5000", "2800", "3", 1, "50,00", "0,00", "0", "", "BA", "O", "", "Bank Spesen"},
@@ -137,8 +140,8 @@ TEST_F(BmdNtcsImport, TheExportsVouchersComeInThroughTheSpecialImportWithTheBala
                   const int64_t steuerZahlung = (ntcsCent("33,33") * 20 + 50) / 100;
                   ASSERT_EQ(steuerZahlung, 667);
                   std::map<QString, int64_t> erwartet;
-                  erwartet[QStringLiteral("20001")] = ntcsCent("120,00");
-                  erwartet[QStringLiteral("4000")] = -ntcsCent("100,00");
+                  erwartet[QStringLiteral("20001")] = ntcsCent("120,00") + ntcsCent("60,00");
+                  erwartet[QStringLiteral("4000")] = -ntcsCent("100,00") - (ntcsCent("60,00") - ntcsCent("10,00"));
                   erwartet[QStringLiteral("5000")] = ntcsCent("33,33") + ntcsCent("100,00") + ntcsCent("50,00");
                   erwartet[QStringLiteral("2800")] = -(ntcsCent("33,33") + steuerZahlung) - ntcsCent("150,00");
                   int64_t steuer = 0;
@@ -155,7 +158,7 @@ TEST_F(BmdNtcsImport, TheExportsVouchersComeInThroughTheSpecialImportWithTheBala
                   for (const auto& [konto, c] : erwartet)
                       EXPECT_TRUE(diff.count(konto)) << konto.toStdString() << " was not booked";
                   EXPECT_EQ(summe, Currency()) << "the trial balance";
-                  EXPECT_EQ(steuer, steuerZahlung - ntcsCent("20,00")) << "input tax 6.67, output tax 20.00 on the VAT accounts";
+                  EXPECT_EQ(steuer, steuerZahlung - ntcsCent("20,00") - ntcsCent("10,00")) << "input tax 6.67, output tax 20.00 and 10.00 on the VAT accounts";
 
                   // An amount that is no amount: the run names file and line and books nothing.
                   const QString kaputt = ordner + QStringLiteral("/kaputt.csv");
