@@ -9,7 +9,6 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
-#include "app/converters/FVtlImportD.h"
 #include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -22,14 +21,6 @@
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
-
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QTextEdit>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QLabel>
 
 #include <map>
 
@@ -102,28 +93,13 @@ TEST_F(RzlGdpduImport, TheFirstRunMakesTheDocumentTypesAndTheSecondBooksTheExpor
                   const std::map<QString, Currency> vorher = alleSalden();
                   // The stop, then the protocol naming what was made.
                   QStringList protokoll;
-                  ui.services.ExpectModal(QStringLiteral("fmVtlImportD"), [&](TFormBase* f) {
-                      auto* d = static_cast<TfmVtlImportD*>(f);
-                      const int i = d->cxSchnittstelle->findText(QStringLiteral("RZL GDPDU"));
-                      ASSERT_GE(i, 0);
-                      d->cxSchnittstelle->setCurrentIndex(i);
-                      for (int n = 0; n < bez.size(); ++n) {
-                          EXPECT_EQ(d->lbFile[n]->text(), bez[n]);
-                          d->edFile[n]->setText(n == 0 ? journal : liste);
-                      }
-                      d->cbFilesLoeschne->setChecked(false);
-                      d->nbOk->click();
-                      d->nbCancel->click();
-                  });
-                  ui.services.ExpectMessage(QStringLiteral("Belegarten wurden angelegt!"), mrOk);
-                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
                   {
                       TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
-                      main.Aktion(QStringLiteral("miImportNeu"))->trigger();
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL GDPDU", bez, {journal, liste}, QStringLiteral("Belegarten wurden angelegt!"), {}, [&] {
+                          ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                      }));
                       protokoll = empfaenger.Texte();
                   }
-                  QApplication::processEvents();
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   EXPECT_TRUE(protokoll.join(u'\n').contains(QStringLiteral("Belegart XR angelegt"))) << protokoll.join(u'\n').toStdString();
                   EXPECT_TRUE(KonverterSuche::BelegartVorhanden(QStringLiteral("XR")));
                   EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty()) << "the first run books nothing";
