@@ -18,6 +18,7 @@
 #include "datamodel/services/InTransaction.h"
 
 #include <map>
+#include <tuple>
 
 using namespace erstermonat;
 
@@ -238,6 +239,20 @@ TEST_F(BmdNtcsImport, TheConversionTranslatesAccountsAndSetsRatesTaxCodesAndDate
                       EXPECT_EQ(mit[0].Wert(JF::Mwst_Prozent), QString());
                       EXPECT_EQ(mit[1].Wert(JF::Mwst_Prozent), TVtlImportBaseLine::BetragText(Currency()));
                       EXPECT_EQ(mit[2].Wert(JF::Mwst_Prozent), QString());
+                  }
+                  // A line with both accounts, a rate and no tax gets the tax computed on its net
+                  // (10.05 at 10 %: 1.005, so 1.01), unless one of its accounts is in "NichtSteuerbar", an
+                  // item of that list as a whole ("15000" is not 5000).
+                  {
+                      const std::vector<TNtcsSatz> s = {{"5000", "2800", "1", 1, "10,05", "0", "10", "", "UB", "", "", "n"}};
+                      for (const auto& [liste, steuer, satz] : {std::tuple {"15000,2801", "1.01", "10"}, std::tuple {"2801, 5000", "0", "0"}}) {
+                          const auto j = lauf(s, {QStringLiteral("NichtSteuerbar=") + QLatin1String(liste)});
+                          ASSERT_EQ(j.size(), 1u) << liste;
+                          EXPECT_EQ(j[0].Wert(JF::Mwst), TVtlImportBaseLine::BetragText(Currency::FromString(QLatin1String(steuer)))) << liste;
+                          EXPECT_EQ(j[0].Wert(JF::Mwst_Prozent), TVtlImportBaseLine::BetragText(Currency::FromString(QLatin1String(satz)))) << liste;
+                          EXPECT_EQ(j[0].Wert(JF::Brutto), TVtlImportBaseLine::BetragText(Currency::FromString(QLatin1String(steuer)) + Currency::FromString(QStringLiteral("10.05"))))
+                              << liste;
+                      }
                   }
                   // Tax code 8: customer type "W", vendor type "E", the tax on the other side,
                   // nation and VAT id "DE" when the partner has none. Tax code 12: "O" and the
