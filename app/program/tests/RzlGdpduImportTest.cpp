@@ -332,6 +332,21 @@ TEST_F(RzlGdpduImport, TheJournalConversionSetsTheVatOfTaxedAccountsPadsNumbersA
                   EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Mwst), TVtlImportBaseLine::BetragText(Currency(10)));
                   EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Rechnungsnummer), QStringLiteral("E8"));
 
+                  // The 6 % of an Austrian line is no rate but a share: a gross of twice the tax
+                  // books the tax alone at 0 %, any other gross the rate the tax makes of the net
+                  // (6 of 94: 6.38 %). "USt-Code" 23 books the net without tax.
+                  r = lauf({z("2;UB;11;DATUM;5000;2800;6,00;;6,00;;V6;0;;doppelt"), z("2;UB;12;DATUM;5000;2800;94,00;;6,00;;V6;0;;anteil"),
+                            z("2;UB;13;DATUM;5000;2800;100,00;;20,00;;V20;23;;ohne")});
+                  EXPECT_EQ(r.fehler, QString());
+                  ASSERT_EQ(r.j.size(), 3u);
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Brutto), TVtlImportBaseLine::BetragText(Currency(6)));
+                  EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Mwst_Prozent), TVtlImportBaseLine::BetragText(Currency()));
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Brutto), TVtlImportBaseLine::BetragText(Currency(100)));
+                  EXPECT_EQ(r.j[1].Wert(TVtlBewImpLine::Mwst_Prozent), TVtlImportBaseLine::BetragText(Currency::FromString(QStringLiteral("6.38"))));
+                  EXPECT_EQ(r.j[2].Wert(TVtlBewImpLine::Brutto), TVtlImportBaseLine::BetragText(Currency(100)));
+                  EXPECT_EQ(r.j[2].Wert(TVtlBewImpLine::Mwst), TVtlImportBaseLine::BetragText(Currency()));
+                  EXPECT_EQ(r.j[2].Wert(TVtlBewImpLine::Mwst_Prozent), TVtlImportBaseLine::BetragText(Currency()));
+
                   // Only the header: an empty journal and its importer.
                   r = lauf({});
                   EXPECT_EQ(r.fehler, QString());
