@@ -4,9 +4,11 @@
 // of a receipt balanced against its collective line and the cost lines as K lines. "BMD.cfg"
 // beside the input (or in the program folder) holds the options.
 
+#include "app/converters/BmdKonfig.h"
 #include "app/converters/Einzieher.h"
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/KonverterRechnen.h"
 #include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/BmdSatz.h"
 #include "app/converters/framework/TextDateien.h"
@@ -42,109 +44,8 @@ namespace {
 
 namespace F = BuerfFeld;
 using VtlImportConverter::Melden;
-
-// "BMD.cfg" for an input file: the input's own name with ".cfg", "BMD.cfg" beside it, then in the
-// program folder; names compared case-insensitively. Empty when there is none (all defaults).
-QString konfigDatei(const QString& eingabe)
-{
-    const QFileInfo fi(eingabe);
-    const QDir ordner = fi.absoluteDir();
-    const QString eigene = fi.completeBaseName() + QStringLiteral(".cfg");
-    const auto suchen = [](const QDir& d, const QString& name) -> QString {
-        for (const QString& e : d.entryList(QDir::Files))
-            if (e.compare(name, Qt::CaseInsensitive) == 0)
-                return d.filePath(e);
-        return {};
-    };
-    for (const QString& k : {suchen(ordner, eigene), suchen(ordner, QStringLiteral("BMD.cfg")),
-                             ProgOrdnerINST.isEmpty() ? QString() : suchen(QDir(ProgOrdnerINST), QStringLiteral("BMD.cfg"))})
-        if (!k.isEmpty())
-            return k;
-    return {};
-}
-
-// The options of section "Default" and the sections of fixed cost centres and profit centres.
-struct TBmdKonfig {
-    bool kstIgnorieren = false, ktrIgnorieren = false, ktrIstPrf = false, fibukreisIstPrf = false, mwstAusStamm = false;
-    bool windows = false, utf8 = false, extBelegIgnorieren = false;
-    QString kstIstPrf, kontoFilter, umbuchungsBelegart, nichtSteuerbar;
-    bool splitTauschen = true, trotzSteuer = false, ohneGegenKonto = true, resort = false;
-    int prfLaenge = 0, kstLaenge = 0, ktrLaenge = 0, kelmsprung = 0, legacy = 0, einzieher = 0, hausbank = 1;
-    int belegOhneNull = 1, valutaIstRechnung = 1, headerIgnore = 0, sachkontoStellen = 0;
-    // The regrouping's account ranges: group 1 and 2, two ranges each, bounds inclusive.
-    int64_t gruppen[2][2][2] = {};
-    QString resortFile2;
-    QHash<QString, QString> kstFixiert, ktrToPrf;
-
-    explicit TBmdKonfig(const QString& eingabe)
-    {
-        const QString datei = konfigDatei(eingabe);
-        if (datei.isEmpty())
-            return;
-        TIniFile ini(datei);
-        const QString d = QStringLiteral("Default");
-        const auto b = [&](const char* k, bool def) { return ini.ReadBool(d, QLatin1String(k), def); };
-        const auto i = [&](const char* k, int def) { return ini.ReadInteger(d, QLatin1String(k), def); };
-        const auto s = [&](const char* k, const char* def = "") { return ini.ReadString(d, QLatin1String(k), QLatin1String(def)); };
-        kstIgnorieren = b("KstIgnorieren", false);
-        ktrIgnorieren = b("KtrIgnorieren", false);
-        kstIstPrf = s("KstIstProfitcenter");
-        ktrIstPrf = b("KtrIstProfitcenter", false);
-        fibukreisIstPrf = b("FibukreisIstProfitcenter", false);
-        prfLaenge = ktrIstPrf || fibukreisIstPrf ? i("ProfitcenterLaenge", 0) : 0;
-        kontoFilter = s("KontoFilter");
-        mwstAusStamm = b("MwstAusStamm", false);
-        splitTauschen = s("SplitSollHabenTauschen", "J") == QLatin1String("J");
-        kstLaenge = i("KstLaenge", 0);
-        ktrLaenge = i("KtrLaenge", 0);
-        umbuchungsBelegart = s("UmbuchungsBelegart");
-        nichtSteuerbar = s("NichtSteuerbar");
-        windows = b("WindowsCharset", false);
-        utf8 = b("UTF8Charset", false);
-        extBelegIgnorieren = b("ExtBelegnummerIgnorieren", false);
-        trotzSteuer = s("TrotzSteuerNichtSteuerbar", "N") == QLatin1String("J");
-        resort = b("resortMode", false);
-        ohneGegenKonto = s("ohneGegenKontoMode", "J") == QLatin1String("J");
-        kelmsprung = i("Kelmsprung", 0);
-        legacy = i("legacy", 0);
-        einzieher = i("EinzieherAnlegen", 0);
-        hausbank = i("HausbankCode", 1);
-        belegOhneNull = i("BelegnummerOhneNull", 1);
-        valutaIstRechnung = i("ValutaIstRechnungsdatum", 1);
-        headerIgnore = i("HeaderIgnore", 0);
-        sachkontoStellen = i("SachkontoStellen", 0);
-        for (int g = 0; g < 2; ++g)
-            for (int b = 0; b < 2; ++b) {
-                const QString n = QStringLiteral("Wareneinsatz%1%2").arg(b == 0 ? QString() : QStringLiteral("B")).arg(g + 1);
-                gruppen[g][b][0] = ini.ReadInteger(d, n + QStringLiteral("_von"), 0);
-                gruppen[g][b][1] = ini.ReadInteger(d, n + QStringLiteral("_bis"), 0);
-            }
-        resortFile2 = s("ResortFile2");
-        QStringList zeilen;
-        ini.ReadSectionValues(QStringLiteral("KstFixiert"), zeilen);
-        for (const QString& z : zeilen)
-            kstFixiert.insert(z.section(u'=', 0, 0).trimmed(), z.section(u'=', 1).trimmed());
-        zeilen.clear();
-        ini.ReadSectionValues(QStringLiteral("KtrToPrf"), zeilen);
-        for (const QString& z : zeilen)
-            ktrToPrf.insert(z.section(u'=', 0, 0).trimmed(), z.section(u'=', 1).trimmed());
-    }
-};
-
-QString ohneNullen(const QString& t)
-{
-    qsizetype i = 0;
-    while (i < t.size() && t[i] == u'0')
-        ++i;
-    return t.mid(i);
-}
-
-QString auffuellen(const QString& t, int breite)
-{
-    if (t.isEmpty() || breite <= 0 || t.size() >= breite)
-        return t;
-    return QString(breite - t.size(), u'0') + t;
-}
+using Bmd::Auffuellen;
+using Bmd::OhneNullen;
 
 QString kontoText(int64_t n) { return n == 0 ? QString() : QString::number(n); }
 
@@ -152,15 +53,6 @@ QString entquoten(const QString& t) { return TextEntquoten(t); }
 
 Currency absBetrag(Currency c) { return c < Currency() ? -c : c; }
 
-// amount × rate / 100 to the cent, half away from zero.
-Currency prozentVon(Currency betrag, Currency satz)
-{
-    const __int128 n = __int128(betrag.Raw()) * satz.Raw();
-    const __int128 d = __int128(Currency(100).Raw()) * 100;
-    const __int128 a = n < 0 ? -n : n;
-    const __int128 cent = (a + d / 2) / d;
-    return Currency::FromRaw(int64_t((n < 0 ? -cent : cent) * 100));
-}
 
 Currency aufCent(double v) { return Currency::FromRaw(int64_t(std::llround(v * 100.0)) * 100); }
 
@@ -178,6 +70,8 @@ class TVtlImportConverter_BMD : public TVtlImportConverter_VELTARA_BASE {
 public:
     QString GetFriendlyName() const override { return QStringLiteral("BMD Schnittstelle"); }
     bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(1), QString()); }
+    // The direct-debit customers the master-data conversion found.
+    const QSet<QString>& EinzugsKunden() { return fEinzieher.Kundenliste(); }
 
     void InitImportFileConfigs() override
     {
@@ -197,7 +91,7 @@ public:
         fEinzieher.SetSource(QStringLiteral("BMD Import"));
         TVtlImportConverter_VELTARA_BASE::StartImport();
         if (fEinzieherGewuenscht)
-            einzieherAnlegen();
+            Bmd::EinzieherAnlegen(fEinzieher, QStringLiteral("BMD Import"));
     }
 
     void ConvertFiles() override
@@ -236,19 +130,6 @@ public:
     }
 
 private:
-    // The collection and payout runs of the direct-debit customers' imported items, and what
-    // the protocol says of them.
-    void einzieherAnlegen()
-    {
-        const TEinzieherErgebnis r = fEinzieher.EinzieherAnlegen();
-        for (const QString& a : r.ausgelassen)
-            Melden(6, QStringLiteral("BMD Import: nicht in den Lastschrift-/Auszahlungslauf übernommen: ") + a);
-        if (r.einzugsLauf != 0)
-            Melden(6, QStringLiteral("BMD Import: Lastschriftlauf \"BMD Import\" mit %1 offenen Posten angelegt").arg(r.einzuege));
-        if (r.auszahlungsLauf != 0)
-            Melden(6, QStringLiteral("BMD Import: Auszahlungslauf \"BMD Import\" mit %1 offenen Posten angelegt").arg(r.auszahlungen));
-    }
-
     // The archive unpacked into a folder of its own; the first ".csv" in listing order, a
     // subfolder searched before the next entry. Entries with absolute or ".." paths are refused
     // by the unzip itself. No ".csv" at all: the slot stays empty, and the protocol says so.
@@ -336,7 +217,7 @@ private:
     static TVtlSachImpLine sachZeile(const TBuerfBewBuchLine& s, int breite)
     {
         TVtlSachImpLine l;
-        l.Set(QStringLiteral("Kontonummer"), auffuellen(QString::number(s.I(F::SKonto)), breite));
+        l.Set(QStringLiteral("Kontonummer"), Auffuellen(QString::number(s.I(F::SKonto)), breite));
         l.Set(QStringLiteral("Kontoart_short"), (s.I(F::Klassifizierung) / 1000) % 10 > 2 ? QStringLiteral("1") : QStringLiteral("0"));
         l.Set(QStringLiteral("Matchcode"), s.S(F::SMatchcode));
         l.Set(QStringLiteral("Bezeichnung"), QStringList({s.S(F::SName), s.S(F::SName2)}).join(u' ').trimmed());
@@ -739,7 +620,7 @@ private:
                 }
                 if (fSteuer.satz.contains(konto)) {
                     const Currency satz = fSteuer.satz.value(konto);
-                    const Currency steuer = -prozentVon(betrag, satz);
+                    const Currency steuer = -KonverterRechnen::SteuerAufNetto(betrag, satz);
                     r.Set(F::Prozent, TVtlImportBaseLine::BetragText(satz));
                     r.Set(F::Steuer, TVtlImportBaseLine::BetragText(steuer));
                     r.Set(F::Betrag, TVtlImportBaseLine::BetragText(betrag - steuer));
@@ -854,8 +735,8 @@ private:
 
     QString kst(const TBuerfBewBuchLine& v, QString wert, const TBmdKonfig& cfg) const
     {
-        wert = cfg.kstIgnorieren ? QString() : auffuellen(ohneNullen(wert), cfg.kstLaenge);
-        const QString konto = ohneNullen(v.S(F::Konto)), gegen = ohneNullen(v.S(F::GKonto));
+        wert = cfg.kstIgnorieren ? QString() : Auffuellen(OhneNullen(wert), cfg.kstLaenge);
+        const QString konto = OhneNullen(v.S(F::Konto)), gegen = OhneNullen(v.S(F::GKonto));
         if (cfg.kstFixiert.contains(konto))
             wert = cfg.kstFixiert.value(konto);
         if (cfg.kstFixiert.contains(gegen))
@@ -875,12 +756,12 @@ private:
             prf = kostenstelle;
             kostenstelle = cfg.kstIstPrf;
         }
-        QString ktr = cfg.ktrIgnorieren ? QString() : auffuellen(ohneNullen(k.S(F::Kotraeger)), cfg.ktrLaenge);
+        QString ktr = cfg.ktrIgnorieren ? QString() : Auffuellen(OhneNullen(k.S(F::Kotraeger)), cfg.ktrLaenge);
         if (cfg.ktrIstPrf) {
             ktr.clear();
             if (prf.isEmpty()) {
                 const QString t = k.S(F::Kotraeger);
-                prf = auffuellen(cfg.ktrToPrf.value(u'K' + t, t), cfg.prfLaenge);
+                prf = Auffuellen(cfg.ktrToPrf.value(u'K' + t, t), cfg.prfLaenge);
             }
         }
         const Currency betrag = k.Has(F::KoreBetrag) ? k.B(F::KoreBetrag) : k.B(F::Betrag);
@@ -910,7 +791,7 @@ private:
         const QString habenKonto = kelm(TranslateKonto(soll ? gegen : konto));
         l.Set(QStringLiteral("Soll_Konto"), sollKonto);
         l.Set(QStringLiteral("Haben_Konto"), habenKonto);
-        const QString belegnr = cfg.belegOhneNull == 1 ? ohneNullen(v.S(F::Belegnr)) : v.S(F::Belegnr);
+        const QString belegnr = cfg.belegOhneNull == 1 ? OhneNullen(v.S(F::Belegnr)) : v.S(F::Belegnr);
         l.Set(QStringLiteral("Belegnummer"), belegnr);
         l.SetDatum(QStringLiteral("Belegdatum"), v.D(F::Belegdatum));
         QString kostenstelle = kassa ? QString() : kst(v, v.S(F::Kost), cfg);
@@ -921,9 +802,9 @@ private:
             prf = kostenstelle;
             kostenstelle = cfg.kstIstPrf;
         } else if (cfg.fibukreisIstPrf) {
-            prf = ohneNullen(v.S(F::Text).mid(8, 4));
+            prf = OhneNullen(v.S(F::Text).mid(8, 4));
         } else if (cfg.ktrIstPrf) {
-            const QString t = ohneNullen(v.S(F::Kotraeger));
+            const QString t = OhneNullen(v.S(F::Kotraeger));
             prf = cfg.ktrToPrf.value(u'K' + t, t);
         }
         l.Set(QStringLiteral("Kostenstelle"), kostenstelle);
@@ -933,7 +814,7 @@ private:
             Melden(7, QStringLiteral("%1: Profitcenter ohne Kostenrechnungszeilen werden nicht übernommen (erstmals Beleg %2).").arg(datei, v.S(F::Belegnr)));
         }
         if (!cfg.ktrIstPrf)
-            l.Set(QStringLiteral("Kostentraeger"), cfg.ktrIgnorieren ? QString() : auffuellen(ohneNullen(v.S(F::Kotraeger)), cfg.ktrLaenge));
+            l.Set(QStringLiteral("Kostentraeger"), cfg.ktrIgnorieren ? QString() : Auffuellen(OhneNullen(v.S(F::Kotraeger)), cfg.ktrLaenge));
 
         Currency p = v.B(F::Prozent);
         if (p == Currency(88))
@@ -991,7 +872,7 @@ private:
                 p = Currency();
             } else if (fLauf && b != fLauf->netto + fLauf->steuer) {
                 fLauf->toleranz += std::max(Currency::FromRaw(200), aufCent(alsDouble(absBetrag(b)) / 1000));
-                t = prozentVon(b, p);
+                t = KonverterRechnen::SteuerAufNetto(b, p);
                 b = b + t;
             } else if (fLauf) {
                 if (b != Currency())
@@ -1050,7 +931,7 @@ private:
             re = v.S(F::Rechnungsnr) + u'@';
         l.Set(QStringLiteral("Rechnungsnummer"), re);
         // A cash-book payment names the invoice it pays: its open item's number and date.
-        const bool opGefunden = kassaGross && (kassaOP(sollKonto, l) || kassaOP(habenKonto, l));
+        const bool opGefunden = kassaGross && (Bmd::KassaOP(sollKonto, l) || Bmd::KassaOP(habenKonto, l));
         re = l.Get(QStringLiteral("Rechnungsnummer"));
         if (!v.S(F::Dokument).isEmpty()) {
             const QString basis = GetInputFileName(1).isEmpty() ? datei : GetInputFileName(1);
@@ -1086,44 +967,6 @@ private:
             if (erledigt)
                 ++lfnd;
         }
-    }
-
-    // The personal account's movements from its last one back: the first whose receipt number is
-    // the line's invoice number and that has an open item not ending in "_" gives that item's
-    // number and date. False for G/L accounts, unknown accounts and no match.
-    static bool kassaOP(const QString& kontoNr, TVtlBewImportLine& l)
-    {
-        const QString re = l.Get(QStringLiteral("Rechnungsnummer"));
-        if (kontoNr.isEmpty() || re.isEmpty())
-            return false;
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        k.SetKeyKtonr(kontoNr);
-        k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0 || k.LKontoart_Nr() == kaSachkonto)
-            return false;
-        TBaseKontoBewegung kb;
-        kb.GetPB()->SetStatusFilter({4, 9});
-        kb.SetKeyKonto(k.fID + 1, TDateTime(), QString(), 0, 0);
-        for (kb.GetPB()->Get(10); kb.GetPB()->status() == 0 && kb.fKonto_ID == k.fID; kb.GetPB()->Get(7)) {
-            if (BelegnummerKlartext(kb.LBelegnummer_Alt()).trimmed() != re)
-                continue;
-            TBaseOPBewegung ob;
-            ob.GetPB()->SetStatusFilter({4, 9});
-            ob.SetKeyRKonto_Bewegung(kb.fID);
-            for (ob.GetPB()->Get(9); ob.GetPB()->status() == 0 && ob.fKontoBew_ID == kb.fID; ob.GetPB()->Next()) {
-                TBaseOPHeader h;
-                if (!LiesID(h, ob.fOPHeader_ID))
-                    continue;
-                const QString nr = h.LOP_Nummer().trimmed();
-                if (nr.endsWith(u'_'))
-                    continue;
-                l.Set(QStringLiteral("Rechnungsnummer"), nr);
-                l.SetDatum(QStringLiteral("Rechnungsdatum"), h.LOP_Datum());
-                return true;
-            }
-        }
-        return false;
     }
 
     static QString schluessel(const TVtlBewImportLine& l)
@@ -1251,6 +1094,12 @@ public:
 } // namespace
 
 namespace Konverter {
+
+QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k)
+{
+    auto* b = dynamic_cast<TVtlImportConverter_BMD*>(&k);
+    return b ? b->EinzugsKunden() : QSet<QString>();
+}
 
 void BmdRegistrieren()
 {

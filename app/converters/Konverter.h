@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
 // The converters of the special import, each registered with the creator registry at start.
 
@@ -80,6 +81,14 @@ void ProSysRegistrieren();
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);
 // The service menu's commands of the transit account 9999.
 void TransitkontoBefehleRegistrieren();
+// The BMD NTCS booking export
+void BmdNtcsRegistrieren();
+// RZL's audit-data export: journal, account list and tax file
+void RzlGdpduRegistrieren();
+// SWS's asset master file and depreciation journal
+void SwsAfaRegistrieren();
+// The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
+QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.
 void AlleRegistrieren();
 } // namespace Konverter

@@ -76,6 +76,12 @@ void AlleRegistrieren()
     // The hotel and business systems' customer and booking files
     ProtelRegistrieren();
     ProSysRegistrieren();
+    // The BMD NTCS booking export
+    BmdNtcsRegistrieren();
+    // RZL's audit-data export
+    RzlGdpduRegistrieren();
+    // SWS's fixed assets
+    SwsAfaRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -23,7 +23,7 @@ const TSpaltenName kBuchung[] = {
     {"betrag", {18, -1}}, {"steuer", {19, -1}}, {"hauptzeile", {21, -1}}, {"text", {33, -1}}, {"buchsymbol", {34, -1}},
     {"symbol", {34, -1}}, {"extbelegnr", {35, -1}}, {"zziel", {37, -1}}, {"skontopz", {38, -1}}, {"skontotage", {39, -1}},
     {"skontopz2", {40, -1}}, {"skontotage2", {41, -1}}, {"valuta", {42, -1}}, {"valutadatum", {42, -1}},
-    {"eucode", {48, -1}}, {"uidnr", {57, -1}}, {"gegenbuchkz", {66, -1}}, {"verbuchkz", {67, -1}},
+    {"eucode", {48, -1}}, {"periode", {56, -1}}, {"uidnr", {57, -1}}, {"gegenbuchkz", {66, -1}}, {"verbuchkz", {67, -1}},
     {"kore-kost", {73, -1}}, {"kore-betrag", {74, -1}}, {"rechnungsnr", {77, -1}}, {"dokument", {78, -1}},
 };
 

@@ -19,7 +19,7 @@ enum : int {
     Satzart = 0, Konto = 1, Buchdatum = 2, GKonto = 3, Belegnr = 4, Belegdatum = 5, Kost = 6, Kotraeger = 8,
     Prozent = 14, Steuercode = 15, Buchcode = 17, Betrag = 18, Steuer = 19, Hauptzeile = 21, Text = 33,
     Buchsymbol = 34, Extbelegnr = 35, Zziel = 37, Skontopz = 38, Skontotage = 39, Skontopz2 = 40, Skontotage2 = 41,
-    Valuta = 42, EuCode = 48, Uidnr = 57, Gegenbuchkz = 66, Verbuchkz = 67, KoreKost = 73, KoreBetrag = 74,
+    Valuta = 42, EuCode = 48, Periode = 56, Uidnr = 57, Gegenbuchkz = 66, Verbuchkz = 67, KoreKost = 73, KoreBetrag = 74,
     Rechnungsnr = 77, Dokument = 78,
 };
 // Master-data records (record kind 99).

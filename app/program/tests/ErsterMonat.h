@@ -983,8 +983,9 @@ inline Currency kostenstellenKonto(const QString& ktonr, const QString& kst, con
 
 // One run of "Spezialimporte": the converter and its files chosen in the dialog (whose slot
 // captions are checked), then what the run asks, then its protocol or its error.
+// danach queues what comes after the protocol or the error message.
 inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
-                             const QString& fehler = QString(), const std::function<void()>& fragen = {})
+                             const QString& fehler = QString(), const std::function<void()>& fragen = {}, const std::function<void()>& danach = {})
 {
     ui.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {
         auto* d = static_cast<TfmVtlImportD*>(f);
@@ -1009,6 +1010,8 @@ inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const 
         ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
     else
         ui.ExpectMessage(fehler, mrOk);
+    if (danach)
+        danach();
     main.Aktion(QStringLiteral("miImportNeu"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
