@@ -157,6 +157,7 @@ void StandardProfitcenter()
         p.GetPB()->SetStatusFilter({});
         p.GetPB()->Insert();
         eingefuegt = true;
+        StandardProfitcenterAngelegt() = true;
     }
     TBaseFirma f;
     f.GetPB()->SetStatusFilter({9});
@@ -741,6 +742,12 @@ QList<int> FaelligeSchritte(int oldBuild)
         if ((s.unter == 0 || b < s.unter) && b >= s.ab)
             r.append(s.nr);
     return r;
+}
+
+bool& StandardProfitcenterAngelegt()
+{
+    static bool angelegt = false;
+    return angelegt;
 }
 
 TStand Stand()

@@ -38,6 +38,10 @@ struct TStand {
 };
 TStand Stand();
 
+// The default profit centre had to be created by a pass since the last run of the numbered
+// corrections (they renew the cost movements' profit-centre codes then, and forget it).
+bool& StandardProfitcenterAngelegt();
+
 // For tests: called after each step has been committed, with the step's number.
 std::function<void(int schritt)>& NachSchritt();
 

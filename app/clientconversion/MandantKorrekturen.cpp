@@ -1,5 +1,6 @@
 #include "app/clientconversion/MandantKorrekturen.h"
 
+#include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/KonvertierungHilfen.h"
 #include "app/services/ProtokollBroadcast.h"
 
@@ -17,6 +18,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -38,9 +40,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <climits>
 #include <array>
+#include <tuple>
+#include <utility>
 #include <vector>
 #include <cmath>
 
@@ -927,39 +933,44 @@ void UIDNummernBereinigen()
 // The allocation sources are numbered 1, 2, 3 ... per cost centre, allocation flag, month, year
 // and hierarchy code, in the order of their month index. The first pass moves every record to
 // the negative of its id, which no final number meets however large a group is.
-void UmlegenVonNeuNummerieren()
+// Records numbered 1, 2, 3 ... within each group, in the order of an index: every one first
+// takes its −ID, below every real number, so that no write meets a number still in use.
+template <class R, class Gruppe>
+void SortierungNeuNummerieren(int8_t index, Gruppe gruppe)
 {
-    struct TQuelle {
-        int32_t id, kst, monat, jahr, hierarchie;
-        bool umlegen;
-    };
-    std::vector<TQuelle> quellen;
+    using TGruppe = decltype(gruppe(std::declval<R&>()));
+    std::vector<std::pair<int32_t, TGruppe>> saetze;
     {
-        TBaseWaelzenUmlegenVon w;
-        w.GetPB()->SetStatusFilter({9});
-        w.GetPB()->SetKeyNo(1);
-        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
-            quellen.push_back({w.fID, w.fKostenstelle_ID, w.fMonat, w.fJahr, w.fHierarchie_Code, bool(w.fUmlegen)});
+        R r;
+        r.GetPB()->SetStatusFilter({9});
+        r.GetPB()->SetKeyNo(index);
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            saetze.push_back({r.fID, gruppe(r)});
     }
     const auto schreiben = [](int32_t id, int32_t sortierung) {
-        TBaseWaelzenUmlegenVon w;
-        w.SetKeyID(id);
-        if (!Lesen(w) || w.fSortierung == sortierung)
+        R r;
+        r.SetKeyID(id);
+        if (!Lesen(r) || r.fSortierung == sortierung)
             return;
-        w.fSortierung = sortierung;
-        w.GetPB()->Update();
+        r.fSortierung = sortierung;
+        r.GetPB()->Update();
     };
-    for (const TQuelle& q : quellen)
-        schreiben(q.id, -q.id);
+    for (const auto& satz : saetze)
+        schreiben(satz.first, -satz.first);
     int32_t nr = 0;
-    const TQuelle* vorige = nullptr;
-    for (const TQuelle& q : quellen) {
-        const bool gleich = vorige && vorige->kst == q.kst && vorige->umlegen == q.umlegen && vorige->monat == q.monat && vorige->jahr == q.jahr
-                            && vorige->hierarchie == q.hierarchie;
-        nr = gleich ? nr + 1 : 1;
-        vorige = &q;
-        schreiben(q.id, nr);
+    const TGruppe* vorige = nullptr;
+    for (const auto& [id, g] : saetze) {
+        nr = vorige && *vorige == g ? nr + 1 : 1;
+        vorige = &g;
+        schreiben(id, nr);
     }
+}
+
+void UmlegenVonNeuNummerieren()
+{
+    SortierungNeuNummerieren<TBaseWaelzenUmlegenVon>(1, [](TBaseWaelzenUmlegenVon& w) {
+        return std::tuple {w.fKostenstelle_ID, bool(w.fUmlegen), w.fMonat, w.fJahr, w.fHierarchie_Code};
+    });
 }
 
 // The address a bank connection belongs to; 0 when there is no such connection.
@@ -1464,6 +1475,268 @@ void Kennzahl90AbDatum()
     });
 }
 
+// ---------------------------------------------------------------- family one from step 65
+
+// The client's language code; "D" when the client names none.
+QString MandantSpracheCode()
+{
+    const std::optional<TSpracheDaten> eigene = mandantInland ? mandantInland->Sprache() : std::nullopt;
+    const QString code = eigene ? eigene->Sprache.trimmed() : QString();
+    return code.isEmpty() ? QStringLiteral("D") : code;
+}
+
+// A dunning text by its key, when the client has it.
+bool MahntextLesen(TBaseMahnungText& t, int32_t mahnart, int16_t stufe, const QString& sprache, TMahntextArt art)
+{
+    t.SetKeyMahnartIDMahnstufeSpracheCodeMahntextArt(mahnart, stufe, sprache, art);
+    return Lesen(t);
+}
+
+// The vendors' balance confirmation (level 996) starts from the head and foot texts of the
+// customers' one (999) in the client's language; a text the client already has stays its own.
+// The Austrian input-tax lines 44 to 46 carry the chamber levy.
+void SaldenbestaetigungLieferantenTexte()
+{
+    TBaseMahnart m;
+    m.SetKeyCode(true, 1);
+    if (Lesen(m)) {
+        const QString sprache = MandantSpracheCode();
+        for (const TMahntextArt art : {maKopf, maFuss}) {
+            TBaseMahnungText quelle, ziel;
+            if (!MahntextLesen(quelle, m.fID, 999, sprache, art) || MahntextLesen(ziel, m.fID, 996, sprache, art))
+                continue;
+            ziel.ReInit();
+            ziel.fMahnart_ID = quelle.fMahnart_ID;
+            ziel.fMahnstufe = 996;
+            ziel.fSprache_ID = quelle.fSprache_ID;
+            ziel.SSprache_Code(quelle.LSprache_Code());
+            ziel.SMahntext_Art_Nr(art);
+            ziel.SText(quelle.LText());
+            ziel.GetPB()->Insert();
+        }
+    }
+    for (const int32_t code : {45, 46, 44}) {
+        TBaseUVADetail u;
+        if (!UvaDetailLesen(u, "A", maVorsteuer, code) || u.fKammerumlage)
+            continue;
+        u.fKammerumlage = true;
+        u.GetPB()->Update();
+    }
+}
+
+// The unnamed import settings of the system's users are the ones named "VtlImport" now; where
+// that name exists already the unnamed record is a leftover and goes. Looked up before the write:
+// a refused write would take back the runner's transaction with the step's counter.
+void VtlImportEinstellung()
+{
+    TBaseBenutzereinst b, benannt;
+    b.SetKeyBezeichnung(0, 2, QString());
+    if (!Lesen(b))
+        return;
+    benannt.SetKeyBezeichnung(0, 2, QStringLiteral("VtlImport"));
+    if (Lesen(benannt)) {
+        b.GetPB()->Remove();
+        return;
+    }
+    b.SBezeichnung(QStringLiteral("VtlImport"));
+    b.GetPB()->Update();
+}
+
+// Cost movements changed in place without moving the cost balances (a later step or the
+// caller rebuilds them): the ids passt accepts are read first, then each movement is changed
+// through its record class, the wait text showing the running number.
+template <class Passt, class Aendern>
+void KoreBewegungenAendern(const QString& text, Passt passt, Aendern aendern)
+{
+    const std::vector<int32_t> ids = IDs<TKoreBewegung>(passt);
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(ids.size()), text + u' ' + QString::number(ids.size()));
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        WaitIndicator().Info(++n, QString());
+        TKoreBewegung k;
+        k.SetKeyID(id);
+        if (!Lesen(k))
+            continue;
+        k.doNotChangeSaldo = true;
+        aendern(k);
+        k.GetPB()->Update();
+    }
+}
+
+// The first pass put the movements of older builds on the profit centre with ID 1 without its
+// code: the relation set again renews the stored code.
+void ProfitcenterCodesErneuern()
+{
+    TBaseProfitcenter pc;
+    pc.SetKeyID(1);
+    if (!Lesen(pc))
+        return;
+    const QString code = pc.LCode();
+    KoreBewegungenAendern(
+        QStringLiteral("Profitcenter einrichten..."),
+        [&code](TKoreBewegung& k) { return (k.fProfitcenter_ID == 0 || k.fProfitcenter_ID == 1) && k.LProfitC_Code() != code; },
+        [&pc](TKoreBewegung& k) { k.SProfitcenter(&pc); });
+}
+
+void ProfitcenterCodesWennAngelegt()
+{
+    if (DritterDurchlauf::StandardProfitcenterAngelegt())
+        ProfitcenterCodesErneuern();
+}
+
+// The cost month balances replayed from the movements (the journal check's work).
+void KoreSaldenNeuRechnen()
+{
+    if (!Dienste().koreSaldenNeuRechnen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Neuberechnung der Kore-Salden ist in dieser Version nicht verfügbar."));
+    Dienste().koreSaldenNeuRechnen();
+}
+
+// The allocation and rolling sources of movements of older versions were empty: they are the
+// movement's own values; the cost balances are rebuilt afterwards.
+void KoreUmlageQuellenEintragen()
+{
+    if (!Dienste().koreSaldenNeuRechnen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Neuberechnung der Kore-Salden ist in dieser Version nicht verfügbar."));
+    KoreBewegungenAendern(
+        QStringLiteral("Korebewegungen Umlage-/Wälzschlüssel eintragen..."),
+        [](TKoreBewegung& k) {
+            std::unique_ptr<TKoreBewegung> probe(static_cast<TKoreBewegung*>(k.CreateCopy()));
+            return probe->UpdateEmptyVon(true, true);
+        },
+        [](TKoreBewegung& k) { k.UpdateEmptyVon(true, true); });
+    KoreSaldenNeuRechnen();
+}
+
+// Movements from the accounting and manual ones roll over from their own cost type and profit
+// centre.
+bool KoreEigeneBuchung(const TKoreBewegung& k)
+{
+    return k.fBuchungsart_ID != -1 && (k.LBuchungsart_Nr() == kbBuchhaltung || k.LBuchungsart_Nr() == kbHaendisch);
+}
+
+void KoreWaelzenVonEigen()
+{
+    KoreBewegungenAendern(
+        QStringLiteral("Korebewegungen Umlage-/Wälzschlüssel eintragen..."),
+        [](TKoreBewegung& k) {
+            return KoreEigeneBuchung(k) && (k.fWaelzenVonKoart_ID != k.fKostenart_ID || k.fWaelzenVonProfit_ID != k.fProfitcenter_ID);
+        },
+        [](TKoreBewegung& k) {
+            k.fWaelzenVonKoart_ID = k.fKostenart_ID;
+            k.fWaelzenVonProfit_ID = k.fProfitcenter_ID;
+        });
+}
+
+// A movement that names a cost centre, cost object or cost type without its code gets the
+// relation set again, which stores the code.
+void KoreCodesPruefen()
+{
+    const auto ohneCode = [](int32_t id, const QString& code) { return id != 0 && code.trimmed().isEmpty(); };
+    KoreBewegungenAendern(
+        QStringLiteral("Korebewegungen prüfen..."),
+        [&](TKoreBewegung& k) {
+            return KoreEigeneBuchung(k)
+                && (ohneCode(k.fKostenstelle_ID, k.LKst_Code()) || ohneCode(k.fKostentraeger_ID, k.LKtr_Code())
+                    || ohneCode(k.fKostenart_ID, k.LKoart_Code()));
+        },
+        [&](TKoreBewegung& k) {
+            if (ohneCode(k.fKostenstelle_ID, k.LKst_Code()))
+                k.SKostenstelle(k.LKostenstelle());
+            if (ohneCode(k.fKostentraeger_ID, k.LKtr_Code()))
+                k.SKostentraeger(k.LKostentraeger());
+            if (ohneCode(k.fKostenart_ID, k.LKoart_Code()))
+                k.SKostenart(k.LKostenart());
+        });
+}
+
+// Evaluation columns of older versions that ran from the start of the year with no relative
+// months run from the from-month.
+void AuswertungsspaltenZeitVonMonat()
+{
+    JederSatz<TBaseEAGldAuswSpalte>([](TBaseEAGldAuswSpalte& sp) {
+        if (sp.fZeitAusserhalbJahr || sp.fVorjahrRelJahresanf || sp.fRelMonat_Von != 0 || sp.fRelMonat_Bis != 0
+            || sp.fZeitModus_Von_ID == -1 || sp.fZeitModus_Bis_ID == -1 || sp.LZeitModus_Von_Nr() != easRelMonat1
+            || sp.LZeitModus_Bis_Nr() != easRelBisMonat)
+            return false;
+        sp.SZeitModus_Von_Nr(easRelVonMonat);
+        return true;
+    });
+}
+
+// The closing node of a structure level sorted at position 999 once; it moves to 9999, behind its
+// parent's sort text, so that new nodes fit in before it.
+void GliederungsabschlussNachHinten()
+{
+    std::vector<std::pair<int32_t, QString>> letzte;
+    {
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next()) {
+            TBaseEAGliederung n;
+            n.SetKeyVorgaengerIDPosIndexID(g.fID, INT32_MAX, INT32_MAX);
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.GetPB()->Get(11);
+            if (n.GetPB()->status() == 0 && n.fVorgaenger_ID == g.fID && n.fID != g.fID && n.fPosIndex == 999)
+                letzte.push_back({n.fID, g.LLinearSort()});
+        }
+    }
+    for (const auto& [id, sortierung] : letzte) {
+        TBaseEAGliederung n;
+        n.SetKeyID(id);
+        if (!Lesen(n))
+            continue;
+        n.fPosIndex = 9999;
+        n.SLinearSort(sortierung + QStringLiteral("ZZZ"));
+        n.GetPB()->Update();
+    }
+}
+
+// The cost formulas numbered 1, 2, 3 ... within each month of each year.
+void KoreFormelnNeuNummerieren()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    SortierungNeuNummerieren<TBaseKoreFormel>(1, [](TBaseKoreFormel& f) { return std::pair {f.fJahr, f.fMonat}; });
+}
+
+// The cost budgets of every fiscal year replayed from their budget bookings (the journal
+// check's work).
+void KoreBudgetsNeuRechnen()
+{
+    if (!Dienste().koreBudgetsNeuRechnen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Neuberechnung der Kore-Budgets ist in dieser Version nicht verfügbar."));
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    Dienste().koreBudgetsNeuRechnen();
+}
+
+// Document-archive links need a category: a client without one gets "ALL", and links without
+// one get the first.
+void BelegarchivKategorien()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    TBaseBARelationKategorie k;
+    k.GetPB()->SetStatusFilter({9});
+    k.GetPB()->First();
+    if (k.GetPB()->status() != 0) {
+        k.ReInit();
+        k.SCode(QStringLiteral("ALL"));
+        k.SBezeichnung(QStringLiteral("Allgemein"));
+        k.GetPB()->SetStatusFilter({});
+        k.GetPB()->Insert();
+    }
+    JederSatz<TBaseBelegArchivRelation>([&k](TBaseBelegArchivRelation& r) {
+        if (r.fKategorie_ID != 0)
+            return false;
+        r.fKategorie_ID = k.fID;
+        r.SKategorie_Code(k.LCode());
+        return true;
+    });
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -1508,6 +1781,8 @@ const TTabelle<GroesseEins>& TabelleEins()
             // A text "stored but empty" was a state of the old field storage; this record layer
             // keeps fixed texts, where an empty text is all there is to clear.
             .ohneWirkung({49})
+            // 84: dunning-list texts of open items stored but empty, likewise.
+            .ohneWirkung({84})
             .routine(4, ErwGliederungDatenEntfernen)
             .einmalig(4)
             .routine(5, UvaStapeldruck)
@@ -1537,7 +1812,20 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(32, BerichtigteUVANichtGedruckt)
             .routine(35, UvaFormular53Entfernen)
             .routine(36, KoreKurzbezeichnungenGross)
+            .routine(65, SaldenbestaetigungLieferantenTexte)
             .routine(67, ZypernMaltaEuro)
+            .routine(68, VtlImportEinstellung)
+            .routine(69, VtlImportEinstellung)
+            .routine(71, ProfitcenterCodesErneuern)
+            .routine(73, ProfitcenterCodesWennAngelegt)
+            .routine(80, KoreUmlageQuellenEintragen)
+            .routine(82, KoreWaelzenVonEigen)
+            .routine(83, KoreCodesPruefen)
+            .routine(85, AuswertungsspaltenZeitVonMonat)
+            .routine(86, GliederungsabschlussNachHinten)
+            .routine(87, KoreBudgetsNeuRechnen)
+            .routine(88, KoreFormelnNeuNummerieren)
+            .routine(89, BelegarchivKategorien)
             .routine(120, UvaFormular40Variante)
             .routine(33, MahnungAbStufe3)
             .routine(40, OeNBLeistungsarten)
@@ -1976,6 +2264,8 @@ void MandantKorrekturenAusfuehren(bool alle)
     standardDatenAktualisiert = false;
     opKorrekturGelaufen = false;
     uvaKorrekturGelaufen = false;
+    // The pass's news of a new default profit centre holds for this run only.
+    const auto profitcenterVergessen = qScopeGuard([] { DritterDurchlauf::StandardProfitcenterAngelegt() = false; });
     // Each counter is read once per family: an open whose counters are current reads no more.
     for (int familie : {int(fmEins), int(fm2013), int(fmEA), int(fm2019)}) {
         int32_t zaehler = ZaehlerVon(familie);
