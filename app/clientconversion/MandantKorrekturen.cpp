@@ -17,6 +17,7 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <climits>
 #include <array>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -1737,6 +1739,150 @@ void BelegarchivKategorien()
     });
 }
 
+// The roots of the structures derived from a base structure (they carry its GUID).
+std::vector<int32_t> AbgeleiteteGliederungen()
+{
+    return IDs<TBaseEAGliederung>([](TBaseEAGliederung& g) { return g.fIstRoot && !g.LRoot_Base_GUID().trimmed().isEmpty(); });
+}
+
+// The nodes below a node, depth first, each node's successors before the node itself; a node
+// met twice (a broken link back up) is passed over.
+void GliederungUnter(int32_t id, std::vector<int32_t>& knoten, std::set<int32_t>& gesehen)
+{
+    std::vector<int32_t> kinder;
+    {
+        TBaseEAGliederung n;
+        n.SetKeyVorgaengerIDPosIndexID(id, INT32_MIN, INT32_MIN);
+        n.GetPB()->SetStatusFilter({4, 9});
+        for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVorgaenger_ID == id; n.GetPB()->Next())
+            if (gesehen.insert(n.fID).second)
+                kinder.push_back(n.fID);
+    }
+    for (const int32_t kind : kinder) {
+        GliederungUnter(kind, knoten, gesehen);
+        knoten.push_back(kind);
+    }
+}
+
+std::vector<int32_t> GliederungUnter(int32_t wurzel)
+{
+    std::vector<int32_t> knoten;
+    std::set<int32_t> gesehen {wurzel};
+    GliederungUnter(wurzel, knoten, gesehen);
+    return knoten;
+}
+
+// End-user nodes of derived structures mark their match codes with "B~".
+void EnduserMatchcodes()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    for (const int32_t wurzel : AbgeleiteteGliederungen())
+        for (const int32_t id : GliederungUnter(wurzel)) {
+            TBaseEAGliederung g;
+            g.SetKeyID(id);
+            if (!Lesen(g) || !g.fIstEnduser)
+                continue;
+            const QString code = g.LMatchcode();
+            if (code.trimmed().isEmpty() || code.contains(u'~'))
+                continue;
+            g.SMatchcode(QStringLiteral("B~") + code);
+            g.GetPB()->Update();
+        }
+}
+
+// Every whole occurrence of a name in a formula replaced; an occurrence inside a longer name
+// (a letter, digit, "_" or "~" next to it) stays.
+QString NameErsetzen(const QString& formel, const QString& alt, const QString& neu)
+{
+    const auto teil = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'~'; };
+    QString r;
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype p = formel.indexOf(alt, i, Qt::CaseInsensitive);
+        if (p < 0)
+            break;
+        const qsizetype e = p + alt.size();
+        if ((p == 0 || !teil(formel[p - 1])) && (e >= formel.size() || !teil(formel[e]))) {
+            r += formel.mid(i, p - i) + neu;
+            i = e;
+        } else {
+            r += formel.mid(i, p - i + 1);
+            i = p + 1;
+        }
+    }
+    return r + formel.mid(i);
+}
+
+// The match codes of derived structures carry the node's use and kind in front ("B" end-user,
+// "S" other, then the kind's letter and "_"); an older mark up to the first "~" goes. The
+// evaluation columns' formulas follow the new names.
+void GliederungsMatchcodes()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    static const char* const buchstaben[] = {"1", "Z", "G", "B", "F", "A"};
+    std::vector<std::pair<QString, QString>> umbenannt;
+    const auto merken = [&umbenannt](const QString& alt, const QString& neu) {
+        for (const auto& [a, n] : umbenannt)
+            if (a == alt && n == neu)
+                return;
+        umbenannt.push_back({alt, neu});
+    };
+    for (const int32_t wurzel : AbgeleiteteGliederungen()) {
+        std::vector<int32_t> knoten = GliederungUnter(wurzel);
+        knoten.push_back(wurzel);
+        for (const int32_t id : knoten) {
+            TBaseEAGliederung g;
+            g.SetKeyID(id);
+            if (!Lesen(g))
+                continue;
+            const int art = g.fArt_ID == -1 ? -1 : int(g.LArt_Nr());
+            const QString praefix = QString::fromLatin1(g.fIstEnduser ? "B" : "S")
+                + QString::fromLatin1(art >= 0 && art < 6 ? buchstaben[art] : "") + u'_';
+            const auto neuerName = [&praefix](const QString& alt) {
+                if (alt.trimmed().isEmpty())
+                    return alt;
+                const qsizetype tilde = alt.indexOf(u'~');
+                const QString ohne = tilde < 0 ? alt : alt.mid(tilde + 1);
+                return ohne.left(3) == praefix.left(3) ? ohne : praefix + ohne;
+            };
+            const QString alt = g.LMatchcode(), altNegativ = g.LNegativMatchcode();
+            const QString neu = neuerName(alt), neuNegativ = neuerName(altNegativ);
+            if (neu == alt && neuNegativ == altNegativ)
+                continue;
+            g.SMatchcode(neu);
+            g.SNegativMatchcode(neuNegativ);
+            g.GetPB()->Update();
+            if (neu != alt)
+                merken(alt.trimmed(), g.LMatchcode().trimmed());
+            if (neuNegativ != altNegativ)
+                merken(altNegativ.trimmed(), g.LNegativMatchcode().trimmed());
+        }
+    }
+    if (umbenannt.empty())
+        return;
+    std::stable_sort(umbenannt.begin(), umbenannt.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const int32_t id : IDs<TEAGldAuswSpalte>()) {
+        TEAGldAuswSpalte sp;
+        sp.SetKeyID(id);
+        if (!Lesen(sp))
+            continue;
+        const QString formel = sp.LFormel();
+        if (formel.trimmed().compare(QLatin1String("Wert"), Qt::CaseInsensitive) == 0)
+            continue;
+        QString neu = formel;
+        for (size_t i = 0; i < umbenannt.size(); ++i)
+            neu = NameErsetzen(neu, umbenannt[i].first, QStringLiteral("@@@%1@@@").arg(i));
+        for (size_t i = 0; i < umbenannt.size(); ++i)
+            neu.replace(QStringLiteral("@@@%1@@@").arg(i), umbenannt[i].second);
+        if (neu == formel)
+            continue;
+        sp.SFormel(neu);
+        sp.GetPB()->Update();
+    }
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -1826,6 +1972,8 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(87, KoreBudgetsNeuRechnen)
             .routine(88, KoreFormelnNeuNummerieren)
             .routine(89, BelegarchivKategorien)
+            .routine(91, EnduserMatchcodes)
+            .routine(98, GliederungsMatchcodes)
             .routine(120, UvaFormular40Variante)
             .routine(33, MahnungAbStufe3)
             .routine(40, OeNBLeistungsarten)

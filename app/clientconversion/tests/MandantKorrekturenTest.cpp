@@ -20,6 +20,7 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
@@ -2489,6 +2490,112 @@ TEST_F(Korrekturen, DocumentArchiveLinksWithoutCategoryTakeTheFirst)
     EXPECT_EQ(kategorien(), alle + QStringLiteral(",%1 RE ").arg(z).toStdString()) << "no second \"ALL\"";
     EXPECT_EQ(kategorie(neu), erste + " ALL");
     EXPECT_EQ(kategorie(mit), QStringLiteral("%1 RE").arg(z).toStdString());
+}
+
+// Step 91: below the root of a structure derived from a base structure, end-user nodes at any
+// depth mark their match codes with "B~"; marked, empty and other nodes, and structures without
+// a base, stay.
+TEST_F(Korrekturen, EndUserNodesOfDerivedStructuresMarkTheirMatchCodes)
+{
+    Oeffnen(QStringLiteral("enduser"));
+    const auto knoten = [](int32_t vorgaenger, int32_t pos, bool enduser, const char* code, const char* basis = "") {
+        TBaseEAGliederung g;
+        return Einfuegen(g, [&](TBaseEAGliederung& r) {
+            r.fVorgaenger_ID = vorgaenger;
+            r.fPosIndex = pos;
+            r.fIstRoot = vorgaenger == 0;
+            r.fIstEnduser = enduser;
+            r.SMatchcode(QString::fromLatin1(code));
+            r.SRoot_Base_GUID(QString::fromLatin1(basis));
+            r.SLinearSort(QStringLiteral("%1.%2.%3").arg(vorgaenger).arg(pos).arg(QString::fromLatin1(code)));
+        });
+    };
+    const int32_t wurzel = knoten(0, 1, true, "WURZEL", "{BASIS-1}");
+    const int32_t erloese = knoten(wurzel, 1, true, "ERL");
+    const int32_t gruppe = knoten(wurzel, 2, false, "GRP");
+    const int32_t enkel = knoten(gruppe, 1, true, "X");
+    const int32_t markiert = knoten(gruppe, 2, true, "S~A");
+    const int32_t leer = knoten(gruppe, 3, true, "");
+    const int32_t eigen = knoten(0, 2, true, "EIGEN");
+    const int32_t eigenKind = knoten(eigen, 1, true, "Z");
+    const auto code = [](int32_t id) {
+        TBaseEAGliederung g;
+        EXPECT_TRUE(Lies(g, id));
+        return g.LMatchcode().trimmed().toStdString();
+    };
+    EinSchritt(91);
+    EXPECT_EQ(code(wurzel), "WURZEL") << "the root itself is not below the root";
+    EXPECT_EQ(code(erloese), "B~ERL");
+    EXPECT_EQ(code(gruppe), "GRP");
+    EXPECT_EQ(code(enkel), "B~X");
+    EXPECT_EQ(code(markiert), "S~A");
+    EXPECT_EQ(code(leer), "");
+    EXPECT_EQ(code(eigenKind), "Z") << "a structure without base";
+    const QStringList alles = AlleZeilen();
+    EinSchritt(91);
+    EXPECT_TRUE(AlleZeilen() == alles);
+}
+
+// Step 98: the nodes of a derived structure (root included) get "B"/"S", their kind's letter
+// and "_" in front of their match codes, an older mark up to "~" dropped; a structure without
+// base stays. The evaluation columns' formulas follow every renamed code as a whole name, in
+// any case; "Wert" and names inside longer ones stay.
+TEST_F(Korrekturen, MatchCodesOfDerivedStructuresTakeTheirPrefixAndFormulasFollow)
+{
+    Oeffnen(QStringLiteral("matchcode"));
+    const auto knoten = [](int32_t vorgaenger, int32_t pos, TEAGliederungArt art, bool enduser, const char* code,
+                           const char* negativ = "", const char* basis = "") {
+        TBaseEAGliederung g;
+        return Einfuegen(g, [&](TBaseEAGliederung& r) {
+            r.fVorgaenger_ID = vorgaenger;
+            r.fPosIndex = pos;
+            r.fIstRoot = vorgaenger == 0;
+            r.SArt_Nr(art);
+            r.fIstEnduser = enduser;
+            r.SMatchcode(QString::fromLatin1(code));
+            r.SNegativMatchcode(QString::fromLatin1(negativ));
+            r.SRoot_Base_GUID(QString::fromLatin1(basis));
+            r.SLinearSort(QStringLiteral("%1.%2.%3").arg(vorgaenger).arg(pos).arg(QString::fromLatin1(code)));
+        });
+    };
+    const int32_t wurzel = knoten(0, 1, gtGuV, false, "WURZEL", "", "{BASIS-1}");
+    const int32_t erl = knoten(wurzel, 1, gtGuV, true, "B~ERL", "NEG");
+    const int32_t grp = knoten(wurzel, 2, gtGuV, false, "GRP");
+    const int32_t grp2 = knoten(grp, 1, gtBasis, true, "GRP2");
+    const int32_t fertig = knoten(grp, 2, gtGuV, true, "BG_X");
+    const int32_t eigen = knoten(0, 2, gtGuV, false, "EIGEN");
+    const int32_t eigenKind = knoten(eigen, 1, gtGuV, true, "ERL2");
+    const auto codes = [](int32_t id) {
+        TBaseEAGliederung g;
+        EXPECT_TRUE(Lies(g, id));
+        return (g.LMatchcode().trimmed() + u'|' + g.LNegativMatchcode().trimmed()).toStdString();
+    };
+    const auto spalte = [](const char* formel) {
+        TEAGldAuswSpalte sp;
+        return Einfuegen(sp, [&](TEAGldAuswSpalte& r) { r.SFormel(QString::fromLatin1(formel)); });
+    };
+    const int32_t f1 = spalte("B~ERL + grp * 2 - XGRP + GRP2 / NEG");
+    const int32_t f2 = spalte("Wert");
+    const int32_t f3 = spalte("EIGEN + ERL2");
+    const auto formel = [](int32_t id) {
+        TEAGldAuswSpalte sp;
+        EXPECT_TRUE(Lies(sp, id));
+        return sp.LFormel().toStdString();
+    };
+    EinSchritt(98);
+    EXPECT_EQ(codes(wurzel), "SG_WURZEL|");
+    EXPECT_EQ(codes(erl), "BG_ERL|BG_NEG");
+    EXPECT_EQ(codes(grp), "SG_GRP|");
+    EXPECT_EQ(codes(grp2), "B1_GRP2|");
+    EXPECT_EQ(codes(fertig), "BG_X|");
+    EXPECT_EQ(codes(eigen), "EIGEN|");
+    EXPECT_EQ(codes(eigenKind), "ERL2|");
+    EXPECT_EQ(formel(f1), "BG_ERL + SG_GRP * 2 - XGRP + B1_GRP2 / BG_NEG");
+    EXPECT_EQ(formel(f2), "Wert");
+    EXPECT_EQ(formel(f3), "EIGEN + ERL2");
+    const QStringList alles = AlleZeilen();
+    EinSchritt(98);
+    EXPECT_TRUE(AlleZeilen() == alles);
 }
 
 } // namespace
