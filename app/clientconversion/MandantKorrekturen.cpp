@@ -1883,6 +1883,218 @@ void GliederungsMatchcodes()
     }
 }
 
+// The old tax-free amount of assets (relief kind 4) is kept in the fields of its own now; the
+// relief fields are cleared, the category and its value records of every year in one transaction.
+void AlteFreibetraegeUmstellen()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    const std::vector<int32_t> kategorien = IDs<TBaseAnlagegutKateg>([](TBaseAnlagegutKateg& k) {
+        return k.fSteuerbeguenstArt_ID != -1 && k.LSteuerbeguenstArt_Nr() == saFIG_ALT;
+    });
+    if (kategorien.empty())
+        return;
+    std::map<int32_t, std::vector<int32_t>> werte;
+    {
+        const std::set<int32_t> gesucht(kategorien.begin(), kategorien.end());
+        TBaseAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (gesucht.count(b.fAnlagegut_Kateg_ID))
+                werte[b.fAnlagegut_Kateg_ID].push_back(b.fID);
+    }
+    for (const int32_t id : kategorien)
+        InTransaktion([&] {
+            TBaseAnlagegutKateg k;
+            k.SetKeyID(id);
+            if (!Lesen(k))
+                return;
+            k.fFbIGBetrag_1 = k.fSteuerbeg_1;
+            k.fFbIGBetrag_2 = k.fSteuerbeg_2;
+            k.fSteuerbeg_1 = Currency();
+            k.fSteuerbeg_2 = Currency();
+            k.fFbIGProzentsatz = k.fStBegProzentsatz;
+            k.SSteuerbeguenstArt_Nr(saKeine);
+            k.GetPB()->Update();
+            for (const int32_t wid : werte[id]) {
+                TBaseAnlagegutBeweg b;
+                b.SetKeyID(wid);
+                if (!Lesen(b))
+                    continue;
+                const auto umstellen = [](TCurrencyField& fbig, TCurrencyField& steuerbeg) {
+                    fbig = steuerbeg;
+                    steuerbeg = Currency();
+                };
+                umstellen(b.fFbIGBetrag_Anfang_1, b.fSteuerbeg_Anfang_1);
+                umstellen(b.fFbIGBetrag_Anfang_2, b.fSteuerbeg_Anfang_2);
+                umstellen(b.fFbIGBetrag_Zugang1_1, b.fSteuerbeg_Zugang1_1);
+                umstellen(b.fFbIGBetrag_Zugang1_2, b.fSteuerbeg_Zugang1_2);
+                umstellen(b.fFbIGBetrag_Abgang1_1, b.fSteuerbeg_Abgang1_1);
+                umstellen(b.fFbIGBetrag_Abgang1_2, b.fSteuerbeg_Abgang1_2);
+                umstellen(b.fFbIGBetrag_Zugang2_1, b.fSteuerbeg_Zugang2_1);
+                umstellen(b.fFbIGBetrag_Zugang2_2, b.fSteuerbeg_Zugang2_2);
+                umstellen(b.fFbIGBetrag_Abgang2_1, b.fSteuerbeg_Abgang2_1);
+                umstellen(b.fFbIGBetrag_Abgang2_2, b.fSteuerbeg_Abgang2_2);
+                b.GetPB()->Update();
+            }
+        });
+}
+
+// Steps 101 and 102 once more; budget cost movements without amount go. Only those empty in
+// every currency and without quantity: a budget kept in the other currency alone is no empty one.
+void BudgetNullbuchungenEntfernen()
+{
+    OPHeaderNichtOptimiert();
+    AlteFreibetraegeUmstellen();
+    for (const int32_t id : IDs<TKoreBewegung>([](TKoreBewegung& k) {
+             return k.fBudgetbuchung && k.LBetrag_Primaer() == Currency() && k.LBetrag_Inland() == Currency()
+                 && Currency(k.fBetrag) == Currency() && Currency(k.fBetrag_Euro) == Currency() && Currency(k.fBetrag_Fremd) == Currency()
+                 && Currency(k.fMenge) == Currency();
+         })) {
+        TKoreBewegung k;
+        k.SetKeyID(id);
+        if (Lesen(k))
+            k.GetPB()->Remove();
+    }
+}
+
+// Every area gets discount settings of its own, taken from the client's former settings of its
+// side (customers or vendors); the area takes the side's discount on credit notes.
+void BereicheSkontoeinstellungen()
+{
+    if (!MandantSkontoEinstellung || !MandantDivEinstellung)
+        throw Exception(QStringLiteral("Die Einstellungen des Mandanten sind nicht geöffnet."));
+    TMandantSkontoEinstRec& sk = *MandantSkontoEinstellung;
+    sk.SetKey();
+    sk.GetPB()->Get(5);
+    TMandantDivEinstRec& div = *MandantDivEinstellung;
+    div.SetKey();
+    div.GetPB()->Get(5);
+    for (const int32_t id : IDs<TBaseBereich>()) {
+        TBaseBereichSkontoeinst e;
+        e.SetKeyRBereich(id);
+        e.GetPB()->SetStatusFilter({4, 9});
+        e.GetPB()->Get(9);
+        if (e.GetPB()->status() == 0 && e.fBereich_ID == id)
+            continue;
+        TBaseBereich b;
+        b.SetKeyID(id);
+        if (!Lesen(b))
+            continue;
+        const bool kunde = b.fFuer_Kunde;
+        InTransaktion([&] {
+            e.ReInit();
+            e.fBereich_ID = id;
+            e.fCode = 1;
+            e.SSkonto_auf_Sammelk_Nr((kunde ? sk.LALT_KU_Skonto_auf_Sammelk() : sk.LALT_LI_Skonto_auf_Sammelk()) ? sasSammelkonto : sasBuchungsjahr);
+            e.fSkonto_Koart_ID = kunde ? sk.LALT_KU_Skonto_Koart_ID() : sk.LALT_LI_Skonto_Koart_ID();
+            e.SSkonto_Koart_vonRech_Nr((kunde ? sk.LALT_KU_Skonto_Koart_vonRechung() : sk.LALT_LI_Skonto_Koart_vonRechung()) ? sasBuchungsjahr
+                                                                                                                           : sasSammelkonto);
+            e.fKoreLautRechnung = kunde ? div.LALT_SkontoKoreKundeLautRechnung() : div.LALT_SkontoKoreLieferantLautRechnung();
+            b.fSkontoBeiGutschrift = kunde ? sk.LALT_KU_Skonto_bei_Gutschrift() : sk.LALT_LI_Skonto_bei_Gutschrift();
+            b.GetPB()->Update();
+            e.GetPB()->SetStatusFilter({});
+            e.GetPB()->Insert();
+        });
+    }
+}
+
+// Every open item's paid state as its movements give it; an item whose state changes is stored.
+void OffeneOPPruefen()
+{
+    const std::vector<int32_t> ids = IDs<TBaseOPHeader>();
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Prüfe offenen OP"));
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        WaitIndicator().Info(++n, QString());
+        TOPHeader o;
+        o.SetKeyID(id);
+        if (Lesen(o) && o.UpdateBezahlt(true, true))
+            o.GetPB()->Update();
+    }
+}
+
+// The standard dunning texts of a level and language from the installation's files (a head
+// text and a foot text); a text the client has stays unless it is empty or ueberschreiben.
+void MahntextImportieren(int16_t stufe, const QString& sprache, const QString& datei1, bool ueberschreiben, const QString& datei2)
+{
+    TBaseMahnart m;
+    m.SetKeyCode(true, 1);
+    TBaseSprache sp;
+    sp.SetKeySprache(sprache);
+    if (!Lesen(m) || !Lesen(sp))
+        return;
+    const auto text = [&](const QString& name, TMahntextArt art, bool fehlendMelden) {
+        const QString pfad = StandardPfad(QStringLiteral("FBSTDTBL/MAHNTXT/") + name + QStringLiteral(".rtf"));
+        QFile f(pfad);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (fehlendMelden)
+                ProtokollLogMeldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" nicht gefunden!"), 7);
+            return;
+        }
+        const QByteArray inhalt = f.readAll();
+        TBaseMahnungText t;
+        if (inhalt.size() > qsizetype(sizeof(t.fText))) {
+            // Cut off, the text would no longer be a rich text.
+            ProtokollLogMeldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" ist für einen Mahntext zu groß."), 7);
+            return;
+        }
+        const bool da = MahntextLesen(t, m.fID, stufe, sprache, art);
+        if (da && !ueberschreiben && !t.LText_Unf().trimmed().isEmpty())
+            return;
+        if (!da) {
+            t.ReInit();
+            t.fMahnart_ID = m.fID;
+            t.fMahnstufe = stufe;
+            t.fSprache_ID = sp.fID;
+            t.SSprache_Code(sprache);
+            t.SMahntext_Art_Nr(art);
+        }
+        t.SText(inhalt);
+        if (da)
+            t.GetPB()->Update();
+        else
+            t.GetPB()->Insert();
+    };
+    InTransaktion([&] {
+        text(datei1, maKopf, true);
+        text(datei2, maFuss, false);
+    });
+}
+
+// The standard texts of the balance confirmations (999 customers, 996 vendors).
+void SaldenbestaetigungsTexteImportieren()
+{
+    for (const auto& [sprache, kopf, fuss] : {std::tuple {"D", "SBKopf", "SBFuss"}, std::tuple {"I", "SBKopf_I", "SBFuss_I"},
+                                              std::tuple {"E", "SBKopf_E", "SBFuss_E"}})
+        MahntextImportieren(999, QString::fromLatin1(sprache), QString::fromLatin1(kopf), false, QString::fromLatin1(fuss));
+    for (const auto& [sprache, kopf, fuss] : {std::tuple {"D", "MTxt0034", "MTxt0035"}, std::tuple {"I", "SBKopf_I", "SBFuss_I"},
+                                              std::tuple {"E", "SBKopf_E", "SBFuss_E"}})
+        MahntextImportieren(996, QString::fromLatin1(sprache), QString::fromLatin1(kopf), false, QString::fromLatin1(fuss));
+}
+
+// As before, and the texts of the transfer (997) and direct-debit (998) notices.
+void MitteilungsTexteImportieren()
+{
+    SaldenbestaetigungsTexteImportieren();
+    MahntextImportieren(997, QStringLiteral("D"), QStringLiteral("MTxt0036"), false, QStringLiteral("MTxt0037"));
+    MahntextImportieren(998, QStringLiteral("D"), QStringLiteral("MTxt0038"), false, QStringLiteral("MTxt0039"));
+}
+
+// Payment detail lines split off another one carry the 20 per cent rule of the health insurer.
+void DzlAghInitialisieren()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere DZL-AGH"));
+    JederSatz<TBaseZahlungsZeileDetail>([](TBaseZahlungsZeileDetail& d) {
+        if (d.fGKKOrigZVZD_ID == 0 || d.fGKK20Prozent)
+            return false;
+        d.fGKK20Prozent = true;
+        return true;
+    });
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -1974,6 +2186,13 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(89, BelegarchivKategorien)
             .routine(91, EnduserMatchcodes)
             .routine(98, GliederungsMatchcodes)
+            .routine(102, AlteFreibetraegeUmstellen)
+            .routine(104, BudgetNullbuchungenEntfernen)
+            .routine(105, BereicheSkontoeinstellungen)
+            .routine(110, OffeneOPPruefen)
+            .routine(115, SaldenbestaetigungsTexteImportieren)
+            .routine(118, DzlAghInitialisieren)
+            .routine(124, MitteilungsTexteImportieren)
             .routine(120, UvaFormular40Variante)
             .routine(33, MahnungAbStufe3)
             .routine(40, OeNBLeistungsarten)

@@ -22,6 +22,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -2596,6 +2597,304 @@ TEST_F(Korrekturen, MatchCodesOfDerivedStructuresTakeTheirPrefixAndFormulasFollo
     const QStringList alles = AlleZeilen();
     EinSchritt(98);
     EXPECT_TRUE(AlleZeilen() == alles);
+}
+
+// Step 102: an asset category with the old tax-free amount (relief kind 4) keeps it in the
+// fields of its own, with its value records of every year; the relief fields become 0 and the
+// kind none; other kinds stay. Step 104 does 101 and 102 again and removes budget cost movements
+// without amount.
+TEST_F(Korrekturen, OldTaxFreeAmountsMoveToTheirFieldsAndEmptyBudgetMovementsGo)
+{
+    Oeffnen(QStringLiteral("freibetrag"));
+    const auto c = [](const char* betrag) { return Currency::FromString(QString::fromLatin1(betrag)); };
+    const auto kategorie = [&](TSteuerbeguenstigungsart art, int32_t anlagegut) {
+        TBaseAnlagegutKateg k;
+        return Einfuegen(k, [&](TBaseAnlagegutKateg& r) {
+            r.fAnlagegut_ID = anlagegut;
+            r.SSteuerbeguenstArt_Nr(art);
+            r.fSteuerbeg_1 = c("100.00");
+            r.fSteuerbeg_2 = c("55.01");
+            r.fStBegProzentsatz = c("10.00");
+        });
+    };
+    const int32_t alt = kategorie(saFIG_ALT, 1);
+    const int32_t ifb = kategorie(saIFB, 2);
+    // Each of the ten fields its own amount: year j, field i gives j.0i.
+    const auto wert = [&](int32_t kat, int jahr) {
+        TBaseAnlagegutBeweg b;
+        return Einfuegen(b, [&](TBaseAnlagegutBeweg& r) {
+            r.fAnlagegut_Kateg_ID = kat;
+            r.fBuchungsjahr_ID = jahr;
+            TCurrencyField* felder[] = {&r.fSteuerbeg_Anfang_1, &r.fSteuerbeg_Anfang_2, &r.fSteuerbeg_Zugang1_1, &r.fSteuerbeg_Zugang1_2,
+                                        &r.fSteuerbeg_Abgang1_1, &r.fSteuerbeg_Abgang1_2, &r.fSteuerbeg_Zugang2_1, &r.fSteuerbeg_Zugang2_2,
+                                        &r.fSteuerbeg_Abgang2_1, &r.fSteuerbeg_Abgang2_2};
+            for (int i = 0; i < 10; ++i)
+                *felder[i] = Currency::FromString(QStringLiteral("%1.%2").arg(jahr).arg(i, 2, 10, QChar(u'0')));
+        });
+    };
+    const std::vector<int32_t> werte {wert(alt, 1), wert(alt, 2)};
+    const int32_t fremd = wert(ifb, 3);
+    const auto felder = [](int32_t id) {
+        TBaseAnlagegutBeweg b;
+        EXPECT_TRUE(Lies(b, id));
+        QStringList f;
+        for (const TCurrencyField* x : {&b.fFbIGBetrag_Anfang_1, &b.fFbIGBetrag_Anfang_2, &b.fFbIGBetrag_Zugang1_1, &b.fFbIGBetrag_Zugang1_2,
+                                        &b.fFbIGBetrag_Abgang1_1, &b.fFbIGBetrag_Abgang1_2, &b.fFbIGBetrag_Zugang2_1, &b.fFbIGBetrag_Zugang2_2,
+                                        &b.fFbIGBetrag_Abgang2_1, &b.fFbIGBetrag_Abgang2_2, &b.fSteuerbeg_Anfang_1, &b.fSteuerbeg_Anfang_2,
+                                        &b.fSteuerbeg_Zugang1_1, &b.fSteuerbeg_Zugang1_2, &b.fSteuerbeg_Abgang1_1, &b.fSteuerbeg_Abgang1_2,
+                                        &b.fSteuerbeg_Zugang2_1, &b.fSteuerbeg_Zugang2_2, &b.fSteuerbeg_Abgang2_1, &b.fSteuerbeg_Abgang2_2})
+            f << QString::number(Currency(*x).Raw());
+        return f.join(u' ').toStdString();
+    };
+    // The expected fields written out: FbIG j.00 … j.09, then ten zeros (raw in ten-thousandths).
+    const auto erwartet = [](int jahr, bool umgestellt) {
+        QStringList vorne, hinten;
+        for (int i = 0; i < 10; ++i) {
+            const QString betrag = QString::number(int64_t(jahr) * 10000 + i * 100);
+            vorne << (umgestellt ? betrag : QStringLiteral("0"));
+            hinten << (umgestellt ? QStringLiteral("0") : betrag);
+        }
+        return (vorne + hinten).join(u' ').toStdString();
+    };
+    EinSchritt(102);
+    TBaseAnlagegutKateg k;
+    ASSERT_TRUE(Lies(k, alt));
+    EXPECT_EQ(k.LSteuerbeguenstArt_Nr(), saKeine);
+    EXPECT_EQ(Currency(k.fFbIGBetrag_1), c("100.00"));
+    EXPECT_EQ(Currency(k.fFbIGBetrag_2), c("55.01"));
+    EXPECT_EQ(Currency(k.fSteuerbeg_1), Currency());
+    EXPECT_EQ(Currency(k.fSteuerbeg_2), Currency());
+    EXPECT_EQ(Currency(k.fFbIGProzentsatz), c("10.00"));
+    EXPECT_EQ(felder(werte[0]), erwartet(1, true));
+    EXPECT_EQ(felder(werte[1]), erwartet(2, true));
+    ASSERT_TRUE(Lies(k, ifb));
+    EXPECT_EQ(k.LSteuerbeguenstArt_Nr(), saIFB);
+    EXPECT_EQ(Currency(k.fSteuerbeg_1), c("100.00"));
+    EXPECT_EQ(felder(fremd), erwartet(3, false));
+
+    const auto budget = [](bool istBudget, const char* euro) {
+        TBaseKoreBewegung b;
+        return Einfuegen(b, [&](TBaseKoreBewegung& r) {
+            r.fBudgetbuchung = istBudget;
+            r.fBetrag_Euro = Currency::FromString(QString::fromLatin1(euro));
+            r.SDatum(TDateTime::EncodeDate(2026, 5, 1));
+        });
+    };
+    const int32_t leer = budget(true, "0");
+    // Without a currency context its primary and home amounts read 0; the other currency holds 0,01.
+    const int32_t mitBetrag = budget(true, "0.01");
+    const int32_t gebucht = budget(false, "0");
+    Aendern(MandantDivEinstellung2, [](TMandantDivEinst2Rec& e) { e.SOPHeaderSindNichtOptimiert(false); });
+    const QStringList vorher = AlleZeilen();
+    EinSchritt(104);
+    TBaseKoreBewegung b;
+    EXPECT_FALSE(Lies(b, leer));
+    EXPECT_TRUE(Lies(b, mitBetrag));
+    EXPECT_TRUE(Lies(b, gebucht));
+    EXPECT_TRUE(MandantDivEinstellung2->LOPHeaderSindNichtOptimiert()) << "step 101 again";
+    ASSERT_TRUE(Lies(k, alt));
+    EXPECT_EQ(Currency(k.fFbIGBetrag_1), c("100.00")) << "step 102 again changes nothing";
+    const QStringList alles = AlleZeilen();
+    EXPECT_EQ(alles.size(), vorher.size() - 1);
+    EinSchritt(104);
+    EXPECT_TRUE(AlleZeilen() == alles);
+}
+
+// Step 105: an area without discount settings gets one from the client's former settings of its
+// side, and takes the side's discount on credit notes; an area with settings keeps them.
+TEST_F(Korrekturen, AreasWithoutDiscountSettingsGetThoseOfTheirSide)
+{
+    Oeffnen(QStringLiteral("bereich"));
+    Aendern(MandantSkontoEinstellung, [](TMandantSkontoEinstRec& e) {
+        e.SALT_KU_Skonto_auf_Sammelk(true);
+        e.SALT_KU_Skonto_Koart_vonRechung(true);
+        e.SALT_KU_Skonto_Koart_ID(17);
+        e.SALT_KU_Skonto_bei_Gutschrift(true);
+        e.SALT_LI_Skonto_auf_Sammelk(false);
+        e.SALT_LI_Skonto_Koart_vonRechung(false);
+        e.SALT_LI_Skonto_Koart_ID(23);
+        e.SALT_LI_Skonto_bei_Gutschrift(false);
+    });
+    Aendern(MandantDivEinstellung, [](TMandantDivEinstRec& e) {
+        e.SALT_SkontoKoreKundeLautRechnung(false);
+        e.SALT_SkontoKoreLieferantLautRechnung(true);
+    });
+    const auto bereich = [](int32_t code, bool kunde, bool gutschrift) {
+        TBaseBereich b;
+        return Einfuegen(b, [&](TBaseBereich& r) {
+            r.fCode = code;
+            r.fFuer_Kunde = kunde;
+            r.fSkontoBeiGutschrift = gutschrift;
+        });
+    };
+    const int32_t kunden = bereich(1, true, false);
+    const int32_t lieferanten = bereich(2, false, true);
+    const int32_t eigene = bereich(3, true, false);
+    TBaseBereichSkontoeinst vorhanden;
+    Anlegen(vorhanden, [&](TBaseBereichSkontoeinst& e) {
+        e.fBereich_ID = eigene;
+        e.fCode = 7;
+        e.fSkonto_Koart_ID = 99;
+    });
+    const auto einstellung = [](int32_t bereichID) {
+        QStringList out;
+        TBaseBereichSkontoeinst e;
+        e.GetPB()->SetStatusFilter({9});
+        for (e.GetPB()->First(); e.GetPB()->status() == 0; e.GetPB()->Next())
+            if (e.fBereich_ID == bereichID)
+                out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                           .arg(e.fCode)
+                           .arg(e.fSkonto_auf_Sammelk_ID == -1 ? -1 : int(e.LSkonto_auf_Sammelk_Nr()))
+                           .arg(e.fSkonto_Koart_ID)
+                           .arg(e.fSkonto_Koart_vonRech_ID == -1 ? -1 : int(e.LSkonto_Koart_vonRech_Nr()))
+                           .arg(bool(e.fKoreLautRechnung))
+                           .arg(e.fSkontokonto_ID + e.fSkontokonto2_ID + e.fUeberzahlkonto_ID)
+                           .arg(e.LVon_Kontoklasse().trimmed() + e.LBis_Kontoklasse().trimmed())
+                           .arg(QStringLiteral("|"));
+        TBaseBereich b;
+        EXPECT_TRUE(Lies(b, bereichID));
+        return (out.join(u';') + QStringLiteral(" gutschrift=%1").arg(bool(b.fSkontoBeiGutschrift))).toStdString();
+    };
+    EinSchritt(105);
+    EXPECT_EQ(einstellung(kunden), "1 1 17 0 0 0  | gutschrift=1");
+    EXPECT_EQ(einstellung(lieferanten), "1 0 23 1 1 0  | gutschrift=0");
+    EXPECT_EQ(einstellung(eigene), "7 0 99 2 0 0  | gutschrift=0") << "as planted";
+    const QStringList alles = AlleZeilen();
+    EinSchritt(105);
+    EXPECT_TRUE(AlleZeilen() == alles);
+}
+
+// Step 110: an item marked paid with an open amount becomes open, an open one whose movements
+// settle becomes paid, a settled paid one is not written.
+TEST_F(Korrekturen, OpenItemsTakeThePaidStateTheirMovementsGive)
+{
+    Oeffnen(QStringLiteral("bezahlt"));
+    const int32_t euro = EuroKontext();
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    Anlegen(TBaseKunde(), [](TBaseKunde& k) {
+        k.fAdresse_ID = 1;
+        k.SKtonr(QStringLiteral("1"));
+    });
+    TBaseKonto konto;
+    const int32_t kontoID = Einfuegen(konto, [](TBaseKonto& r) {
+        r.SKontoart_Nr(kaKundenkonto);
+        r.SKtonr(QStringLiteral("1"));
+        r.fKunde_Adresse_ID = 1;
+    });
+    const auto posten = [&](const char* nummer, bool bezahlt, std::initializer_list<const char*> betraege) {
+        TBaseOPHeader op;
+        const int32_t id = Einfuegen(op, [&](TBaseOPHeader& o) {
+            o.fKonto_ID = kontoID;
+            o.SOP_Nummer(QString::fromLatin1(nummer));
+            o.fBezahlt = bezahlt;
+        });
+        int vorgang = 0;
+        for (const char* betrag : betraege)
+            Anlegen(TBaseOPBewegung(), [&](TBaseOPBewegung& b) {
+                b.fOPHeader_ID = id;
+                b.fFindIt = id;
+                // The invoice, then its payment.
+                b.SBuchvorgang_Nr(vorgang++ == 0 ? bvOhneZahlung : bvZahlung);
+                b.fWaehrung_1_ID = euro;
+                b.SZahlungsstatus_Nr(zsGebucht);
+                b.fBetrag = C(betrag);
+                b.fBetrag_Euro = C(betrag);
+                b.fBetrag_Fremd = C(betrag);
+            });
+        return id;
+    };
+    const int32_t offen = posten("R1", true, {"100.00"});
+    const int32_t ausgeglichen = posten("R2", false, {"100.00", "-100.00"});
+    const int32_t richtig = posten("R3", true, {"50.005", "-50.005"});
+    const int32_t nochOffen = posten("R4", false, {"0.01"});
+    const auto bezahlt = [](int32_t id) {
+        TBaseOPHeader o;
+        EXPECT_TRUE(Lies(o, id));
+        return bool(o.fBezahlt);
+    };
+    const QStringList vorher = AlleZeilen();
+    EinSchritt(110);
+    EXPECT_FALSE(bezahlt(offen));
+    EXPECT_TRUE(bezahlt(ausgeglichen));
+    EXPECT_TRUE(bezahlt(richtig));
+    EXPECT_FALSE(bezahlt(nochOffen));
+    const QStringList alles = AlleZeilen();
+    EinSchritt(110);
+    EXPECT_TRUE(AlleZeilen() == alles);
+}
+
+// Steps 115 and 124: the standard dunning texts of the installation's files go into the
+// client's dunning kind 1 for languages the client has; a text of its own stays, an empty one
+// takes the file; a missing head file is reported, a missing foot file passed over; a file too
+// large for the text field is reported and not cut. Step 118: split payment detail lines carry
+// the 20 per cent rule.
+TEST_F(Korrekturen, StandardDunningTextsComeFromTheInstallationsFilesWithoutOverwriting)
+{
+    Oeffnen(QStringLiteral("mahntxt"));
+    const QString ordner = tmp.file(QStringLiteral("Import/FBStdTbl/MahnTxt"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    const auto datei = [&](const char* name, const QByteArray& inhalt) {
+        QFile f(ordner + u'/' + QString::fromLatin1(name) + QStringLiteral(".rtf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    };
+    datei("SBKopf", "{\\rtf1 Kopf aus Datei}");
+    datei("SBFuss", "{\\rtf1 Fu\\'df aus Datei}");
+    datei("SBKopf_E", "{\\rtf1 head from file}");
+    datei("SBFuss_E", QByteArray(20000, 'x'));
+    datei("SBKopf_I", "{\\rtf1 testa}");
+    datei("MTxt0035", "{\\rtf1 Fuss Lieferanten}");
+    datei("MTxt0036", "{\\rtf1 Kopf Ueberweisung}");
+    datei("MTxt0039", "{\\rtf1 Fuss Bankeinzug}");
+    TBaseMahnart m;
+    const int32_t mahnart = Einfuegen(m, [](TBaseMahnart& r) {
+        r.fFuer_Kunde = true;
+        r.fCode = 1;
+    });
+    for (const char* code : {"D", "E"})
+        Anlegen(TBaseSprache(), [code](TBaseSprache& sp) { sp.SSprache(QString::fromLatin1(code)); });
+    const auto text = [&](int16_t stufe, const char* sprache, TMahntextArt art, const char* rtf) {
+        Anlegen(TBaseMahnungText(), [&](TBaseMahnungText& t) {
+            t.fMahnart_ID = mahnart;
+            t.fMahnstufe = stufe;
+            t.SSprache_Code(QString::fromLatin1(sprache));
+            t.SMahntext_Art_Nr(art);
+            t.SText(QByteArray(rtf));
+        });
+    };
+    text(999, "D", maKopf, "{\\rtf1 eigener Kopf}");
+    text(999, "E", maKopf, "{\\rtf1 }");
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    EinSchritt(115);
+    // The inserted texts carry the language's id (D 1, E 2), the planted ones none.
+    EXPECT_EQ(Mahntexte().join(u'\n').toStdString(), "K1|996|D|1|1|{\\rtf1 Fuss Lieferanten}\n"
+                                                     "K1|996|E|0|2|{\\rtf1 head from file}\n"
+                                                     "K1|999|D|0|0|{\\rtf1 eigener Kopf}\n"
+                                                     "K1|999|D|1|1|{\\rtf1 Fu\\'df aus Datei}\n"
+                                                     "K1|999|E|0|0|{\\rtf1 head from file}");
+    const QString meldungen = protokoll.Texte().join(u'\n');
+    EXPECT_TRUE(meldungen.contains(QStringLiteral("MTxt0034.rtf nicht gefunden!"))) << meldungen.toStdString();
+    EXPECT_TRUE(meldungen.contains(QStringLiteral("SBFuss_E.rtf ist für einen Mahntext zu groß."))) << meldungen.toStdString();
+    EXPECT_FALSE(meldungen.contains(QStringLiteral("SBFuss_I"))) << "no language I: nothing read";
+
+    const QStringList vorher = Mahntexte();
+    EinSchritt(124);
+    QStringList erwartet = vorher;
+    erwartet << QStringLiteral("K1|997|D|0|1|{\\rtf1 Kopf Ueberweisung}") << QStringLiteral("K1|998|D|1|1|{\\rtf1 Fuss Bankeinzug}");
+    erwartet.sort();
+    EXPECT_EQ(Mahntexte().join(u'\n').toStdString(), erwartet.join(u'\n').toStdString());
+    const QStringList alles = AlleZeilen();
+    EinSchritt(124);
+    EXPECT_TRUE(AlleZeilen() == alles);
+
+    TBaseZahlungsZeileDetail d1, d2;
+    const int32_t quelle = Einfuegen(d1, [](TBaseZahlungsZeileDetail&) { });
+    const int32_t teil = Einfuegen(d2, [quelle](TBaseZahlungsZeileDetail& d) { d.fGKKOrigZVZD_ID = quelle; });
+    EinSchritt(118);
+    EXPECT_TRUE(Lies(d1, quelle));
+    EXPECT_FALSE(d1.fGKK20Prozent);
+    EXPECT_TRUE(Lies(d2, teil));
+    EXPECT_TRUE(d2.fGKK20Prozent);
 }
 
 } // namespace
