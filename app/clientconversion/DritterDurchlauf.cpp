@@ -604,6 +604,197 @@ std::unique_ptr<TBaseBuchungsjahr> JahrDesNeuestenBelegs()
     return letztes;
 }
 
+// Every address takes the first contact person of its departments as its leading one.
+void FuehrendeAnsprechpartner()
+{
+    const std::vector<int32_t> ids = IDs<TBaseAdresse>();
+    WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Initialisiere führende Ansprechpartner:"));
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        WaitIndicator().Info(++n, QString());
+        TAdresse a;
+        a.SetKeyID(id);
+        if (!Lesen(a))
+            continue;
+        TBaseAnsprechpartner* erster = a.LAnsprechpartner_Abteilung();
+        if (!erster || a.fFuehrendAnsprechp_ID == erster->fID)
+            continue;
+        a.SFuehrenderAnsprechpartner(erster);
+        a.GetPB()->Update();
+    }
+}
+
+// Charges of vendors' transfers are borne by both parties by default.
+void SpesenZuLastenBeider()
+{
+    auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+    v->SLieferantSpesenZuLasten_Nr(zlBeide);
+    v->GetPB()->Update();
+    if (mandantVorbild)
+        mandantVorbild->NeuLaden();
+}
+
+// A VAT return without currency takes that of its home tax office's nation.
+void UvaWaehrung()
+{
+    JederSatz<TBaseUVA>([](TBaseUVA& u) {
+        if (u.fWaehrung_1_ID != 0 || u.fHausfinanzamt_ID == 0)
+            return false;
+        TBaseHausfinanzamt h;
+        h.SetKeyID(u.fHausfinanzamt_ID);
+        TBaseNation n;
+        if (!Lesen(h))
+            return false;
+        n.SetKeyID(h.fNation_ID);
+        if (!Lesen(n) || n.fWaehrung_ID == 0)
+            return false;
+        u.fWaehrung_1_ID = n.fWaehrung_ID;
+        return true;
+    });
+}
+
+// A G/L account whose first asset's category is a low-value one depreciates as such.
+void AfaArtDerAnlagenkonten()
+{
+    JederSatz<TBaseSachkonto>([](TBaseSachkonto& s) {
+        if (s.fAfa_Art_ID != -1 && s.LAfa_Art_Nr() == aaGWG)
+            return false;
+        TBaseAnlagegut a;
+        a.SetKeyRSachkonto(s.fID);
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.GetPB()->Get(9);
+        if (a.GetPB()->status() != 0 || a.fSachkonto_ID != s.fID)
+            return false;
+        TBaseAnlagegutKateg k;
+        k.SetKeyRAnlagegut(a.fID);
+        k.GetPB()->SetStatusFilter({4, 9});
+        bool gwg = false;
+        for (k.GetPB()->Get(9); !gwg && k.GetPB()->status() == 0 && k.fAnlagegut_ID == a.fID; k.GetPB()->Next())
+            gwg = k.fGWG;
+        if (!gwg)
+            return false;
+        s.SAfa_Art_Nr(aaGWG);
+        return true;
+    });
+}
+
+// The Austrian home tax office; false without one.
+bool OesterreichischesHausfinanzamt(TBaseHausfinanzamt& h)
+{
+    h.GetPB()->SetStatusFilter({9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LNation_Code().trimmed() == QLatin1String("A"))
+            return true;
+    return false;
+}
+
+struct TUvaZeile {
+    int32_t code;
+    TSteuerkontoart steuerArt;
+    TMwstart mwstArt;
+    const char* bezeichnung;
+};
+
+// Detail lines of the Austrian return, each inserted where the client lacks its code.
+void UvaZeilenEinfuegen(TBaseHausfinanzamt& h, std::initializer_list<TUvaZeile> zeilen)
+{
+    for (const TUvaZeile& z : zeilen) {
+        TBaseUVADetail u;
+        u.SetKeyCode(QStringLiteral("A"), z.mwstArt, z.code);
+        if (Lesen(u))
+            continue;
+        u.ReInit();
+        u.fCode = z.code;
+        u.SSteuer_Art_Nr(z.steuerArt);
+        u.SMwst_Art_Nr(z.mwstArt);
+        u.SBezeichnung(QString::fromUtf8(z.bezeichnung));
+        u.fNation_ID = h.fNation_ID;
+        u.SNation_Code(QStringLiteral("A"));
+        u.GetPB()->Insert();
+    }
+    h.GetPB()->Update();
+}
+
+// The reverse charge on construction services, then budgets carried with the sign of their
+// account's side ("+" in the fourth place of the number: income, negative budgets).
+void BauleistungenUndBudgetvorzeichen()
+{
+    TBaseHausfinanzamt h;
+    if (OesterreichischesHausfinanzamt(h))
+        UvaZeilenEinfuegen(h, {{17, svBauleistung, maVorsteuer, "Vorsteuern aus Bauleistung §19 Abs. 1a dritter Unterabsatz UStG 1994"},
+                               {17, suBauleistung, maUmsatzsteuer, "Umsatzsteuer aus Bauleistung §19 Abs. 1a dritter Unterabsatz UStG 1994"},
+                               {16, suSteuerfrei, maUmsatzsteuer, "Steuerfrei Übergang der Steuerschuld für Bauleistung"}});
+    std::map<int32_t, QString> nummern;
+    JederSatz<TBaseSaldoMonat>([&nummern](TBaseSaldoMonat& m) {
+        auto it = nummern.find(m.fKonto_ID);
+        if (it == nummern.end()) {
+            QString nr;
+            TBaseKonto k;
+            k.SetKeyKonto_ID(m.fKonto_ID);
+            if (Lesen(k) && k.fKontoart_ID != -1 && k.LKontoart_Nr() == kaSachkonto && k.fSachkonto_ID != 0) {
+                TBaseSachkonto s;
+                s.SetKeyID(k.fSachkonto_ID);
+                if (Lesen(s))
+                    nr = s.LKtonr().trimmed();
+            }
+            it = nummern.emplace(m.fKonto_ID, nr).first;
+        }
+        if (it->second.size() < 4)
+            return false;
+        const Currency budget = m.fBudget_1;
+        const bool haben = it->second[3] == u'+';
+        if (!(haben ? budget > Currency() : budget < Currency()))
+            return false;
+        m.fBudget_1 = -Currency(m.fBudget_1);
+        m.fBudget_2 = -Currency(m.fBudget_2);
+        return true;
+    });
+}
+
+void OesterreichischeUvaZeilen()
+{
+    TBaseHausfinanzamt h;
+    if (!OesterreichischesHausfinanzamt(h))
+        return;
+    UvaZeilenEinfuegen(h, {{2, suUmsatzsteuer, maUmsatzsteuer, "Eigenverbrauch"},
+                           {6, suSteuerfrei, maUmsatzsteuer, "§ 6 Abs. 1 Z 1 iVm § 8 (Lohnveredelung)"},
+                           {7, suSteuerfrei, maUmsatzsteuer,
+                            "§6 Abs. 1 Z 2 bis 6 sowie §23 Abs. 5 (Reisevorleistungen im Drittlandsgebiet, grenzüberschr. Person."},
+                           {50, suNichtSteuerbar, maUmsatzsteuer, "Nichtsteuerbare Auslandsumsätze"},
+                           {4, suSteuerfrei, maUmsatzsteuer, "§ 6 Abs. 1 Z   (steuerfreie Umsätze ohne Vorsteuerabzug)"},
+                           {8, suSteuerfrei, maUmsatzsteuer, "§ 6 Abs. 1 Z 9 lit. a (Grundstücksumsätze)"},
+                           {9, suSteuerfrei, maUmsatzsteuer, "§ 6 Abs. 1 Z 27 (Kleinunternehmer)"},
+                           {3, suUmsatzsteuer, maUmsatzsteuer, "pauschalierte Landwirte"}});
+    TBaseUVADetail u;
+    u.SetKeyCode(QStringLiteral("A"), maVorsteuer, 50);
+    const QString text = QStringLiteral("nicht vorsteuerabzugsberechtigt");
+    if (Lesen(u) && u.LBezeichnung() != text) {
+        u.SBezeichnung(text);
+        u.GetPB()->Update();
+    }
+}
+
+void SonstigeBerichtigungen()
+{
+    TBaseHausfinanzamt h;
+    if (!OesterreichischesHausfinanzamt(h))
+        return;
+    UvaZeilenEinfuegen(h, {{36, suUmsatzsteuer, maUmsatzsteuer, "Sonstige Berichtigungen"},
+                           {50, suNichtSteuerbar, maUmsatzsteuer, "Nichtsteuerbare Auslandsumsätze"}});
+}
+
+void KammerumlageDerUvaZeilen()
+{
+    for (const int32_t code : {15, 17}) {
+        TBaseUVADetail u;
+        u.SetKeyCode(QStringLiteral("A"), maVorsteuer, code);
+        if (!Lesen(u) || u.fKammerumlage)
+            continue;
+        u.fKammerumlage = true;
+        u.GetPB()->Update();
+    }
+}
+
 [[noreturn]] void NichtVerfuegbar(const TSchritt& s)
 {
     throw EThirdPassPending(QStringLiteral("Dritter Durchlauf, Schritt %1 (\"%2\"): in dieser Version nicht verfügbar.")
@@ -690,6 +881,44 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
     case 35:
         InteressentenUndTelefon();
         return;
+    case 16:
+        FuehrendeAnsprechpartner();
+        return;
+    case 18:
+        SpesenZuLastenBeider();
+        return;
+    case 22:
+        UvaWaehrung();
+        return;
+    case 24:
+        AfaArtDerAnlagenkonten();
+        return;
+    case 25:
+        BauleistungenUndBudgetvorzeichen();
+        return;
+    case 27:
+        OesterreichischeUvaZeilen();
+        return;
+    case 28:
+        SonstigeBerichtigungen();
+        return;
+    case 29:
+        KammerumlageDerUvaZeilen();
+        return;
+    case 31: {
+        // A failing import is shown and the pass goes on; the second file waits for the first.
+        if (!d.datenImport)
+            NichtVerfuegbar(s);
+        try {
+            d.datenImport(1008, KonvertierungHilfen::StandardPfad(QStringLiteral("FBStdDAT/Finanz.txt")));
+            d.datenImport(1022, KonvertierungHilfen::StandardPfad(QStringLiteral("FBStdDAT/Selbstb.txt")));
+        } catch (const Exception& e) {
+            if (TransactionActive())
+                AbortTransaction();
+            TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7, e.Message());
+        }
+        return;
+    }
     case 21: {
         if (!d.personensammelkonten)
             NichtVerfuegbar(s);
@@ -771,7 +1000,7 @@ void Ausfuehren(int oldBuild)
         const TSchritt& s = *SchrittNr(faellig[i]);
         // The journal check, the collective-account check and the standard imports keep their own snapshots and transactions:
         // they run first, and their place is committed after them (both tolerate a second run).
-        const bool eigene = s.nr == 17 || s.nr == 21 || s.nr == 30;
+        const bool eigene = s.nr == 17 || s.nr == 21 || s.nr == 30 || s.nr == 31;
         if (eigene)
             SchrittAusfuehren(s, build);
         BeginTransaction();

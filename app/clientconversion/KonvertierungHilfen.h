@@ -7,6 +7,10 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +81,22 @@ template <class F>
 void InTransaktion(F f)
 {
     RunInTransaction(f);
+}
+
+// The standard data folder and a sub-folder of it, matched ignoring case component by component.
+inline QString StandardPfad(const QString& name)
+{
+    QDir dir(ProgImportOrdnerSTD);
+    for (const QString& teil : name.split(u'/', Qt::SkipEmptyParts)) {
+        QString gefunden = teil;
+        for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (e.compare(teil, Qt::CaseInsensitive) == 0) {
+                gefunden = e;
+                break;
+            }
+        dir.setPath(dir.filePath(gefunden));
+    }
+    return dir.path();
 }
 
 } // namespace KonvertierungHilfen

@@ -61,6 +61,7 @@ using KonvertierungHilfen::IDs;
 using KonvertierungHilfen::InTransaktion;
 using KonvertierungHilfen::JederSatz;
 using KonvertierungHilfen::Lesen;
+using KonvertierungHilfen::StandardPfad;
 
 bool standardDatenAktualisiert = false;
 bool opKorrekturGelaufen = false;
@@ -90,21 +91,6 @@ int32_t MandantNummer()
     return m ? m->fCode : 1;
 }
 
-// The standard data folder and a sub-folder of it, matched ignoring case.
-QString StandardPfad(const QString& name)
-{
-    QDir dir(ProgImportOrdnerSTD);
-    for (const QString& teil : name.split(u'/', Qt::SkipEmptyParts)) {
-        QString gefunden = teil;
-        for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (e.compare(teil, Qt::CaseInsensitive) == 0) {
-                gefunden = e;
-                break;
-            }
-        dir.setPath(dir.filePath(gefunden));
-    }
-    return dir.path();
-}
 
 // An import that failed takes back the transaction levels it opened, never the caller's (the
 // runner's step transaction holds the counter).

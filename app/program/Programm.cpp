@@ -1506,7 +1506,11 @@ void Installieren()
     ShellHooks().SystemOeffnen = [](const QString& system, const QString& fibu) {
         DBRuecksichernSystemNachholen(DBRuecksichernSystemOrdner(system, fibu));
     };
-    // Numbered corrections of family one from step 65: the cost balances after cost movements changed.
+    // The third pass's standard data (tax offices and self-assessment codes) and, for the numbered
+    // corrections of family one from step 65, the cost balances after cost movements changed.
+    DritterDurchlauf::Dienste().datenImport = [](int32_t code, const QString& datei) {
+        FImportB::DatenImportFuerCode(true, code, datei, false, nullptr, false);
+    };
     DMandantConvert2::Dienste().koreSaldenNeuRechnen = [] { TJournalKorrektur::KoreSaldoNeurechnen(false); };
     DMandantConvert2::Dienste().koreBudgetsNeuRechnen = [] {
         std::vector<int32_t> jahre;
