@@ -783,17 +783,6 @@ void SonstigeBerichtigungen()
                            {50, suNichtSteuerbar, maUmsatzsteuer, "Nichtsteuerbare Auslandsumsätze"}});
 }
 
-void KammerumlageDerUvaZeilen()
-{
-    for (const int32_t code : {15, 17}) {
-        TBaseUVADetail u;
-        u.SetKeyCode(QStringLiteral("A"), maVorsteuer, code);
-        if (!Lesen(u) || u.fKammerumlage)
-            continue;
-        u.fKammerumlage = true;
-        u.GetPB()->Update();
-    }
-}
 
 [[noreturn]] void NichtVerfuegbar(const TSchritt& s)
 {
@@ -903,7 +892,7 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
         SonstigeBerichtigungen();
         return;
     case 29:
-        KammerumlageDerUvaZeilen();
+        KonvertierungHilfen::OesterreichKammerumlage({15, 17});
         return;
     case 31: {
         // A failing import is shown and the pass goes on; the second file waits for the first.

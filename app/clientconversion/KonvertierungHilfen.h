@@ -7,6 +7,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -97,6 +98,19 @@ inline QString StandardPfad(const QString& name)
         dir.setPath(dir.filePath(gefunden));
     }
     return dir.path();
+}
+
+// The Austrian input-tax lines of these codes, where the client has them, carry the chamber levy.
+inline void OesterreichKammerumlage(std::initializer_list<int32_t> codes)
+{
+    for (const int32_t code : codes) {
+        TBaseUVADetail u;
+        u.SetKeyCode(QStringLiteral("A"), maVorsteuer, code);
+        if (!Lesen(u) || u.fKammerumlage)
+            continue;
+        u.fKammerumlage = true;
+        u.GetPB()->Update();
+    }
 }
 
 } // namespace KonvertierungHilfen

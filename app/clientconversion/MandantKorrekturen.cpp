@@ -1503,13 +1503,7 @@ void SaldenbestaetigungLieferantenTexte()
             ziel.GetPB()->Insert();
         }
     }
-    for (const int32_t code : {45, 46, 44}) {
-        TBaseUVADetail u;
-        if (!UvaDetailLesen(u, "A", maVorsteuer, code) || u.fKammerumlage)
-            continue;
-        u.fKammerumlage = true;
-        u.GetPB()->Update();
-    }
+    KonvertierungHilfen::OesterreichKammerumlage({45, 46, 44});
 }
 
 // The unnamed import settings of the system's users are the ones named "VtlImport" now; where

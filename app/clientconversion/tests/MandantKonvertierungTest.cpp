@@ -150,6 +150,30 @@ protected:
         return out;
     }
 
+    // A record inserted in a transaction of its own; its id.
+    template <class R, class F>
+    static int32_t einfuegen(R&& r, F setzen)
+    {
+        BeginTransaction();
+        r.ReInit();
+        setzen(r);
+        r.GetPB()->Insert();
+        EndTransaction();
+        if constexpr (requires { r.fID; })
+            return int32_t(r.fID);
+        else
+            return 0;
+    }
+    // The record of an id; false when there is none.
+    template <class R>
+    static bool lesen(R&& r, int32_t id)
+    {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        return r.GetPB()->status() == 0;
+    }
+
     // The entries of the saved-filter file: the length of each.
     static QList<int> FilterEintraege(const QString& datei)
     {
@@ -549,23 +573,6 @@ TEST_F(MandantKonvertierungTest, TheThirdPassMendsNumbersCodesNationsAndOrphansO
     const QString dir = tmp.file(QStringLiteral("neu490")) + u'/';
     DMandant::OpenDB(dir);
     ASSERT_NE(dbMandant, nullptr);
-    const auto einfuegen = [](auto&& r, auto setzen) {
-        BeginTransaction();
-        r.ReInit();
-        setzen(r);
-        r.GetPB()->Insert();
-        EndTransaction();
-        if constexpr (requires { r.fID; })
-            return int32_t(r.fID);
-        else
-            return 0;
-    };
-    const auto lesen = [](auto&& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        return r.GetPB()->status() == 0;
-    };
     const int32_t at = einfuegen(TBaseNation(), [](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
     const auto adresse = [&](const QString& nummer, bool alteNation = false) {
         return einfuegen(TBaseAdresse(), [&](TBaseAdresse& a) {
@@ -794,20 +801,6 @@ TEST_F(MandantKonvertierungTest, TheThirdPassOfBuild660MendsVatReturnsAssetAccou
     d.datenImport = [&importe](int32_t code, const QString& datei) {
         importe << QStringLiteral("%1 %2").arg(code).arg(QFileInfo(datei).fileName());
         throw Exception(QStringLiteral("Finanzämter: Importdatei fehlt"));
-    };
-    const auto einfuegen = [](auto&& r, auto setzen) {
-        BeginTransaction();
-        r.ReInit();
-        setzen(r);
-        r.GetPB()->Insert();
-        EndTransaction();
-        return int32_t(r.fID);
-    };
-    const auto lesen = [](auto&& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        return r.GetPB()->status() == 0;
     };
     const int32_t eur = einfuegen(TBaseWaehrung(), [](TBaseWaehrung& w) {
         w.fCode = 1;
