@@ -20,6 +20,8 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/ListenIDs.h"
 
@@ -604,6 +606,149 @@ std::unique_ptr<TBaseBuchungsjahr> JahrDesNeuestenBelegs()
     return letztes;
 }
 
+// ---- open-item kinds and inactive payment proposals
+
+bool IstZahlung(const TBaseOPBewegung& b) { return b.fBuchvorgang_ID != -1 && b.LBuchvorgang_Nr() == bvZahlung; }
+
+// The account movement of an open-item movement, when it has one.
+bool KontoBewegungDazu(const TBaseOPBewegung& b, TBaseKontoBewegung& k)
+{
+    if (b.fKontoBew_ID == 0)
+        return false;
+    k.SetKeyID(b.fKontoBew_ID);
+    return Lesen(k);
+}
+
+bool MwstNull(const TBaseKontoBewegung& k)
+{
+    return Currency(k.fMwst_KB) == Currency() && Currency(k.fMwst_KB_Euro) == Currency() && Currency(k.fMwst_KB_Fremd) == Currency();
+}
+
+// A document type's open-item handling is "new" (or the type is unknown).
+bool BelegartBildetOP(int32_t belegart)
+{
+    TBaseBelegart b;
+    b.SetKeyID(belegart);
+    return !Lesen(b) || b.fOP_Bearbeitung_ID == -1 || b.LOP_Bearbeitung_Nr() == opBildung;
+}
+
+// The movements of an open item by the key given (Konto: any order; Datum: by date).
+std::vector<int32_t> OPBewegungen(int32_t op, bool nachDatum)
+{
+    std::vector<int32_t> ids;
+    TBaseOPBewegung b;
+    if (nachDatum)
+        b.SetKeyDatum(op, TDateTime(), QString(), 0);
+    else
+        b.SetKeyKonto(op, 0, 0);
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op; b.GetPB()->Next())
+        ids.push_back(b.fID);
+    return ids;
+}
+
+// Movements that older builds booked as payments although they raise the item (or, in a credit
+// note, carry VAT) become movements without payment.
+void ZahlungOhneZahlung(const std::vector<int32_t>& ids, const std::function<bool(TBaseOPBewegung&)>& passt)
+{
+    for (const int32_t id : ids) {
+        TBaseOPBewegung b;
+        b.SetKeyID(id);
+        if (!Lesen(b) || !IstZahlung(b) || !passt(b))
+            continue;
+        b.SBuchvorgang_Nr(bvOhneZahlung);
+        b.GetPB()->Update();
+    }
+}
+
+// Each open item is an invoice, a payment or a credit note as its movements show; a paid item's
+// payment proposals become inactive, and their payment lines and runs are checked for completion.
+void OPArtenUndInaktiveBewegungen()
+{
+    const std::vector<int32_t> ids = IDs<TBaseOPHeader>();
+    WaitIndicator().Init(0, 10000, QStringLiteral("Initialisiere \"inaktive\" OP-Bewegungen ..."));
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        WaitIndicator().Info(++n * 10000 / int64_t(ids.size()), QString());
+        InTransaktion([id] {
+            TOPHeader o;
+            o.SetKeyID(id);
+            if (!Lesen(o))
+                return;
+            const Currency offen = o.LSummeOffen()->LBetragPrimaer();
+            const bool negativ = offen < Currency();
+            TOPBewegung* e = o.LEntstehung();
+            if (!e) {
+                o.SArt_Nr(negativ ? opZahlung : opRechnung);
+            } else {
+                o.fBelegart_ID = e->fBelegart_ID;
+                if (IstZahlung(*e) && !negativ) {
+                    o.SArt_Nr(opRechnung);
+                    ZahlungOhneZahlung(OPBewegungen(id, false), [](TBaseOPBewegung& b) { return Currency(b.fBetrag) > Currency(); });
+                } else if (IstZahlung(*e)) {
+                    TBaseKontoBewegung k;
+                    bool zahlung = false;
+                    if (KontoBewegungDazu(*e, k)) {
+                        TBaseJournalHeader h;
+                        h.SetKeyID(k.fJouHead_ID);
+                        zahlung = Lesen(h) && !BelegartBildetOP(h.fBelegart_ID) && MwstNull(k);
+                    }
+                    o.SArt_Nr(zahlung ? opZahlung : opGutschrift);
+                } else {
+                    o.SArt_Nr(opRechnung);
+                    const std::vector<int32_t> nachDatum = OPBewegungen(id, true);
+                    TBaseOPBewegung erste;
+                    if (negativ && !nachDatum.empty()) {
+                        erste.SetKeyID(nachDatum.front());
+                        if (Lesen(erste)) {
+                            o.fBelegart_ID = erste.fBelegart_ID;
+                            if (IstZahlung(erste))
+                                o.SArt_Nr(opZahlung);
+                            else if (BelegartBildetOP(erste.fBelegart_ID))
+                                o.SArt_Nr(opGutschrift);
+                        }
+                    }
+                }
+            }
+            o.GetPB()->Update();
+            if (o.LArt_Nr() == opGutschrift)
+                ZahlungOhneZahlung(OPBewegungen(id, true), [](TBaseOPBewegung& b) {
+                    if (!(Currency(b.fBetrag) < Currency()))
+                        return false;
+                    TBaseKontoBewegung k;
+                    return !KontoBewegungDazu(b, k) || !MwstNull(k);
+                });
+            if (!o.fBezahlt)
+                return;
+            for (;;) {
+                TOPBewegung b;
+                b.SetKeyZahlungsstatus(id, zsVorschlag, INT32_MIN, INT32_MIN);
+                b.GetPB()->SetStatusFilter({4, 9});
+                b.GetPB()->Get(9);
+                if (b.GetPB()->status() != 0 || b.fOPHeader_ID != id || b.fZahlungsstatus_ID == -1 || b.LZahlungsstatus_Nr() != zsVorschlag)
+                    break;
+                b.GetPB()->SetStatusFilter({});
+                b.SZahlungsstatus_Nr(zsInaktiv);
+                b.GetPB()->Update();
+                TBaseZahlungsZeileDetail* d = b.LZahlungsZeileDetail();
+                if (!d)
+                    continue;
+                TZahlungsverkehrZeile z;
+                z.SetKeyID(d->fZahlungsZeile_ID);
+                if (!Lesen(z))
+                    continue;
+                z.CheckAlleGebucht();
+                if (z.fStatus_ID == -1 || z.LStatus_Nr() != zsGebucht)
+                    continue;
+                TZahlungsverkehr lauf;
+                lauf.SetKeyID(z.fZahlungsverkehr_ID);
+                if (Lesen(lauf))
+                    lauf.CheckAlleGebucht();
+            }
+        });
+    }
+}
+
 // Every address takes the first contact person of its departments as its leading one.
 void FuehrendeAnsprechpartner()
 {
@@ -869,6 +1014,9 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
         return;
     case 35:
         InteressentenUndTelefon();
+        return;
+    case 14:
+        OPArtenUndInaktiveBewegungen();
         return;
     case 16:
         FuehrendeAnsprechpartner();

@@ -30,6 +30,7 @@
 #include "base/values/Values.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
+#include "tests/WaehrungsQuelle.h"
 
 #include <gtest/gtest.h>
 
@@ -955,6 +956,119 @@ TEST_F(MandantKonvertierungTest, TheThirdPassOfBuild660MendsVatReturnsAssetAccou
         l->erase(std::remove_if(l->begin(), l->end(), [](const QString& z) { return z.startsWith(QStringLiteral("Mandanteinstellungen:")); }),
                  l->end());
     EXPECT_TRUE(nachher == davor);
+}
+
+// A client of build 570: the third pass classifies open items (one without movements is an
+// invoice, one holding only a payment a payment, an invoice takes its originating movement's
+// document type), a paid item's three payment proposals become inactive, every address gets its
+// first contact person as the leading one and vendors' charges are borne by both parties; the
+// pass then runs to its end.
+TEST_F(MandantKonvertierungTest, TheThirdPassOfBuild570ClassifiesOpenItemsAndSetsLeadingContacts)
+{
+    InstallMandantDienste();
+    const auto dienste = qScopeGuard([] {
+        FreeMandantInland();
+        DMandant::CloseDB();
+        UninstallMandantDienste();
+    });
+    const QString dir = tmp.file(QStringLiteral("neu570")) + u'/';
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    DritterDurchlauf::TDienste& d = DritterDurchlauf::Dienste();
+    const auto zurueck = qScopeGuard([&d] { d = {}; });
+    d.journalKorrektur = [](int) { };
+    d.personensammelkonten = [](TBaseBuchungsjahr&) { };
+    d.standardKonfigurationen = [] { };
+    d.datenImport = [](int32_t, const QString&) { };
+    for (int nr : {11, 13})
+        d.schritte[nr] = [] { };
+    const int32_t euro = einfuegen(TBaseWaehrung(), [](TBaseWaehrung& w) {
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+    });
+    qktest::WaehrungsQuelle quelle;
+    quelle.primaer = quelle.sekundaer = euro;
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+
+    int32_t findIt = 0;
+    const auto op = [&](bool bezahlt, TOPHeaderArt art) {
+        return einfuegen(TBaseOPHeader(), [&](TBaseOPHeader& o) {
+            o.SOP_Nummer(QStringLiteral("R%1").arg(++findIt));
+            o.fBezahlt = bezahlt;
+            o.SArt_Nr(art);
+        });
+    };
+    const auto bewegung = [&](int32_t kopf, TBuchvorgang bv, TZahlungstatus st, const char* betrag, int32_t belegart = 0) {
+        const Currency c = Currency::FromString(QString::fromLatin1(betrag));
+        return einfuegen(TBaseOPBewegung(), [&](TBaseOPBewegung& b) {
+            b.fOPHeader_ID = kopf;
+            b.fFindIt = ++findIt;
+            b.SBuchvorgang_Nr(bv);
+            b.SOP_Bearbeitung_Nr(opBildung);
+            b.SZahlungsstatus_Nr(st);
+            b.fWaehrung_1_ID = euro;
+            b.fBetrag = c;
+            b.fBetrag_Euro = c;
+            b.fBetrag_Fremd = c;
+            b.fBelegart_ID = belegart;
+            b.SBelegdatum(TDateTime::EncodeDate(2003, 3, 1));
+        });
+    };
+    const int32_t leer = op(false, opGutschrift);
+    const int32_t nurZahlung = op(false, opRechnung);
+    bewegung(nurZahlung, bvZahlung, zsGebucht, "-50.00");
+    const int32_t rechnung = op(false, opZahlung);
+    bewegung(rechnung, bvOhneZahlung, zsGebucht, "100.00", 5);
+    bewegung(rechnung, bvZahlung, zsGebucht, "-30.00", 6);
+    const int32_t bezahlt = op(true, opRechnung);
+    bewegung(bezahlt, bvOhneZahlung, zsGebucht, "100.00", 5);
+    bewegung(bezahlt, bvZahlung, zsGebucht, "-100.00", 6);
+    std::vector<int32_t> vorschlaege;
+    for (int i = 0; i < 3; ++i)
+        vorschlaege.push_back(bewegung(bezahlt, bvZahlung, zsVorschlag, "-10.00"));
+
+    const int32_t adresse = einfuegen(TBaseAdresse(), [](TBaseAdresse& a) { a.SNummer(QStringLiteral("A1")); });
+    const int32_t partner = einfuegen(TBaseAnsprechpartner(), [adresse](TBaseAnsprechpartner& p) { p.fAdresse_ID = adresse; });
+    const int32_t ohnePartner = einfuegen(TBaseAdresse(), [](TBaseAdresse& a) { a.SNummer(QStringLiteral("A2")); });
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        v->SLieferantSpesenZuLasten_Nr(zlAuftraggeber);
+        BeginTransaction();
+        v->GetPB()->Update();
+        EndTransaction();
+    }
+
+    QList<int> gelaufen;
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    DritterDurchlauf::Ausfuehren(570);
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(gelaufen, (QList<int> {1, 2, 9, 11, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}));
+    EXPECT_EQ(TransactionCount(), 0);
+
+    const auto art = [&](int32_t id) {
+        TBaseOPHeader o;
+        EXPECT_TRUE(lesen(o, id));
+        return QStringLiteral("%1 %2").arg(int(o.LArt_Nr())).arg(o.fBelegart_ID).toStdString();
+    };
+    EXPECT_EQ(art(leer), "0 0") << "no movements, nothing open: an invoice";
+    EXPECT_EQ(art(nurZahlung), "1 0") << "only a payment: a payment";
+    EXPECT_EQ(art(rechnung), "0 5") << "an invoice with its originating document type";
+    EXPECT_EQ(art(bezahlt), "0 5");
+    for (const int32_t id : vorschlaege) {
+        TBaseOPBewegung b;
+        ASSERT_TRUE(lesen(b, id));
+        EXPECT_EQ(b.LZahlungsstatus_Nr(), zsInaktiv) << id;
+    }
+    TBaseAdresse a;
+    ASSERT_TRUE(lesen(a, adresse));
+    EXPECT_EQ(a.fFuehrendAnsprechp_ID, partner);
+    ASSERT_TRUE(lesen(a, ohnePartner));
+    EXPECT_EQ(a.fFuehrendAnsprechp_ID, 0);
+    auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+    EXPECT_EQ(v->LLieferantSpesenZuLasten_Nr(), int32_t(zlBeide));
+    v.reset();
+    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, int(gelaufen.size())) << "the pass is done";
 }
 
 } // namespace

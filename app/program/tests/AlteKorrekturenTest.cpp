@@ -153,9 +153,11 @@ TEST_F(ErsterTag, TheUnnamedFiltersOfTheStandardOverviewListGoUpToTheFirstNamedO
     wiederAnmeldenErwarten();
     TGelaufen gelaufen;
     rc = starten([&](TfmMainFibu&) {
-        // Step 65 (the dunning texts of level 996) is not in this version.
-        EXPECT_EQ(gelaufen.nummern, (QList<int> {10, 11, 12, 13, 14, 15, 16, 24, 26, 27, 28, 30, 32, 33, 34, 35, 36, 38,
-                                                 39, 40, 41, 42, 43, 44, 45, 47, 48, 49, 50, 52, 53, 54, 55, 57, 61, 62}));
+        // Step 114 (the customers' dunning outputs) is not in this version.
+        EXPECT_EQ(gelaufen.nummern, (QList<int> {10, 11, 12, 13, 14, 15, 16, 24, 26, 27, 28, 30, 32, 33, 34, 35, 36, 38,  39,  40,
+                                                 41, 42, 43, 44, 45, 47, 48, 49, 50, 52, 53, 54, 55, 57, 61, 62, 65, 66,  67,  68,
+                                                 69, 70, 71, 72, 73, 79, 80, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92,  95,  96,
+                                                 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 109, 110}));
         QStringList filter;
         TBaseBFilter b;
         b.GetPB()->SetStatusFilter({9});
