@@ -266,6 +266,13 @@ protected:
         EXPECT_EQ(Zaehler().eins, nr);
         EXPECT_EQ(TransactionCount(), 0);
     }
+    // Step nr run again from the counter before it: the database stays as it is.
+    void NochmalOhneWirkung(int nr)
+    {
+        const QStringList vorher = AlleZeilen();
+        EinSchritt(nr);
+        EXPECT_TRUE(AlleZeilen() == vorher) << "a second run of step " << nr;
+    }
     // The driver as the client open runs it: a step this version lacks ends it with its message.
     QString Lauf(bool alle = false)
     {
@@ -2100,9 +2107,7 @@ TEST_F(Korrekturen, TheVendorsBalanceConfirmationTakesTheCustomersTextsInTheClie
         EXPECT_EQ(bool(u.fKammerumlage), kammerumlage) << u.LNation_Code().toStdString() << " " << u.fCode;
     }
     // A second run changes nothing.
-    const QStringList alles = AlleZeilen();
-    EinSchritt(65);
-    EXPECT_TRUE(AlleZeilen() == alles);
+    NochmalOhneWirkung(65);
 
     // A client in English: the English head is copied, the own English foot stays.
     SprachQuelle quelle;
@@ -2146,9 +2151,7 @@ TEST_F(Korrekturen, TheUnnamedImportSettingsBecomeVtlImportOrGoWhereTheNameExist
     einst(0, 2, "");
     EinSchritt(69);
     EXPECT_EQ(alle(), QStringLiteral("%1:0/2/VtlImport %2:5/2/ %3:0/1/").arg(unbenannt).arg(andererBenutzer).arg(andereArt).toStdString());
-    const QStringList vorher = AlleZeilen();
-    EinSchritt(69);
-    EXPECT_TRUE(AlleZeilen() == vorher);
+    NochmalOhneWirkung(69);
 }
 
 // The cost month balances: how many rows there are.
@@ -2193,9 +2196,7 @@ TEST_F(Korrekturen, CostMovementsOfTheFirstProfitCentreGetItsCodeWithoutMovingBa
     EXPECT_EQ(stand(andererPC), QStringLiteral("%1/").arg(zwei).toStdString());
     EXPECT_EQ(stand(richtig), "1/01");
     EXPECT_EQ(KoreSaldenZeilen(), 0) << "the balances are left to the rebuild of step 80";
-    const QStringList nach71 = AlleZeilen();
-    EinSchritt(71);
-    EXPECT_TRUE(AlleZeilen() == nach71);
+    NochmalOhneWirkung(71);
 
     const int32_t spaeter = bewegung(1, "");
     DritterDurchlauf::StandardProfitcenterAngelegt() = false;
@@ -2440,9 +2441,7 @@ TEST_F(Korrekturen, CostBudgetsAreRebuiltAndCostFormulasNumberedPerMonth)
         ASSERT_TRUE(Lies(r, ids[i]));
         EXPECT_EQ(r.fSortierung, erwartet[i]) << formeln[i].jahr << "/" << formeln[i].monat << " " << formeln[i].sortierung;
     }
-    const QStringList alles = AlleZeilen();
-    EinSchritt(88);
-    EXPECT_TRUE(AlleZeilen() == alles);
+    NochmalOhneWirkung(88);
 }
 
 // Step 89: a client without document-archive category gets "ALL" "Allgemein" and its links
@@ -2479,9 +2478,7 @@ TEST_F(Korrekturen, DocumentArchiveLinksWithoutCategoryTakeTheFirst)
     ASSERT_EQ(alle.substr(alle.find(' ')), " ALL Allgemein");
     const std::string erste = alle.substr(0, alle.find(' '));
     EXPECT_EQ(kategorie(ohne), erste + " ALL");
-    const QStringList nachher = AlleZeilen();
-    EinSchritt(89);
-    EXPECT_TRUE(AlleZeilen() == nachher);
+    NochmalOhneWirkung(89);
 
     TBaseBARelationKategorie zweite;
     const int32_t z = Einfuegen(zweite, [](TBaseBARelationKategorie& k) { k.SCode(QStringLiteral("RE")); });
@@ -2532,9 +2529,7 @@ TEST_F(Korrekturen, EndUserNodesOfDerivedStructuresMarkTheirMatchCodes)
     EXPECT_EQ(code(markiert), "S~A");
     EXPECT_EQ(code(leer), "");
     EXPECT_EQ(code(eigenKind), "Z") << "a structure without base";
-    const QStringList alles = AlleZeilen();
-    EinSchritt(91);
-    EXPECT_TRUE(AlleZeilen() == alles);
+    NochmalOhneWirkung(91);
 }
 
 // Step 98: the nodes of a derived structure (root included) get "B"/"S", their kind's letter
@@ -2594,9 +2589,7 @@ TEST_F(Korrekturen, MatchCodesOfDerivedStructuresTakeTheirPrefixAndFormulasFollo
     EXPECT_EQ(formel(f1), "BG_ERL + SG_GRP * 2 - XGRP + B1_GRP2 / BG_NEG");
     EXPECT_EQ(formel(f2), "Wert");
     EXPECT_EQ(formel(f3), "EIGEN + ERL2");
-    const QStringList alles = AlleZeilen();
-    EinSchritt(98);
-    EXPECT_TRUE(AlleZeilen() == alles);
+    NochmalOhneWirkung(98);
 }
 
 // Step 102: an asset category with the old tax-free amount (relief kind 4) keeps it in the
@@ -2759,9 +2752,7 @@ TEST_F(Korrekturen, AreasWithoutDiscountSettingsGetThoseOfTheirSide)
     EXPECT_EQ(einstellung(kunden), "1 1 17 0 0 0  | gutschrift=1");
     EXPECT_EQ(einstellung(lieferanten), "1 0 23 1 1 0  | gutschrift=0");
     EXPECT_EQ(einstellung(eigene), "7 0 99 2 0 0  | gutschrift=0") << "as planted";
-    const QStringList alles = AlleZeilen();
-    EinSchritt(105);
-    EXPECT_TRUE(AlleZeilen() == alles);
+    NochmalOhneWirkung(105);
 }
 
 // Step 110: an item marked paid with an open amount becomes open, an open one whose movements
@@ -2818,9 +2809,7 @@ TEST_F(Korrekturen, OpenItemsTakeThePaidStateTheirMovementsGive)
     EXPECT_TRUE(bezahlt(ausgeglichen));
     EXPECT_TRUE(bezahlt(richtig));
     EXPECT_FALSE(bezahlt(nochOffen));
-    const QStringList alles = AlleZeilen();
-    EinSchritt(110);
-    EXPECT_TRUE(AlleZeilen() == alles);
+    NochmalOhneWirkung(110);
 }
 
 // Steps 115 and 124: the standard dunning texts of the installation's files go into the
@@ -2883,9 +2872,7 @@ TEST_F(Korrekturen, StandardDunningTextsComeFromTheInstallationsFilesWithoutOver
     erwartet << QStringLiteral("K1|997|D|0|1|{\\rtf1 Kopf Ueberweisung}") << QStringLiteral("K1|998|D|1|1|{\\rtf1 Fuss Bankeinzug}");
     erwartet.sort();
     EXPECT_EQ(Mahntexte().join(u'\n').toStdString(), erwartet.join(u'\n').toStdString());
-    const QStringList alles = AlleZeilen();
-    EinSchritt(124);
-    EXPECT_TRUE(AlleZeilen() == alles);
+    NochmalOhneWirkung(124);
 
     TBaseZahlungsZeileDetail d1, d2;
     const int32_t quelle = Einfuegen(d1, [](TBaseZahlungsZeileDetail&) { });
