@@ -1,5 +1,6 @@
 #include "app/authority/EUOSS.h"
 
+#include "app/clientconversion/KonvertierungHilfen.h"
 #include "app/clientconversion/MandantKorrekturen.h"
 #include "app/exchange/definitions/ImportLauf.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -36,20 +37,7 @@ Currency prozent(int64_t ganz, int64_t zehntel = 0) { return Currency(ganz) + Cu
 
 // The general delivery types' standard file: the standard import folder's "FBStdDAT", the names
 // matched without regard to case as the installation's folders were copied from Windows.
-QString lieferartenDatei()
-{
-    QDir dir(ProgImportOrdnerSTD);
-    for (const QString& teil : {QStringLiteral("FBStdDAT"), QStringLiteral("Lieferart_Allgemein.txt")}) {
-        QString gefunden = teil;
-        for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (e.compare(teil, Qt::CaseInsensitive) == 0) {
-                gefunden = e;
-                break;
-            }
-        dir.setPath(dir.filePath(gefunden));
-    }
-    return dir.path();
-}
+QString lieferartenDatei() { return KonvertierungHilfen::StandardPfad(QStringLiteral("FBStdDAT/Lieferart_Allgemein.txt")); }
 
 bool hatLieferarten(const QString& nationCode)
 {

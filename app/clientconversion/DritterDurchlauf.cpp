@@ -20,6 +20,8 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/ListenIDs.h"
 
@@ -157,6 +159,7 @@ void StandardProfitcenter()
         p.GetPB()->SetStatusFilter({});
         p.GetPB()->Insert();
         eingefuegt = true;
+        StandardProfitcenterAngelegt() = true;
     }
     TBaseFirma f;
     f.GetPB()->SetStatusFilter({9});
@@ -603,6 +606,329 @@ std::unique_ptr<TBaseBuchungsjahr> JahrDesNeuestenBelegs()
     return letztes;
 }
 
+// ---- open-item kinds and inactive payment proposals
+
+bool IstZahlung(const TBaseOPBewegung& b) { return b.fBuchvorgang_ID != -1 && b.LBuchvorgang_Nr() == bvZahlung; }
+
+// The account movement of an open-item movement, when it has one.
+bool KontoBewegungDazu(const TBaseOPBewegung& b, TBaseKontoBewegung& k)
+{
+    if (b.fKontoBew_ID == 0)
+        return false;
+    k.SetKeyID(b.fKontoBew_ID);
+    return Lesen(k);
+}
+
+bool MwstNull(const TBaseKontoBewegung& k)
+{
+    return Currency(k.fMwst_KB) == Currency() && Currency(k.fMwst_KB_Euro) == Currency() && Currency(k.fMwst_KB_Fremd) == Currency();
+}
+
+// A document type's open-item handling is "new" (or the type is unknown).
+bool BelegartBildetOP(int32_t belegart)
+{
+    TBaseBelegart b;
+    b.SetKeyID(belegart);
+    return !Lesen(b) || b.fOP_Bearbeitung_ID == -1 || b.LOP_Bearbeitung_Nr() == opBildung;
+}
+
+// The movements of an open item by the key given (Konto: any order; Datum: by date).
+std::vector<int32_t> OPBewegungen(int32_t op, bool nachDatum)
+{
+    std::vector<int32_t> ids;
+    TBaseOPBewegung b;
+    if (nachDatum)
+        b.SetKeyDatum(op, TDateTime(), QString(), 0);
+    else
+        b.SetKeyKonto(op, 0, 0);
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op; b.GetPB()->Next())
+        ids.push_back(b.fID);
+    return ids;
+}
+
+// Movements that older builds booked as payments although they raise the item (or, in a credit
+// note, carry VAT) become movements without payment.
+void ZahlungOhneZahlung(const std::vector<int32_t>& ids, const std::function<bool(TBaseOPBewegung&)>& passt)
+{
+    for (const int32_t id : ids) {
+        TBaseOPBewegung b;
+        b.SetKeyID(id);
+        if (!Lesen(b) || !IstZahlung(b) || !passt(b))
+            continue;
+        b.SBuchvorgang_Nr(bvOhneZahlung);
+        b.GetPB()->Update();
+    }
+}
+
+// Each open item is an invoice, a payment or a credit note as its movements show; a paid item's
+// payment proposals become inactive, and their payment lines and runs are checked for completion.
+void OPArtenUndInaktiveBewegungen()
+{
+    const std::vector<int32_t> ids = IDs<TBaseOPHeader>();
+    WaitIndicator().Init(0, 10000, QStringLiteral("Initialisiere \"inaktive\" OP-Bewegungen ..."));
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        WaitIndicator().Info(++n * 10000 / int64_t(ids.size()), QString());
+        InTransaktion([id] {
+            TOPHeader o;
+            o.SetKeyID(id);
+            if (!Lesen(o))
+                return;
+            const Currency offen = o.LSummeOffen()->LBetragPrimaer();
+            const bool negativ = offen < Currency();
+            TOPBewegung* e = o.LEntstehung();
+            if (!e) {
+                o.SArt_Nr(negativ ? opZahlung : opRechnung);
+            } else {
+                o.fBelegart_ID = e->fBelegart_ID;
+                if (IstZahlung(*e) && !negativ) {
+                    o.SArt_Nr(opRechnung);
+                    ZahlungOhneZahlung(OPBewegungen(id, false), [](TBaseOPBewegung& b) { return Currency(b.fBetrag) > Currency(); });
+                } else if (IstZahlung(*e)) {
+                    TBaseKontoBewegung k;
+                    bool zahlung = false;
+                    if (KontoBewegungDazu(*e, k)) {
+                        TBaseJournalHeader h;
+                        h.SetKeyID(k.fJouHead_ID);
+                        zahlung = Lesen(h) && !BelegartBildetOP(h.fBelegart_ID) && MwstNull(k);
+                    }
+                    o.SArt_Nr(zahlung ? opZahlung : opGutschrift);
+                } else {
+                    o.SArt_Nr(opRechnung);
+                    const std::vector<int32_t> nachDatum = OPBewegungen(id, true);
+                    TBaseOPBewegung erste;
+                    if (negativ && !nachDatum.empty()) {
+                        erste.SetKeyID(nachDatum.front());
+                        if (Lesen(erste)) {
+                            o.fBelegart_ID = erste.fBelegart_ID;
+                            if (IstZahlung(erste))
+                                o.SArt_Nr(opZahlung);
+                            else if (BelegartBildetOP(erste.fBelegart_ID))
+                                o.SArt_Nr(opGutschrift);
+                        }
+                    }
+                }
+            }
+            o.GetPB()->Update();
+            if (o.LArt_Nr() == opGutschrift)
+                ZahlungOhneZahlung(OPBewegungen(id, true), [](TBaseOPBewegung& b) {
+                    if (!(Currency(b.fBetrag) < Currency()))
+                        return false;
+                    TBaseKontoBewegung k;
+                    return !KontoBewegungDazu(b, k) || !MwstNull(k);
+                });
+            if (!o.fBezahlt)
+                return;
+            for (;;) {
+                TOPBewegung b;
+                b.SetKeyZahlungsstatus(id, zsVorschlag, INT32_MIN, INT32_MIN);
+                b.GetPB()->SetStatusFilter({4, 9});
+                b.GetPB()->Get(9);
+                if (b.GetPB()->status() != 0 || b.fOPHeader_ID != id || b.fZahlungsstatus_ID == -1 || b.LZahlungsstatus_Nr() != zsVorschlag)
+                    break;
+                b.GetPB()->SetStatusFilter({});
+                b.SZahlungsstatus_Nr(zsInaktiv);
+                b.GetPB()->Update();
+                TBaseZahlungsZeileDetail* d = b.LZahlungsZeileDetail();
+                if (!d)
+                    continue;
+                TZahlungsverkehrZeile z;
+                z.SetKeyID(d->fZahlungsZeile_ID);
+                if (!Lesen(z))
+                    continue;
+                z.CheckAlleGebucht();
+                if (z.fStatus_ID == -1 || z.LStatus_Nr() != zsGebucht)
+                    continue;
+                TZahlungsverkehr lauf;
+                lauf.SetKeyID(z.fZahlungsverkehr_ID);
+                if (Lesen(lauf))
+                    lauf.CheckAlleGebucht();
+            }
+        });
+    }
+}
+
+// Every address takes the first contact person of its departments as its leading one.
+void FuehrendeAnsprechpartner()
+{
+    const std::vector<int32_t> ids = IDs<TBaseAdresse>();
+    WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Initialisiere führende Ansprechpartner:"));
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        WaitIndicator().Info(++n, QString());
+        TAdresse a;
+        a.SetKeyID(id);
+        if (!Lesen(a))
+            continue;
+        TBaseAnsprechpartner* erster = a.LAnsprechpartner_Abteilung();
+        if (!erster || a.fFuehrendAnsprechp_ID == erster->fID)
+            continue;
+        a.SFuehrenderAnsprechpartner(erster);
+        a.GetPB()->Update();
+    }
+}
+
+// Charges of vendors' transfers are borne by both parties by default.
+void SpesenZuLastenBeider()
+{
+    auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+    v->SLieferantSpesenZuLasten_Nr(zlBeide);
+    v->GetPB()->Update();
+    if (mandantVorbild)
+        mandantVorbild->NeuLaden();
+}
+
+// A VAT return without currency takes that of its home tax office's nation.
+void UvaWaehrung()
+{
+    JederSatz<TBaseUVA>([](TBaseUVA& u) {
+        if (u.fWaehrung_1_ID != 0 || u.fHausfinanzamt_ID == 0)
+            return false;
+        TBaseHausfinanzamt h;
+        h.SetKeyID(u.fHausfinanzamt_ID);
+        TBaseNation n;
+        if (!Lesen(h))
+            return false;
+        n.SetKeyID(h.fNation_ID);
+        if (!Lesen(n) || n.fWaehrung_ID == 0)
+            return false;
+        u.fWaehrung_1_ID = n.fWaehrung_ID;
+        return true;
+    });
+}
+
+// A G/L account whose first asset's category is a low-value one depreciates as such.
+void AfaArtDerAnlagenkonten()
+{
+    JederSatz<TBaseSachkonto>([](TBaseSachkonto& s) {
+        if (s.fAfa_Art_ID != -1 && s.LAfa_Art_Nr() == aaGWG)
+            return false;
+        TBaseAnlagegut a;
+        a.SetKeyRSachkonto(s.fID);
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.GetPB()->Get(9);
+        if (a.GetPB()->status() != 0 || a.fSachkonto_ID != s.fID)
+            return false;
+        TBaseAnlagegutKateg k;
+        k.SetKeyRAnlagegut(a.fID);
+        k.GetPB()->SetStatusFilter({4, 9});
+        bool gwg = false;
+        for (k.GetPB()->Get(9); !gwg && k.GetPB()->status() == 0 && k.fAnlagegut_ID == a.fID; k.GetPB()->Next())
+            gwg = k.fGWG;
+        if (!gwg)
+            return false;
+        s.SAfa_Art_Nr(aaGWG);
+        return true;
+    });
+}
+
+// The Austrian home tax office; false without one.
+bool OesterreichischesHausfinanzamt(TBaseHausfinanzamt& h)
+{
+    h.GetPB()->SetStatusFilter({9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.LNation_Code().trimmed() == QLatin1String("A"))
+            return true;
+    return false;
+}
+
+struct TUvaZeile {
+    int32_t code;
+    TSteuerkontoart steuerArt;
+    TMwstart mwstArt;
+    const char* bezeichnung;
+};
+
+// Detail lines of the Austrian return, each inserted where the client lacks its code.
+void UvaZeilenEinfuegen(TBaseHausfinanzamt& h, std::initializer_list<TUvaZeile> zeilen)
+{
+    for (const TUvaZeile& z : zeilen) {
+        TBaseUVADetail u;
+        u.SetKeyCode(QStringLiteral("A"), z.mwstArt, z.code);
+        if (Lesen(u))
+            continue;
+        u.ReInit();
+        u.fCode = z.code;
+        u.SSteuer_Art_Nr(z.steuerArt);
+        u.SMwst_Art_Nr(z.mwstArt);
+        u.SBezeichnung(QString::fromUtf8(z.bezeichnung));
+        u.fNation_ID = h.fNation_ID;
+        u.SNation_Code(QStringLiteral("A"));
+        u.GetPB()->Insert();
+    }
+    h.GetPB()->Update();
+}
+
+// The reverse charge on construction services, then budgets carried with the sign of their
+// account's side ("+" in the fourth place of the number: income, negative budgets).
+void BauleistungenUndBudgetvorzeichen()
+{
+    TBaseHausfinanzamt h;
+    if (OesterreichischesHausfinanzamt(h))
+        UvaZeilenEinfuegen(h, {{17, svBauleistung, maVorsteuer, "Vorsteuern aus Bauleistung §19 Abs. 1a dritter Unterabsatz UStG 1994"},
+                               {17, suBauleistung, maUmsatzsteuer, "Umsatzsteuer aus Bauleistung §19 Abs. 1a dritter Unterabsatz UStG 1994"},
+                               {16, suSteuerfrei, maUmsatzsteuer, "Steuerfrei Übergang der Steuerschuld für Bauleistung"}});
+    std::map<int32_t, QString> nummern;
+    JederSatz<TBaseSaldoMonat>([&nummern](TBaseSaldoMonat& m) {
+        auto it = nummern.find(m.fKonto_ID);
+        if (it == nummern.end()) {
+            QString nr;
+            TBaseKonto k;
+            k.SetKeyKonto_ID(m.fKonto_ID);
+            if (Lesen(k) && k.fKontoart_ID != -1 && k.LKontoart_Nr() == kaSachkonto && k.fSachkonto_ID != 0) {
+                TBaseSachkonto s;
+                s.SetKeyID(k.fSachkonto_ID);
+                if (Lesen(s))
+                    nr = s.LKtonr().trimmed();
+            }
+            it = nummern.emplace(m.fKonto_ID, nr).first;
+        }
+        if (it->second.size() < 4)
+            return false;
+        const Currency budget = m.fBudget_1;
+        const bool haben = it->second[3] == u'+';
+        if (!(haben ? budget > Currency() : budget < Currency()))
+            return false;
+        m.fBudget_1 = -Currency(m.fBudget_1);
+        m.fBudget_2 = -Currency(m.fBudget_2);
+        return true;
+    });
+}
+
+void OesterreichischeUvaZeilen()
+{
+    TBaseHausfinanzamt h;
+    if (!OesterreichischesHausfinanzamt(h))
+        return;
+    UvaZeilenEinfuegen(h, {{2, suUmsatzsteuer, maUmsatzsteuer, "Eigenverbrauch"},
+                           {6, suSteuerfrei, maUmsatzsteuer, "§ 6 Abs. 1 Z 1 iVm § 8 (Lohnveredelung)"},
+                           {7, suSteuerfrei, maUmsatzsteuer,
+                            "§6 Abs. 1 Z 2 bis 6 sowie §23 Abs. 5 (Reisevorleistungen im Drittlandsgebiet, grenzüberschr. Person."},
+                           {50, suNichtSteuerbar, maUmsatzsteuer, "Nichtsteuerbare Auslandsumsätze"},
+                           {4, suSteuerfrei, maUmsatzsteuer, "§ 6 Abs. 1 Z   (steuerfreie Umsätze ohne Vorsteuerabzug)"},
+                           {8, suSteuerfrei, maUmsatzsteuer, "§ 6 Abs. 1 Z 9 lit. a (Grundstücksumsätze)"},
+                           {9, suSteuerfrei, maUmsatzsteuer, "§ 6 Abs. 1 Z 27 (Kleinunternehmer)"},
+                           {3, suUmsatzsteuer, maUmsatzsteuer, "pauschalierte Landwirte"}});
+    TBaseUVADetail u;
+    u.SetKeyCode(QStringLiteral("A"), maVorsteuer, 50);
+    const QString text = QStringLiteral("nicht vorsteuerabzugsberechtigt");
+    if (Lesen(u) && u.LBezeichnung() != text) {
+        u.SBezeichnung(text);
+        u.GetPB()->Update();
+    }
+}
+
+void SonstigeBerichtigungen()
+{
+    TBaseHausfinanzamt h;
+    if (!OesterreichischesHausfinanzamt(h))
+        return;
+    UvaZeilenEinfuegen(h, {{36, suUmsatzsteuer, maUmsatzsteuer, "Sonstige Berichtigungen"},
+                           {50, suNichtSteuerbar, maUmsatzsteuer, "Nichtsteuerbare Auslandsumsätze"}});
+}
+
+
 [[noreturn]] void NichtVerfuegbar(const TSchritt& s)
 {
     throw EThirdPassPending(QStringLiteral("Dritter Durchlauf, Schritt %1 (\"%2\"): in dieser Version nicht verfügbar.")
@@ -689,6 +1015,47 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
     case 35:
         InteressentenUndTelefon();
         return;
+    case 14:
+        OPArtenUndInaktiveBewegungen();
+        return;
+    case 16:
+        FuehrendeAnsprechpartner();
+        return;
+    case 18:
+        SpesenZuLastenBeider();
+        return;
+    case 22:
+        UvaWaehrung();
+        return;
+    case 24:
+        AfaArtDerAnlagenkonten();
+        return;
+    case 25:
+        BauleistungenUndBudgetvorzeichen();
+        return;
+    case 27:
+        OesterreichischeUvaZeilen();
+        return;
+    case 28:
+        SonstigeBerichtigungen();
+        return;
+    case 29:
+        KonvertierungHilfen::OesterreichKammerumlage({15, 17});
+        return;
+    case 31: {
+        // A failing import is shown and the pass goes on; the second file waits for the first.
+        if (!d.datenImport)
+            NichtVerfuegbar(s);
+        try {
+            d.datenImport(1008, KonvertierungHilfen::StandardPfad(QStringLiteral("FBStdDAT/Finanz.txt")));
+            d.datenImport(1022, KonvertierungHilfen::StandardPfad(QStringLiteral("FBStdDAT/Selbstb.txt")));
+        } catch (const Exception& e) {
+            if (TransactionActive())
+                AbortTransaction();
+            TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7, e.Message());
+        }
+        return;
+    }
     case 21: {
         if (!d.personensammelkonten)
             NichtVerfuegbar(s);
@@ -743,6 +1110,12 @@ QList<int> FaelligeSchritte(int oldBuild)
     return r;
 }
 
+bool& StandardProfitcenterAngelegt()
+{
+    static bool angelegt = false;
+    return angelegt;
+}
+
 TStand Stand()
 {
     auto z = TMandanteinstellungen::CreateAndInit<TStandZeile>();
@@ -764,7 +1137,7 @@ void Ausfuehren(int oldBuild)
         const TSchritt& s = *SchrittNr(faellig[i]);
         // The journal check, the collective-account check and the standard imports keep their own snapshots and transactions:
         // they run first, and their place is committed after them (both tolerate a second run).
-        const bool eigene = s.nr == 17 || s.nr == 21 || s.nr == 30;
+        const bool eigene = s.nr == 17 || s.nr == 21 || s.nr == 30 || s.nr == 31;
         if (eigene)
             SchrittAusfuehren(s, build);
         BeginTransaction();

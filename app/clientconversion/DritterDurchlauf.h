@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -20,6 +21,8 @@ struct TDienste {
     // The collective-account check of personal movements from the fiscal year given on, with the
     // collective accounts taken from the year balances.
     std::function<void(TBaseBuchungsjahr& von)> personensammelkonten;
+    // The data import of a standard import definition by its code from a file.
+    std::function<void(int32_t code, const QString& datei)> datenImport;
     // Further steps by number, as their modules provide them.
     std::map<int, std::function<void()>> schritte;
 };
@@ -37,6 +40,10 @@ struct TStand {
     int erledigt = 0;
 };
 TStand Stand();
+
+// The default profit centre had to be created by a pass since the last run of the numbered
+// corrections (they renew the cost movements' profit-centre codes then, and forget it).
+bool& StandardProfitcenterAngelegt();
 
 // For tests: called after each step has been committed, with the step's number.
 std::function<void(int schritt)>& NachSchritt();

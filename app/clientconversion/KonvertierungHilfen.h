@@ -7,6 +7,11 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
+#include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
+
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +82,35 @@ template <class F>
 void InTransaktion(F f)
 {
     RunInTransaction(f);
+}
+
+// The standard data folder and a sub-folder of it, matched ignoring case component by component.
+inline QString StandardPfad(const QString& name)
+{
+    QDir dir(ProgImportOrdnerSTD);
+    for (const QString& teil : name.split(u'/', Qt::SkipEmptyParts)) {
+        QString gefunden = teil;
+        for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (e.compare(teil, Qt::CaseInsensitive) == 0) {
+                gefunden = e;
+                break;
+            }
+        dir.setPath(dir.filePath(gefunden));
+    }
+    return dir.path();
+}
+
+// The Austrian input-tax lines of these codes, where the client has them, carry the chamber levy.
+inline void OesterreichKammerumlage(std::initializer_list<int32_t> codes)
+{
+    for (const int32_t code : codes) {
+        TBaseUVADetail u;
+        u.SetKeyCode(QStringLiteral("A"), maVorsteuer, code);
+        if (!Lesen(u) || u.fKammerumlage)
+            continue;
+        u.fKammerumlage = true;
+        u.GetPB()->Update();
+    }
 }
 
 } // namespace KonvertierungHilfen

@@ -1,5 +1,6 @@
 #include "app/clientconversion/MandantKorrekturen.h"
 
+#include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/KonvertierungHilfen.h"
 #include "app/services/ProtokollBroadcast.h"
 
@@ -16,7 +17,9 @@
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -38,9 +41,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <climits>
 #include <array>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 #include <cmath>
 
@@ -53,6 +61,7 @@ using KonvertierungHilfen::IDs;
 using KonvertierungHilfen::InTransaktion;
 using KonvertierungHilfen::JederSatz;
 using KonvertierungHilfen::Lesen;
+using KonvertierungHilfen::StandardPfad;
 
 bool standardDatenAktualisiert = false;
 bool opKorrekturGelaufen = false;
@@ -82,21 +91,6 @@ int32_t MandantNummer()
     return m ? m->fCode : 1;
 }
 
-// The standard data folder and a sub-folder of it, matched ignoring case.
-QString StandardPfad(const QString& name)
-{
-    QDir dir(ProgImportOrdnerSTD);
-    for (const QString& teil : name.split(u'/', Qt::SkipEmptyParts)) {
-        QString gefunden = teil;
-        for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (e.compare(teil, Qt::CaseInsensitive) == 0) {
-                gefunden = e;
-                break;
-            }
-        dir.setPath(dir.filePath(gefunden));
-    }
-    return dir.path();
-}
 
 // An import that failed takes back the transaction levels it opened, never the caller's (the
 // runner's step transaction holds the counter).
@@ -927,39 +921,44 @@ void UIDNummernBereinigen()
 // The allocation sources are numbered 1, 2, 3 ... per cost centre, allocation flag, month, year
 // and hierarchy code, in the order of their month index. The first pass moves every record to
 // the negative of its id, which no final number meets however large a group is.
-void UmlegenVonNeuNummerieren()
+// Records numbered 1, 2, 3 ... within each group, in the order of an index: every one first
+// takes its −ID, below every real number, so that no write meets a number still in use.
+template <class R, class Gruppe>
+void SortierungNeuNummerieren(int8_t index, Gruppe gruppe)
 {
-    struct TQuelle {
-        int32_t id, kst, monat, jahr, hierarchie;
-        bool umlegen;
-    };
-    std::vector<TQuelle> quellen;
+    using TGruppe = decltype(gruppe(std::declval<R&>()));
+    std::vector<std::pair<int32_t, TGruppe>> saetze;
     {
-        TBaseWaelzenUmlegenVon w;
-        w.GetPB()->SetStatusFilter({9});
-        w.GetPB()->SetKeyNo(1);
-        for (w.GetPB()->First(); w.GetPB()->status() == 0; w.GetPB()->Next())
-            quellen.push_back({w.fID, w.fKostenstelle_ID, w.fMonat, w.fJahr, w.fHierarchie_Code, bool(w.fUmlegen)});
+        R r;
+        r.GetPB()->SetStatusFilter({9});
+        r.GetPB()->SetKeyNo(index);
+        for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+            saetze.push_back({r.fID, gruppe(r)});
     }
     const auto schreiben = [](int32_t id, int32_t sortierung) {
-        TBaseWaelzenUmlegenVon w;
-        w.SetKeyID(id);
-        if (!Lesen(w) || w.fSortierung == sortierung)
+        R r;
+        r.SetKeyID(id);
+        if (!Lesen(r) || r.fSortierung == sortierung)
             return;
-        w.fSortierung = sortierung;
-        w.GetPB()->Update();
+        r.fSortierung = sortierung;
+        r.GetPB()->Update();
     };
-    for (const TQuelle& q : quellen)
-        schreiben(q.id, -q.id);
+    for (const auto& satz : saetze)
+        schreiben(satz.first, -satz.first);
     int32_t nr = 0;
-    const TQuelle* vorige = nullptr;
-    for (const TQuelle& q : quellen) {
-        const bool gleich = vorige && vorige->kst == q.kst && vorige->umlegen == q.umlegen && vorige->monat == q.monat && vorige->jahr == q.jahr
-                            && vorige->hierarchie == q.hierarchie;
-        nr = gleich ? nr + 1 : 1;
-        vorige = &q;
-        schreiben(q.id, nr);
+    const TGruppe* vorige = nullptr;
+    for (const auto& [id, g] : saetze) {
+        nr = vorige && *vorige == g ? nr + 1 : 1;
+        vorige = &g;
+        schreiben(id, nr);
     }
+}
+
+void UmlegenVonNeuNummerieren()
+{
+    SortierungNeuNummerieren<TBaseWaelzenUmlegenVon>(1, [](TBaseWaelzenUmlegenVon& w) {
+        return std::tuple {w.fKostenstelle_ID, bool(w.fUmlegen), w.fMonat, w.fJahr, w.fHierarchie_Code};
+    });
 }
 
 // The address a bank connection belongs to; 0 when there is no such connection.
@@ -1464,6 +1463,618 @@ void Kennzahl90AbDatum()
     });
 }
 
+// ---------------------------------------------------------------- family one from step 65
+
+// The client's language code; "D" when the client names none.
+QString MandantSpracheCode()
+{
+    const std::optional<TSpracheDaten> eigene = mandantInland ? mandantInland->Sprache() : std::nullopt;
+    const QString code = eigene ? eigene->Sprache.trimmed() : QString();
+    return code.isEmpty() ? QStringLiteral("D") : code;
+}
+
+// A dunning text by its key, when the client has it.
+bool MahntextLesen(TBaseMahnungText& t, int32_t mahnart, int16_t stufe, const QString& sprache, TMahntextArt art)
+{
+    t.SetKeyMahnartIDMahnstufeSpracheCodeMahntextArt(mahnart, stufe, sprache, art);
+    return Lesen(t);
+}
+
+// The vendors' balance confirmation (level 996) starts from the head and foot texts of the
+// customers' one (999) in the client's language; a text the client already has stays its own.
+// The Austrian input-tax lines 44 to 46 carry the chamber levy.
+void SaldenbestaetigungLieferantenTexte()
+{
+    TBaseMahnart m;
+    m.SetKeyCode(true, 1);
+    if (Lesen(m)) {
+        const QString sprache = MandantSpracheCode();
+        for (const TMahntextArt art : {maKopf, maFuss}) {
+            TBaseMahnungText quelle, ziel;
+            if (!MahntextLesen(quelle, m.fID, 999, sprache, art) || MahntextLesen(ziel, m.fID, 996, sprache, art))
+                continue;
+            ziel.ReInit();
+            ziel.fMahnart_ID = quelle.fMahnart_ID;
+            ziel.fMahnstufe = 996;
+            ziel.fSprache_ID = quelle.fSprache_ID;
+            ziel.SSprache_Code(quelle.LSprache_Code());
+            ziel.SMahntext_Art_Nr(art);
+            ziel.SText(quelle.LText());
+            ziel.GetPB()->Insert();
+        }
+    }
+    KonvertierungHilfen::OesterreichKammerumlage({45, 46, 44});
+}
+
+// The unnamed import settings of the system's users are the ones named "VtlImport" now; where
+// that name exists already the unnamed record is a leftover and goes. Looked up before the write:
+// a refused write would take back the runner's transaction with the step's counter.
+void VtlImportEinstellung()
+{
+    TBaseBenutzereinst b, benannt;
+    b.SetKeyBezeichnung(0, 2, QString());
+    if (!Lesen(b))
+        return;
+    benannt.SetKeyBezeichnung(0, 2, QStringLiteral("VtlImport"));
+    if (Lesen(benannt)) {
+        b.GetPB()->Remove();
+        return;
+    }
+    b.SBezeichnung(QStringLiteral("VtlImport"));
+    b.GetPB()->Update();
+}
+
+// Cost movements changed in place without moving the cost balances (a later step or the
+// caller rebuilds them): the ids passt accepts are read first, then each movement is changed
+// through its record class, the wait text showing the running number.
+template <class Passt, class Aendern>
+void KoreBewegungenAendern(const QString& text, Passt passt, Aendern aendern)
+{
+    const std::vector<int32_t> ids = IDs<TKoreBewegung>(passt);
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(ids.size()), text + u' ' + QString::number(ids.size()));
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        WaitIndicator().Info(++n, QString());
+        TKoreBewegung k;
+        k.SetKeyID(id);
+        if (!Lesen(k))
+            continue;
+        k.doNotChangeSaldo = true;
+        aendern(k);
+        k.GetPB()->Update();
+    }
+}
+
+// The first pass put the movements of older builds on the profit centre with ID 1 without its
+// code: the relation set again renews the stored code.
+void ProfitcenterCodesErneuern()
+{
+    TBaseProfitcenter pc;
+    pc.SetKeyID(1);
+    if (!Lesen(pc))
+        return;
+    const QString code = pc.LCode();
+    KoreBewegungenAendern(
+        QStringLiteral("Profitcenter einrichten..."),
+        [&code](TKoreBewegung& k) { return (k.fProfitcenter_ID == 0 || k.fProfitcenter_ID == 1) && k.LProfitC_Code() != code; },
+        [&pc](TKoreBewegung& k) { k.SProfitcenter(&pc); });
+}
+
+void ProfitcenterCodesWennAngelegt()
+{
+    if (DritterDurchlauf::StandardProfitcenterAngelegt())
+        ProfitcenterCodesErneuern();
+}
+
+// The cost month balances replayed from the movements (the journal check's work).
+void KoreSaldenNeuRechnen()
+{
+    if (!Dienste().koreSaldenNeuRechnen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Neuberechnung der Kore-Salden ist in dieser Version nicht verfügbar."));
+    Dienste().koreSaldenNeuRechnen();
+}
+
+// The allocation and rolling sources of movements of older versions were empty: they are the
+// movement's own values; the cost balances are rebuilt afterwards.
+void KoreUmlageQuellenEintragen()
+{
+    if (!Dienste().koreSaldenNeuRechnen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Neuberechnung der Kore-Salden ist in dieser Version nicht verfügbar."));
+    KoreBewegungenAendern(
+        QStringLiteral("Korebewegungen Umlage-/Wälzschlüssel eintragen..."),
+        [](TKoreBewegung& k) {
+            std::unique_ptr<TKoreBewegung> probe(static_cast<TKoreBewegung*>(k.CreateCopy()));
+            return probe->UpdateEmptyVon(true, true);
+        },
+        [](TKoreBewegung& k) { k.UpdateEmptyVon(true, true); });
+    KoreSaldenNeuRechnen();
+}
+
+// Movements from the accounting and manual ones roll over from their own cost type and profit
+// centre.
+bool KoreEigeneBuchung(const TKoreBewegung& k)
+{
+    return k.fBuchungsart_ID != -1 && (k.LBuchungsart_Nr() == kbBuchhaltung || k.LBuchungsart_Nr() == kbHaendisch);
+}
+
+void KoreWaelzenVonEigen()
+{
+    KoreBewegungenAendern(
+        QStringLiteral("Korebewegungen Umlage-/Wälzschlüssel eintragen..."),
+        [](TKoreBewegung& k) {
+            return KoreEigeneBuchung(k) && (k.fWaelzenVonKoart_ID != k.fKostenart_ID || k.fWaelzenVonProfit_ID != k.fProfitcenter_ID);
+        },
+        [](TKoreBewegung& k) {
+            k.fWaelzenVonKoart_ID = k.fKostenart_ID;
+            k.fWaelzenVonProfit_ID = k.fProfitcenter_ID;
+        });
+}
+
+// A movement that names a cost centre, cost object or cost type without its code gets the
+// relation set again, which stores the code.
+void KoreCodesPruefen()
+{
+    const auto ohneCode = [](int32_t id, const QString& code) { return id != 0 && code.trimmed().isEmpty(); };
+    KoreBewegungenAendern(
+        QStringLiteral("Korebewegungen prüfen..."),
+        [&](TKoreBewegung& k) {
+            return KoreEigeneBuchung(k)
+                && (ohneCode(k.fKostenstelle_ID, k.LKst_Code()) || ohneCode(k.fKostentraeger_ID, k.LKtr_Code())
+                    || ohneCode(k.fKostenart_ID, k.LKoart_Code()));
+        },
+        [&](TKoreBewegung& k) {
+            if (ohneCode(k.fKostenstelle_ID, k.LKst_Code()))
+                k.SKostenstelle(k.LKostenstelle());
+            if (ohneCode(k.fKostentraeger_ID, k.LKtr_Code()))
+                k.SKostentraeger(k.LKostentraeger());
+            if (ohneCode(k.fKostenart_ID, k.LKoart_Code()))
+                k.SKostenart(k.LKostenart());
+        });
+}
+
+// Evaluation columns of older versions that ran from the start of the year with no relative
+// months run from the from-month.
+void AuswertungsspaltenZeitVonMonat()
+{
+    JederSatz<TBaseEAGldAuswSpalte>([](TBaseEAGldAuswSpalte& sp) {
+        if (sp.fZeitAusserhalbJahr || sp.fVorjahrRelJahresanf || sp.fRelMonat_Von != 0 || sp.fRelMonat_Bis != 0
+            || sp.fZeitModus_Von_ID == -1 || sp.fZeitModus_Bis_ID == -1 || sp.LZeitModus_Von_Nr() != easRelMonat1
+            || sp.LZeitModus_Bis_Nr() != easRelBisMonat)
+            return false;
+        sp.SZeitModus_Von_Nr(easRelVonMonat);
+        return true;
+    });
+}
+
+// The closing node of a structure level sorted at position 999 once; it moves to 9999, behind its
+// parent's sort text, so that new nodes fit in before it.
+void GliederungsabschlussNachHinten()
+{
+    std::vector<std::pair<int32_t, QString>> letzte;
+    {
+        TBaseEAGliederung g;
+        g.GetPB()->SetStatusFilter({9});
+        for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next()) {
+            TBaseEAGliederung n;
+            n.SetKeyVorgaengerIDPosIndexID(g.fID, INT32_MAX, INT32_MAX);
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.GetPB()->Get(11);
+            if (n.GetPB()->status() == 0 && n.fVorgaenger_ID == g.fID && n.fID != g.fID && n.fPosIndex == 999)
+                letzte.push_back({n.fID, g.LLinearSort()});
+        }
+    }
+    for (const auto& [id, sortierung] : letzte) {
+        TBaseEAGliederung n;
+        n.SetKeyID(id);
+        if (!Lesen(n))
+            continue;
+        n.fPosIndex = 9999;
+        n.SLinearSort(sortierung + QStringLiteral("ZZZ"));
+        n.GetPB()->Update();
+    }
+}
+
+// The cost formulas numbered 1, 2, 3 ... within each month of each year.
+void KoreFormelnNeuNummerieren()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    SortierungNeuNummerieren<TBaseKoreFormel>(1, [](TBaseKoreFormel& f) { return std::pair {f.fJahr, f.fMonat}; });
+}
+
+// The cost budgets of every fiscal year replayed from their budget bookings (the journal
+// check's work).
+void KoreBudgetsNeuRechnen()
+{
+    if (!Dienste().koreBudgetsNeuRechnen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Neuberechnung der Kore-Budgets ist in dieser Version nicht verfügbar."));
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    Dienste().koreBudgetsNeuRechnen();
+}
+
+// Document-archive links need a category: a client without one gets "ALL", and links without
+// one get the first.
+void BelegarchivKategorien()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    TBaseBARelationKategorie k;
+    k.GetPB()->SetStatusFilter({9});
+    k.GetPB()->First();
+    if (k.GetPB()->status() != 0) {
+        k.ReInit();
+        k.SCode(QStringLiteral("ALL"));
+        k.SBezeichnung(QStringLiteral("Allgemein"));
+        k.GetPB()->SetStatusFilter({});
+        k.GetPB()->Insert();
+    }
+    JederSatz<TBaseBelegArchivRelation>([&k](TBaseBelegArchivRelation& r) {
+        if (r.fKategorie_ID != 0)
+            return false;
+        r.fKategorie_ID = k.fID;
+        r.SKategorie_Code(k.LCode());
+        return true;
+    });
+}
+
+// The roots of the structures derived from a base structure (they carry its GUID).
+std::vector<int32_t> AbgeleiteteGliederungen()
+{
+    return IDs<TBaseEAGliederung>([](TBaseEAGliederung& g) { return g.fIstRoot && !g.LRoot_Base_GUID().trimmed().isEmpty(); });
+}
+
+// The nodes below a node, depth first, each node's successors before the node itself; a node
+// met twice (a broken link back up) is passed over.
+void GliederungUnter(int32_t id, std::vector<int32_t>& knoten, std::set<int32_t>& gesehen)
+{
+    std::vector<int32_t> kinder;
+    {
+        TBaseEAGliederung n;
+        n.SetKeyVorgaengerIDPosIndexID(id, INT32_MIN, INT32_MIN);
+        n.GetPB()->SetStatusFilter({4, 9});
+        for (n.GetPB()->Get(9); n.GetPB()->status() == 0 && n.fVorgaenger_ID == id; n.GetPB()->Next())
+            if (gesehen.insert(n.fID).second)
+                kinder.push_back(n.fID);
+    }
+    for (const int32_t kind : kinder) {
+        GliederungUnter(kind, knoten, gesehen);
+        knoten.push_back(kind);
+    }
+}
+
+std::vector<int32_t> GliederungUnter(int32_t wurzel)
+{
+    std::vector<int32_t> knoten;
+    std::set<int32_t> gesehen {wurzel};
+    GliederungUnter(wurzel, knoten, gesehen);
+    return knoten;
+}
+
+// End-user nodes of derived structures mark their match codes with "B~".
+void EnduserMatchcodes()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    for (const int32_t wurzel : AbgeleiteteGliederungen())
+        for (const int32_t id : GliederungUnter(wurzel)) {
+            TBaseEAGliederung g;
+            g.SetKeyID(id);
+            if (!Lesen(g) || !g.fIstEnduser)
+                continue;
+            const QString code = g.LMatchcode();
+            if (code.trimmed().isEmpty() || code.contains(u'~'))
+                continue;
+            g.SMatchcode(QStringLiteral("B~") + code);
+            g.GetPB()->Update();
+        }
+}
+
+// Every whole occurrence of a name in a formula replaced; an occurrence inside a longer name
+// (a letter, digit, "_" or "~" next to it) stays.
+QString NameErsetzen(const QString& formel, const QString& alt, const QString& neu)
+{
+    const auto teil = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'~'; };
+    QString r;
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype p = formel.indexOf(alt, i, Qt::CaseInsensitive);
+        if (p < 0)
+            break;
+        const qsizetype e = p + alt.size();
+        if ((p == 0 || !teil(formel[p - 1])) && (e >= formel.size() || !teil(formel[e]))) {
+            r += formel.mid(i, p - i) + neu;
+            i = e;
+        } else {
+            r += formel.mid(i, p - i + 1);
+            i = p + 1;
+        }
+    }
+    return r + formel.mid(i);
+}
+
+// The match codes of derived structures carry the node's use and kind in front ("B" end-user,
+// "S" other, then the kind's letter and "_"); an older mark up to the first "~" goes. The
+// evaluation columns' formulas follow the new names.
+void GliederungsMatchcodes()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    static const char* const buchstaben[] = {"1", "Z", "G", "B", "F", "A"};
+    std::vector<std::pair<QString, QString>> umbenannt;
+    const auto merken = [&umbenannt](const QString& alt, const QString& neu) {
+        for (const auto& [a, n] : umbenannt)
+            if (a == alt && n == neu)
+                return;
+        umbenannt.push_back({alt, neu});
+    };
+    for (const int32_t wurzel : AbgeleiteteGliederungen()) {
+        std::vector<int32_t> knoten = GliederungUnter(wurzel);
+        knoten.push_back(wurzel);
+        for (const int32_t id : knoten) {
+            TBaseEAGliederung g;
+            g.SetKeyID(id);
+            if (!Lesen(g))
+                continue;
+            const int art = g.fArt_ID == -1 ? -1 : int(g.LArt_Nr());
+            const QString praefix = QString::fromLatin1(g.fIstEnduser ? "B" : "S")
+                + QString::fromLatin1(art >= 0 && art < 6 ? buchstaben[art] : "") + u'_';
+            const auto neuerName = [&praefix](const QString& alt) {
+                if (alt.trimmed().isEmpty())
+                    return alt;
+                const qsizetype tilde = alt.indexOf(u'~');
+                const QString ohne = tilde < 0 ? alt : alt.mid(tilde + 1);
+                return ohne.left(3) == praefix.left(3) ? ohne : praefix + ohne;
+            };
+            const QString alt = g.LMatchcode(), altNegativ = g.LNegativMatchcode();
+            const QString neu = neuerName(alt), neuNegativ = neuerName(altNegativ);
+            if (neu == alt && neuNegativ == altNegativ)
+                continue;
+            g.SMatchcode(neu);
+            g.SNegativMatchcode(neuNegativ);
+            g.GetPB()->Update();
+            if (neu != alt)
+                merken(alt.trimmed(), g.LMatchcode().trimmed());
+            if (neuNegativ != altNegativ)
+                merken(altNegativ.trimmed(), g.LNegativMatchcode().trimmed());
+        }
+    }
+    if (umbenannt.empty())
+        return;
+    std::stable_sort(umbenannt.begin(), umbenannt.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const int32_t id : IDs<TEAGldAuswSpalte>()) {
+        TEAGldAuswSpalte sp;
+        sp.SetKeyID(id);
+        if (!Lesen(sp))
+            continue;
+        const QString formel = sp.LFormel();
+        if (formel.trimmed().compare(QLatin1String("Wert"), Qt::CaseInsensitive) == 0)
+            continue;
+        QString neu = formel;
+        for (size_t i = 0; i < umbenannt.size(); ++i)
+            neu = NameErsetzen(neu, umbenannt[i].first, QStringLiteral("@@@%1@@@").arg(i));
+        for (size_t i = 0; i < umbenannt.size(); ++i)
+            neu.replace(QStringLiteral("@@@%1@@@").arg(i), umbenannt[i].second);
+        if (neu == formel)
+            continue;
+        sp.SFormel(neu);
+        sp.GetPB()->Update();
+    }
+}
+
+// The old tax-free amount of assets (relief kind 4) is kept in the fields of its own now; the
+// relief fields are cleared, the category and its value records of every year in one transaction.
+void AlteFreibetraegeUmstellen()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QString());
+    const std::vector<int32_t> kategorien = IDs<TBaseAnlagegutKateg>([](TBaseAnlagegutKateg& k) {
+        return k.fSteuerbeguenstArt_ID != -1 && k.LSteuerbeguenstArt_Nr() == saFIG_ALT;
+    });
+    if (kategorien.empty())
+        return;
+    std::map<int32_t, std::vector<int32_t>> werte;
+    {
+        const std::set<int32_t> gesucht(kategorien.begin(), kategorien.end());
+        TBaseAnlagegutBeweg b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            if (gesucht.count(b.fAnlagegut_Kateg_ID))
+                werte[b.fAnlagegut_Kateg_ID].push_back(b.fID);
+    }
+    for (const int32_t id : kategorien)
+        InTransaktion([&] {
+            TBaseAnlagegutKateg k;
+            k.SetKeyID(id);
+            if (!Lesen(k))
+                return;
+            k.fFbIGBetrag_1 = k.fSteuerbeg_1;
+            k.fFbIGBetrag_2 = k.fSteuerbeg_2;
+            k.fSteuerbeg_1 = Currency();
+            k.fSteuerbeg_2 = Currency();
+            k.fFbIGProzentsatz = k.fStBegProzentsatz;
+            k.SSteuerbeguenstArt_Nr(saKeine);
+            k.GetPB()->Update();
+            for (const int32_t wid : werte[id]) {
+                TBaseAnlagegutBeweg b;
+                b.SetKeyID(wid);
+                if (!Lesen(b))
+                    continue;
+                const auto umstellen = [](TCurrencyField& fbig, TCurrencyField& steuerbeg) {
+                    fbig = steuerbeg;
+                    steuerbeg = Currency();
+                };
+                umstellen(b.fFbIGBetrag_Anfang_1, b.fSteuerbeg_Anfang_1);
+                umstellen(b.fFbIGBetrag_Anfang_2, b.fSteuerbeg_Anfang_2);
+                umstellen(b.fFbIGBetrag_Zugang1_1, b.fSteuerbeg_Zugang1_1);
+                umstellen(b.fFbIGBetrag_Zugang1_2, b.fSteuerbeg_Zugang1_2);
+                umstellen(b.fFbIGBetrag_Abgang1_1, b.fSteuerbeg_Abgang1_1);
+                umstellen(b.fFbIGBetrag_Abgang1_2, b.fSteuerbeg_Abgang1_2);
+                umstellen(b.fFbIGBetrag_Zugang2_1, b.fSteuerbeg_Zugang2_1);
+                umstellen(b.fFbIGBetrag_Zugang2_2, b.fSteuerbeg_Zugang2_2);
+                umstellen(b.fFbIGBetrag_Abgang2_1, b.fSteuerbeg_Abgang2_1);
+                umstellen(b.fFbIGBetrag_Abgang2_2, b.fSteuerbeg_Abgang2_2);
+                b.GetPB()->Update();
+            }
+        });
+}
+
+// Steps 101 and 102 once more; budget cost movements without amount go. Only those empty in
+// every currency and without quantity: a budget kept in the other currency alone is no empty one.
+void BudgetNullbuchungenEntfernen()
+{
+    OPHeaderNichtOptimiert();
+    AlteFreibetraegeUmstellen();
+    for (const int32_t id : IDs<TKoreBewegung>([](TKoreBewegung& k) {
+             return k.fBudgetbuchung && k.LBetrag_Primaer() == Currency() && k.LBetrag_Inland() == Currency()
+                 && Currency(k.fBetrag) == Currency() && Currency(k.fBetrag_Euro) == Currency() && Currency(k.fBetrag_Fremd) == Currency()
+                 && Currency(k.fMenge) == Currency();
+         })) {
+        TKoreBewegung k;
+        k.SetKeyID(id);
+        if (Lesen(k))
+            k.GetPB()->Remove();
+    }
+}
+
+// Every area gets discount settings of its own, taken from the client's former settings of its
+// side (customers or vendors); the area takes the side's discount on credit notes.
+void BereicheSkontoeinstellungen()
+{
+    if (!MandantSkontoEinstellung || !MandantDivEinstellung)
+        throw Exception(QStringLiteral("Die Einstellungen des Mandanten sind nicht geöffnet."));
+    TMandantSkontoEinstRec& sk = *MandantSkontoEinstellung;
+    sk.SetKey();
+    sk.GetPB()->Get(5);
+    TMandantDivEinstRec& div = *MandantDivEinstellung;
+    div.SetKey();
+    div.GetPB()->Get(5);
+    for (const int32_t id : IDs<TBaseBereich>()) {
+        TBaseBereichSkontoeinst e;
+        e.SetKeyRBereich(id);
+        e.GetPB()->SetStatusFilter({4, 9});
+        e.GetPB()->Get(9);
+        if (e.GetPB()->status() == 0 && e.fBereich_ID == id)
+            continue;
+        TBaseBereich b;
+        b.SetKeyID(id);
+        if (!Lesen(b))
+            continue;
+        const bool kunde = b.fFuer_Kunde;
+        InTransaktion([&] {
+            e.ReInit();
+            e.fBereich_ID = id;
+            e.fCode = 1;
+            e.SSkonto_auf_Sammelk_Nr((kunde ? sk.LALT_KU_Skonto_auf_Sammelk() : sk.LALT_LI_Skonto_auf_Sammelk()) ? sasSammelkonto : sasBuchungsjahr);
+            e.fSkonto_Koart_ID = kunde ? sk.LALT_KU_Skonto_Koart_ID() : sk.LALT_LI_Skonto_Koart_ID();
+            e.SSkonto_Koart_vonRech_Nr((kunde ? sk.LALT_KU_Skonto_Koart_vonRechung() : sk.LALT_LI_Skonto_Koart_vonRechung()) ? sasBuchungsjahr
+                                                                                                                           : sasSammelkonto);
+            e.fKoreLautRechnung = kunde ? div.LALT_SkontoKoreKundeLautRechnung() : div.LALT_SkontoKoreLieferantLautRechnung();
+            b.fSkontoBeiGutschrift = kunde ? sk.LALT_KU_Skonto_bei_Gutschrift() : sk.LALT_LI_Skonto_bei_Gutschrift();
+            b.GetPB()->Update();
+            e.GetPB()->SetStatusFilter({});
+            e.GetPB()->Insert();
+        });
+    }
+}
+
+// Every open item's paid state as its movements give it; an item whose state changes is stored.
+void OffeneOPPruefen()
+{
+    const std::vector<int32_t> ids = IDs<TBaseOPHeader>();
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Prüfe offenen OP"));
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        WaitIndicator().Info(++n, QString());
+        TOPHeader o;
+        o.SetKeyID(id);
+        if (Lesen(o) && o.UpdateBezahlt(true, true))
+            o.GetPB()->Update();
+    }
+}
+
+// The standard dunning texts of a level and language from the installation's files (a head
+// text and a foot text); a text the client has stays unless it is empty or ueberschreiben.
+void MahntextImportieren(int16_t stufe, const QString& sprache, const QString& datei1, bool ueberschreiben, const QString& datei2)
+{
+    TBaseMahnart m;
+    m.SetKeyCode(true, 1);
+    TBaseSprache sp;
+    sp.SetKeySprache(sprache);
+    if (!Lesen(m) || !Lesen(sp))
+        return;
+    const auto text = [&](const QString& name, TMahntextArt art, bool fehlendMelden) {
+        const QString pfad = StandardPfad(QStringLiteral("FBSTDTBL/MAHNTXT/") + name + QStringLiteral(".rtf"));
+        QFile f(pfad);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (fehlendMelden)
+                ProtokollLogMeldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" nicht gefunden!"), 7);
+            return;
+        }
+        const QByteArray inhalt = f.readAll();
+        TBaseMahnungText t;
+        if (inhalt.size() > qsizetype(sizeof(t.fText))) {
+            // Cut off, the text would no longer be a rich text.
+            ProtokollLogMeldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" ist für einen Mahntext zu groß."), 7);
+            return;
+        }
+        const bool da = MahntextLesen(t, m.fID, stufe, sprache, art);
+        if (da && !ueberschreiben && !t.LText_Unf().trimmed().isEmpty())
+            return;
+        if (!da) {
+            t.ReInit();
+            t.fMahnart_ID = m.fID;
+            t.fMahnstufe = stufe;
+            t.fSprache_ID = sp.fID;
+            t.SSprache_Code(sprache);
+            t.SMahntext_Art_Nr(art);
+        }
+        t.SText(inhalt);
+        if (da)
+            t.GetPB()->Update();
+        else
+            t.GetPB()->Insert();
+    };
+    InTransaktion([&] {
+        text(datei1, maKopf, true);
+        text(datei2, maFuss, false);
+    });
+}
+
+// The standard texts of the balance confirmations (999 customers, 996 vendors).
+void SaldenbestaetigungsTexteImportieren()
+{
+    for (const auto& [sprache, kopf, fuss] : {std::tuple {"D", "SBKopf", "SBFuss"}, std::tuple {"I", "SBKopf_I", "SBFuss_I"},
+                                              std::tuple {"E", "SBKopf_E", "SBFuss_E"}})
+        MahntextImportieren(999, QString::fromLatin1(sprache), QString::fromLatin1(kopf), false, QString::fromLatin1(fuss));
+    for (const auto& [sprache, kopf, fuss] : {std::tuple {"D", "MTxt0034", "MTxt0035"}, std::tuple {"I", "SBKopf_I", "SBFuss_I"},
+                                              std::tuple {"E", "SBKopf_E", "SBFuss_E"}})
+        MahntextImportieren(996, QString::fromLatin1(sprache), QString::fromLatin1(kopf), false, QString::fromLatin1(fuss));
+}
+
+// As before, and the texts of the transfer (997) and direct-debit (998) notices.
+void MitteilungsTexteImportieren()
+{
+    SaldenbestaetigungsTexteImportieren();
+    MahntextImportieren(997, QStringLiteral("D"), QStringLiteral("MTxt0036"), false, QStringLiteral("MTxt0037"));
+    MahntextImportieren(998, QStringLiteral("D"), QStringLiteral("MTxt0038"), false, QStringLiteral("MTxt0039"));
+}
+
+// Payment detail lines split off another one carry the 20 per cent rule of the health insurer.
+void DzlAghInitialisieren()
+{
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere DZL-AGH"));
+    JederSatz<TBaseZahlungsZeileDetail>([](TBaseZahlungsZeileDetail& d) {
+        if (d.fGKKOrigZVZD_ID == 0 || d.fGKK20Prozent)
+            return false;
+        d.fGKK20Prozent = true;
+        return true;
+    });
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -1508,6 +2119,8 @@ const TTabelle<GroesseEins>& TabelleEins()
             // A text "stored but empty" was a state of the old field storage; this record layer
             // keeps fixed texts, where an empty text is all there is to clear.
             .ohneWirkung({49})
+            // 84: dunning-list texts of open items stored but empty, likewise.
+            .ohneWirkung({84})
             .routine(4, ErwGliederungDatenEntfernen)
             .einmalig(4)
             .routine(5, UvaStapeldruck)
@@ -1537,7 +2150,29 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(32, BerichtigteUVANichtGedruckt)
             .routine(35, UvaFormular53Entfernen)
             .routine(36, KoreKurzbezeichnungenGross)
+            .routine(65, SaldenbestaetigungLieferantenTexte)
             .routine(67, ZypernMaltaEuro)
+            .routine(68, VtlImportEinstellung)
+            .routine(69, VtlImportEinstellung)
+            .routine(71, ProfitcenterCodesErneuern)
+            .routine(73, ProfitcenterCodesWennAngelegt)
+            .routine(80, KoreUmlageQuellenEintragen)
+            .routine(82, KoreWaelzenVonEigen)
+            .routine(83, KoreCodesPruefen)
+            .routine(85, AuswertungsspaltenZeitVonMonat)
+            .routine(86, GliederungsabschlussNachHinten)
+            .routine(87, KoreBudgetsNeuRechnen)
+            .routine(88, KoreFormelnNeuNummerieren)
+            .routine(89, BelegarchivKategorien)
+            .routine(91, EnduserMatchcodes)
+            .routine(98, GliederungsMatchcodes)
+            .routine(102, AlteFreibetraegeUmstellen)
+            .routine(104, BudgetNullbuchungenEntfernen)
+            .routine(105, BereicheSkontoeinstellungen)
+            .routine(110, OffeneOPPruefen)
+            .routine(115, SaldenbestaetigungsTexteImportieren)
+            .routine(118, DzlAghInitialisieren)
+            .routine(124, MitteilungsTexteImportieren)
             .routine(120, UvaFormular40Variante)
             .routine(33, MahnungAbStufe3)
             .routine(40, OeNBLeistungsarten)
@@ -1976,6 +2611,8 @@ void MandantKorrekturenAusfuehren(bool alle)
     standardDatenAktualisiert = false;
     opKorrekturGelaufen = false;
     uvaKorrekturGelaufen = false;
+    // The pass's news of a new default profit centre holds for this run only.
+    const auto profitcenterVergessen = qScopeGuard([] { DritterDurchlauf::StandardProfitcenterAngelegt() = false; });
     // Each counter is read once per family: an open whose counters are current reads no more.
     for (int familie : {int(fmEins), int(fm2013), int(fmEA), int(fm2019)}) {
         int32_t zaehler = ZaehlerVon(familie);

@@ -53,6 +53,10 @@ struct TDienste {
     // The sums of every payment run of a mode recomputed (in steps of anzahl lines; alle: also
     // runs already posted).
     std::function<void(int modus, int32_t anzahl, bool alle)> zahlungslaufSummen;
+    // The cost month balances of every year cleared and replayed from the cost movements.
+    std::function<void()> koreSaldenNeuRechnen;
+    // The cost budgets of every fiscal year cleared and replayed from their budget bookings.
+    std::function<void()> koreBudgetsNeuRechnen;
 };
 TDienste& Dienste();
 

@@ -1517,6 +1517,26 @@ void Installieren()
     ShellHooks().SystemOeffnen = [](const QString& system, const QString& fibu) {
         DBRuecksichernSystemNachholen(DBRuecksichernSystemOrdner(system, fibu));
     };
+    // The third pass's standard data (tax offices and self-assessment codes) and, for the numbered
+    // corrections of family one from step 65, the cost balances after cost movements changed.
+    DritterDurchlauf::Dienste().datenImport = [](int32_t code, const QString& datei) {
+        FImportB::DatenImportFuerCode(true, code, datei, false, nullptr, false);
+    };
+    DMandantConvert2::Dienste().koreSaldenNeuRechnen = [] { TJournalKorrektur::KoreSaldoNeurechnen(false); };
+    DMandantConvert2::Dienste().koreBudgetsNeuRechnen = [] {
+        std::vector<int32_t> jahre;
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            jahre.push_back(bj.fID);
+        for (const int32_t id : jahre) {
+            bj.SetKeyID(id);
+            bj.GetPB()->SetStatusFilter({4, 9});
+            bj.GetPB()->Get(5);
+            if (bj.GetPB()->status() == 0)
+                TJournalKorrektur::KoreBudgetNeuNeurechnen(bj);
+        }
+    };
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();

@@ -12,6 +12,7 @@
 
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DataModelUnits.h"
+#include "datamodel/forms/DMandantDienste.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DSystemBase.h"
@@ -29,6 +30,7 @@
 #include "base/values/Values.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
+#include "tests/WaehrungsQuelle.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,30 @@ protected:
             out.append(cols.join(u'|'));
         }
         return out;
+    }
+
+    // A record inserted in a transaction of its own; its id.
+    template <class R, class F>
+    static int32_t einfuegen(R&& r, F setzen)
+    {
+        BeginTransaction();
+        r.ReInit();
+        setzen(r);
+        r.GetPB()->Insert();
+        EndTransaction();
+        if constexpr (requires { r.fID; })
+            return int32_t(r.fID);
+        else
+            return 0;
+    }
+    // The record of an id; false when there is none.
+    template <class R>
+    static bool lesen(R&& r, int32_t id)
+    {
+        r.SetKeyID(id);
+        r.GetPB()->SetStatusFilter({4, 9});
+        r.GetPB()->Get(5);
+        return r.GetPB()->status() == 0;
     }
 
     // The entries of the saved-filter file: the length of each.
@@ -548,23 +574,6 @@ TEST_F(MandantKonvertierungTest, TheThirdPassMendsNumbersCodesNationsAndOrphansO
     const QString dir = tmp.file(QStringLiteral("neu490")) + u'/';
     DMandant::OpenDB(dir);
     ASSERT_NE(dbMandant, nullptr);
-    const auto einfuegen = [](auto&& r, auto setzen) {
-        BeginTransaction();
-        r.ReInit();
-        setzen(r);
-        r.GetPB()->Insert();
-        EndTransaction();
-        if constexpr (requires { r.fID; })
-            return int32_t(r.fID);
-        else
-            return 0;
-    };
-    const auto lesen = [](auto&& r, int32_t id) {
-        r.SetKeyID(id);
-        r.GetPB()->SetStatusFilter({4, 9});
-        r.GetPB()->Get(5);
-        return r.GetPB()->status() == 0;
-    };
     const int32_t at = einfuegen(TBaseNation(), [](TBaseNation& n) { n.SCode(QStringLiteral("A")); });
     const auto adresse = [&](const QString& nummer, bool alteNation = false) {
         return einfuegen(TBaseAdresse(), [&](TBaseAdresse& a) {
@@ -764,6 +773,302 @@ TEST_F(MandantKonvertierungTest, TheThirdPassMendsNumbersCodesNationsAndOrphansO
     EXPECT_EQ(gelaufen, (QList<int> {1, 2, 6, 7, 8, 9, 10}));
     EXPECT_EQ(nummer(markiert), QStringLiteral("F000000124")) << "no second number";
     DMandant::CloseDB();
+}
+
+// A client of build 660: the third pass gives VAT returns the currency of their home tax
+// office's nation, low-value asset accounts their depreciation kind, the Austrian return its
+// detail lines (those the client has stay), budgets the sign of their account's side, the chamber
+// levy to lines 15 and 17; a failing standard data import is reported, the second file waits and
+// the pass goes on. The steps of other modules run through what the start would install.
+TEST_F(MandantKonvertierungTest, TheThirdPassOfBuild660MendsVatReturnsAssetAccountsAndBudgets)
+{
+    // The client's settings views as the program's client open sets them up.
+    InstallMandantDienste();
+    const auto dienste = qScopeGuard([] {
+        DMandant::CloseDB();
+        UninstallMandantDienste();
+    });
+    const QString dir = tmp.file(QStringLiteral("neu660")) + u'/';
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    DritterDurchlauf::TDienste& d = DritterDurchlauf::Dienste();
+    const auto zurueck = qScopeGuard([&d] { d = {}; });
+    QStringList importe;
+    d.journalKorrektur = [](int) { };
+    d.personensammelkonten = [](TBaseBuchungsjahr&) { };
+    d.standardKonfigurationen = [] { };
+    for (int nr : {11, 13})
+        d.schritte[nr] = [] { };
+    d.datenImport = [&importe](int32_t code, const QString& datei) {
+        importe << QStringLiteral("%1 %2").arg(code).arg(QFileInfo(datei).fileName());
+        throw Exception(QStringLiteral("Finanzämter: Importdatei fehlt"));
+    };
+    const int32_t eur = einfuegen(TBaseWaehrung(), [](TBaseWaehrung& w) {
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+    });
+    const int32_t at = einfuegen(TBaseNation(), [eur](TBaseNation& n) {
+        n.SCode(QStringLiteral("A"));
+        n.fWaehrung_ID = eur;
+    });
+    const int32_t amt = einfuegen(TBaseHausfinanzamt(), [at](TBaseHausfinanzamt& h) {
+        h.fNation_ID = at;
+        h.SNation_Code(QStringLiteral("A"));
+    });
+    const int32_t ohneWaehrung = einfuegen(TBaseUVA(), [amt](TBaseUVA& u) {
+        u.fHausfinanzamt_ID = amt;
+        u.fMwst_Periode = 202601;
+    });
+    const int32_t mitWaehrung = einfuegen(TBaseUVA(), [amt](TBaseUVA& u) {
+        u.fHausfinanzamt_ID = amt;
+        u.fMwst_Periode = 202602;
+        u.fWaehrung_1_ID = 77;
+    });
+    const int32_t ohneAmt = einfuegen(TBaseUVA(), [](TBaseUVA& u) { u.fMwst_Periode = 202603; });
+    // Two asset accounts: the first asset of one is a low-value item.
+    const auto anlagenkonto = [&](const char* nr, bool gwg) {
+        const int32_t sk = einfuegen(TBaseSachkonto(), [nr](TBaseSachkonto& s) { s.SKtonr(QString::fromLatin1(nr)); });
+        const int32_t ag = einfuegen(TBaseAnlagegut(), [sk, nr](TBaseAnlagegut& a) {
+            a.fSachkonto_ID = sk;
+            a.SSachkonto_Ktonr(QString::fromLatin1(nr));
+            a.SInventarnummer(QString::fromLatin1(nr));
+            a.fAnlagegut_UID = sk;
+        });
+        einfuegen(TBaseAnlagegutKateg(), [ag, gwg](TBaseAnlagegutKateg& k) {
+            k.fAnlagegut_ID = ag;
+            k.fGWG = gwg;
+        });
+        return sk;
+    };
+    const int32_t gwgKonto = anlagenkonto("0670", true);
+    const int32_t normalKonto = anlagenkonto("0600", false);
+    // Detail lines the client has: input line 50 under an old name, output line 50, line 15 and 17.
+    const auto zeile = [&](TMwstart art, int32_t code, const char* text) {
+        return einfuegen(TBaseUVADetail(), [&](TBaseUVADetail& u) {
+            u.SNation_Code(QStringLiteral("A"));
+            u.fNation_ID = at;
+            u.SMwst_Art_Nr(art);
+            u.fCode = code;
+            u.SBezeichnung(QString::fromUtf8(text));
+        });
+    };
+    zeile(maVorsteuer, 50, "alt");
+    zeile(maUmsatzsteuer, 50, "eigene 50");
+    zeile(maVorsteuer, 15, "15");
+    zeile(maVorsteuer, 17, "17 alt");
+    // Monthly balances with budgets: an income account ("+" in the fourth place), an expense
+    // account, a short number and a personal account.
+    const auto budget = [&](const char* nr, TKontoart art, const char* b1, const char* b2) {
+        int32_t sk = 0;
+        if (art == kaSachkonto)
+            sk = einfuegen(TBaseSachkonto(), [nr](TBaseSachkonto& s) { s.SKtonr(QString::fromLatin1(nr)); });
+        const int32_t konto = einfuegen(TBaseKonto(), [&](TBaseKonto& k) {
+            k.SKontoart_Nr(art);
+            k.SKtonr(QString::fromLatin1(nr));
+            k.fSachkonto_ID = sk;
+        });
+        return einfuegen(TBaseSaldoMonat(), [&](TBaseSaldoMonat& m) {
+            m.fKonto_ID = konto;
+            m.fBudget_1 = Currency::FromString(QString::fromLatin1(b1));
+            m.fBudget_2 = Currency::FromString(QString::fromLatin1(b2));
+        });
+    };
+    struct TBudget {
+        int32_t id;
+        const char *b1, *b2;
+    };
+    const std::vector<TBudget> budgets {{budget("400+", kaSachkonto, "100.00", "50.005"), "-100.00", "-50.005"},
+                                        {budget("4000", kaSachkonto, "-20.00", "-10.00"), "20.00", "10.00"},
+                                        {budget("4001", kaSachkonto, "20.00", "10.00"), "20.00", "10.00"},
+                                        {budget("401+", kaSachkonto, "-7.00", "-3.50"), "-7.00", "-3.50"},
+                                        {budget("400", kaSachkonto, "-5.00", "-2.50"), "-5.00", "-2.50"},
+                                        {budget("2000", kaKundenkonto, "-5.00", "-2.50"), "-5.00", "-2.50"}};
+
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    QList<int> gelaufen;
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    DritterDurchlauf::Ausfuehren(660);
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(gelaufen, (QList<int> {1, 2, 17, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}));
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_EQ(importe, QStringList {QStringLiteral("1008 Finanz.txt")}) << "the second file waits for the first";
+    EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("Finanzämter: Importdatei fehlt")));
+
+    {
+        TBaseUVA u;
+        ASSERT_TRUE(lesen(u, ohneWaehrung));
+        EXPECT_EQ(u.fWaehrung_1_ID, eur);
+        ASSERT_TRUE(lesen(u, mitWaehrung));
+        EXPECT_EQ(u.fWaehrung_1_ID, 77);
+        ASSERT_TRUE(lesen(u, ohneAmt));
+        EXPECT_EQ(u.fWaehrung_1_ID, 0);
+        TBaseSachkonto s;
+        ASSERT_TRUE(lesen(s, gwgKonto));
+        EXPECT_EQ(s.LAfa_Art_Nr(), aaGWG);
+        ASSERT_TRUE(lesen(s, normalKonto));
+        EXPECT_NE(s.LAfa_Art_Nr(), aaGWG);
+        for (const TBudget& b : budgets) {
+            TBaseSaldoMonat m;
+            ASSERT_TRUE(lesen(m, b.id));
+            EXPECT_EQ(Currency(m.fBudget_1), Currency::FromString(QString::fromLatin1(b.b1))) << b.id;
+            EXPECT_EQ(Currency(m.fBudget_2), Currency::FromString(QString::fromLatin1(b.b2))) << b.id;
+        }
+    }
+    // The detail lines as the Austrian return needs them, written out: VAT kind, code, tax
+    // account kind, chamber levy, text.
+    QStringList zeilen;
+    {
+        TBaseUVADetail u;
+        u.GetPB()->SetStatusFilter({9});
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+            zeilen << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                          .arg(u.LNation_Code().trimmed())
+                          .arg(int(u.LMwst_Art_Nr()))
+                          .arg(u.fCode, 2, 10, QChar(u'0'))
+                          .arg(int(u.LSteuer_Art_Nr()))
+                          .arg(u.fKammerumlage ? 1 : 0)
+                          .arg(u.LBezeichnung().trimmed());
+    }
+    zeilen.sort();
+    EXPECT_EQ(zeilen.join(u'\n').toStdString(),
+              "A 1 15 0 1 15\n"
+              "A 1 17 0 1 17 alt\n"
+              "A 1 50 0 0 nicht vorsteuerabzugsberechtigt\n"
+              "A 2 02 6 0 Eigenverbrauch\n"
+              "A 2 03 6 0 pauschalierte Landwirte\n"
+              "A 2 04 10 0 § 6 Abs. 1 Z   (steuerfreie Umsätze ohne Vorsteuerabzug)\n"
+              "A 2 06 10 0 § 6 Abs. 1 Z 1 iVm § 8 (Lohnveredelung)\n"
+              "A 2 07 10 0 §6 Abs. 1 Z 2 bis 6 sowie §23 Abs. 5 (Reisevorleistungen im Drittlandsgebiet, grenzüberschr. Person.\n"
+              "A 2 08 10 0 § 6 Abs. 1 Z 9 lit. a (Grundstücksumsätze)\n"
+              "A 2 09 10 0 § 6 Abs. 1 Z 27 (Kleinunternehmer)\n"
+              "A 2 16 10 0 Steuerfrei Übergang der Steuerschuld für Bauleistung\n"
+              "A 2 17 13 0 Umsatzsteuer aus Bauleistung §19 Abs. 1a dritter Unterabsatz UStG 1994\n"
+              "A 2 36 6 0 Sonstige Berichtigungen\n"
+              "A 2 50 0 0 eigene 50");
+
+    // Run again (a pass for another build from its start), nothing changes.
+    d.datenImport = [](int32_t, const QString&) { };
+    const QStringList vorher = AlleZeilen();
+    DritterDurchlauf::Ausfuehren(661);
+    // Only the pass's own place row differs.
+    QStringList nachher = AlleZeilen(), davor = vorher;
+    for (QStringList* l : {&nachher, &davor})
+        l->erase(std::remove_if(l->begin(), l->end(), [](const QString& z) { return z.startsWith(QStringLiteral("Mandanteinstellungen:")); }),
+                 l->end());
+    EXPECT_TRUE(nachher == davor);
+}
+
+// A client of build 570: the third pass classifies open items (one without movements is an
+// invoice, one holding only a payment a payment, an invoice takes its originating movement's
+// document type), a paid item's three payment proposals become inactive, every address gets its
+// first contact person as the leading one and vendors' charges are borne by both parties; the
+// pass then runs to its end.
+TEST_F(MandantKonvertierungTest, TheThirdPassOfBuild570ClassifiesOpenItemsAndSetsLeadingContacts)
+{
+    InstallMandantDienste();
+    const auto dienste = qScopeGuard([] {
+        FreeMandantInland();
+        DMandant::CloseDB();
+        UninstallMandantDienste();
+    });
+    const QString dir = tmp.file(QStringLiteral("neu570")) + u'/';
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    DritterDurchlauf::TDienste& d = DritterDurchlauf::Dienste();
+    const auto zurueck = qScopeGuard([&d] { d = {}; });
+    d.journalKorrektur = [](int) { };
+    d.personensammelkonten = [](TBaseBuchungsjahr&) { };
+    d.standardKonfigurationen = [] { };
+    d.datenImport = [](int32_t, const QString&) { };
+    for (int nr : {11, 13})
+        d.schritte[nr] = [] { };
+    const int32_t euro = einfuegen(TBaseWaehrung(), [](TBaseWaehrung& w) {
+        w.fCode = 1;
+        w.SBezeichnung(QStringLiteral("EUR"));
+    });
+    qktest::WaehrungsQuelle quelle;
+    quelle.primaer = quelle.sekundaer = euro;
+    CreateMandantInland(quelle);
+    mandantInland->NeuLaden();
+
+    int32_t findIt = 0;
+    const auto op = [&](bool bezahlt, TOPHeaderArt art) {
+        return einfuegen(TBaseOPHeader(), [&](TBaseOPHeader& o) {
+            o.SOP_Nummer(QStringLiteral("R%1").arg(++findIt));
+            o.fBezahlt = bezahlt;
+            o.SArt_Nr(art);
+        });
+    };
+    const auto bewegung = [&](int32_t kopf, TBuchvorgang bv, TZahlungstatus st, const char* betrag, int32_t belegart = 0) {
+        const Currency c = Currency::FromString(QString::fromLatin1(betrag));
+        return einfuegen(TBaseOPBewegung(), [&](TBaseOPBewegung& b) {
+            b.fOPHeader_ID = kopf;
+            b.fFindIt = ++findIt;
+            b.SBuchvorgang_Nr(bv);
+            b.SOP_Bearbeitung_Nr(opBildung);
+            b.SZahlungsstatus_Nr(st);
+            b.fWaehrung_1_ID = euro;
+            b.fBetrag = c;
+            b.fBetrag_Euro = c;
+            b.fBetrag_Fremd = c;
+            b.fBelegart_ID = belegart;
+            b.SBelegdatum(TDateTime::EncodeDate(2003, 3, 1));
+        });
+    };
+    const int32_t leer = op(false, opGutschrift);
+    const int32_t nurZahlung = op(false, opRechnung);
+    bewegung(nurZahlung, bvZahlung, zsGebucht, "-50.00");
+    const int32_t rechnung = op(false, opZahlung);
+    bewegung(rechnung, bvOhneZahlung, zsGebucht, "100.00", 5);
+    bewegung(rechnung, bvZahlung, zsGebucht, "-30.00", 6);
+    const int32_t bezahlt = op(true, opRechnung);
+    bewegung(bezahlt, bvOhneZahlung, zsGebucht, "100.00", 5);
+    bewegung(bezahlt, bvZahlung, zsGebucht, "-100.00", 6);
+    std::vector<int32_t> vorschlaege;
+    for (int i = 0; i < 3; ++i)
+        vorschlaege.push_back(bewegung(bezahlt, bvZahlung, zsVorschlag, "-10.00"));
+
+    const int32_t adresse = einfuegen(TBaseAdresse(), [](TBaseAdresse& a) { a.SNummer(QStringLiteral("A1")); });
+    const int32_t partner = einfuegen(TBaseAnsprechpartner(), [adresse](TBaseAnsprechpartner& p) { p.fAdresse_ID = adresse; });
+    const int32_t ohnePartner = einfuegen(TBaseAdresse(), [](TBaseAdresse& a) { a.SNummer(QStringLiteral("A2")); });
+    {
+        auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+        v->SLieferantSpesenZuLasten_Nr(zlAuftraggeber);
+        BeginTransaction();
+        v->GetPB()->Update();
+        EndTransaction();
+    }
+
+    QList<int> gelaufen;
+    DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
+    DritterDurchlauf::Ausfuehren(570);
+    DritterDurchlauf::NachSchritt() = nullptr;
+    EXPECT_EQ(gelaufen, (QList<int> {1, 2, 9, 11, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}));
+    EXPECT_EQ(TransactionCount(), 0);
+
+    const auto art = [&](int32_t id) {
+        TBaseOPHeader o;
+        EXPECT_TRUE(lesen(o, id));
+        return QStringLiteral("%1 %2").arg(int(o.LArt_Nr())).arg(o.fBelegart_ID).toStdString();
+    };
+    EXPECT_EQ(art(leer), "0 0") << "no movements, nothing open: an invoice";
+    EXPECT_EQ(art(nurZahlung), "1 0") << "only a payment: a payment";
+    EXPECT_EQ(art(rechnung), "0 5") << "an invoice with its originating document type";
+    EXPECT_EQ(art(bezahlt), "0 5");
+    for (const int32_t id : vorschlaege) {
+        TBaseOPBewegung b;
+        ASSERT_TRUE(lesen(b, id));
+        EXPECT_EQ(b.LZahlungsstatus_Nr(), zsInaktiv) << id;
+    }
+    TBaseAdresse a;
+    ASSERT_TRUE(lesen(a, adresse));
+    EXPECT_EQ(a.fFuehrendAnsprechp_ID, partner);
+    ASSERT_TRUE(lesen(a, ohnePartner));
+    EXPECT_EQ(a.fFuehrendAnsprechp_ID, 0);
+    auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
+    EXPECT_EQ(v->LLieferantSpesenZuLasten_Nr(), int32_t(zlBeide));
+    v.reset();
+    EXPECT_EQ(DritterDurchlauf::Stand().erledigt, int(gelaufen.size())) << "the pass is done";
 }
 
 } // namespace

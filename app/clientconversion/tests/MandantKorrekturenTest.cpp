@@ -4,6 +4,7 @@
 // lacks stops the run with its message and stays due, and the built steps mend what is planted.
 
 #include "app/clientconversion/MandantKonvertierung.h"
+#include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/MandantKorrekturen.h"
 #include "app/clientconversion/tests/MandantTest.h"
 
@@ -19,7 +20,9 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlEAGldAuswertung.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -262,6 +265,13 @@ protected:
         KorrekturSchritt(fmEins, nr, false);
         EXPECT_EQ(Zaehler().eins, nr);
         EXPECT_EQ(TransactionCount(), 0);
+    }
+    // Step nr run again from the counter before it: the database stays as it is.
+    void NochmalOhneWirkung(int nr)
+    {
+        const QStringList vorher = AlleZeilen();
+        EinSchritt(nr);
+        EXPECT_TRUE(AlleZeilen() == vorher) << "a second run of step " << nr;
     }
     // The driver as the client open runs it: a step this version lacks ends it with its message.
     QString Lauf(bool alle = false)
@@ -1999,6 +2009,879 @@ TEST_F(Korrekturen, PrintPreviewWidthsAndTheProcessorOfNotes)
     EXPECT_EQ(n1.fBearbeiter_ID, 1);
     lesen(n2, mit);
     EXPECT_EQ(n2.fBearbeiter_ID, 79);
+}
+
+// A client whose company names its language.
+class SprachQuelle : public qktest::WaehrungsQuelle {
+public:
+    QString sprache;
+    std::optional<TSpracheDaten> FirmenstammSprache() override { return TSpracheDaten {0, sprache}; }
+};
+
+// Every dunning text as "kind code|level|language|kind of text|stored text up to its end".
+QStringList Mahntexte()
+{
+    QStringList out;
+    TBaseMahnungText t;
+    t.GetPB()->SetStatusFilter({9});
+    for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next()) {
+        TBaseMahnart m;
+        m.SetKeyID(t.fMahnart_ID);
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.GetPB()->Get(5);
+        QByteArray text = t.LText();
+        text.truncate(qsizetype(qstrnlen(text.constData(), size_t(text.size()))));
+        out << QStringLiteral("%1%2|%3|%4|%5|%6|%7")
+                   .arg(m.fFuer_Kunde ? QStringLiteral("K") : QStringLiteral("L"))
+                   .arg(m.fCode)
+                   .arg(t.fMahnstufe)
+                   .arg(t.LSprache_Code().trimmed())
+                   .arg(int(t.LMahntext_Art_Nr()))
+                   .arg(t.fSprache_ID)
+                   .arg(QString::fromLatin1(text));
+    }
+    out.sort();
+    return out;
+}
+
+// Step 65: the head and foot texts of the customers' balance confirmation (level 999) of the
+// customers' dunning kind 1 in the client's language ("D" without one) become the vendors' (996);
+// a text the client has there stays, other languages, kinds and text kinds are not copied; the
+// Austrian input-tax lines 44 to 46 get the chamber levy.
+TEST_F(Korrekturen, TheVendorsBalanceConfirmationTakesTheCustomersTextsInTheClientsLanguage)
+{
+    Oeffnen(QStringLiteral("mahntext"));
+    TBaseMahnart k1, k2, l1;
+    const int32_t eins = Einfuegen(k1, [](TBaseMahnart& m) {
+        m.fFuer_Kunde = true;
+        m.fCode = 1;
+    });
+    const int32_t zwei = Einfuegen(k2, [](TBaseMahnart& m) {
+        m.fFuer_Kunde = true;
+        m.fCode = 2;
+    });
+    const int32_t lieferant = Einfuegen(l1, [](TBaseMahnart& m) {
+        m.fFuer_Kunde = false;
+        m.fCode = 1;
+    });
+    const auto text = [](int32_t mahnart, int16_t stufe, const char* sprache, int32_t spracheID, TMahntextArt art, const char* rtf) {
+        Anlegen(TBaseMahnungText(), [&](TBaseMahnungText& t) {
+            t.fMahnart_ID = mahnart;
+            t.fMahnstufe = stufe;
+            t.fSprache_ID = spracheID;
+            t.SSprache_Code(QString::fromLatin1(sprache));
+            t.SMahntext_Art_Nr(art);
+            t.SText(QByteArray(rtf));
+        });
+    };
+    text(eins, 999, "D", 4, maKopf, "{\\rtf1 Kopf D}");
+    text(eins, 999, "D", 4, maFuss, "{\\rtf1 Fuss D}");
+    text(eins, 999, "D", 4, maEMailBetreff, "Betreff");
+    text(eins, 999, "E", 5, maKopf, "{\\rtf1 Head E}");
+    text(eins, 999, "E", 5, maFuss, "{\\rtf1 Foot E}");
+    text(eins, 996, "E", 5, maFuss, "{\\rtf1 own foot E}");
+    text(zwei, 999, "D", 4, maKopf, "{\\rtf1 Kopf 2}");
+    text(lieferant, 999, "D", 4, maKopf, "{\\rtf1 Kopf L}");
+    std::vector<std::pair<int32_t, bool>> zeilen;
+    for (const auto& [nation, art, code] : {std::tuple {"A", maVorsteuer, 44}, std::tuple {"A", maVorsteuer, 45},
+                                            std::tuple {"A", maVorsteuer, 46}, std::tuple {"A", maVorsteuer, 47},
+                                            std::tuple {"A", maUmsatzsteuer, 45}, std::tuple {"D", maVorsteuer, 45}}) {
+        TBaseUVADetail u;
+        const int32_t id = Einfuegen(u, [&](TBaseUVADetail& d) {
+            d.SNation_Code(QString::fromLatin1(nation));
+            d.SMwst_Art_Nr(art);
+            d.fCode = code;
+        });
+        zeilen.push_back({id, std::string_view(nation) == "A" && art == maVorsteuer && code >= 44 && code <= 46});
+    }
+    const QStringList vorher = Mahntexte();
+
+    EinSchritt(65);
+    QStringList erwartet = vorher;
+    erwartet << QStringLiteral("K1|996|D|0|4|{\\rtf1 Kopf D}") << QStringLiteral("K1|996|D|1|4|{\\rtf1 Fuss D}");
+    erwartet.sort();
+    EXPECT_EQ(Mahntexte().join(u'\n').toStdString(), erwartet.join(u'\n').toStdString());
+    for (const auto& [id, kammerumlage] : zeilen) {
+        TBaseUVADetail u;
+        ASSERT_TRUE(Lies(u, id));
+        EXPECT_EQ(bool(u.fKammerumlage), kammerumlage) << u.LNation_Code().toStdString() << " " << u.fCode;
+    }
+    // A second run changes nothing.
+    NochmalOhneWirkung(65);
+
+    // A client in English: the English head is copied, the own English foot stays.
+    SprachQuelle quelle;
+    quelle.sprache = QStringLiteral("E");
+    CreateMandantInland(quelle);
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    EinSchritt(65);
+    erwartet << QStringLiteral("K1|996|E|0|5|{\\rtf1 Head E}");
+    erwartet.sort();
+    EXPECT_EQ(Mahntexte().join(u'\n').toStdString(), erwartet.join(u'\n').toStdString());
+}
+
+// Steps 68 and 69: the unnamed import settings of the system's users become "VtlImport"; where
+// that name exists the unnamed record goes; other users' and kinds' records stay.
+TEST_F(Korrekturen, TheUnnamedImportSettingsBecomeVtlImportOrGoWhereTheNameExists)
+{
+    Oeffnen(QStringLiteral("vtlimport"));
+    const auto einst = [](int32_t benutzer, int8_t art, const char* name) {
+        TBaseBenutzereinst b;
+        return Einfuegen(b, [&](TBaseBenutzereinst& r) {
+            r.fSBenutzer_ID = benutzer;
+            r.fArt = art;
+            r.SBezeichnung(QString::fromLatin1(name));
+        });
+    };
+    const auto alle = [] {
+        QStringList out;
+        TBaseBenutzereinst b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            out << QStringLiteral("%1:%2/%3/%4").arg(b.fID).arg(b.fSBenutzer_ID).arg(b.fArt).arg(b.LBezeichnung().trimmed());
+        return out.join(u' ').toStdString();
+    };
+    const int32_t unbenannt = einst(0, 2, "");
+    const int32_t andererBenutzer = einst(5, 2, "");
+    const int32_t andereArt = einst(0, 1, "");
+    EinSchritt(68);
+    EXPECT_EQ(alle(), QStringLiteral("%1:0/2/VtlImport %2:5/2/ %3:0/1/").arg(unbenannt).arg(andererBenutzer).arg(andereArt).toStdString());
+
+    // An older version wrote a new unnamed record beside the named one: it goes.
+    einst(0, 2, "");
+    EinSchritt(69);
+    EXPECT_EQ(alle(), QStringLiteral("%1:0/2/VtlImport %2:5/2/ %3:0/1/").arg(unbenannt).arg(andererBenutzer).arg(andereArt).toStdString());
+    NochmalOhneWirkung(69);
+}
+
+// The cost month balances: how many rows there are.
+int KoreSaldenZeilen()
+{
+    int n = 0;
+    TBaseKoreSaldoMonat m;
+    m.GetPB()->SetStatusFilter({9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        ++n;
+    return n;
+}
+
+// Steps 71 and 73: cost movements on the profit centre with ID 1 or none get its code again;
+// step 73 only after a pass created that profit centre; no cost balance moves.
+TEST_F(Korrekturen, CostMovementsOfTheFirstProfitCentreGetItsCodeWithoutMovingBalances)
+{
+    Oeffnen(QStringLiteral("profitcenter"));
+    TBaseProfitcenter p1, p2;
+    ASSERT_EQ(Einfuegen(p1, [](TBaseProfitcenter& p) { p.SCode(QStringLiteral("01")); }), 1);
+    const int32_t zwei = Einfuegen(p2, [](TBaseProfitcenter& p) { p.SCode(QStringLiteral("02")); });
+    const auto bewegung = [](int32_t pc, const char* code) {
+        TBaseKoreBewegung k;
+        return Einfuegen(k, [&](TBaseKoreBewegung& b) {
+            b.fProfitcenter_ID = pc;
+            b.SProfitC_Code(QString::fromLatin1(code));
+            b.SDatum(TDateTime::EncodeDate(2026, 3, 1));
+        });
+    };
+    const auto stand = [](int32_t id) {
+        TBaseKoreBewegung k;
+        EXPECT_TRUE(Lies(k, id));
+        return QStringLiteral("%1/%2").arg(k.fProfitcenter_ID).arg(k.LProfitC_Code().trimmed()).toStdString();
+    };
+    const int32_t ohneCode = bewegung(1, "");
+    const int32_t ohnePC = bewegung(0, "");
+    const int32_t andererPC = bewegung(zwei, "");
+    const int32_t richtig = bewegung(1, "01");
+    EinSchritt(71);
+    EXPECT_EQ(stand(ohneCode), "1/01");
+    EXPECT_EQ(stand(ohnePC), "1/01");
+    EXPECT_EQ(stand(andererPC), QStringLiteral("%1/").arg(zwei).toStdString());
+    EXPECT_EQ(stand(richtig), "1/01");
+    EXPECT_EQ(KoreSaldenZeilen(), 0) << "the balances are left to the rebuild of step 80";
+    NochmalOhneWirkung(71);
+
+    const int32_t spaeter = bewegung(1, "");
+    DritterDurchlauf::StandardProfitcenterAngelegt() = false;
+    EinSchritt(73);
+    EXPECT_EQ(stand(spaeter), "1/") << "no pass created the profit centre";
+    DritterDurchlauf::StandardProfitcenterAngelegt() = true;
+    EinSchritt(73);
+    EXPECT_EQ(stand(spaeter), "1/01");
+    EXPECT_EQ(KoreSaldenZeilen(), 0);
+    // The driver forgets the pass's news at the end of its run.
+    ZaehlerSetzen(136, 64, 16, 41);
+    EinFormular();
+    Dienste().programmDateiDatum = [] { return MandantDivEinstellung2->LLastFibuBWAImportDate(); };
+    DritterDurchlauf::StandardProfitcenterAngelegt() = true;
+    EXPECT_EQ(Lauf(), QString());
+    EXPECT_FALSE(DritterDurchlauf::StandardProfitcenterAngelegt());
+}
+
+// Steps 80, 82 and 83 on the cost movements: empty allocation sources become the movement's own
+// values and the balances are rebuilt through the installed work (without it the step stays
+// due); accounting and manual movements roll over from their own cost type and profit centre
+// and get the codes of the relations they name without one; rolling and allocation movements
+// keep theirs.
+TEST_F(Korrekturen, CostMovementsGetTheirSourcesAndCodesAndTheBalancesAreRebuilt)
+{
+    Oeffnen(QStringLiteral("korebewegung"));
+    TBaseKostenstelle kst, kst2;
+    TBaseKostenart koart, koart2;
+    TBaseKostentraeger ktr;
+    TBaseProfitcenter pc;
+    const int32_t k5 = Einfuegen(kst, [](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K5")); });
+    const int32_t k6 = Einfuegen(kst2, [](TBaseKostenstelle& r) { r.SCode(QStringLiteral("K6")); });
+    const int32_t a7 = Einfuegen(koart, [](TBaseKostenart& r) { r.SCode(QStringLiteral("A7")); });
+    const int32_t a8 = Einfuegen(koart2, [](TBaseKostenart& r) { r.SCode(QStringLiteral("A8")); });
+    const int32_t t3 = Einfuegen(ktr, [](TBaseKostentraeger& r) { r.SCode(QStringLiteral("T3")); });
+    const int32_t p1 = Einfuegen(pc, [](TBaseProfitcenter& r) { r.SCode(QStringLiteral("01")); });
+    const auto bewegung = [&](TKorebuchart art, auto setzen) {
+        TBaseKoreBewegung k;
+        return Einfuegen(k, [&](TBaseKoreBewegung& b) {
+            b.SBuchungsart_Nr(art);
+            b.fKostenstelle_ID = k5;
+            b.SKst_Code(QStringLiteral("K5"));
+            b.fKostenart_ID = a7;
+            b.SKoart_Code(QStringLiteral("A7"));
+            b.fProfitcenter_ID = p1;
+            b.SProfitC_Code(QStringLiteral("01"));
+            b.SDatum(TDateTime::EncodeDate(2026, 3, 1));
+            setzen(b);
+        });
+    };
+    const int32_t leer = bewegung(kbBuchhaltung, [](TBaseKoreBewegung& b) { b.SKonto_Ktonr(QStringLiteral("4711")); });
+    const int32_t umlage = bewegung(kbHaendisch, [&](TBaseKoreBewegung& b) {
+        b.fUmlageVonKst_ID = k6;
+        b.fUmlageVonKoart_ID = a7;
+        b.fUmlageVonProfit_ID = p1;
+        b.fWaelzenVonKoart_ID = a7;
+        b.fWaelzenVonProfit_ID = p1;
+    });
+    const int32_t waelzung = bewegung(kbWaelzen, [&](TBaseKoreBewegung& b) {
+        b.fUmlageVonKst_ID = k5;
+        b.fUmlageVonKoart_ID = a7;
+        b.fUmlageVonProfit_ID = p1;
+        b.fWaelzenVonKoart_ID = a8;
+        b.fWaelzenVonProfit_ID = p1;
+        b.SKst_Code(QString());
+    });
+    const int32_t ohneCodes = bewegung(kbHaendisch, [&](TBaseKoreBewegung& b) {
+        b.SKst_Code(QString());
+        b.SKoart_Code(QString());
+        b.fKostentraeger_ID = t3;
+        b.fUmlageVonKst_ID = k5;
+        b.fUmlageVonKoart_ID = a7;
+        b.fUmlageVonProfit_ID = p1;
+        b.fWaelzenVonKoart_ID = a8;
+        b.fWaelzenVonProfit_ID = p1;
+    });
+    const auto quellen = [](int32_t id) {
+        TBaseKoreBewegung k;
+        EXPECT_TRUE(Lies(k, id));
+        return QStringLiteral("%1 %2 %3 | %4 %5 | %6 | %7 | %8 %9 %10")
+            .arg(k.fUmlageVonKst_ID)
+            .arg(k.fUmlageVonKoart_ID)
+            .arg(k.fUmlageVonProfit_ID)
+            .arg(k.fWaelzenVonKoart_ID)
+            .arg(k.fWaelzenVonProfit_ID)
+            .arg(bool(k.fIstUmlage))
+            .arg(k.LKonto_Ktonr().trimmed())
+            .arg(k.LKst_Code().trimmed(), k.LKtr_Code().trimmed(), k.LKoart_Code().trimmed())
+            .toStdString();
+    };
+
+    // Without the rebuild of the balances the step stays due and writes nothing.
+    ZaehlerSetzen(79, 64, 16, 41);
+    const QStringList vorher = AlleZeilen();
+    EXPECT_THROW(KorrekturSchritt(fmEins, 80, false), EKorrekturAusstehend);
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_EQ(Zaehler().eins, 79);
+    EXPECT_TRUE(AlleZeilen() == vorher);
+
+    int neuGerechnet = 0;
+    Dienste().koreSaldenNeuRechnen = [&neuGerechnet] { ++neuGerechnet; };
+    EinSchritt(80);
+    EXPECT_EQ(neuGerechnet, 1);
+    const std::string k = QString::number(k5).toStdString(), a = QString::number(a7).toStdString(),
+                      b8 = QString::number(a8).toStdString(), p = QString::number(p1).toStdString(),
+                      k66 = QString::number(k6).toStdString();
+    EXPECT_EQ(quellen(leer), k + " " + a + " " + p + " | " + a + " " + p + " | 0 |  | K5  A7") << "filled, the account number cleared";
+    EXPECT_EQ(quellen(umlage), k66 + " " + a + " " + p + " | " + a + " " + p + " | 1 |  | K5  A7") << "an allocation from another centre";
+    EXPECT_EQ(quellen(ohneCodes), k + " " + a + " " + p + " | " + b8 + " " + p + " | 0 |  |   ") << "nothing empty: not written";
+    EXPECT_EQ(quellen(waelzung), k + " " + a + " " + p + " | " + b8 + " " + p + " | 0 |  |   A7");
+    EXPECT_EQ(KoreSaldenZeilen(), 0) << "the movements moved no balance themselves";
+
+    EinSchritt(82);
+    EXPECT_EQ(quellen(ohneCodes), k + " " + a + " " + p + " | " + a + " " + p + " | 0 |  |   A7")
+        << "rolls over from its own cost type (the record class's write of the rolling source stores the cost type's code)";
+    EXPECT_EQ(quellen(waelzung), k + " " + a + " " + p + " | " + b8 + " " + p + " | 0 |  |   A7") << "a rolling movement keeps its source";
+
+    EinSchritt(83);
+    EXPECT_EQ(quellen(ohneCodes), k + " " + a + " " + p + " | " + a + " " + p + " | 0 |  | K5 T3 A7");
+    EXPECT_EQ(quellen(waelzung), k + " " + a + " " + p + " | " + b8 + " " + p + " | 0 |  |   A7") << "only accounting and manual movements";
+    EXPECT_EQ(KoreSaldenZeilen(), 0);
+
+    // A second run changes nothing.
+    const QStringList alles = AlleZeilen();
+    for (int nr : {80, 82, 83})
+        EinSchritt(nr);
+    EXPECT_TRUE(AlleZeilen() == alles);
+}
+
+// Step 85: evaluation columns from the start of the year without relative months run from the
+// from-month; every other column stays. Step 86: the last child of a node at position 999 moves
+// to 9999 behind its parent's sort text; a node whose last child is elsewhere keeps its children.
+TEST_F(Korrekturen, EvaluationColumnsRunFromTheFromMonthAndClosingNodesMoveToTheEnd)
+{
+    EXPECT_EQ(EintragArt(fmEins, 84), eaOhneWirkung);
+    Oeffnen(QStringLiteral("gliederung"));
+    struct TSpalte {
+        bool ausserhalb, vorjahr;
+        int32_t relVon, relBis;
+        TEAGliederungSpalteZeit von, bis;
+        TEAGliederungSpalteZeit erwartet;
+    };
+    const std::vector<TSpalte> spalten {
+        {false, false, 0, 0, easRelMonat1, easRelBisMonat, easRelVonMonat},
+        {true, false, 0, 0, easRelMonat1, easRelBisMonat, easRelMonat1},
+        {false, true, 0, 0, easRelMonat1, easRelBisMonat, easRelMonat1},
+        {false, false, 2, 0, easRelMonat1, easRelBisMonat, easRelMonat1},
+        {false, false, 0, -1, easRelMonat1, easRelBisMonat, easRelMonat1},
+        {false, false, 0, 0, easRelMonat1, easRelJaenner, easRelMonat1},
+        {false, false, 0, 0, easRelJaenner, easRelBisMonat, easRelJaenner},
+    };
+    std::vector<int32_t> ids;
+    for (const TSpalte& t : spalten) {
+        TBaseEAGldAuswSpalte sp;
+        ids.push_back(Einfuegen(sp, [&t](TBaseEAGldAuswSpalte& r) {
+            r.fZeitAusserhalbJahr = t.ausserhalb;
+            r.fVorjahrRelJahresanf = t.vorjahr;
+            r.fRelMonat_Von = t.relVon;
+            r.fRelMonat_Bis = t.relBis;
+            r.SZeitModus_Von_Nr(t.von);
+            r.SZeitModus_Bis_Nr(t.bis);
+        }));
+    }
+    EinSchritt(85);
+    for (size_t i = 0; i < spalten.size(); ++i) {
+        TBaseEAGldAuswSpalte sp;
+        ASSERT_TRUE(Lies(sp, ids[i]));
+        EXPECT_EQ(sp.LZeitModus_Von_Nr(), spalten[i].erwartet) << "column " << i;
+        EXPECT_EQ(sp.LZeitModus_Bis_Nr(), spalten[i].bis) << "column " << i;
+    }
+
+    const auto knoten = [](int32_t vorgaenger, int32_t pos, const char* sortierung) {
+        TBaseEAGliederung g;
+        return Einfuegen(g, [&](TBaseEAGliederung& r) {
+            r.fVorgaenger_ID = vorgaenger;
+            r.fPosIndex = pos;
+            r.SLinearSort(QString::fromLatin1(sortierung));
+        });
+    };
+    const int32_t wurzel = knoten(0, 1, "R");
+    const int32_t erster = knoten(wurzel, 1, "R001");
+    const int32_t abschluss = knoten(wurzel, 999, "R999");
+    const int32_t enkel = knoten(erster, 999, "R001999");
+    const int32_t anderer = knoten(0, 2, "S");
+    const int32_t nicht = knoten(anderer, 999, "S999");
+    const int32_t dahinter = knoten(anderer, 1000, "S1000");
+    const auto stand = [](int32_t id) {
+        TBaseEAGliederung g;
+        EXPECT_TRUE(Lies(g, id));
+        return QStringLiteral("%1 %2").arg(g.fPosIndex).arg(g.LLinearSort().trimmed()).toStdString();
+    };
+    EinSchritt(86);
+    EXPECT_EQ(stand(wurzel), "1 R");
+    EXPECT_EQ(stand(erster), "1 R001");
+    EXPECT_EQ(stand(abschluss), "9999 RZZZ");
+    EXPECT_EQ(stand(enkel), "9999 R001ZZZ");
+    EXPECT_EQ(stand(nicht), "999 S999") << "not the last child";
+    EXPECT_EQ(stand(dahinter), "1000 S1000");
+
+    // A second run changes nothing.
+    const QStringList alles = AlleZeilen();
+    EinSchritt(85);
+    EinSchritt(86);
+    EXPECT_TRUE(AlleZeilen() == alles);
+}
+
+// Step 87 rebuilds the cost budgets through the installed work (without it the step stays due);
+// step 88 numbers the cost formulas 1, 2, 3 ... within each month of each year, in the order of
+// their old numbers.
+TEST_F(Korrekturen, CostBudgetsAreRebuiltAndCostFormulasNumberedPerMonth)
+{
+    Oeffnen(QStringLiteral("koreformel"));
+    ZaehlerSetzen(86, 64, 16, 41);
+    EXPECT_THROW(KorrekturSchritt(fmEins, 87, false), EKorrekturAusstehend);
+    EXPECT_EQ(Zaehler().eins, 86);
+    EXPECT_EQ(TransactionCount(), 0);
+    int budgets = 0;
+    Dienste().koreBudgetsNeuRechnen = [&budgets] { ++budgets; };
+    EinSchritt(87);
+    EXPECT_EQ(budgets, 1);
+
+    struct TFormel {
+        int16_t jahr, monat;
+        int32_t sortierung, erwartet;
+    };
+    const std::vector<TFormel> formeln {{2026, 3, 5, 2}, {2026, 3, 2, 1}, {2026, 3, 2000, 3}, {2026, 4, 7, 1},
+                                        {2025, 3, 1, 1}, {2025, 3, -4, 0}, {2026, 3, 1001, 0}};
+    std::vector<int32_t> ids;
+    for (const TFormel& f : formeln) {
+        TBaseKoreFormel r;
+        ids.push_back(Einfuegen(r, [&f](TBaseKoreFormel& k) {
+            k.fJahr = f.jahr;
+            k.fMonat = f.monat;
+            k.fSortierung = f.sortierung;
+        }));
+    }
+    EinSchritt(88);
+    // By month: 2025/3 holds -4 and 1 (1, 2); 2026/3 holds 2, 5, 1001, 2000 (1, 2, 3, 4).
+    const std::vector<int32_t> erwartet {2, 1, 4, 1, 2, 1, 3};
+    for (size_t i = 0; i < formeln.size(); ++i) {
+        TBaseKoreFormel r;
+        ASSERT_TRUE(Lies(r, ids[i]));
+        EXPECT_EQ(r.fSortierung, erwartet[i]) << formeln[i].jahr << "/" << formeln[i].monat << " " << formeln[i].sortierung;
+    }
+    NochmalOhneWirkung(88);
+}
+
+// Step 89: a client without document-archive category gets "ALL" "Allgemein" and its links
+// without category take it; where categories exist, links without one take the first and the
+// others keep theirs.
+TEST_F(Korrekturen, DocumentArchiveLinksWithoutCategoryTakeTheFirst)
+{
+    Oeffnen(QStringLiteral("belegarchiv"));
+    const auto link = [](int32_t kategorie, const char* code, int32_t zeile) {
+        TBaseBelegArchivRelation r;
+        return Einfuegen(r, [&](TBaseBelegArchivRelation& b) {
+            b.STabelle_Name(QStringLiteral("Journal_Header"));
+            b.fRow_ID = zeile;
+            b.fKategorie_ID = kategorie;
+            b.SKategorie_Code(QString::fromLatin1(code));
+        });
+    };
+    const auto kategorie = [](int32_t id) {
+        TBaseBelegArchivRelation r;
+        EXPECT_TRUE(Lies(r, id));
+        return QStringLiteral("%1 %2").arg(r.fKategorie_ID).arg(r.LKategorie_Code().trimmed()).toStdString();
+    };
+    const auto kategorien = [] {
+        QStringList out;
+        TBaseBARelationKategorie k;
+        k.GetPB()->SetStatusFilter({9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            out << QStringLiteral("%1 %2 %3").arg(k.fID).arg(k.LCode().trimmed(), k.LBezeichnung().trimmed());
+        return out.join(u',').toStdString();
+    };
+    const int32_t ohne = link(0, "", 1);
+    EinSchritt(89);
+    const std::string alle = kategorien();
+    ASSERT_EQ(alle.substr(alle.find(' ')), " ALL Allgemein");
+    const std::string erste = alle.substr(0, alle.find(' '));
+    EXPECT_EQ(kategorie(ohne), erste + " ALL");
+    NochmalOhneWirkung(89);
+
+    TBaseBARelationKategorie zweite;
+    const int32_t z = Einfuegen(zweite, [](TBaseBARelationKategorie& k) { k.SCode(QStringLiteral("RE")); });
+    const int32_t mit = link(z, "RE", 2);
+    const int32_t neu = link(0, "", 3);
+    EinSchritt(89);
+    EXPECT_EQ(kategorien(), alle + QStringLiteral(",%1 RE ").arg(z).toStdString()) << "no second \"ALL\"";
+    EXPECT_EQ(kategorie(neu), erste + " ALL");
+    EXPECT_EQ(kategorie(mit), QStringLiteral("%1 RE").arg(z).toStdString());
+}
+
+// Step 91: below the root of a structure derived from a base structure, end-user nodes at any
+// depth mark their match codes with "B~"; marked, empty and other nodes, and structures without
+// a base, stay.
+TEST_F(Korrekturen, EndUserNodesOfDerivedStructuresMarkTheirMatchCodes)
+{
+    Oeffnen(QStringLiteral("enduser"));
+    const auto knoten = [](int32_t vorgaenger, int32_t pos, bool enduser, const char* code, const char* basis = "") {
+        TBaseEAGliederung g;
+        return Einfuegen(g, [&](TBaseEAGliederung& r) {
+            r.fVorgaenger_ID = vorgaenger;
+            r.fPosIndex = pos;
+            r.fIstRoot = vorgaenger == 0;
+            r.fIstEnduser = enduser;
+            r.SMatchcode(QString::fromLatin1(code));
+            r.SRoot_Base_GUID(QString::fromLatin1(basis));
+            r.SLinearSort(QStringLiteral("%1.%2.%3").arg(vorgaenger).arg(pos).arg(QString::fromLatin1(code)));
+        });
+    };
+    const int32_t wurzel = knoten(0, 1, true, "WURZEL", "{BASIS-1}");
+    const int32_t erloese = knoten(wurzel, 1, true, "ERL");
+    const int32_t gruppe = knoten(wurzel, 2, false, "GRP");
+    const int32_t enkel = knoten(gruppe, 1, true, "X");
+    const int32_t markiert = knoten(gruppe, 2, true, "S~A");
+    const int32_t leer = knoten(gruppe, 3, true, "");
+    const int32_t eigen = knoten(0, 2, true, "EIGEN");
+    const int32_t eigenKind = knoten(eigen, 1, true, "Z");
+    const auto code = [](int32_t id) {
+        TBaseEAGliederung g;
+        EXPECT_TRUE(Lies(g, id));
+        return g.LMatchcode().trimmed().toStdString();
+    };
+    EinSchritt(91);
+    EXPECT_EQ(code(wurzel), "WURZEL") << "the root itself is not below the root";
+    EXPECT_EQ(code(erloese), "B~ERL");
+    EXPECT_EQ(code(gruppe), "GRP");
+    EXPECT_EQ(code(enkel), "B~X");
+    EXPECT_EQ(code(markiert), "S~A");
+    EXPECT_EQ(code(leer), "");
+    EXPECT_EQ(code(eigenKind), "Z") << "a structure without base";
+    NochmalOhneWirkung(91);
+}
+
+// Step 98: the nodes of a derived structure (root included) get "B"/"S", their kind's letter
+// and "_" in front of their match codes, an older mark up to "~" dropped; a structure without
+// base stays. The evaluation columns' formulas follow every renamed code as a whole name, in
+// any case; "Wert" and names inside longer ones stay.
+TEST_F(Korrekturen, MatchCodesOfDerivedStructuresTakeTheirPrefixAndFormulasFollow)
+{
+    Oeffnen(QStringLiteral("matchcode"));
+    const auto knoten = [](int32_t vorgaenger, int32_t pos, TEAGliederungArt art, bool enduser, const char* code,
+                           const char* negativ = "", const char* basis = "") {
+        TBaseEAGliederung g;
+        return Einfuegen(g, [&](TBaseEAGliederung& r) {
+            r.fVorgaenger_ID = vorgaenger;
+            r.fPosIndex = pos;
+            r.fIstRoot = vorgaenger == 0;
+            r.SArt_Nr(art);
+            r.fIstEnduser = enduser;
+            r.SMatchcode(QString::fromLatin1(code));
+            r.SNegativMatchcode(QString::fromLatin1(negativ));
+            r.SRoot_Base_GUID(QString::fromLatin1(basis));
+            r.SLinearSort(QStringLiteral("%1.%2.%3").arg(vorgaenger).arg(pos).arg(QString::fromLatin1(code)));
+        });
+    };
+    const int32_t wurzel = knoten(0, 1, gtGuV, false, "WURZEL", "", "{BASIS-1}");
+    const int32_t erl = knoten(wurzel, 1, gtGuV, true, "B~ERL", "NEG");
+    const int32_t grp = knoten(wurzel, 2, gtGuV, false, "GRP");
+    const int32_t grp2 = knoten(grp, 1, gtBasis, true, "GRP2");
+    const int32_t fertig = knoten(grp, 2, gtGuV, true, "BG_X");
+    const int32_t eigen = knoten(0, 2, gtGuV, false, "EIGEN");
+    const int32_t eigenKind = knoten(eigen, 1, gtGuV, true, "ERL2");
+    const auto codes = [](int32_t id) {
+        TBaseEAGliederung g;
+        EXPECT_TRUE(Lies(g, id));
+        return (g.LMatchcode().trimmed() + u'|' + g.LNegativMatchcode().trimmed()).toStdString();
+    };
+    const auto spalte = [](const char* formel) {
+        TEAGldAuswSpalte sp;
+        return Einfuegen(sp, [&](TEAGldAuswSpalte& r) { r.SFormel(QString::fromLatin1(formel)); });
+    };
+    const int32_t f1 = spalte("B~ERL + grp * 2 - XGRP + GRP2 / NEG");
+    const int32_t f2 = spalte("Wert");
+    const int32_t f3 = spalte("EIGEN + ERL2");
+    const auto formel = [](int32_t id) {
+        TEAGldAuswSpalte sp;
+        EXPECT_TRUE(Lies(sp, id));
+        return sp.LFormel().toStdString();
+    };
+    EinSchritt(98);
+    EXPECT_EQ(codes(wurzel), "SG_WURZEL|");
+    EXPECT_EQ(codes(erl), "BG_ERL|BG_NEG");
+    EXPECT_EQ(codes(grp), "SG_GRP|");
+    EXPECT_EQ(codes(grp2), "B1_GRP2|");
+    EXPECT_EQ(codes(fertig), "BG_X|");
+    EXPECT_EQ(codes(eigen), "EIGEN|");
+    EXPECT_EQ(codes(eigenKind), "ERL2|");
+    EXPECT_EQ(formel(f1), "BG_ERL + SG_GRP * 2 - XGRP + B1_GRP2 / BG_NEG");
+    EXPECT_EQ(formel(f2), "Wert");
+    EXPECT_EQ(formel(f3), "EIGEN + ERL2");
+    NochmalOhneWirkung(98);
+}
+
+// Step 102: an asset category with the old tax-free amount (relief kind 4) keeps it in the
+// fields of its own, with its value records of every year; the relief fields become 0 and the
+// kind none; other kinds stay. Step 104 does 101 and 102 again and removes budget cost movements
+// without amount.
+TEST_F(Korrekturen, OldTaxFreeAmountsMoveToTheirFieldsAndEmptyBudgetMovementsGo)
+{
+    Oeffnen(QStringLiteral("freibetrag"));
+    const auto c = [](const char* betrag) { return Currency::FromString(QString::fromLatin1(betrag)); };
+    const auto kategorie = [&](TSteuerbeguenstigungsart art, int32_t anlagegut) {
+        TBaseAnlagegutKateg k;
+        return Einfuegen(k, [&](TBaseAnlagegutKateg& r) {
+            r.fAnlagegut_ID = anlagegut;
+            r.SSteuerbeguenstArt_Nr(art);
+            r.fSteuerbeg_1 = c("100.00");
+            r.fSteuerbeg_2 = c("55.01");
+            r.fStBegProzentsatz = c("10.00");
+        });
+    };
+    const int32_t alt = kategorie(saFIG_ALT, 1);
+    const int32_t ifb = kategorie(saIFB, 2);
+    // Each of the ten fields its own amount: year j, field i gives j.0i.
+    const auto wert = [&](int32_t kat, int jahr) {
+        TBaseAnlagegutBeweg b;
+        return Einfuegen(b, [&](TBaseAnlagegutBeweg& r) {
+            r.fAnlagegut_Kateg_ID = kat;
+            r.fBuchungsjahr_ID = jahr;
+            TCurrencyField* felder[] = {&r.fSteuerbeg_Anfang_1, &r.fSteuerbeg_Anfang_2, &r.fSteuerbeg_Zugang1_1, &r.fSteuerbeg_Zugang1_2,
+                                        &r.fSteuerbeg_Abgang1_1, &r.fSteuerbeg_Abgang1_2, &r.fSteuerbeg_Zugang2_1, &r.fSteuerbeg_Zugang2_2,
+                                        &r.fSteuerbeg_Abgang2_1, &r.fSteuerbeg_Abgang2_2};
+            for (int i = 0; i < 10; ++i)
+                *felder[i] = Currency::FromString(QStringLiteral("%1.%2").arg(jahr).arg(i, 2, 10, QChar(u'0')));
+        });
+    };
+    const std::vector<int32_t> werte {wert(alt, 1), wert(alt, 2)};
+    const int32_t fremd = wert(ifb, 3);
+    const auto felder = [](int32_t id) {
+        TBaseAnlagegutBeweg b;
+        EXPECT_TRUE(Lies(b, id));
+        QStringList f;
+        for (const TCurrencyField* x : {&b.fFbIGBetrag_Anfang_1, &b.fFbIGBetrag_Anfang_2, &b.fFbIGBetrag_Zugang1_1, &b.fFbIGBetrag_Zugang1_2,
+                                        &b.fFbIGBetrag_Abgang1_1, &b.fFbIGBetrag_Abgang1_2, &b.fFbIGBetrag_Zugang2_1, &b.fFbIGBetrag_Zugang2_2,
+                                        &b.fFbIGBetrag_Abgang2_1, &b.fFbIGBetrag_Abgang2_2, &b.fSteuerbeg_Anfang_1, &b.fSteuerbeg_Anfang_2,
+                                        &b.fSteuerbeg_Zugang1_1, &b.fSteuerbeg_Zugang1_2, &b.fSteuerbeg_Abgang1_1, &b.fSteuerbeg_Abgang1_2,
+                                        &b.fSteuerbeg_Zugang2_1, &b.fSteuerbeg_Zugang2_2, &b.fSteuerbeg_Abgang2_1, &b.fSteuerbeg_Abgang2_2})
+            f << QString::number(Currency(*x).Raw());
+        return f.join(u' ').toStdString();
+    };
+    // The expected fields written out: FbIG j.00 … j.09, then ten zeros (raw in ten-thousandths).
+    const auto erwartet = [](int jahr, bool umgestellt) {
+        QStringList vorne, hinten;
+        for (int i = 0; i < 10; ++i) {
+            const QString betrag = QString::number(int64_t(jahr) * 10000 + i * 100);
+            vorne << (umgestellt ? betrag : QStringLiteral("0"));
+            hinten << (umgestellt ? QStringLiteral("0") : betrag);
+        }
+        return (vorne + hinten).join(u' ').toStdString();
+    };
+    EinSchritt(102);
+    TBaseAnlagegutKateg k;
+    ASSERT_TRUE(Lies(k, alt));
+    EXPECT_EQ(k.LSteuerbeguenstArt_Nr(), saKeine);
+    EXPECT_EQ(Currency(k.fFbIGBetrag_1), c("100.00"));
+    EXPECT_EQ(Currency(k.fFbIGBetrag_2), c("55.01"));
+    EXPECT_EQ(Currency(k.fSteuerbeg_1), Currency());
+    EXPECT_EQ(Currency(k.fSteuerbeg_2), Currency());
+    EXPECT_EQ(Currency(k.fFbIGProzentsatz), c("10.00"));
+    EXPECT_EQ(felder(werte[0]), erwartet(1, true));
+    EXPECT_EQ(felder(werte[1]), erwartet(2, true));
+    ASSERT_TRUE(Lies(k, ifb));
+    EXPECT_EQ(k.LSteuerbeguenstArt_Nr(), saIFB);
+    EXPECT_EQ(Currency(k.fSteuerbeg_1), c("100.00"));
+    EXPECT_EQ(felder(fremd), erwartet(3, false));
+
+    const auto budget = [](bool istBudget, const char* euro) {
+        TBaseKoreBewegung b;
+        return Einfuegen(b, [&](TBaseKoreBewegung& r) {
+            r.fBudgetbuchung = istBudget;
+            r.fBetrag_Euro = Currency::FromString(QString::fromLatin1(euro));
+            r.SDatum(TDateTime::EncodeDate(2026, 5, 1));
+        });
+    };
+    const int32_t leer = budget(true, "0");
+    // Without a currency context its primary and home amounts read 0; the other currency holds 0,01.
+    const int32_t mitBetrag = budget(true, "0.01");
+    const int32_t gebucht = budget(false, "0");
+    Aendern(MandantDivEinstellung2, [](TMandantDivEinst2Rec& e) { e.SOPHeaderSindNichtOptimiert(false); });
+    const QStringList vorher = AlleZeilen();
+    EinSchritt(104);
+    TBaseKoreBewegung b;
+    EXPECT_FALSE(Lies(b, leer));
+    EXPECT_TRUE(Lies(b, mitBetrag));
+    EXPECT_TRUE(Lies(b, gebucht));
+    EXPECT_TRUE(MandantDivEinstellung2->LOPHeaderSindNichtOptimiert()) << "step 101 again";
+    ASSERT_TRUE(Lies(k, alt));
+    EXPECT_EQ(Currency(k.fFbIGBetrag_1), c("100.00")) << "step 102 again changes nothing";
+    const QStringList alles = AlleZeilen();
+    EXPECT_EQ(alles.size(), vorher.size() - 1);
+    EinSchritt(104);
+    EXPECT_TRUE(AlleZeilen() == alles);
+}
+
+// Step 105: an area without discount settings gets one from the client's former settings of its
+// side, and takes the side's discount on credit notes; an area with settings keeps them.
+TEST_F(Korrekturen, AreasWithoutDiscountSettingsGetThoseOfTheirSide)
+{
+    Oeffnen(QStringLiteral("bereich"));
+    Aendern(MandantSkontoEinstellung, [](TMandantSkontoEinstRec& e) {
+        e.SALT_KU_Skonto_auf_Sammelk(true);
+        e.SALT_KU_Skonto_Koart_vonRechung(true);
+        e.SALT_KU_Skonto_Koart_ID(17);
+        e.SALT_KU_Skonto_bei_Gutschrift(true);
+        e.SALT_LI_Skonto_auf_Sammelk(false);
+        e.SALT_LI_Skonto_Koart_vonRechung(false);
+        e.SALT_LI_Skonto_Koart_ID(23);
+        e.SALT_LI_Skonto_bei_Gutschrift(false);
+    });
+    Aendern(MandantDivEinstellung, [](TMandantDivEinstRec& e) {
+        e.SALT_SkontoKoreKundeLautRechnung(false);
+        e.SALT_SkontoKoreLieferantLautRechnung(true);
+    });
+    const auto bereich = [](int32_t code, bool kunde, bool gutschrift) {
+        TBaseBereich b;
+        return Einfuegen(b, [&](TBaseBereich& r) {
+            r.fCode = code;
+            r.fFuer_Kunde = kunde;
+            r.fSkontoBeiGutschrift = gutschrift;
+        });
+    };
+    const int32_t kunden = bereich(1, true, false);
+    const int32_t lieferanten = bereich(2, false, true);
+    const int32_t eigene = bereich(3, true, false);
+    TBaseBereichSkontoeinst vorhanden;
+    Anlegen(vorhanden, [&](TBaseBereichSkontoeinst& e) {
+        e.fBereich_ID = eigene;
+        e.fCode = 7;
+        e.fSkonto_Koart_ID = 99;
+    });
+    const auto einstellung = [](int32_t bereichID) {
+        QStringList out;
+        TBaseBereichSkontoeinst e;
+        e.GetPB()->SetStatusFilter({9});
+        for (e.GetPB()->First(); e.GetPB()->status() == 0; e.GetPB()->Next())
+            if (e.fBereich_ID == bereichID)
+                out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                           .arg(e.fCode)
+                           .arg(e.fSkonto_auf_Sammelk_ID == -1 ? -1 : int(e.LSkonto_auf_Sammelk_Nr()))
+                           .arg(e.fSkonto_Koart_ID)
+                           .arg(e.fSkonto_Koart_vonRech_ID == -1 ? -1 : int(e.LSkonto_Koart_vonRech_Nr()))
+                           .arg(bool(e.fKoreLautRechnung))
+                           .arg(e.fSkontokonto_ID + e.fSkontokonto2_ID + e.fUeberzahlkonto_ID)
+                           .arg(e.LVon_Kontoklasse().trimmed() + e.LBis_Kontoklasse().trimmed())
+                           .arg(QStringLiteral("|"));
+        TBaseBereich b;
+        EXPECT_TRUE(Lies(b, bereichID));
+        return (out.join(u';') + QStringLiteral(" gutschrift=%1").arg(bool(b.fSkontoBeiGutschrift))).toStdString();
+    };
+    EinSchritt(105);
+    EXPECT_EQ(einstellung(kunden), "1 1 17 0 0 0  | gutschrift=1");
+    EXPECT_EQ(einstellung(lieferanten), "1 0 23 1 1 0  | gutschrift=0");
+    EXPECT_EQ(einstellung(eigene), "7 0 99 2 0 0  | gutschrift=0") << "as planted";
+    NochmalOhneWirkung(105);
+}
+
+// Step 110: an item marked paid with an open amount becomes open, an open one whose movements
+// settle becomes paid, a settled paid one is not written.
+TEST_F(Korrekturen, OpenItemsTakeThePaidStateTheirMovementsGive)
+{
+    Oeffnen(QStringLiteral("bezahlt"));
+    const int32_t euro = EuroKontext();
+    const auto ohneKontext = qScopeGuard([] { FreeMandantInland(); });
+    Anlegen(TBaseKunde(), [](TBaseKunde& k) {
+        k.fAdresse_ID = 1;
+        k.SKtonr(QStringLiteral("1"));
+    });
+    TBaseKonto konto;
+    const int32_t kontoID = Einfuegen(konto, [](TBaseKonto& r) {
+        r.SKontoart_Nr(kaKundenkonto);
+        r.SKtonr(QStringLiteral("1"));
+        r.fKunde_Adresse_ID = 1;
+    });
+    const auto posten = [&](const char* nummer, bool bezahlt, std::initializer_list<const char*> betraege) {
+        TBaseOPHeader op;
+        const int32_t id = Einfuegen(op, [&](TBaseOPHeader& o) {
+            o.fKonto_ID = kontoID;
+            o.SOP_Nummer(QString::fromLatin1(nummer));
+            o.fBezahlt = bezahlt;
+        });
+        int vorgang = 0;
+        for (const char* betrag : betraege)
+            Anlegen(TBaseOPBewegung(), [&](TBaseOPBewegung& b) {
+                b.fOPHeader_ID = id;
+                b.fFindIt = id;
+                // The invoice, then its payment.
+                b.SBuchvorgang_Nr(vorgang++ == 0 ? bvOhneZahlung : bvZahlung);
+                b.fWaehrung_1_ID = euro;
+                b.SZahlungsstatus_Nr(zsGebucht);
+                b.fBetrag = C(betrag);
+                b.fBetrag_Euro = C(betrag);
+                b.fBetrag_Fremd = C(betrag);
+            });
+        return id;
+    };
+    const int32_t offen = posten("R1", true, {"100.00"});
+    const int32_t ausgeglichen = posten("R2", false, {"100.00", "-100.00"});
+    const int32_t richtig = posten("R3", true, {"50.005", "-50.005"});
+    const int32_t nochOffen = posten("R4", false, {"0.01"});
+    const auto bezahlt = [](int32_t id) {
+        TBaseOPHeader o;
+        EXPECT_TRUE(Lies(o, id));
+        return bool(o.fBezahlt);
+    };
+    const QStringList vorher = AlleZeilen();
+    EinSchritt(110);
+    EXPECT_FALSE(bezahlt(offen));
+    EXPECT_TRUE(bezahlt(ausgeglichen));
+    EXPECT_TRUE(bezahlt(richtig));
+    EXPECT_FALSE(bezahlt(nochOffen));
+    NochmalOhneWirkung(110);
+}
+
+// Steps 115 and 124: the standard dunning texts of the installation's files go into the
+// client's dunning kind 1 for languages the client has; a text of its own stays, an empty one
+// takes the file; a missing head file is reported, a missing foot file passed over; a file too
+// large for the text field is reported and not cut. Step 118: split payment detail lines carry
+// the 20 per cent rule.
+TEST_F(Korrekturen, StandardDunningTextsComeFromTheInstallationsFilesWithoutOverwriting)
+{
+    Oeffnen(QStringLiteral("mahntxt"));
+    const QString ordner = tmp.file(QStringLiteral("Import/FBStdTbl/MahnTxt"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    const auto datei = [&](const char* name, const QByteArray& inhalt) {
+        QFile f(ordner + u'/' + QString::fromLatin1(name) + QStringLiteral(".rtf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    };
+    datei("SBKopf", "{\\rtf1 Kopf aus Datei}");
+    datei("SBFuss", "{\\rtf1 Fu\\'df aus Datei}");
+    datei("SBKopf_E", "{\\rtf1 head from file}");
+    datei("SBFuss_E", QByteArray(20000, 'x'));
+    datei("SBKopf_I", "{\\rtf1 testa}");
+    datei("MTxt0035", "{\\rtf1 Fuss Lieferanten}");
+    datei("MTxt0036", "{\\rtf1 Kopf Ueberweisung}");
+    datei("MTxt0039", "{\\rtf1 Fuss Bankeinzug}");
+    TBaseMahnart m;
+    const int32_t mahnart = Einfuegen(m, [](TBaseMahnart& r) {
+        r.fFuer_Kunde = true;
+        r.fCode = 1;
+    });
+    for (const char* code : {"D", "E"})
+        Anlegen(TBaseSprache(), [code](TBaseSprache& sp) { sp.SSprache(QString::fromLatin1(code)); });
+    const auto text = [&](int16_t stufe, const char* sprache, TMahntextArt art, const char* rtf) {
+        Anlegen(TBaseMahnungText(), [&](TBaseMahnungText& t) {
+            t.fMahnart_ID = mahnart;
+            t.fMahnstufe = stufe;
+            t.SSprache_Code(QString::fromLatin1(sprache));
+            t.SMahntext_Art_Nr(art);
+            t.SText(QByteArray(rtf));
+        });
+    };
+    text(999, "D", maKopf, "{\\rtf1 eigener Kopf}");
+    text(999, "E", maKopf, "{\\rtf1 }");
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+    EinSchritt(115);
+    // The inserted texts carry the language's id (D 1, E 2), the planted ones none.
+    EXPECT_EQ(Mahntexte().join(u'\n').toStdString(), "K1|996|D|1|1|{\\rtf1 Fuss Lieferanten}\n"
+                                                     "K1|996|E|0|2|{\\rtf1 head from file}\n"
+                                                     "K1|999|D|0|0|{\\rtf1 eigener Kopf}\n"
+                                                     "K1|999|D|1|1|{\\rtf1 Fu\\'df aus Datei}\n"
+                                                     "K1|999|E|0|0|{\\rtf1 head from file}");
+    const QString meldungen = protokoll.Texte().join(u'\n');
+    EXPECT_TRUE(meldungen.contains(QStringLiteral("MTxt0034.rtf nicht gefunden!"))) << meldungen.toStdString();
+    EXPECT_TRUE(meldungen.contains(QStringLiteral("SBFuss_E.rtf ist für einen Mahntext zu groß."))) << meldungen.toStdString();
+    EXPECT_FALSE(meldungen.contains(QStringLiteral("SBFuss_I"))) << "no language I: nothing read";
+
+    const QStringList vorher = Mahntexte();
+    EinSchritt(124);
+    QStringList erwartet = vorher;
+    erwartet << QStringLiteral("K1|997|D|0|1|{\\rtf1 Kopf Ueberweisung}") << QStringLiteral("K1|998|D|1|1|{\\rtf1 Fuss Bankeinzug}");
+    erwartet.sort();
+    EXPECT_EQ(Mahntexte().join(u'\n').toStdString(), erwartet.join(u'\n').toStdString());
+    NochmalOhneWirkung(124);
+
+    TBaseZahlungsZeileDetail d1, d2;
+    const int32_t quelle = Einfuegen(d1, [](TBaseZahlungsZeileDetail&) { });
+    const int32_t teil = Einfuegen(d2, [quelle](TBaseZahlungsZeileDetail& d) { d.fGKKOrigZVZD_ID = quelle; });
+    EinSchritt(118);
+    EXPECT_TRUE(Lies(d1, quelle));
+    EXPECT_FALSE(d1.fGKK20Prozent);
+    EXPECT_TRUE(Lies(d2, teil));
+    EXPECT_TRUE(d2.fGKK20Prozent);
 }
 
 } // namespace

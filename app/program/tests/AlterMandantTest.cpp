@@ -84,9 +84,9 @@ TEST_F(ErsterTag, AClientOfBuild473LosesItsStandardFormsAndTakesTheOptionsDefaul
     QList<int> gelaufen;
     DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
     rc = starten([&](TfmMainFibu&) {
-        // Step 14 (the open-item kinds and inactive movements) is not in this version: the pass
-        // stays due behind it.
-        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        // Step 15 (the saved filters and the print forms) is not in this version: the pass stays
+        // due behind it.
+        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14}));
         EXPECT_EQ(GetThirdPass(ordner), 473);
         EXPECT_EQ(StandardFormulare(), 0);
         // Step 9: the customer's address keeps its number, the marked one gets the next "F"

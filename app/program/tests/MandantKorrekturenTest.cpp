@@ -90,7 +90,8 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
 
 // Build 637: the steps of every pass, the default profit centre (2), the personal opening-balance accounts (11), the opening
 // balances of the last year (13), the journal correction (17) and the collective-account check
-// (21) run with the program's own work; step 22 is not in this version and the pass stays due.
+// (21) run with the program's own work, then the later steps to the end; the Austrian return has
+// its lines for construction services and corrections, and the pass is done.
 TEST_F(ErsterTag, AClientOfBuild637RunsItsThirdPassThroughTheCollectiveAccountCheck)
 {
     mandantAngelegt();
@@ -103,9 +104,15 @@ TEST_F(ErsterTag, AClientOfBuild637RunsItsThirdPassThroughTheCollectiveAccountCh
     QList<int> gelaufen;
     DritterDurchlauf::NachSchritt() = [&gelaufen](int schritt) { gelaufen << schritt; };
     rc = starten([&](TfmMainFibu&) {
-        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 11, 13, 17, 21}));
-        EXPECT_EQ(GetThirdPass(ordner), 637);
-        EXPECT_EQ(DritterDurchlauf::Stand().erledigt, 6);
+        EXPECT_EQ(gelaufen, (QList<int> {1, 2, 11, 13, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35}));
+        EXPECT_EQ(GetThirdPass(ordner), -1);
+        for (const auto& [art, code] : {std::pair {maUmsatzsteuer, 17}, std::pair {maUmsatzsteuer, 16}, std::pair {maUmsatzsteuer, 36}}) {
+            TBaseUVADetail u;
+            u.SetKeyCode(QStringLiteral("A"), art, code);
+            u.GetPB()->SetStatusFilter({4});
+            u.GetPB()->Get(5);
+            EXPECT_EQ(u.GetPB()->status(), 0) << "line " << code;
+        }
     });
     DritterDurchlauf::NachSchritt() = nullptr;
     EXPECT_EQ(rc, 0);
@@ -116,8 +123,8 @@ TEST_F(ErsterTag, AClientOfBuild637RunsItsThirdPassThroughTheCollectiveAccountCh
 namespace {
 
 // "Intern > intern > DMandantConver 2" runs every step again from step 1 of family one after the
-// backup question (in the service mode, where the internal menu is reachable); steps 1 to 64 run,
-// this version lacks step 65: the user is told, and the counters stay where they stood.
+// backup question (in the service mode, where the internal menu is reachable); steps 1 to 110 run,
+// this version lacks step 114: the user is told, and the counters stay where they stood.
 TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
 {
     mandantAngelegt();
@@ -129,7 +136,7 @@ TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
         QAction* befehl = main.findChild<QAction*>(QStringLiteral("miDMandantConvert2"));
         ASSERT_NE(befehl, nullptr);
         ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
-        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur 1, Schritt 65, ist in dieser Version nicht verfügbar"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur 1, Schritt 114, ist in dieser Version nicht verfügbar"), mrOk);
         befehl->trigger();
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0);
