@@ -47,6 +47,18 @@ void TSubscriber::SRep_Queue(const QString& value)
 
 TSubscriberProgress* TSubscriber::LProgress() { return ByKey<TSubscriberProgress>(this, rSubscriberProgress, fID, &TSubscriberProgress::SetKeyRSubscriber); }
 
+bool TSubscriber::BeforeInsert()
+{
+    SRep_Queue(LRep_Queue());
+    return TBaseSubscriber::BeforeInsert();
+}
+
+bool TSubscriber::BeforeUpdate()
+{
+    SRep_Queue(LRep_Queue());
+    return TBaseSubscriber::BeforeUpdate();
+}
+
 void TSubscriber::AfterInsert(int16_t status)
 {
     TBaseSubscriber::AfterInsert(status);

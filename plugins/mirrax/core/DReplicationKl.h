@@ -16,6 +16,10 @@ public:
     void SRep_Queue(const QString& value);
     // The progress row of this subscriber; none without an ID or when it is missing.
     TSubscriberProgress* LProgress();
+    // The queue name is stored zero-terminated whoever filled the field (a form writes it
+    // padded with blanks).
+    bool BeforeInsert() override;
+    bool BeforeUpdate() override;
     // A new subscriber gets its progress row (nothing sent yet) in the same transaction.
     void AfterInsert(int16_t status) override;
 };
