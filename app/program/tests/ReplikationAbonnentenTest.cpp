@@ -52,11 +52,7 @@ protected:
     void stufeWaehlen(TfmMainFibu& main, int stufe)
     {
         programmtest::SystemeinstellungImDialog(ui, main, [&](TfmSystemeinstellungD* d) {
-            QWidget* p = d->cbReplikation;
-            while (p && d->pcSeiten->indexOf(p) < 0)
-                p = p->parentWidget();
-            ASSERT_NE(p, nullptr);
-            d->pcSeiten->setCurrentWidget(p);
+            ASSERT_NO_FATAL_FAILURE(programmtest::SeiteVon(d, d->cbReplikation));
             ASSERT_TRUE(d->cbReplikation->isEnabled()) << "an administrator sets the level";
             d->cbReplikation->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();

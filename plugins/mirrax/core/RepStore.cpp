@@ -4,6 +4,7 @@
 
 #include "base/forms/ProfileMgr.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/services/InTransaction.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/CompressionStreams.h"
@@ -30,24 +31,6 @@ namespace {
 std::atomic<int32_t> gTempCounter {-1};
 
 QString OsText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-// A write of the store's own: in a transaction of its own, or in the caller's when one is open.
-template <class F>
-void InOwnTransaction(F&& f)
-{
-    const bool eigene = !TransactionActive();
-    if (eigene)
-        ::BeginTransaction();
-    try {
-        f();
-    } catch (...) {
-        if (eigene)
-            ::AbortTransaction();
-        throw;
-    }
-    if (eigene)
-        ::EndTransaction();
-}
 
 // The header of ID re-read by its key; false when it is gone.
 bool ReadHeader(TTransaction& t, int32_t id)
@@ -385,7 +368,7 @@ void TRepStore::DeclareDead(int32_t transID, int32_t user)
     const QString final = MakeFilepath(transID, true);
     if (QFileInfo::exists(final)) {
         // The writer finished its file and died before its header said so: the file ships.
-        InOwnTransaction([&] {
+        RunInOpenOrOwnTransaction([&] {
             TTransaction t;
             t.GetPB()->SetStatusFilter({4, 9, 80, 17, 84, 85});
             t.SetKeyID(transID);
@@ -406,7 +389,7 @@ void TRepStore::DeclareDead(int32_t transID, int32_t user)
     const QString folder = DReplication::OpenFolder();
     for (const QString& name : QDir(folder).entryList({RepFormat::Hex8(transID) + QStringLiteral("-*.tmp")}, QDir::Files))
         QFile::remove(folder + name);
-    InOwnTransaction([&] {
+    RunInOpenOrOwnTransaction([&] {
         TTransaction t;
         if (ReadHeader(t, transID))
             t.GetPB()->Remove();
