@@ -171,3 +171,23 @@ TEST_F(ReplikationAbonnenten, AReplicatingClientsAdministratorKeepsItsSubscriber
     s.GetPB()->Next();
     EXPECT_EQ(s.GetPB()->status(), 9) << "one subscriber";
 }
+
+// A user without the administrator flag finds the entry disabled, also on a replicating client.
+TEST_F(ReplikationAbonnenten, AUserWhoIsNoAdministratorFindsTheEntryDisabled)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    ASSERT_NO_FATAL_FAILURE(annaAnlegen());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { stufeWaehlen(main, int(rsHotbackup)); }), 0);
+    wiederAnmeldenErwarten(false, QStringLiteral("ANNA"), QStringLiteral("anna"));
+    bool gelaufen = false;
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  gelaufen = true;
+                  ASSERT_TRUE(Replikation::Aktiv());
+                  QAction* eintrag = main.Aktion(QStringLiteral("acReplikation"));
+                  ASSERT_NE(eintrag, nullptr);
+                  EXPECT_FALSE(eintrag->isEnabled());
+              }),
+              0);
+    EXPECT_TRUE(gelaufen);
+}
