@@ -270,6 +270,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Datenbank", u"Regelmäßiges DB-Prüfen/Sichern einrichten...", u"miExtrasDatenbankRegelmaessigPruefen", 0},
     {u"&Extras|&Datenbank", u"S&tatistik...", u"miExtrasDatenbankStatistik", 0},
     {u"&Extras|&Datenbank", u"DB Merkmale...", u"acDBMerkmale", 0},
+    {u"&Extras|&Datenbank", u"Replikation", u"acReplikation", 0},
     {u"&Extras|&Datenbank", u"Validierung...", u"miExtrasDatenbankValidierung", mfVersteckt},
     {u"&Extras|&Export", u"&Allgemein...", u"miExtrasExportAllgemein", 0},
     {u"&Extras|&Export", u"Umbuchungen...", u"miExtrasExportUmbuchungen", mfVersteckt},

@@ -104,6 +104,7 @@
 #include "app/yearend/GeloeschteStammdaten.h"
 #include "app/program/Datenbankueberwachung.h"
 #include "app/program/Replikation.h"
+#include "app/program/FSubscriber.h"
 #include "app/program/TransferImport.h"
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/assets/AfaManager.h"
@@ -297,6 +298,7 @@
 
 #include <typeinfo>
 
+#include <QtGui/QAction>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -1281,6 +1283,8 @@ void Installieren()
     DMandant::Dienste.freeClientCaches = [] {
         glbLieferartHlp()->FreeAll();
         ClearExImSupportInfos();
+        // The replication database the subscriber list opened beside the client.
+        Replikation::DatenbankSchliessen();
     };
     // A client set up for replication opens without it and says so in the log.
     DMandant::Dienste.loadMirrax = []() -> std::shared_ptr<IMirraxService> {
@@ -1537,6 +1541,14 @@ void Installieren()
                 TJournalKorrektur::KoreBudgetNeuNeurechnen(bj);
         }
     };
+    // Replication (plugins/mirrax): "Replikation" lists the subscribers of a replicating client
+    // for its administrators.
+    FMainFibuModulBefehle().insert(QStringLiteral("acReplikation"), [](TfmMainFibu* main) { Replikation::AbonnentenOeffnen(main); });
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared& shell) { Replikation::EintragFreigeben(shell); });
+    ShellHooks().VorShutdown.push_back([](TfmMainShared& shell) {
+        for (QAction* a : shell.findChildren<QAction*>(QStringLiteral("acReplikation")))
+            a->setEnabled(false);
+    });
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();

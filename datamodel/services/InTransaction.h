@@ -3,6 +3,8 @@
 
 #include "base/records/SSMkAccEngine.h"
 
+#include <utility>
+
 // Runs body inside one transaction: all of it is written or, when it raises, none.
 template <class F>
 void RunInTransaction(F&& body)
@@ -18,4 +20,16 @@ void RunInTransaction(F&& body)
         throw;
     }
     EndTransaction();
+}
+
+// Runs body inside the caller's transaction when one is open (a second begin would be refused),
+// else inside one of its own that an error aborts.
+template <class F>
+void RunInOpenOrOwnTransaction(F&& body)
+{
+    if (TransactionActive()) {
+        body();
+        return;
+    }
+    RunInTransaction(std::forward<F>(body));
 }

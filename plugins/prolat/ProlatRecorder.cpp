@@ -8,6 +8,7 @@
 #include "datamodel/layouts/DProlatBase.h"
 
 #include "base/records/SSMkAccDict.h"
+#include "datamodel/services/InTransaction.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccRecord.h"
@@ -30,25 +31,6 @@ QString FieldText(TField* f, TRecord* rec)
 {
     std::unique_ptr<TValue> v(f->CreateValue(rec));
     return v ? v->GetAsString().left(kWertBreite) : QString();
-}
-
-// A write of the recorder's own outside of the caller's work: in a transaction of its own, or
-// in the caller's when one is open (a second begin would be refused).
-template <class F>
-void InOwnTransaction(F&& f)
-{
-    const bool eigene = !TransactionActive();
-    if (eigene)
-        ::BeginTransaction();
-    try {
-        f();
-    } catch (...) {
-        if (eigene)
-            ::AbortTransaction();
-        throw;
-    }
-    if (eigene)
-        ::EndTransaction();
 }
 
 } // namespace
@@ -124,7 +106,7 @@ void TProlatRecorder::OpenLog(TDictionary* refDict, const QString& computerName,
             FAktiveSitzung->SStartzeit(jetzt);
             FAktiveSitzung->fBenutzer_ID = benutzerID;
             FAktiveSitzung->SComputername(computerName);
-            InOwnTransaction([&] { FAktiveSitzung->GetPB()->Insert(); });
+            RunInOpenOrOwnTransaction([&] { FAktiveSitzung->GetPB()->Insert(); });
             TfmProlatAnalyseB::SetAktiveSitzung(FAktiveSitzung->fID);
         } catch (...) {
             FAktiveSitzung.reset();
@@ -153,7 +135,7 @@ void TProlatRecorder::CloseLog()
             const TDateTime jetzt = TDateTime::Now();
             FAktiveSitzung->SEnddatum(jetzt);
             FAktiveSitzung->SEndzeit(jetzt);
-            InOwnTransaction([&] { FAktiveSitzung->GetPB()->Update(); });
+            RunInOpenOrOwnTransaction([&] { FAktiveSitzung->GetPB()->Update(); });
         });
     }
     TfmProlatAnalyseB::SetAktiveSitzung(0);

@@ -136,11 +136,7 @@ struct TKonfig {
 void tageImDialog(TScriptedUiScope& ui, TfmMainFibu& main, const QString& text, const QString& meldung = QString())
 {
     programmtest::SystemeinstellungImDialog(ui, main, [&](TfmSystemeinstellungD* d) {
-        QWidget* p = d->cbDBUeberwachung;
-        while (p && d->pcSeiten->indexOf(p) < 0)
-            p = p->parentWidget();
-        ASSERT_NE(p, nullptr);
-        d->pcSeiten->setCurrentWidget(p);
+        ASSERT_NO_FATAL_FAILURE(programmtest::SeiteVon(d, d->cbDBUeberwachung));
         d->cbDBUeberwachung->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         QLineEdit* e = d->cbDBUeberwachung->lineEdit();

@@ -8,6 +8,7 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,16 @@ inline void SystemeinstellungImDialog(TScriptedUiScope& ui, TfmMainFibu& main, c
     a->trigger();
     EXPECT_TRUE(gezeigt) << "the entry opens its dialog";
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The dialog's page that holds the control made the current one.
+inline void SeiteVon(TfmSystemeinstellungD* d, QWidget* control)
+{
+    QWidget* p = control;
+    while (p && d->pcSeiten->indexOf(p) < 0)
+        p = p->parentWidget();
+    ASSERT_NE(p, nullptr);
+    d->pcSeiten->setCurrentWidget(p);
 }
 
 } // namespace programmtest
