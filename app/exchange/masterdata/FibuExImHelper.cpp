@@ -420,7 +420,8 @@ std::unique_ptr<TFWSupportInfos> ErzeugeFWSupportInfos(TAdresseFilter adrFilter,
     lieferant.pruefen({"Dienstgebernummer", "KeineDGNummer", "ARA_Lizenznummer"}, moNewOnly);
     lieferant.pruefen({"Lieferant_Matchcode"}, moIgnore);
     lieferant.rezessiv({"Adresse_Bank", "UIDNR", "Zahlungsausgang"});
-    lieferant.ohne({"Anfrageformular", "Bestellformular", "Ausgabe_Anfrage", "Ausgabe_Bestellung"});
+    // The payment kind is an enumeration: its look-up would carry it.
+    lieferant.ohne({"Anfrageformular", "Bestellformular", "Ausgabe_Anfrage", "Ausgabe_Bestellung", "Zahlart"});
     if (subVersion <= 0)
         lieferant.uebersetzt({"Adresse"});
 
