@@ -322,7 +322,10 @@ std::unique_ptr<TFWSupportInfos> ErzeugeFWSupportInfos(TAdresseFilter adrFilter,
                               "Pruefe_MinSaldo", "Pruefe_Maxsaldo", "Land_Haushaltsstelle", "Land_Ansatz", "Land_Finanzkz", "Land_Konto"});
     sachkonto.pruefen({"Art"}, moEqualLog);
     sachkonto.ohne({"Summenbildung", "Waehrung_Auto", "Kostenrechnung", "Kore_Eingabeart", "Hausfinanzamt", "Mwst_Bereich", "Mwst_Prozent",
-                    "OeNB_Leistungsart", "OeNB_Leistungsnation", "KonzernSachkonto", "Waehrung_1"});
+                    "OeNB_Leistungsart", "OeNB_Leistungsnation", "KonzernSachkonto"});
+    // A new account cannot be stored without its currency: it takes the package's, an existing
+    // one keeps its own.
+    sachkonto.rezessiv({"Waehrung_1"});
 
     TEintrag adresse = Eintrag(s, Tabelle<TAdresse>());
     // The roles follow from the customers and vendors that come; GLN and electronic addressing

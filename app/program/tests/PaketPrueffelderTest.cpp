@@ -158,7 +158,7 @@ void lieferantSchreiben(const QString& nachname, TLIZahlart zahlart, bool sperre
 
 struct TZiel {
     QString iso, lieferschwelle;
-    QString skArt, skBezeichnung, skSkontosperre, skLandKonto;
+    QString skArt, skBezeichnung, skSkontosperre, skLandKonto, skWaehrung, skNeuSkontosperre, skNeuWaehrung;
     QString faBankkonto, faNummerNeu;
     int32_t faBank = 0, faNeuBank = 0, bank77 = 0, bank78 = 0;
     QString hb71Konto, hb72Konto, hb72Datei;
@@ -206,6 +206,15 @@ TEST_F(PaketPrueffelder, APackageChangesOnlyWhatItMayAndNamesEveryDifferenceItTa
                                                       r.fSkontosperre = true;
                                                       r.fLand_Konto = 12;
                                                   });
+                          // An account the other client lacks.
+                          einfuegen<TBaseSachkonto>([&](TBaseSachkonto& r) {
+                              r.CopyDataFrom(&sk);
+                              r.fID = 0;
+                              r.SKtonr(QStringLiteral("9977"));
+                              r.SMatchcode(QStringLiteral("NEU9977"));
+                              r.SBezeichnung(QStringLiteral("Neues Konto"));
+                              r.fSkontosperre = true;
+                          });
                           for (const char* nr : {"97", "98"})
                               einfuegen<TBaseFinanzamt>([&](TBaseFinanzamt& fa) {
                                   fa.SNation_Code(QStringLiteral("A"));
@@ -358,6 +367,16 @@ TEST_F(PaketPrueffelder, APackageChangesOnlyWhatItMayAndNamesEveryDifferenceItTa
                   z.skBezeichnung = sk.LBezeichnung().trimmed();
                   z.skSkontosperre = bool(sk.fSkontosperre) ? QStringLiteral("ja") : QStringLiteral("nein");
                   z.skLandKonto = QString::number(sk.fLand_Konto);
+                  TBaseSachkonto neu;
+                  if (suche(neu, [](TBaseSachkonto& r) { return r.LKtonr().trimmed() == QLatin1String("9977"); })) {
+                      z.skNeuSkontosperre = bool(neu.fSkontosperre) ? QStringLiteral("ja") : QStringLiteral("nein");
+                      TBaseWaehrung w;
+                      if (suche(w, [&](TBaseWaehrung& r) { return r.fID == neu.fWaehrung_1_ID; }))
+                          z.skNeuWaehrung = w.LBezeichnung().trimmed();
+                  }
+                  TBaseWaehrung hauswaehrung;
+                  if (suche(hauswaehrung, [&](TBaseWaehrung& r) { return r.fID == sk.fWaehrung_1_ID; }))
+                      z.skWaehrung = hauswaehrung.LBezeichnung().trimmed();
                   z.bank77 = idDerBank(77);
                   z.bank78 = idDerBank(78);
                   TBaseFinanzamt fa;
@@ -428,6 +447,9 @@ TEST_F(PaketPrueffelder, APackageChangesOnlyWhatItMayAndNamesEveryDifferenceItTa
         {"G/L account name: taken", z.skBezeichnung, QStringLiteral("Konto aus dem Paket"), nullptr},
         {"G/L account discount block: the accounting's", z.skSkontosperre, QStringLiteral("nein"), nullptr},
         {"G/L account budget account: the accounting's", z.skLandKonto, QStringLiteral("13"), nullptr},
+        {"new G/L account: without the discount block", z.skNeuSkontosperre, QStringLiteral("nein"), nullptr},
+        {"new G/L account: in the package's currency, found here", z.skNeuWaehrung, z.skWaehrung.isEmpty() ? QStringLiteral("?") : z.skWaehrung,
+         nullptr},
         {"tax office bank account: taken with a notice", z.faBankkonto, QStringLiteral("AT120000000000000012"), "Finanzamt|Bankkonto"},
         {"tax office new number: the accounting's", z.faNummerNeu, QStringLiteral("0013"), nullptr},
         {"house bank 71 account: an existing house bank stays", z.hb71Konto, QStringLiteral("222"), nullptr},
