@@ -8,8 +8,8 @@
 // that stays the accounting's, and no access data of the tax authority.
 
 #include "app/program/tests/ProgrammStart.h"
+#include "app/program/tests/PaketPartner.h"
 
-#include "app/addresses/AdresseRollen.h"
 #include "app/exchange/engine/ExImDescr.h"
 #include "app/exchange/engine/ExImMgr.h"
 #include "app/exchange/forms/FDateiauswahlD.h"
@@ -88,56 +88,26 @@ int32_t idDerBank(int32_t code)
     return suche(b, [code](TBaseBank& r) { return r.fCode == code; }) ? int32_t(b.fID) : -1;
 }
 
-int32_t ersteID(TRecord& r)
-{
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.GetPB()->First();
-    return r.GetPB()->status() == 0 ? *reinterpret_cast<int32_t*>(r.GetDataPtr()) : 0;
-}
+using paketpartner::ersteID;
 
-// The vendor kLieferant with his contact person 1 through the address save of the program.
-void lieferantSchreiben(const QString& nachname, TLIZahlart zahlart, bool sperre, const QString& eigeneNr, const QString& dgNr)
+// The vendor kLieferant through the address save of the program, with his bank connection at the
+// bank bankID and his contact person 1.
+void lieferantSchreiben(int32_t bankID, const QString& nachname, TLIZahlart zahlart, bool sperre, const QString& eigeneNr,
+                        const QString& dgNr)
 {
-    TAdresse a;
-    a.Init();
-    a.SMatchcode(QStringLiteral("PRUEFLIEF"));
-    a.SFirmenname_1(QStringLiteral("Prüf Lieferant GmbH"));
-    a.SOrt(QStringLiteral("Wien"));
-    TNation at;
-    at.GetPB()->SetStatusFilter({4});
-    at.SetKeyAlle_Nationen(QStringLiteral("A"));
-    at.GetPB()->Curr();
-    ASSERT_EQ(at.GetPB()->status(), 0);
-    a.SNation(&at);
-    TBaseSprache sprache;
-    a.fSprache_ID = ersteID(sprache);
-    TBaseWaehrung w;
-    TBaseZahlungsbedingung z;
-    int32_t bereich = 0, mahnart = 0;
-    TBaseBereich b;
-    if (suche(b, [](TBaseBereich& r) { return !bool(r.fFuer_Kunde); }))
-        bereich = b.fID;
-    TBaseMahnart m;
-    if (suche(m, [](TBaseMahnart& r) { return !bool(r.fFuer_Kunde); }))
-        mahnart = m.fID;
-    TLieferant l;
-    l.Init();
-    l.SKtonr(QString::fromLatin1(kLieferant));
-    l.fWaehrung_1_ID = ersteID(w);
-    l.fZahlungsbed_ID = ersteID(z);
-    l.fBereich_ID = bereich;
-    l.fMahnart_ID = mahnart;
-    l.fMwst_Nation_ID = at.fID;
-    l.fPreisliste = 1;
-    l.SZahlart_Nr(zahlart);
-    l.fUeberweisungssperre = sperre;
-    l.SEig_Kundennummer(eigeneNr);
-    l.SDienstgebernummer(dgNr);
-    TAdresseRollen rollen;
-    rollen.adresse = &a;
-    rollen.lieferant = {&l, true, true};
-    gebucht([&] { AdresseRollenSchreiben(rollen); });
+    const paketpartner::TPartner p {false, kLieferant, "PRUEFLIEF", "Prüf Lieferant GmbH", "Gasse 1", "Wien", "AT022050302101023600",
+                                    "ATU34567891"};
+    ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(p, bankID));
     gebucht([&] {
+        aendern<TBaseLieferant>([](TBaseLieferant& l) { return l.LKtonr().trimmed() == QLatin1String(kLieferant); },
+                                [&](TBaseLieferant& l) {
+                                    l.SZahlart_Nr(zahlart);
+                                    l.fUeberweisungssperre = sperre;
+                                    l.SEig_Kundennummer(eigeneNr);
+                                    l.SDienstgebernummer(dgNr);
+                                });
+        TBaseLieferant l;
+        ASSERT_TRUE(suche(l, [](TBaseLieferant& r) { return r.LKtonr().trimmed() == QLatin1String(kLieferant); }));
         TBaseAbteilung abteilung;
         if (ersteID(abteilung) == 0)
             einfuegen<TBaseAbteilung>([](TBaseAbteilung& ab) {
@@ -145,13 +115,13 @@ void lieferantSchreiben(const QString& nachname, TLIZahlart zahlart, bool sperre
                 ab.SBezeichnung(QStringLiteral("Einkauf"));
             });
         ASSERT_NE(ersteID(abteilung), 0);
-        einfuegen<TAnsprechpartner>([&](TAnsprechpartner& p) {
-            p.fAbteilung_ID = abteilung.fID;
-            p.fAbteilung_Code = abteilung.fCode;
-            p.fAdresse_ID = a.fID;
-            p.fCode = 1;
-            p.SNachname(nachname);
-            p.SVorname(QStringLiteral("Eva"));
+        einfuegen<TAnsprechpartner>([&](TAnsprechpartner& k) {
+            k.fAbteilung_ID = abteilung.fID;
+            k.fAbteilung_Code = abteilung.fCode;
+            k.fAdresse_ID = l.fAdresse_ID;
+            k.fCode = 1;
+            k.SNachname(nachname);
+            k.SVorname(QStringLiteral("Eva"));
         });
     });
 }
@@ -263,7 +233,7 @@ TEST_F(PaketPrueffelder, APackageChangesOnlyWhatItMayAndNamesEveryDifferenceItTa
                               m.fHausbank_ID = hb72.fID;
                           });
                       });
-                      ASSERT_NO_FATAL_FAILURE(lieferantSchreiben(QStringLiteral("Maier"), zlScheck, true, QStringLiteral("K-12"),
+                      ASSERT_NO_FATAL_FAILURE(lieferantSchreiben(bank77, QStringLiteral("Maier"), zlScheck, true, QStringLiteral("K-12"),
                                                                  QStringLiteral("DG-12")));
                   } catch (const Exception& e) {
                       FAIL() << e.Message().toStdString();
@@ -341,7 +311,7 @@ TEST_F(PaketPrueffelder, APackageChangesOnlyWhatItMayAndNamesEveryDifferenceItTa
                           aendern<TBaseMahnart>([](TBaseMahnart& r) { return bool(r.fFuer_Kunde); },
                                                 [](TBaseMahnart& r) { r.SBezeichnung(QStringLiteral("Mahnart des Mandanten")); });
                       });
-                      ASSERT_NO_FATAL_FAILURE(lieferantSchreiben(QStringLiteral("Mayr"), zlUeberweisung, false, QStringLiteral("K-13"),
+                      ASSERT_NO_FATAL_FAILURE(lieferantSchreiben(bank78, QStringLiteral("Mayr"), zlUeberweisung, false, QStringLiteral("K-13"),
                                                                  QStringLiteral("DG-13")));
                   } catch (const Exception& e) {
                       FAIL() << e.Message().toStdString();
