@@ -24,6 +24,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTemporaryFile>
 
 #include <algorithm>
 #include <cstring>
@@ -463,8 +464,6 @@ void TExCompMgr::Write(QIODevice& stream)
         d->WriteMeta(stream, fBaseVersion);
     }
     const bool strom = stream.isSequential();
-    if (strom && std::any_of(fDescrs.begin(), fDescrs.end(), [](const auto& d) { return d->Filters(); }))
-        throw EDateiweg();
     WaitIndicator().Init(0, int64_t(fDescrs.size()), QStringLiteral("Exportiere: Daten"));
     // The records are read as of one moment.
     BeginSnapshot();
@@ -481,20 +480,39 @@ void TExCompMgr::Write(QIODevice& stream)
         std::unique_ptr<TRecord> rec(d->fRecordClass->Create());
         TMkPB* pb = rec->GetPB();
         // A stream that cannot seek back gets each table's count first: the engine's count
-        // of the snapshot's rows, which the walk below must confirm.
+        // of the snapshot's rows, which the walk below must confirm. A filtered table's rows
+        // are not known before the walk: they wait in a file of their own.
+        const bool gefiltert = strom && d->Filters();
+        QTemporaryFile spool;
+        if (gefiltert && !spool.open())
+            throw EInOutError(QStringLiteral("Temporäre Datei kann nicht angelegt werden"));
+        QIODevice& ziel = gefiltert ? static_cast<QIODevice&>(spool) : stream;
         const qint64 countPos = strom ? -1 : stream.pos();
-        const int32_t vorab = strom ? pb->GetRecCount() : 0;
-        WriteLongintToStream(vorab, stream);
+        const int32_t vorab = strom && !gefiltert ? pb->GetRecCount() : 0;
+        if (!gefiltert)
+            WriteLongintToStream(vorab, stream);
         int32_t count = 0;
         pb->InclStatusFilter({9});
         pb->SetKeyNo(0);
         pb->First();
         while (pb->status() == 0) {
             if (d->DoFilter(rec.get())) {
-                d->WriteRec(rec.get(), stream, {});
+                d->WriteRec(rec.get(), ziel, {});
                 ++count;
             }
             pb->Next();
+        }
+        if (gefiltert) {
+            WriteLongintToStream(count, stream);
+            if (!spool.flush() || !spool.seek(0))
+                throw EWriteError(QStringLiteral("Paket kann nicht geschrieben werden"));
+            QByteArray block;
+            while (!(block = spool.read(1 << 20)).isEmpty())
+                if (stream.write(block) != block.size())
+                    throw EWriteError(QStringLiteral("Paket kann nicht geschrieben werden"));
+            if (spool.error() != QFileDevice::NoError)
+                throw EWriteError(QStringLiteral("Paket kann nicht geschrieben werden"));
+            continue;
         }
         if (strom) {
             if (count != vorab)
@@ -520,8 +538,8 @@ void TExCompMgr::ExportToFile(const QString& aFilename)
         throw EInOutError(QStringLiteral("Temporärer Ordner kann nicht angelegt werden"));
     const QString memberName = QFileInfo(target).completeBaseName() + QStringLiteral(".tmp");
     const QString member = tmp.filePath(memberName);
-    // The member is deflated while it is written; a package with filtered tables, or whose
-    // counts the walk does not confirm, goes the way through a file of the whole member.
+    // The member is deflated while it is written; a package whose counts the walk does not
+    // confirm goes the way through a file of the whole member.
     const auto meldungen = fMeldungen.size();
     const int fehler = fNonRecoverableErrorCount;
     try {

@@ -100,38 +100,45 @@ bool Logisch(TRecord* rec, const char* name, bool& wert)
 }
 
 // What an entry of the accounting's support table names by the fields and relations of this
-// dictionary.
+// dictionary; a name it lacks is a programming error, never a check silently left out.
 struct TEintrag {
     TExImSupportInfo* s;
+    TField* feld(const char* n) const
+    {
+        TField* f = Feld(s->fTable, n);
+        Assert(f, QStringLiteral("ErzeugeFWSupportInfos: Feld %1.%2").arg(s->fTable->fName, QLatin1String(n)));
+        return f;
+    }
+    TRelate* relation(const char* n) const
+    {
+        TRelate* r = Relation(s->fTable, n);
+        Assert(r, QStringLiteral("ErzeugeFWSupportInfos: Relation %1.%2").arg(s->fTable->fName, QLatin1String(n)));
+        return r;
+    }
     void ausgeschlossen(std::initializer_list<const char*> felder) const
     {
         for (const char* n : felder)
-            if (TField* f = Feld(s->fTable, n))
-                s->AddExcludedField(f->fId);
+            s->AddExcludedField(feld(n)->fId);
     }
     void pruefen(std::initializer_list<const char*> felder, TExImCheckMode m) const
     {
         for (const char* n : felder)
-            if (TField* f = Feld(s->fTable, n))
-                s->AddCheckField(f->fId, m);
+            s->AddCheckField(feld(n)->fId, m);
     }
     void rezessiv(std::initializer_list<const char*> rels) const
     {
         for (const char* n : rels)
-            if (TRelate* r = Relation(s->fTable, n))
-                s->AddRecessiveRel(r->fId);
+            s->AddRecessiveRel(relation(n)->fId);
     }
     void ohne(std::initializer_list<const char*> rels) const
     {
         for (const char* n : rels)
-            if (TRelate* r = Relation(s->fTable, n))
-                s->AddExcludedRel(r->fId);
+            s->AddExcludedRel(relation(n)->fId);
     }
     void uebersetzt(std::initializer_list<const char*> rels) const
     {
         for (const char* n : rels)
-            if (TRelate* r = Relation(s->fTable, n))
-                s->LUKTransRelation(r->fId);
+            s->LUKTransRelation(relation(n)->fId);
     }
     void nurNeu() const { s->fImportOps = ImportOp(ioInsert); }
 };
@@ -294,6 +301,9 @@ std::unique_ptr<TFWSupportInfos> ErzeugeFWSupportInfos(TAdresseFilter adrFilter,
     TFWSupportInfos& s = *infos;
 
     TEintrag nation = Eintrag(s, Tabelle<TNation>());
+    // Whether the threshold of deliveries into a country is exceeded is the accounting's own state.
+    nation.ausgeschlossen({"EU_Lieferschwelle"});
+    nation.pruefen({"ISO_Code"}, moEqualLog);
     nation.rezessiv({"Waehrung"});
 
     TEintrag bereich = Eintrag(s, Tabelle<TBereich>());
@@ -305,7 +315,17 @@ std::unique_ptr<TFWSupportInfos> ErzeugeFWSupportInfos(TAdresseFilter adrFilter,
     for (TTable* t : {Tabelle<TBranche>(), Tabelle<TGebiet>(), Tabelle<TGruppe>(), Tabelle<TLieferbedingung>(), Tabelle<TVersandart>()})
         filter(Eintrag(s, t));
 
-    Eintrag(s, Tabelle<TSachkonto>());
+    TEintrag sachkonto = Eintrag(s, Tabelle<TSachkonto>());
+    // How an account is summed, its cost accounting, open items, limits and the public-sector
+    // budget codes are the accounting's settings; its tax, VAT area, currency and group links too.
+    sachkonto.ausgeschlossen({"Mwst_Prozent_Fix", "Summenbildung", "Waehrung_Auto", "Kostenrechnung", "OP_Verwaltung", "Skontosperre",
+                              "Pruefe_MinSaldo", "Pruefe_Maxsaldo", "Land_Haushaltsstelle", "Land_Ansatz", "Land_Finanzkz", "Land_Konto"});
+    sachkonto.pruefen({"Art"}, moEqualLog);
+    sachkonto.ohne({"Summenbildung", "Waehrung_Auto", "Kostenrechnung", "Kore_Eingabeart", "Hausfinanzamt", "Mwst_Bereich", "Mwst_Prozent",
+                    "OeNB_Leistungsart", "OeNB_Leistungsnation", "KonzernSachkonto"});
+    // A new account cannot be stored without its currency: it takes the package's, an existing
+    // one keeps its own.
+    sachkonto.rezessiv({"Waehrung_1"});
 
     TEintrag adresse = Eintrag(s, Tabelle<TAdresse>());
     // The roles follow from the customers and vendors that come; GLN and electronic addressing
@@ -321,6 +341,7 @@ std::unique_ptr<TFWSupportInfos> ErzeugeFWSupportInfos(TAdresseFilter adrFilter,
     }
 
     TEintrag ansprechpartner = Eintrag(s, Tabelle<TAnsprechpartner>());
+    ansprechpartner.pruefen({"Nachname"}, moEqualLog);
     ansprechpartner.uebersetzt({"Adresse"});
     filter(ansprechpartner);
 
@@ -341,16 +362,43 @@ std::unique_ptr<TFWSupportInfos> ErzeugeFWSupportInfos(TAdresseFilter adrFilter,
     bank.s->fOnCustomLURead = [fw](TBaseMgr* m, TRecord* r, QIODevice& st) { fw->BankLURead(m, r, st); };
 
     TEintrag finanzamt = Eintrag(s, Tabelle<TFinanzamt>());
+    finanzamt.pruefen({"Bankkonto", "Kontoverbindung"}, moEqualLog);
+    finanzamt.pruefen({"FA_Nummer_Neu"}, moNewOnly);
     finanzamt.rezessiv({"Bank"});
 
-    Eintrag(s, Tabelle<THausbank>()).nurNeu();
-    Eintrag(s, Tabelle<THausfinanzamt>()).nurNeu();
+    TEintrag hausbank = Eintrag(s, Tabelle<THausbank>());
+    hausbank.pruefen({"Bankkonto", "IBAN"}, moEqualLog);
+    // The files and folders of the payment runs are those of this installation.
+    hausbank.pruefen({"Datei_Ueb_Inland", "Datei_Ueb_Ausland", "Begleitzettel_Ueb", "Zahlungsliste_Ueb", "Datei_Einzieher_Inl",
+                      "Datei_Einzieher_Ausl", "Lfd_Nummer", "ZESplitEinzelnBuchen", "ZahlungseingFilter", "ZahlungseingPfad"},
+                     moNewOnly);
+    hausbank.rezessiv({"Bank", "Nation"});
+    hausbank.ohne({"ZE_Belegart"});
+    hausbank.nurNeu();
+
+    TEintrag hausfinanzamt = Eintrag(s, Tabelle<THausfinanzamt>());
+    hausfinanzamt.pruefen({"Steuernummer", "Referat", "UID_Nummer"}, moEqualLog);
+    hausfinanzamt.pruefen({"UST_Version_DEPR", "UVA_Art_DEPR", "StVert_Drucken", "StVert_Nation_ID", "StVert_Name1", "StVert_Name2",
+                           "StVert_Strasse", "StVert_Plz", "StVert_Ort", "StVert_Telefon", "StVert_Fax", "Rueckzahlung_ID",
+                           "UST_Zwischenkonto_ID", "VST_Zwischenkonto_ID", "Kammerumlage_Drucken", "UVA_Steuer_Umbuchen",
+                           "FuehrendMwstProz_ID", "Kammerumlage_Kto_ID", "Kammerumlage_Prozent", "FON_Webservice", "FON_NurTest"},
+                          moNewOnly);
+    // The access data of the tax authority's services never leave the installation, not even
+    // encrypted with its key: a package does not carry them.
+    hausfinanzamt.ausgeschlossen({"FON_Teilnehmerkenn", "FON_Benutzerkennung", "FON_PIN", "LSE_Username", "LSE_Password"});
+    hausfinanzamt.rezessiv({"Finanzamt"});
+    hausfinanzamt.nurNeu();
 
     TEintrag zahlungsbedingung = Eintrag(s, Tabelle<TZahlungsbedingung>());
     zahlungsbedingung.pruefen({"Skontotage_1", "Skontoprozent_1", "Skontotage_2", "Skontoprozent_2", "Nettotage"}, moEqualLog);
     filter(zahlungsbedingung);
 
     TEintrag mahnart = Eintrag(s, Tabelle<TMahnart>());
+    mahnart.pruefen({"Verzugszinsen", "Zinsen_ab_Mahnstufe", "Letzte_Mahnstufe", "Mahnsperre", "Mahnintervall_1", "Mahnintervall_2",
+                     "Mahnintervall_3", "Mahnintervall_4", "Mahnintervall_5", "Mahnintervall_6", "Mahnintervall_7", "Mahnintervall_8",
+                     "Mahnintervall_9", "Toleranz_Vor_Skonto", "Toleranz_Nach_Skonto", "Toleranz_Vor_Netto"},
+                    moEqualLog);
+    mahnart.rezessiv({"Hausbank"});
     mahnart.nurNeu();
     filter(mahnart);
 
@@ -368,10 +416,15 @@ std::unique_ptr<TFWSupportInfos> ErzeugeFWSupportInfos(TAdresseFilter adrFilter,
         kunde.uebersetzt({"Adresse"});
 
     TEintrag lieferant = Eintrag(s, Tabelle<TLieferant>());
-    lieferant.ausgeschlossen({"Lieferant_Matchcode"});
+    // The payment kind and the print counts stay the accounting's; what a package cannot carry is
+    // not compared either.
+    lieferant.ausgeschlossen({"Zahlart", "Druckanz_Anfrage", "Druckanz_Bestellung", "Lieferant_Matchcode"});
+    lieferant.pruefen({"Ueberweisungssperre", "Eig_Kundennummer"}, moEqualLog);
+    lieferant.pruefen({"Dienstgebernummer", "KeineDGNummer", "ARA_Lizenznummer"}, moNewOnly);
     lieferant.pruefen({"Lieferant_Matchcode"}, moIgnore);
     lieferant.rezessiv({"Adresse_Bank", "UIDNR", "Zahlungsausgang"});
-    lieferant.ohne({"Anfrageformular", "Bestellformular", "Ausgabe_Anfrage", "Ausgabe_Bestellung"});
+    // The payment kind is an enumeration: its look-up would carry it.
+    lieferant.ohne({"Anfrageformular", "Bestellformular", "Ausgabe_Anfrage", "Ausgabe_Bestellung", "Zahlart"});
     if (subVersion <= 0)
         lieferant.uebersetzt({"Adresse"});
 
