@@ -68,6 +68,12 @@ void Installieren()
     // address or contact person and after the e-mail replacement.
     TfmAnsprechpartnerD::KundeExportieren = &KundenUeberleitung::SendToVozi;
     TEMailReplace::KundeExportieren = &KundenUeberleitung::SendToVozi;
+    // The main window's entries of that mirror: the missing contact-person slots of all customers
+    // and the marker of the ticket-system synchronisation.
+    FMainFibuModulBefehle().insert(QStringLiteral("miALLEaktivenKundenindieWAWIberleiten"),
+                                   [](TfmMainFibu*) { KundenUeberleitung::AlleKundenUeberleiten(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miEVmitOTRSSynchronisieren"),
+                                   [](TfmMainFibu*) { KundenUeberleitung::MitOTRSSynchronisieren(); });
 }
 
 } // namespace Faktura
