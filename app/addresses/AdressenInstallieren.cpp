@@ -131,6 +131,9 @@ void AdressenInstallieren()
         UiServices().MessageDlg(info + QStringLiteral("\r\n") + waehlbar, mtInformation, mbOKOnly, 0);
     });
 
+    // "Refresh" of the telephone search: the numbers that reported calls are looked up in, anew.
+    FMainFibuModulBefehle().insert(QStringLiteral("miPhoneLookupRefresh"), [](TfmMainFibu*) { TelefonListeFuellen(true); });
+
     // "Suchbegriffe": the account search over every kind of account, beside the other windows.
     FMainFibuModulBefehle().insert(QStringLiteral("miAlleKonten"), [](TfmMainFibu* main) {
         TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmKontoSucheB>(), main);

@@ -1,5 +1,6 @@
 #include "app/invoicing/FakturaInstallieren.h"
 
+#include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FKundenSucheB.h"
 
 #include "app/invoicing/EvHistorieLoeschen.h"
@@ -18,6 +19,9 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/services/EMailReplace.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FWaehlen.h"
+
+#include "datamodel/services/DMandantExTAPI.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -74,6 +78,23 @@ void Installieren()
                                    [](TfmMainFibu*) { KundenUeberleitung::AlleKundenUeberleiten(); });
     FMainFibuModulBefehle().insert(QStringLiteral("miEVmitOTRSSynchronisieren"),
                                    [](TfmMainFibu*) { KundenUeberleitung::MitOTRSSynchronisieren(); });
+    // The hotline desk: while the in-house administration is open it takes the reported calls
+    // instead of the call window, and the numbers typed into the main window's telephone search.
+    FWaehlen::AnrufUmleiten() = [](TTAPINummer& nummer, TRLTapiCall* call, bool ausgehend) {
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        if (!f)
+            return false;
+        f->RLTapiNewNumber(nummer, call, ausgehend);
+        return true;
+    };
+    FMainFibuTelefonSuche() = [](TfmMainFibu& main, const QString& text) {
+        if (!TfmEigenverwaltungB::Offen())
+            return;
+        TelefonListeFuellen(false);
+        TTAPINummer nummer;
+        nummer.SetNummer(text.trimmed());
+        FWaehlen::AnrufAnzeigen(&main, nummer, nullptr, false);
+    };
 }
 
 } // namespace Faktura
