@@ -881,20 +881,9 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(nbFax, &QPushButton::clicked, [this] { waehlen(lbFax); });
     ConnectGuarded(sbAbheben, &QPushButton::clicked, [this] { sbAbhebenClick(); });
     ConnectGuarded(sbAuflegen, &QPushButton::clicked, [this] { sbAuflegenClick(); });
-    // The keys of the hotline's headset: Pause accepts, Scroll Lock ends the call, wherever the
+    // The keys of the hotline's headset (Pause accepts, Scroll Lock ends the call) wherever the
     // focus is in the program while the window is open.
-    for (const auto& [taste, knopf] : {std::pair {Qt::Key_Pause, sbAbheben}, std::pair {Qt::Key_ScrollLock, sbAuflegen}}) {
-        auto* a = new QAction(this);
-        a->setObjectName(knopf == sbAbheben ? QStringLiteral("acAbheben") : QStringLiteral("acAuflegen"));
-        a->setShortcut(QKeySequence(taste));
-        a->setShortcutContext(Qt::ApplicationShortcut);
-        addAction(a);
-        QPushButton* b = knopf;
-        ConnectGuarded(a, &QAction::triggered, [b] {
-            if (b->isEnabled() && !FWaehlen::Tapi().LineActive())
-                b->click();
-        });
-    }
+    qApp->installEventFilter(this);
     {
         // the tel: protocol of the desktop, or the telephony line when one is open
         fTelProtokoll = TelEinstellungLesen().useTel;
@@ -940,7 +929,8 @@ void TfmEigenverwaltungB::RLTapiNewNumber(TTAPINummer& nummer, TRLTapiCall* call
             lbKundenInfo->setStyleSheet(QStringLiteral("color: red"));
         }
     }
-    if (!ausgehend && kunde && ktonr != fLastConnNumber) {
+    // A number typed into the telephone search is no call: it shows the caller and writes nothing.
+    if (!ausgehend && call && kunde && ktonr != fLastConnNumber) {
         anrufBinden(call);
         if (EvTelefon::AnrufEintragen(kunde->fAdresse_ID, text, UiServices().Now()) && ktonr == fGeladen)
             anruflisteNeuLesen();
@@ -1054,6 +1044,17 @@ void TfmEigenverwaltungB::anruflisteNeuLesen()
 
 bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        QPushButton* knopf = k->key() == Qt::Key_Pause                                       ? sbAbheben
+                             : k->key() == Qt::Key_ScrollLock || k->key() == Qt::Key_Cancel ? sbAuflegen
+                                                                                              : nullptr;
+        if (knopf && !k->isAutoRepeat()) {
+            if (knopf->isEnabled() && !FWaehlen::Tapi().LineActive())
+                Application().Guard(this, [knopf] { knopf->click(); });
+            return true;
+        }
+    }
     if (o == lbKundenInfo && e->type() == QEvent::MouseButtonDblClick) {
         Application().Guard(this, [this] { lbKundenInfoDblClick(); });
         return true;

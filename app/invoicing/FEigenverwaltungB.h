@@ -133,8 +133,8 @@ public:
     void ListeAufbauen();
     const TEigenverwaltung& EV() const { return *fEV; }
 
-    // A number the telephony (or the main window's telephone search) reports: the caller shown,
-    // an incoming call of a new customer bound and written into its call list.
+    // A number the telephony (or the main window's telephone search, without a call) reports: the
+    // caller shown, an incoming call of a new customer bound and written into its call list.
     void RLTapiNewNumber(TTAPINummer& nummer, TRLTapiCall* call, bool ausgehend);
     // "Pause" accepts a call, "Rollen" ends it: through the configured command of the tel:
     // protocol ("-TAKE=", "-DROP="), else the call the window is bound to.
