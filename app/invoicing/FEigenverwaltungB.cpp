@@ -2,9 +2,11 @@
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FKundenSucheB.h"
+#include "app/invoicing/EvOnline.h"
 #include "app/invoicing/EvTelefon.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
+#include "app/services/FOTRSBrowserB.h"
 #include "app/services/FProtokollD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FWaehlen.h"
@@ -14,6 +16,8 @@
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/forms/FormBaseUtils.h"
 #include "base/forms/Application.h"
@@ -760,6 +764,19 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         telefonLeiste->addWidget(lbNeueNummer, 1);
         telefonLeiste->addWidget(sbAbheben);
         telefonLeiste->addWidget(sbAuflegen);
+        const auto link = [this, telefonLeiste](const char* name, const QString& text, const QString& hinweis) {
+            auto* b = new QPushButton(text, this);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(hinweis);
+            b->setFocusPolicy(Qt::NoFocus);
+            telefonLeiste->addWidget(b);
+            return b;
+        };
+        nbInfo = link("nbInfo", QStringLiteral("i"), QStringLiteral("Kundeninformation"));
+        nbTicket = link("nbTicket", QStringLiteral("Tickets"), QStringLiteral("Tickets des Kunden im Browser"));
+        nbBR = link("nbBR", QStringLiteral("BR"), QStringLiteral("Ticketsystem"));
+        nbOnline = link("nbOnline", QStringLiteral("Online"), QStringLiteral("Online-Konto des Kunden"));
+        nbSync = link("nbSync", QStringLiteral("Sync"), QStringLiteral("Online-Konto abgleichen"));
         v->addLayout(telefonLeiste);
     }
     meText = new QPlainTextEdit(this);
@@ -838,6 +855,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miErledigteNotizen = aktion("miErledigteNotizen", QStringLiteral("Erledigte Notizen"), QKeySequence(Qt::CTRL | Qt::Key_E));
     miNeueNotiz = aktion("miNeueNotiz", QStringLiteral("Neue Notiz"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
     miJuengsteNotiz = aktion("miJuengsteoffeneNotiz", QStringLiteral("Juengste offene Notiz"), QKeySequence(Qt::CTRL | Qt::Key_J));
+    miOnlineLog = aktion("miOnlineLOG", QStringLiteral("Online LOG"), QKeySequence());
     miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -879,6 +897,21 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(nbTelefon1, &QPushButton::clicked, [this] { waehlen(lbTelefon); });
     ConnectGuarded(nbTelefon2, &QPushButton::clicked, [this] { waehlen(lbTelefon2); });
     ConnectGuarded(nbFax, &QPushButton::clicked, [this] { waehlen(lbFax); });
+    ConnectGuarded(nbInfo, &QPushButton::clicked, [this] {
+        if (!fGeladen.isEmpty())
+            EvOnline::LinkOeffnen(QStringLiteral("HTTPKundeninfo"), fGeladen);
+    });
+    ConnectGuarded(nbTicket, &QPushButton::clicked, [this] {
+        if (!fGeladen.isEmpty())
+            EvOnline::LinkOeffnen(QStringLiteral("OTRSKundenLink"), fGeladen);
+    });
+    ConnectGuarded(nbBR, &QPushButton::clicked, [this] {
+        if (!fGeladen.isEmpty())
+            TfmOTRSB::SendFileToOTRS(fGeladen, QString(), QString());
+    });
+    ConnectGuarded(nbOnline, &QPushButton::clicked, [this] { onlineAnzeigen(); });
+    ConnectGuarded(nbSync, &QPushButton::clicked, [this] { onlineSync(); });
+    ConnectGuarded(miOnlineLog, &QAction::triggered, [this] { onlineLog(); });
     ConnectGuarded(sbAbheben, &QPushButton::clicked, [this] { sbAbhebenClick(); });
     ConnectGuarded(sbAuflegen, &QPushButton::clicked, [this] { sbAuflegenClick(); });
     // The keys of the hotline's headset (Pause accepts, Scroll Lock ends the call) wherever the
@@ -1023,6 +1056,52 @@ void TfmEigenverwaltungB::waehlen(QLabel* nummer)
     AdresseNummerWaehlen(Application().MainForm(), n, lbName->text(), adresse, nullptr);
 }
 
+void TfmEigenverwaltungB::linksFreigeben()
+{
+    const bool kunde = !fGeladen.isEmpty();
+    for (QPushButton* b : {nbInfo, nbTicket, nbBR})
+        b->setEnabled(kunde);
+    const bool online = kunde && EvOnline::ModulDa();
+    nbOnline->setEnabled(online);
+    nbSync->setEnabled(online);
+    miOnlineLog->setEnabled(online);
+}
+
+namespace {
+void onlineModulPruefen()
+{
+    if (!EvOnline::ModulDa())
+        throw Exception(QStringLiteral("Das Online-Modul ist nicht installiert."));
+}
+} // namespace
+
+void TfmEigenverwaltungB::onlineAnzeigen()
+{
+    onlineModulPruefen();
+    EVSpeichernWennGeaendert();
+    std::unique_ptr<TKunde> kunde = kundeMitNummer(fGeladen);
+    if (kunde)
+        glbActionMgr()->CallPublicFunction(QStringLiteral("ONKundeAnzeigen"), {QStringLiteral("C"), QVariant(qint32(kunde->fAdresse_ID))});
+}
+
+void TfmEigenverwaltungB::onlineLog()
+{
+    onlineModulPruefen();
+    std::unique_ptr<TProgramm> p = gewaehltesProgramm();
+    std::unique_ptr<TKunde> kunde = kundeMitNummer(fGeladen);
+    if (p && kunde)
+        glbActionMgr()->CallPublicFunction(QStringLiteral("ONShowLog"),
+                                           {EvOnline::LogCode(p->fKategorie), QVariant(qint32(kunde->fAdresse_ID)), QString()});
+}
+
+void TfmEigenverwaltungB::onlineSync()
+{
+    onlineModulPruefen();
+    EVSpeichernWennGeaendert();
+    if (!fGeladen.isEmpty())
+        EvOnline::Synchronisieren(fGeladen);
+}
+
 void TfmEigenverwaltungB::anruflisteNeuLesen()
 {
     if (fEV->fID == 0)
@@ -1109,6 +1188,7 @@ void TfmEigenverwaltungB::leeren()
     for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
         a->setEnabled(false);
     anzeigen();
+    linksFreigeben();
 }
 
 void TfmEigenverwaltungB::speichernUndLeeren()
@@ -1177,6 +1257,7 @@ void TfmEigenverwaltungB::KundeLaden()
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     anzeigen();
+    linksFreigeben();
     SetActiveControl(meText);
 }
 

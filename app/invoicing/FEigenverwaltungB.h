@@ -161,6 +161,13 @@ public:
     QPushButton* sbAbheben = nullptr;
     QPushButton* sbAuflegen = nullptr;
     QPlainTextEdit* meAnrufliste = nullptr;
+    // the outward links: customer information, ticket system, the online module
+    QPushButton* nbInfo = nullptr;
+    QPushButton* nbTicket = nullptr;
+    QPushButton* nbBR = nullptr;
+    QPushButton* nbOnline = nullptr;
+    QPushButton* nbSync = nullptr;
+    QAction* miOnlineLog = nullptr;
     QLabel* pnKeineWartung = nullptr;
     QComboBox* edDiskettenFormat = nullptr;
     QCheckBox* cbEndAbnehmer = nullptr;
@@ -226,6 +233,10 @@ private:
     void telefonBefehl(const QString& parameter);
     void waehlen(QLabel* nummer);
     void anruflisteNeuLesen();
+    void onlineAnzeigen();
+    void onlineLog();
+    void onlineSync();
+    void linksFreigeben();
     bool fTelProtokoll = false;
     TRLTapiCall* fCall = nullptr;
     QString fLastConnNumber;

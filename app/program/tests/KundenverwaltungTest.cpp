@@ -20,7 +20,11 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/IniFiles.h"
 #include "base/utils/Registry.h"
+#include "plugins/actions/ActionMgr.h"
+#include "platform/DesktopLauncher.h"
+#include "tests/RecordingDesktop.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
@@ -995,6 +999,120 @@ TEST_P(EigeneKunden, TheHotlineDeskShowsTheCallerKeepsTheCallListAndDials)
         EXPECT_NE(FWaehlen::AnrufAnzeigen(&main, n, &anruf, false), nullptr);
         if (FWaehlen::Fenster())
             FWaehlen::Fenster()->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The outward links of the shown customer: the ticket and information pages from the program
+// ini open in the desktop's browser with the account number (a link that is no web address is
+// refused); without the online module "Online", "Sync" and "Online LOG" are off; with it they
+// call its functions, "Sync" renews the upload file from the module's result and starts the
+// upload command, whose absence is said.
+TEST_P(EigeneKunden, TheCustomersTicketAndOnlineLinksReachTheirPagesAndTheOnlineModule)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const int32_t huberAdr = adresseVon(huber);
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("OTRSKundenLink"), QStringLiteral("https://tickets.example/kunde?nr=%s&x=1"));
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("HTTPKundeninfo"), QStringLiteral("file:///etc/%s"));
+            ini->UpdateFile();
+        }
+        qktest::RecordingDesktop desktop;
+        TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+        const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->nbTicket->isEnabled()) << "only with a customer";
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0.0.1"), QStringLiteral("1"), 1,
+                                         QStringLiteral("300,50")));
+        ASSERT_TRUE(f->nbTicket->isEnabled());
+        QTest::mouseClick(f->nbTicket, Qt::LeftButton);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{"xdg-open", "https://tickets.example/kunde?nr=" + huber + "&x=1"}}));
+        ui.services.ExpectMessage(QStringLiteral("kein gültiger Link \"HTTPKundeninfo\""), mrOk);
+        QTest::mouseClick(f->nbInfo, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(desktop.calls.size(), 1) << "a file link is not handed on";
+        // without the online module
+        EXPECT_FALSE(f->nbOnline->isEnabled());
+        EXPECT_FALSE(f->nbSync->isEnabled());
+        EXPECT_FALSE(f->miOnlineLog->isEnabled());
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+
+        // the module registers its three functions
+        QList<QPair<QString, QVariantList>> aufrufe;
+        const QString zas = QDir(ProgExportOrdner).filePath(QStringLiteral("ZAS"));
+        TCustomActionListEx modul;
+        for (const char* name : {"ONKundeAnzeigen", "ONShowLog", "ONSyncOneKundeAndExport"}) {
+            TCustomActionExItm* fn = modul.AddAction();
+            fn->SetName(QString::fromLatin1(name));
+            fn->SetPublicFunction([&aufrufe, name](const QVariantList& p, QVariant&) {
+                aufrufe.append({QString::fromLatin1(name), p});
+                if (QByteArray(name) == "ONSyncOneKundeAndExport") {
+                    QFile u(p.value(2).toString());
+                    if (u.open(QIODevice::WriteOnly))
+                        u.write("neu1\tx\t" + p.value(1).toString().toLatin1() + "\r\nneu2\tx\t" + p.value(1).toString().toLatin1() + "\r\n");
+                }
+            });
+        }
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(f->nbOnline->isEnabled());
+        QTest::mouseClick(f->nbOnline, Qt::LeftButton);
+        ASSERT_EQ(aufrufe.size(), 1);
+        EXPECT_EQ(aufrufe[0].first, QStringLiteral("ONKundeAnzeigen"));
+        EXPECT_EQ(aufrufe[0].second, (QVariantList {QStringLiteral("C"), QVariant(qint32(huberAdr))}));
+        // "Online LOG" on the payroll programme (category 4): "XX"
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        f->miOnlineLog->trigger();
+        ASSERT_EQ(aufrufe.size(), 2);
+        EXPECT_EQ(aufrufe[1].second, (QVariantList {QStringLiteral("XX"), QVariant(qint32(huberAdr)), QString()}));
+
+        // "Sync": the customer's old lines go, the others (a short one too) stay, the update follows
+        QDir().mkpath(zas);
+        const QByteArray alt = "alt1\tx\t" + huber.toLatin1() + "\r\nfremd\tx\t29999\r\nkurz\tx\r\nalt2\tx\t" + huber.toLatin1() + "\r\n";
+        {
+            QFile k(QDir(zas).filePath(QStringLiteral("KuCP.txt")));
+            ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+            k.write(alt);
+        }
+        const QString befehl = QDir(ProgBasisOrdnerINST).filePath(QStringLiteral("ZAS-Tools/LIVE-upload-Kunden/ZAP to FTP.cmd"));
+        ui.services.ExpectMessage(QStringLiteral("ZAP to FTP.cmd nicht gefunden!"), mrOk);
+        QTest::mouseClick(f->nbSync, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(aufrufe.size(), 3);
+        EXPECT_EQ(aufrufe[2].second,
+                  (QVariantList {QStringLiteral("C"), huber, QDir(zas).filePath(QStringLiteral("Update.txt"))}));
+        const auto inhalt = [](const QString& datei) {
+            QFile d(datei);
+            return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray("(fehlt)");
+        };
+        EXPECT_EQ(inhalt(QDir(zas).filePath(QStringLiteral("KuCP.txt"))),
+                  "fremd\tx\t29999\r\nkurz\tx\r\nneu1\tx\t" + huber.toLatin1() + "\r\nneu2\tx\t" + huber.toLatin1() + "\r\n");
+        EXPECT_EQ(inhalt(QDir(zas).filePath(QStringLiteral("KuCP.bak"))), alt);
+        // with the upload command in place it is started in its folder
+        QDir().mkpath(QFileInfo(befehl).absolutePath());
+        {
+            QFile b(befehl);
+            ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        }
+        desktop.calls.clear();
+        QFile::remove(QDir(zas).filePath(QStringLiteral("Update.txt")));
+        QTest::mouseClick(f->nbSync, Qt::LeftButton);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{befehl}}));
+        EXPECT_EQ(aufrufe.size(), 4);
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        f->close();
         QApplication::processEvents();
     });
     EXPECT_EQ(rc, 0);
