@@ -7,6 +7,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 
+#include "datamodel/services/PhoneLookup.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 
 #include "base/forms/UiServices.h"
@@ -20,6 +21,8 @@
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+
+#include <limits>
 
 TTelEinstellung TelEinstellungLesen()
 {
@@ -93,6 +96,33 @@ void AdresseNummerWaehlen(QWidget* main, const QString& nummer, const QString& n
     }
     if (!TelLinkOeffnen()(QStringLiteral("tel://") + n))
         UiServices().MessageDlg(QStringLiteral("Die Nummer %1 konnte nicht gewählt werden.").arg(n), mtWarning, mbOKOnly, 0);
+}
+
+void TelefonListeFuellen(bool neu)
+{
+    TPhoneLookup* liste = TPhoneLookup::glbPhoneLookup();
+    if (!neu && liste->GetCount() > 0)
+        return;
+    liste->Clear();
+    TBaseAnsprechpartner a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(std::numeric_limits<int32_t>::min());
+    a.GetPB()->Get(9);
+    while (a.GetPB()->status() == 0) {
+        const QString adresse = QString::number(a.fAdresse_ID), id = QString::number(a.fID);
+        for (const QString& n : {a.LTelefon(), a.LTelefon_mobil(), a.LTelefon_privat(), a.LFax()})
+            liste->AddEx(n.trimmed(), adresse, id, a.LVorname().trimmed(), a.LNachname().trimmed(), QString(), QString(), QString(), id);
+        a.GetPB()->Next();
+    }
+    TBaseAdresse ad;
+    ad.GetPB()->SetStatusFilter({4, 9});
+    ad.SetKeyID(std::numeric_limits<int32_t>::min());
+    ad.GetPB()->Get(9);
+    while (ad.GetPB()->status() == 0) {
+        for (const QString& n : {ad.LTelefon_1(), ad.LTelefon_2(), ad.LFax()})
+            liste->Add(n.trimmed(), QString::number(ad.fID), QString());
+        ad.GetPB()->Next();
+    }
 }
 
 QString TapiWaehlNummer(const QString& nummer, const TTapi& tapi)

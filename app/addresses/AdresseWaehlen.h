@@ -49,6 +49,11 @@ QString TapiWaehlNummer(const QString& nummer, const TTapi& tapi);
 void TelefonnummerInfo(const QString& nummer, QString& info, QString& waehlbar, const TTapi* tapi);
 void TelefonnummerInfo(const QString& nummer, QString& info, QString& waehlbar);
 
+// The process-wide list of the client's telephone numbers (the contact persons' four numbers each,
+// then the addresses' three) that reported calls are looked up in; filled anew with neu, else only
+// while it is empty.
+void TelefonListeFuellen(bool neu);
+
 // The contact persons of the address with the list on the contact person: beside a window that is
 // not modal as its dependent list window, else as a modal list.
 void ZeigeAnsprechpartner(const TBaseAdresse& adresse, TBaseAnsprechpartner* ansprechpartner, TFormBase* aufrufer);

@@ -36,6 +36,7 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlNotiz.h"
+#include "datamodel/services/PhoneLookup.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -130,6 +131,11 @@ void AdressenInstallieren()
         TelefonnummerInfo(main->edTelefonLookup->text().trimmed(), info, waehlbar);
         UiServices().MessageDlg(info + QStringLiteral("\r\n") + waehlbar, mtInformation, mbOKOnly, 0);
     });
+
+    // "Refresh" of the telephone search: the numbers that reported calls are looked up in, anew.
+    FMainFibuModulBefehle().insert(QStringLiteral("miPhoneLookupRefresh"), [](TfmMainFibu*) { TelefonListeFuellen(true); });
+    // the numbers are the open client's: another client fills the list anew on its first use
+    ShellHooks().MandantGeoeffnet.push_back([](TfmMainShared&) { TPhoneLookup::glbPhoneLookup()->Clear(); });
 
     // "Suchbegriffe": the account search over every kind of account, beside the other windows.
     FMainFibuModulBefehle().insert(QStringLiteral("miAlleKonten"), [](TfmMainFibu* main) {

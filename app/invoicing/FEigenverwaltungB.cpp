@@ -1,13 +1,23 @@
 #include "app/invoicing/FEigenverwaltungB.h"
 
+#include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FKundenSucheB.h"
+#include "app/invoicing/EvOnline.h"
+#include "app/invoicing/EvTelefon.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
+#include "app/services/FOTRSBrowserB.h"
 #include "app/services/FProtokollD.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/shell/FWaehlen.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/forms/FormBaseUtils.h"
 #include "base/forms/Application.h"
@@ -35,7 +45,10 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <QtWidgets/QApplication>
+
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -660,7 +673,25 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     };
     lbName = label("lbName", QStringLiteral("Name:"));
     lbAnschrift = label("lbAnschrift", QStringLiteral("Anschrift:"));
-    lbTelefon = label("lbTelefon", QStringLiteral("Telefon 1:"));
+    // a number with its dial button "..." beside it
+    const auto telefon = [this, links](const char* name, const char* knopfName, const QString& text, QPushButton*& knopf) {
+        auto* zeile = new QHBoxLayout;
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        knopf = new QPushButton(QStringLiteral("..."), this);
+        knopf->setObjectName(QString::fromLatin1(knopfName));
+        knopf->setFocusPolicy(Qt::NoFocus);
+        knopf->setMaximumWidth(30);
+        knopf->setToolTip(QStringLiteral("Wählen"));
+        zeile->addWidget(l, 1);
+        zeile->addWidget(knopf);
+        links->addRow(text, zeile);
+        return l;
+    };
+    lbTelefon = telefon("lbTelefon", "nbTelefon1", QStringLiteral("Telefon 1:"), nbTelefon1);
+    lbTelefon2 = telefon("lbTelefon2", "nbTelefon2", QStringLiteral("Telefon 2:"), nbTelefon2);
+    lbFax = telefon("lbFax", "nbFax", QStringLiteral("Fax:"), nbFax);
     lbEMail = label("lbEMail", QStringLiteral("E&Mail:"));
     lbEMail->setOpenExternalLinks(true);
     lbEMail->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -713,10 +744,51 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     }
     oben->addLayout(rechts, 1);
     v->addLayout(oben);
+    {
+        // the hotline desk: who calls, the number, accepting and ending the call
+        auto* telefonLeiste = new QHBoxLayout;
+        lbKundenInfo = new QLabel(this);
+        lbKundenInfo->setObjectName(QStringLiteral("lbKundenInfo"));
+        lbKundenInfo->installEventFilter(this);
+        lbNeueNummer = new QLabel(this);
+        lbNeueNummer->setObjectName(QStringLiteral("lbNeueNummer"));
+        sbAbheben = new QPushButton(QStringLiteral("Pause"), this);
+        sbAbheben->setObjectName(QStringLiteral("sbAbheben"));
+        sbAbheben->setToolTip(QStringLiteral("Anruf annehmen"));
+        sbAuflegen = new QPushButton(QStringLiteral("Rollen"), this);
+        sbAuflegen->setObjectName(QStringLiteral("sbAuflegen"));
+        sbAuflegen->setToolTip(QStringLiteral("Anruf beenden"));
+        for (QPushButton* b : {sbAbheben, sbAuflegen})
+            b->setFocusPolicy(Qt::NoFocus);
+        telefonLeiste->addWidget(lbKundenInfo, 2);
+        telefonLeiste->addWidget(lbNeueNummer, 1);
+        telefonLeiste->addWidget(sbAbheben);
+        telefonLeiste->addWidget(sbAuflegen);
+        const auto link = [this, telefonLeiste](const char* name, const QString& text, const QString& hinweis) {
+            auto* b = new QPushButton(text, this);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(hinweis);
+            b->setFocusPolicy(Qt::NoFocus);
+            telefonLeiste->addWidget(b);
+            return b;
+        };
+        nbInfo = link("nbInfo", QStringLiteral("i"), QStringLiteral("Kundeninformation"));
+        nbTicket = link("nbTicket", QStringLiteral("Tickets"), QStringLiteral("Tickets des Kunden im Browser"));
+        nbBR = link("nbBR", QStringLiteral("BR"), QStringLiteral("Ticketsystem"));
+        nbOnline = link("nbOnline", QStringLiteral("Online"), QStringLiteral("Online-Konto des Kunden"));
+        nbSync = link("nbSync", QStringLiteral("Sync"), QStringLiteral("Online-Konto abgleichen"));
+        v->addLayout(telefonLeiste);
+    }
     meText = new QPlainTextEdit(this);
     meText->setObjectName(QStringLiteral("meText"));
     meText->setMaximumHeight(60);
     v->addWidget(meText);
+    meAnrufliste = new QPlainTextEdit(this);
+    meAnrufliste->setObjectName(QStringLiteral("meAnrufliste"));
+    meAnrufliste->setReadOnly(true);
+    meAnrufliste->setMaximumHeight(60);
+    meAnrufliste->setToolTip(QStringLiteral("Anrufliste"));
+    v->addWidget(meAnrufliste);
     connect(cbSperre, &QCheckBox::toggled, this, [this](bool an) { edSperre->setVisible(an); });
     for (QCheckBox* c : {cbSperre, cbDownloadSperre})
         connect(c, &QCheckBox::toggled, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
@@ -783,6 +855,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miErledigteNotizen = aktion("miErledigteNotizen", QStringLiteral("Erledigte Notizen"), QKeySequence(Qt::CTRL | Qt::Key_E));
     miNeueNotiz = aktion("miNeueNotiz", QStringLiteral("Neue Notiz"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
     miJuengsteNotiz = aktion("miJuengsteoffeneNotiz", QStringLiteral("Juengste offene Notiz"), QKeySequence(Qt::CTRL | Qt::Key_J));
+    miOnlineLog = aktion("miOnlineLOG", QStringLiteral("Online LOG"), QKeySequence());
     miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -821,6 +894,36 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(nbArtikel, &QPushButton::clicked,
                    [this] { TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmPrArtikelB>(), Application().MainForm()); });
     connect(lvData, &QTreeWidget::itemDoubleClicked, this, [this] { Application().Guard(this, [this] { programmDetail(false); }); });
+    ConnectGuarded(nbTelefon1, &QPushButton::clicked, [this] { waehlen(lbTelefon); });
+    ConnectGuarded(nbTelefon2, &QPushButton::clicked, [this] { waehlen(lbTelefon2); });
+    ConnectGuarded(nbFax, &QPushButton::clicked, [this] { waehlen(lbFax); });
+    ConnectGuarded(nbInfo, &QPushButton::clicked, [this] {
+        if (!fGeladen.isEmpty())
+            EvOnline::LinkOeffnen(QStringLiteral("HTTPKundeninfo"), fGeladen);
+    });
+    ConnectGuarded(nbTicket, &QPushButton::clicked, [this] {
+        if (!fGeladen.isEmpty())
+            EvOnline::LinkOeffnen(QStringLiteral("OTRSKundenLink"), fGeladen);
+    });
+    ConnectGuarded(nbBR, &QPushButton::clicked, [this] {
+        if (!fGeladen.isEmpty())
+            TfmOTRSB::SendFileToOTRS(fGeladen, QString(), QString());
+    });
+    ConnectGuarded(nbOnline, &QPushButton::clicked, [this] { onlineAnzeigen(); });
+    ConnectGuarded(nbSync, &QPushButton::clicked, [this] { onlineSync(); });
+    ConnectGuarded(miOnlineLog, &QAction::triggered, [this] { onlineLog(); });
+    ConnectGuarded(sbAbheben, &QPushButton::clicked, [this] { sbAbhebenClick(); });
+    ConnectGuarded(sbAuflegen, &QPushButton::clicked, [this] { sbAuflegenClick(); });
+    // The keys of the hotline's headset (Pause accepts, Scroll Lock ends the call) wherever the
+    // focus is in the program while the window is open.
+    qApp->installEventFilter(this);
+    {
+        // the tel: protocol of the desktop, or the telephony line when one is open
+        fTelProtokoll = TelEinstellungLesen().useTel;
+        lbKundenInfo->clear();
+        sbAuflegen->setEnabled(fTelProtokoll);
+        sbAbheben->setEnabled(fTelProtokoll || FWaehlen::Tapi().LineActive());
+    }
     // the deletion is the internal administrator's alone
     nbLoeschen->setVisible(InternerAdmin);
     leeren();
@@ -829,12 +932,212 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
 
 TfmEigenverwaltungB::~TfmEigenverwaltungB()
 {
+    anrufLoesen();
     if (Offen() == this)
         Offen() = nullptr;
 }
 
+void TfmEigenverwaltungB::RLTapiNewNumber(TTAPINummer& nummer, TRLTapiCall* call, bool ausgehend)
+{
+    const QString text = nummer.Nummer();
+    if (!text.isEmpty())
+        lbNeueNummer->setText(EvTelefon::NummerAnzeige(text));
+    TBaseAdresse* adresse = nummer.GetAdresse();
+    if (!adresse)
+        return;
+    const bool genau = nummer.GetGenauerTreffer();
+    std::unique_ptr<TKunde> kunde = kundeMitID(adresse->fID);
+    const QString ktonr = kunde ? kunde->LKtonr().trimmed() : QString();
+    if (kunde) {
+        const QString firma = adresse->LFirmenname_1().trimmed();
+        QString info = ktonr + u' ' + firma;
+        if (TBaseAnsprechpartner* a = nummer.GetAnsprechpartner())
+            info = ktonr + u' ' + a->LVorname().trimmed() + u' ' + a->LNachname().trimmed() + QStringLiteral(" | ") + firma.left(20);
+        if (genau) {
+            lbKundenInfo->setText(info);
+            lbKundenInfo->setStyleSheet(QStringLiteral("color: green"));
+            lbNeueNummer->setText(QStringLiteral(" "));
+        } else {
+            lbKundenInfo->setText(QStringLiteral("Wahrscheinlich: ") + info);
+            lbKundenInfo->setStyleSheet(QStringLiteral("color: red"));
+        }
+    }
+    // A number typed into the telephone search is no call: it shows the caller and writes nothing.
+    if (!ausgehend && call && kunde && ktonr != fLastConnNumber) {
+        anrufBinden(call);
+        if (EvTelefon::AnrufEintragen(kunde->fAdresse_ID, text, UiServices().Now()) && ktonr == fGeladen)
+            anruflisteNeuLesen();
+        fLastConnNumber = ktonr;
+    }
+    if (!ausgehend) {
+        // to the front, but the focus stays where the user works
+        if (!QApplication::activeModalWidget()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                sub->raise();
+            else
+                raise();
+        }
+        if (edKunde->hasFocus() && (fGeladen.isEmpty() || fGeladen != ktonr)) {
+            edKunde->setText(ktonr);
+            KundeLaden();
+        }
+    }
+    fLastRefNumber2 = ktonr;
+}
+
+void TfmEigenverwaltungB::anrufBinden(TRLTapiCall* call)
+{
+    anrufLoesen();
+    if (!call)
+        return;
+    fCall = call;
+    call->OnStateChange = [this] {
+        Application().Guard(this, [this] {
+            if (!fCall)
+                return;
+            const int status = fCall->CallState();
+            sbAuflegen->setEnabled(status != 13 && status != 14);
+            if (status == 0 || status == 3) {
+                anrufLoesen();
+                sbAuflegen->setEnabled(false);
+            }
+        });
+    };
+}
+
+void TfmEigenverwaltungB::anrufLoesen()
+{
+    if (fCall)
+        fCall->OnStateChange = nullptr;
+    fCall = nullptr;
+}
+
+void TfmEigenverwaltungB::telefonBefehl(const QString& parameter)
+{
+    const TTelEinstellung e = TelEinstellungLesen();
+    fTelProtokoll = e.useTel;
+    // without a command of its own the tel: protocol cannot accept or end a call
+    if (e.command == QLatin1String("tel://"))
+        return;
+    if (!TelProgrammStarten()(e.command, {parameter}))
+        UiServices().MessageDlg(QStringLiteral("Das Telefonprogramm \"%1\" konnte nicht gestartet werden.").arg(e.command), mtWarning,
+                                mbOKOnly, 0);
+}
+
+void TfmEigenverwaltungB::sbAbhebenClick()
+{
+    if (fTelProtokoll)
+        telefonBefehl(QStringLiteral("-TAKE="));
+    // the telephony interface here has no accepting of a call
+}
+
+void TfmEigenverwaltungB::sbAuflegenClick()
+{
+    if (fTelProtokoll)
+        telefonBefehl(QStringLiteral("-DROP="));
+    else if (fCall && fCall->OnStateChange)
+        fCall->Drop();
+}
+
+void TfmEigenverwaltungB::lbKundenInfoDblClick()
+{
+    edKunde->setText(fLastRefNumber2);
+    SetActiveControl(edKunde);
+    KundeLaden();
+}
+
+void TfmEigenverwaltungB::waehlen(QLabel* nummer)
+{
+    const QString n = nummer->text().trimmed();
+    if (n.isEmpty())
+        return;
+    std::unique_ptr<TKunde> kunde = kundeMitNummer(fGeladen);
+    TBaseAdresse* adresse = kunde ? kunde->LAdresse() : nullptr;
+    AdresseNummerWaehlen(Application().MainForm(), n, lbName->text(), adresse, nullptr);
+}
+
+void TfmEigenverwaltungB::linksFreigeben()
+{
+    const bool kunde = !fGeladen.isEmpty();
+    for (QPushButton* b : {nbInfo, nbTicket, nbBR})
+        b->setEnabled(kunde);
+    const bool online = kunde && EvOnline::ModulDa();
+    nbOnline->setEnabled(online);
+    nbSync->setEnabled(online);
+    miOnlineLog->setEnabled(online);
+}
+
+namespace {
+void onlineModulPruefen()
+{
+    if (!EvOnline::ModulDa())
+        throw Exception(QStringLiteral("Das Online-Modul ist nicht installiert."));
+}
+} // namespace
+
+void TfmEigenverwaltungB::onlineAnzeigen()
+{
+    onlineModulPruefen();
+    EVSpeichernWennGeaendert();
+    std::unique_ptr<TKunde> kunde = kundeMitNummer(fGeladen);
+    if (kunde)
+        glbActionMgr()->CallPublicFunction(QStringLiteral("ONKundeAnzeigen"), {QStringLiteral("C"), QVariant(qint32(kunde->fAdresse_ID))});
+}
+
+void TfmEigenverwaltungB::onlineLog()
+{
+    onlineModulPruefen();
+    std::unique_ptr<TProgramm> p = gewaehltesProgramm();
+    std::unique_ptr<TKunde> kunde = kundeMitNummer(fGeladen);
+    if (p && kunde)
+        glbActionMgr()->CallPublicFunction(QStringLiteral("ONShowLog"),
+                                           {EvOnline::LogCode(p->fKategorie), QVariant(qint32(kunde->fAdresse_ID)), QString()});
+}
+
+void TfmEigenverwaltungB::onlineSync()
+{
+    onlineModulPruefen();
+    EVSpeichernWennGeaendert();
+    if (!fGeladen.isEmpty())
+        EvOnline::Synchronisieren(fGeladen);
+}
+
+void TfmEigenverwaltungB::anruflisteNeuLesen()
+{
+    if (fEV->fID == 0)
+        return;
+    auto gespeichert = mitID<TEigenverwaltung>(fEV->fID);
+    if (!gespeichert)
+        return;
+    // the pending changes of the shown record stay pending: only the call list is taken over
+    fEV->SAnrufliste(gespeichert->LAnrufliste());
+    TEigenverwaltung orig;
+    orig.Init();
+    if (fOrigEV.size() == orig.GetSize()) {
+        std::memcpy(orig.GetDataPtr(), fOrigEV.constData(), size_t(orig.GetSize()));
+        orig.SAnrufliste(gespeichert->LAnrufliste());
+        fOrigEV = QByteArray(reinterpret_cast<const char*>(orig.GetDataPtr()), orig.GetSize());
+    }
+    meAnrufliste->setPlainText(EVText(fEV->LAnrufliste()));
+}
+
 bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        QPushButton* knopf = k->key() == Qt::Key_Pause                                       ? sbAbheben
+                             : k->key() == Qt::Key_ScrollLock || k->key() == Qt::Key_Cancel ? sbAuflegen
+                                                                                              : nullptr;
+        if (knopf && !k->isAutoRepeat()) {
+            if (knopf->isEnabled() && !FWaehlen::Tapi().LineActive())
+                Application().Guard(this, [knopf] { knopf->click(); });
+            return true;
+        }
+    }
+    if (o == lbKundenInfo && e->type() == QEvent::MouseButtonDblClick) {
+        Application().Guard(this, [this] { lbKundenInfoDblClick(); });
+        return true;
+    }
     if (o == pnNotiz && e->type() == QEvent::MouseButtonRelease) {
         Application().Guard(this, [this] { juengsteNotiz(); });
         return true;
@@ -874,7 +1177,7 @@ void TfmEigenverwaltungB::leeren()
     fEV->ReInit();
     fOrigEV = QByteArray(reinterpret_cast<const char*>(fEV->GetDataPtr()), fEV->GetSize());
     setWindowTitle(QStringLiteral("Eigenverwaltung"));
-    for (QLabel* l : {lbName, lbAnschrift, lbTelefon, lbEMail})
+    for (QLabel* l : {lbName, lbAnschrift, lbTelefon, lbTelefon2, lbFax, lbEMail})
         l->clear();
     pnKeineWartung->hide();
     lvData->clear();
@@ -885,6 +1188,7 @@ void TfmEigenverwaltungB::leeren()
     for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
         a->setEnabled(false);
     anzeigen();
+    linksFreigeben();
 }
 
 void TfmEigenverwaltungB::speichernUndLeeren()
@@ -938,6 +1242,8 @@ void TfmEigenverwaltungB::KundeLaden()
         lbName->setText(name.join(QLatin1Char(' ')));
         lbAnschrift->setText(a->LStrasse().trimmed() + QStringLiteral(", ") + a->LOrt().trimmed());
         lbTelefon->setText(a->LTelefon_1().trimmed());
+        lbTelefon2->setText(a->LTelefon_2().trimmed());
+        lbFax->setText(a->LFax().trimmed());
         const QString mail = a->LE_Mail().trimmed();
         lbEMail->setText(mail.isEmpty() ? QString()
                                         : QStringLiteral("<a href=\"mailto:%1?subject=Qxr-Hotline\">%1</a>").arg(mail.toHtmlEscaped()));
@@ -951,6 +1257,7 @@ void TfmEigenverwaltungB::KundeLaden()
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     anzeigen();
+    linksFreigeben();
     SetActiveControl(meText);
 }
 
@@ -964,6 +1271,7 @@ void TfmEigenverwaltungB::anzeigen()
     cbDownloadSperre->setChecked(fEV->fDownloadSperre);
     cbReferenzkunde->setChecked(fEV->fReferenzkunde);
     meText->setPlainText(EVText(fEV->LText()));
+    meAnrufliste->setPlainText(EVText(fEV->LAnrufliste()));
     ListeAufbauen();
     statusZeigen();
 }

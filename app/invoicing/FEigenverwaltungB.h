@@ -23,6 +23,8 @@ class QTimer;
 class QPushButton;
 class QTreeWidget;
 class TfmMainFibu;
+class TRLTapiCall;
+class TTAPINummer;
 
 namespace Eigenverwaltung {
 // The running number a new programme of that category gets at that administration record.
@@ -131,11 +133,41 @@ public:
     void ListeAufbauen();
     const TEigenverwaltung& EV() const { return *fEV; }
 
+    // A number the telephony (or the main window's telephone search, without a call) reports: the
+    // caller shown, an incoming call of a new customer bound and written into its call list.
+    void RLTapiNewNumber(TTAPINummer& nummer, TRLTapiCall* call, bool ausgehend);
+    // "Pause" accepts a call, "Rollen" ends it: through the configured command of the tel:
+    // protocol ("-TAKE=", "-DROP="), else the call the window is bound to.
+    void sbAbhebenClick();
+    void sbAuflegenClick();
+    // Double click on the caller: that customer is shown.
+    void lbKundenInfoDblClick();
+    // The call the window is bound to; it ends the binding at status 0 or 3.
+    TRLTapiCall* Call() const { return fCall; }
+
     QLineEdit* edKunde = nullptr;
     QLabel* lbName = nullptr;
     QLabel* lbAnschrift = nullptr;
     QLabel* lbTelefon = nullptr;
     QLabel* lbEMail = nullptr;
+    QLabel* lbTelefon2 = nullptr;
+    QLabel* lbFax = nullptr;
+    // the dial buttons "..." beside telephone 1, telephone 2 and fax
+    QPushButton* nbTelefon1 = nullptr;
+    QPushButton* nbTelefon2 = nullptr;
+    QPushButton* nbFax = nullptr;
+    QLabel* lbKundenInfo = nullptr;
+    QLabel* lbNeueNummer = nullptr;
+    QPushButton* sbAbheben = nullptr;
+    QPushButton* sbAuflegen = nullptr;
+    QPlainTextEdit* meAnrufliste = nullptr;
+    // the outward links: customer information, ticket system, the online module
+    QPushButton* nbInfo = nullptr;
+    QPushButton* nbTicket = nullptr;
+    QPushButton* nbBR = nullptr;
+    QPushButton* nbOnline = nullptr;
+    QPushButton* nbSync = nullptr;
+    QAction* miOnlineLog = nullptr;
     QLabel* pnKeineWartung = nullptr;
     QComboBox* edDiskettenFormat = nullptr;
     QCheckBox* cbEndAbnehmer = nullptr;
@@ -196,6 +228,19 @@ private:
     void statusZeigen();
     void notizanzeigeAktualisieren(int offen);
     std::unique_ptr<TProgramm> gewaehltesProgramm() const;
+    void anrufBinden(TRLTapiCall* call);
+    void anrufLoesen();
+    void telefonBefehl(const QString& parameter);
+    void waehlen(QLabel* nummer);
+    void anruflisteNeuLesen();
+    void onlineAnzeigen();
+    void onlineLog();
+    void onlineSync();
+    void linksFreigeben();
+    bool fTelProtokoll = false;
+    TRLTapiCall* fCall = nullptr;
+    QString fLastConnNumber;
+    QString fLastRefNumber2;
     std::unique_ptr<TEigenverwaltung> fEV;
     QByteArray fOrigEV;
     QString fGeladen; // the account number shown

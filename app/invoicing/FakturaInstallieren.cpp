@@ -1,5 +1,6 @@
 #include "app/invoicing/FakturaInstallieren.h"
 
+#include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FKundenSucheB.h"
 
 #include "app/invoicing/EvHistorieLoeschen.h"
@@ -18,6 +19,9 @@
 #include "app/masterdata/StammFensterInstallieren.h"
 #include "app/services/EMailReplace.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/FWaehlen.h"
+
+#include "datamodel/services/DMandantExTAPI.h"
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -68,6 +72,29 @@ void Installieren()
     // address or contact person and after the e-mail replacement.
     TfmAnsprechpartnerD::KundeExportieren = &KundenUeberleitung::SendToVozi;
     TEMailReplace::KundeExportieren = &KundenUeberleitung::SendToVozi;
+    // The main window's entries of that mirror: the missing contact-person slots of all customers
+    // and the marker of the ticket-system synchronisation.
+    FMainFibuModulBefehle().insert(QStringLiteral("miALLEaktivenKundenindieWAWIberleiten"),
+                                   [](TfmMainFibu*) { KundenUeberleitung::AlleKundenUeberleiten(); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miEVmitOTRSSynchronisieren"),
+                                   [](TfmMainFibu*) { KundenUeberleitung::MitOTRSSynchronisieren(); });
+    // The hotline desk: while the in-house administration is open it takes the reported calls
+    // instead of the call window, and the numbers typed into the main window's telephone search.
+    FWaehlen::AnrufUmleiten() = [](TTAPINummer& nummer, TRLTapiCall* call, bool ausgehend) {
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        if (!f)
+            return false;
+        f->RLTapiNewNumber(nummer, call, ausgehend);
+        return true;
+    };
+    FMainFibuTelefonSuche() = [](TfmMainFibu& main, const QString& text) {
+        if (!TfmEigenverwaltungB::Offen())
+            return;
+        TelefonListeFuellen(false);
+        TTAPINummer nummer;
+        nummer.SetNummer(text.trimmed());
+        FWaehlen::AnrufAnzeigen(&main, nummer, nullptr, false);
+    };
 }
 
 } // namespace Faktura

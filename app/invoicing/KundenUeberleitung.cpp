@@ -5,21 +5,31 @@
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/forms/UiServices.h"
 #include "base/records/Filters.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/schema/MkExport.h"
 #include "base/utils/IniFiles.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
+#include "platform/WaitIndicator.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtNetwork/QHostInfo>
 #include <QtNetwork/QTcpSocket>
+
+#include <limits>
+#include <vector>
 
 namespace KundenUeberleitung {
 
@@ -142,6 +152,98 @@ void SendToVozi(const QString& ktonr)
     } catch (const Exception& e) {
         throw Exception(QStringLiteral("SendToVozi ") + e.Message());
     }
+}
+
+namespace {
+
+// The slots (department code, number) the address has contact persons in.
+QSet<QPair<int32_t, int32_t>> belegteSlots(int32_t adresseID)
+{
+    QSet<QPair<int32_t, int32_t>> belegt;
+    TBaseAnsprechpartner a;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyAbteilung(adresseID, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min());
+    a.GetPB()->Get(9);
+    while (a.GetPB()->status() == 0 && a.fAdresse_ID == adresseID) {
+        belegt.insert({a.fAbteilung_Code, a.fCode});
+        a.GetPB()->Next();
+    }
+    return belegt;
+}
+
+// Outside the maker's own client the entries would do nothing; the user learns why.
+bool aktivSonstMelden(const QString& eintrag)
+{
+    if (Aktiv())
+        return true;
+    UiServices().MessageDlg(QStringLiteral("\"%1\" ist nur im eigenen Mandanten der Eigenverwaltung (Modus \"Qxr\", Mandant 1) möglich.")
+                                .arg(eintrag),
+                            mtInformation, mbOKOnly, 0);
+    return false;
+}
+
+} // namespace
+
+QString SendAlleKundenToVOZI()
+{
+    constexpr int32_t kSlots = 20;
+    std::vector<int32_t> abteilungen;
+    {
+        TBaseAbteilung ab;
+        ab.GetPB()->SetStatusFilter({4, 9});
+        ab.SetKeyCode(std::numeric_limits<int32_t>::min());
+        ab.GetPB()->Get(9);
+        while (ab.GetPB()->status() == 0) {
+            abteilungen.push_back(ab.fCode);
+            ab.GetPB()->Next();
+        }
+    }
+    QByteArray text = "Ktonr\tAbteilung_Code\tAnsp_Code\r\n";
+    TWaitScope warten;
+    TBaseKunde kunde;
+    kunde.GetPB()->SetStatusFilter({4, 9});
+    WaitIndicator().Init(0, kunde.GetPB()->GetRecCount(), QStringLiteral("Kunden Export..."));
+    kunde.SetKeyKtonr(QString());
+    kunde.GetPB()->Get(9);
+    int64_t gelesen = 0;
+    while (kunde.GetPB()->status() == 0) {
+        const QString ktonr = kunde.LKtonr().trimmed();
+        WaitIndicator().Info(++gelesen, ktonr);
+        if (!kunde.fGeloescht) {
+            const QSet<QPair<int32_t, int32_t>> belegt = belegteSlots(kunde.fAdresse_ID);
+            const QByteArray konto = StrToAnsi(ktonr);
+            for (const int32_t abteilung : abteilungen)
+                for (int32_t nr = 1; nr <= kSlots; ++nr)
+                    if (!belegt.contains({abteilung, nr}))
+                        text += konto + '\t' + QByteArray::number(abteilung) + '\t' + QByteArray::number(nr) + "\r\n";
+        }
+        kunde.GetPB()->Next();
+    }
+    // the old list stays whole until the new one is complete
+    QDir().mkpath(ProgExportOrdner);
+    const QString datei = QDir(ProgExportOrdner).filePath(QStringLiteral("AnspDelete.txt"));
+    QSaveFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit())
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden. %2").arg(datei, f.errorString()));
+    return datei;
+}
+
+void AlleKundenUeberleiten()
+{
+    if (!aktivSonstMelden(QStringLiteral("ALLE aktiven Kunden in die VOZI überleiten")))
+        return;
+    if (UiServices().MessageBox(
+            QStringLiteral("Alle Kunden und Ansprechpartner werden in die VOZI übergeleitet. VOZI vorher Sichern!\r\nWirklich durchführen?"),
+            QCoreApplication::applicationName(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        != IDYES)
+        return;
+    SendAlleKundenToVOZI();
+}
+
+void MitOTRSSynchronisieren()
+{
+    if (aktivSonstMelden(QStringLiteral("mit OTRS Synchronisieren")))
+        SendToVozi(QString());
 }
 
 } // namespace KundenUeberleitung

@@ -21,5 +21,13 @@ void DateiUebertragen(const QString& datei, const QString& abschnitt);
 // Exports and sends the customer of that account number (empty: none) and writes the marker
 // "EVKundenOTRS.txt" once everything went through; errors reach the caller prefixed "SendToVozi ".
 void SendToVozi(const QString& ktonr);
+// Writes "AnspDelete.txt" into the export folder: for every customer not marked deleted, each
+// contact-person slot (every department, numbers 1 to 20) its address does not have, so that the
+// other side can delete them. Answers the file written.
+QString SendAlleKundenToVOZI();
+// The main window's entries "ALLE aktiven Kunden in die VOZI überleiten" (after the question)
+// and "mit OTRS Synchronisieren"; outside the maker's own client they say why nothing happens.
+void AlleKundenUeberleiten();
+void MitOTRSSynchronisieren();
 
 } // namespace KundenUeberleitung

@@ -414,6 +414,10 @@ void TfmMainFibu::TelefonPanelAufbauen()
     refresh->setObjectName(QStringLiteral("miPhoneLookupRefresh"));
     befehl(refresh);
     connect(nbPhoneLookupRefresh, &QPushButton::clicked, refresh, &QAction::trigger);
+    ConnectGuarded(edTelefonLookup, &QLineEdit::textChanged, [this] {
+        if (FMainFibuTelefonSuche())
+            FMainFibuTelefonSuche()(*this, edTelefonLookup->text());
+    });
     edTelefonLookup->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(edTelefonLookup, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmPhoneExport->popup(edTelefonLookup->mapToGlobal(p)); });
@@ -1326,6 +1330,12 @@ std::vector<std::function<void(TfmMainFibu&)>>& FMainFibuMenueErgaenzungen()
 {
     static std::vector<std::function<void(TfmMainFibu&)>> ergaenzungen;
     return ergaenzungen;
+}
+
+std::function<void(TfmMainFibu& main, const QString& nummer)>& FMainFibuTelefonSuche()
+{
+    static std::function<void(TfmMainFibu&, const QString&)> hook;
+    return hook;
 }
 
 QHash<QString, std::function<void(TfmMainFibu*)>>& FMainFibuModulBefehle()

@@ -249,6 +249,8 @@ private:
 // Commands whose windows live in modules above the main window (the booking entry ...): they
 // register here by component name when the program starts; the main window runs them with itself.
 QHash<QString, std::function<void(TfmMainFibu* main)>>& FMainFibuModulBefehle();
+// A number typed into the telephone search (its every change); the in-house administration takes it.
+std::function<void(TfmMainFibu& main, const QString& nummer)>& FMainFibuTelefonSuche();
 // Modules that add entries of their own to the menus once the main window has built them.
 std::vector<std::function<void(TfmMainFibu& main)>>& FMainFibuMenueErgaenzungen();
 // The evaluation entries of the menu (those with a list id): the evaluations module opens the

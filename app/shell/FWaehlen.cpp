@@ -366,8 +366,16 @@ TfmWaehlen* fensterOeffnen(QWidget* mainWindow, TRLTapiCall* call, const QString
 }
 } // namespace
 
+TAnrufUmleiten& AnrufUmleiten()
+{
+    static TAnrufUmleiten hook;
+    return hook;
+}
+
 TfmWaehlen* AnrufAnzeigen(QWidget* mainWindow, TTAPINummer& nummer, TRLTapiCall* call, bool ausgehend)
 {
+    if (AnrufUmleiten() && AnrufUmleiten()(nummer, call, ausgehend))
+        return nullptr;
     if (Fenster())
         return nullptr;
     TfmWaehlen* f = fensterOeffnen(mainWindow, call, nummer.Nummer());

@@ -139,7 +139,11 @@ TWaehlen& Waehlen();
 // dropped; empty when anything else is in it.
 QString WaehlNummer(const QString& nummer);
 
-// Shows the call window for a call: an outgoing one in change mode, an incoming one without taking
+// A window that takes the reported calls instead of the call window (the in-house administration
+// while it is open): true when it took the call.
+using TAnrufUmleiten = std::function<bool(TTAPINummer& nummer, TRLTapiCall* call, bool ausgehend)>;
+TAnrufUmleiten& AnrufUmleiten();
+// Shows the call window for a call (unless AnrufUmleiten takes it): an outgoing one in change mode, an incoming one without taking
 // the focus; nothing while a call window is open. The call stays the caller's.
 TfmWaehlen* AnrufAnzeigen(QWidget* mainWindow, TTAPINummer& nummer, TRLTapiCall* call, bool ausgehend);
 // Dials a number for an address or a contact person and shows the call window; a number that

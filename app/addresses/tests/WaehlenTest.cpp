@@ -7,6 +7,7 @@
 #include "app/addresses/FAdresseD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FWaehlen.h"
+#include "datamodel/services/PhoneLookup.h"
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/utils/Registry.h"
@@ -170,7 +171,7 @@ TEST_F(Waehlen, AProgramThatCannotStartIsReported)
 } // namespace
 
 // The main window's telephone search: "TAPI Nummer" shows how the telephony would dial the typed
-// number (the program's own telephony opens no line); export and refresh wait for the look-up list.
+// number (the program's own telephony opens no line); the export waits, "Refresh" reads the numbers anew.
 TEST_F(Waehlen, TheTelephoneSearchOfTheMainWindowAnalysesTheTypedNumber)
 {
     ASSERT_NE(main->pnPhoneNbr, nullptr);
@@ -192,7 +193,19 @@ TEST_F(Waehlen, TheTelephoneSearchOfTheMainWindowAnalysesTheTypedNumber)
     ASSERT_NE(exportieren, nullptr);
     ui.services.ExpectMessage(QStringLiteral("\"Exportieren\" ist in dieser Version noch nicht verfügbar."), mrOk);
     exportieren->trigger();
-    ui.services.ExpectMessage(QStringLiteral("\"Refresh\" ist in dieser Version noch nicht verfügbar."), mrOk);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    // "Refresh" reads the client's numbers anew: a stored address's number is found by them
+    const std::unique_ptr<TBaseAdresse> adresse = qktest::MandantTestDb::Insert<TBaseAdresse>([](TBaseAdresse& r) {
+        r.SFirmenname_1(QStringLiteral("Anrufer"));
+        r.SNummer(QStringLiteral("ANRUF1"));
+        r.STelefon_2(QStringLiteral("0512 98765"));
+    });
+    TPhoneLookup::glbPhoneLookup()->Clear();
     QTest::mouseClick(main->nbPhoneLookupRefresh, Qt::LeftButton);
     EXPECT_EQ(ui.services.Pending(), 0);
+    bool genau = false;
+    TPhoneLookupItem* treffer = TPhoneLookup::glbPhoneLookup()->FindNumber(QStringLiteral("+43 512 98765"), genau);
+    ASSERT_NE(treffer, nullptr);
+    EXPECT_TRUE(genau);
+    EXPECT_EQ(treffer->Info1(), QString::number(adresse->fID));
 }

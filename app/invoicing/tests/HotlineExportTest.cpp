@@ -6,6 +6,7 @@
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/invoicing/FakturaInstallieren.h"
 #include "app/invoicing/KundenUeberleitung.h"
+#include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/services/EMailReplace.h"
 #include "app/shell/FMainShared.h"
@@ -15,8 +16,11 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/posting/tests/EAFixture.h"
 #include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/forms/UiServices.h"
 #include "base/schema/MkExport.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/Rtl.h"
@@ -256,6 +260,104 @@ TEST_F(HotlineExport, OnlyTheMakersOwnClientSendsAndOnlyAKnownCustomerOrNoneWrit
     TfmAnsprechpartnerD::KundeExportieren(QString());
     EXPECT_FALSE(peer.waitForNewConnection(200));
     EXPECT_TRUE(QFile::exists(marker()));
+}
+
+// "ALLE aktiven Kunden in die VOZI überleiten" lists every contact-person slot a customer's
+// address lacks (each department, numbers 1 to 20), so that the other side can delete them; a
+// deleted customer is left out, the answer "Nein" writes nothing, outside the maker's own client
+// the entry says why, and "mit OTRS Synchronisieren" writes only the marker.
+TEST_F(HotlineExport, AllCustomersListTheirMissingContactSlotsForTheOtherSide)
+{
+    gebucht([&] {
+        for (const int32_t code : {5, 1})
+            qktest::MandantTestDb::Insert<TBaseAbteilung>([&](TBaseAbteilung& a) {
+                a.fCode = code;
+                a.SBezeichnung(QStringLiteral("Abteilung %1").arg(code));
+            });
+    });
+    kundeMitAdresse("20003");
+    kundeMitAdresse("20004");
+    const auto kunde = [](const char* nr, TBaseKunde& k) {
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(QString::fromLatin1(nr));
+        k.GetPB()->Curr();
+        EXPECT_EQ(k.GetPB()->status(), 0) << nr;
+    };
+    // 20001 has contact persons 1 and 3 in department 1 and 20 in department 5; 20004 is deleted
+    TBaseKunde k1;
+    kunde("20001", k1);
+    const int32_t adresse1 = k1.fAdresse_ID;
+    gebucht([&] {
+        for (const auto& [abteilung, nr] : {std::pair {1, 1}, std::pair {1, 3}, std::pair {5, 20}})
+            qktest::MandantTestDb::Insert<TBaseAnsprechpartner>([&](TBaseAnsprechpartner& a) {
+                a.fAdresse_ID = adresse1;
+                a.fAbteilung_Code = abteilung;
+                a.fCode = nr;
+                a.SNachname(QStringLiteral("Person %1/%2").arg(abteilung).arg(nr));
+            });
+        TBaseKunde k;
+        kunde("20004", k);
+        k.fGeloescht = true;
+        k.GetPB()->Update();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+    });
+    // the lines built apart from the code: account, department, number of every empty slot
+    QStringList soll {QStringLiteral("Ktonr\tAbteilung_Code\tAnsp_Code")};
+    for (const char* nr : {"20001", "20002", "20003"})
+        for (const int abteilung : {1, 5})
+            for (int i = 1; i <= 20; ++i) {
+                const bool belegt = QByteArray(nr) == "20001" && ((abteilung == 1 && (i == 1 || i == 3)) || (abteilung == 5 && i == 20));
+                if (!belegt)
+                    soll << QStringLiteral("%1\t%2\t%3").arg(QString::fromLatin1(nr)).arg(abteilung).arg(i);
+            }
+    ASSERT_EQ(soll.size(), 1 + 37 + 40 + 40);
+
+    const auto befehl = FMainFibuModulBefehle().value(QStringLiteral("miALLEaktivenKundenindieWAWIberleiten"));
+    ASSERT_TRUE(befehl) << "installed by the invoicing";
+    const QString datei = QDir(ProgExportOrdner).filePath(QStringLiteral("AnspDelete.txt"));
+    TScriptedUiScope ui;
+    ui.services.ExpectMessage(QStringLiteral("VOZI vorher Sichern!\r\nWirklich durchführen?"), IDNO);
+    befehl(nullptr);
+    EXPECT_FALSE(QFile::exists(datei)) << "\"Nein\" writes nothing";
+
+    // an older list is replaced whole
+    QDir().mkpath(ProgExportOrdner);
+    {
+        QFile alt(datei);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("alt\r\nalt\r\nalt\r\n");
+    }
+    ui.services.ExpectMessage(QStringLiteral("Alle Kunden und Ansprechpartner werden in die VOZI übergeleitet."), IDYES);
+    befehl(nullptr);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_TRUE(inhalt.endsWith("\r\n"));
+    EXPECT_EQ(QString::fromLatin1(inhalt).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), soll);
+    f.close();
+
+    // "mit OTRS Synchronisieren" sends no customer, it only leaves the marker
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, KundenUeberleitung::Port)) << peer.errorString().toStdString();
+    const auto sync = FMainFibuModulBefehle().value(QStringLiteral("miEVmitOTRSSynchronisieren"));
+    ASSERT_TRUE(sync);
+    sync(nullptr);
+    EXPECT_FALSE(peer.waitForNewConnection(200));
+    EXPECT_TRUE(QFile::exists(marker()));
+
+    // another client of the maker: both entries say why and touch nothing
+    QFile::remove(datei);
+    QFile::remove(marker());
+    mandant.fCode = 2;
+    FibuInfo->SMandant(&mandant);
+    for (const auto& b : {befehl, sync}) {
+        ui.services.ExpectMessage(QStringLiteral("ist nur im eigenen Mandanten der Eigenverwaltung"), mrOk);
+        b(nullptr);
+    }
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_FALSE(QFile::exists(marker()));
 }
 
 TEST(HotlineNachricht, TheFrameCarriesTheLengthsInTheirByteOrders)

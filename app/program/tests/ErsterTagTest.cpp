@@ -2785,8 +2785,9 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miSerienbriefe", "Eigen: fmSerienbrief"},
     {"miEVEMailAdressewarten", "Modal: fmEMailReplace"},
     {"miHomepageBranchen", "Fenster: fmHomepageBrancheB"},
-    {"miALLEaktivenKundenindieWAWIberleiten", "nicht verfügbar"},
-    {"miEVmitOTRSSynchronisieren", "nicht verfügbar"},
+    // outside the maker's own client (mode "Qxr", client 1) the mirror's entries say why they do nothing
+    {"miALLEaktivenKundenindieWAWIberleiten", "Information: \"ALLE aktiven Kunden in die VOZI überleiten\" ist nur im eigenen Mandanten"},
+    {"miEVmitOTRSSynchronisieren", "Information: \"mit OTRS Synchronisieren\" ist nur im eigenen Mandanten"},
     {"miProgrammteile", "Fenster: fmProgrammteilTree"},
     {"miOnlineSyncTest", "nicht verfügbar"},
     {"miOnlineExport", "nicht verfügbar"},

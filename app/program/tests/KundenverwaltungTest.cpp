@@ -5,6 +5,7 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/addresses/AdresseWaehlen.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
@@ -12,11 +13,20 @@
 #include "app/masterdata/FBaseStamm.h"
 #include "app/services/FProtokollD.h"
 #include "app/invoicing/FProgrammteil.h"
+#include "app/shell/FWaehlen.h"
+#include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/DMandantExTAPI.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/utils/IniFiles.h"
+#include "base/utils/Registry.h"
+#include "plugins/actions/ActionMgr.h"
+#include "platform/DesktopLauncher.h"
+#include "tests/RecordingDesktop.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
@@ -828,6 +838,282 @@ TEST_P(EigeneKunden, TheNotesOverviewsListEveryCustomersNotesByTheirFilter)
         EXPECT_FALSE(f->pnNotiz->isVisible()) << "\"n\" never shows the indicator";
         EXPECT_FALSE(f->lbNotizMehr->isVisible());
         f->close();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The hotline desk: a number typed into the main window's telephone search names the caller in
+// the window (nothing written); a call the telephony reports through the shell's call display
+// comes to the window instead of the call window and goes into the customer's call list once;
+// an outgoing call does neither; "Pause"/"Rollen" and the headset keys run the configured
+// telephone command, the "..." buttons dial the customer's numbers with it.
+TEST_P(EigeneKunden, TheHotlineDeskShowsTheCallerKeepsTheCallListAndDials)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    QList<QStringList> gestartet;
+    const auto starterVorher = TelProgrammStarten();
+    TelProgrammStarten() = [&gestartet](const QString& programm, const QStringList& argumente) {
+        gestartet << (QStringList {programm} + argumente);
+        return true;
+    };
+    const auto zurueck = qScopeGuard([&] {
+        TelProgrammStarten() = starterVorher;
+        TRegistry reg(HKEY_CURRENT_USER);
+        reg.DeleteKey(QStringLiteral("\\Software\\Veltara\\Fibu"));
+    });
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\Fibu\\"), true));
+        reg.WriteBool(QStringLiteral("UseTel"), true);
+        reg.WriteString(QStringLiteral("UseTelCommand"), QStringLiteral("/usr/bin/softphone"));
+    }
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        const int32_t huberAdr = adresseVon(huber);
+        // the numbers as the address detail stores them
+        {
+            TBaseAdresse a;
+            a.GetPB()->SetStatusFilter({4});
+            a.SetKeyID(huberAdr);
+            a.GetPB()->Get(5);
+            ASSERT_EQ(a.GetPB()->status(), 0);
+            a.STelefon_1(QStringLiteral("0512 345678"));
+            a.SFax(QStringLiteral("0512 345679"));
+            a.GetPB()->Update();
+            ASSERT_EQ(a.GetPB()->status(), 0);
+        }
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->sbAbheben->isEnabled()) << "the tel: protocol accepts through its command";
+        EXPECT_TRUE(f->sbAuflegen->isEnabled());
+        // Huber gets an administration record (OK stores it and empties the window)
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        tippe(QStringLiteral("Hotline"), false);
+        taste(Qt::Key_F12);
+        ASSERT_TRUE(hatEV(huberAdr));
+        const auto anrufliste = [huberAdr] {
+            TEigenverwaltung ev;
+            EXPECT_TRUE(ev.LesenFuerKunde(huberAdr));
+            return EVText(ev.LAnrufliste());
+        };
+
+        // the telephone search: the caller is named, the window stays empty, nothing is written
+        EXPECT_FALSE(main.pnPhoneNbr->isHidden()) << "the in-house mode has the telephone search";
+        // a click on the bar below the fiscal year opens the menu tree with the search
+        if (!main.pnMenuTree->isVisible())
+            main.BalkenGeklickt(10000);
+        ASSERT_TRUE(main.edTelefonLookup->isVisible());
+        setzeFokus(main.edTelefonLookup);
+        tippe(QStringLiteral("0512 345678"), false);
+        EXPECT_EQ(f->lbKundenInfo->text(), huber + QStringLiteral(" Huber KG"));
+        EXPECT_TRUE(f->lbKundenInfo->styleSheet().contains(QStringLiteral("green"))) << "an exact hit";
+        EXPECT_EQ(f->lbNeueNummer->text(), QStringLiteral(" "));
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+        EXPECT_EQ(fokus(), main.edTelefonLookup) << "the search keeps the focus";
+        EXPECT_TRUE(anrufliste().isEmpty());
+        EXPECT_EQ(FWaehlen::Fenster(), nullptr) << "no call window beside the administration";
+        // a double click on the caller shows the customer
+        QTest::mouseDClick(f->lbKundenInfo, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_EQ(f->lbFax->text(), QStringLiteral("0512 345679"));
+
+        // a call the telephony reports, as the shell's call display hands it on
+        struct TAnruf : TRLTapiCall {
+            int status = 1;
+            int CallState() const override { return status; }
+            bool Active() const override { return status != 0; }
+            void Drop() override { status = 0; }
+        } anruf;
+        const auto melden = [&](const QString& nummer, const QString& anzeige, bool ausgehend) {
+            TTAPINummer n;
+            n.SetNummer(nummer);
+            n.SetAnzeigename(anzeige);
+            EXPECT_EQ(FWaehlen::AnrufAnzeigen(&main, n, &anruf, ausgehend), nullptr);
+        };
+        melden(QStringLiteral("0512 345678"), QString(), false);
+        const QString login = FibuInfo->SBenutzer()->LAnmeldename().trimmed();
+        QStringList zeilen = anrufliste().split(QStringLiteral("\r\n"));
+        ASSERT_EQ(zeilen.size(), 3) << anrufliste().toStdString();
+        EXPECT_EQ(zeilen[0], login);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^   \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(zeilen[1]).hasMatch())
+            << zeilen[1].toStdString();
+        EXPECT_EQ(zeilen[2], QStringLiteral("   0512 345678"));
+        EXPECT_EQ(f->meAnrufliste->toPlainText().split(u'\n'), zeilen) << "the shown customer's call list follows";
+        EXPECT_EQ(f->Call(), &anruf) << "bound to the call";
+        EXPECT_EQ(FWaehlen::Fenster(), nullptr);
+        // the same caller again: once in the list
+        melden(QStringLiteral("0512 345678"), QString(), false);
+        EXPECT_EQ(anrufliste().split(QStringLiteral("\r\n")).size(), 3);
+        // an outgoing call to Maier (named by the display's "*" account number) loads nothing
+        melden(QStringLiteral("0316 1"), QStringLiteral("Maier *") + maier, true);
+        EXPECT_EQ(f->lbKundenInfo->text(), maier + QStringLiteral(" Maier GmbH"));
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(anrufliste().split(QStringLiteral("\r\n")).size(), 3);
+
+        // the call's state: "Rollen" off while it rings on hold (14), the binding ends at 0
+        anruf.status = 14;
+        anruf.OnStateChange();
+        EXPECT_FALSE(f->sbAuflegen->isEnabled());
+        anruf.status = 0;
+        anruf.OnStateChange();
+        EXPECT_EQ(f->Call(), nullptr);
+        EXPECT_FALSE(anruf.OnStateChange);
+        f->sbAuflegen->setEnabled(true);
+
+        // accept and end: buttons and the headset keys, through the configured command
+        QTest::mouseClick(f->sbAbheben, Qt::LeftButton);
+        QTest::mouseClick(f->sbAuflegen, Qt::LeftButton);
+        setzeFokus(f->meText);
+        taste(Qt::Key_Pause);
+        taste(Qt::Key_ScrollLock);
+        const auto gestartetText = [&gestartet] {
+            QStringList t;
+            for (const QStringList& g : gestartet)
+                t << g.join(u' ');
+            return t.join(QStringLiteral(" | ")).toStdString();
+        };
+        EXPECT_EQ(gestartet, (QList<QStringList> {{"/usr/bin/softphone", "-TAKE="}, {"/usr/bin/softphone", "-DROP="},
+                                                  {"/usr/bin/softphone", "-TAKE="}, {"/usr/bin/softphone", "-DROP="}}))
+            << gestartetText();
+        // "..." beside telephone 1 and fax dial the shown customer's numbers
+        gestartet.clear();
+        QTest::mouseClick(f->nbTelefon1, Qt::LeftButton);
+        QTest::mouseClick(f->nbFax, Qt::LeftButton);
+        QTest::mouseClick(f->nbTelefon2, Qt::LeftButton);
+        ASSERT_EQ(gestartet.size(), 2) << "an empty number dials nothing: " << gestartetText();
+        EXPECT_EQ(gestartet[0].first(), QStringLiteral("/usr/bin/softphone"));
+        EXPECT_TRUE(gestartet[0].last().endsWith(QStringLiteral("512345678"))) << gestartet[0].join(u' ').toStdString();
+        EXPECT_TRUE(gestartet[1].last().endsWith(QStringLiteral("512345679"))) << gestartet[1].join(u' ').toStdString();
+        taste(Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
+        // without the window the call window takes the calls again
+        TTAPINummer n;
+        n.SetNummer(QStringLiteral("0512 345678"));
+        EXPECT_NE(FWaehlen::AnrufAnzeigen(&main, n, &anruf, false), nullptr);
+        if (FWaehlen::Fenster())
+            FWaehlen::Fenster()->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The outward links of the shown customer: the ticket and information pages from the program
+// ini open in the desktop's browser with the account number (a link that is no web address is
+// refused); without the online module "Online", "Sync" and "Online LOG" are off; with it they
+// call its functions, "Sync" renews the upload file from the module's result and starts the
+// upload command, whose absence is said.
+TEST_P(EigeneKunden, TheCustomersTicketAndOnlineLinksReachTheirPagesAndTheOnlineModule)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const int32_t huberAdr = adresseVon(huber);
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("OTRSKundenLink"), QStringLiteral("https://tickets.example/kunde?nr=%s&x=1"));
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("HTTPKundeninfo"), QStringLiteral("file:///etc/%s"));
+            ini->UpdateFile();
+        }
+        qktest::RecordingDesktop desktop;
+        TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+        const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->nbTicket->isEnabled()) << "only with a customer";
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0.0.1"), QStringLiteral("1"), 1,
+                                         QStringLiteral("300,50")));
+        ASSERT_TRUE(f->nbTicket->isEnabled());
+        QTest::mouseClick(f->nbTicket, Qt::LeftButton);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{"xdg-open", "https://tickets.example/kunde?nr=" + huber + "&x=1"}}));
+        ui.services.ExpectMessage(QStringLiteral("kein gültiger Link \"HTTPKundeninfo\""), mrOk);
+        QTest::mouseClick(f->nbInfo, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(desktop.calls.size(), 1) << "a file link is not handed on";
+        // without the online module
+        EXPECT_FALSE(f->nbOnline->isEnabled());
+        EXPECT_FALSE(f->nbSync->isEnabled());
+        EXPECT_FALSE(f->miOnlineLog->isEnabled());
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+
+        // the module registers its three functions
+        QList<QPair<QString, QVariantList>> aufrufe;
+        const QString zas = QDir(ProgExportOrdner).filePath(QStringLiteral("ZAS"));
+        TCustomActionListEx modul;
+        for (const char* name : {"ONKundeAnzeigen", "ONShowLog", "ONSyncOneKundeAndExport"}) {
+            TCustomActionExItm* fn = modul.AddAction();
+            fn->SetName(QString::fromLatin1(name));
+            fn->SetPublicFunction([&aufrufe, name](const QVariantList& p, QVariant&) {
+                aufrufe.append({QString::fromLatin1(name), p});
+                if (QByteArray(name) == "ONSyncOneKundeAndExport") {
+                    QFile u(p.value(2).toString());
+                    if (u.open(QIODevice::WriteOnly))
+                        u.write("neu1\tx\t" + p.value(1).toString().toLatin1() + "\r\nneu2\tx\t" + p.value(1).toString().toLatin1() + "\r\n");
+                }
+            });
+        }
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(f->nbOnline->isEnabled());
+        QTest::mouseClick(f->nbOnline, Qt::LeftButton);
+        ASSERT_EQ(aufrufe.size(), 1);
+        EXPECT_EQ(aufrufe[0].first, QStringLiteral("ONKundeAnzeigen"));
+        EXPECT_EQ(aufrufe[0].second, (QVariantList {QStringLiteral("C"), QVariant(qint32(huberAdr))}));
+        // "Online LOG" on the payroll programme (category 4): "XX"
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        f->miOnlineLog->trigger();
+        ASSERT_EQ(aufrufe.size(), 2);
+        EXPECT_EQ(aufrufe[1].second, (QVariantList {QStringLiteral("XX"), QVariant(qint32(huberAdr)), QString()}));
+
+        // "Sync": the customer's old lines go, the others (a short one too) stay, the update follows
+        QDir().mkpath(zas);
+        const QByteArray alt = "alt1\tx\t" + huber.toLatin1() + "\r\nfremd\tx\t29999\r\nkurz\tx\r\nalt2\tx\t" + huber.toLatin1() + "\r\n";
+        {
+            QFile k(QDir(zas).filePath(QStringLiteral("KuCP.txt")));
+            ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+            k.write(alt);
+        }
+        const QString befehl = QDir(ProgBasisOrdnerINST).filePath(QStringLiteral("ZAS-Tools/LIVE-upload-Kunden/ZAP to FTP.cmd"));
+        ui.services.ExpectMessage(QStringLiteral("ZAP to FTP.cmd nicht gefunden!"), mrOk);
+        QTest::mouseClick(f->nbSync, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(aufrufe.size(), 3);
+        EXPECT_EQ(aufrufe[2].second,
+                  (QVariantList {QStringLiteral("C"), huber, QDir(zas).filePath(QStringLiteral("Update.txt"))}));
+        const auto inhalt = [](const QString& datei) {
+            QFile d(datei);
+            return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray("(fehlt)");
+        };
+        EXPECT_EQ(inhalt(QDir(zas).filePath(QStringLiteral("KuCP.txt"))),
+                  "fremd\tx\t29999\r\nkurz\tx\r\nneu1\tx\t" + huber.toLatin1() + "\r\nneu2\tx\t" + huber.toLatin1() + "\r\n");
+        EXPECT_EQ(inhalt(QDir(zas).filePath(QStringLiteral("KuCP.bak"))), alt);
+        // with the upload command in place it is started in its folder
+        QDir().mkpath(QFileInfo(befehl).absolutePath());
+        {
+            QFile b(befehl);
+            ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        }
+        desktop.calls.clear();
+        QFile::remove(QDir(zas).filePath(QStringLiteral("Update.txt")));
+        QTest::mouseClick(f->nbSync, Qt::LeftButton);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{befehl}}));
+        EXPECT_EQ(aufrufe.size(), 4);
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
