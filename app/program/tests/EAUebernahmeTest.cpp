@@ -878,6 +878,92 @@ TEST(EAUebernahmeZahllast, APaymentMatchesTheFirstWindowOfRebookingsWithinTwenty
         EXPECT_EQ(ZahllastFenster(f.umbuchungen, f.zahlung), f.fenster) << f.was;
 }
 
+// The folder's journal pays twice onto the tax-office account without a VAT-return rebooking to
+// match: the first payment, matched neither alone nor with the next, goes to "3521" (made on
+// first use, with "3520"), the second stays pending; a second check takes it back and comes to
+// the same.
+TEST_P(EAUebernahme, TheVatPaymentCheckMovesAPaymentThatMatchesNothingTo3521)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  ASSERT_NE(firmenStamm, nullptr);
+                  THausfinanzamt hf;
+                  ASSERT_TRUE(LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)));
+                  TBaseSachkonto fsk;
+                  ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
+                  const QString fak = fsk.LKtonr().trimmed();
+                  QByteArray journal;
+                  for (const auto& [nr, betrag] : {std::pair {1, "1,23"}, std::pair {2, "2,34"}}) {
+                      TVtlBewImpLine l;
+                      l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+                      l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
+                      l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 2, 10 + nr).toString(QStringLiteral("dd.MM.yyyy")));
+                      l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+                      l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("ZA%1").arg(nr));
+                      l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
+                      l.Setze(TVtlBewImpLine::Soll_Konto, fak);
+                      l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
+                      l.Setze(TVtlBewImpLine::Brutto, QString::fromLatin1(betrag));
+                      l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Zahlung %1").arg(nr));
+                      journal += StrToAnsi(l.AsString()) + "\r\n";
+                  }
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), journal));
+
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
+                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << d->Ergebnis().Protokoll.join(u'\n').toStdString();
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  // the two accounts, by number
+                  const auto konto = [](const char* nr) {
+                      const auto alle = sachkonten();
+                      for (const auto& [id, st] : alle)
+                          if (st.nummer == QLatin1String(nr))
+                              return st;
+                      return TSachkontoStand {};
+                  };
+                  // (the client's chart has a "3520" of its own, which the check uses as it is)
+                  ASSERT_NE(konto("3520").id, 0);
+                  const TSachkontoStand unklar = konto("3521");
+                  ASSERT_NE(unklar.id, 0);
+                  EXPECT_EQ(unklar.name, QStringLiteral("Zahllastkonto unklare Buchungen"));
+                  EXPECT_EQ(unklar.wie, QStringLiteral("3520"));
+                  // where the payments stand: by the G/L number of their accounts, and the balances
+                  const auto stand = [&] {
+                      std::map<QString, QString> wo;
+                      TBaseKontoBewegung b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                          TBaseJournalZeile z;
+                          TBaseKonto k;
+                          k.GetPB()->SetStatusFilter({4, 9});
+                          k.SetKeyKonto_ID(b.fKonto_ID);
+                          k.GetPB()->Curr();
+                          if (LiesID(z, int32_t(b.fJouZeile_ID)) && QStringList {QStringLiteral("Zahlung 1"), QStringLiteral("Zahlung 2")}.contains(z.LBuchungstext().trimmed()) && k.GetPB()->status() == 0
+                              && k.LKtonr().trimmed() != QString::fromLatin1(m().bank))
+                              wo[z.LBuchungstext().trimmed()] = k.LKtonr().trimmed();
+                      }
+                      return wo;
+                  };
+                  const std::map<QString, QString> erwartet {{QStringLiteral("Zahlung 1"), QStringLiteral("3521")}, {QStringLiteral("Zahlung 2"), fak}};
+                  EXPECT_EQ(stand(), erwartet);
+                  EXPECT_EQ(saldenliste()[QStringLiteral("3521")], Currency::FromString(QStringLiteral("1.23"))) << "the balances follow the move";
+
+                  EXPECT_TRUE(TEAUebernahme::UVAZahlungenPruefen());
+                  EXPECT_EQ(stand(), erwartet);
+                  EXPECT_EQ(saldenliste()[QStringLiteral("3521")], Currency::FromString(QStringLiteral("1.23")));
+              }),
+              0);
+}
+
 // A first fiscal year of the folder that would move the client's booked year elsewhere is refused
 // before anything is written.
 TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingChanges)
