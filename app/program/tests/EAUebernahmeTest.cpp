@@ -198,18 +198,46 @@ protected:
         schreiben(QStringLiteral("Optionen.txt"), QByteArrayLiteral("NS;TN;BK;PIN;WS;T;KS;FAK;ER;x\r\n1;;;;J;N;J;4711;815;x\r\n"));
         schreiben(QStringLiteral("Budget.txt"),
                   QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
+        schreiben(QStringLiteral("Journal.txt"),
+                  journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QString::fromLatin1(m().kassa), QString::fromLatin1(m().bank),
+                               QStringLiteral("50,005"), QStringLiteral("Bankabhebung")));
+    }
+
+    // One line of the folder's journal: voucher nr of kind "BA", debit and credit account.
+    static QByteArray journalZeile(int nr, const QDate& datum, const QString& beleg, const QString& soll, const QString& haben,
+                                   const QString& betrag, const QString& text)
+    {
         TVtlBewImpLine l;
         l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
-        l.Setze(TVtlBewImpLine::Lfnd_Nr, QStringLiteral("1"));
-        l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy")));
+        l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
+        l.Setze(TVtlBewImpLine::Belegdatum, datum.toString(QStringLiteral("dd.MM.yyyy")));
         l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
-        l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("EA1"));
-        l.Setze(TVtlBewImpLine::Beleg_ID, QStringLiteral("1"));
-        l.Setze(TVtlBewImpLine::Soll_Konto, QString::fromLatin1(m().kassa));
-        l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
-        l.Setze(TVtlBewImpLine::Brutto, QStringLiteral("50,005"));
-        l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Bankabhebung"));
-        schreiben(QStringLiteral("Journal.txt"), StrToAnsi(l.AsString()) + "\r\n");
+        l.Setze(TVtlBewImpLine::Belegnummer, beleg);
+        l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
+        l.Setze(TVtlBewImpLine::Soll_Konto, soll);
+        l.Setze(TVtlBewImpLine::Haben_Konto, haben);
+        l.Setze(TVtlBewImpLine::Brutto, betrag);
+        l.Setze(TVtlBewImpLine::Buchungstext, text);
+        return StrToAnsi(l.AsString()) + "\r\n";
+    }
+
+    // "Extras > Import > EA Übernahme..." as a user runs it: OK to the backup question, the run
+    // started with OK, its protocol closed; the run must succeed. Answers its protocol.
+    QString ausDemMenue(TfmMainFibu& main)
+    {
+        QString protokoll;
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+            auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+            ASSERT_NE(d, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+            QTest::mouseClick(d->nbOk, Qt::LeftButton);
+            protokoll = d->Ergebnis().Protokoll.join(u'\n');
+            EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+        });
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        return protokoll;
     }
 };
 
@@ -830,18 +858,7 @@ TEST_P(EAUebernahme, TheTestFilterTakesOnlyTheNamedOpenItemsVouchersAndCentDiffe
                   ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Journal.txt.CENT"), "Kopf\r\n" + cent1 + "\r\n" + cent2 + "\r\n"));
                   const auto salden = saldenliste();
 
-                  QString protokoll;
-                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
-                      ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
-                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
-                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
-                      protokoll = d->Ergebnis().Protokoll.join(u'\n');
-                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
-                  });
-                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const QString protokoll = ausDemMenue(main);
 
                   EXPECT_TRUE(protokoll.contains(QStringLiteral("Testfilter: OP R1 vom ") + datum)) << protokoll.toStdString();
                   EXPECT_TRUE(protokoll.contains(QString::fromLatin1(cent1))) << "the filtered item's cent difference, which nothing took";
@@ -895,32 +912,12 @@ TEST_P(EAUebernahme, TheVatPaymentCheckMovesAPaymentThatMatchesNothingTo3521)
                   ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
                   const QString fak = fsk.LKtonr().trimmed();
                   QByteArray journal;
-                  for (const auto& [nr, betrag] : {std::pair {1, "1,23"}, std::pair {2, "2,34"}}) {
-                      TVtlBewImpLine l;
-                      l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
-                      l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
-                      l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 2, 10 + nr).toString(QStringLiteral("dd.MM.yyyy")));
-                      l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
-                      l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("ZA%1").arg(nr));
-                      l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
-                      l.Setze(TVtlBewImpLine::Soll_Konto, fak);
-                      l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
-                      l.Setze(TVtlBewImpLine::Brutto, QString::fromLatin1(betrag));
-                      l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Zahlung %1").arg(nr));
-                      journal += StrToAnsi(l.AsString()) + "\r\n";
-                  }
+                  for (const auto& [nr, betrag] : {std::pair {1, "1,23"}, std::pair {2, "2,34"}})
+                      journal += journalZeile(nr, QDate(jahr, 2, 10 + nr), QStringLiteral("ZA%1").arg(nr), fak, QString::fromLatin1(m().bank),
+                                              QString::fromLatin1(betrag), QStringLiteral("Zahlung %1").arg(nr));
                   ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), journal));
 
-                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
-                      ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
-                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
-                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
-                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << d->Ergebnis().Protokoll.join(u'\n').toStdString();
-                  });
-                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  ausDemMenue(main);
 
                   // the two accounts, by number
                   const auto konto = [](const char* nr) {
@@ -1018,35 +1015,15 @@ TEST_P(EAUebernahme, ACentDifferenceOnTheTaxOfficeAccountMovesIntoTheNewestFisca
                       {2, m().kassa, "Cent Kassa", "0,03", QDate(jahr, 4, 30)},
                   };
                   QByteArray journal;
-                  for (const TZeile& z : zeilen) {
-                      TVtlBewImpLine l;
-                      l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
-                      l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(z.nr));
-                      l.Setze(TVtlBewImpLine::Belegdatum, z.datum.toString(QStringLiteral("dd.MM.yyyy")));
-                      l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
-                      l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("CT%1").arg(z.nr));
-                      l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(z.nr));
-                      l.Setze(TVtlBewImpLine::Soll_Konto, z.soll ? QString::fromLatin1(z.soll) : fak);
-                      l.Setze(TVtlBewImpLine::Haben_Konto, euro);
-                      l.Setze(TVtlBewImpLine::Brutto, QString::fromLatin1(z.betrag));
-                      l.Setze(TVtlBewImpLine::Buchungstext, QString::fromLatin1(z.text));
-                      journal += StrToAnsi(l.AsString()) + "\r\n";
-                  }
+                  for (const TZeile& z : zeilen)
+                      journal += journalZeile(z.nr, z.datum, QStringLiteral("CT%1").arg(z.nr), z.soll ? QString::fromLatin1(z.soll) : fak, euro,
+                                              QString::fromLatin1(z.betrag), QString::fromLatin1(z.text));
                   ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), journal));
                   const auto vorher = jahressalden();
                   // (the run opens the newest year afterwards)
                   const int32_t altesJahr = int32_t(AktBuchungsJahr->fID);
 
-                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
-                      ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
-                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
-                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
-                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << d->Ergebnis().Protokoll.join(u'\n').toStdString();
-                  });
-                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  ausDemMenue(main);
 
                   // the newest fiscal year: the folder's second
                   int32_t neuesJahr = 0;
