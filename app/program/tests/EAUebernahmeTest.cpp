@@ -222,22 +222,22 @@ protected:
     }
 
     // "Extras > Import > EA Übernahme..." as a user runs it: OK to the backup question, the run
-    // started with OK, its protocol closed; the run must succeed. Answers its protocol.
-    QString ausDemMenue(TfmMainFibu& main)
+    // started with OK, its protocol closed; the run must succeed. Answers its result.
+    TEAUebernahmeErgebnis ausDemMenue(TfmMainFibu& main)
     {
-        QString protokoll;
+        TEAUebernahmeErgebnis erg;
         ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
             auto* d = dynamic_cast<TfmEAUebernahme*>(f);
             ASSERT_NE(d, nullptr);
             ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
             ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
             QTest::mouseClick(d->nbOk, Qt::LeftButton);
-            protokoll = d->Ergebnis().Protokoll.join(u'\n');
-            EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+            erg = d->Ergebnis();
+            EXPECT_TRUE(erg.Erfolgreich) << erg.Protokoll.join(u'\n').toStdString();
         });
         menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        return protokoll;
+        return erg;
     }
 };
 
@@ -703,19 +703,9 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
                   };
                   const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
 
-                  QString protokoll;
-                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
-                      ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
-                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
-                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
-                      protokoll = d->Ergebnis().Protokoll.join(u'\n');
-                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
-                      EXPECT_FALSE(d->Ergebnis().Sauber);
-                  });
-                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const TEAUebernahmeErgebnis erg = ausDemMenue(main);
+                  EXPECT_FALSE(erg.Sauber);
+                  const QString protokoll = erg.Protokoll.join(u'\n');
 
                   // what the program cannot do yet, and the files it could not take, by name
                   for (const char* zeile : {"Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“) ist in dieser Version noch nicht verfügbar.",
@@ -858,7 +848,7 @@ TEST_P(EAUebernahme, TheTestFilterTakesOnlyTheNamedOpenItemsVouchersAndCentDiffe
                   ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Journal.txt.CENT"), "Kopf\r\n" + cent1 + "\r\n" + cent2 + "\r\n"));
                   const auto salden = saldenliste();
 
-                  const QString protokoll = ausDemMenue(main);
+                  const QString protokoll = ausDemMenue(main).Protokoll.join(u'\n');
 
                   EXPECT_TRUE(protokoll.contains(QStringLiteral("Testfilter: OP R1 vom ") + datum)) << protokoll.toStdString();
                   EXPECT_TRUE(protokoll.contains(QString::fromLatin1(cent1))) << "the filtered item's cent difference, which nothing took";
