@@ -1039,6 +1039,95 @@ bool TEAUebernahme::UVAZahlungenPruefen()
     return verschoben;
 }
 
+namespace {
+
+// The movements of one journal line, by id.
+std::vector<int32_t> bewegungenDerZeile(int32_t kopf, int32_t zeile)
+{
+    std::vector<int32_t> ids;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRJournal_Header(kopf);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && int32_t(m.fJouHead_ID) == kopf; m.GetPB()->Next())
+        if (int32_t(m.fJouZeile_ID) == zeile)
+            ids.push_back(int32_t(m.fID));
+    return ids;
+}
+
+} // namespace
+
+int TEAUebernahme::UVAZahllastCENTnachLetztesBJ(int32_t kontoID)
+{
+    const int32_t konto = kontoID != 0 ? kontoID : finanzamtKontoID();
+    TBaseFirma* f = firma();
+    const int32_t euroDiff = f && f->fEuroDiv_Konto_ID != 0 ? OPKontoVonSach(int32_t(f->fEuroDiv_Konto_ID)) : 0;
+    if (konto == 0 || euroDiff == 0)
+        return 0;
+    int32_t neuesJahr = 0;
+    QDate neuVon;
+    {
+        TBaseBuchungsjahr bj;
+        bj.GetPB()->SetStatusFilter({4, 9});
+        for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+            if (!neuVon.isValid() || bj.LVon_Datum().ToDate() > neuVon) {
+                neuVon = bj.LVon_Datum().ToDate();
+                neuesJahr = int32_t(bj.fID);
+            }
+    }
+    if (neuesJahr == 0)
+        return 0;
+    // The lines first: moving them changes the walk's key.
+    std::vector<std::pair<int32_t, int32_t>> zeilen;
+    for (const int32_t id : bewegungenAuf(konto)) {
+        TBaseKontoBewegung m;
+        if (!LiesID(m, id) || m.LBelegdatum().ToDate() >= neuVon)
+            continue;
+        const std::pair<int32_t, int32_t> zeile {int32_t(m.fJouHead_ID), int32_t(m.fJouZeile_ID)};
+        if (std::find(zeilen.begin(), zeilen.end(), zeile) != zeilen.end())
+            continue;
+        for (const int32_t g : bewegungenDerZeile(zeile.first, zeile.second)) {
+            TBaseKontoBewegung gegen;
+            if (g != id && LiesID(gegen, g) && int32_t(gegen.fKonto_ID) == euroDiff) {
+                zeilen.push_back(zeile);
+                break;
+            }
+        }
+    }
+    int verschoben = 0;
+    const TDateTime neuDatum = TDateTime::EncodeDate(neuVon.year(), neuVon.month(), neuVon.day());
+    for (const auto& [kopf, zeileID] : zeilen)
+        RunInTransaction([&] {
+            TBaseJournalHeader h;
+            TBaseJournalZeile z;
+            if (!LiesID(h, kopf) || !LiesID(z, zeileID))
+                return;
+            z.SBuchungstext(z.LBuchungstext().trimmed() + QStringLiteral(" v. ") + h.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+            h.fID = 0;
+            h.SBelegdatum(neuDatum);
+            h.fBuchungsjahr_ID = neuesJahr;
+            h.GetPB()->Insert();
+            // The line and its movements belong to the new voucher's fiscal year as well: its
+            // balances count there.
+            z.fJouHead_ID = h.fID;
+            z.fBuchungsjahr_ID = neuesJahr;
+            z.GetPB()->Update();
+            for (const int32_t id : bewegungenDerZeile(kopf, zeileID)) {
+                TBaseKontoBewegung m;
+                if (!LiesID(m, id))
+                    continue;
+                m.fJouHead_ID = h.fID;
+                m.fBuchungsjahr_ID = neuesJahr;
+                m.SBelegdatum(neuDatum);
+                m.GetPB()->Update();
+            }
+            ++verschoben;
+        });
+    // The movements changed fiscal years: the balances follow.
+    if (verschoben > 0)
+        SaldenNeuBerechnen();
+    return verschoben;
+}
+
 // ---------------------------------------------------------------- steps on the old program's files
 
 namespace {
@@ -1509,6 +1598,7 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             EBAutomWennIdentisch(true);
             schritt(QStringLiteral("UVA-Zahlungen prüfen"));
             UVAZahlungenPruefen();
+            UVAZahllastCENTnachLetztesBJ();
             RunInTransaction([&] {
                 schritt(QStringLiteral("Mahnarten"));
                 MahnartenHausbank();

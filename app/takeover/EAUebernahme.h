@@ -66,6 +66,11 @@ public:
     // the payments " << "; a payment that matches nothing, alone or with the next, moves to
     // "3521". A check run before is taken back first. Answers whether movements moved.
     static bool UVAZahlungenPruefen();
+    // The lines of the account (0: the tax-office account) dated before the newest fiscal year
+    // whose other side is on the company's euro-difference account move into a copy of their
+    // voucher on that year's first day, their text followed by " v. <old date>". Answers how
+    // many lines moved.
+    static int UVAZahllastCENTnachLetztesBJ(int32_t kontoID = 0);
     // The client template's defaults for new customers and vendors (areas, dunning kinds, price
     // lists of code 1, nation "A"); nothing without a template row.
     static void MandantVorbildVorgaben();

@@ -163,6 +163,10 @@ void TMkPB::Notify(int op)
 
 int16_t TMkPB::EngineCall(int16_t op, void* data, int32_t& dataLen, void* kBuf, uint8_t keyLen, int8_t keyNo)
 {
+    // The database closed under this record: its file is not open any more, and the dictionary it
+    // was bound to is gone (the next one bound is the open default).
+    if (TMkPBPool::IsOrphan(fPB))
+        fData->fDictionary = nullptr;
     fStatus = MkDBEngine()->Call(fStatusFilter.get(), op, fPB, data, dataLen, kBuf, keyLen, keyNo);
     return fStatus;
 }
@@ -395,6 +399,8 @@ void TMkPB::ClearCache()
     if (!fPB)
         return;
     fPB->snapshotID = -1;
+    if (TMkPBPool::IsOrphan(fPB))
+        return;
     if (TDictionary* d = fData->GetDictionary())
         d->PBPool().ClearCacheForPeers(fPB);
 }
@@ -409,7 +415,7 @@ bool cacheValid(const TPosBlkInfo& e, int32_t recLen, int8_t keyNo, const TKeyBu
 
 bool TMkPB::RetrieveCache()
 {
-    if (!fPB || !SnapshotActive())
+    if (!fPB || TMkPBPool::IsOrphan(fPB) || !SnapshotActive())
         return false;
     TTable* table = fData->GetTable();
     if (!table)

@@ -9,6 +9,9 @@
 #include <QtCore/QMap>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 TStatusSet* OpenRetryStatusSet()
 {
@@ -252,12 +255,14 @@ void TMkPBPool::CloseUnused()
 
 void TMkPBPool::Flush()
 {
-    std::vector<TMkPBInfo*> all;
-    all.swap(fPool);
-    all.insert(all.end(), fLocked.begin(), fLocked.end());
-    fLocked.clear();
-    for (TMkPBInfo* e : all)
+    std::vector<TMkPBInfo*> free;
+    free.swap(fPool);
+    std::vector<TMkPBInfo*> lent;
+    lent.swap(fLocked);
+    for (TMkPBInfo* e : free)
         delete e;
+    for (TMkPBInfo* e : lent)
+        Orphan(e);
 }
 
 void TMkPBPool::SafeFlush()
@@ -276,8 +281,61 @@ void TMkPBPool::SafeFlush()
 void TMkPBPool::Clear()
 {
     CloseUnused();
-    for (int i = int(fLocked.size()) - 1; i >= 0; --i)
-        ClosePB(i);
+    // A lent entry belongs to a record that may outlive the pool: closed, and kept for it.
+    while (!fLocked.empty()) {
+        TMkPBInfo* e = fLocked.back();
+        fLocked.pop_back();
+        Orphan(e);
+        e->Close();
+    }
+}
+
+namespace {
+
+// The orphaned entries, by their block, until their holders give them back.
+struct TOrphans {
+    std::mutex lock;
+    std::unordered_map<PPosBlkInfo, std::unique_ptr<TMkPBInfo>> entries;
+};
+
+TOrphans& orphans()
+{
+    static TOrphans o;
+    return o;
+}
+
+} // namespace
+
+void TMkPBPool::Orphan(TMkPBInfo* e)
+{
+    e->fPB.poolIndex = -1;
+    e->Unlock();
+    TOrphans& o = orphans();
+    const std::lock_guard<std::mutex> guard(o.lock);
+    o.entries[&e->fPB].reset(e);
+}
+
+void TMkPBPool::ReleaseOrphan(PPosBlkInfo& pb)
+{
+    if (!IsOrphan(pb))
+        return;
+    std::unique_ptr<TMkPBInfo> e;
+    {
+        TOrphans& o = orphans();
+        const std::lock_guard<std::mutex> guard(o.lock);
+        const auto it = o.entries.find(pb);
+        Assert(it != o.entries.end(), QStringLiteral("SSMkAcc.TMkPBPool.ReleaseOrphan"));
+        e = std::move(it->second);
+        o.entries.erase(it);
+    }
+    pb = nullptr;
+}
+
+int TMkPBPool::OrphanCount()
+{
+    TOrphans& o = orphans();
+    const std::lock_guard<std::mutex> guard(o.lock);
+    return int(o.entries.size());
 }
 
 QString TMkPBPool::LookForFileName(PPosBlkInfo pb) const

@@ -76,6 +76,11 @@ public:
     const std::vector<TMkPBInfo*>& LentEntries() const { return fLocked; }
     // Lends the free entry at index (the cache look-up takes over another block's file).
     PPosBlkInfo LockFree(int index);
+    // A block still lent when its pool closed (its database closed under a record that lives
+    // on): its file is closed, and the holder gives it back here, never to the pool that is gone.
+    static bool IsOrphan(PPosBlkInfo pb) { return pb && pb->poolIndex < 0; }
+    static void ReleaseOrphan(PPosBlkInfo& pb);
+    static int OrphanCount();
 
     static constexpr int TrimLimit = 10000;
 
@@ -83,6 +88,7 @@ private:
     void AdjustIndex(int index, std::vector<TMkPBInfo*>& list);
     void DeleteFrom(int index, std::vector<TMkPBInfo*>& list);
     int Swap(int index, std::vector<TMkPBInfo*>& from, std::vector<TMkPBInfo*>& to);
+    static void Orphan(TMkPBInfo* e);
 
     std::vector<TMkPBInfo*> fPool;   // free, oldest first
     std::vector<TMkPBInfo*> fLocked; // lent

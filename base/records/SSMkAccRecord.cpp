@@ -566,8 +566,24 @@ int TRecord::OpenTable(PPosBlkInfo& slot)
     return d->OpenTable(GetTableName(), GetFileName(), GetOwnerName(), slot);
 }
 
-int TRecord::CloseTable(PPosBlkInfo& slot) { return GetDictionary()->CloseTable(slot); }
-int TRecord::ForceCloseTable(PPosBlkInfo& slot) { return GetDictionary()->ForceCloseTable(slot); }
+int TRecord::CloseTable(PPosBlkInfo& slot)
+{
+    // A block its database took with it when it closed goes back without that database.
+    if (TMkPBPool::IsOrphan(slot)) {
+        TMkPBPool::ReleaseOrphan(slot);
+        return 0;
+    }
+    return GetDictionary()->CloseTable(slot);
+}
+
+int TRecord::ForceCloseTable(PPosBlkInfo& slot)
+{
+    if (TMkPBPool::IsOrphan(slot)) {
+        TMkPBPool::ReleaseOrphan(slot);
+        return 0;
+    }
+    return GetDictionary()->ForceCloseTable(slot);
+}
 
 TMkPB* TRecord::GetPB()
 {

@@ -198,18 +198,46 @@ protected:
         schreiben(QStringLiteral("Optionen.txt"), QByteArrayLiteral("NS;TN;BK;PIN;WS;T;KS;FAK;ER;x\r\n1;;;;J;N;J;4711;815;x\r\n"));
         schreiben(QStringLiteral("Budget.txt"),
                   QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
+        schreiben(QStringLiteral("Journal.txt"),
+                  journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QString::fromLatin1(m().kassa), QString::fromLatin1(m().bank),
+                               QStringLiteral("50,005"), QStringLiteral("Bankabhebung")));
+    }
+
+    // One line of the folder's journal: voucher nr of kind "BA", debit and credit account.
+    static QByteArray journalZeile(int nr, const QDate& datum, const QString& beleg, const QString& soll, const QString& haben,
+                                   const QString& betrag, const QString& text)
+    {
         TVtlBewImpLine l;
         l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
-        l.Setze(TVtlBewImpLine::Lfnd_Nr, QStringLiteral("1"));
-        l.Setze(TVtlBewImpLine::Belegdatum, QDate(jahr, 1, 20).toString(QStringLiteral("dd.MM.yyyy")));
+        l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
+        l.Setze(TVtlBewImpLine::Belegdatum, datum.toString(QStringLiteral("dd.MM.yyyy")));
         l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
-        l.Setze(TVtlBewImpLine::Belegnummer, QStringLiteral("EA1"));
-        l.Setze(TVtlBewImpLine::Beleg_ID, QStringLiteral("1"));
-        l.Setze(TVtlBewImpLine::Soll_Konto, QString::fromLatin1(m().kassa));
-        l.Setze(TVtlBewImpLine::Haben_Konto, QString::fromLatin1(m().bank));
-        l.Setze(TVtlBewImpLine::Brutto, QStringLiteral("50,005"));
-        l.Setze(TVtlBewImpLine::Buchungstext, QStringLiteral("Bankabhebung"));
-        schreiben(QStringLiteral("Journal.txt"), StrToAnsi(l.AsString()) + "\r\n");
+        l.Setze(TVtlBewImpLine::Belegnummer, beleg);
+        l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
+        l.Setze(TVtlBewImpLine::Soll_Konto, soll);
+        l.Setze(TVtlBewImpLine::Haben_Konto, haben);
+        l.Setze(TVtlBewImpLine::Brutto, betrag);
+        l.Setze(TVtlBewImpLine::Buchungstext, text);
+        return StrToAnsi(l.AsString()) + "\r\n";
+    }
+
+    // "Extras > Import > EA Übernahme..." as a user runs it: OK to the backup question, the run
+    // started with OK, its protocol closed; the run must succeed. Answers its result.
+    TEAUebernahmeErgebnis ausDemMenue(TfmMainFibu& main)
+    {
+        TEAUebernahmeErgebnis erg;
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+            auto* d = dynamic_cast<TfmEAUebernahme*>(f);
+            ASSERT_NE(d, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+            QTest::mouseClick(d->nbOk, Qt::LeftButton);
+            erg = d->Ergebnis();
+            EXPECT_TRUE(erg.Erfolgreich) << erg.Protokoll.join(u'\n').toStdString();
+        });
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        return erg;
     }
 };
 
@@ -675,19 +703,9 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
                   };
                   const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
 
-                  QString protokoll;
-                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
-                      ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
-                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
-                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
-                      protokoll = d->Ergebnis().Protokoll.join(u'\n');
-                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
-                      EXPECT_FALSE(d->Ergebnis().Sauber);
-                  });
-                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const TEAUebernahmeErgebnis erg = ausDemMenue(main);
+                  EXPECT_FALSE(erg.Sauber);
+                  const QString protokoll = erg.Protokoll.join(u'\n');
 
                   // what the program cannot do yet, and the files it could not take, by name
                   for (const char* zeile : {"Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“) ist in dieser Version noch nicht verfügbar.",
@@ -830,18 +848,7 @@ TEST_P(EAUebernahme, TheTestFilterTakesOnlyTheNamedOpenItemsVouchersAndCentDiffe
                   ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Journal.txt.CENT"), "Kopf\r\n" + cent1 + "\r\n" + cent2 + "\r\n"));
                   const auto salden = saldenliste();
 
-                  QString protokoll;
-                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
-                      ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
-                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
-                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
-                      protokoll = d->Ergebnis().Protokoll.join(u'\n');
-                      EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
-                  });
-                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  const QString protokoll = ausDemMenue(main).Protokoll.join(u'\n');
 
                   EXPECT_TRUE(protokoll.contains(QStringLiteral("Testfilter: OP R1 vom ") + datum)) << protokoll.toStdString();
                   EXPECT_TRUE(protokoll.contains(QString::fromLatin1(cent1))) << "the filtered item's cent difference, which nothing took";
@@ -876,6 +883,221 @@ TEST(EAUebernahmeZahllast, APaymentMatchesTheFirstWindowOfRebookingsWithinTwenty
     };
     for (const TFall& f : faelle)
         EXPECT_EQ(ZahllastFenster(f.umbuchungen, f.zahlung), f.fenster) << f.was;
+}
+
+// The folder's journal pays twice onto the tax-office account without a VAT-return rebooking to
+// match: the first payment, matched neither alone nor with the next, goes to "3521" (made on
+// first use, with "3520"), the second stays pending; a second check takes it back and comes to
+// the same.
+TEST_P(EAUebernahme, TheVatPaymentCheckMovesAPaymentThatMatchesNothingTo3521)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  ASSERT_NE(firmenStamm, nullptr);
+                  THausfinanzamt hf;
+                  ASSERT_TRUE(LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)));
+                  TBaseSachkonto fsk;
+                  ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
+                  const QString fak = fsk.LKtonr().trimmed();
+                  QByteArray journal;
+                  for (const auto& [nr, betrag] : {std::pair {1, "1,23"}, std::pair {2, "2,34"}})
+                      journal += journalZeile(nr, QDate(jahr, 2, 10 + nr), QStringLiteral("ZA%1").arg(nr), fak, QString::fromLatin1(m().bank),
+                                              QString::fromLatin1(betrag), QStringLiteral("Zahlung %1").arg(nr));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), journal));
+
+                  ausDemMenue(main);
+
+                  // the two accounts, by number
+                  const auto konto = [](const char* nr) {
+                      const auto alle = sachkonten();
+                      for (const auto& [id, st] : alle)
+                          if (st.nummer == QLatin1String(nr))
+                              return st;
+                      return TSachkontoStand {};
+                  };
+                  // (the client's chart has a "3520" of its own, which the check uses as it is)
+                  ASSERT_NE(konto("3520").id, 0);
+                  const TSachkontoStand unklar = konto("3521");
+                  ASSERT_NE(unklar.id, 0);
+                  EXPECT_EQ(unklar.name, QStringLiteral("Zahllastkonto unklare Buchungen"));
+                  EXPECT_EQ(unklar.wie, QStringLiteral("3520"));
+                  // where the payments stand: by the G/L number of their accounts, and the balances
+                  const auto stand = [&] {
+                      std::map<QString, QString> wo;
+                      TBaseKontoBewegung b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                          TBaseJournalZeile z;
+                          TBaseKonto k;
+                          k.GetPB()->SetStatusFilter({4, 9});
+                          k.SetKeyKonto_ID(b.fKonto_ID);
+                          k.GetPB()->Curr();
+                          if (LiesID(z, int32_t(b.fJouZeile_ID)) && QStringList {QStringLiteral("Zahlung 1"), QStringLiteral("Zahlung 2")}.contains(z.LBuchungstext().trimmed()) && k.GetPB()->status() == 0
+                              && k.LKtonr().trimmed() != QString::fromLatin1(m().bank))
+                              wo[z.LBuchungstext().trimmed()] = k.LKtonr().trimmed();
+                      }
+                      return wo;
+                  };
+                  const std::map<QString, QString> erwartet {{QStringLiteral("Zahlung 1"), QStringLiteral("3521")}, {QStringLiteral("Zahlung 2"), fak}};
+                  EXPECT_EQ(stand(), erwartet);
+                  EXPECT_EQ(saldenliste()[QStringLiteral("3521")], Currency::FromString(QStringLiteral("1.23"))) << "the balances follow the move";
+
+                  EXPECT_TRUE(TEAUebernahme::UVAZahlungenPruefen());
+                  EXPECT_EQ(stand(), erwartet);
+                  EXPECT_EQ(saldenliste()[QStringLiteral("3521")], Currency::FromString(QStringLiteral("1.23")));
+              }),
+              0);
+}
+
+// Debit minus credit of every account's month balances, by account number and calendar year.
+std::map<std::pair<QString, int>, Currency> jahressalden()
+{
+    std::map<int32_t, QString> nummern;
+    {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            nummern[int32_t(k.fID)] = k.LKtonr().trimmed();
+    }
+    std::map<std::pair<QString, int>, Currency> s;
+    TBaseSaldoMonat m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+        if (m.fFremdwaehrung_ID == 0)
+            s[{nummern[int32_t(m.fKonto_ID)], int(m.fJahr)}] += Currency(m.fSoll_Umsatz) - Currency(m.fHaben_Umsatz);
+    return s;
+}
+
+// The folder's journal books a cent difference between the tax-office account and the company's
+// euro-difference account in the first year, and one between the cash account and the
+// euro-difference account: the first line moves into a copy of its voucher on the first day of
+// the newest year with " v. <old date>" after its text, its movements and the year balances with
+// it; the second stays where it was.
+TEST_P(EAUebernahme, ACentDifferenceOnTheTaxOfficeAccountMovesIntoTheNewestFiscalYear)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  ASSERT_NE(firmenStamm, nullptr);
+                  QString fak, euro;
+                  {
+                      // scoped: the backup before the run closes the client
+                      THausfinanzamt hf;
+                      ASSERT_TRUE(LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)));
+                      TBaseSachkonto fsk;
+                      ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
+                      fak = fsk.LKtonr().trimmed();
+                      TBaseSachkonto esk;
+                      ASSERT_TRUE(LiesID(esk, int32_t(firmenStamm->fEuroDiv_Konto_ID))) << "the client has a euro-difference account";
+                      euro = esk.LKtonr().trimmed();
+                  }
+                  struct TZeile {
+                      int nr;
+                      const char *soll, *text, *betrag;
+                      QDate datum;
+                  };
+                  const QString kassa = QString::fromLatin1(m().kassa);
+                  const std::vector<TZeile> zeilen {
+                      {1, nullptr, "Cent FA", "0,01", QDate(jahr, 3, 15)},
+                      {2, m().kassa, "Cent Kassa", "0,03", QDate(jahr, 4, 30)},
+                  };
+                  QByteArray journal;
+                  for (const TZeile& z : zeilen)
+                      journal += journalZeile(z.nr, z.datum, QStringLiteral("CT%1").arg(z.nr), z.soll ? QString::fromLatin1(z.soll) : fak, euro,
+                                              QString::fromLatin1(z.betrag), QString::fromLatin1(z.text));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), journal));
+                  const auto vorher = jahressalden();
+                  // (the run opens the newest year afterwards)
+                  const int32_t altesJahr = int32_t(AktBuchungsJahr->fID);
+
+                  ausDemMenue(main);
+
+                  // the newest fiscal year: the folder's second
+                  int32_t neuesJahr = 0;
+                  {
+                      TBaseBuchungsjahr bj;
+                      bj.GetPB()->SetStatusFilter({4, 9});
+                      for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                          if (bj.LVon_Datum().ToDate() == QDate(jahr + 1, 1, 1))
+                              neuesJahr = int32_t(bj.fID);
+                  }
+                  ASSERT_NE(neuesJahr, 0);
+                  // each line by its first words: text, voucher date and fiscal year of header,
+                  // line and movements
+                  struct TStand {
+                      QString text;
+                      QDate kopfDatum;
+                      int32_t kopfJahr = 0, zeileJahr = 0;
+                      std::set<std::tuple<QString, QDate, int32_t>> bewegungen; // account, date, fiscal year
+                      bool operator==(const TStand&) const = default;
+                  };
+                  std::map<QString, TStand> stand;
+                  {
+                      TBaseJournalZeile z;
+                      z.GetPB()->SetStatusFilter({4, 9});
+                      for (z.GetPB()->First(); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+                          const QString text = z.LBuchungstext().trimmed();
+                          const QString wer = text.startsWith(QLatin1String("Cent FA")) ? QStringLiteral("FA")
+                                              : text.startsWith(QLatin1String("Cent Kassa")) ? QStringLiteral("Kassa") : QString();
+                          if (wer.isEmpty())
+                              continue;
+                          TStand& s = stand[wer];
+                          s.text = text;
+                          s.zeileJahr = int32_t(z.fBuchungsjahr_ID);
+                          TBaseJournalHeader h;
+                          if (LiesID(h, int32_t(z.fJouHead_ID))) {
+                              s.kopfDatum = h.LBelegdatum().ToDate();
+                              s.kopfJahr = int32_t(h.fBuchungsjahr_ID);
+                          }
+                          TBaseKontoBewegung b;
+                          b.GetPB()->SetStatusFilter({4, 9});
+                          for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                              if (b.fJouZeile_ID != z.fID)
+                                  continue;
+                              EXPECT_EQ(b.fJouHead_ID, z.fJouHead_ID) << wer.toStdString();
+                              TBaseKonto k;
+                              k.GetPB()->SetStatusFilter({4, 9});
+                              k.SetKeyKonto_ID(b.fKonto_ID);
+                              k.GetPB()->Curr();
+                              s.bewegungen.insert({k.LKtonr().trimmed(), b.LBelegdatum().ToDate(), int32_t(b.fBuchungsjahr_ID)});
+                          }
+                      }
+                  }
+                  const QDate neu(jahr + 1, 1, 1);
+                  const std::map<QString, TStand> erwartet {
+                      {QStringLiteral("FA"),
+                       {QStringLiteral("Cent FA v. 15.03.%1").arg(jahr), neu, neuesJahr, neuesJahr, {{fak, neu, neuesJahr}, {euro, neu, neuesJahr}}}},
+                      {QStringLiteral("Kassa"),
+                       {QStringLiteral("Cent Kassa"), QDate(jahr, 4, 30), altesJahr, altesJahr,
+                        {{kassa, QDate(jahr, 4, 30), altesJahr}, {euro, QDate(jahr, 4, 30), altesJahr}}}},
+                  };
+                  for (const auto& [wer, s] : erwartet) {
+                      ASSERT_TRUE(stand.count(wer)) << wer.toStdString();
+                      const TStand& ist = stand[wer];
+                      EXPECT_EQ(ist.text, s.text) << wer.toStdString();
+                      EXPECT_EQ(ist.kopfDatum, s.kopfDatum) << wer.toStdString();
+                      EXPECT_EQ(ist.kopfJahr, s.kopfJahr) << wer.toStdString();
+                      EXPECT_EQ(ist.zeileJahr, s.zeileJahr) << wer.toStdString();
+                      EXPECT_TRUE(ist.bewegungen == s.bewegungen) << wer.toStdString();
+                  }
+                  // the year balances moved with the cent: by year, what the journal booked
+                  const auto nachher = jahressalden();
+                  const auto aenderung = [&](const QString& nr, int j) {
+                      const auto v = vorher.find({nr, j});
+                      const auto n = nachher.find({nr, j});
+                      return (n == nachher.end() ? Currency() : n->second) - (v == vorher.end() ? Currency() : v->second);
+                  };
+                  const Currency cent = Currency::FromString(QStringLiteral("0.01"));
+                  const Currency dreiCent = Currency::FromString(QStringLiteral("0.03"));
+                  EXPECT_EQ(aenderung(fak, jahr), Currency());
+                  EXPECT_EQ(aenderung(fak, jahr + 1), cent);
+                  EXPECT_EQ(aenderung(euro, jahr), -dreiCent);
+                  EXPECT_EQ(aenderung(euro, jahr + 1), -cent);
+              }),
+              0);
 }
 
 // A first fiscal year of the folder that would move the client's booked year elsewhere is refused

@@ -184,3 +184,36 @@ TEST_F(RecordsTest, LookForFileNameKnowsOnlyItsOwnPool)
     delete second;
     EXPECT_EQ(Dictionaries()->GetDictByName(QStringLiteral("Zweite")), nullptr);
 }
+
+// A record that outlives its database (a backup closes the client under a record still held and
+// opens it again): its block is closed with the database, a read through it fails as "not open",
+// and giving it back touches neither the database that is gone nor the one opened since.
+TEST_F(RecordsTest, ARecordThatOutlivesItsDatabaseGivesItsBlockBackWithoutThatDatabase)
+{
+    InsertKonto(1, QStringLiteral("vorher"));
+    auto alt = std::make_unique<TKonto>();
+    ASSERT_TRUE(ReadKonto(1, *alt));
+    const int waisen = TMkPBPool::OrphanCount();
+    TearDown();
+    SetUp();
+    EXPECT_EQ(TMkPBPool::OrphanCount(), waisen + 1);
+
+    InsertKonto(2, QStringLiteral("nachher"));
+    TKonto neu;
+    ASSERT_TRUE(ReadKonto(2, neu));
+    const int verliehen = dict->PBPool().LentCount();
+    const int frei = dict->PBPool().FreeCount();
+    try {
+        alt->GetPB()->First();
+        ADD_FAILURE() << "a read through a closed database must fail";
+    } catch (const EMkError& e) {
+        EXPECT_EQ(e.GetStatus(), 3);
+    }
+    alt.reset();
+    EXPECT_EQ(TMkPBPool::OrphanCount(), waisen);
+    EXPECT_EQ(dict->PBPool().LentCount(), verliehen);
+    EXPECT_EQ(dict->PBPool().FreeCount(), frei);
+    // the new database's block still reads its own record
+    ASSERT_TRUE(ReadKonto(2, neu));
+    EXPECT_EQ(neu.Name(), QStringLiteral("nachher"));
+}
