@@ -1,6 +1,8 @@
 #include "app/devtools/QxrMainBrowser.h"
 
+#include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "base/records/SSMkAccDD.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -84,6 +86,14 @@ QString ExportText(TRecord* rec, TField* field)
     }
 }
 
+// Qt's own code is not exception-safe: a handler's error goes to the application's exception
+// dialog instead of unwinding through the signal.
+template <class Sender, class Signal, class F>
+void Geschuetzt(QObject* ziel, Sender* sender, Signal signal, F f)
+{
+    QObject::connect(sender, signal, ziel, [ziel, f](auto&&...) { TApplication::Instance().Guard(ziel, f); });
+}
+
 } // namespace
 
 QK_DEFINE_CLASS_EX(TBrowserRecord, "QxrMainBrowser", [](auto& m) { m.SetTableInfo(&LeereInfo()); })
@@ -142,10 +152,10 @@ TfmQxrMainBrowser::TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidge
     auto* acLock = new QAction(QStringLiteral("Lock Info"), lbAllTables);
     lbAllTables->addActions({acOpen, acRel, acLock});
     const auto gewaehlt = [this] { return lbAllTables->currentItem() ? lbAllTables->currentItem()->text() : QString(); };
-    connect(acOpen, &QAction::triggered, this, [this, gewaehlt] { OpenTable(gewaehlt()); });
-    connect(acRel, &QAction::triggered, this, [this, gewaehlt] { ListRelations(gewaehlt()); });
-    connect(acLock, &QAction::triggered, this, [this] { LockInfo(); });
-    connect(lbAllTables, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) { OpenTable(it->text()); });
+    Geschuetzt(this, acOpen, &QAction::triggered, [this, gewaehlt] { OpenTable(gewaehlt()); });
+    Geschuetzt(this, acRel, &QAction::triggered, [this, gewaehlt] { ListRelations(gewaehlt()); });
+    Geschuetzt(this, acLock, &QAction::triggered, [this] { LockInfo(); });
+    Geschuetzt(this, lbAllTables, &QListWidget::itemDoubleClicked, [this, gewaehlt] { OpenTable(gewaehlt()); });
     mitte->addWidget(lbAllTables);
 
     auto* rechts = new QVBoxLayout;
@@ -165,7 +175,7 @@ TfmQxrMainBrowser::TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidge
             a->setShortcut(key);
             a->setShortcutContext(Qt::WidgetShortcut);
         }
-        connect(a, &QAction::triggered, this, fn);
+        Geschuetzt(this, a, &QAction::triggered, [this, fn] { (this->*fn)(); });
         lvDaten->addAction(a);
     };
     aktion(QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete), &TfmQxrMainBrowser::RemoveRecord);
@@ -174,7 +184,7 @@ TfmQxrMainBrowser::TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidge
     aktion(QStringLiteral("Alle Löschen"), QKeySequence(), &TfmQxrMainBrowser::RemoveAll);
     aktion(QStringLiteral("Export"), QKeySequence(), &TfmQxrMainBrowser::Export);
     aktion(QStringLiteral("Import"), QKeySequence(), &TfmQxrMainBrowser::Import);
-    connect(lvDaten, &QTreeWidget::itemDoubleClicked, this, [this] { EditRecord(); });
+    Geschuetzt(this, lvDaten, &QTreeWidget::itemDoubleClicked, [this] { EditRecord(); });
     rechts->addWidget(lvDaten);
 
     auto* suche = new QHBoxLayout;
@@ -203,17 +213,18 @@ TfmQxrMainBrowser::TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidge
     mitte->addLayout(rechts);
     haupt->addLayout(mitte);
 
-    connect(nbLookForDir, &QPushButton::clicked, this, &TfmQxrMainBrowser::LookForDir);
-    connect(nbOpenDict, &QPushButton::clicked, this, &TfmQxrMainBrowser::OpenDict);
-    connect(nbCloseDict, &QPushButton::clicked, this, &TfmQxrMainBrowser::CloseDict);
-    connect(nbFirst, &QPushButton::clicked, this, &TfmQxrMainBrowser::First);
-    connect(nbPrev, &QPushButton::clicked, this, &TfmQxrMainBrowser::MinusTen);
-    connect(nbPlusEins, &QPushButton::clicked, this, &TfmQxrMainBrowser::PlusOne);
-    connect(nbNext, &QPushButton::clicked, this, &TfmQxrMainBrowser::PlusTen);
-    connect(nbLast, &QPushButton::clicked, this, &TfmQxrMainBrowser::Last);
-    connect(nbUpdate, &QPushButton::clicked, this, &TfmQxrMainBrowser::Update);
-    connect(sbsearch, &QPushButton::clicked, this, &TfmQxrMainBrowser::SearchNext);
-    connect(cbIndices, qOverload<int>(&QComboBox::activated), this, &TfmQxrMainBrowser::IndexChanged);
+    Geschuetzt(this, nbLookForDir, &QPushButton::clicked, [this] { LookForDir(); });
+    Geschuetzt(this, nbOpenDict, &QPushButton::clicked, [this] { OpenDict(); });
+    Geschuetzt(this, nbCloseDict, &QPushButton::clicked, [this] { CloseDict(); });
+    Geschuetzt(this, nbFirst, &QPushButton::clicked, [this] { First(); });
+    Geschuetzt(this, nbPrev, &QPushButton::clicked, [this] { MinusTen(); });
+    Geschuetzt(this, nbPlusEins, &QPushButton::clicked, [this] { PlusOne(); });
+    Geschuetzt(this, nbNext, &QPushButton::clicked, [this] { PlusTen(); });
+    Geschuetzt(this, nbLast, &QPushButton::clicked, [this] { Last(); });
+    Geschuetzt(this, nbUpdate, &QPushButton::clicked, [this] { Update(); });
+    Geschuetzt(this, sbsearch, &QPushButton::clicked, [this] { SearchNext(); });
+    connect(cbIndices, qOverload<int>(&QComboBox::activated), this,
+            [this](int entry) { TApplication::Instance().Guard(this, [this, entry] { IndexChanged(entry); }); });
 
     nbCloseDict->setEnabled(false);
     SetRecordControls(false);
@@ -314,7 +325,17 @@ void TfmQxrMainBrowser::SetTableInfo(TTableInfo& info, TTable* table)
 {
     info.name = table->fName;
     std::fill(std::begin(info.ownerName), std::end(info.ownerName), u'\0');
-    const QString owner = edOwner->text().left(9);
+    QString owner = edOwner->text().left(9);
+    if (owner.isEmpty()) {
+        // Without an owner name typed, the one the dictionary records for the table's file.
+        TDDDOwner o;
+        o.SetDictionary(fDictRef);
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyLocation(table->fLocation);
+        o.GetPB()->Get(opGetEqual);
+        if (o.GetPB()->status() == 0)
+            owner = o.GetName().trimmed().left(8);
+    }
     for (int i = 0; i < owner.size(); ++i)
         info.ownerName[i] = owner[i].unicode();
     info.db = &fDictRef;
@@ -399,17 +420,30 @@ void TfmQxrMainBrowser::Last()
     pb->Get(opLast);
     if (pb->status() != 0)
         return ShowPage();
+    StepBack(RowsPerPage - 1);
+    ShowPage();
+}
+
+void TfmQxrMainBrowser::Position(const TKeyBuffer& key, int16_t op)
+{
+    TMkPB* pb = fRec->GetPB();
+    pb->SetKeyNo(int8_t(fKeyNo));
+    pb->keyBuffer() = key;
+    pb->Get(op);
+}
+
+void TfmQxrMainBrowser::StepBack(int n)
+{
+    TMkPB* pb = fRec->GetPB();
     TKeyBuffer key;
-    for (int i = 0; i < RowsPerPage - 1; ++i) {
+    for (int i = 0; i < n; ++i) {
         fRec->ExtractToKeyBuffer(fKeyNo, key);
         pb->Get(opPrev);
         if (pb->status() != 0) {
-            pb->keyBuffer() = key;
-            pb->Get(opGetEqual);
-            break;
+            Position(key, opGetEqual);
+            return;
         }
     }
-    ShowPage();
 }
 
 void TfmQxrMainBrowser::PlusTen()
@@ -417,10 +451,7 @@ void TfmQxrMainBrowser::PlusTen()
     // Ten rows on after a full page; a page that reached the end of the table stays.
     if (!fRec || fRowsShown < RowsPerPage)
         return;
-    TMkPB* pb = fRec->GetPB();
-    pb->SetKeyNo(int8_t(fKeyNo));
-    pb->keyBuffer() = fKeys[10];
-    pb->Get(opGetEqual);
+    Position(fKeys[10], opGetEqual);
     ShowPage();
 }
 
@@ -430,20 +461,9 @@ void TfmQxrMainBrowser::MinusTen()
         return;
     if (fRowsShown == 0)
         return First();
-    TMkPB* pb = fRec->GetPB();
-    pb->SetKeyNo(int8_t(fKeyNo));
-    pb->keyBuffer() = fKeys[0];
-    pb->Get(opGetEqual);
-    TKeyBuffer key;
-    for (int i = 0; i < 10 && pb->status() == 0; ++i) {
-        fRec->ExtractToKeyBuffer(fKeyNo, key);
-        pb->Get(opPrev);
-        if (pb->status() != 0) {
-            pb->keyBuffer() = key;
-            pb->Get(opGetEqual);
-            break;
-        }
-    }
+    Position(fKeys[0], opGetEqual);
+    if (fRec->GetPB()->status() == 0)
+        StepBack(10);
     ShowPage();
 }
 
@@ -452,9 +472,7 @@ void TfmQxrMainBrowser::PlusOne()
     if (!fRec || fRowsShown == 0)
         return;
     TMkPB* pb = fRec->GetPB();
-    pb->SetKeyNo(int8_t(fKeyNo));
-    pb->keyBuffer() = fKeys[size_t(fRowsShown - 1)];
-    pb->Get(opGetEqual);
+    Position(fKeys[size_t(fRowsShown - 1)], opGetEqual);
     if (pb->status() == 0)
         pb->Get(opNext);
     if (pb->status() != 0)
@@ -474,10 +492,7 @@ void TfmQxrMainBrowser::Update()
         return;
     if (fRowsShown == 0)
         return First();
-    TMkPB* pb = fRec->GetPB();
-    pb->SetKeyNo(int8_t(fKeyNo));
-    pb->keyBuffer() = fKeys[0];
-    pb->Get(opGreaterEqual);
+    Position(fKeys[0], opGreaterEqual);
     ShowPage();
 }
 
@@ -494,11 +509,8 @@ void TfmQxrMainBrowser::IndexChanged(int entry)
     bool ok = false;
     const int neu = cbIndices->itemText(entry).left(2).toInt(&ok);
     TMkPB* pb = fRec->GetPB();
-    if (fRowsShown > 0) {
-        pb->SetKeyNo(int8_t(fKeyNo));
-        pb->keyBuffer() = fKeys[size_t(std::max(0, SelectedRow()))];
-        pb->Get(opGetEqual);
-    }
+    if (fRowsShown > 0)
+        Position(fKeys[size_t(std::max(0, SelectedRow()))], opGetEqual);
     const bool positioniert = fRowsShown > 0 && pb->status() == 0;
     fKeyNo = ok ? neu : 0;
     pb->SetKeyNo(int8_t(fKeyNo));
@@ -564,11 +576,10 @@ void TfmQxrMainBrowser::SearchNext()
         }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    pb->SetKeyNo(int8_t(fKeyNo));
     if (fRowsShown > 0) {
-        pb->keyBuffer() = fKeys[0];
-        pb->Get(opGreaterEqual);
+        Position(fKeys[0], opGreaterEqual);
     } else {
+        pb->SetKeyNo(int8_t(fKeyNo));
         pb->Get(opFirst);
     }
     TKeyBuffer gemerkt;
@@ -633,9 +644,7 @@ void TfmQxrMainBrowser::RemoveRecord()
     if (!fRec || row < 0)
         return;
     TMkPB* pb = fRec->GetPB();
-    pb->SetKeyNo(int8_t(fKeyNo));
-    pb->keyBuffer() = fKeys[size_t(row)];
-    pb->Get(opGetEqual);
+    Position(fKeys[size_t(row)], opGetEqual);
     if (pb->status() != 0)
         return Update();
     pb->Remove();
@@ -674,11 +683,9 @@ void TfmQxrMainBrowser::LockInfo()
     if (!fRec || row < 0)
         return;
     TMkPB* pb = fRec->GetPB();
-    pb->SetKeyNo(int8_t(fKeyNo));
-    pb->keyBuffer() = fKeys[size_t(row)];
     // A record locked elsewhere raises the record layer's error; a probe that got the lock gives
     // it back at once, so that nobody else is kept out by looking.
-    pb->Get(opGetEqualLockNoWait);
+    Position(fKeys[size_t(row)], opGetEqualLockNoWait);
     if (pb->status() == 0)
         pb->UnlockByPos(pb->GetPosition());
 }
@@ -879,7 +886,7 @@ TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyN
             auto* b = new QPushButton(QStringLiteral("..."), flaeche);
             b->setGeometry(left + 120, top, 20, 20);
             fButtons.insert(f->fName, b);
-            connect(b, &QPushButton::clicked, this, [this, r, name = f->fName] { OpenReferenced(r, name); });
+            ConnectGuarded(b, &QPushButton::clicked, [this, r, name = f->fName] { OpenReferenced(r, name); });
         }
         breite = std::max(breite, left + 150);
         hoehe = std::max(hoehe, top + 20);
@@ -902,11 +909,11 @@ TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyN
     unten->addWidget(btOK);
     unten->addWidget(btCancel);
     haupt->addLayout(unten);
-    connect(btOK, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(btOK, &QPushButton::clicked, [this] {
         Save();
         SetModalResult(mrOk);
     });
-    connect(btCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    ConnectGuarded(btCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
     // The memo shows the hint of the focused edit: the field's name.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == this && !now->toolTip().isEmpty())

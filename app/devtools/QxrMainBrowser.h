@@ -124,6 +124,10 @@ protected:
 private:
     friend class TfmTheEditor;
     void ShowPage();
+    // Positions the browser's record at key with the current key number.
+    void Position(const TKeyBuffer& key, int16_t op);
+    // Steps back up to n records; at the first record it stays there.
+    void StepBack(int n);
     void AddRow(int slot);
     QStringList RowTexts(TRecord* rec);
     void SetRecordControls(bool on);
