@@ -351,6 +351,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|intern", u"Erzeuge &DB-Info", u"miErzeugeDBInfo", mfVersteckt},
     {u"Intern|intern", u"Erzeuge &Form-Info", u"miErzeugeFormInfo", mfVersteckt},
     {u"Intern|intern", u"Menübaum exportieren", u"miDumpMenu", mfVersteckt},
+    {u"Intern|intern", u"QxrBrowser", u"QxrBrowser1", mfVersteckt},
     {u"Intern|intern", u"ex1", u"miInternEx1", mfVersteckt},
     {u"Intern|intern", u"ex (range)", u"miInternExRange", mfVersteckt},
     {u"Intern|intern", u"ex (mk)", u"miInternExMk", mfVersteckt},

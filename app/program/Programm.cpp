@@ -199,6 +199,7 @@
 #include "app/services/FProtokollD.h"
 #include "app/services/FSystemInfoD.h"
 #include "app/devtools/FMenuDump.h"
+#include "app/devtools/QxrMainBrowser.h"
 #include "datamodel/services/Anmeldeversuche.h"
 #include "datamodel/services/SharedExcLogger.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -1275,6 +1276,20 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miDumpMenu"), [](TfmMainFibu* main) {
         if (main && main->mmMain)
             MenuDumpMenue(*main->mmMain);
+    });
+    // Table browser (app/devtools): "Intern" > "intern" > "QxrBrowser" opens the developer's
+    // browser over any database folder, for the internal administrator only.
+    FMainFibuModulBefehle().insert(QStringLiteral("QxrBrowser1"), [](TfmMainFibu* main) {
+        if (!InternerAdmin) {
+            UiServices().MessageDlg(QStringLiteral("Der Tabellen-Browser steht nur dem internen Administrator zur Verfügung."),
+                                    mtError, mbOKOnly, 0);
+            return;
+        }
+        TQxrBrowserSettings s;
+        s.iniFile = GetProgIniName(TfmMainShared::ShellIniName());
+        s.defaultDir = main && !main->SystemOrdner().isEmpty() ? main->SystemOrdner() : ProgOrdnerINST;
+        auto* browser = new TfmQxrMainBrowser(s, main);
+        browser->show();
     });
     // A user with none of the accounting, cost-accounting or fixed-asset rights works read-only.
     DMandant::Dienste.setReadOnlyMode = [](bool nurLesen) { glbReadOnlyMode = nurLesen; };

@@ -1,0 +1,458 @@
+// The developer's table browser on a small database compiled from a test schema: paging with
+// fewer and more records than a page holds, the field search, the index search and its fall-back
+// scan, an edit saved by the record editor, removing all records only after the question, and the
+// export file read back apart from the browser and imported again into the emptied table.
+
+#include "app/devtools/QxrMainBrowser.h"
+
+#include "base/forms/UiServices.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNamed.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/schema/DBUtils.h"
+#include "base/utils/IniFiles.h"
+#include "base/values/Values.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const Schema =
+    "--\r\n"
+    "CREATE DICTIONARY USING DataDir;\r\n"
+    "CREATE TABLE Konto USING 'Konto.dat' (PRIMARY KEY (ID), ID AUTOINC(4), Kontonr INTEGER(4), Name CHAR(20),"
+    " Notiz CHAR(40)) WITH INDEX (Kontonr: Kontonr UNIQUE MOD);\r\n"
+    "CREATE TABLE Buchung USING 'Buchung.dat' (PRIMARY KEY (ID), ID AUTOINC(4), Konto_ID INTEGER(4), Text CHAR(30))"
+    " WITH INDEX (Konto_ID: Konto_ID MOD);\r\n"
+    "CREATE FOREIGN KEY BuchungKonto Buchung (Konto_ID) REFERENCES Konto AS n:1;\r\n";
+
+class TabellenBrowser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString res = tmp.path() + QStringLiteral("/res/");
+        QDir().mkpath(res);
+        module = res.toUtf8();
+        qktest::writeAll(res + QStringLiteral("sqlBrowser"), QByteArray(Schema));
+        dir = tmp.path() + QStringLiteral("/daten/");
+        MakeDict(module.constData(), QStringLiteral("Browser"), dir);
+        settings.iniFile = tmp.file(QStringLiteral("Bravell.ini"));
+        settings.defaultDir = dir;
+    }
+    void TearDown() override
+    {
+        browser.reset();
+        AbortAnyTransaction();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString();
+    }
+
+    // n accounts 1..n with the account number 1000 + i and the name "Konto i", through plain records.
+    void Konten(int n, const QString& notiz = QString())
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(QStringLiteral("Konto")));
+        TRecord* rec = na.GetDataRec();
+        for (int i = 1; i <= n; ++i) {
+            rec->ReInit();
+            na.CreateValue(QStringLiteral("Kontonr"))->SetAsString(QString::number(1000 + i));
+            na.CreateValue(QStringLiteral("Name"))->SetAsString(QStringLiteral("Konto %1").arg(i));
+            na.CreateValue(QStringLiteral("Notiz"))->SetAsString(notiz);
+            rec->GetPB()->Insert();
+        }
+    }
+
+    // The table's rows by plain reads of a dictionary of its own, fields joined by "|".
+    QStringList Zeilen(const QString& table, const QStringList& fields) const
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Lesen"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(table));
+        TRecord* rec = na.GetDataRec();
+        rec->GetPB()->InclStatusFilter({9});
+        QStringList out;
+        for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next()) {
+            QStringList cols;
+            for (const QString& f : fields)
+                cols << na.CreateValue(f)->GetAsString().trimmed();
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+
+    void Oeffnen(const QString& table)
+    {
+        browser = std::make_unique<TfmQxrMainBrowser>(settings);
+        browser->show();
+        browser->edDatabaseDir->setText(dir);
+        browser->nbOpenDict->click();
+        ASSERT_NE(browser->Dictionary(), nullptr);
+        browser->OpenTable(table);
+        ASSERT_NE(browser->Record(), nullptr);
+    }
+
+    // The first cell (ID) of every row shown.
+    QStringList Ids() const
+    {
+        QStringList out;
+        for (int i = 0; i < browser->lvDaten->topLevelItemCount(); ++i)
+            out << browser->lvDaten->topLevelItem(i)->text(0).trimmed();
+        return out;
+    }
+    static QStringList Bereich(int von, int bis)
+    {
+        QStringList out;
+        for (int i = von; i <= bis; ++i)
+            out << QString::number(i);
+        return out;
+    }
+    int Spalte(const QString& name) const
+    {
+        for (int i = 0; i < browser->lvDaten->columnCount(); ++i)
+            if (browser->lvDaten->headerItem()->text(i) == name)
+                return i;
+        return -1;
+    }
+
+    qktest::TempFolder tmp;
+    QByteArray module;
+    QString dir;
+    TQxrBrowserSettings settings;
+    TScriptedUiScope ui;
+    std::unique_ptr<TfmQxrMainBrowser> browser;
+};
+
+TEST_F(TabellenBrowser, OpensTheDictionaryOfAFolderAndListsItsTables)
+{
+    browser = std::make_unique<TfmQxrMainBrowser>(settings);
+    browser->show();
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Qxr - bTrieve bRowser V0.19ß"));
+    EXPECT_EQ(browser->edDatabaseDir->text(), dir) << "no folder kept yet: the data folder";
+    EXPECT_FALSE(browser->nbCloseDict->isEnabled());
+    EXPECT_FALSE(browser->nbFirst->isEnabled());
+
+    browser->edDatabaseDir->setText(tmp.path() + QStringLiteral("/res/"));
+    ui.services.ExpectMessage(QStringLiteral("File not found: ") + tmp.path() + QStringLiteral("/res/field.ddf"), mrOk);
+    browser->nbOpenDict->click();
+    EXPECT_EQ(browser->Dictionary(), nullptr);
+    EXPECT_TRUE(browser->nbOpenDict->isEnabled());
+
+    browser->edDatabaseDir->setText(dir);
+    browser->nbOpenDict->click();
+    ASSERT_NE(browser->Dictionary(), nullptr);
+    QStringList tabellen;
+    for (int i = 0; i < browser->lbAllTables->count(); ++i)
+        tabellen << browser->lbAllTables->item(i)->text();
+    EXPECT_TRUE(tabellen.contains(QStringLiteral("Konto")));
+    EXPECT_TRUE(tabellen.contains(QStringLiteral("Buchung")));
+    EXPECT_FALSE(browser->nbOpenDict->isEnabled());
+    EXPECT_FALSE(browser->edDatabaseDir->isEnabled());
+    EXPECT_TRUE(browser->nbCloseDict->isEnabled());
+
+    browser->OpenTable(QStringLiteral("Konto"));
+    EXPECT_TRUE(browser->nbFirst->isEnabled());
+    EXPECT_EQ(browser->cbIndices->count(), 2);
+    EXPECT_TRUE(browser->cbIndices->itemText(1).startsWith(QStringLiteral("01 Kontonr")));
+    EXPECT_GE(Spalte(QStringLiteral("Kontonr")), 0);
+
+    // Closing the window closes the dictionary and keeps the folder for the next time.
+    browser->close();
+    browser.release(); // deletes itself on close
+    TIniFile ini(settings.iniFile);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("QxrBrowser"), QStringLiteral("Directory"), QString()), dir);
+    ASSERT_FALSE(Dictionaries()->GetDictByName(QStringLiteral("DontKnow")));
+}
+
+TEST_F(TabellenBrowser, AFewRecordsFitOnOnePage)
+{
+    Konten(12);
+    Oeffnen(QStringLiteral("Konto"));
+    EXPECT_EQ(Ids(), Bereich(1, 12));
+    for (QPushButton* b : {browser->nbNext, browser->nbPlusEins, browser->nbLast, browser->nbPrev, browser->nbFirst, browser->nbUpdate}) {
+        b->click();
+        EXPECT_EQ(Ids(), Bereich(1, 12)) << b->text().toStdString();
+    }
+}
+
+TEST_F(TabellenBrowser, PagesThroughMoreRecordsThanAPageHolds)
+{
+    Konten(70);
+    Oeffnen(QStringLiteral("Konto"));
+    EXPECT_EQ(Ids(), Bereich(1, 29));
+    browser->nbNext->click();
+    EXPECT_EQ(Ids(), Bereich(11, 39));
+    browser->nbNext->click();
+    EXPECT_EQ(Ids(), Bereich(21, 49));
+    browser->nbPrev->click();
+    EXPECT_EQ(Ids(), Bereich(11, 39));
+    browser->nbPlusEins->click();
+    EXPECT_EQ(Ids(), Bereich(12, 40));
+    browser->nbPrev->click();
+    EXPECT_EQ(Ids(), Bereich(2, 30));
+    browser->nbPrev->click();
+    EXPECT_EQ(Ids(), Bereich(1, 29)) << "no further back than the first record";
+    browser->nbLast->click();
+    EXPECT_EQ(Ids(), Bereich(42, 70));
+    browser->nbPlusEins->click();
+    EXPECT_EQ(Ids(), Bereich(42, 70)) << "+1 at the end changes nothing";
+    browser->nbFirst->click();
+    EXPECT_EQ(Ids(), Bereich(1, 29));
+
+    // Another index: the page follows the account numbers, starting at the selected row.
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(4));
+    browser->cbIndices->setCurrentIndex(1);
+    browser->IndexChanged(1);
+    EXPECT_EQ(browser->KeyNo(), 1);
+    EXPECT_EQ(Ids(), Bereich(5, 33));
+}
+
+TEST_F(TabellenBrowser, SearchFindsTheFieldByPrefixOrContainmentAndTheValueByIndexOrScan)
+{
+    Konten(60);
+    Oeffnen(QStringLiteral("Konto"));
+
+    // "konto": the field whose name starts so, any case; by its index straight to the record.
+    browser->edFeldName->setText(QStringLiteral("konto"));
+    browser->edFeldInhalt->setText(QStringLiteral("1045"));
+    browser->sbsearch->click();
+    EXPECT_EQ(browser->edFeldName->text(), QStringLiteral("Kontonr"));
+    EXPECT_EQ(browser->KeyNo(), 1);
+    EXPECT_EQ(browser->cbIndices->currentIndex(), 1);
+    ASSERT_FALSE(Ids().isEmpty());
+    EXPECT_EQ(Ids().first(), QStringLiteral("45"));
+
+    // "ontonr": contained in the name, case as typed.
+    browser->edFeldName->setText(QStringLiteral("ontonr"));
+    browser->cbUseIndex->setChecked(false);
+    browser->edFeldInhalt->setText(QStringLiteral("1050"));
+    browser->sbsearch->click();
+    EXPECT_EQ(browser->edFeldName->text(), QStringLiteral("Kontonr"));
+    ASSERT_FALSE(Ids().isEmpty());
+    EXPECT_EQ(Ids().first(), QStringLiteral("50")) << "the ordinal scan compares the numbers";
+
+    // "Name" starts no index: the scan finds the text inside the value, any case.
+    browser->nbFirst->click();
+    browser->cbUseIndex->setChecked(true);
+    browser->cbIndices->setCurrentIndex(0);
+    browser->IndexChanged(0);
+    browser->edFeldName->setText(QStringLiteral("name"));
+    browser->edFeldInhalt->setText(QStringLiteral("nto 3"));
+    browser->sbsearch->click();
+    EXPECT_EQ(browser->KeyNo(), 0);
+    ASSERT_FALSE(Ids().isEmpty());
+    EXPECT_EQ(Ids().first(), QStringLiteral("3"));
+    browser->sbsearch->click();
+    EXPECT_EQ(Ids().first(), QStringLiteral("30")) << "search next goes on after row 0";
+
+    // No match: the page stays where it was.
+    browser->edFeldInhalt->setText(QStringLiteral("gibt es nicht"));
+    ui.services.ExpectMessage(QStringLiteral("EOF"), mrOk);
+    browser->sbsearch->click();
+    EXPECT_EQ(Ids().first(), QStringLiteral("30"));
+
+    browser->edFeldName->setText(QStringLiteral("Xyz"));
+    ui.services.ExpectMessage(QStringLiteral("Look at your Fieldname!"), mrOk);
+    browser->sbsearch->click();
+    EXPECT_EQ(browser->edFeldName->text(), QStringLiteral("Xyz"));
+}
+
+TEST_F(TabellenBrowser, TheEditorSavesTheChangedFieldsAndOpensTheReferencedRecord)
+{
+    Konten(5);
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(QStringLiteral("Buchung")));
+        na.GetDataRec()->ReInit();
+        na.CreateValue(QStringLiteral("Konto_ID"))->SetAsString(QStringLiteral("4"));
+        na.CreateValue(QStringLiteral("Text"))->SetAsString(QStringLiteral("Miete"));
+        na.GetDataRec()->GetPB()->Insert();
+    }
+    Oeffnen(QStringLiteral("Konto"));
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(2));
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("Konto"));
+        ASSERT_NE(e->EditOf(QStringLiteral("Name")), nullptr);
+        EXPECT_EQ(e->EditOf(QStringLiteral("Name"))->text(), QStringLiteral("Konto 3"));
+        EXPECT_EQ(e->RelationButtonOf(QStringLiteral("Name")), nullptr);
+        EXPECT_FALSE(e->btDelete->isEnabled());
+        e->EditOf(QStringLiteral("Name"))->setText(QStringLiteral("Bank Österreich"));
+        e->btOK->click();
+    });
+    browser->EditRecord();
+    EXPECT_EQ(Zeilen(QStringLiteral("Konto"), {QStringLiteral("ID"), QStringLiteral("Name")}).at(2),
+              QStringLiteral("3|Bank Österreich"));
+    EXPECT_EQ(browser->lvDaten->topLevelItem(2)->text(Spalte(QStringLiteral("Name"))).trimmed(), QStringLiteral("Bank Österreich"));
+
+    // Cancel keeps the record as it was.
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(0));
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        e->EditOf(QStringLiteral("Name"))->setText(QStringLiteral("verworfen"));
+        e->btCancel->click();
+    });
+    browser->EditRecord();
+    EXPECT_EQ(Zeilen(QStringLiteral("Konto"), {QStringLiteral("Name")}).at(0), QStringLiteral("Konto 1"));
+
+    // The posting's account field refers to the account table: "..." opens account 4 one level deeper.
+    browser->OpenTable(QStringLiteral("Buchung"));
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(0));
+    int ebeneInnen = 0;
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        QPushButton* b = e->RelationButtonOf(QStringLiteral("Konto_ID"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QStringLiteral("..."));
+        ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* g) {
+            auto* k = static_cast<TfmTheEditor*>(g);
+            EXPECT_EQ(k->windowTitle(), QStringLiteral("Konto"));
+            EXPECT_EQ(k->EditOf(QStringLiteral("Name"))->text(), QStringLiteral("Konto 4"));
+            ebeneInnen = browser->EditorLevel();
+            k->btCancel->click();
+        });
+        b->click();
+        EXPECT_EQ(browser->EditorLevel(), 1);
+        e->btCancel->click();
+    });
+    browser->EditRecord();
+    EXPECT_EQ(ebeneInnen, 2);
+
+    EXPECT_EQ(TfmQxrMainBrowser::RelationLines(browser->Dictionary()->GetTable(QStringLiteral("Konto"))),
+              QStringList {QStringLiteral("- BuchungKonto: Buchung(Konto_ID) = Konto(ID)")});
+    EXPECT_EQ(TfmQxrMainBrowser::RelationLines(browser->Dictionary()->GetTable(QStringLiteral("Buchung"))),
+              QStringList {QStringLiteral("BuchungKonto: Buchung(Konto_ID) = Konto(ID)")});
+}
+
+TEST_F(TabellenBrowser, InsertAndRemoveKeepTheSelectionInPlace)
+{
+    Konten(3);
+    Oeffnen(QStringLiteral("Konto"));
+    browser->NewRecord();
+    EXPECT_EQ(Ids(), Bereich(1, 4));
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(3));
+    browser->RemoveRecord();
+    EXPECT_EQ(Ids(), Bereich(1, 3));
+    EXPECT_EQ(browser->lvDaten->indexOfTopLevelItem(browser->lvDaten->currentItem()), 2) << "the row before the removed last";
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(0));
+    browser->RemoveRecord();
+    EXPECT_EQ(Ids(), (QStringList {QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(browser->lvDaten->indexOfTopLevelItem(browser->lvDaten->currentItem()), 0);
+    // The lock probe gives the lock back: another user still locks the record.
+    browser->LockInfo();
+    // Another user: the engine's files and locks belong to its client.
+    const TClientID ich = MkDBEngine()->fClientID;
+    MkDBEngine()->fClientID.noID = int16_t(ich.noID + 4242);
+    int16_t status = -1;
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Sperre"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(QStringLiteral("Konto")));
+        TRecord* rec = na.GetDataRec();
+        rec->GetPB()->SetStatusFilter({84, 85});
+        na.CreateValue(QStringLiteral("ID"))->SetAsString(QStringLiteral("2"));
+        rec->GetPB()->SetKeyNo(0);
+        rec->ExtractToKeyBuffer(0, rec->GetPB()->keyBuffer());
+        rec->GetPB()->Get(405);
+        status = rec->GetPB()->status();
+        if (status == 0)
+            rec->GetPB()->Unlock();
+        na.ReleaseDataRec();
+    }
+    MkDBEngine()->fClientID = ich;
+    EXPECT_EQ(status, 0) << "the probe gave its lock back";
+}
+
+TEST_F(TabellenBrowser, ExportWritesTabSeparatedAnsiTextThatImportsIntoTheEmptiedTable)
+{
+    Konten(35, QStringLiteral("Zeile eins\r\nZeile zwei €"));
+    const QStringList felder {QStringLiteral("ID"), QStringLiteral("Kontonr"), QStringLiteral("Name"), QStringLiteral("Notiz")};
+    Oeffnen(QStringLiteral("Konto"));
+    // a gap in the IDs, which the import must keep
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(6));
+    browser->RemoveRecord();
+    const QStringList vorher = Zeilen(QStringLiteral("Konto"), felder);
+    ASSERT_EQ(vorher.size(), 34);
+    ASSERT_FALSE(vorher.join(u' ').contains(QStringLiteral("|1007|")));
+    const QString datei = dir + QStringLiteral("exp.txt");
+    browser->cbUseIndex->setChecked(false);
+    ui.services.ExpectFileDialog(datei);
+    browser->Export();
+
+    // Read apart: Python decodes Windows-1252 and splits the CR LF lines and the tabs.
+    QProcess py;
+    py.start(QStringLiteral("python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys\n"
+                             "t = open(sys.argv[1], 'rb').read().decode('cp1252')\n"
+                             "lines = t.split('\\r\\n')\n"
+                             "assert lines[-1] == '', 'ends with CR LF'\n"
+                             "assert '\\n' not in ''.join(lines), 'no bare line feed'\n"
+                             "for l in lines[:-1]:\n"
+                             "    print('|'.join(p.strip() for p in l.split('\\t')))\n"),
+              datei});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    QStringList gelesen = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(gelesen.isEmpty());
+    EXPECT_EQ(gelesen.takeFirst(), QStringLiteral("Überschrift"));
+    QStringList erwartet = vorher;
+    for (QString& z : erwartet)
+        z.replace(QStringLiteral("\r\n"), QStringLiteral("<CRLF>"));
+    EXPECT_EQ(gelesen, erwartet);
+    EXPECT_TRUE(qktest::readAll(datei).contains("\x80")) << "the euro sign in Windows-1252";
+
+    // Removing all records asks first; "No" keeps them.
+    ui.services.ExpectMessage(QStringLiteral("Alle Datensätze der Tabelle \"Konto\" löschen?"), mrNo);
+    browser->RemoveAll();
+    EXPECT_EQ(Zeilen(QStringLiteral("Konto"), {QStringLiteral("ID")}).size(), 34);
+    ui.services.ExpectMessage(QStringLiteral("Alle Datensätze der Tabelle \"Konto\" löschen?"), mrYes);
+    browser->RemoveAll();
+    EXPECT_TRUE(Zeilen(QStringLiteral("Konto"), {QStringLiteral("ID")}).isEmpty());
+    EXPECT_TRUE(Ids().isEmpty());
+
+    ui.services.ExpectFileDialog(datei);
+    browser->Import();
+    EXPECT_EQ(Zeilen(QStringLiteral("Konto"), felder), vorher) << "the same IDs and values";
+    EXPECT_EQ(Ids().size(), 29);
+}
+
+TEST_F(TabellenBrowser, AnImportThatFailsLeavesTheTableAsItWas)
+{
+    Konten(2);
+    Oeffnen(QStringLiteral("Konto"));
+    // The second line repeats the account number of the first: the unique index refuses it.
+    const QString datei = tmp.file(QStringLiteral("kaputt.txt"));
+    qktest::writeAll(datei, "Kopf\r\n10\t5000\tNeu\r\n11\t5000\tDoppelt\r\n");
+    ui.services.ExpectFileDialog(datei);
+    EXPECT_ANY_THROW(browser->Import());
+    EXPECT_EQ(Zeilen(QStringLiteral("Konto"), {QStringLiteral("ID")}), (QStringList {QStringLiteral("1"), QStringLiteral("2")}));
+
+    // An import line with fewer parts than fields: the missing text fields are blank.
+    qktest::writeAll(datei, "Kopf\r\n20\t6000\r\n");
+    ui.services.ExpectFileDialog(datei);
+    browser->Import();
+    EXPECT_EQ(Zeilen(QStringLiteral("Konto"), {QStringLiteral("ID"), QStringLiteral("Kontonr"), QStringLiteral("Name")}).last(),
+              QStringLiteral("20|6000|"));
+}
+
+} // namespace
