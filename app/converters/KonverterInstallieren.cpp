@@ -76,6 +76,7 @@ void AlleRegistrieren()
     // The hotel and business systems' customer and booking files
     ProtelRegistrieren();
     ProSysRegistrieren();
+    DcmRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
