@@ -244,7 +244,8 @@ TVtlStammKundeImpLine Kunde(const QString& z)
         k.SetInt(QStringLiteral("AnredeCode"), 3);
     else if (anrede == u"FIRMA")
         k.SetInt(QStringLiteral("AnredeCode"), 1);
-    const QString konto = Feld(z, 4, 7);
+    // Without leading zeros, as the booking file names the account.
+    const QString konto = feldOhneNullen(z, 4, 7);
     k.Set(QStringLiteral("Kontonummer"), konto);
     if (!konto.isEmpty())
         k.SetInt(QStringLiteral("Bereich_Code"), konto.startsWith(u'1') ? 1 : konto.startsWith(u'2') ? 2 : 3);

@@ -184,7 +184,7 @@ TEST(DcmKunden, FieldsAtTheirPositionsAndThePlaceholderOfAnUnknownAccount)
 {
     QString z(1200, u' ');
     const auto setzen = [&](int pos, const char* t) { z.replace(pos - 1, int(strlen(t)), QString::fromUtf8(t)); };
-    setzen(4, "20040");
+    setzen(4, "0020040");
     setzen(11, "Herrn");
     setzen(161, "Autohaus Berger");
     setzen(311, "Hauptstraße");
