@@ -76,6 +76,8 @@ void CargosoftRegistrieren();
 // The hotel and business systems' customer and booking files
 void ProtelRegistrieren();
 void ProSysRegistrieren();
+// The dealer system's fixed-width customer and booking files
+void DcmRegistrieren();
 // The grouping converter's merge of a booking file into tmpOrdner's "Journal.txt" (".csv" for a
 // ";"-separated input); answers the file written.
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);

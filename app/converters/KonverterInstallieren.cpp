@@ -82,6 +82,8 @@ void AlleRegistrieren()
     RzlGdpduRegistrieren();
     // SWS's fixed assets
     SwsAfaRegistrieren();
+    // The car dealers' customers and bookings
+    DcmRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
