@@ -153,10 +153,13 @@ void TFormBaseDetail::DoOk()
         SetModalResult(mrNone);
         return;
     }
-    if (fIsModless)
-        Close();
-    else
+    // A detail beside its list closes saved: the list reads the saved record again.
+    if (fIsModless) {
         SetModalResult(mrOk);
+        Close();
+    } else {
+        SetModalResult(mrOk);
+    }
 }
 
 void TFormBaseDetail::DoCancel()
