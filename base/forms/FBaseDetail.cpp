@@ -153,13 +153,10 @@ void TFormBaseDetail::DoOk()
         SetModalResult(mrNone);
         return;
     }
-    // A detail beside its list closes saved: the list reads the saved record again.
-    if (fIsModless) {
-        SetModalResult(mrOk);
+    if (fIsModless)
         Close();
-    } else {
+    else
         SetModalResult(mrOk);
-    }
 }
 
 void TFormBaseDetail::DoCancel()

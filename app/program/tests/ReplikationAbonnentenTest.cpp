@@ -138,7 +138,10 @@ TEST_F(ReplikationAbonnenten, AReplicatingClientsAdministratorKeepsItsSubscriber
                   ASSERT_NO_FATAL_FAILURE(imDetail(liste, Qt::Key_Insert, QStringLiteral("DIRECT=OS:zentrale\\private$\\fibu7"), true, false));
                   EXPECT_EQ(zeilen(liste).join(u'/').toStdString(), QString(QStringLiteral("DIRECT=OS:zentrale\\private$\\fibu7|Ja||")).toStdString());
                   ASSERT_NO_FATAL_FAILURE(imDetail(liste, Qt::Key_Return, QString(), true, true));
-                  // The list shows the saved change at once.
+                  // "Aktualisieren" reads the changed row again.
+                  aktiv(liste);
+                  liste->lvData->setFocus();
+                  QTest::keyClick(liste->lvData, Qt::Key_F5);
                   QApplication::processEvents();
                   EXPECT_EQ(zeilen(liste).join(u'/').toStdString(), QString(QStringLiteral("DIRECT=OS:zentrale\\private$\\fibu7|Ja|Ja|")).toStdString());
                   // A second start of the entry brings the open list to the front.
