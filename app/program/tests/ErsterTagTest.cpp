@@ -2795,6 +2795,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miErzeugeDBInfo", "Information: Datenbank-Informationen wurden in die Datei"},
     {"miErzeugeFormInfo", "Information: Masken-Informationen wurden in die Datei"},
     {"miDumpMenu", "Information: Der Menübaum wurde in die Datei"},
+    {"QxrBrowser1", "Eigen: fmQxrMainBrowser"},
     {"miInternKontenNummernkreisAendern", "Modal: fmKontenNummernkreiseAendern"},
     // the entries above ("Batch Export" among them) have printed on three of the program's
     // standard forms, which the client keeps
