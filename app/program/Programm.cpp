@@ -1965,6 +1965,8 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().MenueAktualisieren),
         QK_VERDRAHTET(ShellHooks().AnzeigeAnpassen),
         QK_VERDRAHTET(ShellHooks().MandantDarstellungAktualisieren),
+        QK_VERDRAHTET(ShellHooks().KommandozeilenExport),
+        QK_VERDRAHTET(ShellHooks().KommandozeilenImport),
         QK_VERDRAHTET(ShellHooks().FavoritDrucken),
         QK_VERDRAHTET(ShellHooks().FavoritExportieren),
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),

@@ -1,5 +1,7 @@
 #include "app/shell/FMainShared.h"
 
+#include <QtCore/QScopeGuard>
+
 #include "app/services/AlleProgsBeenden.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FibuProxyMgr.h"
@@ -39,6 +41,7 @@
 #include "base/forms/DynImageConsts_Pelkit.h"
 #include "base/forms/DynImageStore.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSTypes.h"
@@ -1431,12 +1434,21 @@ void TfmMainShared::CheckForCommandlineTasks()
     SetRunExitCode(0);
     try {
         // Only the first task in this order runs.
-        if (p.Export != 0) {
+        if (p.Export != 0 || p.Import != 0) {
             beenden = true;
-            nichtVerfuegbar(QStringLiteral("Der Export über die Befehlszeile"));
-        } else if (p.Import != 0) {
-            beenden = true;
-            nichtVerfuegbar(QStringLiteral("Der Import über die Befehlszeile"));
+            const bool exportieren = p.Export != 0;
+            const auto& lauf = exportieren ? ShellHooks().KommandozeilenExport : ShellHooks().KommandozeilenImport;
+            if (!lauf)
+                nichtVerfuegbar(exportieren ? QStringLiteral("Der Export über die Befehlszeile") : QStringLiteral("Der Import über die Befehlszeile"));
+            StdLog().setBezeichnung(exportieren ? QStringLiteral("Export") : QStringLiteral("Import"));
+            bool warteschlange = false;
+            const QString ziel = ExportImportZiel(warteschlange);
+            // Nobody sits at an unattended run: the wait window is all it shows.
+            hide();
+            WaitStart();
+            const auto warten = qScopeGuard([] { WaitStop(); });
+            WaitInfo(0, exportieren ? QStringLiteral("Export...") : QStringLiteral("Import..."));
+            lauf(exportieren ? p.Export : p.Import, ziel, warteschlange);
         } else if (p.Publisher || p.Subscriber || !p.Queue.isEmpty()) {
             beenden = true;
             nichtVerfuegbar(p.Publisher    ? QStringLiteral("Der Replikationsherausgeber")
@@ -1481,6 +1493,21 @@ void TfmMainShared::CheckForCommandlineTasks()
     }
     SetRunExitCode(result);
     ShellTerminate();
+}
+
+QString TfmMainShared::ExportImportZiel(bool& warteschlange) const
+{
+    const TFibuParams& p = FibuParams();
+    warteschlange = false;
+    if (!p.File.isEmpty()) {
+        const QString basis = systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : QDir::currentPath();
+        return QDir::cleanPath(QDir(basis).absoluteFilePath(QString(p.File).replace(u'\\', u'/')));
+    }
+    if (!p.Queue.isEmpty()) {
+        warteschlange = true;
+        return p.Queue;
+    }
+    return QString();
 }
 
 void TfmMainShared::AlleBeenden(bool kommandozeile)

@@ -146,6 +146,10 @@ struct TShellHooks {
     // An export or import definition among the favourites: run as the user's run (exchange).
     std::function<void(int32_t exportId)> FavoritExportieren;
     std::function<void(int32_t importId)> FavoritImportieren;
+    // The command line's EXPORT= and IMPORT=: the definition with that number (negative: a
+    // standard definition) runs into or from ziel, a file or, with warteschlange, a queue (exchange).
+    std::function<void(int32_t nummer, const QString& ziel, bool warteschlange)> KommandozeilenExport;
+    std::function<void(int32_t nummer, const QString& ziel, bool warteschlange)> KommandozeilenImport;
 };
 TShellHooks& ShellHooks();
 
@@ -211,6 +215,9 @@ public:
     // ALLEBEENDEN: every other program is asked to end and the log-in is locked for the switch's
     // minutes; the program ends once the others are gone (kommandozeile: the caller waits for it).
     void AlleBeenden(bool kommandozeile);
+    // The file or queue an EXPORT= or IMPORT= run writes or reads: FILE= against the
+    // installation's base folder, else the queue of RXQ=/TXQ= (warteschlange set), else empty.
+    QString ExportImportZiel(bool& warteschlange) const;
     // Runs the named public function of the command "name,argument,...", "%20" standing for a
     // blank in an argument; at most six arguments are passed. Answers the function's result.
     static QString AktionAusfuehren(const QString& befehl);

@@ -4,6 +4,8 @@
 #include "app/exchange/definitions/FSammelimport.h"
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/exchange/definitions/ImportLauf.h"
+#include "app/exchange/definitions/Warteschlange.h"
+#include "app/accountingreports/FExportB.h"
 #include "app/exchange/forms/FDefaultImportB.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FProtokollD.h"
@@ -20,6 +22,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -47,6 +50,52 @@ bool liesID(TImport& d, int32_t id)
     d.SetKeyID(id);
     d.GetPB()->Get(5);
     return d.GetPB()->status() == 0;
+}
+
+// The definitions a command line names: an unknown number is an error of the run, not a run
+// that did nothing and reports success to its scheduler.
+template <class T>
+void definitionLesen(T& d, int32_t nummer, const QString& art)
+{
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyCode(nummer < 0, std::abs(nummer));
+    d.GetPB()->Get(5);
+    if (d.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Die %1%2konfiguration %3 gibt es nicht.")
+                            .arg(nummer < 0 ? QStringLiteral("Standard-") : QString(), art, QString::number(std::abs(nummer))));
+}
+
+void kommandozeilenExport(int32_t nummer, const QString& ziel, bool warteschlange)
+{
+    TExport d;
+    definitionLesen(d, nummer, QStringLiteral("Export"));
+    if (!warteschlange) {
+        FExportB::DatenExport(d, ziel);
+        return;
+    }
+    // The whole export goes as one message labelled with the definition's name, and only once
+    // it went through.
+    TWarteschlange schlange(ziel.trimmed().isEmpty() ? QStringLiteral(".\\") + d.LDateiname().trimmed() : ziel);
+    QTemporaryDir ordner;
+    if (!ordner.isValid())
+        throw EInOutError(QStringLiteral("Der Ordner für die Nachricht an die Warteschlange kann nicht angelegt werden."));
+    QString name = QFileInfo(QString(d.LDateiname().trimmed()).replace(u'\\', u'/')).fileName();
+    if (name.isEmpty())
+        name = QStringLiteral("export");
+    const QString datei = FExportB::DatenExport(d, ordner.filePath(name));
+    if (datei.isEmpty())
+        return;
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Datei %1 kann nicht geöffnet werden.").arg(datei));
+    schlange.Senden(f.readAll(), d.LBezeichnung().trimmed());
+}
+
+void kommandozeilenImport(int32_t nummer, const QString& ziel, bool warteschlange)
+{
+    TImport d;
+    definitionLesen(d, nummer, QStringLiteral("Import"));
+    FImportB::DatenImportFuerImp(d, ziel, warteschlange, nullptr, false);
 }
 
 } // namespace
@@ -79,6 +128,8 @@ void Installieren()
         }
     };
     FSammelimport::Installieren();
+    ShellHooks().KommandozeilenExport = &kommandozeilenExport;
+    ShellHooks().KommandozeilenImport = &kommandozeilenImport;
 }
 
 void Entfernen()
@@ -87,6 +138,8 @@ void Entfernen()
     ShellHooks().FavoritImportieren = {};
     FDefaultImportB::StdDatenImportFuerCode() = nullptr;
     FSammelimport::Entfernen();
+    ShellHooks().KommandozeilenExport = {};
+    ShellHooks().KommandozeilenImport = {};
 }
 
 } // namespace FImportB

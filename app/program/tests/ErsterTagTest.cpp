@@ -1005,7 +1005,7 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
         {"-ACTION=KOREUmlegenWaelzenBerechnen,L,01.2026,01.2026", "", 0},
         {"-ACTION=KOREUmlegenWaelzenBerechnen,X", "\"B\" (neu berechnen) oder \"L\" (nur löschen) erwartet.", 2},
         {"-ACTION=GibtEsNicht,1", "Die Aktion \"GibtEsNicht\" gibt es in diesem Programm nicht.", 2},
-        {"-EXPORT=1", "Der Export über die Befehlszeile ist in dieser Version noch nicht verfügbar.", 2},
+        {"-EXPORT=1", "Die Exportkonfiguration 1 gibt es nicht.", 2},
         {"-FREMDWAEHRUNGSKURSEIMPORTIEREN", "Der Import der Fremdwährungskurse über die Befehlszeile ist in dieser Version noch nicht verfügbar.", 2},
         {"-ACTION=GibtEsNicht,1", "Die Aktion \"GibtEsNicht\" gibt es in diesem Programm nicht.", 2, true},
         // A password that does not pass ends the run: no log-in dialog waits for nobody.
