@@ -120,6 +120,7 @@
 #include "app/accountingreports/AuswertungInstallieren.h"
 #include "app/accountingreports/BatchExport.h"
 #include "app/accountingreports/FExportB.h"
+#include "app/program/FremdkursImport.h"
 #include "app/accountingreports/AuswertungJournal.h"
 #include "app/accountingreports/FBuchhaltungAuswertung.h"
 #include "app/bwa/BWAInstallieren.h"
@@ -256,6 +257,7 @@
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include <QtCore/QScopeGuard>
 #include "base/utils/DivUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/utils/Collect.h"
@@ -1043,6 +1045,8 @@ void Installieren()
     // as the text of their reports.
     FMainFibuModulBefehle().insert(QStringLiteral("miExportalleStdDruckformulare"), [](TfmMainFibu*) { StdDruckformulareExportieren(); });
     FMainFibuModulBefehle().insert(QStringLiteral("ImportalleStdDruckformularenurRTM1"), [](TfmMainFibu*) { StdDruckformulareImportieren(); });
+    // The reference rates of the central bank: the menu entry and the command line's import.
+    FremdkursImport::Installieren();
     // Files for support: the exception log, or a file the user picks in the backup folder.
     FMainFibuModulBefehle().insert(QStringLiteral("miEMailExcLog"), [](TfmMainFibu*) {
         FSystemInfoD::DateiUebertragenFenster(ProgBasisOrdnerINST + QStringLiteral("Sichern/"), QStringLiteral("Exceptionprotokoll"),
@@ -1967,6 +1971,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(ShellHooks().MandantDarstellungAktualisieren),
         QK_VERDRAHTET(ShellHooks().KommandozeilenExport),
         QK_VERDRAHTET(ShellHooks().KommandozeilenImport),
+        QK_VERDRAHTET(ShellHooks().FremdwaehrungskurseImportieren),
         QK_VERDRAHTET(ShellHooks().FavoritDrucken),
         QK_VERDRAHTET(ShellHooks().FavoritExportieren),
         QK_VERDRAHTET(ShellHooks().MandantWaehlen),

@@ -1464,7 +1464,12 @@ void TfmMainShared::CheckForCommandlineTasks()
             AktionAusfuehren(p.GuiAction);
         } else if (p.KurseImportieren) {
             beenden = true;
-            nichtVerfuegbar(QStringLiteral("Der Import der Fremdwährungskurse über die Befehlszeile"));
+            if (!ShellHooks().FremdwaehrungskurseImportieren)
+                nichtVerfuegbar(QStringLiteral("Der Import der Fremdwährungskurse über die Befehlszeile"));
+            hide();
+            // A feed that delivered nothing is a failed run for its scheduler, not a success.
+            if (!ShellHooks().FremdwaehrungskurseImportieren(true))
+                throw Exception(QStringLiteral("Der Import der Fremdwährungskurse war nicht erfolgreich!"));
         }
     } catch (std::exception& e) {
         result = 2;

@@ -150,6 +150,9 @@ struct TShellHooks {
     // standard definition) runs into or from ziel, a file or, with warteschlange, a queue (exchange).
     std::function<void(int32_t nummer, const QString& ziel, bool warteschlange)> KommandozeilenExport;
     std::function<void(int32_t nummer, const QString& ziel, bool warteschlange)> KommandozeilenImport;
+    // The central bank's reference rates into the open client (unbeaufsichtigt: messages into the
+    // run's log); false when the feed delivered nothing usable.
+    std::function<bool(bool unbeaufsichtigt)> FremdwaehrungskurseImportieren;
 };
 TShellHooks& ShellHooks();
 

@@ -1006,7 +1006,7 @@ TEST_F(ErsterTag, AnUnattendedRunLogsInWithItsPasswordRunsItsTaskAndEnds)
         {"-ACTION=KOREUmlegenWaelzenBerechnen,X", "\"B\" (neu berechnen) oder \"L\" (nur löschen) erwartet.", 2},
         {"-ACTION=GibtEsNicht,1", "Die Aktion \"GibtEsNicht\" gibt es in diesem Programm nicht.", 2},
         {"-EXPORT=1", "Die Exportkonfiguration 1 gibt es nicht.", 2},
-        {"-FREMDWAEHRUNGSKURSEIMPORTIEREN", "Der Import der Fremdwährungskurse über die Befehlszeile ist in dieser Version noch nicht verfügbar.", 2},
+        {"-FREMDWAEHRUNGSKURSEIMPORTIEREN", "http://127.0.0.1:9/stats/eurofxref/eurofxref-daily.xml: Failed to connect", 2},
         {"-ACTION=GibtEsNicht,1", "Die Aktion \"GibtEsNicht\" gibt es in diesem Programm nicht.", 2, true},
         // A password that does not pass ends the run: no log-in dialog waits for nobody.
         {"-ACTION=KOREUmlegenWaelzenBerechnen,L,01.2026,01.2026", "", 2, false, "falsch"},
@@ -2503,7 +2503,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miDosVoZiUeberleitung", "Modal: fmVoziUebernahme"},
     {"miExtrasImportSonstigeDosAfaImport", "nicht verfügbar"},
     {"miImportRechnungen", "Datei: Import Rechnungen"},
-    {"acImportFremdwaehrungskurse", "nicht verfügbar"},
+    {"acImportFremdwaehrungskurse", "Fehler: http://127.0.0.1:9/stats/eurofxref/eurofxref-daily.xml: Failed to connect"},
     {"miImportNeu", "Modal: fmVtlImportD"},
     {"miExtrasImportFormularverwaltungAlleFormulare", "Fenster: fmFormularB"},
     {"miExtrasImportFormularverwaltungUebersichtslstFrm", "Fenster: fmFormularB"},

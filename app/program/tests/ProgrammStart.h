@@ -65,6 +65,9 @@
 
 #include <gtest/gtest.h>
 
+// The rate feed's address (the data model's service; its header clashes with the print lists').
+extern QString FremdwaehrungskurseHost;
+
 namespace programmstart {
 
 inline QWidget* fokus()
@@ -293,12 +296,15 @@ protected:
         FibuParams() = TFibuParams();
         // Each start here stands for a new process: no window settings of an earlier test's user.
         FreeFormProfiles();
+        // No test reaches the central bank's rate feed: a local port nobody listens on.
+        FremdwaehrungskurseHost = QStringLiteral("http://127.0.0.1:9");
     }
     void TearDown() override
     {
         AbortAnyTransaction();
         Programm::Entfernen();
         FinalizePluginConfig();
+        FremdwaehrungskurseHost = QStringLiteral("https://www.ecb.europa.eu");
         ProgOrdnerINST.clear();
         ProgBasisOrdnerINST.clear();
         TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath());
