@@ -2,6 +2,7 @@
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FKundenSucheB.h"
+#include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvOnline.h"
 #include "app/invoicing/EvTelefon.h"
 #include "app/invoicing/FPrArtikel.h"
@@ -14,6 +15,9 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -341,7 +345,55 @@ QStringList Wartungsstatus(const TEigenverwaltung& ev)
         else
             w << QStringLiteral("kein Programm");
     }
+    const TMahnstand mahn = Mahnstand(ev);
+    if (mahn.sperre)
+        w << mahn.praefix + QStringLiteral("Mahnsperre");
+    else if (mahn.stufe > 0)
+        w << mahn.praefix + QStringLiteral("Mahnstufe ") + QString::number(mahn.stufe);
     return w;
+}
+
+TMahnstand Mahnstand(const TEigenverwaltung& ev)
+{
+    TMahnstand stand;
+    std::unique_ptr<TKunde> kunde = ev.KundeLesen();
+    if (!kunde)
+        return stand;
+    const TDateTime heute = TDateTime::FromDate(QDate::currentDate());
+    // Whether an item of the account added to the level or to the block.
+    const auto konto = [&](int32_t kontoID) {
+        bool beigetragen = false;
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyOP_Konto_offen_nach_Datum(kontoID, QString(), 0, TDateTime(), QString(), false);
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == kontoID; o.GetPB()->Next()) {
+            if (o.fBezahlt || !(o.LSummeOffen()->LBetragPrimaer() > Currency()))
+                continue;
+            const TMahnsperre sperre = o.LMahnsperre_Nr();
+            const TDateTime bis = o.LMahnsperreBis();
+            // an empty date is stored as the null date, which lies before any day
+            const bool leer = bis.Value() == 0 || bis.Value() <= NullDateTime + 1.0;
+            const bool beendet = !leer && bis.DatePart() < heute.DatePart();
+            if (sperre == msKeineSperre || beendet) {
+                if (o.fMahnstufe > 0)
+                    beigetragen = true;
+                stand.stufe = std::max(stand.stufe, int(o.fMahnstufe));
+            } else if (sperre != msAllgSperre) {
+                // a block that has not ended, other than the general one
+                stand.sperre = true;
+                beigetragen = true;
+            }
+        }
+        return beigetragen;
+    };
+    if (TKonto* k = kunde->LKonto())
+        konto(k->fID);
+    // The billing customer's items count too when it is another address.
+    if (kunde->fRechnung_Adresse_ID != 0 && kunde->fRechnung_Adresse_ID != kunde->fAdresse_ID)
+        if (auto rechnung = kundeMitID(kunde->fRechnung_Adresse_ID))
+            if (TKonto* k = rechnung->LKonto(); k && konto(k->fID))
+                stand.praefix = QStringLiteral("RechAdr: ");
+    return stand;
 }
 
 } // namespace Eigenverwaltung
@@ -857,6 +909,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miJuengsteNotiz = aktion("miJuengsteoffeneNotiz", QStringLiteral("Juengste offene Notiz"), QKeySequence(Qt::CTRL | Qt::Key_J));
     miOnlineLog = aktion("miOnlineLOG", QStringLiteral("Online LOG"), QKeySequence());
     miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
+    miEtikettendruck = aktion("miEtikettendruck", QStringLiteral("Etikettendruck"), QKeySequence(Qt::CTRL | Qt::Key_D));
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     ConnectGuarded(miErster, &QAction::triggered, [this] { navigieren(12); });
@@ -882,6 +935,13 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miErledigteNotizen, &QAction::triggered, [this] { notizen(1); });
     ConnectGuarded(miNeueNotiz, &QAction::triggered, [this] { notizen(2); });
     ConnectGuarded(miJuengsteNotiz, &QAction::triggered, [this] { juengsteNotiz(); });
+    ConnectGuarded(miEtikettendruck, &QAction::triggered, [this] {
+        // the label shows the record as the window shows it
+        if (fGeladen.isEmpty())
+            return;
+        kontrollenInRecord();
+        EvEtiketten::Drucken(*fEV);
+    });
     ConnectGuarded(miAutoVersion, &QAction::triggered, [this] {
         EVSpeichernWennGeaendert();
         TfmAutoVersionD d(this);

@@ -7,6 +7,7 @@
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
+#include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
@@ -14,7 +15,14 @@
 #include "app/services/FProtokollD.h"
 #include "app/invoicing/FProgrammteil.h"
 #include "app/shell/FWaehlen.h"
+#include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/DMandantExTAPI.h"
 
@@ -371,6 +379,20 @@ protected:
     {
         setzeFokus(f->edKunde);
         tippe(ktonr);
+    }
+    // In-house mode on a client with the month's partners and vouchers typed (the customer's
+    // invoices and the payment of the first), then weiter; the start's exit code.
+    int monatImHaus(const std::function<void(TfmMainFibu&)>& weiter)
+    {
+        imHausAnlegen();
+        if (HasFatalFailure())
+            return -1;
+        return starten([&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+            ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+            ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
+            weiter(main);
+        });
     }
 };
 
@@ -1110,6 +1132,241 @@ TEST_P(EigeneKunden, TheCustomersTicketAndOnlineLinksReachTheirPagesAndTheOnline
         QTest::mouseClick(f->nbSync, Qt::LeftButton);
         EXPECT_EQ(desktop.calls, (QList<QStringList> {{befehl}}));
         EXPECT_EQ(aufrufe.size(), 4);
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Etikettendruck" (Ctrl+D): without a form of list 67 the two-line message and nothing printed;
+// with one (the client's own, no body of its own: the program's label stands for it) the label
+// of the shown customer into a PDF, each field as the records hold it, the balance of the
+// customer's account rounded to whole euros after the month's invoices and payment.
+TEST_P(EigeneKunden, TheCustomerLabelPrintsTheShownCustomersRecords)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const int rc = monatImHaus([&](TfmMainFibu& main) {
+        const QString haendler = partnerAnlegen(main, true, QStringLiteral("HAENDLER"), QStringLiteral("Händler & Söhne OG"));
+        ASSERT_FALSE(haendler.isEmpty());
+        const int32_t kundeAdr = adresseVon(kunde), haendlerAdr = adresseVon(haendler);
+        // The customer's own billing, its second and third firm-name lines and a contact person,
+        // stored as the address and contact forms store them.
+        int32_t kontakt = 0;
+        {
+            BeginTransaction();
+            TKunde k;
+            k.GetPB()->SetStatusFilter({4});
+            k.SetKeyKtonr(kunde);
+            k.GetPB()->Curr();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+            k.fRechnung_Adresse_ID = kundeAdr;
+            k.GetPB()->Update();
+            TAdresse a;
+            ASSERT_TRUE(LiesID(a, kundeAdr));
+            a.SFirmenname_2(QStringLiteral("Zweite Zeile"));
+            a.SFirmenname_3(QStringLiteral("Dritte Zeile"));
+            a.STelefon_1(QStringLiteral("01 234567"));
+            a.SE_Mail(QStringLiteral("office@huber.example"));
+            a.GetPB()->Update();
+            TAnsprechpartner ap;
+            ap.ReInit();
+            ap.fAdresse_ID = kundeAdr;
+            ap.SVorname(QStringLiteral("Eva"));
+            ap.SNachname(QStringLiteral("Berger"));
+            ap.STelefon(QStringLiteral("01 234567-12"));
+            ap.GetPB()->Insert();
+            kontakt = ap.fID;
+            EndTransaction();
+        }
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, kunde));
+        // the update medium "CDROM", stored with OK
+        setzeFokus(f->edDiskettenFormat);
+        taste(Qt::Key_Home);
+        taste(Qt::Key_Down);
+        taste(Qt::Key_F12);
+        ASSERT_TRUE(f->edKunde->text().isEmpty()) << "OK empties the window";
+        {
+            // the dealer and the contact person of the administration record
+            TEigenverwaltung ev;
+            ASSERT_TRUE(ev.LesenFuerKunde(kundeAdr)) << "OK stored the record";
+            BeginTransaction();
+            ev.fHaendler_Adresse_ID = haendlerAdr;
+            ev.fAnsprechpartner_ID = kontakt;
+            ev.GetPB()->Update();
+            EndTransaction();
+        }
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, kunde));
+
+        const QString pdf = tmp.file(QStringLiteral("etikett.pdf"));
+        nachPdf(pdf);
+        const auto hookZurueck = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+        ui.services.ExpectMessage(QStringLiteral("Es wurd kein Qxr-Etikettendruck-Formular angelegt.\r\n"
+                                                 "Die Produktkunden-Daten konnten nicht gedruckt werden."),
+                                  mrOk);
+        setzeFokus(f->meText);
+        taste(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no message without a label form";
+        EXPECT_FALSE(QFileInfo::exists(pdf)) << "nothing is printed without a form";
+
+        {
+            TFormularKategorie kategorie {};
+            ASSERT_TRUE(ListenKategorie(67, kategorie)) << "the program registers list 67";
+            BeginTransaction();
+            TBaseFormular form;
+            form.ReInit();
+            form.SKategorie_Nr(kategorie);
+            form.fListen_ID = 67;
+            form.fCode = 7;
+            form.SVariante(QStringLiteral("Etikett"));
+            form.SHerkunft_Nr(fhSpezifisch);
+            form.GetPB()->Insert();
+            EndTransaction();
+        }
+        aktiv(f);
+        setzeFokus(f->meText);
+        taste(Qt::Key_D, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << "the label was not printed";
+        const QString text = qktest::PdfText(pdf);
+        ohneFehler(text, "label");
+
+        // the values apart from the program: the records as stored, the balance from the vouchers
+        TAdresse a, h;
+        ASSERT_TRUE(LiesID(a, kundeAdr));
+        ASSERT_TRUE(LiesID(h, haendlerAdr));
+        Currency saldo;
+        for (const TBeleg& b : m().belege)
+            if (QByteArray(b.soll) == "K")
+                saldo = saldo + Currency::FromString(QString::fromLatin1(b.brutto).replace(u',', u'.'));
+        // the first invoice is paid in full with its discount
+        saldo = saldo - Currency::FromString(QString::fromLatin1(m().belege[0].brutto).replace(u',', u'.'));
+        const int64_t ganz = (saldo.Raw() + 5000) / 10000;
+        const QStringList erwartet = {kunde,
+                                      a.LMatchcode().trimmed(),
+                                      QStringLiteral("Huber KG"),
+                                      QStringLiteral("Zweite Zeile"),
+                                      QStringLiteral("Dritte Zeile"),
+                                      QStringLiteral("Hauptstraße 1"),
+                                      a.LOrt().trimmed(),
+                                      QStringLiteral("01 234567"),
+                                      QStringLiteral("office@huber.example"),
+                                      QStringLiteral("Eva Berger"),
+                                      haendler,
+                                      QStringLiteral("Händler & Söhne OG"),
+                                      QStringLiteral("CDROM"),
+                                      QString::number(ganz)};
+        for (const QString& w : erwartet)
+            EXPECT_TRUE(text.contains(w)) << w.toStdString() << " missing in:\n" << text.toStdString();
+        // the customer bills itself: its firm name once as the name, once as the billing name
+        EXPECT_EQ(text.count(QStringLiteral("Huber KG")), 2) << text.toStdString();
+        // "Name3" is the second line and "Name2" the third: the second line prints first
+        EXPECT_LT(text.indexOf(QStringLiteral("Zweite Zeile")), text.indexOf(QStringLiteral("Dritte Zeile")));
+        EXPECT_EQ(ganz, 210) << "the month leaves 110,06 and 100,01 open";
+        EXPECT_EQ(TKundenEtiketten::Aktuell(), nullptr) << "the label object lives only for the print";
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The dunning state of the status panel: the highest level of the items free to dun, a block
+// other than the general one while it holds, an ended block counting its level, and the items of
+// another billing customer marked "RechAdr: ". The month leaves two invoices of the customer open.
+TEST_P(EigeneKunden, TheStatusPanelShowsTheDunningStateOfTheCustomerAndItsBillingCustomer)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const int rc = monatImHaus([&](TfmMainFibu& main) {
+        const QString haendler = partnerAnlegen(main, true, QStringLiteral("HAENDLER"), QStringLiteral("Händler OG"));
+        ASSERT_FALSE(haendler.isEmpty());
+        TKunde k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKtonr(kunde);
+        k.GetPB()->Curr();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        const int32_t konto = k.LKonto()->fID;
+        // the customer's open items by date, read apart from the panel
+        std::vector<int32_t> offen;
+        {
+            TBaseOPHeader o;
+            o.GetPB()->SetStatusFilter({4});
+            o.SetKeyRKonto(konto);
+            for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == konto; o.GetPB()->Next())
+                if (!o.fBezahlt)
+                    offen.push_back(o.fID);
+        }
+        ASSERT_EQ(offen.size(), 2u) << "the month leaves the 10 % and 13 % invoices open";
+        const TDateTime gestern = TDateTime::FromDate(QDate::currentDate().addDays(-1));
+        const TDateTime morgen = TDateTime::FromDate(QDate::currentDate().addDays(1));
+        const auto posten = [](int32_t id, int stufe, TMahnsperre sperre, TDateTime bis) {
+            BeginTransaction();
+            TBaseOPHeader o;
+            ASSERT_TRUE(LiesID(o, id));
+            o.fMahnstufe = int16_t(stufe);
+            o.SMahnsperre_Nr(sperre);
+            o.SMahnsperreBis(bis);
+            o.GetPB()->Update();
+            EndTransaction();
+        };
+        const TDateTime leer(NullDateTime);
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        const auto panel = [&](const QString& ktonr) {
+            if (!f->edKunde->text().isEmpty()) {
+                setzeFokus(f->meText);
+                taste(Qt::Key_Escape);
+            }
+            kundeWaehlen(f, ktonr);
+            return f->pnKeineWartung->text();
+        };
+        struct TFall {
+            const char* was;
+            int stufe1;
+            TMahnsperre sperre1;
+            int stufe2;
+            TMahnsperre sperre2;
+            int bis2; // 0 empty, -1 yesterday, 1 tomorrow
+            const char* erwartet;
+        };
+        const TFall faelle[] = {
+            {"nothing dunned", 0, msKeineSperre, 0, msKeineSperre, 0, "kein Programm"},
+            {"the highest level", 2, msKeineSperre, 1, msKeineSperre, 0, "kein Programm, Mahnstufe 2"},
+            {"a lawyer's block without end", 2, msKeineSperre, 3, msRechtsanwalt, 0, "kein Programm, Mahnsperre"},
+            {"a lawyer's block not ended yet", 2, msKeineSperre, 3, msRechtsanwalt, 1, "kein Programm, Mahnsperre"},
+            {"an ended block counts its level", 2, msKeineSperre, 3, msRechtsanwalt, -1, "kein Programm, Mahnstufe 3"},
+            {"the general block contributes nothing", 2, msKeineSperre, 4, msAllgSperre, 0, "kein Programm, Mahnstufe 2"},
+        };
+        for (const TFall& c : faelle) {
+            ASSERT_NO_FATAL_FAILURE(posten(offen[0], c.stufe1, c.sperre1, leer));
+            ASSERT_NO_FATAL_FAILURE(posten(offen[1], c.stufe2, c.sperre2, c.bis2 == 0 ? leer : c.bis2 < 0 ? gestern : morgen));
+            EXPECT_EQ(panel(kunde), QString::fromUtf8(c.erwartet)) << c.was;
+        }
+        EXPECT_EQ(f->pnKeineWartung->toolTip(), QStringLiteral("kein Programm\nMahnstufe 2"));
+        EXPECT_EQ(f->pnKeineWartung->styleSheet(), QStringLiteral("color: red"));
+        // the dealer bills to the customer: the customer's items count for it with the prefix
+        {
+            BeginTransaction();
+            TKunde h;
+            h.GetPB()->SetStatusFilter({4});
+            h.SetKeyKtonr(haendler);
+            h.GetPB()->Curr();
+            ASSERT_EQ(h.GetPB()->status(), 0);
+            h.fRechnung_Adresse_ID = k.fAdresse_ID;
+            h.GetPB()->Update();
+            EndTransaction();
+        }
+        EXPECT_EQ(panel(haendler), QStringLiteral("kein Programm, RechAdr: Mahnstufe 2"));
+        ASSERT_NO_FATAL_FAILURE(posten(offen[1], 1, msInkassobuero, leer));
+        EXPECT_EQ(panel(haendler), QStringLiteral("kein Programm, RechAdr: Mahnsperre"));
         setzeFokus(f->meText);
         taste(Qt::Key_Escape);
         f->close();
