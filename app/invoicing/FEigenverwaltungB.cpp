@@ -7,6 +7,7 @@
 #include "app/invoicing/EvTelefon.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
+#include "app/invoicing/FProgrammteil.h"
 #include "app/services/FOTRSBrowserB.h"
 #include "app/services/FProtokollD.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -902,6 +903,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miAktualisieren = aktion("miAktualisieren", QStringLiteral("Programme aktualisieren"), QKeySequence(Qt::Key_F5));
     miProgAendern = aktion("miProgAendern", QStringLiteral("Programm ändern"), QKeySequence(Qt::CTRL | Qt::Key_Return));
     miProgNeu = aktion("miProgNeu", QStringLiteral("Programm neu"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    miProgHistory = aktion("miProgHistory", QStringLiteral("Programm-History"), QKeySequence(Qt::CTRL | Qt::Key_H));
     miZuordnen = aktion("miProgeinemKundenzuordnen", QStringLiteral("anderem Kunden zuordnen..."), QKeySequence());
     miOffeneNotizen = aktion("miOffeneNotizen", QStringLiteral("Offene Notizen"), QKeySequence(Qt::CTRL | Qt::Key_N));
     miErledigteNotizen = aktion("miErledigteNotizen", QStringLiteral("Erledigte Notizen"), QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -931,6 +933,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miProgNeu, &QAction::triggered, [this] { programmDetail(true); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { programmDetail(true); });
     ConnectGuarded(miZuordnen, &QAction::triggered, [this] { zuordnen(); });
+    ConnectGuarded(miProgHistory, &QAction::triggered, [this] { programmHistory(); });
     ConnectGuarded(miOffeneNotizen, &QAction::triggered, [this] { notizen(0); });
     ConnectGuarded(miErledigteNotizen, &QAction::triggered, [this] { notizen(1); });
     ConnectGuarded(miNeueNotiz, &QAction::triggered, [this] { notizen(2); });
@@ -1245,7 +1248,7 @@ void TfmEigenverwaltungB::leeren()
     miAbbrechen->setText(QStringLiteral("&Schließen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern, nbLoeschen})
         w->setEnabled(false);
-    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
+    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
         a->setEnabled(false);
     anzeigen();
     linksFreigeben();
@@ -1313,7 +1316,7 @@ void TfmEigenverwaltungB::KundeLaden()
     miAbbrechen->setText(QStringLiteral("Abbrechen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern})
         w->setEnabled(true);
-    for (QAction* a : {miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
+    for (QAction* a : {miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     anzeigen();
@@ -1553,6 +1556,19 @@ void TfmEigenverwaltungB::zuordnen()
     fGeladen.clear();
     edKunde->setText(neuerKunde ? neuerKunde->LKtonr().trimmed() : QString());
     KundeLaden();
+}
+
+void TfmEigenverwaltungB::programmHistory()
+{
+    auto p = gewaehltesProgramm();
+    if (!p)
+        return;
+    TfmProgrammSelectB b(this);
+    b.NurProgramm(*p);
+    b.ShowModal();
+    ListeAufbauen();
+    statusZeigen();
+    SetActiveControl(lvData);
 }
 
 void TfmEigenverwaltungB::notizen(int was)

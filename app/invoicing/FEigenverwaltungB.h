@@ -204,6 +204,8 @@ public:
     QAction* miProgAendern = nullptr;
     QAction* miProgNeu = nullptr;
     QAction* miZuordnen = nullptr;
+    // "Programm-History": every version of the selected programme
+    QAction* miProgHistory = nullptr;
     QAction* miSpeichern = nullptr;
     QAction* miAbbrechen = nullptr;
     QAction* miLoeschen = nullptr;
@@ -233,6 +235,7 @@ private:
     void navigieren(int op);
     void programmDetail(bool neu);
     void zuordnen();
+    void programmHistory();
     void notizen(int was);
     void juengsteNotiz();
     void loeschen();

@@ -539,6 +539,32 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         listeSchliessen(alle);
         aktiv(f);
 
+        // Ctrl+H on the accounting programme: its two versions alone, newest first, the old one
+        // not active; the payroll programme's history has its one version
+        const auto history = [&](int zeileNr) {
+            QStringList gelistet;
+            ui.services.ExpectModal(QStringLiteral("fmProgrammSelectB"), [&](TFormBase* d) {
+                auto* b = qobject_cast<TfmProgrammSelectB*>(d);
+                ASSERT_NE(b, nullptr);
+                aktiv(b);
+                EXPECT_EQ(b->windowTitle(), QStringLiteral("Programm-History"));
+                for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                    gelistet << b->lvData->topLevelItem(i)->text(0) + QLatin1Char(' ') + b->lvData->topLevelItem(i)->text(1)
+                                    + QLatin1Char(' ') + b->lvData->topLevelItem(i)->text(14);
+                setzeFokus(b->lvData);
+                taste(Qt::Key_Escape);
+            });
+            f->lvData->setCurrentItem(f->lvData->topLevelItem(zeileNr));
+            setzeFokus(f->lvData);
+            taste(Qt::Key_H, Qt::ControlModifier);
+            EXPECT_EQ(ui.services.Pending(), 0) << "Ctrl+H opened no history";
+            return gelistet;
+        };
+        EXPECT_EQ(history(0), (QStringList {"Finanzbuchhaltung 5.2.0.1 J", "Finanzbuchhaltung 5.1.0.12 -"}));
+        EXPECT_EQ(history(1), QStringList {QStringLiteral("Lohnverrechnung 2.0.0.0 J")});
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 2) << "the list is rebuilt after the history";
+        aktiv(f);
+
         // the accounting programme moves to Maier with both versions; Huber keeps the payroll
         // programme, so neither its record nor the customer can go
         f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
