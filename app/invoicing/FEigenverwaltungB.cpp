@@ -909,6 +909,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miErledigteNotizen = aktion("miErledigteNotizen", QStringLiteral("Erledigte Notizen"), QKeySequence(Qt::CTRL | Qt::Key_E));
     miNeueNotiz = aktion("miNeueNotiz", QStringLiteral("Neue Notiz"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
     miJuengsteNotiz = aktion("miJuengsteoffeneNotiz", QStringLiteral("Juengste offene Notiz"), QKeySequence(Qt::CTRL | Qt::Key_J));
+    miNotizNextTest = aktion("miNotizNextTest", QStringLiteral("Notiz Next Test"), QKeySequence());
     miOnlineLog = aktion("miOnlineLOG", QStringLiteral("Online LOG"), QKeySequence());
     miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
     miEtikettendruck = aktion("miEtikettendruck", QStringLiteral("Etikettendruck"), QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -938,6 +939,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miErledigteNotizen, &QAction::triggered, [this] { notizen(1); });
     ConnectGuarded(miNeueNotiz, &QAction::triggered, [this] { notizen(2); });
     ConnectGuarded(miJuengsteNotiz, &QAction::triggered, [this] { juengsteNotiz(); });
+    ConnectGuarded(miNotizNextTest, &QAction::triggered, [this] { notizNextTest(); });
     ConnectGuarded(miEtikettendruck, &QAction::triggered, [this] {
         // the label shows the record as the window shows it
         if (fGeladen.isEmpty())
@@ -1607,6 +1609,28 @@ void TfmEigenverwaltungB::juengsteNotiz()
     d.ShowData(dmChange);
     ListeAufbauen();
     SetActiveControl(lvData);
+}
+
+void TfmEigenverwaltungB::notizNextTest()
+{
+    if (!gewaehltesProgramm() || fEV->fID == 0)
+        return;
+    // The walk of "Juengste offene Notiz": the customer's open notes, changed last first; the
+    // keys of the first four, one message each.
+    TPrNotiz n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyEigenverwaltung(fEV->fID, pnaOffen, kEvSpaetestes, TDateTime(0.99999), 0);
+    n.GetPB()->Get(9);
+    for (int i = 0; i < 4 && evGefunden(n) && n.fEigenverwaltung_ID == fEV->fID && n.fPrNotiz_Art == pnaOffen; ++i) {
+        const QString schluessel = QStringLiteral("%1 / %2 / %3 %4 / %5")
+                                       .arg(n.fEigenverwaltung_ID)
+                                       .arg(int(n.fPrNotiz_Art))
+                                       .arg(datumText(n.LAenderungsDatum()),
+                                            n.LAenderungsZeit().ToDateTime().time().toString(QStringLiteral("hh:mm:ss")))
+                                       .arg(n.fID);
+        UiServices().MessageDlg(schluessel + QStringLiteral("\n") + n.LBetreff().trimmed(), mtInformation, mbOKOnly, 0);
+        n.GetPB()->Next();
+    }
 }
 
 void TfmEigenverwaltungB::loeschen()

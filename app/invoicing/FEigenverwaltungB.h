@@ -216,6 +216,7 @@ public:
     QAction* miErledigteNotizen = nullptr;
     QAction* miNeueNotiz = nullptr;
     QAction* miJuengsteNotiz = nullptr;
+    QAction* miNotizNextTest = nullptr;
     // The notes indicator: shown while the customer's programmes have open notes, "m" beside it
     // for more than one; steady, blinking or never by the program ini's "Notizanzeige".
     QLabel* pnNotiz = nullptr;
@@ -238,6 +239,7 @@ private:
     void programmHistory();
     void notizen(int was);
     void juengsteNotiz();
+    void notizNextTest();
     void loeschen();
     void statusZeigen();
     void notizanzeigeAktualisieren(int offen);

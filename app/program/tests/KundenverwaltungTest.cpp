@@ -499,6 +499,18 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         taste(Qt::Key_N, Qt::ControlModifier);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J"));
+        // "Notiz Next Test" shows the key of each open note of the customer: the one left
+        {
+            TEigenverwaltung ev;
+            ASSERT_TRUE(ev.LesenFuerKunde(huberAdr));
+            ui.services.ExpectMessage(QStringLiteral("%1 / 0 / ").arg(ev.fID), mrOk);
+            ui.services.ClearLog();
+            f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+            f->miNotizNextTest->trigger();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            const QString gezeigt = ui.services.Log().join(QLatin1Char('|'));
+            EXPECT_TRUE(gezeigt.contains(verbleibend)) << gezeigt.toStdString();
+        }
         // Ctrl+J opens the customer's open note changed last; marked done, the programme has none
         ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
             auto* n = qobject_cast<TfmPrNotizD*>(d);
