@@ -25,6 +25,9 @@
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/DMandantExTAPI.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DTresor.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -32,6 +35,7 @@
 #include "base/utils/Registry.h"
 #include "plugins/actions/ActionMgr.h"
 #include "platform/DesktopLauncher.h"
+#include "tests/LoopbackHttpServer.h"
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QRegularExpression>
@@ -1405,6 +1409,127 @@ TEST_P(EigeneKunden, TheStatusPanelShowsTheDunningStateOfTheCustomerAndItsBillin
         EXPECT_EQ(panel(haendler), QStringLiteral("kein Programm, RechAdr: Mahnstufe 2"));
         ASSERT_NO_FATAL_FAILURE(posten(offen[1], 1, msInkassobuero, leer));
         EXPECT_EQ(panel(haendler), QStringLiteral("kein Programm, RechAdr: Mahnsperre"));
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A programme note linked to the issue tracker (a loopback web server): "in Mantis eintragen"
+// stores the note, logs in with the user's login and the stored password (a clear one of earlier
+// versions is taken into the credential store), reports the entry with the note's subject, its
+// programme and text and the customer's number, assigns it and keeps its number; "..." opens its
+// page; the note done with OK closes the entry after the question, and is stored done.
+TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const QByteArray seite = "<html><table>\r\n<tr><!-- Category --><td>[Programmierauftraege] Allgemein</td></tr>\r\n"
+                             "<tr><!--Status--><td " + QByteArray(48, 'a') + ">zugewiesen</td></tr></table></html>";
+    qktest::LoopbackHttpServer server([&seite](const qktest::HttpRequest& r) {
+        if (r.target.endsWith("bug_report.php"))
+            return qktest::HttpReply(200, "<a href=\"bug_view_page.php?bug_id=4711\">4711</a>", "text/html");
+        if (r.target.contains("bug_view_page.php"))
+            return qktest::HttpReply(200, seite, "text/html");
+        return qktest::HttpReply(200, "ok", "text/html");
+    });
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("MantisURL"), server.address() + QStringLiteral("/mantis"));
+            ini->UpdateFile();
+            TRegistry reg(HKEY_CURRENT_USER);
+            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV\\Mantis"), true));
+            reg.WriteString(QStringLiteral("pw"), QStringLiteral("geheim"));
+        }
+        qktest::RecordingDesktop desktop;
+        TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+        const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Mahnlauf prüfen"));
+            setzeFokus(n->meText);
+            tippe(QStringLiteral("Stufe 2 fehlt"), false);
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(n->edMantisBugID->text(), QStringLiteral("4711"));
+            QTest::mouseClick(n->nbMantisBug, Qt::LeftButton);
+            taste(Qt::Key_F12);
+        });
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{"xdg-open", server.address() + "/mantis/bug_view_page.php?bug_id=4711"}}));
+
+        const QList<qktest::HttpRequest> r = server.requests();
+        ASSERT_EQ(server.requestLines(), (QStringList {"POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php"}));
+        const TSBenutzer* b = FibuInfo->SBenutzer();
+        const auto feld = [](const QByteArray& body, const char* name) {
+            const QByteArray kopf = QByteArray("name=\"") + name + "\"";
+            const qsizetype at = body.indexOf(kopf);
+            if (at < 0)
+                return QByteArray("(fehlt)");
+            const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
+            return body.mid(start, body.indexOf("\r\n--", start) - start);
+        };
+        EXPECT_EQ(feld(r[0].body, "username"), b->LAnmeldename().trimmed().toLatin1());
+        EXPECT_EQ(feld(r[0].body, "password"), "geheim");
+        EXPECT_EQ(feld(r[1].body, "summary"), StrToAnsi(QStringLiteral("Mahnlauf prüfen")));
+        EXPECT_EQ(feld(r[1].body, "description"), "Finanzbuchhaltung: 5.1.0.12\r\nStufe 2 fehlt");
+        EXPECT_EQ(feld(r[1].body, "custom_field_1"), huber.toLatin1());
+        EXPECT_EQ(feld(r[1].body, "project_id"), "16");
+        EXPECT_TRUE(r[1].body.contains("Content-Type: plain/text; charset=iso-8859-1")) << r[1].body.toStdString();
+        EXPECT_EQ(feld(r[2].body, "handler_id"), "6");
+        EXPECT_EQ(feld(r[2].body, "bug_id"), "4711");
+        {
+            TRegistry reg(HKEY_CURRENT_USER);
+            ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV\\Mantis")));
+            const QString pw = reg.ReadString(QStringLiteral("pw"));
+            EXPECT_TRUE(DTresor::IstVerweis(pw)) << "the password stays in the clear: " << pw.toStdString();
+            EXPECT_FALSE(pw.contains(QStringLiteral("geheim")));
+        }
+
+        // done with OK: the entry of the programming tasks is closed after the question
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            EXPECT_EQ(n->edMantisBugID->text(), QStringLiteral("4711")) << "the number is stored with the note";
+            setzeFokus(n->rbErledigt);
+            taste(Qt::Key_Space);
+            ui.services.ExpectMessage(QStringLiteral("Soll der Mantiseintrag (Programmierauftraege/zugewiesen) geschlossen werden?"), mrYes);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const QStringList zeilen = server.requestLines().mid(3);
+        EXPECT_EQ(zeilen, (QStringList {"POST /mantis/login.php", "GET /mantis/bug_view_page.php?bug_id=4711", "POST /mantis/bugnote_add.php",
+                                        "POST /mantis/bug_resolve.php", "POST /mantis/bug_close.php"}));
+        const QList<qktest::HttpRequest> r2 = server.requests();
+        ASSERT_GE(r2.size(), 8);
+        EXPECT_EQ(feld(r2[5].body, "bugnote_text"), "In EV erledigt.\r\n\r\nLetzter Eintrag:\r\n\r\nStufe 2 fehlt");
+        EXPECT_EQ(feld(r2[7].body, "bug_id"), "4711");
+        TPrNotiz notiz;
+        notiz.GetPB()->SetStatusFilter({4});
+        notiz.GetPB()->SetKeyNo(0);
+        notiz.GetPB()->First();
+        ASSERT_EQ(notiz.GetPB()->status(), 0);
+        EXPECT_EQ(notiz.fPrNotiz_Art, pnaErledigt);
+        EXPECT_EQ(notiz.LMantisBugID().trimmed(), QStringLiteral("4711"));
         setzeFokus(f->meText);
         taste(Qt::Key_Escape);
         f->close();
