@@ -1530,6 +1530,55 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
         ASSERT_EQ(notiz.GetPB()->status(), 0);
         EXPECT_EQ(notiz.fPrNotiz_Art, pnaErledigt);
         EXPECT_EQ(notiz.LMantisBugID().trimmed(), QStringLiteral("4711"));
+
+        // an answer without the entry's link: "Fehler?", the note stored without a number; an
+        // entry of another category is only reported when its note is done
+        const QByteArray andere = QByteArray(seite).replace("Programmierauftraege", "Allgemein");
+        bool mitLink = false;
+        server.setHandler([&](const qktest::HttpRequest& r) {
+            if (r.target.endsWith("bug_report.php"))
+                return qktest::HttpReply(200, mitLink ? "<a href=\"bug_view_page.php?bug_id=4712\">" : "<p>kein Link</p>", "text/html");
+            if (r.target.contains("bug_view_page.php"))
+                return qktest::HttpReply(200, andere, "text/html");
+            return qktest::HttpReply(200, "ok", "text/html");
+        });
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Druck prüfen"));
+            ui.services.ExpectMessage(QStringLiteral("Fehler?"), mrOk);
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(n->edMantisBugID->text().isEmpty());
+            mitLink = true;
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(n->edMantisBugID->text(), QStringLiteral("4712"));
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const int vorher = int(server.requests().size());
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            EXPECT_EQ(n->edBetreff->text(), QStringLiteral("Druck prüfen"));
+            setzeFokus(n->rbErledigt);
+            taste(Qt::Key_Space);
+            ui.services.ExpectMessage(QStringLiteral("INFO: Mantiseintrag (Allgemein/zugewiesen)"), mrOk);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(server.requestLines().mid(vorher), (QStringList {"POST /mantis/login.php", "GET /mantis/bug_view_page.php?bug_id=4712"}))
+            << "the other category's entry stays open";
+        notiz.GetPB()->Last();
+        ASSERT_EQ(notiz.GetPB()->status(), 0);
+        EXPECT_EQ(notiz.LBetreff().trimmed(), QStringLiteral("Druck prüfen"));
+        EXPECT_EQ(notiz.fPrNotiz_Art, pnaErledigt) << "the note is stored done all the same";
         setzeFokus(f->meText);
         taste(Qt::Key_Escape);
         f->close();
