@@ -300,15 +300,7 @@ protected:
         QApplication::processEvents();
         aktiv(f);
     }
-    static int32_t adresseVon(const QString& ktonr)
-    {
-        TKunde k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyKtonr(ktonr);
-        k.GetPB()->Curr();
-        EXPECT_EQ(k.GetPB()->status(), 0) << ktonr.toStdString();
-        return k.fAdresse_ID;
-    }
+    static int32_t adresseVon(const QString& ktonr) { return kundeLesen(ktonr)->fAdresse_ID; }
     // Every version of the customer's programmes as "category/running number version active".
     static QStringList versionen(int32_t kundeAdresse)
     {
@@ -383,6 +375,24 @@ protected:
     {
         setzeFokus(f->edKunde);
         tippe(ktonr);
+    }
+    // Esc discards the shown customer, then the window closes.
+    static void verwaltungSchliessen(TfmEigenverwaltungB* f)
+    {
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
+    }
+    // The customer of that account number as stored.
+    static std::unique_ptr<TKunde> kundeLesen(const QString& ktonr)
+    {
+        auto k = std::make_unique<TKunde>();
+        k->GetPB()->SetStatusFilter({4});
+        k->SetKeyKtonr(ktonr);
+        k->GetPB()->Curr();
+        EXPECT_EQ(k->GetPB()->status(), 0) << ktonr.toStdString();
+        return k;
     }
     // In-house mode on a client with the month's partners and vouchers typed (the customer's
     // invoices and the payment of the first), then weiter; the start's exit code.
@@ -1174,10 +1184,7 @@ TEST_P(EigeneKunden, TheCustomersTicketAndOnlineLinksReachTheirPagesAndTheOnline
         QTest::mouseClick(f->nbSync, Qt::LeftButton);
         EXPECT_EQ(desktop.calls, (QList<QStringList> {{befehl}}));
         EXPECT_EQ(aufrufe.size(), 4);
-        setzeFokus(f->meText);
-        taste(Qt::Key_Escape);
-        f->close();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -1199,13 +1206,9 @@ TEST_P(EigeneKunden, TheCustomerLabelPrintsTheShownCustomersRecords)
         int32_t kontakt = 0;
         {
             BeginTransaction();
-            TKunde k;
-            k.GetPB()->SetStatusFilter({4});
-            k.SetKeyKtonr(kunde);
-            k.GetPB()->Curr();
-            ASSERT_EQ(k.GetPB()->status(), 0);
-            k.fRechnung_Adresse_ID = kundeAdr;
-            k.GetPB()->Update();
+            auto k = kundeLesen(kunde);
+            k->fRechnung_Adresse_ID = kundeAdr;
+            k->GetPB()->Update();
             TAdresse a;
             ASSERT_TRUE(LiesID(a, kundeAdr));
             a.SFirmenname_2(QStringLiteral("Zweite Zeile"));
@@ -1311,10 +1314,7 @@ TEST_P(EigeneKunden, TheCustomerLabelPrintsTheShownCustomersRecords)
         EXPECT_LT(text.indexOf(QStringLiteral("Zweite Zeile")), text.indexOf(QStringLiteral("Dritte Zeile")));
         EXPECT_EQ(ganz, 210) << "the month leaves 110,06 and 100,01 open";
         EXPECT_EQ(TKundenEtiketten::Aktuell(), nullptr) << "the label object lives only for the print";
-        setzeFokus(f->meText);
-        taste(Qt::Key_Escape);
-        f->close();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -1329,12 +1329,8 @@ TEST_P(EigeneKunden, TheStatusPanelShowsTheDunningStateOfTheCustomerAndItsBillin
     const int rc = monatImHaus([&](TfmMainFibu& main) {
         const QString haendler = partnerAnlegen(main, true, QStringLiteral("HAENDLER"), QStringLiteral("Händler OG"));
         ASSERT_FALSE(haendler.isEmpty());
-        TKunde k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyKtonr(kunde);
-        k.GetPB()->Curr();
-        ASSERT_EQ(k.GetPB()->status(), 0);
-        const int32_t konto = k.LKonto()->fID;
+        auto k = kundeLesen(kunde);
+        const int32_t konto = k->LKonto()->fID;
         // the customer's open items by date, read apart from the panel
         std::vector<int32_t> offen;
         {
@@ -1397,22 +1393,15 @@ TEST_P(EigeneKunden, TheStatusPanelShowsTheDunningStateOfTheCustomerAndItsBillin
         // the dealer bills to the customer: the customer's items count for it with the prefix
         {
             BeginTransaction();
-            TKunde h;
-            h.GetPB()->SetStatusFilter({4});
-            h.SetKeyKtonr(haendler);
-            h.GetPB()->Curr();
-            ASSERT_EQ(h.GetPB()->status(), 0);
-            h.fRechnung_Adresse_ID = k.fAdresse_ID;
-            h.GetPB()->Update();
+            auto h = kundeLesen(haendler);
+            h->fRechnung_Adresse_ID = k->fAdresse_ID;
+            h->GetPB()->Update();
             EndTransaction();
         }
         EXPECT_EQ(panel(haendler), QStringLiteral("kein Programm, RechAdr: Mahnstufe 2"));
         ASSERT_NO_FATAL_FAILURE(posten(offen[1], 1, msInkassobuero, leer));
         EXPECT_EQ(panel(haendler), QStringLiteral("kein Programm, RechAdr: Mahnsperre"));
-        setzeFokus(f->meText);
-        taste(Qt::Key_Escape);
-        f->close();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
@@ -1579,10 +1568,7 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
         ASSERT_EQ(notiz.GetPB()->status(), 0);
         EXPECT_EQ(notiz.LBetreff().trimmed(), QStringLiteral("Druck prüfen"));
         EXPECT_EQ(notiz.fPrNotiz_Art, pnaErledigt) << "the note is stored done all the same";
-        setzeFokus(f->meText);
-        taste(Qt::Key_Escape);
-        f->close();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
