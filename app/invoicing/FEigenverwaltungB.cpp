@@ -2,10 +2,12 @@
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FKundenSucheB.h"
+#include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvOnline.h"
 #include "app/invoicing/EvTelefon.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
+#include "app/invoicing/FProgrammteil.h"
 #include "app/services/FOTRSBrowserB.h"
 #include "app/services/FProtokollD.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -14,6 +16,9 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -341,7 +346,55 @@ QStringList Wartungsstatus(const TEigenverwaltung& ev)
         else
             w << QStringLiteral("kein Programm");
     }
+    const TMahnstand mahn = Mahnstand(ev);
+    if (mahn.sperre)
+        w << mahn.praefix + QStringLiteral("Mahnsperre");
+    else if (mahn.stufe > 0)
+        w << mahn.praefix + QStringLiteral("Mahnstufe ") + QString::number(mahn.stufe);
     return w;
+}
+
+TMahnstand Mahnstand(const TEigenverwaltung& ev)
+{
+    TMahnstand stand;
+    std::unique_ptr<TKunde> kunde = ev.KundeLesen();
+    if (!kunde)
+        return stand;
+    const TDateTime heute = TDateTime::FromDate(QDate::currentDate());
+    // Whether an item of the account added to the level or to the block.
+    const auto konto = [&](int32_t kontoID) {
+        bool beigetragen = false;
+        TOPHeader o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyOP_Konto_offen_nach_Datum(kontoID, QString(), 0, TDateTime(), QString(), false);
+        for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == kontoID; o.GetPB()->Next()) {
+            if (o.fBezahlt || !(o.LSummeOffen()->LBetragPrimaer() > Currency()))
+                continue;
+            const TMahnsperre sperre = o.LMahnsperre_Nr();
+            const TDateTime bis = o.LMahnsperreBis();
+            // an empty date is stored as the null date, which lies before any day
+            const bool leer = bis.Value() == 0 || bis.Value() <= NullDateTime + 1.0;
+            const bool beendet = !leer && bis.DatePart() < heute.DatePart();
+            if (sperre == msKeineSperre || beendet) {
+                if (o.fMahnstufe > 0)
+                    beigetragen = true;
+                stand.stufe = std::max(stand.stufe, int(o.fMahnstufe));
+            } else if (sperre != msAllgSperre) {
+                // a block that has not ended, other than the general one
+                stand.sperre = true;
+                beigetragen = true;
+            }
+        }
+        return beigetragen;
+    };
+    if (TKonto* k = kunde->LKonto())
+        konto(k->fID);
+    // The billing customer's items count too when it is another address.
+    if (kunde->fRechnung_Adresse_ID != 0 && kunde->fRechnung_Adresse_ID != kunde->fAdresse_ID)
+        if (auto rechnung = kundeMitID(kunde->fRechnung_Adresse_ID))
+            if (TKonto* k = rechnung->LKonto(); k && konto(k->fID))
+                stand.praefix = QStringLiteral("RechAdr: ");
+    return stand;
 }
 
 } // namespace Eigenverwaltung
@@ -850,13 +903,16 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miAktualisieren = aktion("miAktualisieren", QStringLiteral("Programme aktualisieren"), QKeySequence(Qt::Key_F5));
     miProgAendern = aktion("miProgAendern", QStringLiteral("Programm ändern"), QKeySequence(Qt::CTRL | Qt::Key_Return));
     miProgNeu = aktion("miProgNeu", QStringLiteral("Programm neu"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    miProgHistory = aktion("miProgHistory", QStringLiteral("Programm-History"), QKeySequence(Qt::CTRL | Qt::Key_H));
     miZuordnen = aktion("miProgeinemKundenzuordnen", QStringLiteral("anderem Kunden zuordnen..."), QKeySequence());
     miOffeneNotizen = aktion("miOffeneNotizen", QStringLiteral("Offene Notizen"), QKeySequence(Qt::CTRL | Qt::Key_N));
     miErledigteNotizen = aktion("miErledigteNotizen", QStringLiteral("Erledigte Notizen"), QKeySequence(Qt::CTRL | Qt::Key_E));
     miNeueNotiz = aktion("miNeueNotiz", QStringLiteral("Neue Notiz"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
     miJuengsteNotiz = aktion("miJuengsteoffeneNotiz", QStringLiteral("Juengste offene Notiz"), QKeySequence(Qt::CTRL | Qt::Key_J));
+    miNotizNextTest = aktion("miNotizNextTest", QStringLiteral("Notiz Next Test"), QKeySequence());
     miOnlineLog = aktion("miOnlineLOG", QStringLiteral("Online LOG"), QKeySequence());
     miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
+    miEtikettendruck = aktion("miEtikettendruck", QStringLiteral("Etikettendruck"), QKeySequence(Qt::CTRL | Qt::Key_D));
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     ConnectGuarded(miErster, &QAction::triggered, [this] { navigieren(12); });
@@ -878,10 +934,19 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miProgNeu, &QAction::triggered, [this] { programmDetail(true); });
     ConnectGuarded(nbNeu, &QPushButton::clicked, [this] { programmDetail(true); });
     ConnectGuarded(miZuordnen, &QAction::triggered, [this] { zuordnen(); });
+    ConnectGuarded(miProgHistory, &QAction::triggered, [this] { programmHistory(); });
     ConnectGuarded(miOffeneNotizen, &QAction::triggered, [this] { notizen(0); });
     ConnectGuarded(miErledigteNotizen, &QAction::triggered, [this] { notizen(1); });
     ConnectGuarded(miNeueNotiz, &QAction::triggered, [this] { notizen(2); });
     ConnectGuarded(miJuengsteNotiz, &QAction::triggered, [this] { juengsteNotiz(); });
+    ConnectGuarded(miNotizNextTest, &QAction::triggered, [this] { notizNextTest(); });
+    ConnectGuarded(miEtikettendruck, &QAction::triggered, [this] {
+        // the label shows the record as the window shows it
+        if (fGeladen.isEmpty())
+            return;
+        kontrollenInRecord();
+        EvEtiketten::Drucken(*fEV);
+    });
     ConnectGuarded(miAutoVersion, &QAction::triggered, [this] {
         EVSpeichernWennGeaendert();
         TfmAutoVersionD d(this);
@@ -1185,7 +1250,7 @@ void TfmEigenverwaltungB::leeren()
     miAbbrechen->setText(QStringLiteral("&Schließen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern, nbLoeschen})
         w->setEnabled(false);
-    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
+    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
         a->setEnabled(false);
     anzeigen();
     linksFreigeben();
@@ -1253,7 +1318,7 @@ void TfmEigenverwaltungB::KundeLaden()
     miAbbrechen->setText(QStringLiteral("Abbrechen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern})
         w->setEnabled(true);
-    for (QAction* a : {miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen})
+    for (QAction* a : {miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     anzeigen();
@@ -1495,6 +1560,19 @@ void TfmEigenverwaltungB::zuordnen()
     KundeLaden();
 }
 
+void TfmEigenverwaltungB::programmHistory()
+{
+    auto p = gewaehltesProgramm();
+    if (!p)
+        return;
+    TfmProgrammSelectB b(this);
+    b.NurProgramm(*p);
+    b.ShowModal();
+    ListeAufbauen();
+    statusZeigen();
+    SetActiveControl(lvData);
+}
+
 void TfmEigenverwaltungB::notizen(int was)
 {
     auto p = gewaehltesProgramm();
@@ -1531,6 +1609,28 @@ void TfmEigenverwaltungB::juengsteNotiz()
     d.ShowData(dmChange);
     ListeAufbauen();
     SetActiveControl(lvData);
+}
+
+void TfmEigenverwaltungB::notizNextTest()
+{
+    if (!gewaehltesProgramm() || fEV->fID == 0)
+        return;
+    // The walk of "Juengste offene Notiz": the customer's open notes, changed last first; the
+    // keys of the first four, one message each.
+    TPrNotiz n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyEigenverwaltung(fEV->fID, pnaOffen, kEvSpaetestes, TDateTime(0.99999), 0);
+    n.GetPB()->Get(9);
+    for (int i = 0; i < 4 && evGefunden(n) && n.fEigenverwaltung_ID == fEV->fID && n.fPrNotiz_Art == pnaOffen; ++i) {
+        const QString schluessel = QStringLiteral("%1 / %2 / %3 %4 / %5")
+                                       .arg(n.fEigenverwaltung_ID)
+                                       .arg(int(n.fPrNotiz_Art))
+                                       .arg(datumText(n.LAenderungsDatum()),
+                                            n.LAenderungsZeit().ToDateTime().time().toString(QStringLiteral("hh:mm:ss")))
+                                       .arg(n.fID);
+        UiServices().MessageDlg(schluessel + QStringLiteral("\n") + n.LBetreff().trimmed(), mtInformation, mbOKOnly, 0);
+        n.GetPB()->Next();
+    }
 }
 
 void TfmEigenverwaltungB::loeschen()

@@ -37,6 +37,15 @@ int16_t NaechsteLfdNr(int32_t eigenverwaltungID, int kategorie);
 int16_t ProgrammVerschieben(int32_t altEV, int kategorie, int16_t lfdNr, int32_t neuerKundeID, bool alteLoeschen);
 // The warnings of the status panel: empty for "OK".
 QStringList Wartungsstatus(const TEigenverwaltung& ev);
+// The dunning state of the customer's open items and, when the billing customer is another
+// address, of the billing customer's (then "RechAdr: " when one of its items counts): the
+// highest level of items free to dun, and whether a block other than the general one holds.
+struct TMahnstand {
+    int stufe = 0;
+    bool sperre = false;
+    QString praefix;
+};
+TMahnstand Mahnstand(const TEigenverwaltung& ev);
 // Whether the administration record of that customer (address) locks it.
 bool KundeGesperrt(int32_t adresseID);
 // The fields of one line of a version-assignment file: quotation marks dropped, tabs and blanks
@@ -195,14 +204,19 @@ public:
     QAction* miProgAendern = nullptr;
     QAction* miProgNeu = nullptr;
     QAction* miZuordnen = nullptr;
+    // "Programm-History": every version of the selected programme
+    QAction* miProgHistory = nullptr;
     QAction* miSpeichern = nullptr;
     QAction* miAbbrechen = nullptr;
     QAction* miLoeschen = nullptr;
     QAction* miAutoVersion = nullptr;
+    // "Etikettendruck": the customer's label through the forms of list 67
+    QAction* miEtikettendruck = nullptr;
     QAction* miOffeneNotizen = nullptr;
     QAction* miErledigteNotizen = nullptr;
     QAction* miNeueNotiz = nullptr;
     QAction* miJuengsteNotiz = nullptr;
+    QAction* miNotizNextTest = nullptr;
     // The notes indicator: shown while the customer's programmes have open notes, "m" beside it
     // for more than one; steady, blinking or never by the program ini's "Notizanzeige".
     QLabel* pnNotiz = nullptr;
@@ -222,8 +236,10 @@ private:
     void navigieren(int op);
     void programmDetail(bool neu);
     void zuordnen();
+    void programmHistory();
     void notizen(int was);
     void juengsteNotiz();
+    void notizNextTest();
     void loeschen();
     void statusZeigen();
     void notizanzeigeAktualisieren(int offen);

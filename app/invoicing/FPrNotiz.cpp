@@ -1,4 +1,5 @@
 #include "app/invoicing/FPrNotiz.h"
+#include "app/invoicing/EvMantis.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -9,6 +10,9 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/FormBaseUtils.h"
+#include "base/forms/UiServices.h"
+#include "platform/DesktopLauncher.h"
+#include "platform/WaitIndicator.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDate>
@@ -45,7 +49,7 @@ std::unique_ptr<TPrNotiz> notizLesen(int32_t id)
     return id != 0 && n->GetPB()->status() == 0 ? std::move(n) : nullptr;
 }
 
-QString kundeText(int32_t evID)
+QString kundeNummerUndName(int32_t evID)
 {
     TEigenverwaltung ev;
     ev.GetPB()->SetStatusFilter({4});
@@ -59,6 +63,8 @@ QString kundeText(int32_t evID)
     TBaseAdresse* a = k->LAdresse();
     return k->LKtonr().trimmed() + QLatin1Char(' ') + (a ? a->LFirmenname_1().trimmed() : QString());
 }
+
+QString kundeNummer(int32_t evID) { return kundeNummerUndName(evID).section(QLatin1Char(' '), 0, 0); }
 
 } // namespace
 
@@ -144,6 +150,25 @@ TfmPrNotizD::TfmPrNotizD(QWidget* owner) : TFormBaseDetail(owner), fNotiz(std::m
     meText->setObjectName(QStringLiteral("meText"));
     v->addWidget(meText, 1);
     auto* unten = new QHBoxLayout;
+    // the linked entry of the issue tracker
+    edMantisBugID = new QLineEdit(this);
+    edMantisBugID->setObjectName(QStringLiteral("edMantisBugID"));
+    edMantisBugID->setMaxLength(20);
+    nbMantisBug = new QPushButton(QStringLiteral("..."), this);
+    nbMantisBug->setObjectName(QStringLiteral("nbMantisBug"));
+    nbMantis = new QPushButton(QStringLiteral("in Mantis eintragen"), this);
+    nbMantis->setObjectName(QStringLiteral("nbMantis"));
+    unten->addWidget(edMantisBugID);
+    unten->addWidget(nbMantisBug);
+    unten->addWidget(nbMantis);
+    ConnectGuarded(nbMantis, &QPushButton::clicked, [this] { inMantisEintragen(); });
+    ConnectGuarded(nbMantisBug, &QPushButton::clicked, [this] {
+        if (edMantisBugID->text().trimmed().isEmpty())
+            return;
+        const QString link = EvMantis::TSitzung::SeitenLink(edMantisBugID->text());
+        if (!DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {link}, QString()))
+            throw Exception(QStringLiteral("Der Link %1 konnte nicht geöffnet werden.").arg(link));
+    });
     unten->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("nbOk"));
@@ -203,12 +228,66 @@ void TfmPrNotizD::Load()
     cbPrivat->setChecked(fNotiz->fPrivat);
     const TSBenutzer* b = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
     lbAutor->setText(fNotiz->fID == 0 && b ? b->LAnmeldename().trimmed() + QLatin1Char(' ') + b->LName().trimmed() : QString());
-    lbKunde->setText(kundeText(fNotiz->fEigenverwaltung_ID));
+    lbKunde->setText(kundeNummerUndName(fNotiz->fEigenverwaltung_ID));
     auto a = fProgramm ? fProgramm->Artikel() : nullptr;
     lbProgramm->setText(a ? a->LBezeichnung().trimmed() + QLatin1Char(' ') + fProgramm->Version()
                           : QStringLiteral("Fehler: Notiz ohne Programm!"));
     lbErstellt->setText(notizDatum(fNotiz->fID ? fNotiz->LErstellDatum() : TDateTime::FromDate(QDate::currentDate())));
     meText->setPlainText(EVText(fNotiz->LText()));
+    edMantisBugID->setText(fNotiz->LMantisBugID().trimmed());
+    fArtGelesen = fNotiz->fPrNotiz_Art;
+}
+
+void TfmPrNotizD::inMantisEintragen()
+{
+    // the note is stored first, as it stands
+    Validate();
+    Save();
+    if (!edMantisBugID->text().trimmed().isEmpty()
+        && UiServices().MessageDlg(QStringLiteral("Es gibt u.U. schon einen Mantis-Eintrag!\nSoll trotzdem ein NEUER Mantis-Eintrag erstellt werden?"),
+                                   mtConfirmation, mbYesNo, 0)
+               != mrYes)
+        return;
+    QString nummer;
+    {
+        TWaitScope warten;
+        EvMantis::TSitzung mantis;
+        mantis.Anmelden();
+        auto a = fProgramm ? fProgramm->Artikel() : nullptr;
+        const QString beschreibung = (a ? a->LBezeichnung().trimmed() : QString()) + QStringLiteral(": ")
+                                     + (fProgramm ? fProgramm->Version() : QString()) + QStringLiteral("\r\n") + meText->toPlainText();
+        nummer = mantis.Eintragen(edBetreff->text().trimmed(), beschreibung, kundeNummer(fNotiz->fEigenverwaltung_ID));
+    }
+    edMantisBugID->setText(nummer);
+    // the number is kept with the note at once
+    Validate();
+    Save();
+}
+
+void TfmPrNotizD::mantisSchliessenAnbieten()
+{
+    const QString nummer = edMantisBugID->text().trimmed();
+    if (nummer.isEmpty() || fNotiz->fPrNotiz_Art != pnaErledigt || fArtGelesen == pnaErledigt)
+        return;
+    std::unique_ptr<EvMantis::TSitzung> mantis;
+    EvMantis::TEintragStand stand;
+    {
+        TWaitScope warten;
+        mantis = std::make_unique<EvMantis::TSitzung>();
+        mantis->Anmelden();
+        stand = mantis->Stand(nummer);
+    }
+    const QString eintrag = stand.kategorie + QLatin1Char('/') + stand.status;
+    if (stand.kategorie != QLatin1String("Programmierauftraege")) {
+        UiServices().MessageDlg(QStringLiteral("INFO: Mantiseintrag (") + eintrag + QStringLiteral(")"), mtInformation, mbOKOnly, 0);
+        return;
+    }
+    if (UiServices().MessageDlg(QStringLiteral("Soll der Mantiseintrag (") + eintrag + QStringLiteral(") geschlossen werden?"), mtConfirmation,
+                                mbYesNo, 0)
+        != mrYes)
+        return;
+    TWaitScope warten;
+    mantis->Schliessen(nummer, meText->toPlainText());
 }
 
 void TfmPrNotizD::Validate()
@@ -231,10 +310,13 @@ void TfmPrNotizD::Validate()
     fNotiz->SVorlageDatum(vorlage);
     fNotiz->fPrivat = cbPrivat->isChecked();
     fNotiz->SText(meText->toPlainText());
+    fNotiz->SMantisBugID(edMantisBugID->text().trimmed());
 }
 
 void TfmPrNotizD::Save()
 {
+    // the tracker is asked before anything is stored: a failure there keeps the note unsaved
+    mantisSchliessenAnbieten();
     const QDateTime jetzt = QDateTime::currentDateTime();
     const TDateTime datum = TDateTime::FromDate(jetzt.date());
     const TDateTime zeit(TDateTime::FromDateTime(jetzt).Value() - datum.Value());
@@ -258,11 +340,13 @@ void TfmPrNotizD::Save()
         gespeichert->SVorlageDatum(fNotiz->LVorlageDatum());
         gespeichert->fPrivat = fNotiz->fPrivat;
         gespeichert->SText(fNotiz->LText());
+        gespeichert->SMantisBugID(fNotiz->LMantisBugID());
         gespeichert->SAenderungsDatum(datum);
         gespeichert->SAenderungsZeit(zeit);
         gespeichert->GetPB()->Update();
         fNotiz->Assign(gespeichert.get());
     });
+    fArtGelesen = fNotiz->fPrNotiz_Art;
 }
 
 // ---------------------------------------------------------------- note lists
@@ -315,7 +399,7 @@ TfmPrNotizB::TfmPrNotizB(QWidget* owner, const TProgramm& programm, TPrNotizFilt
     aufbauenFenster();
     auto a = fProgramm->Artikel();
     setWindowTitle(QStringLiteral("Programm Notizen für Artikel \"%1\" des Produktkunden %2")
-                       .arg(a ? a->LBezeichnung().trimmed() : QString(), kundeText(fProgramm->fEigenverwaltung_ID)));
+                       .arg(a ? a->LBezeichnung().trimmed() : QString(), kundeNummerUndName(fProgramm->fEigenverwaltung_ID)));
     // the programme's own list needs neither its article nor its customer
     lvData->setColumnHidden(2, true);
     lvData->setColumnHidden(3, true);

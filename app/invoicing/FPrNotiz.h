@@ -14,6 +14,7 @@ class QLabel;
 class TfmMainFibu;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
@@ -48,8 +49,17 @@ public:
     QLabel* lbProgramm = nullptr;
     QLabel* lbErstellt = nullptr;
     QPlainTextEdit* meText = nullptr;
+    // the number of the linked issue-tracker entry; "..." shows its page, "in Mantis eintragen"
+    // makes a new entry of the note
+    QLineEdit* edMantisBugID = nullptr;
+    QPushButton* nbMantisBug = nullptr;
+    QPushButton* nbMantis = nullptr;
 
 private:
+    void inMantisEintragen();
+    // OK on a linked note that has just been done: the entry is closed when the user wants.
+    void mantisSchliessenAnbieten();
+    int8_t fArtGelesen = 0;
     std::unique_ptr<TPrNotiz> fNotiz;
     std::unique_ptr<TProgramm> fProgramm;
 };

@@ -8,6 +8,8 @@
 #include "base/forms/Application.h"
 #include "base/records/SSMkAccPB.h"
 
+#include <climits>
+
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -421,5 +423,37 @@ TfmProgrammSelectB::TfmProgrammSelectB(QWidget* owner) : TFormBaseGeloeschtB(own
 void TfmProgrammSelectB::IndexName(int keyNo, QString& name, bool& skip, bool& isDefault)
 {
     TFormBaseGeloeschtB::IndexName(keyNo, name, skip, isDefault);
-    isDefault = keyNo == 2;
+    // one programme's history lists its versions on key 1 alone
+    isDefault = keyNo == (fNurProgramm ? 1 : 2);
+    if (fNurProgramm && keyNo != 1)
+        skip = true;
+}
+
+void TfmProgrammSelectB::NurProgramm(const TProgramm& p)
+{
+    fNurProgramm = true;
+    fEV = p.fEigenverwaltung_ID;
+    fKategorie = p.fKategorie;
+    fLfdNr = p.fLfdNr;
+    int8_t k = 0;
+    TKeyBuffer von {}, bis {};
+    // the versions newest first: the date and id segments are descending
+    TBaseProgramm::MakeKeyCode(k, von, fEV, fKategorie, fLfdNr, TDateTime(2958465), INT32_MAX);
+    TBaseProgramm::MakeKeyCode(k, bis, fEV, fKategorie, fLfdNr, TDateTime(-693593), 0);
+    fiStandard->GetKeyFilter()->startKey = von;
+    fiStandard->GetKeyFilter()->endKey = bis;
+    fiStandard->onFilter = [this](TObject*, TObject* instance, bool& accept) {
+        auto* r = dynamic_cast<TBaseProgramm*>(instance);
+        accept = !r || (r->fEigenverwaltung_ID == fEV && r->fKategorie == fKategorie && r->fLfdNr == fLfdNr);
+    };
+    SetKeyNo(k);
+}
+
+void TfmProgrammSelectB::IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer)
+{
+    TFormBaseGeloeschtB::IndexInfo(keyNo, startSeg, keyBuffer);
+    if (fNurProgramm && keyNo == 1) {
+        startSeg = 3;
+        keyBuffer = fiStandard->GetKeyFilter()->startKey;
+    }
 }

@@ -95,4 +95,13 @@ public:
     TFormClass GetDetailClass() override { return TFormClass(); }
     // "Aktuell" (the current versions) is the default of the key choice.
     void IndexName(int keyNo, QString& name, bool& skip, bool& isDefault) override;
+    void IndexInfo(int keyNo, int& startSeg, TKeyBuffer& keyBuffer) override;
+    // The history of one programme: every version of it, newest first, on key 1.
+    void NurProgramm(const TProgramm& p);
+
+private:
+    bool fNurProgramm = false;
+    int32_t fEV = 0;
+    int fKategorie = 0;
+    int fLfdNr = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FKundenSucheB.h"
 
+#include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvHistorieLoeschen.h"
 #include "app/invoicing/FArtikel.h"
 #include "app/invoicing/FDruckenRechnungD.h"
@@ -95,6 +96,8 @@ void Installieren()
         nummer.SetNummer(text.trimmed());
         FWaehlen::AnrufAnzeigen(&main, nummer, nullptr, false);
     };
+    // The customer label of the in-house administration: the data of list 67.
+    EvEtiketten::Installieren();
 }
 
 } // namespace Faktura

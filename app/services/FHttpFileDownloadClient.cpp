@@ -155,10 +155,10 @@ THttpClientAntwort THttpClientCurl::PostForm(const QString& url, const std::vect
         curl_mimepart* part = curl_mime_addpart(mime);
         curl_mime_name(part, t.Name.constData());
         curl_mime_data(part, t.Daten.constData(), size_t(t.Daten.size()));
+        if (!t.ContentType.isEmpty())
+            curl_mime_type(part, t.ContentType.constData());
         if (!t.Dateiname.isNull()) {
             curl_mime_filename(part, t.Dateiname.toUtf8().constData());
-            if (!t.ContentType.isEmpty())
-                curl_mime_type(part, t.ContentType.constData());
             curl_mime_encoder(part, "binary");
         }
     }

@@ -31,7 +31,7 @@ struct THttpFormTeil {
     QByteArray Name;
     QByteArray Daten;
     QString Dateiname;              // set: a file part
-    QByteArray ContentType;         // file parts only
+    QByteArray ContentType;         // empty: none for a field, the default for a file
 };
 
 class THttpClientCurl {

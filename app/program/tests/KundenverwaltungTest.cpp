@@ -7,6 +7,7 @@
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
+#include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
@@ -14,9 +15,19 @@
 #include "app/services/FProtokollD.h"
 #include "app/invoicing/FProgrammteil.h"
 #include "app/shell/FWaehlen.h"
+#include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKontakt.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/DMandantExTAPI.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/core/DTresor.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -24,6 +35,7 @@
 #include "base/utils/Registry.h"
 #include "plugins/actions/ActionMgr.h"
 #include "platform/DesktopLauncher.h"
+#include "tests/LoopbackHttpServer.h"
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QRegularExpression>
@@ -288,15 +300,7 @@ protected:
         QApplication::processEvents();
         aktiv(f);
     }
-    static int32_t adresseVon(const QString& ktonr)
-    {
-        TKunde k;
-        k.GetPB()->SetStatusFilter({4});
-        k.SetKeyKtonr(ktonr);
-        k.GetPB()->Curr();
-        EXPECT_EQ(k.GetPB()->status(), 0) << ktonr.toStdString();
-        return k.fAdresse_ID;
-    }
+    static int32_t adresseVon(const QString& ktonr) { return kundeLesen(ktonr)->fAdresse_ID; }
     // Every version of the customer's programmes as "category/running number version active".
     static QStringList versionen(int32_t kundeAdresse)
     {
@@ -371,6 +375,38 @@ protected:
     {
         setzeFokus(f->edKunde);
         tippe(ktonr);
+    }
+    // Esc discards the shown customer, then the window closes.
+    static void verwaltungSchliessen(TfmEigenverwaltungB* f)
+    {
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
+    }
+    // The customer of that account number as stored.
+    static std::unique_ptr<TKunde> kundeLesen(const QString& ktonr)
+    {
+        auto k = std::make_unique<TKunde>();
+        k->GetPB()->SetStatusFilter({4});
+        k->SetKeyKtonr(ktonr);
+        k->GetPB()->Curr();
+        EXPECT_EQ(k->GetPB()->status(), 0) << ktonr.toStdString();
+        return k;
+    }
+    // In-house mode on a client with the month's partners and vouchers typed (the customer's
+    // invoices and the payment of the first), then weiter; the start's exit code.
+    int monatImHaus(const std::function<void(TfmMainFibu&)>& weiter)
+    {
+        imHausAnlegen();
+        if (HasFatalFailure())
+            return -1;
+        return starten([&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+            ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+            ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
+            weiter(main);
+        });
     }
 };
 
@@ -477,6 +513,18 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         taste(Qt::Key_N, Qt::ControlModifier);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J"));
+        // "Notiz Next Test" shows the key of each open note of the customer: the one left
+        {
+            TEigenverwaltung ev;
+            ASSERT_TRUE(ev.LesenFuerKunde(huberAdr));
+            ui.services.ExpectMessage(QStringLiteral("%1 / 0 / ").arg(ev.fID), mrOk);
+            ui.services.ClearLog();
+            f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+            f->miNotizNextTest->trigger();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            const QString gezeigt = ui.services.Log().join(QLatin1Char('|'));
+            EXPECT_TRUE(gezeigt.contains(verbleibend)) << gezeigt.toStdString();
+        }
         // Ctrl+J opens the customer's open note changed last; marked done, the programme has none
         ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
             auto* n = qobject_cast<TfmPrNotizD*>(d);
@@ -515,6 +563,32 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         EXPECT_EQ(alle->lvData->topLevelItem(0)->text(13), QStringLiteral("-")) << "no programme text";
         EXPECT_EQ(alle->lvData->topLevelItem(0)->text(14), QStringLiteral("J"));
         listeSchliessen(alle);
+        aktiv(f);
+
+        // Ctrl+H on the accounting programme: its two versions alone, newest first, the old one
+        // not active; the payroll programme's history has its one version
+        const auto history = [&](int zeileNr) {
+            QStringList gelistet;
+            ui.services.ExpectModal(QStringLiteral("fmProgrammSelectB"), [&](TFormBase* d) {
+                auto* b = qobject_cast<TfmProgrammSelectB*>(d);
+                ASSERT_NE(b, nullptr);
+                aktiv(b);
+                EXPECT_EQ(b->windowTitle(), QStringLiteral("Programm-History"));
+                for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+                    gelistet << b->lvData->topLevelItem(i)->text(0) + QLatin1Char(' ') + b->lvData->topLevelItem(i)->text(1)
+                                    + QLatin1Char(' ') + b->lvData->topLevelItem(i)->text(14);
+                setzeFokus(b->lvData);
+                taste(Qt::Key_Escape);
+            });
+            f->lvData->setCurrentItem(f->lvData->topLevelItem(zeileNr));
+            setzeFokus(f->lvData);
+            taste(Qt::Key_H, Qt::ControlModifier);
+            EXPECT_EQ(ui.services.Pending(), 0) << "Ctrl+H opened no history";
+            return gelistet;
+        };
+        EXPECT_EQ(history(0), (QStringList {"Finanzbuchhaltung 5.2.0.1 J", "Finanzbuchhaltung 5.1.0.12 -"}));
+        EXPECT_EQ(history(1), QStringList {QStringLiteral("Lohnverrechnung 2.0.0.0 J")});
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 2) << "the list is rebuilt after the history";
         aktiv(f);
 
         // the accounting programme moves to Maier with both versions; Huber keeps the payroll
@@ -1110,10 +1184,391 @@ TEST_P(EigeneKunden, TheCustomersTicketAndOnlineLinksReachTheirPagesAndTheOnline
         QTest::mouseClick(f->nbSync, Qt::LeftButton);
         EXPECT_EQ(desktop.calls, (QList<QStringList> {{befehl}}));
         EXPECT_EQ(aufrufe.size(), 4);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Etikettendruck" (Ctrl+D): without a form of list 67 the two-line message and nothing printed;
+// with one (the client's own, no body of its own: the program's label stands for it) the label
+// of the shown customer into a PDF, each field as the records hold it, the balance of the
+// customer's account rounded to whole euros after the month's invoices and payment.
+TEST_P(EigeneKunden, TheCustomerLabelPrintsTheShownCustomersRecords)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const int rc = monatImHaus([&](TfmMainFibu& main) {
+        const QString haendler = partnerAnlegen(main, true, QStringLiteral("HAENDLER"), QStringLiteral("Händler & Söhne OG"));
+        ASSERT_FALSE(haendler.isEmpty());
+        const int32_t kundeAdr = adresseVon(kunde), haendlerAdr = adresseVon(haendler);
+        // The customer's own billing, its second and third firm-name lines and a contact person,
+        // stored as the address and contact forms store them.
+        int32_t kontakt = 0;
+        {
+            BeginTransaction();
+            auto k = kundeLesen(kunde);
+            k->fRechnung_Adresse_ID = kundeAdr;
+            k->GetPB()->Update();
+            TAdresse a;
+            ASSERT_TRUE(LiesID(a, kundeAdr));
+            a.SFirmenname_2(QStringLiteral("Zweite Zeile"));
+            a.SFirmenname_3(QStringLiteral("Dritte Zeile"));
+            a.STelefon_1(QStringLiteral("01 234567"));
+            a.SE_Mail(QStringLiteral("office@huber.example"));
+            a.GetPB()->Update();
+            TAnsprechpartner ap;
+            ap.ReInit();
+            ap.fAdresse_ID = kundeAdr;
+            ap.SVorname(QStringLiteral("Eva"));
+            ap.SNachname(QStringLiteral("Berger"));
+            ap.STelefon(QStringLiteral("01 234567-12"));
+            ap.GetPB()->Insert();
+            kontakt = ap.fID;
+            EndTransaction();
+        }
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, kunde));
+        // the update medium "CDROM", stored with OK
+        setzeFokus(f->edDiskettenFormat);
+        taste(Qt::Key_Home);
+        taste(Qt::Key_Down);
+        taste(Qt::Key_F12);
+        ASSERT_TRUE(f->edKunde->text().isEmpty()) << "OK empties the window";
+        {
+            // the dealer and the contact person of the administration record
+            TEigenverwaltung ev;
+            ASSERT_TRUE(ev.LesenFuerKunde(kundeAdr)) << "OK stored the record";
+            BeginTransaction();
+            ev.fHaendler_Adresse_ID = haendlerAdr;
+            ev.fAnsprechpartner_ID = kontakt;
+            ev.GetPB()->Update();
+            EndTransaction();
+        }
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, kunde));
+
+        const QString pdf = tmp.file(QStringLiteral("etikett.pdf"));
+        nachPdf(pdf);
+        const auto hookZurueck = qScopeGuard([] { ListenDruck::SetDruckDialogHook({}); });
+        ui.services.ExpectMessage(QStringLiteral("Es wurd kein Qxr-Etikettendruck-Formular angelegt.\r\n"
+                                                 "Die Produktkunden-Daten konnten nicht gedruckt werden."),
+                                  mrOk);
         setzeFokus(f->meText);
-        taste(Qt::Key_Escape);
-        f->close();
+        taste(Qt::Key_D, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no message without a label form";
+        EXPECT_FALSE(QFileInfo::exists(pdf)) << "nothing is printed without a form";
+
+        {
+            TFormularKategorie kategorie {};
+            ASSERT_TRUE(ListenKategorie(67, kategorie)) << "the program registers list 67";
+            BeginTransaction();
+            TBaseFormular form;
+            form.ReInit();
+            form.SKategorie_Nr(kategorie);
+            form.fListen_ID = 67;
+            form.fCode = 7;
+            form.SVariante(QStringLiteral("Etikett"));
+            form.SHerkunft_Nr(fhSpezifisch);
+            form.GetPB()->Insert();
+            EndTransaction();
+        }
+        aktiv(f);
+        setzeFokus(f->meText);
+        taste(Qt::Key_D, Qt::ControlModifier);
         QApplication::processEvents();
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << "the label was not printed";
+        const QString text = qktest::PdfText(pdf);
+        ohneFehler(text, "label");
+
+        // the values apart from the program: the records as stored, the balance from the vouchers
+        TAdresse a, h;
+        ASSERT_TRUE(LiesID(a, kundeAdr));
+        ASSERT_TRUE(LiesID(h, haendlerAdr));
+        Currency saldo;
+        for (const TBeleg& b : m().belege)
+            if (QByteArray(b.soll) == "K")
+                saldo = saldo + Currency::FromString(QString::fromLatin1(b.brutto).replace(u',', u'.'));
+        // the first invoice is paid in full with its discount
+        saldo = saldo - Currency::FromString(QString::fromLatin1(m().belege[0].brutto).replace(u',', u'.'));
+        const int64_t ganz = (saldo.Raw() + 5000) / 10000;
+        const QStringList erwartet = {kunde,
+                                      a.LMatchcode().trimmed(),
+                                      QStringLiteral("Huber KG"),
+                                      QStringLiteral("Zweite Zeile"),
+                                      QStringLiteral("Dritte Zeile"),
+                                      QStringLiteral("Hauptstraße 1"),
+                                      a.LOrt().trimmed(),
+                                      QStringLiteral("01 234567"),
+                                      QStringLiteral("office@huber.example"),
+                                      QStringLiteral("Eva Berger"),
+                                      haendler,
+                                      QStringLiteral("Händler & Söhne OG"),
+                                      QStringLiteral("CDROM"),
+                                      QString::number(ganz)};
+        for (const QString& w : erwartet)
+            EXPECT_TRUE(text.contains(w)) << w.toStdString() << " missing in:\n" << text.toStdString();
+        // the customer bills itself: its firm name once as the name, once as the billing name
+        EXPECT_EQ(text.count(QStringLiteral("Huber KG")), 2) << text.toStdString();
+        // "Name3" is the second line and "Name2" the third: the second line prints first
+        EXPECT_LT(text.indexOf(QStringLiteral("Zweite Zeile")), text.indexOf(QStringLiteral("Dritte Zeile")));
+        EXPECT_EQ(ganz, 210) << "the month leaves 110,06 and 100,01 open";
+        EXPECT_EQ(TKundenEtiketten::Aktuell(), nullptr) << "the label object lives only for the print";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The dunning state of the status panel: the highest level of the items free to dun, a block
+// other than the general one while it holds, an ended block counting its level, and the items of
+// another billing customer marked "RechAdr: ". The month leaves two invoices of the customer open.
+TEST_P(EigeneKunden, TheStatusPanelShowsTheDunningStateOfTheCustomerAndItsBillingCustomer)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const int rc = monatImHaus([&](TfmMainFibu& main) {
+        const QString haendler = partnerAnlegen(main, true, QStringLiteral("HAENDLER"), QStringLiteral("Händler OG"));
+        ASSERT_FALSE(haendler.isEmpty());
+        auto k = kundeLesen(kunde);
+        const int32_t konto = k->LKonto()->fID;
+        // the customer's open items by date, read apart from the panel
+        std::vector<int32_t> offen;
+        {
+            TBaseOPHeader o;
+            o.GetPB()->SetStatusFilter({4});
+            o.SetKeyRKonto(konto);
+            for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == konto; o.GetPB()->Next())
+                if (!o.fBezahlt)
+                    offen.push_back(o.fID);
+        }
+        ASSERT_EQ(offen.size(), 2u) << "the month leaves the 10 % and 13 % invoices open";
+        const TDateTime gestern = TDateTime::FromDate(QDate::currentDate().addDays(-1));
+        const TDateTime morgen = TDateTime::FromDate(QDate::currentDate().addDays(1));
+        const auto posten = [](int32_t id, int stufe, TMahnsperre sperre, TDateTime bis) {
+            BeginTransaction();
+            TBaseOPHeader o;
+            ASSERT_TRUE(LiesID(o, id));
+            o.fMahnstufe = int16_t(stufe);
+            o.SMahnsperre_Nr(sperre);
+            o.SMahnsperreBis(bis);
+            o.GetPB()->Update();
+            EndTransaction();
+        };
+        const TDateTime leer(NullDateTime);
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        const auto panel = [&](const QString& ktonr) {
+            if (!f->edKunde->text().isEmpty()) {
+                setzeFokus(f->meText);
+                taste(Qt::Key_Escape);
+            }
+            kundeWaehlen(f, ktonr);
+            return f->pnKeineWartung->text();
+        };
+        struct TFall {
+            const char* was;
+            int stufe1;
+            TMahnsperre sperre1;
+            int stufe2;
+            TMahnsperre sperre2;
+            int bis2; // 0 empty, -1 yesterday, 1 tomorrow
+            const char* erwartet;
+        };
+        const TFall faelle[] = {
+            {"nothing dunned", 0, msKeineSperre, 0, msKeineSperre, 0, "kein Programm"},
+            {"the highest level", 2, msKeineSperre, 1, msKeineSperre, 0, "kein Programm, Mahnstufe 2"},
+            {"a lawyer's block without end", 2, msKeineSperre, 3, msRechtsanwalt, 0, "kein Programm, Mahnsperre"},
+            {"a lawyer's block not ended yet", 2, msKeineSperre, 3, msRechtsanwalt, 1, "kein Programm, Mahnsperre"},
+            {"an ended block counts its level", 2, msKeineSperre, 3, msRechtsanwalt, -1, "kein Programm, Mahnstufe 3"},
+            {"the general block contributes nothing", 2, msKeineSperre, 4, msAllgSperre, 0, "kein Programm, Mahnstufe 2"},
+        };
+        for (const TFall& c : faelle) {
+            ASSERT_NO_FATAL_FAILURE(posten(offen[0], c.stufe1, c.sperre1, leer));
+            ASSERT_NO_FATAL_FAILURE(posten(offen[1], c.stufe2, c.sperre2, c.bis2 == 0 ? leer : c.bis2 < 0 ? gestern : morgen));
+            EXPECT_EQ(panel(kunde), QString::fromUtf8(c.erwartet)) << c.was;
+        }
+        EXPECT_EQ(f->pnKeineWartung->toolTip(), QStringLiteral("kein Programm\nMahnstufe 2"));
+        EXPECT_EQ(f->pnKeineWartung->styleSheet(), QStringLiteral("color: red"));
+        // the dealer bills to the customer: the customer's items count for it with the prefix
+        {
+            BeginTransaction();
+            auto h = kundeLesen(haendler);
+            h->fRechnung_Adresse_ID = k->fAdresse_ID;
+            h->GetPB()->Update();
+            EndTransaction();
+        }
+        EXPECT_EQ(panel(haendler), QStringLiteral("kein Programm, RechAdr: Mahnstufe 2"));
+        ASSERT_NO_FATAL_FAILURE(posten(offen[1], 1, msInkassobuero, leer));
+        EXPECT_EQ(panel(haendler), QStringLiteral("kein Programm, RechAdr: Mahnsperre"));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A programme note linked to the issue tracker (a loopback web server): "in Mantis eintragen"
+// stores the note, logs in with the user's login and the stored password (a clear one of earlier
+// versions is taken into the credential store), reports the entry with the note's subject, its
+// programme and text and the customer's number, assigns it and keeps its number; "..." opens its
+// page; the note done with OK closes the entry after the question, and is stored done.
+TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const QByteArray seite = "<html><table>\r\n<tr><!-- Category --><td>[Programmierauftraege] Allgemein</td></tr>\r\n"
+                             "<tr><!--Status--><td " + QByteArray(48, 'a') + ">zugewiesen</td></tr></table></html>";
+    qktest::LoopbackHttpServer server([&seite](const qktest::HttpRequest& r) {
+        if (r.target.endsWith("bug_report.php"))
+            return qktest::HttpReply(200, "<a href=\"bug_view_page.php?bug_id=4711\">4711</a>", "text/html");
+        if (r.target.contains("bug_view_page.php"))
+            return qktest::HttpReply(200, seite, "text/html");
+        return qktest::HttpReply(200, "ok", "text/html");
+    });
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("MantisURL"), server.address() + QStringLiteral("/mantis"));
+            ini->UpdateFile();
+            TRegistry reg(HKEY_CURRENT_USER);
+            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV\\Mantis"), true));
+            reg.WriteString(QStringLiteral("pw"), QStringLiteral("geheim"));
+        }
+        qktest::RecordingDesktop desktop;
+        TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+        const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Mahnlauf prüfen"));
+            setzeFokus(n->meText);
+            tippe(QStringLiteral("Stufe 2 fehlt"), false);
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(n->edMantisBugID->text(), QStringLiteral("4711"));
+            QTest::mouseClick(n->nbMantisBug, Qt::LeftButton);
+            taste(Qt::Key_F12);
+        });
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{"xdg-open", server.address() + "/mantis/bug_view_page.php?bug_id=4711"}}));
+
+        const QList<qktest::HttpRequest> r = server.requests();
+        ASSERT_EQ(server.requestLines(), (QStringList {"POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php"}));
+        const TSBenutzer* b = FibuInfo->SBenutzer();
+        const auto feld = [](const QByteArray& body, const char* name) {
+            const QByteArray kopf = QByteArray("name=\"") + name + "\"";
+            const qsizetype at = body.indexOf(kopf);
+            if (at < 0)
+                return QByteArray("(fehlt)");
+            const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
+            return body.mid(start, body.indexOf("\r\n--", start) - start);
+        };
+        EXPECT_EQ(feld(r[0].body, "username"), b->LAnmeldename().trimmed().toLatin1());
+        EXPECT_EQ(feld(r[0].body, "password"), "geheim");
+        EXPECT_EQ(feld(r[1].body, "summary"), StrToAnsi(QStringLiteral("Mahnlauf prüfen")));
+        EXPECT_EQ(feld(r[1].body, "description"), "Finanzbuchhaltung: 5.1.0.12\r\nStufe 2 fehlt");
+        EXPECT_EQ(feld(r[1].body, "custom_field_1"), huber.toLatin1());
+        EXPECT_EQ(feld(r[1].body, "project_id"), "16");
+        EXPECT_TRUE(r[1].body.contains("Content-Type: plain/text; charset=iso-8859-1")) << r[1].body.toStdString();
+        EXPECT_EQ(feld(r[2].body, "handler_id"), "6");
+        EXPECT_EQ(feld(r[2].body, "bug_id"), "4711");
+        {
+            TRegistry reg(HKEY_CURRENT_USER);
+            ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV\\Mantis")));
+            const QString pw = reg.ReadString(QStringLiteral("pw"));
+            EXPECT_TRUE(DTresor::IstVerweis(pw)) << "the password stays in the clear: " << pw.toStdString();
+            EXPECT_FALSE(pw.contains(QStringLiteral("geheim")));
+        }
+
+        // done with OK: the entry of the programming tasks is closed after the question
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            EXPECT_EQ(n->edMantisBugID->text(), QStringLiteral("4711")) << "the number is stored with the note";
+            setzeFokus(n->rbErledigt);
+            taste(Qt::Key_Space);
+            ui.services.ExpectMessage(QStringLiteral("Soll der Mantiseintrag (Programmierauftraege/zugewiesen) geschlossen werden?"), mrYes);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const QStringList zeilen = server.requestLines().mid(3);
+        EXPECT_EQ(zeilen, (QStringList {"POST /mantis/login.php", "GET /mantis/bug_view_page.php?bug_id=4711", "POST /mantis/bugnote_add.php",
+                                        "POST /mantis/bug_resolve.php", "POST /mantis/bug_close.php"}));
+        const QList<qktest::HttpRequest> r2 = server.requests();
+        ASSERT_GE(r2.size(), 8);
+        EXPECT_EQ(feld(r2[5].body, "bugnote_text"), "In EV erledigt.\r\n\r\nLetzter Eintrag:\r\n\r\nStufe 2 fehlt");
+        EXPECT_EQ(feld(r2[7].body, "bug_id"), "4711");
+        TPrNotiz notiz;
+        notiz.GetPB()->SetStatusFilter({4});
+        notiz.GetPB()->SetKeyNo(0);
+        notiz.GetPB()->First();
+        ASSERT_EQ(notiz.GetPB()->status(), 0);
+        EXPECT_EQ(notiz.fPrNotiz_Art, pnaErledigt);
+        EXPECT_EQ(notiz.LMantisBugID().trimmed(), QStringLiteral("4711"));
+
+        // an answer without the entry's link: "Fehler?", the note stored without a number; an
+        // entry of another category is only reported when its note is done
+        const QByteArray andere = QByteArray(seite).replace("Programmierauftraege", "Allgemein");
+        bool mitLink = false;
+        server.setHandler([&](const qktest::HttpRequest& r) {
+            if (r.target.endsWith("bug_report.php"))
+                return qktest::HttpReply(200, mitLink ? "<a href=\"bug_view_page.php?bug_id=4712\">" : "<p>kein Link</p>", "text/html");
+            if (r.target.contains("bug_view_page.php"))
+                return qktest::HttpReply(200, andere, "text/html");
+            return qktest::HttpReply(200, "ok", "text/html");
+        });
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Druck prüfen"));
+            ui.services.ExpectMessage(QStringLiteral("Fehler?"), mrOk);
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(n->edMantisBugID->text().isEmpty());
+            mitLink = true;
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(n->edMantisBugID->text(), QStringLiteral("4712"));
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const int vorher = int(server.requests().size());
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            EXPECT_EQ(n->edBetreff->text(), QStringLiteral("Druck prüfen"));
+            setzeFokus(n->rbErledigt);
+            taste(Qt::Key_Space);
+            ui.services.ExpectMessage(QStringLiteral("INFO: Mantiseintrag (Allgemein/zugewiesen)"), mrOk);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(server.requestLines().mid(vorher), (QStringList {"POST /mantis/login.php", "GET /mantis/bug_view_page.php?bug_id=4712"}))
+            << "the other category's entry stays open";
+        notiz.GetPB()->Last();
+        ASSERT_EQ(notiz.GetPB()->status(), 0);
+        EXPECT_EQ(notiz.LBetreff().trimmed(), QStringLiteral("Druck prüfen"));
+        EXPECT_EQ(notiz.fPrNotiz_Art, pnaErledigt) << "the note is stored done all the same";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
