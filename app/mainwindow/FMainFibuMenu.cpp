@@ -286,6 +286,8 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"&Extras|&Export", u"Factoring-Bank Export...", u"miExtrasExportFactoringBankExport", mfVersteckt},
     {u"&Extras|&Export", u"Portside", u"miExtrasExportPortside", 0},
     {u"&Extras|&Export", u"WinLine", u"miExtrasExportWinLine", mfVersteckt},
+    {u"&Extras|&Export", u"Ravoken...", u"miExtrasExportRavoken", mfVersteckt},
+    {u"&Extras|&Export", u"Brisel...", u"miExtrasExportBrisel", mfVersteckt},
     {u"&Extras|&Export|&Stammdaten", u"alle für Fibu...", u"miExtrasExportStammdatenAllefuerFibu", 0},
     {u"&Extras|&Export|&Stammdaten", u"&alle für Vozi...", u"miExtrasExportStammdatenAllefuerVozi", 0},
     {u"&Extras|&Export|&Stammdaten", u"&Kunden für Vozi...", u"miExtrasExportStammdatenKundenfuerVozi", 0},

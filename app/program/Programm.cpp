@@ -58,6 +58,7 @@
 #include "app/opexchange/OPAustausch.h"
 #include "app/factoring/FactoringExport.h"
 #include "app/yearexport/BilanzExport.h"
+#include "app/yearexport/KostenExport.h"
 #include "app/factoring/PortsideExport.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
@@ -1564,6 +1565,8 @@ void Installieren()
         for (QAction* a : shell.findChildren<QAction*>(QStringLiteral("acReplikation")))
             a->setEnabled(false);
     });
+    // app/yearexport: the cost exports for an outside cost-accounting system, "Ravoken..." and "Brisel...".
+    KostenExport::Installieren();
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -1582,6 +1585,7 @@ void Entfernen()
     PortsideExport::Entfernen();
     // app/yearexport.
     JahresExport::Entfernen();
+    KostenExport::Entfernen();
     FFONDatabox::Entfernen();
     FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).

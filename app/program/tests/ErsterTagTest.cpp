@@ -2773,6 +2773,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miExtrasExportILF", "nicht verfügbar"},
     {"miExtrasExportFactoringBankExport", "Eigen: fmIntermarketBankExport"},
     {"miExtrasExportWinLine", "nicht verfügbar"},
+    {"miExtrasExportRavoken", "Modal: fmRavokenExport"},
+    {"miExtrasExportBrisel", "Modal: fmRavokenExport"},
     {"miExtrasImportOPausBMDFibu", "Datei: Import OP aus BMD-Fibu"},
     {"miExtrasImportSaldenausBMDFibu", "Datei: Import Salden aus BMD-Fibu"},
     {"miExtrasBelegarchiv", "nicht verfügbar"},
