@@ -1,5 +1,7 @@
 #include "app/yearexport/KostenExport.h"
 
+#include "app/yearexport/BilanzExport.h"
+
 #include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
@@ -25,6 +27,9 @@ namespace {
 
 const QString kKopfNeu = QStringLiteral(
     "Kostenart\tBelegdatum\tBelegnummer\tMitarbeiternummer\tKostenträger\tStandortKFZ\tBetrag\tJHID\tBuchungstext\tPersKonto\tSachkonto\tErstellt\tGeändert\r\n");
+const QString kKopfAlt = QStringLiteral(
+    "JID\tErstellt\tGeaendert\tIstZahlung\tBuchBelegart\tBuchBelegdatum\tBuchBelegnummer\tRechBelegart\tRechDatum\tRechNummer\tFaellig\tSollKonto\t"
+    "HabenKonto\tIstKunde\tFirmenname\tBuchungstext\tKostentraeger\tNetto\tMwst\tBrutto\tMwstProzent\tZahlungNetto\tZahlungKtr\r\n");
 const QString kKopfBrisel =
     QStringLiteral("BelegNr\tReDatum\tZahlDatum\tReSteller\tGegenstand\tBrutto\tNetto\tSchluessel\tKosten\tPartner\tAnmerkung\tKostenart\tScannNr\tKostentraeger\r\n");
 
@@ -66,6 +71,12 @@ QString ktonr(int32_t kontoID)
 {
     TKonto* k = KontoWoPBID(kontoID);
     return k ? k->LKtonr().trimmed() : QString();
+}
+
+QString belegartName(int32_t belegartID)
+{
+    TBaseBelegart art;
+    return LiesID(art, belegartID) ? art.LBezeichnung().trimmed() : QString();
 }
 
 bool belegartGleichtAus(int32_t belegartID)
@@ -492,16 +503,224 @@ void TKostenExport::ExportBelegNeu(TBaseJournalHeader& kopf, QString& arText, QS
     }
 }
 
+QString TKostenExport::BetragFest(Currency c)
+{
+    return aufCent(c, 1).ToString(2).replace(u'.', u',');
+}
+
+std::vector<std::pair<Currency, Currency>> TKostenExport::AufKosten(Currency netto, Currency mwst, const std::vector<Currency>& anteile)
+{
+    Currency summe;
+    for (const Currency a : anteile)
+        summe += a;
+    if (summe != Currency())
+        return TBraxExport::Aufteilen(netto, mwst, anteile);
+    // amounts that cancel out give no proportion: equal shares
+    return TBraxExport::Aufteilen(netto, mwst, std::vector<Currency>(anteile.size(), Currency(1)));
+}
+
+namespace {
+
+// The VAT rate of the invoice an open-item movement belongs to (VAT over net of the other side
+// of its creating split), with the cost object and cost type of its first cost movement.
+long double mwstSatz(TOPBewegung& op, QString& ktr, QString& koart)
+{
+    ktr.clear();
+    koart.clear();
+    TOPHeader oph;
+    if (!LiesID(oph, op.fOPHeader_ID))
+        return 0;
+    TOPBewegung* ent = oph.LEntstehung();
+    TKontoBewegung entKb;
+    TJournalZeile entZeile;
+    if (!ent || !LiesID(entKb, ent->fKontoBew_ID) || !LiesID(entZeile, entKb.fJouZeile_ID))
+        return 0;
+    Currency netto, mwst;
+    bool gefunden = false;
+    TJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyJouHeadIDinSplittNummerID(entKb.fJouHead_ID, entZeile.finSplitt_Nummer, INT32_MIN);
+    for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == entKb.fJouHead_ID && z.finSplitt_Nummer == entZeile.finSplitt_Nummer;
+         z.GetPB()->Next()) {
+        TJournalZeile zeile;
+        if (!LiesID(zeile, z.fID))
+            continue;
+        auto anders = seite(zeile, !entKb.fSollbuchung);
+        if (!anders)
+            continue;
+        netto += anders->LNetto_KB_Inland();
+        mwst += anders->LMwst_KB_Inland();
+        if (gefunden)
+            continue;
+        TKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyRKonto_Bewegung(anders->fID);
+        k.GetPB()->Get(9);
+        if (k.GetPB()->status() == 0 && k.fKontoBew_ID == anders->fID) {
+            gefunden = true;
+            ktr = CodeZuID<TBaseKostentraeger>(k.fKostentraeger_ID);
+            koart = CodeZuID<TBaseKostenart>(k.fKostenart_ID);
+        }
+    }
+    return netto == Currency() ? 0 : static_cast<long double>(mwst.Raw()) / static_cast<long double>(netto.Raw());
+}
+
+Currency mal(Currency betrag, long double faktor) { return aufCent(betrag, faktor); }
+
+} // namespace
+
+QString TKostenExport::ExportBelegAlt(TBaseJournalHeader& kopf)
+{
+    QString r;
+    const bool gleichtAus = belegartGleichtAus(kopf.fBelegart_ID);
+    const QString buchBelegart = belegartName(kopf.fBelegart_ID);
+    const TDateTime kopfErstellt = zeitpunkt(kopf.LErstellungsdatum(), kopf.LErstellungszeit());
+    std::vector<std::unique_ptr<TJournalZeile>> zeilen;
+    zeilenDurchgehen(kopf.fID, [&](TJournalZeile& z) {
+        auto kopie = std::make_unique<TJournalZeile>();
+        if (LiesID(*kopie, z.fID))
+            zeilen.push_back(std::move(kopie));
+    });
+    const TDateTime bezug = zeilen.empty() ? TDateTime::Now() : zeitpunkt(zeilen.front()->LErstellungsdatum(), zeilen.front()->LErstellungszeit());
+    const TDateTime geaendert = std::abs(kopfErstellt.Value() - bezug.Value()) * 86400.0 < 10.0 ? kopfErstellt : bezug;
+    for (auto& personZeile : zeilen) {
+        if (personZeile->isAutoKursdiffZeile())
+            continue;
+        auto pers = personenBewegung(*personZeile);
+        if (!pers)
+            continue;
+        TKonto* pk = KontoWoPBID(pers->fKonto_ID);
+        const bool kunde = pers->LKontoart_Nr() == kaKundenkonto;
+        QString firma;
+        if (pk)
+            if (TBaseAdresse* a = pk->LAdresse())
+                firma = a->LFirmenname_1().trimmed();
+        const int split = personZeile->finSplitt_Nummer;
+        // what is left of each counter line's net and VAT, by its number
+        std::map<int, std::pair<Currency, Currency>> rest;
+        std::vector<int32_t> ops;
+        bool umbuchung = false;
+        {
+            TOPBewegung op;
+            op.GetPB()->SetStatusFilter({4, 9});
+            op.SetKeyRKonto_Bewegung(pers->fID);
+            for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKontoBew_ID == pers->fID; op.GetPB()->Next()) {
+                ops.push_back(op.fID);
+                TOPBewegung o;
+                if (gleichtAus && LiesID(o, op.fID) && (o.fUmbuchungs_OPBew_ID != 0 || o.LUmgebucht_OP_Bewegung()))
+                    umbuchung = true;
+            }
+        }
+        int genommen = 0;
+        long double anteilSumme = 0;
+        for (const int32_t opID : ops) {
+            TOPBewegung op;
+            if (!LiesID(op, opID))
+                continue;
+            const bool partner = op.fUmbuchungs_OPBew_ID != 0;
+            const bool rebucht = partner || op.LUmgebucht_OP_Bewegung();
+            if (!((!rebucht && !umbuchung) || (umbuchung && partner)))
+                continue;
+            TOPBewegung quelle;
+            if (!LiesID(quelle, partner ? op.fUmbuchungs_OPBew_ID : op.fID))
+                continue;
+            ++genommen;
+            const TbetragRec* pb = pers->LKonto_Betrag();
+            Currency persBetrag = pb ? pb->LBetragPrimaer() : Currency();
+            if (kunde != bool(pers->fSollbuchung))
+                persBetrag = -persBetrag;
+            if (persBetrag == Currency())
+                continue;
+            const long double anteil = static_cast<long double>(quelle.LBetrag_Primaer().Raw()) / static_cast<long double>(persBetrag.Raw());
+            anteilSumme += anteil;
+            TOPHeader oph;
+            const bool mitOP = LiesID(oph, quelle.fOPHeader_ID);
+            QString ktrZahlung;
+            QString koartZahlung;
+            long double satz = -1;
+            int nr = 0;
+            for (auto& gegenZeile : zeilen) {
+                if (gegenZeile->finSplitt_Nummer != split)
+                    continue;
+                ++nr;
+                std::unique_ptr<TKontoBewegung> gegen;
+                for (const bool soll : {true, false})
+                    if (auto kb = seite(*gegenZeile, soll); kb && kb->LKontoart_Nr() == kaSachkonto) {
+                        gegen = std::move(kb);
+                        break;
+                    }
+                if (!gegen)
+                    continue;
+                const int64_t vz = kunde == bool(gegen->fSollbuchung) ? -1 : 1;
+                const Currency netto = gegen->LNetto_KB_Primaer() * vz, mwst = gegen->LMwst_KB_Primaer() * vz;
+                if (genommen == 1)
+                    rest[nr] = {netto, mwst};
+                Currency bezNetto, bezMwst;
+                if (anteilSumme < 0.99L || anteilSumme > 1.01L) {
+                    bezNetto = mal(netto, anteil);
+                    bezMwst = mal(mwst, anteil);
+                } else {
+                    bezNetto = mal(rest[nr].first, 1);
+                    bezMwst = mal(rest[nr].second, 1);
+                }
+                std::vector<Currency> kosten;
+                std::vector<QString> kostenTraeger;
+                TKoreBewegung k;
+                k.GetPB()->SetStatusFilter({4, 9});
+                k.SetKeyRKonto_Bewegung(gegen->fID);
+                for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fKontoBew_ID == gegen->fID; k.GetPB()->Next()) {
+                    kosten.push_back(k.LBetrag_Inland());
+                    kostenTraeger.push_back(CodeZuID<TBaseKostentraeger>(k.fKostentraeger_ID));
+                }
+                std::vector<std::pair<Currency, Currency>> teile;
+                if (kosten.empty())
+                    teile.emplace_back(bezNetto, bezMwst);
+                else
+                    teile = AufKosten(bezNetto, bezMwst, kosten);
+                QString zahlungNetto = BetragFest(Currency());
+                QString zahlungKtr;
+                const bool zahlungsZeile = gleichtAus && gegenZeile->finSplitt_Nummer <= 1;
+                for (size_t i = 0; i < teile.size(); ++i) {
+                    const auto& [n, t] = teile[i];
+                    if (zahlungsZeile && t == Currency()) {
+                        if (satz < 0)
+                            satz = mwstSatz(op, ktrZahlung, koartZahlung);
+                        zahlungNetto = BetragFest(mal(n, 1.0L / (1.0L + satz)));
+                        zahlungKtr = ktrZahlung;
+                    } else {
+                        zahlungNetto = BetragFest(Currency());
+                        zahlungKtr.clear();
+                    }
+                    const QString persNr = ktonr(pers->fKonto_ID), gegenNr = ktonr(gegen->fKonto_ID);
+                    QString text = gegenZeile->LBuchungstext();
+                    text.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+                    QStringList f;
+                    f << QString::number(kopf.fID) + QString::number(split) << ZeitText(kopfErstellt) << ZeitText(geaendert)
+                      << (gleichtAus ? QStringLiteral("J") : QStringLiteral("N")) << buchBelegart << datumText(kopf.LBelegdatum())
+                      << kopf.LBelegnummer_Alt().trimmed() << (mitOP ? belegartName(oph.fBelegart_ID) : QString())
+                      << (mitOP ? datumText(oph.LOP_Datum()) : QString()) << (mitOP ? oph.LOP_Nummer().trimmed() : QString())
+                      << (mitOP ? datumText(TDateTime(oph.LValuta().Value() + oph.fNettotage)) : QString())
+                      << (pers->fSollbuchung ? persNr : gegenNr) << (pers->fSollbuchung ? gegenNr : persNr) << (kunde ? QStringLiteral("J") : QStringLiteral("N"))
+                      << firma << text << (kosten.empty() ? QString() : kostenTraeger[i]) << BetragGruppiert(n) << BetragGruppiert(t)
+                      << BetragGruppiert(n + t) << BetragFest(Currency(gegenZeile->fMwst_Prozent)) << zahlungNetto << zahlungKtr;
+                    r += f.join(u'\t') + QStringLiteral("\r\n");
+                }
+                rest[nr].first -= bezNetto;
+                rest[nr].second -= bezMwst;
+            }
+        }
+    }
+    return r;
+}
+
 int TKostenExport::Start()
 {
-    if (!IstBrisel && !NeuerExport)
-        throw EKostenExport(QStringLiteral("Das Format vor 2009 ist in dieser Version noch nicht verfügbar. Bitte \"ab 2009\" wählen."));
     if (DateiName.trimmed().isEmpty())
         throw EKostenExport(QStringLiteral("Bitte einen Dateinamen angeben."));
     if (!AktBuchungsJahr && !IstBrisel)
         throw EKostenExport(QStringLiteral("Kein Buchungsjahr gewählt."));
     const QString arName = RechnungsDatei(DateiName);
-    const bool mitAR = !IstBrisel;
+    const bool mitAR = !IstBrisel && NeuerExport;
     QSaveFile haupt(DateiName), ar(arName);
     auto offen = [](QSaveFile& f) {
         if (!f.open(QIODevice::WriteOnly))
@@ -515,7 +734,7 @@ int TKostenExport::Start()
         if (f.write(b) != b.size())
             throw EKostenExport(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(f.fileName(), f.errorString()));
     };
-    schreiben(haupt, IstBrisel ? kKopfBrisel : kKopfNeu);
+    schreiben(haupt, IstBrisel ? kKopfBrisel : NeuerExport ? kKopfNeu : kKopfAlt);
     if (mitAR)
         schreiben(ar, kKopfNeu);
 
@@ -546,6 +765,11 @@ int TKostenExport::Start()
             if (erstellt < vonTag || erstellt > bisTag)
                 continue;
         }
+        if (!IstBrisel && !NeuerExport) {
+            schreiben(haupt, ExportBelegAlt(h));
+            ++belege;
+            continue;
+        }
         QString arText, text;
         ExportBelegNeu(h, arText, text);
         schreiben(haupt, text);
@@ -557,6 +781,7 @@ int TKostenExport::Start()
         throw EKostenExport(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(arName, ar.errorString()));
     if (!haupt.commit())
         throw EKostenExport(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(DateiName, haupt.errorString()));
+    // the invoice file of an earlier run in the new layout does not belong to this one
     if (!mitAR)
         QFile::remove(arName);
     return belege;

@@ -1,7 +1,8 @@
 #pragma once
 // The cost export for an outside cost-accounting system: the postings of the open client as
 // TAB-separated lines, one per cost movement or per account movement without cost movements,
-// balanced per voucher. Outgoing invoices with a revenue account also go into "<name>_AR.<ext>";
+// balanced per voucher; the layout before 2009 writes a line per open-item movement of a customer
+// or vendor line and counter line. Outgoing invoices with a revenue account also go into "<name>_AR.<ext>";
 // payments write the lines of the invoices they settle in their share. The customer layout
 // writes invoice and payment date, gross, net, share key, cost type and cost object. Both files
 // are written in full under temporary names and replace the earlier ones only at the end, so an
@@ -72,6 +73,14 @@ public:
 
     // One voucher's lines: the main text and the invoice file's text.
     void ExportBelegNeu(TBaseJournalHeader& kopf, QString& arText, QString& text);
+    // One voucher in the layout before 2009: a line per counter line and cost movement of each
+    // open-item movement of its customer and vendor lines.
+    QString ExportBelegAlt(TBaseJournalHeader& kopf);
+    // "#0.00" with a decimal comma, the same in every locale.
+    static QString BetragFest(Currency c);
+    // Net and VAT of a counter line over its cost movements' home amounts: each share to the
+    // cent, the last the rest; equal shares when the amounts add up to zero.
+    static std::vector<std::pair<Currency, Currency>> AufKosten(Currency netto, Currency mwst, const std::vector<Currency>& anteile);
 
     // The balancing of one split part's entries, as ExportOneNeu does it before writing: the
     // entry at personIndex (or the first) takes what the voucher misses, and each cost group's

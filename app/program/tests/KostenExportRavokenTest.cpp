@@ -55,6 +55,19 @@ QList<QStringList> mit(const QList<QStringList>& zeilen, int spalte, const QStri
     return r;
 }
 
+// "#,##0.00" as the layout before 2009 writes it.
+QString gruppiert(Currency c)
+{
+    QString t = cent(c).ToString(2);
+    const bool minus = t.startsWith(u'-');
+    if (minus)
+        t.remove(0, 1);
+    QString ganz = t.left(t.indexOf(u'.'));
+    for (qsizetype i = ganz.size() - 3; i > 0; i -= 3)
+        ganz.insert(i, u'.');
+    return (minus ? QStringLiteral("-") : QString()) + ganz + u',' + t.mid(t.indexOf(u'.') + 1);
+}
+
 QString tag(const char* ddmmyyyy) { return QDate::fromString(QString::fromLatin1(ddmmyyyy), QStringLiteral("ddMMyyyy")).toString(QStringLiteral("dd.MM.yyyy")); }
 
 const QString kKopf = QStringLiteral(
@@ -99,6 +112,7 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
     const QString ordner = tmp.file(QStringLiteral("kore"));
     QDir().mkpath(ordner);
     const QString datei = ordner + QStringLiteral("/export.txt"), brisel = ordner + QStringLiteral("/brisel.txt");
+    const QString vor2009 = ordner + QStringLiteral("/alt.txt");
     const QString leer = ordner + QStringLiteral("/leer.txt"), fest = ordner + QStringLiteral("/fest/export.txt");
     const double vorher = TDateTime::Now().Value();
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
@@ -140,6 +154,11 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Kore Export Brisel"));
             EXPECT_FALSE(d->cbNewExport->isVisible());
             EXPECT_TRUE(d->edKtr->isVisible());
+        });
+        // the layout before 2009
+        exportieren(main, "Ravoken...", vor2009, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
+            QTest::mouseClick(d->cbNewExport, Qt::LeftButton, {}, QPoint(4, d->cbNewExport->height() / 2));
+            EXPECT_FALSE(d->cbNewExport->isChecked());
         });
         // changes of years ago: nothing but the headers
         exportieren(main, "Ravoken...", leer, QStringLiteral("01012020"), QStringLiteral("31012020"), QStringLiteral("wurde erstelle."));
@@ -253,6 +272,53 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
     EXPECT_EQ(toner[1][0], QString::fromLatin1(m().kassa));
     EXPECT_EQ(toner[1][6], QStringLiteral("-100"));
 
+    // the layout before 2009: a line per invoice and payment of a customer or vendor, with the
+    // net, VAT and gross of the counter line; the payment's net before VAT of its invoice
+    const QList<QStringList> alt = tabelle(vor2009);
+    ASSERT_GE(alt.size(), 1);
+    EXPECT_EQ(alt[0].join(u'\t'), QStringLiteral("JID\tErstellt\tGeaendert\tIstZahlung\tBuchBelegart\tBuchBelegdatum\tBuchBelegnummer\tRechBelegart\t"
+                                                 "RechDatum\tRechNummer\tFaellig\tSollKonto\tHabenKonto\tIstKunde\tFirmenname\tBuchungstext\t"
+                                                 "Kostentraeger\tNetto\tMwst\tBrutto\tMwstProzent\tZahlungNetto\tZahlungKtr"));
+    for (const QStringList& f : alt)
+        EXPECT_EQ(f.size(), 23) << f.join(u'|').toStdString();
+    for (const TBeleg& beleg : m().belege) {
+        SCOPED_TRACE(beleg.nummer);
+        const QList<QStringList> z = mit(alt, 6, QString::fromLatin1(beleg.nummer));
+        if (QByteArray(beleg.haben) == m().kassa) {
+            EXPECT_TRUE(z.isEmpty()) << "no customer or vendor";
+            continue;
+        }
+        ASSERT_EQ(z.size(), 1);
+        const Currency brutto = geld(QString::fromLatin1(beleg.brutto)), steuer = steuerAusBrutto(brutto, beleg.satz);
+        const bool verkauf = QByteArray(beleg.soll) == "K";
+        const QStringList& f = z[0];
+        EXPECT_EQ(f[3], QStringLiteral("N"));
+        EXPECT_EQ(f[5], tag(beleg.datum));
+        EXPECT_EQ(f[9], QString::fromLatin1(beleg.nummer)) << "the open item's number";
+        EXPECT_EQ(f[11], verkauf ? kundeNr : QString::fromLatin1(beleg.soll));
+        EXPECT_EQ(f[12], verkauf ? QString::fromLatin1(beleg.haben) : lieferantNr);
+        EXPECT_EQ(f[13], verkauf ? QStringLiteral("J") : QStringLiteral("N"));
+        EXPECT_EQ(f[15], QString::fromUtf8(beleg.text));
+        EXPECT_EQ(f[17], gruppiert(brutto - steuer));
+        EXPECT_EQ(f[18], gruppiert(steuer));
+        EXPECT_EQ(f[19], gruppiert(brutto));
+        EXPECT_EQ(f[20], QString::number(beleg.satz) + QStringLiteral(",00"));
+        EXPECT_EQ(f[21], QStringLiteral("0,00"));
+    }
+    {
+        const QList<QStringList> z = mit(mit(alt, 6, QString::fromLatin1(m().zahlungNummer)), 11, QString::fromLatin1(m().bank));
+        ASSERT_EQ(z.size(), 1) << "the payment on the bank";
+        const QStringList& f = z[0];
+        const Currency gezahlt = geld(QString::fromLatin1(m().zahlungBetrag));
+        EXPECT_EQ(f[3], QStringLiteral("J"));
+        EXPECT_EQ(f[9], QString::fromLatin1(m().belege.front().nummer)) << "the invoice it pays";
+        EXPECT_EQ(f[12], kundeNr);
+        EXPECT_EQ(f[17], gruppiert(-gezahlt));
+        EXPECT_EQ(f[18], QStringLiteral("0,00"));
+        // before the 20 % of the invoice: 1 212,75 / 1,2 = 1 010,625
+        EXPECT_EQ(f[21], QString(QStringLiteral("-") + cent(Currency::FromRaw(gezahlt.Raw() * 100 / 120)).ToString(2)).replace(u'.', u','));
+    }
+
     // the customer layout: the cost lines with a cost object, by document date
     const QList<QStringList> b = tabelle(brisel);
     ASSERT_EQ(b.size(), 2) << h;
@@ -273,9 +339,9 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
     ASSERT_EQ(la.size(), 1);
     EXPECT_EQ(l[0].join(u'\t'), kKopf);
 
-    QFile alt(fest);
-    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
-    EXPECT_EQ(alt.readAll(), QByteArray("alt\r\n"));
+    QFile frueher(fest);
+    ASSERT_TRUE(frueher.open(QIODevice::ReadOnly));
+    EXPECT_EQ(frueher.readAll(), QByteArray("alt\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, KostenExportRavoken, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });

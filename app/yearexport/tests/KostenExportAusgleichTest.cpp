@@ -65,6 +65,37 @@ TEST(KostenExportAusgleich, AVouchersEntriesAddUpToZeroAndEachCostGroupToItsTota
     }
 }
 
+// The layout before 2009 splits a counter line over its cost movements; +x and -x give no
+// proportion and share equally instead of dividing by zero.
+TEST(KostenExportAusgleich, ACounterLineSharesItsNetAndVatOverItsCostMovements)
+{
+    const struct {
+        const char* fall;
+        const char *netto, *mwst;
+        std::vector<Currency> anteile;
+        std::vector<std::pair<const char*, const char*>> erwartet;
+    } faelle[] = {
+        {"thirds", "100", "20", {c("1"), c("1"), c("1")}, {{"33.33", "6.67"}, {"33.33", "6.67"}, {"33.34", "6.66"}}},
+        {"one", "50", "10", {c("7")}, {{"50", "10"}}},
+        {"cancelling amounts", "10", "2", {c("25"), c("-25")}, {{"5", "1"}, {"5", "1"}}},
+        {"a negative payment", "-1212.75", "0", {c("60"), c("40")}, {{"-727.65", "0"}, {"-485.1", "0"}}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        const auto teile = TKostenExport::AufKosten(c(f.netto), c(f.mwst), f.anteile);
+        ASSERT_EQ(teile.size(), f.erwartet.size());
+        Currency n, t;
+        for (size_t i = 0; i < teile.size(); ++i) {
+            EXPECT_EQ(teile[i].first, c(f.erwartet[i].first)) << i;
+            EXPECT_EQ(teile[i].second, c(f.erwartet[i].second)) << i;
+            n += teile[i].first;
+            t += teile[i].second;
+        }
+        EXPECT_EQ(n, c(f.netto));
+        EXPECT_EQ(t, c(f.mwst));
+    }
+}
+
 TEST(KostenExportAusgleich, TheSumCountsAGroupOnceByItsTotal)
 {
     EXPECT_EQ(TKostenExport::Summe({eintrag("1"), eintrag("5", 4, "12"), eintrag("6", 4, "12"), eintrag("-3")}), c("10"));
@@ -87,6 +118,8 @@ TEST(KostenExportAusgleich, TheTextsOfTheFile)
         EXPECT_EQ(TKostenExport::BetragGruppiert(c("-0.005")), QStringLiteral("-0,01"));
         EXPECT_EQ(TKostenExport::BetragGruppiert(c("100")), QStringLiteral("100,00"));
         EXPECT_EQ(TKostenExport::ZeitText(TDateTime(46390.5)), QStringLiteral("46390,5"));
+        EXPECT_EQ(TKostenExport::BetragFest(c("-1010.625")), QStringLiteral("-1010,63"));
+        EXPECT_EQ(TKostenExport::BetragFest(c("1234567.8")), QStringLiteral("1234567,80"));
     }
     QLocale::setDefault(QLocale::system());
 }
