@@ -362,6 +362,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|intern", u"Konten Nummernkreis ändern", u"miInternKontenNummernkreisAendern", mfVersteckt},
     {u"Intern|intern", u"Export alle Std. Druckformulare...", u"miExportalleStdDruckformulare", mfVersteckt},
     {u"Intern|intern", u"Import alle Std. Druckformulare (nur RTM)", u"ImportalleStdDruckformularenurRTM1", mfVersteckt},
+    {u"Intern|intern", u"DemodatenExport", u"miDemodatenExport", mfVersteckt},
     {u"Intern|intern", u"Clean9999Split", u"miInternClean9999Split", mfVersteckt},
     {u"Intern|intern", u"UVA_Konto 9999 korr", u"miInternUVAKonto9999korr", mfVersteckt},
     {u"Intern|intern", u"DMandantConver 2", u"miDMandantConvert2", mfVersteckt},

@@ -58,6 +58,7 @@
 #include "app/opexchange/OPAustausch.h"
 #include "app/factoring/FactoringExport.h"
 #include "app/yearexport/BilanzExport.h"
+#include "app/yearexport/DemoDatenExport.h"
 #include "app/yearexport/KostenExport.h"
 #include "app/factoring/PortsideExport.h"
 #include "app/auditexport/FFONDatabox.h"
@@ -1567,6 +1568,8 @@ void Installieren()
     });
     // app/yearexport: the cost exports for an outside cost-accounting system, "Ravoken..." and "Brisel...".
     KostenExport::Installieren();
+    // app/yearexport: the service menu's "DemodatenExport".
+    DemodatenExport::Installieren();
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -1586,6 +1589,7 @@ void Entfernen()
     // app/yearexport.
     JahresExport::Entfernen();
     KostenExport::Entfernen();
+    DemodatenExport::Entfernen();
     FFONDatabox::Entfernen();
     FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).

@@ -2802,6 +2802,7 @@ const TMenueErwartung serviceErwartungen[] = {
     // the entries above ("Batch Export" among them) have printed on three of the program's
     // standard forms, which the client keeps
     {"miExportalleStdDruckformulare", "Information: 3 Standard-Formulare nach"},
+    {"miDemodatenExport", "Warten"},
     {"ImportalleStdDruckformularenurRTM1", "Information: 3 Standard-Formulare aus"},
     {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
     {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},
