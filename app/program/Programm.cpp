@@ -59,6 +59,7 @@
 #include "app/factoring/FactoringExport.h"
 #include "app/yearexport/BilanzExport.h"
 #include "app/yearexport/DemoDatenExport.h"
+#include "app/yearexport/FBMDExportD.h"
 #include "app/yearexport/KostenExport.h"
 #include "app/factoring/PortsideExport.h"
 #include "app/auditexport/FFONDatabox.h"
@@ -1570,6 +1571,8 @@ void Installieren()
     KostenExport::Installieren();
     // app/yearexport: the service menu's "DemodatenExport".
     DemodatenExport::Installieren();
+    // app/yearexport: "BMD 5.x (Stammdaten und Salden)...".
+    BmdStammdatenExport::Installieren();
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -1590,6 +1593,7 @@ void Entfernen()
     JahresExport::Entfernen();
     KostenExport::Entfernen();
     DemodatenExport::Entfernen();
+    BmdStammdatenExport::Entfernen();
     FFONDatabox::Entfernen();
     FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).

@@ -2473,7 +2473,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
     {"acDBMerkmale", "Modal: fmDBMerkmalB"},
     {"miExtrasExportAllgemein", "Fenster: fmExportB"},
-    {"miExtrasExportBMD5x", "nicht verfügbar"},
+    {"miExtrasExportBMD5x", "Modal: fmBMDExportD"},
     {"miExtrasExportBMDNTCSBilanz", "nicht verfügbar"},
     {"miExtrasExportBMDBuchungen", "Datei: Export nach..."},
     {"miExtrasExportBraxJournalMitKore", "Datei: Export nach..."},
