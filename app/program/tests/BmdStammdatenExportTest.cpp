@@ -3,7 +3,7 @@
 // the booking file holds a line per G/L account with a balance as the month's vouchers give it;
 // files already there are replaced only after the user agreed to both.
 
-#include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/KoreExportHilfen.h"
 
 #include "app/yearexport/FBMDExportD.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -29,16 +29,8 @@ QList<QStringList> bmdTabelle(const QString& datei)
     return r;
 }
 
-// A balance as the file writes it: a decimal comma, no trailing zeros.
-QString bmdBetrag(Currency c)
-{
-    QString t = cent(c).ToString(2);
-    if (t.endsWith(QStringLiteral(".00")))
-        t.chop(3);
-    else if (t.endsWith(u'0'))
-        t.chop(1);
-    return t.replace(u'.', u',');
-}
+// A balance as the file writes it.
+QString bmdBetrag(Currency c) { return koreexport::ohneNullen(c); }
 
 } // namespace bmdstamm
 

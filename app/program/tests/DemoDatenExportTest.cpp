@@ -3,7 +3,7 @@
 // and rate as typed, the payment naming the invoice it settles, an expense on a cost centre with
 // its cost line), "EBJournal.txt" the opening balances, none here.
 
-#include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/KoreExportHilfen.h"
 
 #include "app/bookingimport/KoreImportZeile.h"
 #include "app/bookingimport/VtlBewImpLine.h"
@@ -39,14 +39,7 @@ TEST_P(DemoDatenExport, TheJournalGoesOutAsBookingLinesWithTheirCostLines)
     QString ordner;
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-        kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("A1"), QStringLiteral("KA1"), true);
-        ganzVerteilt(QStringLiteral("7600"));
-        TfmBuchenD* bd = buchungserfassungOeffnen(main);
-        ASSERT_NE(bd, nullptr);
-        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("23012026"), QStringLiteral("3"), QStringLiteral("KA26002"), QStringLiteral("7600"),
-                                                 QString::fromLatin1(m().kassa), QStringLiteral("120"), QString(), QStringLiteral("Toner")}));
-        bd->close();
-        zurueckInDerHauptschleife();
+        ASSERT_NO_FATAL_FAILURE(koreexport::tonerGekauft(main, QString::fromLatin1(m().kassa), QStringLiteral("Toner")));
         ordner = QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
         QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
         ASSERT_NE(a, nullptr);

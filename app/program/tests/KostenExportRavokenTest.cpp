@@ -5,7 +5,7 @@
 // distribution writes its cost line; a range without vouchers writes the headers only, and a
 // target that cannot be written leaves the earlier export as it was.
 
-#include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/KoreExportHilfen.h"
 
 #include "app/yearexport/FRavokenExport.h"
 #include "app/yearexport/KostenExport.h"
@@ -35,16 +35,8 @@ QList<QStringList> tabelle(const QString& datei)
     return r;
 }
 
-// An amount as the new layout writes it: a decimal comma, no trailing zeros.
-QString betrag(Currency c)
-{
-    QString t = cent(c).ToString(2);
-    if (t.endsWith(QStringLiteral(".00")))
-        t.chop(3);
-    else if (t.endsWith(u'0'))
-        t.chop(1);
-    return t.replace(u'.', u',');
-}
+// An amount as the new layout writes it.
+QString betrag(Currency c) { return koreexport::ohneNullen(c); }
 
 QList<QStringList> mit(const QList<QStringList>& zeilen, int spalte, const QString& wert)
 {
@@ -118,28 +110,22 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         // paper and toner on cost centre A1, cost type KA1 and cost object KT1, as the bookkeeper
         // sets the account's distribution up, then a second cash expense
-        kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("A1"), QStringLiteral("KA1"), true);
-        RunInTransaction([] {
-            TBaseKostentraeger t;
-            t.Init();
-            t.SCode(QStringLiteral("KT1"));
-            t.SBezeichnung(QStringLiteral("Kostenträger KT1"));
-            t.GetPB()->Insert();
-            TBaseSachkontoKst v;
-            v.GetPB()->SetStatusFilter({4, 9});
-            v.GetPB()->First();
-            ASSERT_EQ(v.GetPB()->status(), 0);
-            v.GetPB()->SetStatusFilter({});
-            v.fKostentraeger_ID = t.fID;
-            v.GetPB()->Update();
-        });
-        ganzVerteilt(QStringLiteral("7600"));
-        TfmBuchenD* bd = buchungserfassungOeffnen(main);
-        ASSERT_NE(bd, nullptr);
-        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("23012026"), QStringLiteral("3"), QStringLiteral("KA26002"), QStringLiteral("7600"),
-                                                 QString::fromLatin1(m().kassa), QStringLiteral("120"), QString(), QStringLiteral("Toner \"XL\"")}));
-        bd->close();
-        zurueckInDerHauptschleife();
+        ASSERT_NO_FATAL_FAILURE(koreexport::tonerGekauft(main, QString::fromLatin1(m().kassa), QStringLiteral("Toner \"XL\""), [] {
+            RunInTransaction([] {
+                TBaseKostentraeger t;
+                t.Init();
+                t.SCode(QStringLiteral("KT1"));
+                t.SBezeichnung(QStringLiteral("Kostenträger KT1"));
+                t.GetPB()->Insert();
+                TBaseSachkontoKst v;
+                v.GetPB()->SetStatusFilter({4, 9});
+                v.GetPB()->First();
+                ASSERT_EQ(v.GetPB()->status(), 0);
+                v.GetPB()->SetStatusFilter({});
+                v.fKostentraeger_ID = t.fID;
+                v.GetPB()->Update();
+            });
+        }));
 
         exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Ravoken Export"));
