@@ -204,10 +204,10 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
                 EXPECT_EQ(f[1], tag(b.datum));
                 EXPECT_EQ(f[8], text);
                 EXPECT_EQ(f[9], kundeNr);
-                EXPECT_TRUE(f[7].endsWith(QStringLiteral("01"))) << "the voucher's part 1";
+                EXPECT_TRUE(f[7].endsWith(QStringLiteral("01"))) << "the voucher's split 1";
                 EXPECT_TRUE(f[3].isEmpty() && f[4].isEmpty() && f[5].isEmpty());
             }
-            // only the paid one in the main file: part 99 of the payment, at the payment's date,
+            // only the paid one in the main file: number 99 of the payment, at the payment's date,
             // in the share the payment settles
             const QList<QStringList> z = mit(haupt, 2, nr);
             if (!erste) {
@@ -245,7 +245,7 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
             }
         }
     }
-    // the payment's discount is a part of its own
+    // the payment's discount is a split of its own
     EXPECT_FALSE(mit(haupt, 2, QString::fromLatin1(m().zahlungNummer)).isEmpty()) << h;
     // the toner on its cost type and cost object; the quotes of its text doubled
     const QList<QStringList> toner = mit(haupt, 2, QStringLiteral("KA26002"));
