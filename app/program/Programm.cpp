@@ -58,6 +58,9 @@
 #include "app/opexchange/OPAustausch.h"
 #include "app/factoring/FactoringExport.h"
 #include "app/yearexport/BilanzExport.h"
+#include "app/yearexport/DemoDatenExport.h"
+#include "app/yearexport/FBMDExportD.h"
+#include "app/yearexport/KostenExport.h"
 #include "app/factoring/PortsideExport.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
@@ -1568,6 +1571,12 @@ void Installieren()
         for (QAction* a : shell.findChildren<QAction*>(QStringLiteral("acReplikation")))
             a->setEnabled(false);
     });
+    // app/yearexport: the cost exports for an outside cost-accounting system, "Ravoken..." and "Brisel...".
+    KostenExport::Installieren();
+    // app/yearexport: the service menu's "DemodatenExport".
+    DemodatenExport::Installieren();
+    // app/yearexport: "BMD 5.x (Stammdaten und Salden)...".
+    BmdStammdatenExport::Installieren();
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -1586,6 +1595,9 @@ void Entfernen()
     PortsideExport::Entfernen();
     // app/yearexport.
     JahresExport::Entfernen();
+    KostenExport::Entfernen();
+    DemodatenExport::Entfernen();
+    BmdStammdatenExport::Entfernen();
     FFONDatabox::Entfernen();
     FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).

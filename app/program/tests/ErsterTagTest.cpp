@@ -2473,7 +2473,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasDatenbankStatistik", "Fenster: fmDBStatistikB"},
     {"acDBMerkmale", "Modal: fmDBMerkmalB"},
     {"miExtrasExportAllgemein", "Fenster: fmExportB"},
-    {"miExtrasExportBMD5x", "nicht verfügbar"},
+    {"miExtrasExportBMD5x", "Modal: fmBMDExportD"},
     {"miExtrasExportBMDNTCSBilanz", "nicht verfügbar"},
     {"miExtrasExportBMDBuchungen", "Datei: Export nach..."},
     {"miExtrasExportBraxJournalMitKore", "Datei: Export nach..."},
@@ -2773,6 +2773,8 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miExtrasExportILF", "nicht verfügbar"},
     {"miExtrasExportFactoringBankExport", "Eigen: fmIntermarketBankExport"},
     {"miExtrasExportWinLine", "nicht verfügbar"},
+    {"miExtrasExportRavoken", "Modal: fmRavokenExport"},
+    {"miExtrasExportBrisel", "Modal: fmRavokenExport"},
     {"miExtrasImportOPausBMDFibu", "Datei: Import OP aus BMD-Fibu"},
     {"miExtrasImportSaldenausBMDFibu", "Datei: Import Salden aus BMD-Fibu"},
     {"miExtrasBelegarchiv", "nicht verfügbar"},
@@ -2800,6 +2802,7 @@ const TMenueErwartung serviceErwartungen[] = {
     // the entries above ("Batch Export" among them) have printed on three of the program's
     // standard forms, which the client keeps
     {"miExportalleStdDruckformulare", "Information: 3 Standard-Formulare nach"},
+    {"miDemodatenExport", "Warten"},
     {"ImportalleStdDruckformularenurRTM1", "Information: 3 Standard-Formulare aus"},
     {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
     {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},

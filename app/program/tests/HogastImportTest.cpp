@@ -13,6 +13,7 @@
 #include "base/utils/IniFiles.h"
 #include "base/utils/NumberSeparators.h"
 #include "datamodel/records/DMandantKlBank.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlHausbank.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/InTransaction.h"

@@ -1,0 +1,333 @@
+// The cost export for the outside cost-accounting system, "Extras > Export > Ravoken..." and
+// "Brisel..." in the service mode, on the month the new bookkeeper typed: every voucher's lines
+// add up to zero, the invoices with a revenue account go into the "_AR" file with their net
+// amounts, the payment writes the invoice it settles in its share, an expense with a cost
+// distribution writes its cost line; a range without vouchers writes the headers only, and a
+// target that cannot be written leaves the earlier export as it was.
+
+#include "app/program/tests/KoreExportHilfen.h"
+
+#include "app/yearexport/FRavokenExport.h"
+#include "app/yearexport/KostenExport.h"
+#include "base/controls/CCtrls.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlKonto.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+
+using namespace erstermonat;
+
+namespace ravoken {
+
+// A file the export wrote: its lines in the Windows code page, each ended by CR LF, split at TAB.
+QList<QStringList> tabelle(const QString& datei)
+{
+    QFile f(datei);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
+    const QByteArray b = f.readAll();
+    EXPECT_TRUE(b.endsWith("\r\n")) << datei.toStdString();
+    QList<QStringList> r;
+    for (const QString& z : AnsiToStr(b).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        r << z.split(u'\t');
+    return r;
+}
+
+// An amount as the new layout writes it.
+QString betrag(Currency c) { return koreexport::ohneNullen(c); }
+
+QList<QStringList> mit(const QList<QStringList>& zeilen, int spalte, const QString& wert)
+{
+    QList<QStringList> r;
+    for (const QStringList& f : zeilen)
+        if (f.size() > spalte && f[spalte] == wert)
+            r << f;
+    return r;
+}
+
+// "#,##0.00" as the layout before 2009 writes it.
+QString gruppiert(Currency c)
+{
+    QString t = cent(c).ToString(2);
+    const bool minus = t.startsWith(u'-');
+    if (minus)
+        t.remove(0, 1);
+    QString ganz = t.left(t.indexOf(u'.'));
+    for (qsizetype i = ganz.size() - 3; i > 0; i -= 3)
+        ganz.insert(i, u'.');
+    return (minus ? QStringLiteral("-") : QString()) + ganz + u',' + t.mid(t.indexOf(u'.') + 1);
+}
+
+QString tag(const char* ddmmyyyy) { return QDate::fromString(QString::fromLatin1(ddmmyyyy), QStringLiteral("ddMMyyyy")).toString(QStringLiteral("dd.MM.yyyy")); }
+
+const QString kKopf = QStringLiteral(
+    "Kostenart\tBelegdatum\tBelegnummer\tMitarbeiternummer\tKostenträger\tStandortKFZ\tBetrag\tJHID\tBuchungstext\tPersKonto\tSachkonto\tErstellt\tGeändert");
+
+} // namespace ravoken
+
+using namespace ravoken;
+
+class KostenExportRavoken : public ErsterMonat {
+protected:
+    // The dialog of a menu entry: the file typed, the range when given, "Start" with F12, then
+    // the answer expected and the dialog closed with Esc.
+    void exportieren(TfmMainFibu& main, const char* eintrag, const QString& datei, const QString& von, const QString& bis, const QString& antwort,
+                     const std::function<void(TfmRavokenExport*)>& pruefen = {})
+    {
+        ui.services.ExpectModal(QStringLiteral("fmRavokenExport"), [=](TFormBase* f) {
+            auto* d = static_cast<TfmRavokenExport*>(f);
+            aktiv(d);
+            if (pruefen)
+                pruefen(d);
+            feld(d->edFileName, datei);
+            if (!von.isEmpty()) {
+                feld(d->edVon, von);
+                feld(d->edBis, bis);
+            }
+            ui.services.ExpectMessage(antwort, mrOk);
+            aktiv(d);
+            QTest::keyClick(d, Qt::Key_F12);
+            QApplication::processEvents();
+            aktiv(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QString::fromUtf8(eintrag)});
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
+};
+
+TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFileAndThePaymentWritesItsShare)
+{
+    const QString ordner = tmp.file(QStringLiteral("kore"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt"), brisel = ordner + QStringLiteral("/brisel.txt");
+    const QString vor2009 = ordner + QStringLiteral("/alt.txt");
+    const QString leer = ordner + QStringLiteral("/leer.txt"), fest = ordner + QStringLiteral("/fest/export.txt");
+    const double vorher = TDateTime::Now().Value();
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        // paper and toner on cost centre A1, cost type KA1 and cost object KT1, as the bookkeeper
+        // sets the account's distribution up, then a second cash expense
+        ASSERT_NO_FATAL_FAILURE(koreexport::tonerGekauft(main, QString::fromLatin1(m().kassa), QStringLiteral("Toner \"XL\""), [] {
+            RunInTransaction([] {
+                TBaseKostentraeger t;
+                t.Init();
+                t.SCode(QStringLiteral("KT1"));
+                t.SBezeichnung(QStringLiteral("Kostenträger KT1"));
+                t.GetPB()->Insert();
+                TBaseSachkontoKst v;
+                v.GetPB()->SetStatusFilter({4, 9});
+                v.GetPB()->First();
+                ASSERT_EQ(v.GetPB()->status(), 0);
+                v.GetPB()->SetStatusFilter({});
+                v.fKostentraeger_ID = t.fID;
+                v.GetPB()->Update();
+            });
+        }));
+
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Ravoken Export"));
+            EXPECT_TRUE(d->cbNewExport->isVisible() && d->cbNewExport->isChecked());
+            EXPECT_FALSE(d->edKtr->isVisible()) << "the cost object belongs to the customer variant";
+            // the last 30 days of changes
+            const QDate heute = TDateTime::Now().ToDate();
+            EXPECT_EQ(d->edBis->GetAsDateTime().ToDate(), heute);
+            EXPECT_EQ(d->edVon->GetAsDateTime().ToDate(), heute.addDays(-30));
+        });
+        exportieren(main, "Brisel...", brisel, QStringLiteral("01012026"), QStringLiteral("31012026"), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Kore Export Brisel"));
+            EXPECT_FALSE(d->cbNewExport->isVisible());
+            EXPECT_TRUE(d->edKtr->isVisible());
+        });
+        // the layout before 2009
+        exportieren(main, "Ravoken...", vor2009, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
+            QTest::mouseClick(d->cbNewExport, Qt::LeftButton, {}, QPoint(4, d->cbNewExport->height() / 2));
+            EXPECT_FALSE(d->cbNewExport->isChecked());
+        });
+        // changes of years ago: nothing but the headers
+        exportieren(main, "Ravoken...", leer, QStringLiteral("01012020"), QStringLiteral("31012020"), QStringLiteral("wurde erstelle."));
+        // the invoice file's name taken by a folder: the export stops and the earlier file stays
+        QDir().mkpath(TKostenExport::RechnungsDatei(fest));
+        {
+            QFile alt(fest);
+            ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+            alt.write("alt\r\n");
+        }
+        exportieren(main, "Ravoken...", fest, QString(), QString(), QStringLiteral("kann nicht geschrieben werden"));
+    });
+    EXPECT_EQ(rc, 0);
+
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
+    const std::string h = [&] {
+        QStringList z;
+        for (const QStringList& f : haupt + ar)
+            z << f.join(u'|');
+        return z.join(u'\n').toStdString();
+    }();
+    ASSERT_GE(haupt.size(), 1);
+    ASSERT_GE(ar.size(), 1);
+    EXPECT_EQ(haupt[0].join(u'\t'), kKopf);
+    EXPECT_EQ(ar[0].join(u'\t'), kKopf);
+    // each voucher part's lines add up to zero, in both files
+    for (const QList<QStringList>* t : {&haupt, &ar}) {
+        std::map<QString, Currency> teile;
+        for (const QStringList& f : t->mid(1)) {
+            ASSERT_EQ(f.size(), 13) << h;
+            teile[f[7]] += geld(f[6]);
+            // the times as the numbers of days they are, written during this run
+            bool ok = false;
+            const double erstellt = QString(f[11]).replace(u',', u'.').toDouble(&ok);
+            EXPECT_TRUE(ok && erstellt >= std::floor(vorher) && erstellt <= TDateTime::Now().Value()) << f[11].toStdString();
+        }
+        for (const auto& [jhid, summe] : teile)
+            EXPECT_EQ(summe, Currency()) << jhid.toStdString() << "\n" << h;
+    }
+    const QString kundeNr = kunde, lieferantNr = lieferant;
+    bool erste = true;
+    for (const TBeleg& b : m().belege) {
+        SCOPED_TRACE(b.nummer);
+        const Currency brutto = geld(QString::fromLatin1(b.brutto)), netto = brutto - steuerAusBrutto(brutto, b.satz);
+        const QString nr = QString::fromLatin1(b.nummer), text = u'"' + QString::fromUtf8(b.text) + u'"';
+        if (QByteArray(b.soll) == "K") {
+            // the invoice with its revenue account in the invoice file, net, at its own date
+            const QList<QStringList> r = mit(ar, 2, nr);
+            ASSERT_EQ(r.size(), 2) << h;
+            EXPECT_EQ(r[0][0], QString::fromLatin1(m().forderungen)) << "the customer's line under its collective account";
+            EXPECT_EQ(r[0][10], kundeNr);
+            EXPECT_EQ(r[0][6], betrag(netto));
+            EXPECT_EQ(r[1][0], QString::fromLatin1(b.haben));
+            EXPECT_EQ(r[1][10], QString::fromLatin1(b.haben));
+            EXPECT_EQ(r[1][6], betrag(-netto));
+            for (const QStringList& f : r) {
+                EXPECT_EQ(f[1], tag(b.datum));
+                EXPECT_EQ(f[8], text);
+                EXPECT_EQ(f[9], kundeNr);
+                EXPECT_TRUE(f[7].endsWith(QStringLiteral("01"))) << "the voucher's split 1";
+                EXPECT_TRUE(f[3].isEmpty() && f[4].isEmpty() && f[5].isEmpty());
+            }
+            // only the paid one in the main file: number 99 of the payment, at the payment's date,
+            // in the share the payment settles
+            const QList<QStringList> z = mit(haupt, 2, nr);
+            if (!erste) {
+                EXPECT_TRUE(z.isEmpty()) << h;
+                continue;
+            }
+            erste = false;
+            const Currency gezahlt = geld(QString::fromLatin1(m().zahlungBetrag));
+            const Currency anteil = cent(Currency::FromRaw(netto.Raw() * gezahlt.Raw() / brutto.Raw()));
+            ASSERT_EQ(z.size(), 2) << h;
+            EXPECT_EQ(z[0][0], QString::fromLatin1(m().forderungen));
+            EXPECT_EQ(z[0][6], betrag(anteil));
+            EXPECT_EQ(z[1][0], QString::fromLatin1(b.haben));
+            EXPECT_EQ(z[1][6], betrag(-anteil));
+            for (const QStringList& f : z) {
+                EXPECT_EQ(f[1], tag(m().zahlungDatum));
+                EXPECT_TRUE(f[7].endsWith(QStringLiteral("99"))) << f[7].toStdString();
+                EXPECT_EQ(f[7].chopped(2), r[0][7].chopped(2)) << "the invoice's voucher";
+            }
+        } else {
+            // incoming invoices and expenses when they are booked, in the main file only
+            EXPECT_TRUE(mit(ar, 2, nr).isEmpty()) << h;
+            const QList<QStringList> z = mit(haupt, 2, nr);
+            ASSERT_EQ(z.size(), 2) << h;
+            EXPECT_EQ(z[0][0], QString::fromLatin1(b.soll));
+            EXPECT_EQ(z[0][6], betrag(netto));
+            const bool lief = QByteArray(b.haben) == "L";
+            EXPECT_EQ(z[1][0], lief ? QString::fromLatin1(m().verbindlichkeiten) : QString::fromLatin1(b.haben));
+            EXPECT_EQ(z[1][10], lief ? lieferantNr : QString::fromLatin1(b.haben));
+            EXPECT_EQ(z[1][6], betrag(-netto));
+            for (const QStringList& f : z) {
+                EXPECT_EQ(f[1], tag(b.datum));
+                EXPECT_EQ(f[8], text);
+                EXPECT_EQ(f[9], lief ? lieferantNr : QString());
+            }
+        }
+    }
+    // the payment's discount is a split of its own
+    EXPECT_FALSE(mit(haupt, 2, QString::fromLatin1(m().zahlungNummer)).isEmpty()) << h;
+    // the toner on its cost type and cost object; the quotes of its text doubled
+    const QList<QStringList> toner = mit(haupt, 2, QStringLiteral("KA26002"));
+    ASSERT_EQ(toner.size(), 2) << h;
+    EXPECT_EQ(toner[0][0], QStringLiteral("KA1"));
+    EXPECT_EQ(toner[0][4], QStringLiteral("KT1"));
+    EXPECT_EQ(toner[0][6], QStringLiteral("100"));
+    EXPECT_EQ(toner[0][10], QStringLiteral("7600"));
+    EXPECT_EQ(toner[0][8], QStringLiteral("\"Toner \"\"XL\"\"\""));
+    EXPECT_EQ(toner[1][0], QString::fromLatin1(m().kassa));
+    EXPECT_EQ(toner[1][6], QStringLiteral("-100"));
+
+    // the layout before 2009: a line per invoice and payment of a customer or vendor, with the
+    // net, VAT and gross of the counter line; the payment's net before VAT of its invoice
+    const QList<QStringList> alt = tabelle(vor2009);
+    ASSERT_GE(alt.size(), 1);
+    EXPECT_EQ(alt[0].join(u'\t'), QStringLiteral("JID\tErstellt\tGeaendert\tIstZahlung\tBuchBelegart\tBuchBelegdatum\tBuchBelegnummer\tRechBelegart\t"
+                                                 "RechDatum\tRechNummer\tFaellig\tSollKonto\tHabenKonto\tIstKunde\tFirmenname\tBuchungstext\t"
+                                                 "Kostentraeger\tNetto\tMwst\tBrutto\tMwstProzent\tZahlungNetto\tZahlungKtr"));
+    for (const QStringList& f : alt)
+        EXPECT_EQ(f.size(), 23) << f.join(u'|').toStdString();
+    for (const TBeleg& beleg : m().belege) {
+        SCOPED_TRACE(beleg.nummer);
+        const QList<QStringList> z = mit(alt, 6, QString::fromLatin1(beleg.nummer));
+        if (QByteArray(beleg.haben) == m().kassa) {
+            EXPECT_TRUE(z.isEmpty()) << "no customer or vendor";
+            continue;
+        }
+        ASSERT_EQ(z.size(), 1);
+        const Currency brutto = geld(QString::fromLatin1(beleg.brutto)), steuer = steuerAusBrutto(brutto, beleg.satz);
+        const bool verkauf = QByteArray(beleg.soll) == "K";
+        const QStringList& f = z[0];
+        EXPECT_EQ(f[3], QStringLiteral("N"));
+        EXPECT_EQ(f[5], tag(beleg.datum));
+        EXPECT_EQ(f[9], QString::fromLatin1(beleg.nummer)) << "the open item's number";
+        EXPECT_EQ(f[11], verkauf ? kundeNr : QString::fromLatin1(beleg.soll));
+        EXPECT_EQ(f[12], verkauf ? QString::fromLatin1(beleg.haben) : lieferantNr);
+        EXPECT_EQ(f[13], verkauf ? QStringLiteral("J") : QStringLiteral("N"));
+        EXPECT_EQ(f[15], QString::fromUtf8(beleg.text));
+        EXPECT_EQ(f[17], gruppiert(brutto - steuer));
+        EXPECT_EQ(f[18], gruppiert(steuer));
+        EXPECT_EQ(f[19], gruppiert(brutto));
+        EXPECT_EQ(f[20], QString::number(beleg.satz) + QStringLiteral(",00"));
+        EXPECT_EQ(f[21], QStringLiteral("0,00"));
+    }
+    {
+        const QList<QStringList> z = mit(mit(alt, 6, QString::fromLatin1(m().zahlungNummer)), 11, QString::fromLatin1(m().bank));
+        ASSERT_EQ(z.size(), 1) << "the payment on the bank";
+        const QStringList& f = z[0];
+        const Currency gezahlt = geld(QString::fromLatin1(m().zahlungBetrag));
+        EXPECT_EQ(f[3], QStringLiteral("J"));
+        EXPECT_EQ(f[9], QString::fromLatin1(m().belege.front().nummer)) << "the invoice it pays";
+        EXPECT_EQ(f[12], kundeNr);
+        EXPECT_EQ(f[17], gruppiert(-gezahlt));
+        EXPECT_EQ(f[18], QStringLiteral("0,00"));
+        // before the 20 % of the invoice: 1 212,75 / 1,2 = 1 010,625
+        EXPECT_EQ(f[21], QString(QStringLiteral("-") + cent(Currency::FromRaw(gezahlt.Raw() * 100 / 120)).ToString(2)).replace(u'.', u','));
+    }
+
+    // the customer layout: the cost lines with a cost object, by document date
+    const QList<QStringList> b = tabelle(brisel);
+    ASSERT_EQ(b.size(), 2) << h;
+    EXPECT_EQ(b[0].join(u'\t'), QStringLiteral("BelegNr\tReDatum\tZahlDatum\tReSteller\tGegenstand\tBrutto\tNetto\tSchluessel\tKosten\tPartner\tAnmerkung\t"
+                                               "Kostenart\tScannNr\tKostentraeger"));
+    ASSERT_EQ(b[1].size(), 14);
+    EXPECT_EQ(b[1][0], QStringLiteral("KA26002"));
+    EXPECT_EQ(b[1][1], QStringLiteral("23.01.2026"));
+    EXPECT_EQ(b[1][2], QStringLiteral("23.01.2026"));
+    EXPECT_EQ(b[1][4], QStringLiteral("Kostenart KA1"));
+    EXPECT_EQ(b[1][8], QStringLiteral("100,00"));
+    EXPECT_EQ(b[1][11], QStringLiteral("KA1"));
+    EXPECT_EQ(b[1][13], QStringLiteral("KT1"));
+    EXPECT_FALSE(QFileInfo::exists(TKostenExport::RechnungsDatei(brisel))) << "the customer layout has no invoice file";
+
+    const QList<QStringList> l = tabelle(leer), la = tabelle(TKostenExport::RechnungsDatei(leer));
+    ASSERT_EQ(l.size(), 1);
+    ASSERT_EQ(la.size(), 1);
+    EXPECT_EQ(l[0].join(u'\t'), kKopf);
+
+    QFile frueher(fest);
+    ASSERT_TRUE(frueher.open(QIODevice::ReadOnly));
+    EXPECT_EQ(frueher.readAll(), QByteArray("alt\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nationen, KostenExportRavoken, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
