@@ -89,6 +89,9 @@ void BmdNtcsRegistrieren();
 void RzlGdpduRegistrieren();
 // SWS's asset master file and depreciation journal
 void SwsAfaRegistrieren();
+// RZL's open-item list, and the RZL and BMD balance-list checks
+void RzlOpRegistrieren();
+void SaldoCheckRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

@@ -84,6 +84,9 @@ void AlleRegistrieren()
     SwsAfaRegistrieren();
     // The car dealers' customers and bookings
     DcmRegistrieren();
+    // RZL's open items and the balance-list checks
+    RzlOpRegistrieren();
+    SaldoCheckRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

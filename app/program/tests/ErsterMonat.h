@@ -942,6 +942,17 @@ inline std::map<QString, Currency> alleSalden()
     return r;
 }
 
+// Whether the G/L account of that number collects customers or vendors (their postings move it
+// beside the personal account).
+inline bool persSammelkonto(const QString& nr)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(nr);
+    s.GetPB()->Curr();
+    return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
+}
+
 // A G/L account of the open client set up for cost centres as the bookkeeper does it: a cost
 // centre and a cost type of those codes, with the account's distribution onto them when
 // verteilen. Returns the account's VAT rate (0 when it has none).
