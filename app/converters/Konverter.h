@@ -83,6 +83,8 @@ void DcmRegistrieren();
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);
 // The service menu's commands of the transit account 9999.
 void TransitkontoBefehleRegistrieren();
+// The service menu's VAT repairs of converted bookings.
+void SteuerKorrekturBefehleRegistrieren();
 // The BMD NTCS booking export
 void BmdNtcsRegistrieren();
 // RZL's audit-data export: journal, account list and tax file

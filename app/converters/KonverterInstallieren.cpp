@@ -89,6 +89,8 @@ void AlleRegistrieren()
     SaldoCheckRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
+    // The VAT repairs of converted bookings
+    SteuerKorrekturBefehleRegistrieren();
 }
 
 } // namespace Konverter

@@ -942,6 +942,28 @@ inline std::map<QString, Currency> alleSalden()
     return r;
 }
 
+// The G/L account of that number, made when the chart lacks it (the user's own account).
+inline int32_t sachkontoDa(const char* nr, const char* name)
+{
+    TKonto da;
+    da.GetPB()->SetStatusFilter({4, 9});
+    da.SetKeyKtonr(QString::fromLatin1(nr));
+    da.GetPB()->Curr();
+    if (da.GetPB()->status() == 0)
+        return da.fID;
+    TSachkonto k;
+    RunInTransaction([&] {
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SBezeichnung(QString::fromLatin1(name));
+        k.SArt_Nr(saAufwand);
+        k.SMwst_Art_Nr(maKeine);
+        k.GetPB()->Insert();
+    });
+    EXPECT_EQ(k.GetPB()->status(), 0);
+    return k.fID;
+}
+
 // Whether the G/L account of that number collects customers or vendors (their postings move it
 // beside the personal account).
 inline bool persSammelkonto(const QString& nr)
