@@ -94,6 +94,8 @@ void SwsAfaRegistrieren();
 // RZL's open-item list, and the RZL and BMD balance-list checks
 void RzlOpRegistrieren();
 void SaldoCheckRegistrieren();
+// The RZL and IGEL open-item settlements through the clearing dialog
+void OpAusgleichRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

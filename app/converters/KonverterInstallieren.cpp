@@ -87,6 +87,7 @@ void AlleRegistrieren()
     // RZL's open items and the balance-list checks
     RzlOpRegistrieren();
     SaldoCheckRegistrieren();
+    OpAusgleichRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
     // The VAT repairs of converted bookings

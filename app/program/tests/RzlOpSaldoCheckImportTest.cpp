@@ -65,6 +65,8 @@ std::optional<Currency> offenerPosten(const QString& ktonr, const QString& numme
     return op.LSummeOffen() ? op.LSummeOffen()->LBetragPrimaer() : Currency();
 }
 
+Currency betragOhneVorzeichen(Currency c) { return c < Currency() ? -c : c; }
+
 // The journal a converter's run handed to the booking import (kept in "orig").
 std::vector<TVtlBewImpLine> gebuchtesJournal(const char* konverter)
 {
@@ -250,6 +252,62 @@ TEST_F(RzlOpSaldoCheckImport, TheBalanceChecksReportTheDifferencesAndBookThePart
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL Saldo-Check", {QStringLiteral("Saldo-Datei:")}, {kaputt},
                                                             QStringLiteral("salden.txt Zeile 2 Spalte \"Eröffnungsbilanz\": \"1O0,00\" ist kein gültiger Betrag")));
                   EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty());
+              }),
+              0);
+}
+
+// "RZL OP Ausgleich": the customer's item the list also holds stays open, the one it lacks is
+// paid in full and the list's item the customer lacks is made, all on one settlement voucher of
+// the customer that comes to nothing and so closes by itself; the vendor's item stays. Items dated
+// after "nurVorDatum" of "RZLImport.cfg" take no part. No balance moves.
+TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMakesTheMissingOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("opausgleich"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(partnerAusKontenliste(main, ui.services, ordner));
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9), spaet = tag.addDays(30);
+                  const QString ttmmjj = tag.toString(QStringLiteral("ddMMyy")), spaetTTMMJJ = spaet.toString(QStringLiteral("ddMMyy"));
+                  const QString op = ordner + QStringLiteral("/op.txt");
+                  ansiZeilenSchreiben(op, {QLatin1String(kOpKopf), QStringLiteral("20001;120,00;;R1;AR;Rechnung 1;%1;R1").arg(ttmmjj),
+                                           QStringLiteral("20001;70,00;;R2;AR;Rechnung 2;%1;R2").arg(ttmmjj),
+                                           QStringLiteral("20001;33,00;;R3;AR;Rechnung 3;%1;R3").arg(spaetTTMMJJ),
+                                           QStringLiteral("33001;;50,00;E1;ER;Eingang 1;%1;E1").arg(ttmmjj)});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL OP", {QStringLiteral("Journal-Datei:")}, {op}));
+                  ASSERT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R2")), std::optional(Currency(70)));
+                  const std::optional<Currency> e1 = offenerPosten(QStringLiteral("33001"), QStringLiteral("E1"));
+                  ASSERT_TRUE(e1);
+                  EXPECT_EQ(betragOhneVorzeichen(*e1), Currency(50));
+
+                  const QString liste = ordner + QStringLiteral("/ausgleich/liste.txt");
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/ausgleich/RZLImport.cfg"),
+                                      {QStringLiteral("[Default]"), QStringLiteral("nurVorDatum=%1").arg(tag.addDays(10).toString(QStringLiteral("dd.MM.yyyy")))});
+                  ansiZeilenSchreiben(liste, {QStringLiteral("Konto;Datum;Beleg;BK;Soll;Haben"), QStringLiteral("20001;%1;R1;AR;120,00;").arg(ttmmjj),
+                                              QStringLiteral("20001;%1;R5;AR;100,00;30,00").arg(ttmmjj), QStringLiteral("33001;%1;E1;ER;;50,00").arg(ttmmjj)});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  int dialoge = 0;
+                  // The dialog does its work and closes with OK by itself once it is shown; one
+                  // left open fails the run.
+                  const auto dialog = [&](TFormBase*) { ++dialoge; };
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL OP Ausgleich", {QStringLiteral("OP-Datei:")}, {liste}, QString(), [&] {
+                          ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), dialog);
+                          ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), dialog);
+                      }));
+                      protokoll = empfaenger.Texte();
+                  }
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("RZL OP Ausgleich: 2 Konten ausgeglichen, 0 abgebrochen"))) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(dialoge, 2) << "the customer's and the vendor's";
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency(120)));
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R2")), std::optional(Currency()));
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R3")), std::optional(Currency(33))) << "after nurVorDatum";
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R5")), std::optional(Currency(70)));
+                  EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E1")), e1) << "the list holds the vendor's item";
+                  EXPECT_EQ(alleSalden(), vorher);
               }),
               0);
 }
