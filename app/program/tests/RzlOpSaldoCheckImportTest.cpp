@@ -259,7 +259,8 @@ TEST_F(RzlOpSaldoCheckImport, TheBalanceChecksReportTheDifferencesAndBookThePart
 // "RZL OP Ausgleich": the customer's item the list also holds stays open, the one it lacks is
 // paid in full and the list's item the customer lacks is made, all on one settlement voucher of
 // the customer that comes to nothing and so closes by itself; the vendor's item stays. Items dated
-// after "nurVorDatum" of "RZLImport.cfg" take no part. No balance moves.
+// after "nurVorDatum" of "RZLImport.cfg" take no part. "IGEL OP Ausgleich" does the same for
+// vendors alone. No balance moves.
 TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMakesTheMissingOnes)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -307,6 +308,23 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
                   EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R3")), std::optional(Currency(33))) << "after nurVorDatum";
                   EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R5")), std::optional(Currency(70)));
                   EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E1")), e1) << "the list holds the vendor's item";
+                  EXPECT_EQ(alleSalden(), vorher);
+
+                  // "IGEL OP Ausgleich": vendors only, "IGEL.cfg" in the folder above the list, dates
+                  // as dd.mm.yyyy. The vendor's E1 is missing from this list: paid, and the list's E7
+                  // made; the customer's items are not touched.
+                  const QString igel = ordner + QStringLiteral("/igel/liste/liste.txt");
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/igel/IGEL.cfg"),
+                                      {QStringLiteral("[Default]"), QStringLiteral("nurVorDatum=%1").arg(tag.addDays(10).toString(QStringLiteral("dd.MM.yyyy")))});
+                  ansiZeilenSchreiben(igel, {QStringLiteral("Konto;Datum;Beleg;BK;Soll;Haben"),
+                                             QStringLiteral("33001;%1;E7;ER;;50,00").arg(tag.toString(QStringLiteral("dd.MM.yyyy")))});
+                  dialoge = 0;
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "IGEL OP Ausgleich", {QStringLiteral("OP-Datei:")}, {igel}, QString(),
+                                                            [&] { ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), dialog); }));
+                  EXPECT_EQ(dialoge, 1) << "the vendor's only";
+                  EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E1")), std::optional(Currency()));
+                  EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E7")), e1);
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency(120)));
                   EXPECT_EQ(alleSalden(), vorher);
               }),
               0);
