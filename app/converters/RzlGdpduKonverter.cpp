@@ -294,11 +294,7 @@ private:
             } else {
                 gegenKonto = gegen;
             }
-            QString sk = soll != Currency() ? konto : gegenKonto, hk = soll != Currency() ? gegenKonto : konto;
-            if (sk == QLatin1String("0000"))
-                sk.clear();
-            if (hk == QLatin1String("0000"))
-                hk.clear();
+            const QString sk = RzlListe::ohneNullKonto(soll != Currency() ? konto : gegenKonto), hk = RzlListe::ohneNullKonto(soll != Currency() ? gegenKonto : konto);
             l.Set(QStringLiteral("Soll_Konto"), sk);
             l.Set(QStringLiteral("Haben_Konto"), hk);
             Currency brutto = betrag + steuer;

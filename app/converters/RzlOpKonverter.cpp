@@ -42,13 +42,8 @@ public:
             const Currency rest = soll - haben;
             const QString konto = rzlKonto(t("Konto"));
             const bool sollSeite = soll != Currency() && rest >= Currency();
-            QString sk = sollSeite ? konto : QStringLiteral("9999"), hk = sollSeite ? QStringLiteral("9999") : konto;
-            if (sk == QLatin1String("0000"))
-                sk.clear();
-            if (hk == QLatin1String("0000"))
-                hk.clear();
-            l.Set(QStringLiteral("Soll_Konto"), sk);
-            l.Set(QStringLiteral("Haben_Konto"), hk);
+            l.Set(QStringLiteral("Soll_Konto"), RzlListe::ohneNullKonto(sollSeite ? konto : QStringLiteral("9999")));
+            l.Set(QStringLiteral("Haben_Konto"), RzlListe::ohneNullKonto(sollSeite ? QStringLiteral("9999") : konto));
             l.SetBetrag(QStringLiteral("Brutto"), soll == Currency() ? haben : (sollSeite ? rest : -rest));
             l.SetBetrag(QStringLiteral("Mwst"), Currency());
             l.Set(QStringLiteral("Belegnummer"), t("Beleg", "1"));

@@ -11,6 +11,8 @@ QString rzlKonto(const QString& k) { return k.size() > 3 ? k : k.rightJustified(
 
 bool kurz(const QString& k) { return k.size() <= 4; }
 
+QString ohneNullKonto(const QString& k) { return k == QLatin1String("0000") ? QString() : k; }
+
 TRzlTabelle::TRzlTabelle(const QString& datei, QChar sep, int kopfZeile, const std::function<QString(const QString&)>& kopf) : fDatei(datei)
 {
     TVtlTextReader r(datei);

@@ -20,6 +20,9 @@ QString rzlKonto(const QString& k);
 
 bool kurz(const QString& k);
 
+// A side's account as the booking line takes it: RZL's "0000" stands for none.
+QString ohneNullKonto(const QString& k);
+
 class TRzlTabelle {
 public:
     // kopfZeile: the line (from 1) that names the columns; the lines before it are skipped.

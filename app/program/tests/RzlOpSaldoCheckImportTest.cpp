@@ -326,6 +326,33 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
                   EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E7")), e1);
                   EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency(120)));
                   EXPECT_EQ(alleSalden(), vorher);
+
+                  // A list without R1: paying it leaves the voucher with a rest, so the dialog waits
+                  // for the user, who cancels; the voucher goes, the item stays, the run says so
+                  // and goes on with the vendor.
+                  const QString ohneR1 = ordner + QStringLiteral("/ausgleich/ohne_r1.txt");
+                  ansiZeilenSchreiben(ohneR1, {QStringLiteral("Konto;Datum;Beleg;BK;Soll;Haben"), QStringLiteral("20001;%1;R5;AR;70,00;").arg(ttmmjj),
+                                               QStringLiteral("33001;%1;E7;ER;;50,00").arg(ttmmjj)});
+                  bool offenGeblieben = false;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL OP Ausgleich", {QStringLiteral("OP-Datei:")}, {ohneR1}, QString(), [&] {
+                          ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+                              QApplication::processEvents();
+                              offenGeblieben = f->ModalResult() == mrNone;
+                              f->SetModalResult(mrCancel);
+                          });
+                          ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), dialog);
+                      }));
+                      protokoll = empfaenger.Texte();
+                  }
+                  EXPECT_TRUE(offenGeblieben) << "a voucher with a rest is the user's to finish";
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Konto 20001: Ausgleich abgebrochen, der Ausgleichsbeleg wurde entfernt")))
+                      << protokoll.join(u'\n').toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("RZL OP Ausgleich: 1 Konten ausgeglichen, 1 abgebrochen"))) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency(120)));
+                  EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E7")), e1);
+                  EXPECT_EQ(alleSalden(), vorher);
               }),
               0);
 }
