@@ -174,12 +174,24 @@ private:
             return;
         const QString ktonr = konto->LKtonr().trimmed();
         const int vorzeichen = konto->LKontoart_Nr() == kaKundenkonto ? -1 : 1;
-        for (int i = 0; i < dlg.lvData->topLevelItemCount(); ++i) {
-            TOPBerechnungItem* item = dlg.ZeilenItem(i);
-            TOPHeader* op = item ? item->LOPHeader() : nullptr;
-            if (!op || double(op->LOP_Datum()) > double(fNurVorDatum))
+        // The rows as the dialog built them: paying one may refill the list.
+        const auto zeilen = [&dlg] {
+            std::vector<TOPBerechnungItem*> r;
+            for (int i = 0; i < dlg.lvData->topLevelItemCount(); ++i)
+                if (TOPBerechnungItem* item = dlg.ZeilenItem(i))
+                    r.push_back(item);
+            return r;
+        };
+        const auto waehlen = [&dlg](TOPBerechnungItem* item) {
+            QTreeWidgetItem* z = dlg.ZeileZu(item);
+            if (z)
+                dlg.lvData->setCurrentItem(z);
+            return z != nullptr;
+        };
+        for (TOPBerechnungItem* item : zeilen()) {
+            TOPHeader* op = item->LOPHeader();
+            if (!op || double(op->LOP_Datum()) > double(fNurVorDatum) || !waehlen(item))
                 continue;
-            dlg.lvData->setCurrentItem(dlg.lvData->topLevelItem(i));
             QString nummer = op->LOP_Nummer().trimmed();
             if (fArt.igel)
                 nummer = nummer.left(9);
@@ -197,12 +209,11 @@ private:
             dlg.NeuAnlageExt(info.Datum, info.Belegart, info.Nummer, betrag);
         }
         if (fEBMode)
-            for (int i = 0; i < dlg.lvData->topLevelItemCount(); ++i) {
-                TOPBerechnungItem* item = dlg.ZeilenItem(i);
-                TOPHeader* op = item ? item->LOPHeader() : nullptr;
-                if (!op || double(op->LOP_Datum()) > double(fNurVorDatum) || !op->LBelegart() || op->LBelegart()->LBezeichnung().trimmed() != QLatin1String("EB"))
+            for (TOPBerechnungItem* item : zeilen()) {
+                TOPHeader* op = item->LOPHeader();
+                if (!op || double(op->LOP_Datum()) > double(fNurVorDatum) || !op->LBelegart() || op->LBelegart()->LBezeichnung().trimmed() != QLatin1String("EB")
+                    || !waehlen(item))
                     continue;
-                dlg.lvData->setCurrentItem(dlg.lvData->topLevelItem(i));
                 dlg.miGesamterOffenerBetragClick();
                 break;
             }
