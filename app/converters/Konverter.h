@@ -83,12 +83,19 @@ void DcmRegistrieren();
 QString VeltaraGruppieren(const QString& journal, const QString& tmpOrdner);
 // The service menu's commands of the transit account 9999.
 void TransitkontoBefehleRegistrieren();
+// The service menu's VAT repairs of converted bookings.
+void SteuerKorrekturBefehleRegistrieren();
 // The BMD NTCS booking export
 void BmdNtcsRegistrieren();
 // RZL's audit-data export: journal, account list and tax file
 void RzlGdpduRegistrieren();
 // SWS's asset master file and depreciation journal
 void SwsAfaRegistrieren();
+// RZL's open-item list, and the RZL and BMD balance-list checks
+void RzlOpRegistrieren();
+void SaldoCheckRegistrieren();
+// The RZL and IGEL open-item settlements through the clearing dialog
+void OpAusgleichRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

@@ -84,8 +84,14 @@ void AlleRegistrieren()
     SwsAfaRegistrieren();
     // The car dealers' customers and bookings
     DcmRegistrieren();
+    // RZL's open items and the balance-list checks
+    RzlOpRegistrieren();
+    SaldoCheckRegistrieren();
+    OpAusgleichRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
+    // The VAT repairs of converted bookings
+    SteuerKorrekturBefehleRegistrieren();
 }
 
 } // namespace Konverter

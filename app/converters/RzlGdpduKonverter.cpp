@@ -8,6 +8,7 @@
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterRechnen.h"
 #include "app/converters/KonverterSuche.h"
+#include "app/converters/RzlTabelle.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -34,73 +35,9 @@ namespace {
 
 using VtlImportConverter::Melden;
 
-// A number of up to three characters padded to four ("5" is "0005", "" is "0000").
-QString rzlKonto(const QString& k) { return k.size() > 3 ? k : k.rightJustified(4, u'0'); }
-
-bool kurz(const QString& k) { return k.size() <= 4; }
-
-// One delimited export file read whole: columns by header name (case-insensitive), every line
-// with its line number for the messages.
-class TRzlTabelle {
-public:
-    TRzlTabelle(const QString& datei, QChar sep) : fDatei(datei)
-    {
-        TVtlTextReader r(datei);
-        QString z;
-        int nr = 0;
-        while (r.ReadLine(z)) {
-            ++nr;
-            if (nr == 1) {
-                const QStringList k = CsvTeilen(z, sep);
-                for (int i = 0; i < k.size(); ++i)
-                    fSpalten.insert(k[i].trimmed().toLower(), i);
-                continue;
-            }
-            if (z.trimmed().isEmpty())
-                continue;
-            fZeilen.push_back({nr, CsvTeilen(z, sep)});
-        }
-    }
-    size_t Anzahl() const { return fZeilen.size(); }
-    void Zeile(size_t i) { fAkt = i; }
-    int ZeilenNr() const { return fZeilen[fAkt].first; }
-    QString operator()(const char* name, const char* def = "") const
-    {
-        const auto it = fSpalten.constFind(QString::fromLatin1(name).toLower());
-        if (it == fSpalten.constEnd() || *it >= fZeilen[fAkt].second.size())
-            return QString::fromLatin1(def);
-        const QString w = fZeilen[fAkt].second[*it].trimmed();
-        return w.isEmpty() ? QString::fromLatin1(def) : w;
-    }
-    // An amount with a decimal comma and grouping points; 0 when empty. A text that is no amount
-    // stops the run naming file, line and column rather than counting as 0.
-    Currency Betrag(const char* name) const
-    {
-        const QString t = (*this)(name);
-        Currency c;
-        if (t.isEmpty())
-            return c;
-        if (!DezimalKommaBetrag(t, c))
-            throw EConvertError(QStringLiteral("%1 Zeile %2 Spalte \"%3\": \"%4\" ist kein gültiger Betrag")
-                                    .arg(QFileInfo(fDatei).fileName()).arg(ZeilenNr()).arg(QLatin1String(name), t));
-        return c;
-    }
-    TDateTime Datum(const QString& t) const
-    {
-        QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-        if (!d.isValid())
-            d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
-        if (!d.isValid())
-            throw EConvertError(QStringLiteral("%1 Zeile %2: \"%3\" ist kein gültiges Datum").arg(QFileInfo(fDatei).fileName()).arg(ZeilenNr()).arg(t));
-        return TDateTime::FromDate(d);
-    }
-
-private:
-    QString fDatei;
-    QHash<QString, int> fSpalten;
-    std::vector<std::pair<int, QStringList>> fZeilen;
-    size_t fAkt = 0;
-};
+using RzlListe::kurz;
+using RzlListe::rzlKonto;
+using RzlListe::TRzlTabelle;
 
 // The line's tax: "VSt", else "MWSt", else "Steuer".
 Currency steuerBetrag(const TRzlTabelle& t)
@@ -357,11 +294,7 @@ private:
             } else {
                 gegenKonto = gegen;
             }
-            QString sk = soll != Currency() ? konto : gegenKonto, hk = soll != Currency() ? gegenKonto : konto;
-            if (sk == QLatin1String("0000"))
-                sk.clear();
-            if (hk == QLatin1String("0000"))
-                hk.clear();
+            const QString sk = RzlListe::ohneNullKonto(soll != Currency() ? konto : gegenKonto), hk = RzlListe::ohneNullKonto(soll != Currency() ? gegenKonto : konto);
             l.Set(QStringLiteral("Soll_Konto"), sk);
             l.Set(QStringLiteral("Haben_Konto"), hk);
             Currency brutto = betrag + steuer;

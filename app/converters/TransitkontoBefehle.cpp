@@ -1,8 +1,10 @@
 // The service menu's two entries of the transit account 9999: "Clean9999Split" merges the transit
 // postings of the current fiscal year, "UVA_Konto 9999 korr" repairs the VAT-return account in all
-// years. Both rewrite booked data and so ask for a backup first.
+// years; and the VAT repairs of converted bookings. All rewrite booked data and so ask for a
+// backup first.
 
 #include "app/converters/Konverter.h"
+#include "app/converters/SteuerKorrekturen.h"
 #include "app/converters/framework/Transitkonto.h"
 
 #include "app/mainwindow/FMainFibu.h"
@@ -43,6 +45,23 @@ void TransitkontoBefehleRegistrieren()
             return QStringLiteral("%1 Bewegungen mit UVA-Konto %2 korrigiert").arg(Transitkonto::UVA_KontoUpdate9999(false)).arg(Transitkonto::Kontonummer);
         });
     });
+}
+
+void SteuerKorrekturBefehleRegistrieren()
+{
+    const auto eintragen = [](const char* befehl, const char* werkzeug, std::function<SteuerKorrekturen::TErgebnis()> lauf) {
+        FMainFibuModulBefehle().insert(QString::fromLatin1(befehl), [werkzeug, lauf](TfmMainFibu*) {
+            mitSicherung(QString::fromUtf8(werkzeug), [&] {
+                const SteuerKorrekturen::TErgebnis r = lauf();
+                for (const QString& h : r.Hinweise)
+                    ProtokollLogMeldung(h, ProtokollStufeHoeher);
+                return QStringLiteral("%1 Bewegungen korrigiert").arg(r.Geaendert);
+            });
+        });
+    };
+    eintragen("miRZLdirekteVSTKorr", "RZL direkte VST Korr", [] { return SteuerKorrekturen::VSTKorr(); });
+    eintragen("miInternRevChargeKorr", "to RevChargeKorr", [] { return SteuerKorrekturen::AufRevChargeAendernVomKonto(QStringLiteral("4804"), true); });
+    eintragen("minichtStbSachkontoBuchungenKorr", "nichtStb Sachkonto Buchungen Korr", [] { return SteuerKorrekturen::NichtStbKorrVomKonto(true); });
 }
 
 } // namespace Konverter

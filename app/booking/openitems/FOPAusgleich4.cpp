@@ -140,15 +140,21 @@ bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool p
 
 bool OPAusgleichMitAusgleichsbeleg(TOPHeader& oph, TDateTime datum, const std::function<void(TfmOPAusgleich4&)>& einrichten)
 {
-    std::unique_ptr<TfmOPAusgleich4> dlg(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
-    TOPZusammenfuehrung* opz = dlg->OPZusammenfuehrung();
     TKonto konto;
     if (!OPLiesID(konto, oph.fKonto_ID))
         throw Exception(QStringLiteral("Das Konto des offenen Postens fehlt."));
-    opz->SKonto(&konto);
     TBaseWaehrung waehrung;
     if (!OPLiesID(waehrung, oph.fWaehrung_ID))
         throw Exception(QStringLiteral("Die Währung des offenen Postens fehlt."));
+    return OPAusgleichKontoMitAusgleichsbeleg(konto, waehrung, datum, oph.fID, einrichten);
+}
+
+bool OPAusgleichKontoMitAusgleichsbeleg(TKonto& konto, TBaseWaehrung& waehrung, TDateTime datum, int32_t auswahlOP,
+                                        const std::function<void(TfmOPAusgleich4&)>& einrichten)
+{
+    std::unique_ptr<TfmOPAusgleich4> dlg(TFormBase::CreateForm<TfmOPAusgleich4>(nullptr));
+    TOPZusammenfuehrung* opz = dlg->OPZusammenfuehrung();
+    opz->SKonto(&konto);
     std::unique_ptr<TJournalHeader> jh;
     std::unique_ptr<TKontoBewegung> haben;
     opz->OPZBuchungErstellen(datum, &waehrung, jh, haben);
@@ -169,7 +175,7 @@ bool OPAusgleichMitAusgleichsbeleg(TOPHeader& oph, TDateTime datum, const std::f
             einrichten(*dlg);
         opz->SZahlungsKB(haben.get());
         dlg->SKontoBewegung(haben.get());
-        dlg->Select_OPHeader_ID = oph.fID;
+        dlg->Select_OPHeader_ID = auswahlOP;
         dlg->SBuchungsJH(jh.get());
         ok = dlg->ShowModal() == mrOk;
     } catch (...) {
@@ -735,6 +741,8 @@ QTreeWidgetItem* TfmOPAusgleich4::ZeileZu(TOPBerechnungItem* item) const
 }
 
 TOPBerechnungItem* TfmOPAusgleich4::SelektiertesItem() const { return opaItemVon(lvData->currentItem()); }
+
+TOPBerechnungItem* TfmOPAusgleich4::ZeilenItem(int i) const { return opaItemVon(opaZeile(lvData, i)); }
 
 void TfmOPAusgleich4::ZeileAktualisieren(TOPBerechnungItem* item)
 {

@@ -20,6 +20,7 @@ class QVBoxLayout;
 class TbetragRec;
 class TBaseJournalHeader;
 class TBaseProjekt;
+class TBaseWaehrung;
 class TKonto;
 class TKontoBewegung;
 class TOPBerechnungItem;
@@ -58,6 +59,9 @@ bool OPAusgleichAnbieten(int32_t kontoBewegungID, TBaseJournalHeader& jh, bool p
 // account and currency dated datum, which is kept on OK and removed otherwise (also when the
 // dialog fails). einrichten prepares the dialog before it opens. True on OK.
 bool OPAusgleichMitAusgleichsbeleg(TOPHeader& oph, TDateTime datum, const std::function<void(TfmOPAusgleich4&)>& einrichten);
+// The same for a whole account in a currency: no item preselected when auswahlOP is 0.
+bool OPAusgleichKontoMitAusgleichsbeleg(TKonto& konto, TBaseWaehrung& waehrung, TDateTime datum, int32_t auswahlOP,
+                                        const std::function<void(TfmOPAusgleich4&)>& einrichten);
 // Whether the area of a customer or vendor account keeps its open items by project.
 bool OPMitProjektverwaltung(TKonto& konto);
 // The same offer for the general-ledger movements of the voucher's lines after zeileID (credit
@@ -134,6 +138,8 @@ public:
     // ---- what the list shows
     QString ZellenText(TOPBerechnungItem* item, int spalte);
     TOPBerechnungItem* SelektiertesItem() const;
+    // The item of the list's row i (0 for a row without one).
+    TOPBerechnungItem* ZeilenItem(int i) const;
     QTreeWidgetItem* ZeileZu(TOPBerechnungItem* item) const;
     void ZeileAktualisieren(TOPBerechnungItem* item);
     void ListeFuellen();

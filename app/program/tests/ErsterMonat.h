@@ -942,6 +942,39 @@ inline std::map<QString, Currency> alleSalden()
     return r;
 }
 
+// The G/L account of that number, made when the chart lacks it (the user's own account).
+inline int32_t sachkontoDa(const char* nr, const char* name)
+{
+    TKonto da;
+    da.GetPB()->SetStatusFilter({4, 9});
+    da.SetKeyKtonr(QString::fromLatin1(nr));
+    da.GetPB()->Curr();
+    if (da.GetPB()->status() == 0)
+        return da.fID;
+    TSachkonto k;
+    RunInTransaction([&] {
+        k.Init();
+        k.SKtonr(QString::fromLatin1(nr));
+        k.SBezeichnung(QString::fromLatin1(name));
+        k.SArt_Nr(saAufwand);
+        k.SMwst_Art_Nr(maKeine);
+        k.GetPB()->Insert();
+    });
+    EXPECT_EQ(k.GetPB()->status(), 0);
+    return k.fID;
+}
+
+// Whether the G/L account of that number collects customers or vendors (their postings move it
+// beside the personal account).
+inline bool persSammelkonto(const QString& nr)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(nr);
+    s.GetPB()->Curr();
+    return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
+}
+
 // A G/L account of the open client set up for cost centres as the bookkeeper does it: a cost
 // centre and a cost type of those codes, with the account's distribution onto them when
 // verteilen. Returns the account's VAT rate (0 when it has none).

@@ -36,15 +36,6 @@ struct TRzlSatz {
     std::vector<std::pair<const char*, int64_t>> wirkung;
 };
 
-bool rzlSammelkonto(const QString& nr)
-{
-    TSachkonto s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKontonummer(nr);
-    s.GetPB()->Curr();
-    return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
-}
-
 } // namespace rzlgdpduimport
 
 using namespace rzlgdpduimport;
@@ -120,7 +111,7 @@ TEST_F(RzlGdpduImport, TheFirstRunMakesTheDocumentTypesAndTheSecondBooksTheExpor
                   const std::map<QString, Currency> diff = saldenAenderung(vorher, alleSalden());
                   Currency summe, steuer;
                   for (const auto& [konto, d] : diff) {
-                      if (rzlSammelkonto(konto))
+                      if (persSammelkonto(konto))
                           continue;
                       summe += d;
                       if (erwartet.count(konto))

@@ -197,28 +197,6 @@ std::vector<TVtlBewImpLine> journal(const QString& ordner)
     return r;
 }
 
-// The G/L account of that number, made when the chart lacks it (the user's own account).
-int32_t sachkontoDa(const char* nr, const char* name)
-{
-    TKonto da;
-    da.GetPB()->SetStatusFilter({4, 9});
-    da.SetKeyKtonr(QString::fromLatin1(nr));
-    da.GetPB()->Curr();
-    if (da.GetPB()->status() == 0)
-        return da.fID;
-    TSachkonto k;
-    RunInTransaction([&] {
-        k.Init();
-        k.SKtonr(QString::fromLatin1(nr));
-        k.SBezeichnung(QString::fromLatin1(name));
-        k.SArt_Nr(saAufwand);
-        k.SMwst_Art_Nr(maKeine);
-        k.GetPB()->Insert();
-    });
-    EXPECT_EQ(k.GetPB()->status(), 0);
-    return k.fID;
-}
-
 // One journal line as the client holds it: its header's document number, its accounts, the
 // sum of its movements on the transit account, and every movement's VAT-return account.
 struct TGebuchteZeile {

@@ -1,0 +1,189 @@
+// The service menu's VAT repairs of converted bookings, as the support desk runs them in service
+// mode. Sales come in through our own interface; the older converters then left the state these
+// repairs exist for (rates of 0 on output-tax lines with VAT, a tax line whose VAT-return account
+// is the transit account 9999, a bank line with a VAT type). "RZL direkte VST Korr" gives each
+// line the rate of the nation that yields its VAT (20, 13 and 10 here), and the tax line its own side's account; "nichtStb Sachkonto Buchungen Korr" makes the
+// bank line untaxed again; "to RevChargeKorr" names a missing account 4804. No balance moves.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportLines.h"
+#include "app/services/HBBase.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
+
+using namespace erstermonat;
+
+namespace rzlsteuerkorrektur {
+
+// A movement as the repairs see it.
+struct TBew {
+    int32_t id = 0, zeile = 0, konto = 0, uvaKonto = 0;
+    TBuchtyp typ = btHaupt;
+    TMwstart art = maKeine;
+    Currency mwst, satz;
+};
+
+std::vector<TBew> bewegungen()
+{
+    std::vector<TBew> r;
+    TBaseKontoBewegung kb;
+    kb.GetPB()->SetStatusFilter({4, 9});
+    for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+        r.push_back({kb.fID, kb.fJouZeile_ID, kb.fKonto_ID, kb.fUVA_Konto_ID, kb.LBuchungstyp_Nr(), kb.LMwst_Art_Nr(), Currency(kb.fMwst_KB), Currency(kb.fMwst_Prozent)});
+    return r;
+}
+
+Currency betrag(Currency c) { return c < Currency() ? -c : c; }
+
+// The main line on account konto whose VAT is mwst (either sign).
+TBew hauptzeile(int32_t konto, Currency mwst)
+{
+    for (const TBew& b : bewegungen())
+        if (b.konto == konto && b.typ == btHaupt && betrag(b.mwst) == mwst)
+            return b;
+    return {};
+}
+
+// A change the older converters made, written into the movement (and its journal line's rate).
+void aendern(int32_t id, const std::function<void(TBaseKontoBewegung&)>& f)
+{
+    RunInTransaction([&] {
+        TBaseKontoBewegung kb;
+        ASSERT_TRUE(LiesID(kb, id));
+        kb.GetPB()->SetStatusFilter({});
+        f(kb);
+        kb.GetPB()->NCCUpdate();
+    });
+}
+
+Currency zeilenSatz(int32_t zeile)
+{
+    TJournalZeile z;
+    return LiesID(z, zeile) ? Currency(z.fMwst_Prozent) : Currency(-1);
+}
+
+// One service-menu repair: the backup question answered "No", the protocol's lines returned.
+QStringList reparieren(TfmMainFibu& main, TScriptedUiServices& ui, const QStringList& pfad)
+{
+    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    ui.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
+    ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+    angeklickt(main, pfad);
+    EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
+    return empfaenger.Texte();
+}
+
+} // namespace rzlsteuerkorrektur
+
+using namespace rzlsteuerkorrektur;
+
+class RzlSteuerKorrektur : public ErsterTag { };
+
+TEST_F(RzlSteuerKorrektur, TheServiceMenusVatRepairsSetRatesTaxLinesAndUntaxedLinesWithoutMovingABalance)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("steuerkorr"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int32_t transit = sachkontoDa("9999", "Transitkonto");
+                  TSachkonto bank;
+                  bank.GetPB()->SetStatusFilter({4, 9});
+                  bank.SetKeyKontonummer(QStringLiteral("2800"));
+                  bank.GetPB()->Curr();
+                  ASSERT_EQ(bank.GetPB()->status(), 0);
+                  ASSERT_EQ(bank.LMwst_Art_Nr(), maKeine);
+                  // Three sales of net 100 against the bank: VAT 20, 13 and 10.
+                  QStringList zeilen;
+                  for (const auto& [nr, mwst, satz] : {std::tuple {"S1", "20,00", 20}, std::tuple {"S2", "13,00", 13}, std::tuple {"S3", "10,00", 10}}) {
+                      TVtlBewImportLine l;
+                      l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(5)));
+                      l.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
+                      l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
+                      l.Set(QStringLiteral("Soll_Konto"), QStringLiteral("2800"));
+                      l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("4000"));
+                      l.Set(QStringLiteral("Buchungstext"), QStringLiteral("Verkauf"));
+                      Currency m;
+                      ASSERT_TRUE(DezimalKommaBetrag(QString::fromLatin1(mwst), m));
+                      l.SetBetrag(QStringLiteral("Brutto"), Currency(100) + m);
+                      l.SetBetrag(QStringLiteral("Mwst"), m);
+                      l.SetMwstProzent(Currency(satz));
+                      zeilen << l.GetasString();
+                  }
+                  const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+                  ansiZeilenSchreiben(datei, zeilen);
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Veltara Schnittstelle",
+                                                            {QStringLiteral("Kunden txt-Datei:"), QStringLiteral("Lieferanten txt-Datei:"), QStringLiteral("Bewegungen txt-Datei:")},
+                                                            {QString(), QString(), datei}));
+                  const std::map<QString, Currency> gebucht = alleSalden();
+                  TKonto* erloes = KontoWoPB(QStringLiteral("4000"));
+                  ASSERT_NE(erloes, nullptr);
+                  const int32_t erloesID = erloes->fID;
+                  const Currency m20(20), m13(13), m10(10);
+                  const TBew s1 = hauptzeile(erloesID, m20), s2 = hauptzeile(erloesID, m13), s3 = hauptzeile(erloesID, m10);
+                  ASSERT_NE(s1.id, 0);
+                  ASSERT_NE(s2.id, 0);
+                  ASSERT_NE(s3.id, 0);
+                  ASSERT_EQ(s1.art, maUmsatzsteuer);
+                  TBew steuer1, bank1;
+                  for (const TBew& b : bewegungen()) {
+                      if (b.zeile == s1.zeile && b.typ == btSteuer)
+                          steuer1 = b;
+                      if (b.zeile == s1.zeile && b.typ == btHaupt && b.konto == KontoWoPB(QStringLiteral("2800"))->fID)
+                          bank1 = b;
+                  }
+                  ASSERT_NE(steuer1.id, 0);
+                  ASSERT_NE(bank1.id, 0);
+
+                  // The state the older converters left.
+                  for (const TBew& b : {s1, s2, s3}) {
+                      aendern(b.id, [](TBaseKontoBewegung& kb) { kb.fMwst_Prozent = Currency(); });
+                      RunInTransaction([&] {
+                          TJournalZeile z;
+                          ASSERT_TRUE(LiesID(z, b.zeile));
+                          z.GetPB()->SetStatusFilter({});
+                          z.fMwst_Prozent = Currency();
+                          z.GetPB()->NCCUpdate();
+                      });
+                  }
+                  aendern(steuer1.id, [&](TBaseKontoBewegung& kb) { kb.fUVA_Konto_ID = transit; });
+                  aendern(bank1.id, [&](TBaseKontoBewegung& kb) { kb.SMwst_Art_Nr(maVorsteuer); });
+
+                  reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("korrekturprogramme4"), QStringLiteral("RZL direkte VST Korr")});
+                  const auto lesen = [](int32_t id) {
+                      for (const TBew& b : bewegungen())
+                          if (b.id == id)
+                              return b;
+                      return TBew {};
+                  };
+                  EXPECT_EQ(lesen(s1.id).satz, Currency(20));
+                  EXPECT_EQ(lesen(s2.id).satz, Currency(13)) << "13 %, not the 10 % a ratio would give";
+                  EXPECT_EQ(lesen(s3.id).satz, Currency(10));
+                  EXPECT_EQ(zeilenSatz(s1.zeile), Currency(20));
+                  EXPECT_EQ(zeilenSatz(s2.zeile), Currency(13));
+                  EXPECT_EQ(zeilenSatz(s3.zeile), Currency(10));
+                  EXPECT_EQ(lesen(steuer1.id).uvaKonto, erloesID) << "the credit tax line takes the credit main line's account";
+                  EXPECT_EQ(alleSalden(), gebucht);
+
+                  reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("nichtStb Sachkonto Buchungen Korr")});
+                  EXPECT_EQ(lesen(bank1.id).art, maKeine);
+                  EXPECT_EQ(lesen(steuer1.id).id, steuer1.id) << "a VAT movement with VAT stays";
+                  EXPECT_EQ(lesen(s1.id).art, maUmsatzsteuer) << "a taxed account's line is left alone";
+                  EXPECT_EQ(alleSalden(), gebucht);
+
+                  const QStringList r = reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("to RevChargeKorr")});
+                  EXPECT_TRUE(r.contains(QStringLiteral("Sachkonto 4804 gibt es nicht."))) << r.join(u'\n').toStdString();
+                  EXPECT_TRUE(r.contains(QStringLiteral("0 Bewegungen korrigiert"))) << r.join(u'\n').toStdString();
+                  EXPECT_EQ(alleSalden(), gebucht);
+              }),
+              0);
+}
