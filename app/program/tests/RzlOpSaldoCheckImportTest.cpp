@@ -10,6 +10,7 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/converters/KonverterSuche.h"
 #include "app/services/HBBase.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
