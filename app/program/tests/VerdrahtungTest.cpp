@@ -271,9 +271,10 @@ TEST_F(Verdrahtung, ReplicationHandsTheProgramFilesOnAndUnloadsItsPlugIn)
     for (const char* weg : {"Zusatz/Eigen.so", "Prolat.bpl"})
         config->Remove(TPluginConfig::MakeAbsolute(QString::fromLatin1(weg)));
     config->Remove(QStringLiteral("Intern.so"));
-    config->Add(QStringLiteral("Mirrax.bpl"), true, true);
+    const QString mirrax = TPluginConfig::MakeAbsolute(QStringLiteral("libMirrax.so"));
+    config->Add(mirrax, true, true);
     DMandant::Dienste.unloadMirrax();
-    EXPECT_EQ(config->IndexOf(QStringLiteral("Mirrax.bpl")), -1);
+    EXPECT_EQ(config->IndexOf(mirrax), -1);
     const QString aus = TPluginConfig::MakeAbsolute(QStringLiteral("Zusatz/Aus.so"));
     EXPECT_NE(config->IndexOf(aus), -1) << "the other plug-ins stay configured";
     config->Remove(aus);
