@@ -1,9 +1,11 @@
 #include "app/program/Replikation.h"
 
+#include "datamodel/core/DMandant.h"
 #include "datamodel/forms/ProgServicesImpl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/env/PluginConfig.h"
 #include "plugins/env/PluginEnv.h"
+#include "plugins/mirrax/core/RepServer.h"
 
 #include "base/records/MirraxServicesIntf.h"
 #include "base/utils/Rtl.h"
@@ -42,6 +44,8 @@ QString PluginDatei() { return TPluginConfig::MakeAbsolute(QStringLiteral("libMi
 
 std::shared_ptr<IMirraxService> PluginLaden()
 {
+    if (dbMandant && IsServerFolder(dbMandant->fLocation))
+        throw Exception(ServerText());
     TPluginConfig* config = GetPluginConfig();
     if (config->IndexOf(PluginDatei()) < 0) {
         const int i = config->Add(PluginDatei(), true, true);

@@ -167,7 +167,7 @@ void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
     DMandantNurMandantKonvertieren(dir);
     const bool alteDatenbank = TDBState::HasDB(dir);
     // The conversion copies and rewrites table files; a server's folder holds only placeholders.
-    if (alteDatenbank && QFileInfo::exists(dir + QStringLiteral(".mkengine.server")))
+    if (alteDatenbank && IsServerFolder(dir))
         throw EInOutError(QStringLiteral("Die Datenbank Mandant in %1 liegt auf einem Datenbankserver und hat einen älteren "
                                          "Stand (%2). Sie kann dort nicht konvertiert werden; bitte den Mandanten als "
                                          "Dateien holen, konvertieren und wieder auf den Server stellen.")

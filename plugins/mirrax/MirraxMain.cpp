@@ -5,6 +5,7 @@
 
 #include "plugins/mirrax/core/DReplication.h"
 #include "plugins/mirrax/core/RepStore.h"
+#include "plugins/mirrax/core/RepServer.h"
 
 #include "base/records/MirraxServicesIntf.h"
 #include "base/records/PelkitServicesIntf.h"
@@ -16,8 +17,6 @@
 #include "base/utils/LogUtils.h"
 #include "plugins/env/PluginEnv.h"
 #include "plugins/env/forms/PelkitServicesImpl.h"
-
-#include <QtCore/QFileInfo>
 
 #include <algorithm>
 #include <map>
@@ -162,10 +161,8 @@ public:
         if (FTrackedDicts.empty())
             throw Exception(QStringLiteral("Die Replikation braucht eine Datenbank, deren Änderungen sie aufzeichnet."));
         TDictionary* first = FTrackedDicts.front();
-        if (QFileInfo::exists(DatabaseFolder(first->fLocation) + QStringLiteral(".mkengine.server")))
-            throw Exception(QStringLiteral("Die Replikation ist für einen Mandanten auf einem Datenbankserver nicht "
-                                           "verfügbar: Buchungen und ihre Replikationsdateien können dort nicht gemeinsam "
-                                           "gespeichert werden."));
+        if (IsServerFolder(first->fLocation))
+            throw Exception(ServerText());
         DReplication::OpenDB(DReplication::RepFolder(first->fLocation));
         try {
             FRepStore = std::make_unique<TRepStore>();

@@ -9,6 +9,7 @@
 #include "app/program/tests/ProgrammFixture.h"
 #include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
+#include "app/services/HBBase.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -38,6 +39,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -120,6 +122,8 @@ void stufeImDialog(TScriptedUiScope& ui, TfmMainFibu& main, int stufe)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
     });
 }
+
+class ReplikationKind : public programmtest::ProgrammFixture { };
 
 class ReplikationAufzeichnung : public ErsterTag {
 protected:
@@ -211,6 +215,85 @@ TEST_F(ReplikationAufzeichnung, ABookingBecomesOneFinishedTransactionFileAndARol
     EXPECT_TRUE(Dateien(rep, "*.tmp").isEmpty()) << "the program's end leaves no open file";
 }
 
+// At the level "Stammdaten" the journal, its lines and the account movements are left out: a
+// booking writes no entry of them, while a master-data change outside any transaction is a
+// finished file as soon as the write returns, with no temporary file left.
+TEST_F(ReplikationAufzeichnung, AtTheMasterDataLevelBookingsStayOutAndAMasterDataChangeIsFinishedAtOnce)
+{
+    ersterStartErwarten();
+    QString rep;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  rep = dbMandant->fLocation + QStringLiteral("Rep/");
+                  stufeWaehlen(main, int(rsStammdaten));
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    bool gelaufen = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  gelaufen = true;
+                  ASSERT_GE(GetPluginEnvironment()->IndexOfModuleID(kMirraxPlugin), 0);
+                  const QStringList vorher = Dateien(rep, "*.ztx");
+                  TfmBuchenD* d = buchungserfassungOeffnen(main);
+                  ASSERT_NE(d, nullptr);
+                  belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+                  ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
+                  d->close();
+                  QApplication::processEvents();
+                  const std::set<int16_t> ausgelassen {TBaseJournalHeader().GetTable()->fId,
+                                                       TBaseJournalZeile().GetTable()->fId,
+                                                       TBaseKontoBewegung().GetTable()->fId};
+                  QStringList danach = Dateien(rep, "*.ztx");
+                  for (const QString& name : danach)
+                      if (!vorher.contains(name))
+                          for (const TEintrag& x : Lesen(rep + name))
+                              EXPECT_FALSE(x.datenbank == dbMandant->fName && ausgelassen.count(x.tabelle))
+                                  << name.toStdString() << ": table " << x.tabelle;
+
+                  TNation n;
+                  n.Init();
+                  n.SCode(QStringLiteral("ZZ"));
+                  n.SBezeichnung(QStringLiteral("Sofortland"));
+                  const int16_t nationTabelle = n.GetTable()->fId;
+                  ASSERT_FALSE(TransactionActive());
+                  n.GetPB()->Insert();
+                  ASSERT_EQ(n.GetPB()->status(), 0);
+                  EXPECT_TRUE(Dateien(rep, "*.tmp").isEmpty()) << "finished before the write returned";
+                  const QStringList mitNation = Dateien(rep, "*.ztx");
+                  ASSERT_EQ(mitNation.size(), danach.size() + 1) << "one file for the one change";
+                  const QString neu = mitNation.last();
+                  EXPECT_FALSE(danach.contains(neu));
+                  const std::vector<TEintrag> e = Lesen(rep + neu);
+                  ASSERT_EQ(e.size(), 1u);
+                  EXPECT_EQ(e[0].tabelle, nationTabelle);
+                  EXPECT_EQ(e[0].operation, 0);
+                  EXPECT_EQ(e[0].daten, QByteArray(reinterpret_cast<const char*>(n.GetDataPtr()), n.recLen()));
+              }),
+              0);
+    EXPECT_TRUE(gelaufen);
+}
+
+// A client whose folder lives on a database server opens without replication: its bookings and
+// the replication database could not be committed together there. The log says why and the
+// plug-in is not loaded.
+TEST_F(ReplikationKind, AClientOnADatabaseServerOpensWithoutReplicationAndTheLogSaysWhy)
+{
+    Erzeugen();
+    MandantOeffnen();
+    stufeImDialog(ui, *main, int(rsMandant));
+    QFile verbindung(mandantOrdner + QStringLiteral(".mkengine.server"));
+    ASSERT_TRUE(verbindung.open(QIODevice::WriteOnly));
+    verbindung.write("# test\n");
+    verbindung.close();
+    const auto weg = qScopeGuard([&] { QFile::remove(mandantOrdner + QStringLiteral(".mkengine.server")); });
+    TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+    // The hook the client's opening calls for its replication level.
+    EXPECT_EQ(DMandant::Dienste.loadMirrax(), nullptr);
+    EXPECT_TRUE(empfaenger.Texte().join(u'\n').contains(QStringLiteral("für einen Mandanten auf einem Datenbankserver nicht verfügbar")))
+        << empfaenger.Texte().join(u'\n').toStdString();
+    EXPECT_LT(GetPluginEnvironment()->IndexOfModuleID(kMirraxPlugin), 0);
+    EXPECT_FALSE(QDir(mandantOrdner + QStringLiteral("Rep")).exists()) << "nothing was created beside the client";
+}
+
 // A process killed inside a recorded transaction: before the commit neither the change nor a
 // shippable transaction is left; at the commit's points both the change and its finished file
 // with a committed header are there once the folders are recovered. The child is this test
@@ -220,8 +303,6 @@ struct TKill {
     const char* punkt; // none: killed before the commit
     bool bleibt;
 };
-
-class ReplikationKind : public programmtest::ProgrammFixture { };
 
 class ReplikationKill : public ReplikationKind, public ::testing::WithParamInterface<TKill> { };
 

@@ -198,8 +198,8 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
     // (one fewer since "DeleteGeloeschte" removes the flagged master data itself, three fewer
     // since the journal check sets up the personal opening-balance accounts and checks the
     // collective accounts itself, two fewer since the archive module takes the paid flags and the
-    // documents of removed vouchers)
-    EXPECT_GE(spaeter, 3);
+    // documents of removed vouchers, one fewer since a replicating client loads its plug-in)
+    EXPECT_GE(spaeter, 2);
     EXPECT_GT(leer, 0);
 }
 
