@@ -6,6 +6,7 @@
 // its file together or neither. The files are read here byte by byte and their bodies unpacked
 // with libbz2 itself.
 
+#include "app/program/tests/KillKind.h"
 #include "app/program/tests/ProgrammFixture.h"
 #include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
@@ -20,13 +21,11 @@
 
 #include "base/records/MirraxServicesIntf.h"
 #include "base/records/SSMkAccEngine.h"
-#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccPB.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 #include <QtTest/QTest>
@@ -34,7 +33,6 @@
 #include <QtWidgets/QComboBox>
 
 #include <bzlib.h>
-#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -108,26 +106,11 @@ QStringList Dateien(const QString& rep, const char* muster)
     return QDir(rep).entryList({QString::fromLatin1(muster)}, QDir::Files, QDir::Name);
 }
 
-// The level chosen with the keys in the system settings' combo box, left with OK.
-void stufeImDialog(TScriptedUiScope& ui, TfmMainFibu& main, int stufe)
-{
-    programmtest::SystemeinstellungImDialog(ui, main, [&](TfmSystemeinstellungD* d) {
-        ASSERT_NO_FATAL_FAILURE(programmtest::SeiteVon(d, d->cbReplikation));
-        d->cbReplikation->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        QTest::keyClick(d->cbReplikation, Qt::Key_Home);
-        for (int i = 0; i < stufe; ++i)
-            QTest::keyClick(d->cbReplikation, Qt::Key_Down);
-        EXPECT_EQ(d->cbReplikation->currentIndex(), stufe);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-    });
-}
-
 class ReplikationKind : public programmtest::ProgrammFixture { };
 
 class ReplikationAufzeichnung : public ErsterTag {
 protected:
-    void stufeWaehlen(TfmMainFibu& main, int stufe) { stufeImDialog(ui, main, stufe); }
+    void stufeWaehlen(TfmMainFibu& main, int stufe) { programmtest::ReplikationsstufeImDialog(ui, main, stufe); }
 };
 
 TEST_F(ReplikationAufzeichnung, ABookingBecomesOneFinishedTransactionFileAndARollbackLeavesNone)
@@ -279,7 +262,7 @@ TEST_F(ReplikationKind, AClientOnADatabaseServerOpensWithoutReplicationAndTheLog
 {
     Erzeugen();
     MandantOeffnen();
-    stufeImDialog(ui, *main, int(rsMandant));
+    programmtest::ReplikationsstufeImDialog(ui, *main, int(rsMandant));
     QFile verbindung(mandantOrdner + QStringLiteral(".mkengine.server"));
     ASSERT_TRUE(verbindung.open(QIODevice::WriteOnly));
     verbindung.write("# test\n");
@@ -296,9 +279,7 @@ TEST_F(ReplikationKind, AClientOnADatabaseServerOpensWithoutReplicationAndTheLog
 
 // A process killed inside a recorded transaction: before the commit neither the change nor a
 // shippable transaction is left; at the commit's points both the change and its finished file
-// with a committed header are there once the folders are recovered. The child is this test
-// program started again; it names its installation in the file the parent gives it and kills
-// itself (a fork would inherit the parent's engine handles and drawing threads).
+// with a committed header are there once the folders are recovered.
 struct TKill {
     const char* punkt; // none: killed before the commit
     bool bleibt;
@@ -315,18 +296,14 @@ TEST_F(ReplikationKind, ChildOfTheReplicationKillTest)
     const QByteArray punkt = qgetenv("QK_MIRRAX_KILL_PUNKT");
     Erzeugen();
     MandantOeffnen();
-    stufeImDialog(ui, *main, int(rsMandant));
+    programmtest::ReplikationsstufeImDialog(ui, *main, int(rsMandant));
     // The level holds from the client's next opening on.
     ShellHooks().MandantOeffnen(mandantOrdner);
     ASSERT_NE(dbMandant, nullptr);
     ASSERT_GE(GetPluginEnvironment()->IndexOfModuleID(kMirraxPlugin), 0);
-    {
-        QFile f(ausgabe);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((tmp.path() + u'\n' + mandantOrdner).toUtf8());
-    }
-    using SetCrashPoint = void (*)(const char*, int32_t);
-    auto setCrashPoint = reinterpret_cast<SetCrashPoint>(dlsym(GetGlueDLLHandle(), "MkEngineSetCrashPoint"));
+    ASSERT_NO_FATAL_FAILURE(programmtest::OrdnerMelden(ausgabe, tmp.path(), mandantOrdner));
+    // The engine is loaded now: its test hook stops it inside the commit.
+    const programmtest::TSetCrashPoint setCrashPoint = programmtest::CrashPunkt();
     ASSERT_NE(setCrashPoint, nullptr);
     TNation n;
     n.Init();
@@ -345,22 +322,11 @@ TEST_P(ReplikationKill, AKilledTransactionLeavesItsFileWithItOrNothingToShip)
 {
     const TKill f = GetParam();
     const QString ausgabe = tmp.file(QStringLiteral("kind.txt"));
-    QProcess kind;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The child runs its one test whatever part of the tests this process was given.
-    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("QK_MIRRAX_KILL_AUSGABE"), ausgabe);
-    env.insert(QStringLiteral("QK_MIRRAX_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : ""));
-    kind.setProcessEnvironment(env);
-    kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kind.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=ReplikationKind.ChildOfTheReplicationKillTest")});
-    ASSERT_TRUE(kind.waitForFinished(180000));
-    EXPECT_EQ(kind.exitStatus(), QProcess::CrashExit) << kind.readAllStandardOutput().toStdString();
-    QFile a(ausgabe);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << kind.readAllStandardOutput().toStdString();
-    const QStringList zeilen = QString::fromUtf8(a.readAll()).split(u'\n');
+    const QStringList zeilen = programmtest::KindBisZumKill(
+        QStringLiteral("ReplikationKind.ChildOfTheReplicationKillTest"),
+        {{QStringLiteral("QK_MIRRAX_KILL_AUSGABE"), ausgabe},
+         {QStringLiteral("QK_MIRRAX_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : "")}},
+        ausgabe);
     ASSERT_EQ(zeilen.size(), 2);
     const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
     const QString ordner = zeilen[1];
