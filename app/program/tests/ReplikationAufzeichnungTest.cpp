@@ -164,6 +164,9 @@ TEST_F(ReplikationAufzeichnung, ABookingBecomesOneFinishedTransactionFileAndARol
                           continue;
                       bool kopf = false;
                       for (TEintrag& x : Lesen(rep + name)) {
+                          // At this level only the client's database is tracked; the replication
+                          // database's own header rows never land in a file.
+                          EXPECT_EQ(x.datenbank, dbMandant->fName) << name.toStdString();
                           if (x.datenbank != dbMandant->fName)
                               continue;
                           kopf = kopf || (x.tabelle == TBaseJournalHeader().GetTable()->fId && x.operation == 0);
