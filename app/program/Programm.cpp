@@ -1308,10 +1308,15 @@ void Installieren()
         // The replication database the subscriber list opened beside the client.
         Replikation::DatenbankSchliessen();
     };
-    // A client set up for replication opens without it and says so in the log.
+    // A client set up for replication gets the replication plug-in beside the program loaded;
+    // when it cannot be, the client opens without replication and the log says why.
     DMandant::Dienste.loadMirrax = []() -> std::shared_ptr<IMirraxService> {
-        spaeterMelden(QStringLiteral("Die Replikation"));
-        return nullptr;
+        try {
+            return Replikation::PluginLaden();
+        } catch (const Exception& e) {
+            ProtokollLogMeldung(QStringLiteral("Replikation: ") + e.Message(), ProtokollStufeStandard);
+            return nullptr;
+        }
     };
     // Change log (plugins/prolat): a client with days of database monitoring gets the plug-in
     // loaded and its logging started when it opens and after the system settings' OK; the
@@ -1838,8 +1843,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(DMandant::Dienste.setReadOnlyMode),
         QK_VERDRAHTET(DMandant::Dienste.setTapiStandort),
         QK_VERDRAHTET(DMandant::Dienste.freeClientCaches),
-        spaeter(QStringLiteral("DMandant::Dienste.loadMirrax"), [] { return bool(DMandant::Dienste.loadMirrax); },
-                [] { return meldungVon([] { DMandant::Dienste.loadMirrax(); }); }),
+        QK_VERDRAHTET(DMandant::Dienste.loadMirrax),
         QK_VERDRAHTET(DMandant::Dienste.unloadMirrax),
         QK_VERDRAHTET(DMandant::Dienste.programmDateien),
         QK_VERDRAHTET(DMandant::Dienste.openSystemShadow),

@@ -1,18 +1,23 @@
 #include "app/program/Replikation.h"
 
+#include "datamodel/core/DMandant.h"
 #include "datamodel/forms/ProgServicesImpl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "plugins/env/PluginConfig.h"
+#include "plugins/env/PluginEnv.h"
+#include "plugins/mirrax/core/RepServer.h"
+
+#include "base/records/MirraxServicesIntf.h"
+#include "base/utils/Rtl.h"
 
 namespace Replikation {
 
 namespace {
 
-const QString kPlugin = QStringLiteral("Mirrax.bpl");
 
 // The binaries an installation of this program holds in its program folder.
 const char* const kProgrammDateien[] = {"Bravell",      "dbmove",       "libmkengine.so", "libQKBase.so",
-                                        "libDornak.so", "libQKPlEnv.so", "libHemlo.so", "libProlat.so"};
+                                        "libDornak.so", "libQKPlEnv.so", "libHemlo.so", "libProlat.so", "libMirrax.so"};
 
 // The standard import folders whose files go along with the program.
 const char* const kStandardOrdner[] = {"FBStdDAT", "FBStdZEX", "FBStdZFM", "FBStdZIM", "FBStdZGE"};
@@ -35,12 +40,38 @@ QStringList ProgrammDateien()
     return dateien;
 }
 
+QString PluginDatei() { return TPluginConfig::MakeAbsolute(QStringLiteral("libMirrax.so")); }
+
+std::shared_ptr<IMirraxService> PluginLaden()
+{
+    if (dbMandant && IsServerFolder(dbMandant->fLocation))
+        throw Exception(ServerText());
+    TPluginConfig* config = GetPluginConfig();
+    if (config->IndexOf(PluginDatei()) < 0) {
+        const int i = config->Add(PluginDatei(), true, true);
+        config->SetLoadPhase(i, lpInternal);
+        config->SetIsCritical(i, true);
+    }
+    config->AdjustLoadedPlugins();
+    TIntf<IModule> module;
+    void* obj = nullptr;
+    if (!GetPluginEnvironment()->QueryService(TGUID(IMirraxService::IID), module, &obj) || !module) {
+        PluginEntladen();
+        throw Exception(QStringLiteral("Das Erweiterungsmodul der Replikation bietet seinen Dienst nicht an."));
+    }
+    // The service is the plug-in object itself: the reference it came with is the module's, and
+    // it goes back when the data model lets the service go.
+    TIntf<IModule> gehalten = TIntf<IModule>::adopt(module.get());
+    return std::shared_ptr<IMirraxService>(static_cast<IMirraxService*>(obj),
+                                           [gehalten](IMirraxService*) mutable { gehalten.reset(); });
+}
+
 void PluginEntladen()
 {
     TPluginConfig* config = GetPluginConfig();
-    if (!config)
+    if (!config || config->IndexOf(PluginDatei()) < 0)
         return;
-    config->Remove(kPlugin);
+    config->Remove(PluginDatei());
     config->AdjustLoadedPlugins();
 }
 

@@ -4,6 +4,10 @@
 
 #include <QtCore/QStringList>
 
+#include <memory>
+
+class IMirraxService;
+
 namespace Replikation {
 
 // The program files handed to the subscribers: the program's own files in its folder, every
@@ -11,6 +15,11 @@ namespace Replikation {
 // against the installation), the repair program, and every file of the standard import folders.
 QStringList ProgrammDateien();
 
+// The replication plug-in's file beside the program.
+QString PluginDatei();
+// Puts the replication plug-in into the plug-in configuration, loads it and returns its service;
+// raises when it cannot be loaded or offers no service.
+std::shared_ptr<IMirraxService> PluginLaden();
 // Takes the replication plug-in out of the plug-in configuration and unloads it.
 void PluginEntladen();
 

@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 
 #include <algorithm>
@@ -44,6 +45,8 @@ QString DatabaseFolder(const QString& dir)
     const QString d = QDir::fromNativeSeparators(dir);
     return d.endsWith(u'/') ? d : d + u'/';
 }
+
+bool IsServerFolder(const QString& dir) { return QFileInfo::exists(DatabaseFolder(dir) + QStringLiteral(".mkengine.server")); }
 
 void EnsureDatabaseBuild(const TDatabaseUnit& unit, const QString& dirIn)
 {

@@ -44,6 +44,8 @@ void CreateDatabase(const TDatabaseUnit& unit, const QString& dir, TConvertProxy
 
 // The folder with a trailing path separator.
 QString DatabaseFolder(const QString& dir);
+// The folder's database lives on a database server (its connection file stands in it).
+bool IsServerFolder(const QString& dir);
 // Steps of every open: reads the folder's build, creates or converts a missing or older
 // database, and raises EDataVersionError unless the build then matches the unit's.
 void EnsureDatabaseBuild(const TDatabaseUnit& unit, const QString& dir);

@@ -167,7 +167,7 @@ void DMandantCreateOrConvert(const QString& dir, int /*foundBuild*/)
     DMandantNurMandantKonvertieren(dir);
     const bool alteDatenbank = TDBState::HasDB(dir);
     // The conversion copies and rewrites table files; a server's folder holds only placeholders.
-    if (alteDatenbank && QFileInfo::exists(dir + QStringLiteral(".mkengine.server")))
+    if (alteDatenbank && IsServerFolder(dir))
         throw EInOutError(QStringLiteral("Die Datenbank Mandant in %1 liegt auf einem Datenbankserver und hat einen älteren "
                                          "Stand (%2). Sie kann dort nicht konvertiert werden; bitte den Mandanten als "
                                          "Dateien holen, konvertieren und wieder auf den Server stellen.")
@@ -274,7 +274,7 @@ void DMandantStopReplication()
     if (DMandantRepService) {
         std::shared_ptr<IMirraxService> rep = std::move(DMandantRepService);
         DMandantRepService.reset();
-        rep->Deactivate();
+        rep->StopRecording();
         rep.reset();
         if (Dienste.unloadMirrax)
             Dienste.unloadMirrax();
@@ -287,11 +287,11 @@ void DMandantStartReplication(TReplikationsStufe stufe)
     std::shared_ptr<IMirraxService> rep = GetDBRepService();
     if (!rep)
         return; // no plug-in provides replication: the client runs without it
-    rep->TrackDictionary(dbMandant);
+    rep->AddTrackedDictionary(dbMandant);
     if (stufe == rsKomplett || stufe == rsHotbackup)
         for (TDictionary* d : {DSystemBase::dbSystem, DFibuBase::dbFibu})
             if (d)
-                rep->TrackDictionary(d);
+                rep->AddTrackedDictionary(d);
     if (stufe == rsStammdaten)
         DMandantConfigure(*rep,
                           {"AfaBuchung",        "AnlageGruppe",        "Anlagegut",        "AnlagegutBeweg",
@@ -313,9 +313,9 @@ void DMandantStartReplication(TReplikationsStufe stufe)
     }
     DMandantConfigure(*rep, {"SaldoCache", "SaldoCacheDaten", "SaldoCacheUmbHeader", "SaldoCacheUmbuchung"}, true,
                       true);
-    rep->Activate();
-    if (DMandantThirdPassRan || rep->WantsBinaries())
-        rep->TransferBinaries(Dienste.programmDateien ? Dienste.programmDateien() : QStringList());
+    rep->StartRecording();
+    if (DMandantThirdPassRan || rep->BinariesRequested())
+        rep->UpdateBinaries(Dienste.programmDateien ? Dienste.programmDateien() : QStringList());
 }
 
 // ---------------------------------------------------------------- steps of the open
@@ -608,7 +608,7 @@ void DMandantOpenSteps(const QString& dir)
         TDictList* list = Dictionaries();
         for (int i = ownIndex + 1; i < list->GetDictCount(); ++i)
             if (list->GetDictionary(i)->fName != QLatin1String("Replication"))
-                DMandantRepService->TrackDictionary(list->GetDictionary(i));
+                DMandantRepService->AddTrackedDictionary(list->GetDictionary(i));
     }
     const bool aktBuchungsjahr =
         Dienste.aktBuchungsjahrVorhanden ? Dienste.aktBuchungsjahrVorhanden() : hatBuchungsjahr;

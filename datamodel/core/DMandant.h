@@ -10,6 +10,7 @@
 #include "datamodel/core/DDatabaseUnit.h"
 #include "datamodel/core/DSystemKl.h"
 
+#include "base/records/MirraxServicesIntf.h"
 #include "base/records/SSMkAccConv.h"
 #include "base/records/SSMkAccDD.h"
 
@@ -65,28 +66,6 @@ public:
 };
 extern std::shared_ptr<IJournalKorrekturService> JournalKorrektur;
 
-// The replication service of the replication plug-in.
-class IMirraxService {
-public:
-    virtual ~IMirraxService() = default;
-    virtual void Activate() = 0;
-    virtual void Deactivate() = 0;
-    virtual void TransferBinaries(const QStringList& files) = 0;
-    virtual void TrackDictionary(TDictionary* dictionary) = 0;
-    virtual void ConfigureTable(const TRecordClassInfo* recordClass, bool exclude, bool excludeBootStrap) = 0;
-    virtual bool WantsBinaries() = 0;
-};
-
-// What the subscriber side of the replication asks the data model.
-class ISubcriberSupport {
-public:
-    virtual ~ISubcriberSupport() = default;
-    virtual QString MapDictionaryName(const QString& name) = 0;
-    // Incoming changes of a local table are skipped.
-    virtual bool IsLocalTable(TDictionary* dictionary, TTable* table) = 0;
-    virtual bool IsNotReplica() = 0;
-};
-
 enum TReplikationsStufe : int32_t { rsKeine = 0, rsStammdaten = 1, rsMandant = 2, rsHotbackup = 3, rsKomplett = 4 };
 
 // Raised by a third pass that stopped at a step this version cannot run yet: the pass stays due
@@ -99,7 +78,7 @@ public:
 namespace DMandant {
 
 inline constexpr int Build = 2272;
-inline constexpr const char* MirraxPluginFile = "Mirrax.bpl";
+inline constexpr const char* MirraxPluginFile = "libMirrax.so";
 
 // The client conversion service, registered by the main program before the first open; without
 // it a missing or older database can be neither created nor converted.

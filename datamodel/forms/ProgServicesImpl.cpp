@@ -51,7 +51,7 @@ void TProgServices::Free()
 bool TProgServices::IsInternalPlugin(const QString& FileName)
 {
     const QString name = QFileInfo(FileName).fileName();
-    return name == QLatin1String("Prolat.bpl") || name == QLatin1String("libProlat.so") || name == QLatin1String("Quorvel.bpl") || name == QLatin1String("Mirrax.bpl");
+    return name == QLatin1String("Prolat.bpl") || name == QLatin1String("libProlat.so") || name == QLatin1String("Quorvel.bpl") || name == QLatin1String("Mirrax.bpl") || name == QLatin1String("libMirrax.so");
 }
 
 bool TProgServices::QueryInterface(const TGUID& iid, void** obj)

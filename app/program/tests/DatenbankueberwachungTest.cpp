@@ -9,6 +9,7 @@
 #include "app/masterdata/FSystemeinstellungD.h"
 #include "datamodel/forms/FDBInspectD.h"
 #include "app/program/Datenbankueberwachung.h"
+#include "app/program/tests/KillKind.h"
 #include "app/program/tests/ProgrammFixture.h"
 #include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
@@ -1325,14 +1326,9 @@ TEST_F(Datenbankueberwachung, ChildOfTheKillTest)
     ueberwachen(QStringLiteral("Nation"), "rbDaten");
     ASSERT_TRUE(::Datenbankueberwachung::Aktiv());
     const int32_t id = nationAnlegen(QStringLiteral("ZZ"), QStringLiteral("Altland"));
-    {
-        QFile f(ausgabe);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((tmp.path() + u'\n' + mandantOrdner).toUtf8());
-    }
+    ASSERT_NO_FATAL_FAILURE(programmtest::OrdnerMelden(ausgabe, tmp.path(), mandantOrdner));
     // The engine is loaded now: its test hook stops it inside the commit.
-    using SetCrashPoint = void (*)(const char*, int32_t);
-    auto setCrashPoint = reinterpret_cast<SetCrashPoint>(dlsym(GetGlueDLLHandle(), "MkEngineSetCrashPoint"));
+    const programmtest::TSetCrashPoint setCrashPoint = programmtest::CrashPunkt();
     ASSERT_NE(setCrashPoint, nullptr);
     TNation n;
     ASSERT_TRUE(nationLesen(id, n));
@@ -1350,24 +1346,11 @@ TEST_P(DatenbankueberwachungKill, AKilledChangeLeavesItsLogRowsWithItOrNeither)
 {
     const TKill f = GetParam();
     const QString ausgabe = tmp.file(QStringLiteral("kind.txt"));
-    QProcess kind;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The child runs its one test whatever shard its parent was given.
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.insert(QStringLiteral("QK_PROLAT_KILL_AUSGABE"), ausgabe);
-    env.insert(QStringLiteral("QK_PROLAT_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : ""));
-    // The child runs its one test whatever part of the tests this process was given.
-    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-        env.remove(QString::fromLatin1(name));
-    kind.setProcessEnvironment(env);
-    kind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Datenbankueberwachung.ChildOfTheKillTest")});
-    ASSERT_TRUE(kind.waitForFinished(180000));
-    EXPECT_EQ(kind.exitStatus(), QProcess::CrashExit) << kind.readAllStandardOutput().toStdString();
-    QFile a(ausgabe);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << kind.readAllStandardOutput().toStdString();
-    const QStringList zeilen = QString::fromUtf8(a.readAll()).split(u'\n');
+    const QStringList zeilen = programmtest::KindBisZumKill(
+        QStringLiteral("Datenbankueberwachung.ChildOfTheKillTest"),
+        {{QStringLiteral("QK_PROLAT_KILL_AUSGABE"), ausgabe},
+         {QStringLiteral("QK_PROLAT_KILL_PUNKT"), QString::fromLatin1(f.punkt ? f.punkt : "")}},
+        ausgabe);
     ASSERT_EQ(zeilen.size(), 2);
     // The child's installation outlived it: it was killed before its clean-up.
     const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });

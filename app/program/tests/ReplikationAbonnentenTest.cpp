@@ -48,21 +48,7 @@ QStringList zeilen(TFormCustomBrowse* liste)
 
 class ReplikationAbonnenten : public ErsterTag {
 protected:
-    // The level chosen with the keys in the system settings' combo box, left with OK.
-    void stufeWaehlen(TfmMainFibu& main, int stufe)
-    {
-        programmtest::SystemeinstellungImDialog(ui, main, [&](TfmSystemeinstellungD* d) {
-            ASSERT_NO_FATAL_FAILURE(programmtest::SeiteVon(d, d->cbReplikation));
-            ASSERT_TRUE(d->cbReplikation->isEnabled()) << "an administrator sets the level";
-            d->cbReplikation->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            QTest::keyClick(d->cbReplikation, Qt::Key_Home);
-            for (int i = 0; i < stufe; ++i)
-                QTest::keyClick(d->cbReplikation, Qt::Key_Down);
-            EXPECT_EQ(d->cbReplikation->currentIndex(), stufe);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-        });
-    }
+    void stufeWaehlen(TfmMainFibu& main, int stufe) { programmtest::ReplikationsstufeImDialog(ui, main, stufe); }
     // The detail the list opened with key (Insert or Enter): the queue typed anew when given,
     // the two boxes set with the space bar where they differ, saved with F12.
     static void imDetail(TFormCustomBrowse* liste, Qt::Key key, const QString& queue, bool init, bool akt)

@@ -7,7 +7,9 @@
 #include "base/forms/UiServices.h"
 
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,22 @@ inline void SeiteVon(TfmSystemeinstellungD* d, QWidget* control)
         p = p->parentWidget();
     ASSERT_NE(p, nullptr);
     d->pcSeiten->setCurrentWidget(p);
+}
+
+// The client's replication level chosen with the keys in the dialog's combo box, left with OK.
+inline void ReplikationsstufeImDialog(TScriptedUiScope& ui, TfmMainFibu& main, int stufe)
+{
+    SystemeinstellungImDialog(ui, main, [&](TfmSystemeinstellungD* d) {
+        ASSERT_NO_FATAL_FAILURE(SeiteVon(d, d->cbReplikation));
+        ASSERT_TRUE(d->cbReplikation->isEnabled()) << "an administrator sets the level";
+        d->cbReplikation->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(d->cbReplikation, Qt::Key_Home);
+        for (int i = 0; i < stufe; ++i)
+            QTest::keyClick(d->cbReplikation, Qt::Key_Down);
+        EXPECT_EQ(d->cbReplikation->currentIndex(), stufe);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
 }
 
 } // namespace programmtest

@@ -198,8 +198,8 @@ TEST_F(Verdrahtung, EveryHookIsSetAndThoseOfLaterPartsSayNotAvailableYet)
     // (one fewer since "DeleteGeloeschte" removes the flagged master data itself, three fewer
     // since the journal check sets up the personal opening-balance accounts and checks the
     // collective accounts itself, two fewer since the archive module takes the paid flags and the
-    // documents of removed vouchers)
-    EXPECT_GE(spaeter, 3);
+    // documents of removed vouchers, one fewer since a replicating client loads its plug-in)
+    EXPECT_GE(spaeter, 2);
     EXPECT_GT(leer, 0);
 }
 
@@ -271,9 +271,10 @@ TEST_F(Verdrahtung, ReplicationHandsTheProgramFilesOnAndUnloadsItsPlugIn)
     for (const char* weg : {"Zusatz/Eigen.so", "Prolat.bpl"})
         config->Remove(TPluginConfig::MakeAbsolute(QString::fromLatin1(weg)));
     config->Remove(QStringLiteral("Intern.so"));
-    config->Add(QStringLiteral("Mirrax.bpl"), true, true);
+    const QString mirrax = TPluginConfig::MakeAbsolute(QStringLiteral("libMirrax.so"));
+    config->Add(mirrax, true, true);
     DMandant::Dienste.unloadMirrax();
-    EXPECT_EQ(config->IndexOf(QStringLiteral("Mirrax.bpl")), -1);
+    EXPECT_EQ(config->IndexOf(mirrax), -1);
     const QString aus = TPluginConfig::MakeAbsolute(QStringLiteral("Zusatz/Aus.so"));
     EXPECT_NE(config->IndexOf(aus), -1) << "the other plug-ins stay configured";
     config->Remove(aus);

@@ -113,15 +113,24 @@ public:
 
 class RecordingMirrax : public IMirraxService {
 public:
-    void Activate() override { calls << QStringLiteral("Activate"); }
-    void Deactivate() override { calls << QStringLiteral("Deactivate"); }
-    void TransferBinaries(const QStringList& files) override { transferred = files; }
-    void TrackDictionary(TDictionary* d) override { tracked << d->fName; }
+    void StartRecording() override { calls << QStringLiteral("StartRecording"); }
+    void StopRecording() override { calls << QStringLiteral("StopRecording"); }
+    void UpdateBinaries(const QStringList& files) override { transferred = files; }
+    void RunPublisher(const QString&, int) override { calls << QStringLiteral("RunPublisher"); }
+    TSubscriberResult RunSubscriber(TDictionary*, const QString&, const QString&, ISubcriberSupport*, int) override
+    {
+        calls << QStringLiteral("RunSubscriber");
+        return srTerminate;
+    }
+    void AddTrackedDictionary(TDictionary* d) override { tracked << d->fName; }
     void ConfigureTable(const TRecordClassInfo* cls, bool exclude, bool bootStrap) override
     {
         configured << QStringLiteral("%1:%2%3").arg(cls->ClassName()).arg(exclude).arg(bootStrap);
     }
-    bool WantsBinaries() override { return false; }
+    void DetachDictionaries() override { calls << QStringLiteral("DetachDictionaries"); }
+    void InitiateReplication() override { calls << QStringLiteral("InitiateReplication"); }
+    bool BootstrapPending() override { return false; }
+    bool BinariesRequested() override { return false; }
     QStringList calls, tracked, configured, transferred;
 };
 
@@ -888,12 +897,12 @@ TEST_F(DMandantWithGlobals, ReplicationExcludesTablesByLevelAndTracksTheGlobalsW
     EXPECT_TRUE(mirrax->configured.contains(QStringLiteral("TBaseJournalZeile:11")));
     EXPECT_TRUE(mirrax->configured.contains(QStringLiteral("TBaseSaldoMonat:10")));
     EXPECT_TRUE(mirrax->configured.contains(QStringLiteral("TBaseSaldoCache:11")));
-    EXPECT_EQ(mirrax->calls, QStringList {QStringLiteral("Activate")});
+    EXPECT_EQ(mirrax->calls, QStringList {QStringLiteral("StartRecording")});
     // 32 movement tables, 14 + 3 local and balance tables, 4 balance caches.
     EXPECT_EQ(mirrax->configured.size(), 32 + 17 + 4) << mirrax->configured.join(u' ').toStdString();
     auto first = mirrax;
     DMandant::CloseDB();
-    EXPECT_EQ(first->calls.last(), QStringLiteral("Deactivate"));
+    EXPECT_EQ(first->calls.last(), QStringLiteral("StopRecording"));
     EXPECT_EQ(unloads, 1);
     EXPECT_FALSE(DMandant::GetDBRepActive());
 

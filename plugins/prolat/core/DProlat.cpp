@@ -46,10 +46,7 @@ void CloseDB() { CloseDatabaseUnit(Unit()); }
 
 bool IsOpen() { return DProlatBase::dbProlat != nullptr; }
 
-bool IsServerFolder(const QString& folder)
-{
-    return QFileInfo::exists(DatabaseFolder(folder) + QStringLiteral(".mkengine.server"));
-}
+bool IsServerFolder(const QString& folder) { return ::IsServerFolder(folder); }
 
 void Initialize()
 {

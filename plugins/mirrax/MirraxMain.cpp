@@ -1,0 +1,252 @@
+// The replication plug-in object: its service for the data model (the databases to replicate,
+// the table settings, the start and stop of the recording) and the recorder that writes every
+// committed database transaction of the tracked databases into one transaction file of the
+// client's Rep folder, inside the caller's engine transaction.
+
+#include "plugins/mirrax/core/DReplication.h"
+#include "plugins/mirrax/core/RepStore.h"
+#include "plugins/mirrax/core/RepServer.h"
+
+#include "base/records/MirraxServicesIntf.h"
+#include "base/records/PelkitServicesIntf.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNotify.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/schema/DBUtils.h"
+#include "base/utils/LogUtils.h"
+#include "plugins/env/PluginEnv.h"
+#include "plugins/env/forms/PelkitServicesImpl.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <dlfcn.h>
+
+namespace {
+
+inline const TGUID MirraxPluginGUID {"{3A8791CC-4413-4BE6-974E-84BE9E1B0BBE}"};
+inline const TGUID IID_IMirraxService {IMirraxService::IID};
+
+struct TDBRepConfigItem {
+    bool Exclude = false;
+    bool ExcludeBootStrap = false;
+};
+
+QString NichtVerfuegbar(const QString& was) { return was + QStringLiteral(" ist in dieser Version noch nicht verfügbar."); }
+
+// Follows every record operation and transaction of the process (late phase) while recording.
+class TMirraxRecorder : public IDBChangeNotification {
+public:
+    std::vector<TDictionary*>* Tracked = nullptr;
+    std::map<TTable*, TDBRepConfigItem>* Config = nullptr;
+    TRepStore* Store = nullptr;
+    int16_t Build = 0;
+
+    void Notification(TDBChangeOp op, TRecord* rec) override
+    {
+        if (!Store || !rec || (op != coInsert && op != coUpdate && op != coRemove))
+            return;
+        TDictionary* dict = rec->GetDictionary();
+        if (!dict || std::find(Tracked->begin(), Tracked->end(), dict) == Tracked->end())
+            return;
+        TTable* table = rec->GetTable();
+        if (!table)
+            return;
+        const auto it = Config->find(table);
+        if (it != Config->end() && it->second.Exclude)
+            return;
+        QByteArray data;
+        if (op == coRemove) {
+            const TKeyBuffer kb = rec->ExtractToKeyBuffer(0);
+            data = QByteArray(reinterpret_cast<const char*>(kb.key), kb.len);
+        } else {
+            data = QByteArray(reinterpret_cast<const char*>(rec->GetDataPtr()), rec->recLen());
+        }
+        if (TransactionActive()) {
+            if (Store->header().fID == 0)
+                Store->NewTransaction(Build, false, ckTransaction);
+            Store->WriteChange(dict->fName, table->fId, uint8_t(op), data);
+            return;
+        }
+        // A change outside any database transaction is finished before the engine call returns:
+        // collected for a time-out it would be lost to replication by a crash the books survive.
+        Store->NewTransaction(Build, false, ckTransaction);
+        try {
+            Store->WriteChange(dict->fName, table->fId, uint8_t(op), data);
+            Store->Commit();
+        } catch (...) {
+            Store->AbortTransaction();
+            throw;
+        }
+    }
+    void BeginTransaction() override { }
+    void EndTransaction() override { }
+    // The file is finished and its header updated inside the database transaction, just before
+    // the engine commits: the booking and its transaction file are kept together or not at all.
+    void PrepareEndTransaction() override
+    {
+        if (Store && Store->header().fID != 0)
+            Store->Commit();
+    }
+    void AfterEndTransaction() override { }
+    void AbortTransaction() override { }
+    void PrepareAbortTransaction() override
+    {
+        if (Store && Store->header().fID != 0)
+            Store->AbortTransaction();
+    }
+};
+
+class TMirraxPlugin : public TBasePlugin, public IMirraxService {
+public:
+    explicit TMirraxPlugin(IPluginEnvironment* pe) : TBasePlugin(pe)
+    {
+        AddDependsOnService(IID_IPelkitService);
+        AddService(IID_IMirraxService);
+        TRepStore::SetTempCounter(-1);
+        FRecorder = std::make_shared<TMirraxRecorder>();
+        FRecorder->Tracked = &FTrackedDicts;
+        FRecorder->Config = &FDBRepConfig;
+    }
+    ~TMirraxPlugin() override
+    {
+        try {
+            StopRecording();
+        } catch (...) {
+        }
+    }
+
+    bool QueryInterface(const TGUID& iid, void** obj) override
+    {
+        if (iid == IID_IMirraxService) {
+            _AddRef();
+            *obj = static_cast<IMirraxService*>(this);
+            return true;
+        }
+        return TBasePlugin::QueryInterface(iid, obj);
+    }
+    QString GetName() override { return QStringLiteral("Pelkit.Mirrax"); }
+    QString GetDescription() override { return QStringLiteral("Datenbankreplikation"); }
+    TGUID GetID() override { return MirraxPluginGUID; }
+    TLoadPhase GetLoadPhase() override { return lpInternal; }
+    bool GetIsCritical() override { return true; }
+    TGUID GetExpectedPluginEnvGUID() override { return GetEnvGUID(); }
+    QString GetIconResName() override { return QStringLiteral("icoMirraxPlugin"); }
+    void* GetModuleHnd() override
+    {
+        Dl_info info {};
+        if (!dladdr(reinterpret_cast<void*>(&NichtVerfuegbar), &info) || !info.dli_fname)
+            return nullptr;
+        void* h = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        if (h)
+            dlclose(h);
+        return h;
+    }
+    void RemoveServices() override
+    {
+        TBasePlugin::RemoveServices();
+        StopRecording();
+        FDBRepConfig.clear();
+        FTrackedDicts.clear();
+    }
+
+    // IMirraxService
+    void StartRecording() override
+    {
+        if (FRepStore)
+            return;
+        if (FTrackedDicts.empty())
+            throw Exception(QStringLiteral("Die Replikation braucht eine Datenbank, deren Änderungen sie aufzeichnet."));
+        TDictionary* first = FTrackedDicts.front();
+        if (IsServerFolder(first->fLocation))
+            throw Exception(ServerText());
+        DReplication::OpenDB(DReplication::RepFolder(first->fLocation));
+        try {
+            FRepStore = std::make_unique<TRepStore>();
+        } catch (...) {
+            DReplication::CloseDB();
+            throw;
+        }
+        FRecorder->Build = int16_t(GetBuildCount(first->fLocation));
+        FRecorder->Store = FRepStore.get();
+        // The last phase, behind every other listener: what is written is what they made of a record.
+        GetDBChangeMgr()->AddInterface(FRecorder, false, THooks::phLate);
+    }
+    void StopRecording() override
+    {
+        if (!FRepStore)
+            return;
+        GetDBChangeMgr()->RemoveInterface(FRecorder);
+        FRecorder->Store = nullptr;
+        FRecorder->Build = 0;
+        std::unique_ptr<TRepStore> store = std::move(FRepStore);
+        try {
+            store.reset();
+        } catch (...) {
+            DReplication::CloseDB();
+            throw;
+        }
+        DReplication::CloseDB();
+    }
+    // Not refused: the data model asks for it at every open after a conversion, and the client
+    // must open all the same. The log says that the subscribers get no program files yet.
+    void UpdateBinaries(const QStringList&) override
+    {
+        if (!FRepStore)
+            return;
+        TLogHeader::GlobalLog().AddData(TDateTime::Now(),
+                                        QStringLiteral("Replikation: ") + NichtVerfuegbar(QStringLiteral("Die Übertragung der Programmdateien")));
+    }
+    void RunPublisher(const QString&, int) override { throw Exception(NichtVerfuegbar(QStringLiteral("Der Herausgeber der Replikation"))); }
+    TSubscriberResult RunSubscriber(TDictionary*, const QString&, const QString&, ISubcriberSupport*, int) override
+    {
+        throw Exception(NichtVerfuegbar(QStringLiteral("Der Abonnent der Replikation")));
+    }
+    void AddTrackedDictionary(TDictionary* dict) override
+    {
+        if (dict && std::find(FTrackedDicts.begin(), FTrackedDicts.end(), dict) == FTrackedDicts.end())
+            FTrackedDicts.push_back(dict);
+    }
+    void ConfigureTable(const TRecordClassInfo* recordClass, bool exclude, bool excludeBootStrap) override
+    {
+        if (!recordClass)
+            return;
+        if (TTable* table = TRecordClassInfo::BindTable(recordClass->TableInfo(), recordClass))
+            FDBRepConfig[table] = TDBRepConfigItem {exclude, excludeBootStrap};
+    }
+    void DetachDictionaries() override { throw Exception(NichtVerfuegbar(QStringLiteral("Die Erstkopie der Replikation"))); }
+    void InitiateReplication() override { throw Exception(NichtVerfuegbar(QStringLiteral("Die Erstkopie der Replikation"))); }
+    bool BootstrapPending() override
+    {
+        if (FRepStore)
+            for (int i = 0; i < FRepStore->subscriberCount(); ++i)
+                if (FRepStore->subscriber(i)->fBootstrap)
+                    return true;
+        return false;
+    }
+    bool BinariesRequested() override
+    {
+        if (FRepStore)
+            for (int i = 0; i < FRepStore->subscriberCount(); ++i)
+                if (FRepStore->subscriber(i)->fTransferBinaries)
+                    return true;
+        return false;
+    }
+
+private:
+    std::shared_ptr<TMirraxRecorder> FRecorder;
+    std::vector<TDictionary*> FTrackedDicts;
+    std::map<TTable*, TDBRepConfigItem> FDBRepConfig;
+    std::unique_ptr<TRepStore> FRepStore;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void PelkitPluginInit(IPluginEnvironment* env, TGUID envGUID)
+{
+    if (envGUID == GetEnvGUID())
+        TBasePlugin::Construct<TMirraxPlugin>(env);
+}
