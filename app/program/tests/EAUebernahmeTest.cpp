@@ -7,6 +7,8 @@
 
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FDBRuecksichernD.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/HBBase.h"
 #include "app/takeover/EAUebernahme.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1176,6 +1178,203 @@ TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeThe
                   wieVorher(vorher);
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+// A movement of the VAT corrections as the test compares it: account, debit, VAT detail code (0:
+// none), period, net and VAT.
+QString korrBewegung(const QString& konto, bool soll, int32_t detail, int32_t periode, Currency netto, Currency mwst)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6").arg(konto, soll ? QStringLiteral("S") : QStringLiteral("H")).arg(detail).arg(periode).arg(netto.ToString(2), mwst.ToString(2));
+}
+
+// "UVAKorr.txt" of the old program's folder: a domestic output and input tax correction, an EU
+// acquisition and a short line are booked as one voucher each, with net and VAT negated on the
+// VAT collective account of the delivery kind's determination (half a cent rounds up); a line
+// "N"/"V" is ignored, one whose determination's VAT detail (the fixture's "R" to the EU: detail
+// 21, not taxable) has no collective account is named and not booked.
+TEST_P(EAUebernahme, TheVatCorrectionsOfTheOldProgramAreBookedOnTheCollectiveAccountsOfTheirDeliveryKind)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // period; date; %; V/U; -; delivery kind; country; -; net; VAT
+                  const QString j = QString::number(jahr);
+                  const QStringList korr {
+                      j + QStringLiteral("03;31.03.") + j + QStringLiteral(";20;U;;W;AT;;100,005;20,001"),
+                      j + QStringLiteral("03;31.03.") + j + QStringLiteral(";20;V;;W;;;50,00;10,00"),
+                      j + QStringLiteral("04;30.04.") + j + QStringLiteral(";20;V;;W;DE;;200,00;40,00"),
+                      j + QStringLiteral("05;31.05.") + j + QStringLiteral(";20;V;;N;AT;;70,00;14,00"),
+                      j + QStringLiteral("05;31.05.") + j + QStringLiteral(";0;U;;R;DE;;80,00;0,00"),
+                      j + QStringLiteral("05;31.05.") + j + QStringLiteral(";20;U;;;AT;;90,00;18,00"),
+                      QStringLiteral("202605;31.05.2026;20;U"),
+                  };
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("UVAKorr.txt"), korr.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"));
+
+                  const TEAUebernahmeErgebnis erg = ausDemMenue(main);
+                  const QString protokoll = erg.Protokoll.join(u'\n');
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("UVAKorr.txt, Zeile 5: zum UVA-Detail 21 gibt es kein Mehrwertsteuer-Sammelkonto; nicht gebucht.")))
+                      << protokoll.toStdString();
+                  EXPECT_FALSE(protokoll.contains(QStringLiteral("Zeile 4"))) << protokoll.toStdString();
+
+                  // the fixture's Austrian delivery kind "W": home input tax detail 1 on 2500, home
+                  // output tax detail 1 on 3500, EU acquisition detail 10 on 2530
+                  const int32_t maerz = jahr * 100 + 3, april = jahr * 100 + 4;
+                  const auto c = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+                  std::multiset<QString> erwartet;
+                  for (const auto& [konto, detail, periode, netto, mwst] :
+                       {std::tuple {"3500", 1, maerz, "-100.01", "-20.00"}, std::tuple {"2500", 1, maerz, "-50.00", "-10.00"},
+                        std::tuple {"2530", 10, april, "-200.00", "-40.00"}}) {
+                      erwartet.insert(korrBewegung(QString::fromLatin1(konto), true, detail, periode, c(netto), c(mwst)));
+                      erwartet.insert(korrBewegung(QString::fromLatin1(konto), false, 0, periode, c(netto), c(mwst)));
+                  }
+                  std::multiset<QString> gebucht;
+                  std::set<QString> belege;
+                  TBaseJournalHeader h;
+                  h.GetPB()->SetStatusFilter({4, 9});
+                  for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+                      if (h.LQuelle().trimmed() != QLatin1String("EAUVAKORR"))
+                          continue;
+                      TBaseBelegart ba;
+                      ASSERT_TRUE(LiesID(ba, int32_t(h.fBelegart_ID)));
+                      belege.insert(QStringLiteral("%1 %2 %3").arg(ba.LBezeichnung().trimmed(), h.LBelegnummer_Alt().trimmed(),
+                                                                   h.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+                      EXPECT_FALSE(bool(h.fVerarbeitet));
+                      TBaseKontoBewegung b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      b.SetKeyRJournal_Header(h.fID);
+                      for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == h.fID; b.GetPB()->Next()) {
+                          TBaseJournalZeile z;
+                          ASSERT_TRUE(LiesID(z, int32_t(b.fJouZeile_ID)));
+                          EXPECT_EQ(z.LBuchungstext().trimmed(), QStringLiteral("autom. Buchung EA-Übernahme"));
+                          EXPECT_EQ(Currency(z.fMwst_Prozent), Currency(20));
+                          EXPECT_EQ(b.LBetragstyp_Nr(), btMwst);
+                          EXPECT_EQ(b.fUID_Periode, b.fMwst_Periode);
+                          TBaseKonto k;
+                          k.GetPB()->SetStatusFilter({4, 9});
+                          k.SetKeyKonto_ID(b.fKonto_ID);
+                          k.GetPB()->Curr();
+                          ASSERT_EQ(k.GetPB()->status(), 0);
+                          TBaseUVADetail d;
+                          const int32_t detail = b.fUVA_Detail_ID != 0 && LiesID(d, int32_t(b.fUVA_Detail_ID)) ? int32_t(d.fCode) : 0;
+                          gebucht.insert(korrBewegung(k.LKtonr().trimmed(), bool(b.fSollbuchung), detail, int32_t(b.fMwst_Periode),
+                                                      Currency(b.fNetto_KB), Currency(b.fMwst_KB)));
+                          EXPECT_EQ(Currency(b.fNetto_KB_Euro), Currency(b.fNetto_KB));
+                          EXPECT_EQ(Currency(b.fMwst_KB_Euro), Currency(b.fMwst_KB));
+                      }
+                  }
+                  EXPECT_TRUE(gebucht == erwartet) << QStringList(gebucht.begin(), gebucht.end()).join(u'\n').toStdString();
+                  const std::set<QString> erwarteteBelege {QStringLiteral("UB %1 31.03.%2").arg(maerz).arg(jahr),
+                                                          QStringLiteral("UB %1 30.04.%2").arg(april).arg(jahr)};
+                  EXPECT_EQ(belege, erwarteteBelege);
+              }),
+              0);
+}
+
+// "Intern > EinAus > Netto auf Bruttomethode bis Vorjahr" after a takeover into two fiscal years:
+// the returns of the first year are rebooked onto the tax-office account, and every tax-office
+// posting of that year moves to its P&L copy "<name> für Bruttomethode" under the next free
+// number; the newest year's postings stay.
+TEST_P(EAUebernahme, TheGrossMethodMovesThePriorYearsTaxOfficePostingsToAnAccountOfTheirOwn)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  // the returns' files name the tax office
+                  ASSERT_NO_FATAL_FAILURE(finanzamtEinrichten(main));
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  QString fak, fakName;
+                  {
+                      THausfinanzamt hf;
+                      ASSERT_TRUE(LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)));
+                      TBaseSachkonto fsk;
+                      ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
+                      fak = fsk.LKtonr().trimmed();
+                      fakName = fsk.LBezeichnung().trimmed();
+                  }
+                  QByteArray journal;
+                  for (const auto& [nr, datum, betrag] : {std::tuple {1, QDate(jahr, 2, 15), "123,45"}, std::tuple {2, QDate(jahr + 1, 2, 15), "67,89"}})
+                      journal += journalZeile(nr, datum, QStringLiteral("FA%1").arg(nr), fak, QString::fromLatin1(m().bank), QString::fromLatin1(betrag),
+                                              QStringLiteral("Finanzamt %1").arg(nr));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), journal));
+                  ausDemMenue(main);
+
+                  const auto alle = sachkonten();
+                  const QString neu = ersteFreieNummer(alle, fak.toInt() + 1);
+                  // what stands on the tax-office account and its copy, by year, before and after
+                  const auto vorher = jahressalden();
+                  const auto summe = [](const std::map<std::pair<QString, int>, Currency>& s, const QString& nr, int j) {
+                      const auto it = s.find({nr, j});
+                      return it == s.end() ? Currency() : it->second;
+                  };
+                  QString protokoll;
+                  TSammelBroadcastRecv log(TBroadcastKlasse::Log, 6);
+                  ui.services.ExpectMessage(QStringLiteral("„Netto auf Bruttomethode bis Vorjahr“ ändert oder löscht gebuchte Daten."), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) {
+                      protokoll = log.Texte().join(u'\n');
+                      p->SetModalResult(mrCancel);
+                  });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("EinAus"), QStringLiteral("Netto auf Bruttomethode bis Vorjahr")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Die Finanzamtsbuchungen der Vorjahre liegen auf dem Konto %1.").arg(neu)))
+                      << protokoll.toStdString();
+
+                  const auto nachher = sachkonten();
+                  const TSachkontoStand* kopie = kontoNamens(nachher, fakName + QStringLiteral(" für Bruttomethode"));
+                  ASSERT_NE(kopie, nullptr);
+                  EXPECT_EQ(kopie->nummer, neu);
+                  {
+                      TBaseSachkonto sk;
+                      ASSERT_TRUE(LiesID(sk, kopie->id));
+                      EXPECT_EQ(sk.LArt_Nr(), saAufwand);
+                      EXPECT_TRUE(sk.LEAGliederungWieKtonr().trimmed().isEmpty());
+                  }
+                  const auto danach = jahressalden();
+                  // the first year: everything the tax-office account held, with what the returns
+                  // rebooked onto it, is on the copy; nothing of that year is left on the account
+                  EXPECT_EQ(summe(danach, fak, jahr), Currency());
+                  EXPECT_EQ(summe(vorher, neu, jahr), Currency());
+                  EXPECT_NE(summe(danach, neu, jahr), Currency());
+                  // the rebooking moved the collective accounts' VAT of the first year onto the account
+                  Currency steuerVorher, steuerNachher;
+                  for (const char* sammel : {"3500", "2500", "2520", "2530", "2540"}) {
+                      steuerVorher += summe(vorher, QString::fromLatin1(sammel), jahr);
+                      steuerNachher += summe(danach, QString::fromLatin1(sammel), jahr);
+                  }
+                  EXPECT_EQ(summe(danach, neu, jahr), summe(vorher, fak, jahr) + steuerVorher - steuerNachher);
+                  EXPECT_EQ(summe(danach, neu, jahr) - summe(vorher, fak, jahr), steuerVorher - steuerNachher);
+                  // the newest year's payment of 67,89 stays on the tax-office account
+                  EXPECT_EQ(summe(danach, fak, jahr + 1), summe(vorher, fak, jahr + 1));
+                  // the copy holds the first year's movements; in the newest year only the cent
+                  // differences of the rebooking, moved onto its first day with their old date
+                  TBaseKonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyRSachkonto(kopie->id);
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0);
+                  TBaseKontoBewegung b;
+                  b.GetPB()->SetStatusFilter({4, 9});
+                  int aufKopie = 0;
+                  Currency cents;
+                  for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                      if (b.fKonto_ID != k.fID)
+                          continue;
+                      ++aufKopie;
+                      if (b.LBelegdatum().ToDate() < QDate(jahr + 1, 1, 1))
+                          continue;
+                      EXPECT_EQ(b.LBelegdatum().ToDate(), QDate(jahr + 1, 1, 1));
+                      TBaseJournalZeile z;
+                      ASSERT_TRUE(LiesID(z, int32_t(b.fJouZeile_ID)));
+                      EXPECT_TRUE(z.LBuchungstext().contains(QStringLiteral(" v. ")) && z.LBuchungstext().trimmed().endsWith(QString::number(jahr)))
+                          << z.LBuchungstext().toStdString();
+                      const Currency betrag = Currency(b.fNetto_KB) + Currency(b.fMwst_KB);
+                      EXPECT_LT(betrag < Currency() ? -betrag : betrag, Currency::FromString(QStringLiteral("0.05")));
+                      cents += b.fSollbuchung ? betrag : -betrag;
+                  }
+                  EXPECT_GE(aufKopie, 1);
+                  EXPECT_EQ(summe(danach, neu, jahr + 1), cents);
               }),
               0);
 }

@@ -2801,6 +2801,7 @@ const TMenueErwartung serviceErwartungen[] = {
     // standard forms, which the client keeps
     {"miExportalleStdDruckformulare", "Information: 3 Standard-Formulare nach"},
     {"ImportalleStdDruckformularenurRTM1", "Information: 3 Standard-Formulare aus"},
+    {"miInternUVAZAhlungCheck", "Bestätigen: „UVAZAhlungCheck“ ändert oder löscht gebuchte Daten."},
     {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
     {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},
     {"miDMandantConvert2", "Bestätigen: „DMandantConver 2“ ändert oder löscht gebuchte Daten."},
@@ -2834,7 +2835,9 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miCustomImportExport", "Modal: fmImportExportIniConfig"},
     {"Reorganisieren1", "Modal: fmDBReorgD"},
     {"miAdressnummerfreischalten", "Adressnummern frei"},
+    {"miInternEinAusZahllastCENTnachjngstesBJ", "Bestätigen: „ZahllastCENT nach jüngstes BJ“ ändert oder löscht gebuchte Daten."},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},
+    {"miInternEinAusNettoaufBruttomethodebisVorjahr", "Bestätigen: „Netto auf Bruttomethode bis Vorjahr“ ändert oder löscht gebuchte Daten."},
     {"miZwischenkontoCheck", "Warten"},
     {"ImpExporterConfigTool1", "Modal: fmImpExporterConfig"},
     {"Saldenbersicht1", "Modal: fmKoreSaldoUebersicht"},
