@@ -1375,6 +1375,20 @@ TEST_P(EAUebernahme, TheGrossMethodMovesThePriorYearsTaxOfficePostingsToAnAccoun
                   }
                   EXPECT_GE(aufKopie, 1);
                   EXPECT_EQ(summe(danach, neu, jahr + 1), cents);
+
+                  // "ZahllastCENT nach jüngstes BJ" afterwards finds nothing left on the tax-office
+                  // account before the newest year and changes no balance
+                  protokoll.clear();
+                  ui.services.ExpectMessage(QStringLiteral("„ZahllastCENT nach jüngstes BJ“ ändert oder löscht gebuchte Daten."), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) {
+                      protokoll = log.Texte().join(u'\n');
+                      p->SetModalResult(mrCancel);
+                  });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("EinAus"), QStringLiteral("ZahllastCENT nach jüngstes BJ")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Ohne Sicherung ausgeführt: ZahllastCENT nach jüngstes BJ"))) << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("0 Cent-Differenzen in das jüngste Buchungsjahr verschoben."))) << protokoll.toStdString();
+                  EXPECT_EQ(jahressalden(), danach);
               }),
               0);
 }
