@@ -10,6 +10,8 @@
 #include "app/settlement/OPAusgleichHilfen.h"
 #include "app/settlement/OPBerechnungSteuerZeile.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAGliederungHelper.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/settlement/JournalVerarbeiten.h"
@@ -44,6 +46,7 @@
 #include "datamodel/services/InTransaction.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -1481,6 +1484,81 @@ int TEAUebernahme::UVAKorrekturenBuchen()
     return gebucht;
 }
 
+int TEAUebernahme::GliederungenLesen()
+{
+    int gemacht = 0;
+    const QDir ordner(fOpt.BaseDir);
+    for (const QString& name : ordner.entryList({QStringLiteral("EAGLD_*.txt")}, QDir::Files, QDir::Name)) {
+        const QStringList zeilen = zeilenLesen(ordner.filePath(name));
+        if (zeilen.isEmpty() || zeilen.first().trimmed().isEmpty())
+            continue;
+        const auto spalte = [](const QStringList& s, int i) { return i < s.size() ? s[i].trimmed() : QString(); };
+        const QStringList erste = spalten(zeilen.first(), u'\t');
+        TEAGliederungEx root;
+        root.InitAsNewSumme(gtSaGuV);
+        root.Rec().fIstRoot = true;
+        root.Rec().SBezeichnung(spalte(erste, 3) + QStringLiteral(" aus Veltara Tanvo"));
+        // The structure's number; one taken already (a structure of the client or of an earlier
+        // file) gives the next free one.
+        int32_t nummer = spalte(erste, 1).toInt();
+        if (nummer == 1)
+            nummer = 10;
+        while (TEAGliederungEx::RootID(gtSaGuV, nummer) != 0)
+            ++nummer;
+        root.Rec().fPosIndex = nummer;
+        QHash<QString, TEAGliederungEx*> knoten {{QStringLiteral("@"), &root}};
+        TEAGliederungEx* ersterKnoten = nullptr;
+        for (int i = 0; i < zeilen.size(); ++i) {
+            if (zeilen[i].trimmed().isEmpty())
+                break;
+            const QStringList s = spalten(zeilen[i], u'\t');
+            // The parent by its key, else by the key cut shorter, else the first line's node.
+            QString schluessel = spalte(s, 2).isEmpty() ? QStringLiteral("@") : spalte(s, 2);
+            TEAGliederungEx* parent = nullptr;
+            while (!schluessel.isEmpty() && !(parent = knoten.value(schluessel)))
+                schluessel.chop(1);
+            if (!parent)
+                parent = ersterKnoten ? ersterKnoten : &root;
+            auto* n = new TEAGliederungEx(parent);
+            n->InitAsNewSumme(gtSaGuV);
+            if (!ersterKnoten) {
+                ersterKnoten = n;
+                n->Rec().SBezeichnung(QStringLiteral("Einnahmenüberschuss"));
+                n->Rec().SNegativBezeichnung(QStringLiteral("Ausgabenüberschuss"));
+            } else {
+                n->Rec().SBezeichnung(spalte(s, 3));
+                n->Rec().fIstEnduser = true;
+            }
+            if (const QString nr = spalte(s, 4); !nr.isEmpty()) {
+                TBaseKonto k;
+                k.GetPB()->SetStatusFilter({4, 9});
+                k.SetKeyKtonr(nr);
+                k.GetPB()->Curr();
+                if (k.GetPB()->status() == 0 && k.LKtonr().trimmed() == nr) {
+                    n->Rec().fKonto_ID = k.fID;
+                    n->Rec().fIstDaten = true;
+                } else {
+                    n->Delete();
+                }
+            }
+            knoten.insert(spalte(s, 0), n);
+        }
+        // A single line under the first one stands for it: its names and lines move up.
+        if (ersterKnoten && ersterKnoten->Lebende().size() == 1) {
+            TEAGliederungEx* enkel = ersterKnoten->Lebende().front();
+            ersterKnoten->Rec().SBezeichnung(enkel->Rec().LBezeichnung());
+            ersterKnoten->Rec().SNegativBezeichnung(enkel->Rec().LNegativBezeichnung());
+            for (TEAGliederungEx* k : enkel->Lebende())
+                k->TransferTo(ersterKnoten);
+            enkel->Delete();
+        }
+        root.Speichern();
+        EAGliederungHelper::ErstelleAuswertungZuGliederung(root);
+        ++gemacht;
+    }
+    return gemacht;
+}
+
 // ---------------------------------------------------------------- steps on the old program's files
 
 namespace {
@@ -1964,6 +2042,8 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
                 MahnartenHausbank();
                 ende();
             });
+            schritt(QStringLiteral("Gliederungen"));
+            GliederungenLesen();
         }
         firmaNeuLesen();
         fErg.Erfolgreich = true;

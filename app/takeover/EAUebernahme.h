@@ -110,6 +110,10 @@ public:
     // a line whose delivery kind, VAT detail, collective account or fiscal year is missing is
     // named in the protocol and not booked. Answers how many vouchers were booked.
     int UVAKorrekturenBuchen();
+    // "EAGLD_*.txt": each file a report structure of the old program (sum lines linked to their
+    // accounts, a line without its account dropped), saved with an evaluation layout. Answers how
+    // many structures were made.
+    int GliederungenLesen();
 
     // The number counted up in its trailing digits ("2520" -> "2521", "P100" -> "P101",
     // "WUST" -> "WUST1"), the width kept.

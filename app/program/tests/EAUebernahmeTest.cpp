@@ -9,6 +9,7 @@
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
+#include "app/structures/EAGliederungEx.h"
 #include "app/takeover/EAUebernahme.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -1389,6 +1390,113 @@ TEST_P(EAUebernahme, TheGrossMethodMovesThePriorYearsTaxOfficePostingsToAnAccoun
                   EXPECT_TRUE(protokoll.contains(QStringLiteral("Ohne Sicherung ausgeführt: ZahllastCENT nach jüngstes BJ"))) << protokoll.toStdString();
                   EXPECT_TRUE(protokoll.contains(QStringLiteral("0 Cent-Differenzen in das jüngste Buchungsjahr verschoben."))) << protokoll.toStdString();
                   EXPECT_EQ(jahressalden(), danach);
+              }),
+              0);
+}
+
+namespace {
+
+// A stored structure line by line, indented by its depth: name, and the account's number in
+// brackets for a data line.
+void gliederungZeilen(TEAGliederungEx& n, int tiefe, QStringList& out)
+{
+    QString z = QString(tiefe * 2, u' ') + n.Rec().LBezeichnung().trimmed();
+    if (n.Rec().fIstDaten) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(n.Rec().fKonto_ID);
+        k.GetPB()->Curr();
+        z += QStringLiteral(" [%1]").arg(k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QStringLiteral("?"));
+    }
+    out << z;
+    for (TEAGliederungEx* k : n.Lebende())
+        gliederungZeilen(*k, tiefe + 1, out);
+}
+
+// The structure whose root has that name, line by line, only the lines of those names (the
+// structure also takes the client's accounts it lacks); empty when there is none.
+QStringList gliederungNamens(const QString& name, const QSet<QString>& namen)
+{
+    TBaseEAGliederung r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int32_t id = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0 && id == 0; r.GetPB()->Next())
+        if (r.fIstRoot && r.fVorgaenger_ID == 0) {
+            TEAGliederungEx g;
+            if (g.LadenID(int32_t(r.fID)) && g.Rec().LBezeichnung().trimmed() == name)
+                id = int32_t(r.fID);
+        }
+    QStringList alle;
+    TEAGliederungEx g;
+    if (id != 0 && g.LadenID(id))
+        gliederungZeilen(g, 0, alle);
+    QStringList out;
+    for (const QString& z : alle)
+        if (namen.contains(z.trimmed().section(QStringLiteral(" ["), 0, 0)))
+            out << z;
+    return out;
+}
+
+} // namespace
+
+// "EAGLD_*.txt": each file becomes a structure named after its first line; lines hang below the
+// line of their key (cut shorter until one is found, else below the first line), a line whose
+// account does not exist is dropped, reading stops at an empty line; a first line with a single
+// line below it takes that line's name and lines.
+TEST_P(EAUebernahme, TheOldProgramsReportStructuresBecomeStructuresWithTheirAccounts)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  const QString bank = QString::fromLatin1(m().bank);
+                  // key, position, parent's key, name, account
+                  const QStringList eins {
+                      QStringLiteral("E\t1\t\tErgebnis\t"),
+                      QStringLiteral("E1\t2\tE\tErlöse\t"),
+                      QStringLiteral("E11\t3\tE1\tErlöse 20%\t4000"),
+                      QStringLiteral("E2\t4\tE\tAufwand\t"),
+                      QStringLiteral("E21\t5\tE2X\tBank\t") + bank,
+                      QStringLiteral("X1\t6\tZZ\tOhne Eltern\t"),
+                      QStringLiteral("E12\t7\tE1\tGibt es nicht\t99999"),
+                      QString(),
+                      QStringLiteral("E3\t8\tE\tNach Leerzeile\t"),
+                  };
+                  const QStringList zwei {
+                      QStringLiteral("A\t1\t\tZweite\t"),
+                      QStringLiteral("A1\t2\tA\tEinzige\t"),
+                      QStringLiteral("A11\t3\tA1\tKonto\t4000"),
+                  };
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("EAGLD_1.txt"), eins.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("EAGLD_2.txt"), zwei.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+
+                  ausDemMenue(main);
+
+                  const QStringList erwartetEins {
+                      QStringLiteral("Ergebnis aus Veltara Tanvo"),
+                      QStringLiteral("  Einnahmenüberschuss"),
+                      QStringLiteral("    Erlöse"),
+                      QStringLiteral("      Erlöse 20% [4000]"),
+                      QStringLiteral("    Aufwand"),
+                      QStringLiteral("      Bank [") + bank + u']',
+                      QStringLiteral("    Ohne Eltern"),
+                  };
+                  // every name the files or the run give, the dropped ones too
+                  QSet<QString> namen {QStringLiteral("Ergebnis aus Veltara Tanvo"), QStringLiteral("Zweite aus Veltara Tanvo"),
+                                       QStringLiteral("Einnahmenüberschuss")};
+                  for (const QStringList* datei : {&eins, &zwei})
+                      for (const QString& z : *datei)
+                          if (!z.isEmpty())
+                              namen.insert(z.split(u'\t').value(3));
+                  const QStringList istEins = gliederungNamens(QStringLiteral("Ergebnis aus Veltara Tanvo"), namen);
+                  EXPECT_EQ(istEins, erwartetEins) << istEins.join(u'\n').toStdString();
+                  const QStringList erwartetZwei {
+                      QStringLiteral("Zweite aus Veltara Tanvo"),
+                      QStringLiteral("  Einzige"),
+                      QStringLiteral("    Konto [4000]"),
+                  };
+                  const QStringList istZwei = gliederungNamens(QStringLiteral("Zweite aus Veltara Tanvo"), namen);
+                  EXPECT_EQ(istZwei, erwartetZwei) << istZwei.join(u'\n').toStdString();
               }),
               0);
 }
