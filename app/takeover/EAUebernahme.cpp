@@ -1730,6 +1730,22 @@ void TEAUebernahme::OptionenLesen()
     }
 }
 
+namespace {
+
+// The record of that code (cost centres, cost types); 0 when there is none.
+template <class R>
+int32_t idZuCode(const QString& code)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (r.LCode().trimmed() == code)
+            return int32_t(r.fID);
+    return 0;
+}
+
+} // namespace
+
 void TEAUebernahme::BudgetsLesen()
 {
     const QString datei = fOpt.BaseDir + QStringLiteral("Budget.txt");
@@ -1745,9 +1761,39 @@ void TEAUebernahme::BudgetsLesen()
         const int jahr = s[0].trimmed().toInt(&ok);
         if (!ok)
             continue;
-        // Only G/L budgets; cost-centre budgets need the cost accounting's month balances.
+        // A cost centre makes it a budget of the cost accounting: cost type and cost centre.
         if (!s[2].trimmed().isEmpty()) {
-            ProtokollLogMeldung(QStringLiteral("Budget.txt, Zeile %1: Kostenstellen-Budgets werden nicht übernommen.").arg(i + 1));
+            const int32_t kst = idZuCode<TBaseKostenstelle>(s[2].trimmed());
+            const int32_t koart = idZuCode<TBaseKostenart>(s[1].trimmed());
+            if (kst == 0 || koart == 0)
+                continue;
+            const Currency jahresBetrag = -betragLesen(s[3], datei, i + 1);
+            const Currency monat = RoundExtC(jahresBetrag / Currency(12), 2);
+            for (int m = 1; m <= 12; ++m) {
+                const Currency wert = m < 12 ? monat : jahresBetrag - monat * 11;
+                int32_t vorhanden = 0;
+                TBaseKoreSaldoMonat such;
+                such.GetPB()->SetStatusFilter({4, 9});
+                for (such.GetPB()->First(); such.GetPB()->status() == 0 && vorhanden == 0; such.GetPB()->Next())
+                    if (such.fKst_ID == kst && such.fKoart_ID == koart && such.fKtr_ID == 0 && such.fJahr == jahr && such.fMonat == m)
+                        vorhanden = int32_t(such.fID);
+                TBaseKoreSaldoMonat km;
+                if (vorhanden == 0 || !LiesID(km, vorhanden)) {
+                    km.Init();
+                    km.fKst_ID = kst;
+                    km.fKoart_ID = koart;
+                    km.fJahr = jahr;
+                    km.fMonat = m;
+                    km.fProfitcenter_ID = f ? int32_t(f->fDefProfitcenter_ID) : 0;
+                    vorhanden = 0;
+                }
+                km.fBudget_1 = Currency(km.fBudget_1) + wert;
+                km.fBudget_2 = Currency(km.fBudget_2) + wert;
+                if (vorhanden != 0)
+                    km.GetPB()->Update();
+                else
+                    km.GetPB()->Insert();
+            }
             continue;
         }
         TSachkonto sk;

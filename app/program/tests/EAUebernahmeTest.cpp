@@ -1501,6 +1501,78 @@ TEST_P(EAUebernahme, TheOldProgramsReportStructuresBecomeStructuresWithTheirAcco
               0);
 }
 
+// "Budget.txt" with a cost centre: the yearly amount of a cost type on that cost centre goes into
+// the cost accounting's month balances (100,00: -8,33 for eleven months, -8,37 in December); a
+// line whose cost centre does not exist is passed over.
+TEST_P(EAUebernahme, ABudgetWithACostCentreGoesIntoTheCostAccountingsMonthBalances)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // cost types kept as G/L accounts, and the revenue account with its costs by cost
+                  // centre, as the user sets them: the takeover makes its cost type "4000"
+                  RunInTransaction([] {
+                      TFirma f;
+                      f.GetPB()->SetStatusFilter({4, 9});
+                      f.GetPB()->First();
+                      ASSERT_EQ(f.GetPB()->status(), 0);
+                      f.fKoartIstSachkonto = true;
+                      f.GetPB()->Update();
+                      TSachkonto sk;
+                      sk.GetPB()->SetStatusFilter({4, 9});
+                      sk.SetKeyKontonummer(QStringLiteral("4000"));
+                      sk.GetPB()->Curr();
+                      ASSERT_EQ(sk.GetPB()->status(), 0);
+                      sk.SKostenrechnung_Nr(kkKostenstellen);
+                      sk.GetPB()->Update();
+                  });
+                  const QString nr = QStringLiteral("4000");
+                  const QString j = QString::number(jahr);
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Budget.txt"),
+                                                         (QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n") + j + u'\t' + nr
+                                                          + QStringLiteral("\tX999\t100,00\tx\tx\r\n") + j + u'\t' + nr
+                                                          + QStringLiteral("\tZZZZ\t50,00\tx\tx\r\n"))
+                                                             .toLatin1()));
+                  ausDemMenue(main);
+
+                  const auto idVon = [](auto r, const QString& code) {
+                      r.GetPB()->SetStatusFilter({4, 9});
+                      for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+                          if (r.LCode().trimmed() == code)
+                              return int32_t(r.fID);
+                      return int32_t(0);
+                  };
+                  const int32_t kst = idVon(TBaseKostenstelle(), QStringLiteral("X999"));
+                  const int32_t koart = idVon(TBaseKostenart(), nr);
+                  ASSERT_NE(kst, 0);
+                  ASSERT_NE(koart, 0);
+                  std::map<int, Currency> budget;
+                  std::set<std::pair<int32_t, int32_t>> andere;
+                  TBaseKoreSaldoMonat km;
+                  km.GetPB()->SetStatusFilter({4, 9});
+                  for (km.GetPB()->First(); km.GetPB()->status() == 0; km.GetPB()->Next()) {
+                      if (Currency(km.fBudget_1) == Currency())
+                          continue;
+                      if (km.fKst_ID == kst && km.fKoart_ID == koart && km.fJahr == jahr) {
+                          budget[km.fMonat] += Currency(km.fBudget_1);
+                          EXPECT_EQ(Currency(km.fBudget_2), Currency(km.fBudget_1));
+                      } else {
+                          andere.insert({int32_t(km.fKst_ID), int32_t(km.fKoart_ID)});
+                      }
+                  }
+                  ASSERT_EQ(budget.size(), 12u);
+                  Currency summe;
+                  for (const auto& [monat, betrag] : budget) {
+                      EXPECT_EQ(betrag, monat < 12 ? Currency::FromString(QStringLiteral("-8.33")) : Currency::FromString(QStringLiteral("-8.37"))) << monat;
+                      summe += betrag;
+                  }
+                  EXPECT_EQ(summe, Currency(-100));
+                  EXPECT_TRUE(andere.empty()) << "the line of the unknown cost centre";
+              }),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, EAUebernahme, ::testing::Values(oesterreich()));
 
 } // namespace eatest
