@@ -224,6 +224,30 @@ protected:
         return StrToAnsi(l.AsString()) + "\r\n";
     }
 
+    // Cost types kept as G/L accounts, and the revenue account "4000" keeping its costs by cost
+    // centre, as the user sets them in the company and the account.
+    static void kostenrechnungAuf4000()
+    {
+        RunInTransaction([] {
+            TFirma f;
+            f.GetPB()->SetStatusFilter({4, 9});
+            f.GetPB()->First();
+            ASSERT_EQ(f.GetPB()->status(), 0);
+            f.fKoartIstSachkonto = true;
+            f.GetPB()->Update();
+        });
+        RunInTransaction([] {
+            TSachkonto sk;
+            sk.GetPB()->SetStatusFilter({4, 9});
+            sk.SetKeyKontonummer(QStringLiteral("4000"));
+            sk.GetPB()->Curr();
+            ASSERT_EQ(sk.GetPB()->status(), 0);
+            ASSERT_EQ(sk.LArt_Nr(), saAufwand);
+            sk.SKostenrechnung_Nr(kkKostenstellen);
+            sk.GetPB()->Update();
+        });
+    }
+
     // "Extras > Import > EA Übernahme..." as a user runs it: OK to the backup question, the run
     // started with OK, its protocol closed; the run must succeed. Answers its result.
     TEAUebernahmeErgebnis ausDemMenue(TfmMainFibu& main)
@@ -624,25 +648,7 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
                   ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Kunde.txt"), "Ktonr\tName\r\n200077\tKunde\r\n"));
 
                   // cost types kept as G/L accounts; the P&L accounts with cost accounting and their assignments
-                  RunInTransaction([] {
-                      TFirma f;
-                      f.GetPB()->SetStatusFilter({4, 9});
-                      f.GetPB()->First();
-                      ASSERT_EQ(f.GetPB()->status(), 0);
-                      f.fKoartIstSachkonto = true;
-                      f.GetPB()->Update();
-                  });
-                  // the revenue account keeps its costs by cost centre, as the user sets it in the account
-                  RunInTransaction([] {
-                      TSachkonto sk;
-                      sk.GetPB()->SetStatusFilter({4, 9});
-                      sk.SetKeyKontonummer(QStringLiteral("4000"));
-                      sk.GetPB()->Curr();
-                      ASSERT_EQ(sk.GetPB()->status(), 0);
-                      ASSERT_EQ(sk.LArt_Nr(), saAufwand);
-                      sk.SKostenrechnung_Nr(kkKostenstellen);
-                      sk.GetPB()->Update();
-                  });
+                  ASSERT_NO_FATAL_FAILURE(kostenrechnungAuf4000());
                   std::map<int32_t, QString> mitKore;
                   std::map<int32_t, int> zuordnungenVorher;
                   {
@@ -1510,23 +1516,8 @@ TEST_P(EAUebernahme, ABudgetWithACostCentreGoesIntoTheCostAccountingsMonthBalanc
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
                   ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
-                  // cost types kept as G/L accounts, and the revenue account with its costs by cost
-                  // centre, as the user sets them: the takeover makes its cost type "4000"
-                  RunInTransaction([] {
-                      TFirma f;
-                      f.GetPB()->SetStatusFilter({4, 9});
-                      f.GetPB()->First();
-                      ASSERT_EQ(f.GetPB()->status(), 0);
-                      f.fKoartIstSachkonto = true;
-                      f.GetPB()->Update();
-                      TSachkonto sk;
-                      sk.GetPB()->SetStatusFilter({4, 9});
-                      sk.SetKeyKontonummer(QStringLiteral("4000"));
-                      sk.GetPB()->Curr();
-                      ASSERT_EQ(sk.GetPB()->status(), 0);
-                      sk.SKostenrechnung_Nr(kkKostenstellen);
-                      sk.GetPB()->Update();
-                  });
+                  // the takeover makes the cost type "4000" of the revenue account
+                  ASSERT_NO_FATAL_FAILURE(kostenrechnungAuf4000());
                   const QString nr = QStringLiteral("4000");
                   const QString j = QString::number(jahr);
                   ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Budget.txt"),
