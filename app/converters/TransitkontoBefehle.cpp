@@ -12,27 +12,12 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/SicherungsPflicht.h"
 
-namespace {
-
-void mitSicherung(const QString& werkzeug, const std::function<QString()>& lauf)
-{
-    const TSicherungsErgebnis sicherung = SicherungVorLauf(nullptr, werkzeug);
-    if (sicherung.Entscheid == TSicherungsEntscheid::Abgebrochen)
-        return;
-    FSTDWaitLog::MitProtokollAusfuehren(werkzeug, [&] {
-        ProtokollLogMeldung(sicherung.ProtokollZeile, ProtokollStufeHoeher);
-        ProtokollLogMeldung(lauf(), ProtokollStufeHoeher);
-    });
-}
-
-} // namespace
-
 namespace Konverter {
 
 void TransitkontoBefehleRegistrieren()
 {
     FMainFibuModulBefehle().insert(QStringLiteral("miInternClean9999Split"), [](TfmMainFibu*) {
-        mitSicherung(QStringLiteral("Clean9999Split"), [] {
+        MitSicherungUndProtokoll(QStringLiteral("Clean9999Split"), [] {
             const Transitkonto::TBereinigung r = Transitkonto::CleanUp999(true);
             return QStringLiteral("Transitkonto %1 bereinigt: %2 Zeilenpaare zusammengeführt, %3 Belege mit mehreren Zeilen zusammengefasst")
                 .arg(Transitkonto::Kontonummer)
@@ -41,7 +26,7 @@ void TransitkontoBefehleRegistrieren()
         });
     });
     FMainFibuModulBefehle().insert(QStringLiteral("miInternUVAKonto9999korr"), [](TfmMainFibu*) {
-        mitSicherung(QStringLiteral("UVA_Konto 9999 korr"), [] {
+        MitSicherungUndProtokoll(QStringLiteral("UVA_Konto 9999 korr"), [] {
             return QStringLiteral("%1 Bewegungen mit UVA-Konto %2 korrigiert").arg(Transitkonto::UVA_KontoUpdate9999(false)).arg(Transitkonto::Kontonummer);
         });
     });

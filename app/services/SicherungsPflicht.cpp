@@ -1,6 +1,8 @@
 #include "app/services/SicherungsPflicht.h"
 
 #include "app/services/DBSichern.h"
+#include "app/services/FSTDWaitLog.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "base/forms/UiServices.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
@@ -103,4 +105,15 @@ TSicherungsErgebnis SicherungVorLaufPflicht(QWidget* parent, const QString& werk
 {
     Q_UNUSED(parent);
     return vorLauf(werkzeug, true);
+}
+
+void MitSicherungUndProtokoll(const QString& werkzeug, const std::function<QString()>& lauf)
+{
+    const TSicherungsErgebnis sicherung = SicherungVorLauf(nullptr, werkzeug);
+    if (sicherung.Entscheid == TSicherungsEntscheid::Abgebrochen)
+        return;
+    FSTDWaitLog::MitProtokollAusfuehren(werkzeug, [&] {
+        ProtokollLogMeldung(sicherung.ProtokollZeile, ProtokollStufeHoeher);
+        ProtokollLogMeldung(lauf(), ProtokollStufeHoeher);
+    });
 }

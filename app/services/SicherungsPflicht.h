@@ -26,6 +26,10 @@ TSicherungsErgebnis SicherungVorLauf(QWidget* parent, const QString& werkzeug);
 // run) or "Abbrechen"; it never runs without a backup.
 TSicherungsErgebnis SicherungVorLaufPflicht(QWidget* parent, const QString& werkzeug);
 
+// A service-menu tool on booked data: the question of SicherungVorLauf, then the tool under the
+// protocol window, whose first line names the backup and whose second is the tool's answer.
+void MitSicherungUndProtokoll(const QString& werkzeug, const std::function<QString()>& lauf);
+
 // Module tests whose fixture has no open client answer the question here instead; the program
 // never sets it.
 std::function<TSicherungsErgebnis(const QString& werkzeug)>& SicherungVorLaufErsatz();

@@ -10,8 +10,16 @@
 #include "app/settlement/OPAusgleichHilfen.h"
 #include "app/settlement/OPBerechnungSteuerZeile.h"
 #include "app/structures/StdGliederungen.h"
+#include "app/structures/EAGliederungEx.h"
+#include "app/structures/EAGliederungHelper.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
+#include "app/settlement/JournalVerarbeiten.h"
+#include "app/vat/UVADruck.h"
+#include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/posting/SyncKontoBew.h"
@@ -38,8 +46,10 @@
 #include "datamodel/services/InTransaction.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QStringDecoder>
@@ -1128,6 +1138,427 @@ int TEAUebernahme::UVAZahllastCENTnachLetztesBJ(int32_t kontoID)
     return verschoben;
 }
 
+namespace {
+
+// The fiscal years, newest (latest end) first.
+std::vector<std::pair<int32_t, QDate>> jahreNeuesteZuerst()
+{
+    std::vector<std::tuple<QDate, QDate, int32_t>> jahre;
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({4, 9});
+    for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+        jahre.emplace_back(bj.LBis_Datum().ToDate(), bj.LVon_Datum().ToDate(), int32_t(bj.fID));
+    std::sort(jahre.begin(), jahre.end(), [](const auto& a, const auto& b) { return std::get<0>(a) > std::get<0>(b); });
+    std::vector<std::pair<int32_t, QDate>> ids;
+    for (const auto& [bis, von, id] : jahre)
+        ids.emplace_back(id, von);
+    return ids;
+}
+
+// The fiscal year holding the date; none when there is none.
+std::unique_ptr<TBuchungsjahr> jahrAm(const QDate& d) { return TBuchungsjahr::CreateByDate(TDateTime::FromDate(d)); }
+
+// The tax office's data of a fiscal year; 0 when it has none.
+int32_t finanzamtJahr(int32_t hausfinanzamtID, int32_t buchungsjahrID)
+{
+    TBaseHausfinanzamtBJ d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next())
+        if (int32_t(d.fHausfinanzamt_ID) == hausfinanzamtID && int32_t(d.fBuchungsjahr_ID) == buchungsjahrID)
+            return int32_t(d.fID);
+    return 0;
+}
+
+void uvaArtSetzen(int32_t bjDatenID, TUVAArt art)
+{
+    RunInTransaction([&] {
+        TBaseHausfinanzamtBJ d;
+        if (!LiesID(d, bjDatenID) || d.LUVA_Art_Nr() == art)
+            return;
+        d.SUVA_Art_Nr(art);
+        d.GetPB()->Update();
+    });
+}
+
+} // namespace
+
+int TEAUebernahme::UVAMonateUmbuchen(int32_t buchungsjahrID)
+{
+    struct TMonat {
+        int32_t hausfinanzamt, periode;
+        bool gedruckt;
+    };
+    std::vector<TMonat> monate;
+    {
+        TBaseUVA u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+            monate.push_back({int32_t(u.fHausfinanzamt_ID), int32_t(u.fMwst_Periode), bool(u.fGedruckt)});
+    }
+    // The returns of a takeover need not follow each other: earlier months may be missing.
+    const bool vorher = UVADruckHooks().Datenuebernahme;
+    UVADruckHooks().Datenuebernahme = true;
+    const auto flagZurueck = qScopeGuard([vorher] { UVADruckHooks().Datenuebernahme = vorher; });
+    int umgebucht = 0;
+    for (auto it = monate.rbegin(); it != monate.rend(); ++it) {
+        if (buchungsjahrID == 0 && !it->gedruckt)
+            continue;
+        const QDate erster(it->periode / 100, it->periode % 100, 1);
+        if (!erster.isValid())
+            continue;
+        const QDate letzter(erster.year(), erster.month(), erster.daysInMonth());
+        std::unique_ptr<TBuchungsjahr> bj = jahrAm(erster);
+        if (!bj)
+            bj = jahrAm(letzter);
+        if (!bj || (buchungsjahrID != 0 && int32_t(bj->fID) != buchungsjahrID))
+            continue;
+        THausfinanzamt hf;
+        if (!LiesID(hf, it->hausfinanzamt))
+            continue;
+        // Monthly for the run, whatever the office returns otherwise.
+        const int32_t bjDaten = finanzamtJahr(int32_t(hf.fID), int32_t(bj->fID));
+        TUVAArt alt = uaMonatlich;
+        if (bjDaten != 0) {
+            TBaseHausfinanzamtBJ d;
+            if (LiesID(d, bjDaten))
+                alt = d.LUVA_Art_Nr();
+            uvaArtSetzen(bjDaten, uaMonatlich);
+        }
+        const auto artZurueck = qScopeGuard([&] {
+            if (bjDaten != 0)
+                uvaArtSetzen(bjDaten, alt);
+        });
+        TMBenutzer ich;
+        ich.Init();
+        const bool mitBenutzer = FibuInfo && FibuInfo->SBenutzer();
+        if (mitBenutzer)
+            ich.fSBenutzer_ID = FibuInfo->SBenutzer()->fID;
+        JournalVerarbeiten(*bj, mitBenutzer ? &ich : nullptr, letzter == bj->LBis_Datum().ToDate(), false, TDateTime::FromDate(letzter));
+        TUVADruck job;
+        job.InternalMode = UVAListe::kUVA;
+        job.von = TDateTime::FromDate(erster);
+        job.bis = TDateTime::FromDate(letzter);
+        job.Hausfinanzamt = hf.LNation_Code().trimmed();
+        job.DruckeEuro = true;
+        job.NurUmNachbuchungen = false;
+        job.PassTwo = false;
+        job.ListenCode = 1;
+        job.StapelDruck = true;
+        job.NeueVerprobung = false;
+        job.Vorschau = false;
+        job.Jahreserklaerung = false;
+        job.Probedruck = false;
+        job.KammerumlageBenutzerBisDatum = false;
+        job.UMBuchen = true;
+        job.Belegart = QStringLiteral("UVA");
+        job.BelegNummer = QString::number(it->periode);
+        job.Monatssumme = false;
+        job.UmbDrucken = false;
+        job.doXML = false;
+        job.AlleUmbuchen(job.von, job.bis, false);
+        ++umgebucht;
+    }
+    return umgebucht;
+}
+
+QString TEAUebernahme::NettoAufBruttobisVorjahr()
+{
+    const std::vector<std::pair<int32_t, QDate>> jahre = jahreNeuesteZuerst();
+    if (jahre.empty())
+        return {};
+    for (size_t i = 1; i < jahre.size(); ++i)
+        UVAMonateUmbuchen(jahre[i].first);
+    const int32_t finanzamt = finanzamtKontoID();
+    TBaseFirma* f = firma();
+    THausfinanzamt hf;
+    TSachkonto alt;
+    if (finanzamt == 0 || !f || !LiesID(hf, int32_t(f->fHausfinanzamt_ID)) || !LiesID(alt, int32_t(hf.fSachkonto_ID)))
+        return {};
+    // The copy: a P&L account under the next free number.
+    QString nummer = alt.LKtonr().trimmed();
+    int32_t neuesKonto = 0;
+    RunInTransaction([&] {
+        TSachkonto frei;
+        do
+            nummer = NummerHochzaehlen(nummer);
+        while (sachkontoZuNr(frei, nummer));
+        TSachkonto neu;
+        alt.AssignTo(&neu);
+        neu.fID = 0;
+        neu.SKtonr(nummer);
+        neu.SBezeichnung(alt.LBezeichnung().trimmed() + QStringLiteral(" für Bruttomethode"));
+        neu.SArt_Nr(saAufwand);
+        neu.SEAGliederungWieKtonr(QString());
+        neu.GetPB()->Insert();
+        neuesKonto = OPKontoVonSach(int32_t(neu.fID));
+    });
+    if (neuesKonto == 0)
+        throw Exception(QStringLiteral("Das Konto zum Sachkonto %1 fehlt.").arg(nummer));
+    const QDate neuVon = jahre.front().second;
+    for (const int32_t id : bewegungenAuf(finanzamt)) {
+        RunInTransaction([&] {
+            TBaseKontoBewegung m;
+            if (!LiesID(m, id) || m.LBelegdatum().ToDate() >= neuVon)
+                return;
+            m.fKonto_ID = neuesKonto;
+            m.GetPB()->Update();
+        });
+    }
+    UVAZahllastCENTnachLetztesBJ(neuesKonto);
+    return nummer;
+}
+
+namespace {
+
+// A date of the old program's files: "dd.mm.yyyy", "dd.mm.yy" or "yyyymmdd".
+QDate datumLesen(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy", "yyyyMMdd"})
+        if (const QDate d = QDate::fromString(t, QString::fromLatin1(format)); d.isValid())
+            return d;
+    const QDate kurz = QDate::fromString(t, QStringLiteral("dd.MM.yy"));
+    return kurz.isValid() ? kurz.addYears(kurz.year() < 1950 ? 100 : 0) : QDate();
+}
+
+// A delivery kind as the old program writes it: its code followed by the sub-code ("O2", "O/2",
+// "O 2"; no sub-code: 0).
+bool lieferartLesen(const QString& text, QString& code, int32_t& subCode)
+{
+    static const QRegularExpression muster(QStringLiteral("^([A-Za-z]+)\\s*/?\\s*(\\d*)$"));
+    const QRegularExpressionMatch m = muster.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    code = m.captured(1).toUpper();
+    subCode = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    return true;
+}
+
+} // namespace
+
+int TEAUebernahme::UVAKorrekturenBuchen()
+{
+    const QString datei = fOpt.BaseDir + QStringLiteral("UVAKorr.txt");
+    if (!QFileInfo::exists(datei))
+        return 0;
+    TBaseFirma* f = firma();
+    const int32_t waehrung = f ? int32_t(f->fWaehrung_Pri_ID) : 0;
+    int32_t belegart = 0;
+    for (const char* mc : {"UMB", "UM", "UB"}) {
+        TBaseBelegart ba;
+        ba.GetPB()->SetStatusFilter({4, 9});
+        ba.SetKeyMatchcode(QString::fromLatin1(mc));
+        ba.GetPB()->Curr();
+        if (ba.GetPB()->status() == 0 && ba.LBezeichnung().trimmed() == QLatin1String(mc)) {
+            belegart = int32_t(ba.fID);
+            break;
+        }
+    }
+    const QStringList zeilen = zeilenLesen(datei);
+    int gebucht = 0;
+    for (int i = 0; i < zeilen.size(); ++i) {
+        const QStringList s = spalten(zeilen[i], u';');
+        if (s.size() < 10)
+            continue;
+        const QString lieferart = s[5].trimmed();
+        const QString seite = s[3].trimmed().toUpper();
+        if (lieferart.isEmpty() || (lieferart == QLatin1String("N") && seite == QLatin1String("V")))
+            continue;
+        const auto nichtGebucht = [&](const QString& grund) {
+            const QString text = QStringLiteral("UVAKorr.txt, Zeile %1: %2; nicht gebucht.").arg(i + 1).arg(grund);
+            fErg.Protokoll << text;
+            ProtokollLogMeldung(text, ProtokollStufeHoeher);
+            fErg.Sauber = false;
+        };
+        bool ok = false;
+        const int32_t periode = s[0].trimmed().toInt(&ok);
+        if (!ok || !QDate(periode / 100, periode % 100, 1).isValid()) {
+            nichtGebucht(QStringLiteral("„%1“ ist kein Zeitraum (JJJJMM)").arg(s[0].trimmed()));
+            continue;
+        }
+        const QDate datum = datumLesen(s[1]);
+        if (!datum.isValid()) {
+            nichtGebucht(QStringLiteral("„%1“ ist kein Belegdatum").arg(s[1].trimmed()));
+            continue;
+        }
+        if (seite != QLatin1String("V") && seite != QLatin1String("U")) {
+            nichtGebucht(QStringLiteral("„%1“ ist weder V noch U").arg(s[3].trimmed()));
+            continue;
+        }
+        const Currency prozent = betragLesen(s[2], datei, i + 1);
+        const Currency netto = betragLesen(s[8], datei, i + 1);
+        const Currency mwst = betragLesen(s[9], datei, i + 1);
+        // The VAT detail from the delivery kind's determination for the country.
+        QString code;
+        int32_t subCode = 0;
+        TBaseLieferart la;
+        la.GetPB()->SetStatusFilter({4, 9});
+        if (lieferartLesen(lieferart, code, subCode)) {
+            la.SetKeyShort(code, subCode);
+            la.GetPB()->Curr();
+        }
+        if (code.isEmpty() || la.GetPB()->status() != 0 || la.LCode().trimmed() != code || la.fSubCode != subCode) {
+            nichtGebucht(QStringLiteral("die Lieferart „%1“ gibt es nicht").arg(lieferart));
+            continue;
+        }
+        TBaseLieferartNation ln;
+        ln.GetPB()->SetStatusFilter({4, 9});
+        ln.SetKeyNation(int32_t(la.fID), QStringLiteral("A"));
+        ln.GetPB()->Curr();
+        const QString land = s[6].trimmed().toUpper();
+        const TBestimmung art = land.isEmpty() || land == QLatin1String("AT") ? beInland : land == QLatin1String("CH") ? beDrittland : beEU;
+        int32_t detailID = 0;
+        if (ln.GetPB()->status() == 0 && ln.fLieferart_ID == la.fID && ln.LNation_Code().trimmed() == QLatin1String("A")) {
+            TBaseLieferartBestimmung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRLieferart_Nation(int32_t(ln.fID));
+            for (b.GetPB()->Curr(); b.GetPB()->status() == 0 && b.fLieferart_Nation_ID == ln.fID && detailID == 0; b.GetPB()->Next())
+                if (b.LBestimmung_Nr() == art)
+                    detailID = seite == QLatin1String("V") ? int32_t(b.fVST_UVA_Detail_ID) : int32_t(b.fUST_UVA_Detail_ID);
+        }
+        TBaseUVADetail detail;
+        if (detailID == 0 || !LiesID(detail, detailID)) {
+            nichtGebucht(QStringLiteral("die Lieferart „%1“ hat für %2 keine %3")
+                             .arg(lieferart, land.isEmpty() ? QStringLiteral("AT") : land,
+                                  seite == QLatin1String("V") ? QStringLiteral("Vorsteuer-Zuordnung") : QStringLiteral("Umsatzsteuer-Zuordnung")));
+            continue;
+        }
+        TBaseMwstSammelkonto sammel;
+        sammel.GetPB()->SetStatusFilter({4, 9});
+        sammel.SetKeyMwst_Nation(QStringLiteral("A"), 1, detail.LMwst_Art_Nr(), detail.LSteuer_Art_Nr());
+        sammel.GetPB()->Curr();
+        const int32_t konto = sammel.GetPB()->status() == 0 && sammel.LNation_Code().trimmed() == QLatin1String("A") && sammel.fMwst_Bereich_Code == 1
+                                      && sammel.LMwst_Art_Nr() == detail.LMwst_Art_Nr() && sammel.LSteuer_Art_Nr() == detail.LSteuer_Art_Nr()
+                                  ? OPKontoVonSach(int32_t(sammel.fSachkonto_ID))
+                                  : 0;
+        if (konto == 0) {
+            nichtGebucht(QStringLiteral("zum UVA-Detail %1 gibt es kein Mehrwertsteuer-Sammelkonto").arg(int32_t(detail.fCode)));
+            continue;
+        }
+        const std::unique_ptr<TBuchungsjahr> bj = jahrAm(datum);
+        if (!bj) {
+            nichtGebucht(QStringLiteral("zum %1 gibt es kein Buchungsjahr").arg(datum.toString(QStringLiteral("dd.MM.yyyy"))));
+            continue;
+        }
+        RunInTransaction([&] {
+            TJournalHeader h;
+            h.Init();
+            h.SQuelle(QStringLiteral("EAUVAKORR"));
+            h.fVerarbeitet = false;
+            if (mandantInfo && mandantInfo->Benutzer())
+                h.SBenutzer(mandantInfo->Benutzer());
+            h.fBelegart_ID = belegart;
+            h.SBelegdatum(TDateTime::FromDate(datum));
+            h.SBelegnummer(s[0].trimmed());
+            h.SJournalart_Nr(jaFibu);
+            h.fBuchungsjahr_ID = bj->fID;
+            h.GetPB()->Insert();
+            TJournalZeile z;
+            OPAutoZeile(z, h, QStringLiteral("autom. Buchung EA-Übernahme"), 1);
+            z.fMwst_Prozent = prozent;
+            const auto bewegung = [&] {
+                auto m = JournalBewegungKopie(*std::make_unique<TBaseKontoBewegung>());
+                m->Init();
+                m->fKonto_ID = konto;
+                m->fWaehrung_1_ID = waehrung;
+                m->SWaehrung_Auto_Nr(aeNicht);
+                m->SBetragstyp_Nr(btMwst);
+                m->fMwst_Periode = periode;
+                m->fUID_Periode = periode;
+                m->fNetto_KB = m->fNetto_KB_Euro = m->fNetto_KB_Fremd = -netto;
+                m->fMwst_KB = m->fMwst_KB_Euro = m->fMwst_KB_Fremd = -mwst;
+                return m;
+            };
+            auto erste = bewegung();
+            auto zweite = bewegung();
+            erste->fUVA_Detail_ID = detail.fID;
+            erste->fMwst_Bereich_ID = sammel.fMwst_Bereich_ID;
+            erste->fMwst_Hausf_ID = OPHausfinanzamtVon(int32_t(sammel.fNation_ID));
+            erste->SMwst_Art_Nr(detail.LMwst_Art_Nr());
+            erste->fKU_UID_Lieferart_ID = ln.fKU_UID_Lieferart_ID;
+            erste->fLI_UID_Lieferart_ID = ln.fLI_UID_Lieferart_ID;
+            z.DoAdd(erste.get(), zweite.get(), true);
+        });
+        ++gebucht;
+    }
+    return gebucht;
+}
+
+int TEAUebernahme::GliederungenLesen()
+{
+    int gemacht = 0;
+    const QDir ordner(fOpt.BaseDir);
+    for (const QString& name : ordner.entryList({QStringLiteral("EAGLD_*.txt")}, QDir::Files, QDir::Name)) {
+        const QStringList zeilen = zeilenLesen(ordner.filePath(name));
+        if (zeilen.isEmpty() || zeilen.first().trimmed().isEmpty())
+            continue;
+        const auto spalte = [](const QStringList& s, int i) { return i < s.size() ? s[i].trimmed() : QString(); };
+        const QStringList erste = spalten(zeilen.first(), u'\t');
+        TEAGliederungEx root;
+        root.InitAsNewSumme(gtSaGuV);
+        root.Rec().fIstRoot = true;
+        root.Rec().SBezeichnung(spalte(erste, 3) + QStringLiteral(" aus Veltara Tanvo"));
+        // The structure's number; one taken already (a structure of the client or of an earlier
+        // file) gives the next free one.
+        int32_t nummer = spalte(erste, 1).toInt();
+        if (nummer == 1)
+            nummer = 10;
+        while (TEAGliederungEx::RootID(gtSaGuV, nummer) != 0)
+            ++nummer;
+        root.Rec().fPosIndex = nummer;
+        QHash<QString, TEAGliederungEx*> knoten {{QStringLiteral("@"), &root}};
+        TEAGliederungEx* ersterKnoten = nullptr;
+        for (int i = 0; i < zeilen.size(); ++i) {
+            if (zeilen[i].trimmed().isEmpty())
+                break;
+            const QStringList s = spalten(zeilen[i], u'\t');
+            // The parent by its key, else by the key cut shorter, else the first line's node.
+            QString schluessel = spalte(s, 2).isEmpty() ? QStringLiteral("@") : spalte(s, 2);
+            TEAGliederungEx* parent = nullptr;
+            while (!schluessel.isEmpty() && !(parent = knoten.value(schluessel)))
+                schluessel.chop(1);
+            if (!parent)
+                parent = ersterKnoten ? ersterKnoten : &root;
+            auto* n = new TEAGliederungEx(parent);
+            n->InitAsNewSumme(gtSaGuV);
+            if (!ersterKnoten) {
+                ersterKnoten = n;
+                n->Rec().SBezeichnung(QStringLiteral("Einnahmenüberschuss"));
+                n->Rec().SNegativBezeichnung(QStringLiteral("Ausgabenüberschuss"));
+            } else {
+                n->Rec().SBezeichnung(spalte(s, 3));
+                n->Rec().fIstEnduser = true;
+            }
+            if (const QString nr = spalte(s, 4); !nr.isEmpty()) {
+                TBaseKonto k;
+                k.GetPB()->SetStatusFilter({4, 9});
+                k.SetKeyKtonr(nr);
+                k.GetPB()->Curr();
+                if (k.GetPB()->status() == 0 && k.LKtonr().trimmed() == nr) {
+                    n->Rec().fKonto_ID = k.fID;
+                    n->Rec().fIstDaten = true;
+                } else {
+                    n->Delete();
+                }
+            }
+            knoten.insert(spalte(s, 0), n);
+        }
+        // A single line under the first one stands for it: its names and lines move up.
+        if (ersterKnoten && ersterKnoten->Lebende().size() == 1) {
+            TEAGliederungEx* enkel = ersterKnoten->Lebende().front();
+            ersterKnoten->Rec().SBezeichnung(enkel->Rec().LBezeichnung());
+            ersterKnoten->Rec().SNegativBezeichnung(enkel->Rec().LNegativBezeichnung());
+            for (TEAGliederungEx* k : enkel->Lebende())
+                k->TransferTo(ersterKnoten);
+            enkel->Delete();
+        }
+        root.Speichern();
+        EAGliederungHelper::ErstelleAuswertungZuGliederung(root);
+        ++gemacht;
+    }
+    return gemacht;
+}
+
 // ---------------------------------------------------------------- steps on the old program's files
 
 namespace {
@@ -1299,6 +1730,22 @@ void TEAUebernahme::OptionenLesen()
     }
 }
 
+namespace {
+
+// The record of that code (cost centres, cost types); 0 when there is none.
+template <class R>
+int32_t idZuCode(const QString& code)
+{
+    R r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        if (r.LCode().trimmed() == code)
+            return int32_t(r.fID);
+    return 0;
+}
+
+} // namespace
+
 void TEAUebernahme::BudgetsLesen()
 {
     const QString datei = fOpt.BaseDir + QStringLiteral("Budget.txt");
@@ -1314,9 +1761,39 @@ void TEAUebernahme::BudgetsLesen()
         const int jahr = s[0].trimmed().toInt(&ok);
         if (!ok)
             continue;
-        // Only G/L budgets; cost-centre budgets need the cost accounting's month balances.
+        // A cost centre makes it a budget of the cost accounting: cost type and cost centre.
         if (!s[2].trimmed().isEmpty()) {
-            ProtokollLogMeldung(QStringLiteral("Budget.txt, Zeile %1: Kostenstellen-Budgets werden nicht übernommen.").arg(i + 1));
+            const int32_t kst = idZuCode<TBaseKostenstelle>(s[2].trimmed());
+            const int32_t koart = idZuCode<TBaseKostenart>(s[1].trimmed());
+            if (kst == 0 || koart == 0)
+                continue;
+            const Currency jahresBetrag = -betragLesen(s[3], datei, i + 1);
+            const Currency monat = RoundExtC(jahresBetrag / Currency(12), 2);
+            for (int m = 1; m <= 12; ++m) {
+                const Currency wert = m < 12 ? monat : jahresBetrag - monat * 11;
+                int32_t vorhanden = 0;
+                TBaseKoreSaldoMonat such;
+                such.GetPB()->SetStatusFilter({4, 9});
+                for (such.GetPB()->First(); such.GetPB()->status() == 0 && vorhanden == 0; such.GetPB()->Next())
+                    if (such.fKst_ID == kst && such.fKoart_ID == koart && such.fKtr_ID == 0 && such.fJahr == jahr && such.fMonat == m)
+                        vorhanden = int32_t(such.fID);
+                TBaseKoreSaldoMonat km;
+                if (vorhanden == 0 || !LiesID(km, vorhanden)) {
+                    km.Init();
+                    km.fKst_ID = kst;
+                    km.fKoart_ID = koart;
+                    km.fJahr = jahr;
+                    km.fMonat = m;
+                    km.fProfitcenter_ID = f ? int32_t(f->fDefProfitcenter_ID) : 0;
+                    vorhanden = 0;
+                }
+                km.fBudget_1 = Currency(km.fBudget_1) + wert;
+                km.fBudget_2 = Currency(km.fBudget_2) + wert;
+                if (vorhanden != 0)
+                    km.GetPB()->Update();
+                else
+                    km.GetPB()->Insert();
+            }
             continue;
         }
         TSachkonto sk;
@@ -1586,6 +2063,13 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
                 fErg.Sauber = false;
             schritt(QStringLiteral("Salden neu berechnen"));
             SaldenNeuBerechnen();
+            if (fFilterNummer.isEmpty()) {
+                schritt(QStringLiteral("UVA-Korrekturen"));
+                UVAKorrekturenBuchen();
+            }
+            konfigurierterImport(QStringLiteral("UVA Monate"), 3911, QStringLiteral("UVAMonate.txt"));
+            schritt(QStringLiteral("Verarbeiten"));
+            UVAMonateUmbuchen();
             schritt(QStringLiteral("Kostenstellen"));
             PlatzhalterKostenstelleEntfernen();
             schritt(QStringLiteral("Standardgliederungen EA"));
@@ -1604,6 +2088,8 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
                 MahnartenHausbank();
                 ende();
             });
+            schritt(QStringLiteral("Gliederungen"));
+            GliederungenLesen();
         }
         firmaNeuLesen();
         fErg.Erfolgreich = true;

@@ -71,6 +71,17 @@ public:
     // voucher on that year's first day, their text followed by " v. <old date>". Answers how
     // many lines moved.
     static int UVAZahllastCENTnachLetztesBJ(int32_t kontoID = 0);
+    // Rebooks the VAT returns month by month onto the liability account, latest first, each with
+    // its tax office set to monthly returns for the run and the vouchers up to the month's end
+    // processed: with a fiscal year every return of that year, without one only the printed
+    // returns. Answers how many months were rebooked.
+    static int UVAMonateUmbuchen(int32_t buchungsjahrID = 0);
+    // The gross method up to the previous year: the returns of every fiscal year but the newest
+    // rebooked, the tax-office postings before the newest year moved to a P&L copy of the
+    // tax-office account ("<name> für Bruttomethode", the number counted up), and their cent
+    // differences moved into the newest year. Answers the new account's number (empty without a
+    // tax-office account).
+    static QString NettoAufBruttobisVorjahr();
     // The client template's defaults for new customers and vendors (areas, dunning kinds, price
     // lists of code 1, nation "A"); nothing without a template row.
     static void MandantVorbildVorgaben();
@@ -94,6 +105,15 @@ public:
     // booking-file import; the cent differences nothing took go into the protocol. False when the
     // import refused vouchers.
     bool JournalImportieren();
+    // "UVAKorr.txt": each correction of the old program becomes a voucher of two VAT movements on
+    // the VAT collective account of its delivery kind (net and VAT negated, in its VAT period);
+    // a line whose delivery kind, VAT detail, collective account or fiscal year is missing is
+    // named in the protocol and not booked. Answers how many vouchers were booked.
+    int UVAKorrekturenBuchen();
+    // "EAGLD_*.txt": each file a report structure of the old program (sum lines linked to their
+    // accounts, a line without its account dropped), saved with an evaluation layout. Answers how
+    // many structures were made.
+    int GliederungenLesen();
 
     // The number counted up in its trailing digits ("2520" -> "2521", "P100" -> "P101",
     // "WUST" -> "WUST1"), the width kept.

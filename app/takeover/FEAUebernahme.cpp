@@ -5,6 +5,7 @@
 #include "app/services/FSTDWaitLog.h"
 #include "app/services/ProtokollBroadcast.h"
 #include "app/services/SicherungsPflicht.h"
+#include "app/settlement/SaldenNeuBerechnen.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -23,6 +24,9 @@ namespace {
 
 const QString kUebernahme = QStringLiteral("miEAbernahme");
 const QString kUmwandeln = QStringLiteral("miInterninEinAusMandantumwandeln");
+const QString kZahlungCheck = QStringLiteral("miInternUVAZAhlungCheck");
+const QString kCentNachBJ = QStringLiteral("miInternEinAusZahllastCENTnachjngstesBJ");
+const QString kNettoAufBrutto = QStringLiteral("miInternEinAusNettoaufBruttomethodebisVorjahr");
 
 // The standard data of a new cash-basis client below the standard import folder.
 QString standardOrdner() { return ProgImportOrdnerSTD + QStringLiteral("FBStdEA/RLG/"); }
@@ -188,10 +192,32 @@ void TfmEAUebernahme::Installieren()
         if (d->Ergebnis().Erfolgreich)
             neuestesJahrOeffnen(main);
     });
+    // The takeover's corrections on their own, from the service menu.
+    FMainFibuModulBefehle().insert(kZahlungCheck, [](TfmMainFibu*) {
+        MitSicherungUndProtokoll(QStringLiteral("UVAZAhlungCheck"), [] {
+            return TEAUebernahme::UVAZahlungenPruefen() ? QStringLiteral("UVA-Zahlungen geprüft: Zahlungen ohne Zahllast liegen auf 3521.")
+                                                        : QStringLiteral("UVA-Zahlungen geprüft: keine Bewegung verschoben.");
+        });
+    });
+    FMainFibuModulBefehle().insert(kCentNachBJ, [](TfmMainFibu*) {
+        MitSicherungUndProtokoll(QStringLiteral("ZahllastCENT nach jüngstes BJ"), [] {
+            return QStringLiteral("%1 Cent-Differenzen in das jüngste Buchungsjahr verschoben.").arg(TEAUebernahme::UVAZahllastCENTnachLetztesBJ());
+        });
+    });
+    FMainFibuModulBefehle().insert(kNettoAufBrutto, [](TfmMainFibu*) {
+        MitSicherungUndProtokoll(QStringLiteral("Netto auf Bruttomethode bis Vorjahr"), [] {
+            const QString konto = TEAUebernahme::NettoAufBruttobisVorjahr();
+            SaldenNeuBerechnen(true);
+            return konto.isEmpty() ? QStringLiteral("Ohne Zahllastkonto des Hausfinanzamts wurde nichts umgestellt.")
+                                   : QStringLiteral("Die Finanzamtsbuchungen der Vorjahre liegen auf dem Konto %1.").arg(konto);
+        });
+    });
 }
 
 void TfmEAUebernahme::Entfernen()
 {
+    for (const QString& befehl : {kZahlungCheck, kCentNachBJ, kNettoAufBrutto})
+        FMainFibuModulBefehle().remove(befehl);
     FMainFibuModulBefehle().remove(kUebernahme);
     FMainFibuModulBefehle().remove(kUmwandeln);
 }

@@ -7,6 +7,9 @@
 
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FDBRuecksichernD.h"
+#include "app/services/FProtokollD.h"
+#include "app/services/HBBase.h"
+#include "app/structures/EAGliederungEx.h"
 #include "app/takeover/EAUebernahme.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -219,6 +222,30 @@ protected:
         l.Setze(TVtlBewImpLine::Brutto, betrag);
         l.Setze(TVtlBewImpLine::Buchungstext, text);
         return StrToAnsi(l.AsString()) + "\r\n";
+    }
+
+    // Cost types kept as G/L accounts, and the revenue account "4000" keeping its costs by cost
+    // centre, as the user sets them in the company and the account.
+    static void kostenrechnungAuf4000()
+    {
+        RunInTransaction([] {
+            TFirma f;
+            f.GetPB()->SetStatusFilter({4, 9});
+            f.GetPB()->First();
+            ASSERT_EQ(f.GetPB()->status(), 0);
+            f.fKoartIstSachkonto = true;
+            f.GetPB()->Update();
+        });
+        RunInTransaction([] {
+            TSachkonto sk;
+            sk.GetPB()->SetStatusFilter({4, 9});
+            sk.SetKeyKontonummer(QStringLiteral("4000"));
+            sk.GetPB()->Curr();
+            ASSERT_EQ(sk.GetPB()->status(), 0);
+            ASSERT_EQ(sk.LArt_Nr(), saAufwand);
+            sk.SKostenrechnung_Nr(kkKostenstellen);
+            sk.GetPB()->Update();
+        });
     }
 
     // "Extras > Import > EA Übernahme..." as a user runs it: OK to the backup question, the run
@@ -621,25 +648,7 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
                   ASSERT_NO_FATAL_FAILURE(schreiben(QStringLiteral("Kunde.txt"), "Ktonr\tName\r\n200077\tKunde\r\n"));
 
                   // cost types kept as G/L accounts; the P&L accounts with cost accounting and their assignments
-                  RunInTransaction([] {
-                      TFirma f;
-                      f.GetPB()->SetStatusFilter({4, 9});
-                      f.GetPB()->First();
-                      ASSERT_EQ(f.GetPB()->status(), 0);
-                      f.fKoartIstSachkonto = true;
-                      f.GetPB()->Update();
-                  });
-                  // the revenue account keeps its costs by cost centre, as the user sets it in the account
-                  RunInTransaction([] {
-                      TSachkonto sk;
-                      sk.GetPB()->SetStatusFilter({4, 9});
-                      sk.SetKeyKontonummer(QStringLiteral("4000"));
-                      sk.GetPB()->Curr();
-                      ASSERT_EQ(sk.GetPB()->status(), 0);
-                      ASSERT_EQ(sk.LArt_Nr(), saAufwand);
-                      sk.SKostenrechnung_Nr(kkKostenstellen);
-                      sk.GetPB()->Update();
-                  });
+                  ASSERT_NO_FATAL_FAILURE(kostenrechnungAuf4000());
                   std::map<int32_t, QString> mitKore;
                   std::map<int32_t, int> zuordnungenVorher;
                   {
@@ -1176,6 +1185,381 @@ TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeThe
                   wieVorher(vorher);
                   ASSERT_NE(firmenStamm, nullptr);
                   EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+// A movement of the VAT corrections as the test compares it: account, debit, VAT detail code (0:
+// none), period, net and VAT.
+QString korrBewegung(const QString& konto, bool soll, int32_t detail, int32_t periode, Currency netto, Currency mwst)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6").arg(konto, soll ? QStringLiteral("S") : QStringLiteral("H")).arg(detail).arg(periode).arg(netto.ToString(2), mwst.ToString(2));
+}
+
+// "UVAKorr.txt" of the old program's folder: a domestic output and input tax correction, an EU
+// acquisition and a short line are booked as one voucher each, with net and VAT negated on the
+// VAT collective account of the delivery kind's determination (half a cent rounds up); a line
+// "N"/"V" is ignored, one whose determination's VAT detail (the fixture's "R" to the EU: detail
+// 21, not taxable) has no collective account is named and not booked.
+TEST_P(EAUebernahme, TheVatCorrectionsOfTheOldProgramAreBookedOnTheCollectiveAccountsOfTheirDeliveryKind)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // period; date; %; V/U; -; delivery kind; country; -; net; VAT
+                  const QString j = QString::number(jahr);
+                  const QStringList korr {
+                      j + QStringLiteral("03;31.03.") + j + QStringLiteral(";20;U;;W;AT;;100,005;20,001"),
+                      j + QStringLiteral("03;31.03.") + j + QStringLiteral(";20;V;;W;;;50,00;10,00"),
+                      j + QStringLiteral("04;30.04.") + j + QStringLiteral(";20;V;;W;DE;;200,00;40,00"),
+                      j + QStringLiteral("05;31.05.") + j + QStringLiteral(";20;V;;N;AT;;70,00;14,00"),
+                      j + QStringLiteral("05;31.05.") + j + QStringLiteral(";0;U;;R;DE;;80,00;0,00"),
+                      j + QStringLiteral("05;31.05.") + j + QStringLiteral(";20;U;;;AT;;90,00;18,00"),
+                      QStringLiteral("202605;31.05.2026;20;U"),
+                  };
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("UVAKorr.txt"), korr.join(QStringLiteral("\r\n")).toLatin1() + "\r\n"));
+
+                  const TEAUebernahmeErgebnis erg = ausDemMenue(main);
+                  const QString protokoll = erg.Protokoll.join(u'\n');
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("UVAKorr.txt, Zeile 5: zum UVA-Detail 21 gibt es kein Mehrwertsteuer-Sammelkonto; nicht gebucht.")))
+                      << protokoll.toStdString();
+                  EXPECT_FALSE(protokoll.contains(QStringLiteral("Zeile 4"))) << protokoll.toStdString();
+
+                  // the fixture's Austrian delivery kind "W": home input tax detail 1 on 2500, home
+                  // output tax detail 1 on 3500, EU acquisition detail 10 on 2530
+                  const int32_t maerz = jahr * 100 + 3, april = jahr * 100 + 4;
+                  const auto c = [](const char* t) { return Currency::FromString(QString::fromLatin1(t)); };
+                  std::multiset<QString> erwartet;
+                  for (const auto& [konto, detail, periode, netto, mwst] :
+                       {std::tuple {"3500", 1, maerz, "-100.01", "-20.00"}, std::tuple {"2500", 1, maerz, "-50.00", "-10.00"},
+                        std::tuple {"2530", 10, april, "-200.00", "-40.00"}}) {
+                      erwartet.insert(korrBewegung(QString::fromLatin1(konto), true, detail, periode, c(netto), c(mwst)));
+                      erwartet.insert(korrBewegung(QString::fromLatin1(konto), false, 0, periode, c(netto), c(mwst)));
+                  }
+                  std::multiset<QString> gebucht;
+                  std::set<QString> belege;
+                  TBaseJournalHeader h;
+                  h.GetPB()->SetStatusFilter({4, 9});
+                  for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+                      if (h.LQuelle().trimmed() != QLatin1String("EAUVAKORR"))
+                          continue;
+                      TBaseBelegart ba;
+                      ASSERT_TRUE(LiesID(ba, int32_t(h.fBelegart_ID)));
+                      belege.insert(QStringLiteral("%1 %2 %3").arg(ba.LBezeichnung().trimmed(), h.LBelegnummer_Alt().trimmed(),
+                                                                   h.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+                      EXPECT_FALSE(bool(h.fVerarbeitet));
+                      TBaseKontoBewegung b;
+                      b.GetPB()->SetStatusFilter({4, 9});
+                      b.SetKeyRJournal_Header(h.fID);
+                      for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouHead_ID == h.fID; b.GetPB()->Next()) {
+                          TBaseJournalZeile z;
+                          ASSERT_TRUE(LiesID(z, int32_t(b.fJouZeile_ID)));
+                          EXPECT_EQ(z.LBuchungstext().trimmed(), QStringLiteral("autom. Buchung EA-Übernahme"));
+                          EXPECT_EQ(Currency(z.fMwst_Prozent), Currency(20));
+                          EXPECT_EQ(b.LBetragstyp_Nr(), btMwst);
+                          EXPECT_EQ(b.fUID_Periode, b.fMwst_Periode);
+                          TBaseKonto k;
+                          k.GetPB()->SetStatusFilter({4, 9});
+                          k.SetKeyKonto_ID(b.fKonto_ID);
+                          k.GetPB()->Curr();
+                          ASSERT_EQ(k.GetPB()->status(), 0);
+                          TBaseUVADetail d;
+                          const int32_t detail = b.fUVA_Detail_ID != 0 && LiesID(d, int32_t(b.fUVA_Detail_ID)) ? int32_t(d.fCode) : 0;
+                          gebucht.insert(korrBewegung(k.LKtonr().trimmed(), bool(b.fSollbuchung), detail, int32_t(b.fMwst_Periode),
+                                                      Currency(b.fNetto_KB), Currency(b.fMwst_KB)));
+                          EXPECT_EQ(Currency(b.fNetto_KB_Euro), Currency(b.fNetto_KB));
+                          EXPECT_EQ(Currency(b.fMwst_KB_Euro), Currency(b.fMwst_KB));
+                      }
+                  }
+                  EXPECT_TRUE(gebucht == erwartet) << QStringList(gebucht.begin(), gebucht.end()).join(u'\n').toStdString();
+                  const std::set<QString> erwarteteBelege {QStringLiteral("UB %1 31.03.%2").arg(maerz).arg(jahr),
+                                                          QStringLiteral("UB %1 30.04.%2").arg(april).arg(jahr)};
+                  EXPECT_EQ(belege, erwarteteBelege);
+              }),
+              0);
+}
+
+// "Intern > EinAus > Netto auf Bruttomethode bis Vorjahr" after a takeover into two fiscal years:
+// the returns of the first year are rebooked onto the tax-office account, and every tax-office
+// posting of that year moves to its P&L copy "<name> für Bruttomethode" under the next free
+// number; the newest year's postings stay.
+TEST_P(EAUebernahme, TheGrossMethodMovesThePriorYearsTaxOfficePostingsToAnAccountOfTheirOwn)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  // the returns' files name the tax office
+                  ASSERT_NO_FATAL_FAILURE(finanzamtEinrichten(main));
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  QString fak, fakName;
+                  {
+                      THausfinanzamt hf;
+                      ASSERT_TRUE(LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)));
+                      TBaseSachkonto fsk;
+                      ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
+                      fak = fsk.LKtonr().trimmed();
+                      fakName = fsk.LBezeichnung().trimmed();
+                  }
+                  QByteArray journal;
+                  for (const auto& [nr, datum, betrag] : {std::tuple {1, QDate(jahr, 2, 15), "123,45"}, std::tuple {2, QDate(jahr + 1, 2, 15), "67,89"}})
+                      journal += journalZeile(nr, datum, QStringLiteral("FA%1").arg(nr), fak, QString::fromLatin1(m().bank), QString::fromLatin1(betrag),
+                                              QStringLiteral("Finanzamt %1").arg(nr));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), journal));
+                  ausDemMenue(main);
+
+                  const auto alle = sachkonten();
+                  const QString neu = ersteFreieNummer(alle, fak.toInt() + 1);
+                  // what stands on the tax-office account and its copy, by year, before and after
+                  const auto vorher = jahressalden();
+                  const auto summe = [](const std::map<std::pair<QString, int>, Currency>& s, const QString& nr, int j) {
+                      const auto it = s.find({nr, j});
+                      return it == s.end() ? Currency() : it->second;
+                  };
+                  QString protokoll;
+                  TSammelBroadcastRecv log(TBroadcastKlasse::Log, 6);
+                  ui.services.ExpectMessage(QStringLiteral("„Netto auf Bruttomethode bis Vorjahr“ ändert oder löscht gebuchte Daten."), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) {
+                      protokoll = log.Texte().join(u'\n');
+                      p->SetModalResult(mrCancel);
+                  });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("EinAus"), QStringLiteral("Netto auf Bruttomethode bis Vorjahr")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Die Finanzamtsbuchungen der Vorjahre liegen auf dem Konto %1.").arg(neu)))
+                      << protokoll.toStdString();
+
+                  const auto nachher = sachkonten();
+                  const TSachkontoStand* kopie = kontoNamens(nachher, fakName + QStringLiteral(" für Bruttomethode"));
+                  ASSERT_NE(kopie, nullptr);
+                  EXPECT_EQ(kopie->nummer, neu);
+                  {
+                      TBaseSachkonto sk;
+                      ASSERT_TRUE(LiesID(sk, kopie->id));
+                      EXPECT_EQ(sk.LArt_Nr(), saAufwand);
+                      EXPECT_TRUE(sk.LEAGliederungWieKtonr().trimmed().isEmpty());
+                  }
+                  const auto danach = jahressalden();
+                  // the first year: everything the tax-office account held, with what the returns
+                  // rebooked onto it, is on the copy; nothing of that year is left on the account
+                  EXPECT_EQ(summe(danach, fak, jahr), Currency());
+                  EXPECT_EQ(summe(vorher, neu, jahr), Currency());
+                  EXPECT_NE(summe(danach, neu, jahr), Currency());
+                  // the rebooking moved the collective accounts' VAT of the first year onto the account
+                  Currency steuerVorher, steuerNachher;
+                  for (const char* sammel : {"3500", "2500", "2520", "2530", "2540"}) {
+                      steuerVorher += summe(vorher, QString::fromLatin1(sammel), jahr);
+                      steuerNachher += summe(danach, QString::fromLatin1(sammel), jahr);
+                  }
+                  EXPECT_EQ(summe(danach, neu, jahr), summe(vorher, fak, jahr) + steuerVorher - steuerNachher);
+                  EXPECT_EQ(summe(danach, neu, jahr) - summe(vorher, fak, jahr), steuerVorher - steuerNachher);
+                  // the newest year's payment of 67,89 stays on the tax-office account
+                  EXPECT_EQ(summe(danach, fak, jahr + 1), summe(vorher, fak, jahr + 1));
+                  // the copy holds the first year's movements; in the newest year only the cent
+                  // differences of the rebooking, moved onto its first day with their old date
+                  TBaseKonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.SetKeyRSachkonto(kopie->id);
+                  k.GetPB()->Curr();
+                  ASSERT_EQ(k.GetPB()->status(), 0);
+                  TBaseKontoBewegung b;
+                  b.GetPB()->SetStatusFilter({4, 9});
+                  int aufKopie = 0;
+                  Currency cents;
+                  for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                      if (b.fKonto_ID != k.fID)
+                          continue;
+                      ++aufKopie;
+                      if (b.LBelegdatum().ToDate() < QDate(jahr + 1, 1, 1))
+                          continue;
+                      EXPECT_EQ(b.LBelegdatum().ToDate(), QDate(jahr + 1, 1, 1));
+                      TBaseJournalZeile z;
+                      ASSERT_TRUE(LiesID(z, int32_t(b.fJouZeile_ID)));
+                      EXPECT_TRUE(z.LBuchungstext().contains(QStringLiteral(" v. ")) && z.LBuchungstext().trimmed().endsWith(QString::number(jahr)))
+                          << z.LBuchungstext().toStdString();
+                      const Currency betrag = Currency(b.fNetto_KB) + Currency(b.fMwst_KB);
+                      EXPECT_LT(betrag < Currency() ? -betrag : betrag, Currency::FromString(QStringLiteral("0.05")));
+                      cents += b.fSollbuchung ? betrag : -betrag;
+                  }
+                  EXPECT_GE(aufKopie, 1);
+                  EXPECT_EQ(summe(danach, neu, jahr + 1), cents);
+
+                  // "ZahllastCENT nach jüngstes BJ" afterwards finds nothing left on the tax-office
+                  // account before the newest year and changes no balance
+                  protokoll.clear();
+                  ui.services.ExpectMessage(QStringLiteral("„ZahllastCENT nach jüngstes BJ“ ändert oder löscht gebuchte Daten."), mrNo);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) {
+                      protokoll = log.Texte().join(u'\n');
+                      p->SetModalResult(mrCancel);
+                  });
+                  angeklickt(main, {QStringLiteral("Intern"), QStringLiteral("EinAus"), QStringLiteral("ZahllastCENT nach jüngstes BJ")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Ohne Sicherung ausgeführt: ZahllastCENT nach jüngstes BJ"))) << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("0 Cent-Differenzen in das jüngste Buchungsjahr verschoben."))) << protokoll.toStdString();
+                  EXPECT_EQ(jahressalden(), danach);
+              }),
+              0);
+}
+
+namespace {
+
+// A stored structure line by line, indented by its depth: name, and the account's number in
+// brackets for a data line.
+void gliederungZeilen(TEAGliederungEx& n, int tiefe, QStringList& out)
+{
+    QString z = QString(tiefe * 2, u' ') + n.Rec().LBezeichnung().trimmed();
+    if (n.Rec().fIstDaten) {
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKonto_ID(n.Rec().fKonto_ID);
+        k.GetPB()->Curr();
+        z += QStringLiteral(" [%1]").arg(k.GetPB()->status() == 0 ? k.LKtonr().trimmed() : QStringLiteral("?"));
+    }
+    out << z;
+    for (TEAGliederungEx* k : n.Lebende())
+        gliederungZeilen(*k, tiefe + 1, out);
+}
+
+// The structure whose root has that name, line by line, only the lines of those names (the
+// structure also takes the client's accounts it lacks); empty when there is none.
+QStringList gliederungNamens(const QString& name, const QSet<QString>& namen)
+{
+    TBaseEAGliederung r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int32_t id = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0 && id == 0; r.GetPB()->Next())
+        if (r.fIstRoot && r.fVorgaenger_ID == 0) {
+            TEAGliederungEx g;
+            if (g.LadenID(int32_t(r.fID)) && g.Rec().LBezeichnung().trimmed() == name)
+                id = int32_t(r.fID);
+        }
+    QStringList alle;
+    TEAGliederungEx g;
+    if (id != 0 && g.LadenID(id))
+        gliederungZeilen(g, 0, alle);
+    QStringList out;
+    for (const QString& z : alle)
+        if (namen.contains(z.trimmed().section(QStringLiteral(" ["), 0, 0)))
+            out << z;
+    return out;
+}
+
+} // namespace
+
+// "EAGLD_*.txt": each file becomes a structure named after its first line; lines hang below the
+// line of their key (cut shorter until one is found, else below the first line), a line whose
+// account does not exist is dropped, reading stops at an empty line; a first line with a single
+// line below it takes that line's name and lines.
+TEST_P(EAUebernahme, TheOldProgramsReportStructuresBecomeStructuresWithTheirAccounts)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  const QString bank = QString::fromLatin1(m().bank);
+                  // key, position, parent's key, name, account
+                  const QStringList eins {
+                      QStringLiteral("E\t1\t\tErgebnis\t"),
+                      QStringLiteral("E1\t2\tE\tErlöse\t"),
+                      QStringLiteral("E11\t3\tE1\tErlöse 20%\t4000"),
+                      QStringLiteral("E2\t4\tE\tAufwand\t"),
+                      QStringLiteral("E21\t5\tE2X\tBank\t") + bank,
+                      QStringLiteral("X1\t6\tZZ\tOhne Eltern\t"),
+                      QStringLiteral("E12\t7\tE1\tGibt es nicht\t99999"),
+                      QString(),
+                      QStringLiteral("E3\t8\tE\tNach Leerzeile\t"),
+                  };
+                  const QStringList zwei {
+                      QStringLiteral("A\t1\t\tZweite\t"),
+                      QStringLiteral("A1\t2\tA\tEinzige\t"),
+                      QStringLiteral("A11\t3\tA1\tKonto\t4000"),
+                  };
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("EAGLD_1.txt"), eins.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("EAGLD_2.txt"), zwei.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+
+                  ausDemMenue(main);
+
+                  const QStringList erwartetEins {
+                      QStringLiteral("Ergebnis aus Veltara Tanvo"),
+                      QStringLiteral("  Einnahmenüberschuss"),
+                      QStringLiteral("    Erlöse"),
+                      QStringLiteral("      Erlöse 20% [4000]"),
+                      QStringLiteral("    Aufwand"),
+                      QStringLiteral("      Bank [") + bank + u']',
+                      QStringLiteral("    Ohne Eltern"),
+                  };
+                  // every name the files or the run give, the dropped ones too
+                  QSet<QString> namen {QStringLiteral("Ergebnis aus Veltara Tanvo"), QStringLiteral("Zweite aus Veltara Tanvo"),
+                                       QStringLiteral("Einnahmenüberschuss")};
+                  for (const QStringList* datei : {&eins, &zwei})
+                      for (const QString& z : *datei)
+                          if (!z.isEmpty())
+                              namen.insert(z.split(u'\t').value(3));
+                  const QStringList istEins = gliederungNamens(QStringLiteral("Ergebnis aus Veltara Tanvo"), namen);
+                  EXPECT_EQ(istEins, erwartetEins) << istEins.join(u'\n').toStdString();
+                  const QStringList erwartetZwei {
+                      QStringLiteral("Zweite aus Veltara Tanvo"),
+                      QStringLiteral("  Einzige"),
+                      QStringLiteral("    Konto [4000]"),
+                  };
+                  const QStringList istZwei = gliederungNamens(QStringLiteral("Zweite aus Veltara Tanvo"), namen);
+                  EXPECT_EQ(istZwei, erwartetZwei) << istZwei.join(u'\n').toStdString();
+              }),
+              0);
+}
+
+// "Budget.txt" with a cost centre: the yearly amount of a cost type on that cost centre goes into
+// the cost accounting's month balances (100,00: -8,33 for eleven months, -8,37 in December); a
+// line whose cost centre does not exist is passed over.
+TEST_P(EAUebernahme, ABudgetWithACostCentreGoesIntoTheCostAccountingsMonthBalances)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // the takeover makes the cost type "4000" of the revenue account
+                  ASSERT_NO_FATAL_FAILURE(kostenrechnungAuf4000());
+                  const QString nr = QStringLiteral("4000");
+                  const QString j = QString::number(jahr);
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Budget.txt"),
+                                                         (QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n") + j + u'\t' + nr
+                                                          + QStringLiteral("\tX999\t100,00\tx\tx\r\n") + j + u'\t' + nr
+                                                          + QStringLiteral("\tZZZZ\t50,00\tx\tx\r\n"))
+                                                             .toLatin1()));
+                  ausDemMenue(main);
+
+                  const auto idVon = [](auto r, const QString& code) {
+                      r.GetPB()->SetStatusFilter({4, 9});
+                      for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+                          if (r.LCode().trimmed() == code)
+                              return int32_t(r.fID);
+                      return int32_t(0);
+                  };
+                  const int32_t kst = idVon(TBaseKostenstelle(), QStringLiteral("X999"));
+                  const int32_t koart = idVon(TBaseKostenart(), nr);
+                  ASSERT_NE(kst, 0);
+                  ASSERT_NE(koart, 0);
+                  std::map<int, Currency> budget;
+                  std::set<std::pair<int32_t, int32_t>> andere;
+                  TBaseKoreSaldoMonat km;
+                  km.GetPB()->SetStatusFilter({4, 9});
+                  for (km.GetPB()->First(); km.GetPB()->status() == 0; km.GetPB()->Next()) {
+                      if (Currency(km.fBudget_1) == Currency())
+                          continue;
+                      if (km.fKst_ID == kst && km.fKoart_ID == koart && km.fJahr == jahr) {
+                          budget[km.fMonat] += Currency(km.fBudget_1);
+                          EXPECT_EQ(Currency(km.fBudget_2), Currency(km.fBudget_1));
+                      } else {
+                          andere.insert({int32_t(km.fKst_ID), int32_t(km.fKoart_ID)});
+                      }
+                  }
+                  ASSERT_EQ(budget.size(), 12u);
+                  Currency summe;
+                  for (const auto& [monat, betrag] : budget) {
+                      EXPECT_EQ(betrag, monat < 12 ? Currency::FromString(QStringLiteral("-8.33")) : Currency::FromString(QStringLiteral("-8.37"))) << monat;
+                      summe += betrag;
+                  }
+                  EXPECT_EQ(summe, Currency(-100));
+                  EXPECT_TRUE(andere.empty()) << "the line of the unknown cost centre";
               }),
               0);
 }
