@@ -720,6 +720,12 @@ TEST_F(SwsUebernahme, ABadJournalLineHalfWayUndoesTheYearsAlreadyBookedAndAGoodR
                   e.k = konten();
                   e.anlegen();
                   const int y = e.jahr;
+                  // A P&L account the client does not have yet, with an expense in the first year.
+                  e.sachkonten << QStringLiteral("5917\tFremdleistungen\t\tFREMD\t5\t0\t0\t\t4\t5\t2\t5");
+                  e.buchungen[y].push_back({5, "H", QStringLiteral("2800"), QStringLiteral("5917"), "H", "-30.00", "0", 0, "0", "BA", "K9", 15, "Fremdleistung"});
+                  e.buchungen[y].push_back({5, "G", QStringLiteral("5917"), QStringLiteral("2800"), "S", "30.00", "0", 0, "0", "BA", "K9", 15, "Fremdleistung"});
+                  e.salden.clear();
+                  e.saldenRechnen();
                   const std::vector<TSwsZeile> gut = e.buchungen[y + 1];
                   e.buchungen[y + 1].push_back(
                       {15, "H", QStringLiteral("20001"), QStringLiteral("4000"), "S", "12.00", "2.00", 2, "20.00", "AR01", "R9", 28, "Verkauf 9"});
@@ -762,7 +768,18 @@ TEST_F(SwsUebernahme, ABadJournalLineHalfWayUndoesTheYearsAlreadyBookedAndAGoodR
                   EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), QDate(y + 2, 1, 1));
                   for (const auto& [konto, v] : e.salden[y + 2])
                       EXPECT_EQ(saldo(konto.toLatin1().constData()), v.ende()) << konto.toStdString();
-                  EXPECT_EQ(textZeilenLesen(e.jahresOrdner(y + 2) + QStringLiteral("/SaldoDiff.txt")).size(), 1);
+                  // The new account closes into the result like every P&L account: no opening
+                  // balance in a later year.
+                  for (int j = y; j <= y + 2; ++j)
+                      EXPECT_EQ(textZeilenLesen(e.jahresOrdner(j) + QStringLiteral("/SaldoDiff.txt")),
+                                QStringList({QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF")}))
+                          << j;
+                  TSachkonto fremd;
+                  fremd.GetPB()->SetStatusFilter({4, 9});
+                  fremd.SetKeyKontonummer(QStringLiteral("5917"));
+                  fremd.GetPB()->Curr();
+                  ASSERT_EQ(fremd.GetPB()->status(), 0);
+                  EXPECT_EQ(fremd.LArt_Nr(), saAufwand);
               }),
               0);
 }
