@@ -10,7 +10,7 @@
 // N defaults to 30,000; QK_BENCH_ZEILEN="3000" runs another size.
 
 #include "app/program/tests/ProgrammStart.h"
-#include "app/program/tests/SwsMandantKonten.h"
+#include "app/program/tests/UebernahmeKonten.h"
 
 #include "app/converters/SwsKonverter.h"
 #include "app/converters/framework/TextDateien.h"
@@ -33,7 +33,7 @@
 #include <set>
 #include <string>
 
-using namespace swsuebernahme;
+using namespace uebernahmekonten;
 
 namespace {
 

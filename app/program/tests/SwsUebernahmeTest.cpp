@@ -7,7 +7,7 @@
 // changes, and an unknown nation stops the run before any import.
 
 #include "app/program/tests/ErsterMonat.h"
-#include "app/program/tests/SwsMandantKonten.h"
+#include "app/program/tests/UebernahmeKonten.h"
 #include "app/program/tests/UebernahmeRuecknahme.h"
 
 #include "app/bookingimport/BuchungsImport.h"
@@ -43,6 +43,8 @@
 using namespace erstermonat;
 
 namespace swsuebernahme {
+
+using namespace uebernahmekonten;
 
 // One SWS booking line: booking number, kind (H, G, S), account, counter account, "S" for debit,
 // the signed amount (net on counter lines), the signed tax column, tax kind and rate, short
@@ -289,6 +291,17 @@ protected:
         e.op[e.jahr + 2] << QStringLiteral("29999\t") + datum(e.jahr + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
         e.schreibenAlle();
         return e;
+    }
+    // A takeover backed up first that fails with the message fehler: its protocol closed with OK,
+    // the client restored from the backup; answers the protocol.
+    QStringList scheiternMitRuecknahme(TfmMainFibu& main, const QString& datei, const QString& fehler)
+    {
+        dialogAusfuellen(datei);
+        ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
+        ui.services.ExpectMessage(fehler, mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+        RuecknahmeErwarten(ui.services);
+        return ausfuehren(main);
     }
     // A whole takeover without a backup, its protocol closed with OK.
     QStringList uebernehmen(TfmMainFibu& main, const QString& datei)
@@ -597,12 +610,8 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   e.schreibenAlle();
                   // Backed up first, so the stopped run is undone from that backup.
                   const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
-                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
-                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
-                  ui.services.ExpectMessage(QStringLiteral("Fehlende Nationen:\nXY"), mrOk);
-                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
-                  RuecknahmeErwarten(ui.services);
-                  QStringList protokoll = ausfuehren(main);
+                  QStringList protokoll = scheiternMitRuecknahme(main, e.jahresOrdner(y) + QStringLiteral("/Journal.txt"),
+                                                                 QStringLiteral("Fehlende Nationen:\nXY"));
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << protokoll.join(u'\n').toStdString();
                   ASSERT_FALSE(protokoll.isEmpty());
                   EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Gesichert vor SWS-Übernahme: "))) << protokoll.join(u'\n').toStdString();
@@ -646,12 +655,8 @@ TEST_F(SwsUebernahme, AFailureAfterTheJournalsWentInIsUndoneFromTheBackupTakenBe
                   const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
                   ASSERT_FALSE(vorher.isEmpty());
 
-                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
-                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
-                  ui.services.ExpectMessage(QStringLiteral("OP.txt: das Konto 29999 fehlt im Mandanten."), mrOk);
-                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
-                  RuecknahmeErwarten(ui.services);
-                  const QStringList protokoll = ausfuehren(main);
+                  const QStringList protokoll = scheiternMitRuecknahme(main, e.jahresOrdner(y) + QStringLiteral("/Journal.txt"),
+                                                                       QStringLiteral("OP.txt: das Konto 29999 fehlt im Mandanten."));
                   const std::string log = protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(protokoll.filter(QStringLiteral("SWS-Jahr ")).size(), 3) << log;
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << "the journals went in before the failure\n" << log;
@@ -738,12 +743,8 @@ TEST_F(SwsUebernahme, ABadJournalLineHalfWayUndoesTheYearsAlreadyBookedAndAGoodR
                   const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
                   ASSERT_FALSE(vorher.isEmpty());
 
-                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
-                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
-                  ui.services.ExpectMessage(QStringLiteral("\"-10,5x\" ist kein gültiger Betrag (Feld BUBetragLAND)"), mrOk);
-                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
-                  RuecknahmeErwarten(ui.services);
-                  const QStringList protokoll = ausfuehren(main);
+                  const QStringList protokoll = scheiternMitRuecknahme(main, e.jahresOrdner(y) + QStringLiteral("/Journal.txt"),
+                                                                       QStringLiteral("\"-10,5x\" ist kein gültiger Betrag (Feld BUBetragLAND)"));
                   const std::string log = protokoll.join(u'\n').toStdString();
                   EXPECT_TRUE(ui.services.Log().join(u'\n').contains(
                       QRegularExpression(QStringLiteral("Die SWS-Übernahme ist fehlgeschlagen:\\s+\"-10,5x\" ist kein gültiger Betrag"))))

@@ -1,5 +1,5 @@
 #pragma once
-// The accounts of the open client an SWS export names: the collective accounts of area 1, the VAT
+// The accounts of the open client a takeover's export names: the collective accounts of area 1, the VAT
 // accounts of VAT area 1 and the opening-balance account the year's result opens on, as the first
 // start set them up.
 
@@ -11,7 +11,7 @@
 
 #include <QtCore/QString>
 
-namespace swsuebernahme {
+namespace uebernahmekonten {
 
 struct TMandantKonten {
     QString kuSammel, liSammel, ust, vst, gewinn;
@@ -46,4 +46,4 @@ inline TMandantKonten MandantKonten()
     return {sammelkonto(true), sammelkonto(false), steuerkonto(suUmsatzsteuer), steuerkonto(svVorsteuer), mitEB ? eb.LKtonr().trimmed() : QString()};
 }
 
-} // namespace swsuebernahme
+} // namespace uebernahmekonten
