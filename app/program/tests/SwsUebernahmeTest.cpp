@@ -279,15 +279,21 @@ protected:
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << protokoll.join(u'\n').toStdString();
         return protokoll;
     }
-    // The three years' export with an open item of the last year on an account the export never
-    // creates: the run fails after every year's journal went in.
-    TSwsExport exportMitSpaetemFehler()
+    // The three years' export from the current fiscal year on, on the client's accounts.
+    TSwsExport exportAnlegen()
     {
         TSwsExport e;
         e.ordner = tmp.file(QStringLiteral("sws"));
         e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
         e.k = konten();
         e.anlegen();
+        return e;
+    }
+    // The three years' export with an open item of the last year on an account the export never
+    // creates: the run fails after every year's journal went in.
+    TSwsExport exportMitSpaetemFehler()
+    {
+        TSwsExport e = exportAnlegen();
         e.op[e.jahr + 2] << QStringLiteral("29999\t") + datum(e.jahr + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
         e.schreibenAlle();
         return e;
@@ -598,11 +604,7 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
     wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  TSwsExport e;
-                  e.ordner = tmp.file(QStringLiteral("sws"));
-                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
-                  e.k = konten();
-                  e.anlegen();
+                  TSwsExport e = exportAnlegen();
                   const int y = e.jahr;
                   // The customer's nation is none the client knows.
                   const QStringList debitoren = e.debitoren;
@@ -719,11 +721,7 @@ TEST_F(SwsUebernahme, ABadJournalLineHalfWayUndoesTheYearsAlreadyBookedAndAGoodR
     wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  TSwsExport e;
-                  e.ordner = tmp.file(QStringLiteral("sws"));
-                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
-                  e.k = konten();
-                  e.anlegen();
+                  TSwsExport e = exportAnlegen();
                   const int y = e.jahr;
                   // A P&L account the client does not have yet, with an expense in the first year.
                   e.sachkonten << QStringLiteral("5917\tFremdleistungen\t\tFREMD\t5\t0\t0\t\t4\t5\t2\t5");
