@@ -228,7 +228,10 @@ public:
         // SWS's input-tax lines may differ from their rate by more than the import allows.
         BuchungsImport::ImportMwstToleranz() = true;
         const auto toleranzAus = qScopeGuard([] { BuchungsImport::ImportMwstToleranz() = false; });
-        const auto zurueck = qScopeGuard([&] { SetInputFileName(0, gewaehlt); });
+        const auto zurueck = qScopeGuard([&] {
+            SetInputFileName(0, gewaehlt);
+            fJahr.clear();
+        });
         MitRuecknahme(sicherung.Archiv, QStringLiteral("SWS-Übernahme"), [&] {
             for (int i = 0; i < jahre.size(); ++i) {
                 SetInputFileName(0, Sws::DateiIn(jahre[i], QStringLiteral("Journal.txt")));
@@ -297,7 +300,11 @@ private:
     QHash<QString, TSkontokontoInfo> skontoKontenInfos;
     TFBTextItem FFBTextRoot;
 
-    QString jahrDatei(const QString& name) const { return Sws::DateiIn(fJahr, name); }
+    // A conversion on its own (outside the year run) takes the folder of the chosen file as its year.
+    QString jahrDatei(const QString& name) const
+    {
+        return Sws::DateiIn(fJahr.isEmpty() ? QFileInfo(GetInputFileName(0)).absolutePath() : fJahr, name);
+    }
     // The SWS settings of a data file: its own ".cfg", else "SWS.cfg" of the export folder, else
     // the one of the program folder.
     QString konfigDatei(const QString& datei) const
@@ -1131,6 +1138,13 @@ private:
     }
 
     // ---- document types
+    // True the first time a text is met in the set.
+    static bool Einmal(QSet<QString>& gesehen, const QString& text)
+    {
+        const auto vorher = gesehen.size();
+        gesehen.insert(text);
+        return gesehen.size() != vorher;
+    }
     static int32_t belegartNachMatchcode(const QString& code, TBelegart& b)
     {
         b.GetPB()->SetStatusFilter({4, 9});
@@ -1190,12 +1204,18 @@ private:
 
     void BelegartenAusJournal()
     {
+        // Each symbol looked up once, not once per journal line.
+        QSet<QString> gesehen;
         for (const char* name : {"Journal.txt", "HJournal.txt"}) {
             TSwsLeser r(jahrDatei(QLatin1String(name)));
             while (r.Naechste()) {
                 const QString kurz = r.F("BUSymbolKurz").toUpper();
-                if (kurz == QLatin1String("AUTO"))
-                    autoBelegartAnlegen(r.F("BUSymbol"));
+                const bool automatisch = kurz == QLatin1String("AUTO");
+                const QString symbol = automatisch ? r.F("BUSymbol") : kurz;
+                if (!Einmal(gesehen, (automatisch ? QStringLiteral("AUTO#") : QString()) + symbol))
+                    continue;
+                if (automatisch)
+                    autoBelegartAnlegen(symbol);
                 else
                     BelegartAnlegen(Sws::BelegartKurzErmitteln(baKurzList, kurz));
             }
@@ -1305,7 +1325,7 @@ private:
         }
         Sws::TZahlungsAufteilung aufteilung;
         aufteilung.ArchivLesen(jahrDatei(QStringLiteral("OPArchiv.txt")));
-        QSet<QString> buchungsnummern;
+        QSet<QString> buchungsnummern, ausgleichGesetzt;
         QStringList ausserhalb;
         const TDateTime jahrVon = AktBuchungsJahr->LVon_Datum(), jahrBis = AktBuchungsJahr->LBis_Datum();
         const QString eb = ebKonto(), nationISOEigen = eigeneNationISO();
@@ -1467,7 +1487,8 @@ private:
                         w.WriteLine(teil.GetasString());
                     if (!meldung.isEmpty())
                         Melden(6, meldung);
-                    BelegartAusgleichSetzen(l.Get(QStringLiteral("Belegart")));
+                    if (Einmal(ausgleichGesetzt, l.Get(QStringLiteral("Belegart"))))
+                        BelegartAusgleichSetzen(l.Get(QStringLiteral("Belegart")));
                 } else {
                     w.WriteLine(l.GetasString());
                 }

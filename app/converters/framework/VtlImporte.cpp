@@ -248,7 +248,10 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
         p.GetPB()->Insert();
 }
 
-void sachkontoSchreiben(const QString& ktonr, const QString& bezeichnung)
+// A new account takes the kind of its line ("Kontoart_short" 1: P&L, else balance sheet): as a
+// balance-sheet account a P&L account would carry its balance into the next year. An existing
+// account keeps its kind.
+void sachkontoSchreiben(const QString& ktonr, const QString& bezeichnung, const QString& kontoart)
 {
     TSachkonto s;
     s.GetPB()->SetStatusFilter({4, 9});
@@ -259,6 +262,7 @@ void sachkontoSchreiben(const QString& ktonr, const QString& bezeichnung)
     if (!vorhanden) {
         s.Init();
         s.SKtonr(ktonr);
+        s.SArt_Nr(kontoart.trimmed() == QLatin1String("1") ? saAufwand : saBestand);
     }
     if (!bezeichnung.isEmpty())
         s.SBezeichnung(bezeichnung);
@@ -305,7 +309,7 @@ int StammdatenImportieren(int code, const QString& datei)
                                            f("PLZ"),    f("ORT"),       f("NAT_KZ"), f("TELEFON"), f("EMAIL"), f("TELEFAX")};
                 partnerSchreiben<TLieferant>(ktonr, namen, false, f("ZAHL_KOND_Code"), f("BEREICH_CODE"), f("ANREDE_Code"));
             } else {
-                sachkontoSchreiben(ktonr, f("Bezeichnung"));
+                sachkontoSchreiben(ktonr, f("Bezeichnung"), f("Kontoart_short"));
             }
             } catch (...) {
                 AbortTransaction();

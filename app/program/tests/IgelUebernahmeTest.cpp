@@ -6,6 +6,7 @@
 // named with account and amount.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/UebernahmeKonten.h"
 #include "app/program/tests/UebernahmeRuecknahme.h"
 
 #include "app/bookingimport/BuchungsImport.h"
@@ -190,17 +191,7 @@ QString sammelkonto(bool kunde, bool skonto)
     return b.GetPB()->status() == 0 && LiesID(s, skonto ? b.fSkontokonto_ID : b.fSammelkonto_ID) ? s.LKtonr().trimmed() : QString();
 }
 
-QString steuerkonto(TSteuerkontoart art)
-{
-    TBaseMwstSammelkonto m;
-    m.GetPB()->SetStatusFilter({4, 9});
-    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
-        TSachkonto s;
-        if (m.LSteuer_Art_Nr() == art && m.fMwst_Bereich_Code == 1 && LiesID(s, m.fSachkonto_ID))
-            return s.LKtonr().trimmed();
-    }
-    return {};
-}
+using uebernahmekonten::steuerkonto;
 
 class IgelUebernahme : public ErsterTag {
 protected:

@@ -7,6 +7,7 @@
 // changes, and an unknown nation stops the run before any import.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/UebernahmeKonten.h"
 #include "app/program/tests/UebernahmeRuecknahme.h"
 
 #include "app/bookingimport/BuchungsImport.h"
@@ -43,6 +44,8 @@ using namespace erstermonat;
 
 namespace swsuebernahme {
 
+using namespace uebernahmekonten;
+
 // One SWS booking line: booking number, kind (H, G, S), account, counter account, "S" for debit,
 // the signed amount (net on counter lines), the signed tax column, tax kind and rate, short
 // symbol, document number, day of the year's first month, text.
@@ -63,34 +66,6 @@ const QString kJournalKopf = QStringLiteral(
     "SteuerTabelle\tSteuerIndex\tBUText\tCode1\tCode2\tCode3\tBUSymbol\tBUSymbolKurz\tBelegnummer\tBelegDatum");
 
 QString datum(int jahr, int tag) { return QDate(jahr, 1, 1).addDays(tag - 1).toString(QStringLiteral("dd.MM.yyyy")); }
-
-// The client's accounts the export names: the collective accounts of area 1 and the VAT accounts
-// of VAT area 1, as the first start set them up.
-struct TMandantKonten {
-    QString kuSammel, liSammel, ust, vst, gewinn;
-};
-
-QString sammelkonto(bool kunde)
-{
-    TBereich b;
-    b.GetPB()->SetStatusFilter({4, 9});
-    b.SetKeyCode(kunde, 1);
-    b.GetPB()->Curr();
-    TSachkonto s;
-    return b.GetPB()->status() == 0 && LiesID(s, b.fSammelkonto_ID) ? s.LKtonr().trimmed() : QString();
-}
-
-QString steuerkonto(TSteuerkontoart art)
-{
-    TBaseMwstSammelkonto m;
-    m.GetPB()->SetStatusFilter({4, 9});
-    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
-        TSachkonto s;
-        if (m.LSteuer_Art_Nr() == art && m.fMwst_Bereich_Code == 1 && LiesID(s, m.fSachkonto_ID))
-            return s.LKtonr().trimmed();
-    }
-    return {};
-}
 
 // An export of three years Y, Y+1, Y+2 with its balance lists computed from its lines.
 struct TSwsExport {
@@ -304,18 +279,35 @@ protected:
         EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(u'\n').toStdString() << protokoll.join(u'\n').toStdString();
         return protokoll;
     }
-    // The three years' export with an open item of the last year on an account the export never
-    // creates: the run fails after every year's journal went in.
-    TSwsExport exportMitSpaetemFehler()
+    // The three years' export from the current fiscal year on, on the client's accounts.
+    TSwsExport exportAnlegen()
     {
         TSwsExport e;
         e.ordner = tmp.file(QStringLiteral("sws"));
         e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
         e.k = konten();
         e.anlegen();
+        return e;
+    }
+    // The three years' export with an open item of the last year on an account the export never
+    // creates: the run fails after every year's journal went in.
+    TSwsExport exportMitSpaetemFehler()
+    {
+        TSwsExport e = exportAnlegen();
         e.op[e.jahr + 2] << QStringLiteral("29999\t") + datum(e.jahr + 2, 8) + QStringLiteral("\tR6\t0\t1\tAR02\t1\t2\t3\t10\t20\t30\t30.12.1899\t12.00");
         e.schreibenAlle();
         return e;
+    }
+    // A takeover backed up first that fails with the message fehler: its protocol closed with OK,
+    // the client restored from the backup; answers the protocol.
+    QStringList scheiternMitRuecknahme(TfmMainFibu& main, const QString& datei, const QString& fehler)
+    {
+        dialogAusfuellen(datei);
+        ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
+        ui.services.ExpectMessage(fehler, mrOk);
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
+        RuecknahmeErwarten(ui.services);
+        return ausfuehren(main);
     }
     // A whole takeover without a backup, its protocol closed with OK.
     QStringList uebernehmen(TfmMainFibu& main, const QString& datei)
@@ -326,14 +318,8 @@ protected:
         return ausfuehren(main);
     }
 
-    static TMandantKonten konten()
-    {
-        // The year's result opens the next year on the company's opening-balance account.
-        TSachkonto eb;
-        const bool mitEB = firmenStamm && LiesID(eb, firmenStamm->fEB_Konto_ID);
-        return {sammelkonto(true), sammelkonto(false), steuerkonto(suUmsatzsteuer), steuerkonto(svVorsteuer),
-                mitEB ? eb.LKtonr().trimmed() : QString()};
-    }
+    // The year's result opens the next year on the company's opening-balance account.
+    static TMandantKonten konten() { return MandantKonten(); }
 };
 
 TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilADifferenceIsPlanted)
@@ -618,11 +604,7 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
     wiederAnmeldenErwarten();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  TSwsExport e;
-                  e.ordner = tmp.file(QStringLiteral("sws"));
-                  e.jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
-                  e.k = konten();
-                  e.anlegen();
+                  TSwsExport e = exportAnlegen();
                   const int y = e.jahr;
                   // The customer's nation is none the client knows.
                   const QStringList debitoren = e.debitoren;
@@ -630,12 +612,8 @@ TEST_F(SwsUebernahme, AnUnknownNationStopsBeforeAnyImportAndAPlantedDifferenceIs
                   e.schreibenAlle();
                   // Backed up first, so the stopped run is undone from that backup.
                   const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
-                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
-                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
-                  ui.services.ExpectMessage(QStringLiteral("Fehlende Nationen:\nXY"), mrOk);
-                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
-                  RuecknahmeErwarten(ui.services);
-                  QStringList protokoll = ausfuehren(main);
+                  QStringList protokoll = scheiternMitRuecknahme(main, e.jahresOrdner(y) + QStringLiteral("/Journal.txt"),
+                                                                 QStringLiteral("Fehlende Nationen:\nXY"));
                   EXPECT_TRUE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << protokoll.join(u'\n').toStdString();
                   ASSERT_FALSE(protokoll.isEmpty());
                   EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Gesichert vor SWS-Übernahme: "))) << protokoll.join(u'\n').toStdString();
@@ -679,12 +657,8 @@ TEST_F(SwsUebernahme, AFailureAfterTheJournalsWentInIsUndoneFromTheBackupTakenBe
                   const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
                   ASSERT_FALSE(vorher.isEmpty());
 
-                  dialogAusfuellen(e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
-                  ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrYes);
-                  ui.services.ExpectMessage(QStringLiteral("OP.txt: das Konto 29999 fehlt im Mandanten."), mrOk);
-                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) { f->SetModalResult(mrOk); });
-                  RuecknahmeErwarten(ui.services);
-                  const QStringList protokoll = ausfuehren(main);
+                  const QStringList protokoll = scheiternMitRuecknahme(main, e.jahresOrdner(y) + QStringLiteral("/Journal.txt"),
+                                                                       QStringLiteral("OP.txt: das Konto 29999 fehlt im Mandanten."));
                   const std::string log = protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(protokoll.filter(QStringLiteral("SWS-Jahr ")).size(), 3) << log;
                   EXPECT_FALSE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << "the journals went in before the failure\n" << log;
@@ -734,6 +708,77 @@ TEST_F(SwsUebernahme, ARestoreThatFailsAfterAFailedRunIsReportedWithTheBackupNam
                   const QString log = ui.services.Log().join(u'\n');
                   EXPECT_TRUE(log.contains(QStringLiteral("stellen Sie ihn aus der Sicherung %1 wieder her").arg(archiv))) << log.toStdString();
                   ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+              }),
+              0);
+}
+
+// A journal line that is no amount, after the good lines of the middle year, stops the run half
+// way: the first year's master data and bookings went in already. The run is undone from the
+// backup: every file and table of the client as before, and a good export then still books.
+TEST_F(SwsUebernahme, ABadJournalLineHalfWayUndoesTheYearsAlreadyBookedAndAGoodRunStillBooks)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  TSwsExport e = exportAnlegen();
+                  const int y = e.jahr;
+                  // A P&L account the client does not have yet, with an expense in the first year.
+                  e.sachkonten << QStringLiteral("5917\tFremdleistungen\t\tFREMD\t5\t0\t0\t\t4\t5\t2\t5");
+                  e.buchungen[y].push_back({5, "H", QStringLiteral("2800"), QStringLiteral("5917"), "H", "-30.00", "0", 0, "0", "BA", "K9", 15, "Fremdleistung"});
+                  e.buchungen[y].push_back({5, "G", QStringLiteral("5917"), QStringLiteral("2800"), "S", "30.00", "0", 0, "0", "BA", "K9", 15, "Fremdleistung"});
+                  e.salden.clear();
+                  e.saldenRechnen();
+                  const std::vector<TSwsZeile> gut = e.buchungen[y + 1];
+                  e.buchungen[y + 1].push_back(
+                      {15, "H", QStringLiteral("20001"), QStringLiteral("4000"), "S", "12.00", "2.00", 2, "20.00", "AR01", "R9", 28, "Verkauf 9"});
+                  e.buchungen[y + 1].push_back(
+                      {15, "G", QStringLiteral("4000"), QStringLiteral("20001"), "H", "-10,5x", "-2.00", 2, "20.00", "AR01", "R9", 28, "Ware 9"});
+                  e.buchungen[y + 1].push_back(
+                      {15, "S", e.k.ust, QStringLiteral("20001"), "H", "-2.00", "0", 2, "20.00", "AR01", "R9", 28, "USt"});
+                  e.schreibenAlle();
+                  const QDate jahrVorher = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const auto vorher = EngineTabellen(DBSichernOrdner(dbMandant->fLocation));
+                  ASSERT_FALSE(vorher.isEmpty());
+
+                  const QStringList protokoll = scheiternMitRuecknahme(main, e.jahresOrdner(y) + QStringLiteral("/Journal.txt"),
+                                                                       QStringLiteral("\"-10,5x\" ist kein gültiger Betrag (Feld BUBetragLAND)"));
+                  const std::string log = protokoll.join(u'\n').toStdString();
+                  EXPECT_TRUE(ui.services.Log().join(u'\n').contains(
+                      QRegularExpression(QStringLiteral("Die SWS-Übernahme ist fehlgeschlagen:\\s+\"-10,5x\" ist kein gültiger Betrag"))))
+                      << "the user is told what failed\n" << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("SWS-Jahr ")).size(), 2) << log;
+                  EXPECT_FALSE(protokoll.filter(QStringLiteral("importiert")).isEmpty()) << "the first year went in before the failure\n" << log;
+                  EXPECT_TRUE(QFileInfo(RuecknahmeArchiv(protokoll)).isFile()) << log;
+
+                  ASSERT_NE(dbMandant, nullptr) << "the client is open again";
+                  TabellenWieVorher(vorher, EngineTabellen(DBSichernOrdner(dbMandant->fLocation)));
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), jahrVorher);
+                  EXPECT_EQ(TBuchungsjahr::CreateByDate(TDateTime::FromDate(QDate(y + 1, 6, 30))), nullptr) << "the second year the run made is gone";
+
+                  // Mended, the same export goes in and books every year; the last year's
+                  // balances are those computed from the export's lines.
+                  e.buchungen[y + 1] = gut;
+                  e.schreibenAlle();
+                  const QStringList zweiter = uebernehmen(main, e.jahresOrdner(y) + QStringLiteral("/Journal.txt"));
+                  EXPECT_EQ(zweiter.filter(QStringLiteral("SWS-Jahr ")).size(), 3) << zweiter.join(u'\n').toStdString();
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  EXPECT_EQ(AktBuchungsJahr->LVon_Datum().ToDate(), QDate(y + 2, 1, 1));
+                  for (const auto& [konto, v] : e.salden[y + 2])
+                      EXPECT_EQ(saldo(konto.toLatin1().constData()), v.ende()) << konto.toStdString();
+                  // The new account closes into the result like every P&L account: no opening
+                  // balance in a later year.
+                  for (int j = y; j <= y + 2; ++j)
+                      EXPECT_EQ(textZeilenLesen(e.jahresOrdner(j) + QStringLiteral("/SaldoDiff.txt")),
+                                QStringList({QStringLiteral("KTONR\tSWS-EB\tQxr-EB\tEB-DIFF\tSWS-Saldo\tQxr-Saldo\t\tSaldo-DIFF")}))
+                          << j;
+                  TSachkonto fremd;
+                  fremd.GetPB()->SetStatusFilter({4, 9});
+                  fremd.SetKeyKontonummer(QStringLiteral("5917"));
+                  fremd.GetPB()->Curr();
+                  ASSERT_EQ(fremd.GetPB()->status(), 0);
+                  EXPECT_EQ(fremd.LArt_Nr(), saAufwand);
               }),
               0);
 }
