@@ -163,23 +163,32 @@ TKostenanteil kostenLesen(TKonfigurierteZeile& zeile, const QString& suffix = QS
 }
 } // namespace
 
-TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, const QString& suffix, const std::function<TDateTime(const QString&)>& datum)
+TKonfigurierteBuchung KonfigurierteBelegLesen(TKonfigurierteZeile& zeile, const QString& suffix, const std::function<TDateTime(const QString&)>& datum,
+                                              const std::function<Currency(const QString&)>& betrag)
 {
     const auto feld = [&](const char* name, const QString& standard = QString()) { return zeile.GetConfiguredField(QLatin1String(name) + suffix, standard); };
+    const auto summe = [&](const QString& t) { return betrag ? betrag(t) : ParseConverterAmount(t); };
     TKonfigurierteBuchung b;
     b.belegnummer = feld("RECHNUNGSNUMMER");
     const QString d = feld("RECHNUNGSDATUM", QStringLiteral("01.01.0001"));
     b.datum = datum ? datum(d) : ParseConverterDate(d);
-    b.mwst = ParseConverterAmount(feld("MWSTBETRAG", QStringLiteral("0")));
+    b.mwst = summe(feld("MWSTBETRAG", QStringLiteral("0")));
     // Without a gross column (nor a translation for it) the gross is net plus VAT.
     if (feld("BRUTTOBETRAG", QStringLiteral("@")) != QLatin1String("@"))
-        b.brutto = ParseConverterAmount(feld("BRUTTOBETRAG", QStringLiteral("0")));
+        b.brutto = summe(feld("BRUTTOBETRAG", QStringLiteral("0")));
     else
-        b.brutto = ParseConverterAmount(feld("NETTOBETRAG", QStringLiteral("0"))) + b.mwst;
-    b.satz = ParseConverterAmount(feld("MWSTPROZENT", QStringLiteral("0")));
+        b.brutto = summe(feld("NETTOBETRAG", QStringLiteral("0"))) + b.mwst;
+    b.satz = summe(feld("MWSTPROZENT", QStringLiteral("0")));
     b.waehrung = feld("WAEHRUNG", QStringLiteral("EUR"));
     b.belegart = feld("BELEGART", QStringLiteral("AR"));
     b.text = feld("BUCHUNGSTEXT");
+    return b;
+}
+
+TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, const QString& suffix, const std::function<TDateTime(const QString&)>& datum)
+{
+    const auto feld = [&](const char* name, const QString& standard = QString()) { return zeile.GetConfiguredField(QLatin1String(name) + suffix, standard); };
+    TKonfigurierteBuchung b = KonfigurierteBelegLesen(zeile, suffix, datum);
     b.kosten = kostenLesen(zeile, suffix);
     if (!feld("KUNDE").isEmpty()) {
         b.soll = feld("KUNDE");

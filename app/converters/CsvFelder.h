@@ -97,6 +97,11 @@ struct TKonfigurierteBuchung {
 };
 TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, const QString& suffix = QString(),
                                                 const std::function<TDateTime(const QString&)>& datum = {});
+// The fields of that order up to the text, no cost codes, no accounts: for a file whose accounts
+// come from elsewhere. betrag reads its amounts (empty: ParseConverterAmount).
+TKonfigurierteBuchung KonfigurierteBelegLesen(TKonfigurierteZeile& zeile, const QString& suffix = QString(),
+                                              const std::function<TDateTime(const QString&)>& datum = {},
+                                              const std::function<Currency(const QString&)>& betrag = {});
 // Writes the booking with the line's cost codes ("KOSTENSTELLE", "KOSTENTRAEGER", "KOSTENART",
 // "PROFITCENTER"; Kostenzeilen::BuchungMitKosten) unless a rule dropped the line.
 void KonfigurierteBuchungSchreiben(TKonfigurierteZeile& zeile, TVtlBewImportLine& l, TVtlTextWriter& w);

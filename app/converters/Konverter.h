@@ -89,6 +89,9 @@ void BmdNtcsRegistrieren();
 void RzlGdpduRegistrieren();
 // SWS's asset master file and depreciation journal
 void SwsAfaRegistrieren();
+// The booking exports with accounts by booking code, and the hotel software's guests and journal
+void BraskoPelumaRegistrieren();
+void TrelvinRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

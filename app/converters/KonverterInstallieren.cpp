@@ -84,6 +84,9 @@ void AlleRegistrieren()
     SwsAfaRegistrieren();
     // The car dealers' customers and bookings
     DcmRegistrieren();
+    // Accounts by booking code (BRASKO, PELUMA) and the Trelvin+Oskamer hotel software
+    BraskoPelumaRegistrieren();
+    TrelvinRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
