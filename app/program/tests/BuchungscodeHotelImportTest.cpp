@@ -1,0 +1,183 @@
+// The booking-code and hotel converters of the special import, run by the bookkeeper in
+// "Spezialimporte" on the client the first start made: "BRASKO Schnittstelle" and "PELUMA
+// Schnittstelle" with their accounts from the settings beside the file, and "Trelvin+Oskamer
+// Hotel-EDV Schnittstelle" with a new guest and its bookings. Every balance change is computed
+// here from the files written, the VAT in a gross amount to the cent with half a cent away from
+// zero; a value that does not read stops the file at its line and books nothing.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "base/utils/NumberSeparators.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKonto.h"
+
+#include <map>
+
+using namespace erstermonat;
+
+namespace buchungscodehotel {
+
+class BuchungscodeHotelImport : public ErsterTag { };
+
+// An amount as the BRASKO file writes it, in the program's number format.
+QString programmBetrag(Currency c) { return c.ToString(2).replace(u'.', NumberDecimalSeparator()); }
+Currency aenderung(const std::map<QString, Currency>& d, const char* k)
+{
+    const auto it = d.find(QString::fromLatin1(k));
+    return it == d.end() ? Currency() : it->second;
+}
+// The change on every account but those named and the collective accounts: the VAT accounts'.
+Currency steuerkonten(const std::map<QString, Currency>& d, const QStringList& ohne)
+{
+    Currency r;
+    for (const auto& [k, s] : d)
+        if (!ohne.contains(k) && !sammelKonto(k))
+            r += s;
+    return r;
+}
+
+// A BRASKO line of kind 1: booking code, voucher number, date, gross, VAT, rate, document mark.
+QString braskoZeile(const QString& code, const QString& beleg, const QDate& tag, Currency brutto, Currency mwst, int satz, const QString& marke)
+{
+    QStringList f(45);
+    f[1] = code;
+    f[2] = beleg;
+    f[3] = QStringLiteral("1");
+    f[4] = tag.toString(QStringLiteral("yyyyMMdd"));
+    f[29] = programmBetrag(brutto);
+    f[30] = programmBetrag(mwst);
+    f[33] = QString::number(satz);
+    f[42] = QStringLiteral("EUR");
+    f[43] = QStringLiteral("0");
+    f[44] = marke;
+    return f.join(u'~');
+}
+
+TEST_F(BuchungscodeHotelImport, BraskoAndPelumaBookOnTheAccountsTheirSettingsGiveTheBookingCodes)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("brasko"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
+                  const int satz = int(sachkontoSatz("4000").ToDouble());
+                  ASSERT_GT(satz, 0);
+                  sachkontoOhneSteuer("4781");
+                  // Code ZIMMER: 20 % lines on 2800 by their rate key, against 4000; code ABGABE
+                  // at 0 % falls back to "SollKonto". The mark "A" makes them invoices.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/BRASKO.cfg"),
+                                      {QStringLiteral("[Default]"), QStringLiteral("BelegnummerOhneDatum=J"), QStringLiteral("[Belegart]"), QStringLiteral("A=AR"),
+                                       QStringLiteral("[ZIMMER]"), QStringLiteral("SollKonto_%1=2800").arg(satz, 2, 10, QLatin1Char('0')), QStringLiteral("SollKonto=9999"),
+                                       QStringLiteral("HabenKonto=4000"), QStringLiteral("[ABGABE]"), QStringLiteral("SollKonto=2800"), QStringLiteral("HabenKonto=4781")});
+                  // Gross amounts whose VAT is half a cent (0,03 at 20 %) and a fraction of one.
+                  const Currency b1 = geld(QStringLiteral("100,03")), b2 = geld(QStringLiteral("0,03")), b3 = geld(QStringLiteral("12,50"));
+                  const Currency m1 = steuerAusBrutto(b1, satz), m2 = steuerAusBrutto(b2, satz);
+                  const QString ein = ordner + QStringLiteral("/buchungen.txt");
+                  ansiZeilenSchreiben(ein, {braskoZeile(QStringLiteral("ZIMMER"), QStringLiteral("Z1") + tag.toString(QStringLiteral("yyyyMMdd")), tag, b1, m1, satz, QStringLiteral("A")),
+                                            braskoZeile(QStringLiteral("ZIMMER"), QStringLiteral("Z2"), tag, b2, m2, satz, QStringLiteral("A")),
+                                            braskoZeile(QStringLiteral("ABGABE"), QStringLiteral("T1"), tag, b3, Currency(), 0, QStringLiteral("A")),
+                                            QStringLiteral("kopf~ohne~Felder")});
+                  const QStringList bez = {QStringLiteral("Bewegungsdaten-Datei:")};
+                  std::map<QString, Currency> v = alleSalden();
+                  const int belegeVorher = belege();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BRASKO Schnittstelle", bez, {ein}));
+                  std::map<QString, Currency> d = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(aenderung(d, "2800"), b1 + b2 + b3);
+                  EXPECT_EQ(aenderung(d, "4000"), -(b1 - m1 + b2 - m2));
+                  EXPECT_EQ(aenderung(d, "4781"), -b3);
+                  EXPECT_EQ(steuerkonten(d, {QStringLiteral("2800"), QStringLiteral("4000"), QStringLiteral("4781")}), -(m1 + m2));
+                  EXPECT_EQ(aenderung(d, "9999"), Currency()) << "the rate's key comes before SollKonto";
+                  EXPECT_EQ(belege() - belegeVorher, 3) << "the short line is no booking";
+
+                  // A date in another form in the second line: nothing of the file is booked.
+                  ansiZeilenSchreiben(ein, {braskoZeile(QStringLiteral("ZIMMER"), QStringLiteral("Z3"), tag, b1, m1, satz, QStringLiteral("A")),
+                                            braskoZeile(QStringLiteral("ZIMMER"), QStringLiteral("Z4"), tag, b1, m1, satz, QStringLiteral("A"))
+                                                .replace(tag.toString(QStringLiteral("yyyyMMdd")), tag.toString(QStringLiteral("yyyy-MM-dd")))});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BRASKO Schnittstelle", bez, {ein},
+                                                            QStringLiteral("buchungen.txt Zeile 2: Fehler: %1 ist kein Datum!").arg(tag.toString(QStringLiteral("yyyy-MM-dd")))));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+
+                  // PELUMA: net and VAT with points, a credit written with a trailing minus; the
+                  // code's first four characters name the translation section.
+                  const QString peluma = tmp.file(QStringLiteral("peluma"));
+                  ansiZeilenSchreiben(peluma + QStringLiteral("/PELUMAImport.cfg"), {QStringLiteral("[Default]"), QStringLiteral("Translate=konten.cfg")});
+                  ansiZeilenSchreiben(peluma + QStringLiteral("/konten.cfg"), {QStringLiteral("[4711]"), QStringLiteral("SollKonto_%1=2800").arg(satz, 2, 10, QLatin1Char('0'))});
+                  const Currency n1 = geld(QStringLiteral("33,35")), n2 = geld(QStringLiteral("10,00"));
+                  const Currency p1 = steuerAufNettoCent(n1, Currency(satz)), p2 = steuerAufNettoCent(n2, Currency(satz));
+                  const auto punkt = [](Currency c) { return c.ToString(2); };
+                  const QString pein = peluma + QStringLiteral("/peluma.csv");
+                  const QString d1 = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                  ansiZeilenSchreiben(pein, {QStringLiteral("Rechnungsnummer;Rechnungsdatum;Nettobetrag;MwstBetrag;MwstProzent;zflbz;HabenKonto;faedt"),
+                                             QStringLiteral("P1;%1;%2;%3;%4;4711ZI;4000;%1").arg(d1, punkt(n1), punkt(p1)).arg(satz),
+                                             QStringLiteral("P2;%1;%2-;%3-;%4;4711ZI;4000;%1").arg(d1, punkt(n2), punkt(p2)).arg(satz)});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "PELUMA Schnittstelle", bez, {pein}));
+                  d = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(aenderung(d, "2800"), n1 + p1 - n2 - p2);
+                  EXPECT_EQ(aenderung(d, "4000"), -(n1 - n2));
+                  EXPECT_EQ(steuerkonten(d, {QStringLiteral("2800"), QStringLiteral("4000")}), -(p1 - p2));
+
+                  // An amount with a grouping point: nothing of the file is booked.
+                  ansiZeilenSchreiben(pein, {QStringLiteral("Rechnungsnummer;Rechnungsdatum;Bruttobetrag;zflbz;HabenKonto;faedt"),
+                                             QStringLiteral("P3;%1;1.00;4711;4000;%1").arg(d1), QStringLiteral("P4;%1;1.000,00;4711;4000;%1").arg(d1)});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "PELUMA Schnittstelle", bez, {pein},
+                                                            QStringLiteral("peluma.csv Zeile 3: \"1,000,00\" ist kein gültiger Betrag")));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+              }),
+              0);
+}
+
+TEST_F(BuchungscodeHotelImport, TrelvinOskamerBringsTheGuestAndBooksItsJournalWithThousandsSeparators)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("hotel"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(5);
+                  const int satz = int(sachkontoSatz("4000").ToDouble());
+                  const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")};
+                  const QString gaeste = ordner + QStringLiteral("/gaeste.csv"), journal = ordner + QStringLiteral("/journal.csv");
+                  ansiZeilenSchreiben(gaeste, {QStringLiteral("Konto;Titel;Vorname;Name;Strasse;Postleitzahl;Ort;Land;Gast-UID-Nr."),
+                                               QStringLiteral("20041;Dr.;Anna;Berger;Hauptstraße 1;6020;Innsbruck;A;")});
+                  // Gross amounts with a thousands comma; VAT computed apart, one at half a cent.
+                  const Currency b1 = geld(QStringLiteral("1.234,56")), b2 = geld(QStringLiteral("0,03"));
+                  const Currency m1 = steuerAusBrutto(b1, satz), m2 = steuerAusBrutto(b2, satz);
+                  const QString datum = tag.toString(QStringLiteral("yyyyMMdd"));
+                  ansiZeilenSchreiben(journal, {QStringLiteral("Debitorenkonto;Gegenkonto;Kostenstelle;Belegnummer;Belegdatum;Mehrwertsteuer;Bruttoumsatz;Steuersatz;Belegart"),
+                                                QStringLiteral("20041;4000;0;H1;%1;%2;\"1,234.56\";%3;AR").arg(datum, m1.ToString(2)).arg(satz),
+                                                QStringLiteral("20041;4000;0;H2;%1;%2;%3;%4;AR").arg(datum, m2.ToString(2), b2.ToString(2)).arg(satz),
+                                                QStringLiteral("20041;4000;0;H3;%1;5.00;0;%2;AR").arg(datum).arg(satz)});
+                  const std::map<QString, Currency> v = alleSalden();
+                  const int belegeVorher = belege();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Trelvin+Oskamer Hotel-EDV Schnittstelle", bez, {gaeste, journal}));
+                  TKonto konto;
+                  konto.GetPB()->SetStatusFilter({4, 9});
+                  konto.SetKeyKtonr(QStringLiteral("20041"));
+                  konto.GetPB()->Curr();
+                  ASSERT_EQ(konto.GetPB()->status(), 0) << "the guest of the guest file";
+                  EXPECT_TRUE(konto.LKurztext().startsWith(QStringLiteral("Dr. Anna Berger"))) << konto.LKurztext().toStdString();
+                  const std::map<QString, Currency> d = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(aenderung(d, "20041"), b1 + b2);
+                  EXPECT_EQ(aenderung(d, "4000"), -(b1 - m1 + b2 - m2));
+                  EXPECT_EQ(steuerkonten(d, {QStringLiteral("20041"), QStringLiteral("4000")}), -(m1 + m2));
+                  EXPECT_EQ(belege() - belegeVorher, 2) << "the line of gross 0 books nothing";
+                  EXPECT_TRUE(QFileInfo::exists(gaeste) && QFileInfo::exists(journal)) << "the hotel system's files stay";
+
+                  // An amount that does not read: nothing of the journal is booked.
+                  ansiZeilenSchreiben(journal, {QStringLiteral("Debitorenkonto;Gegenkonto;Belegdatum;Bruttoumsatz"), QStringLiteral("20041;4000;%1;10.00").arg(datum),
+                                                QStringLiteral("20041;4000;%1;zehn").arg(datum)});
+                  const std::map<QString, Currency> w = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Trelvin+Oskamer Hotel-EDV Schnittstelle", bez, {QString(), journal},
+                                                            QStringLiteral("journal.csv Zeile 3: \"zehn\" ist kein gültiger Betrag")));
+                  EXPECT_TRUE(saldenAenderung(w, alleSalden()).empty());
+              }),
+              0);
+}
+
+} // namespace buchungscodehotel
