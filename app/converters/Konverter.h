@@ -92,6 +92,8 @@ void SwsAfaRegistrieren();
 // The booking exports with accounts by booking code, and the hotel software's guests and journal
 void BraskoPelumaRegistrieren();
 void TrelvinRegistrieren();
+// The futura invoice export, customer and vendor invoices, each also by credit purchase
+void FuturaRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

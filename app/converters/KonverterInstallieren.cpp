@@ -87,6 +87,8 @@ void AlleRegistrieren()
     // Accounts by booking code (BRASKO, PELUMA) and the Trelvin+Oskamer hotel software
     BraskoPelumaRegistrieren();
     TrelvinRegistrieren();
+    // futura's customer and vendor invoices
+    FuturaRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
