@@ -1,12 +1,16 @@
-// The booking-code and hotel converters of the special import, run by the bookkeeper in
+// The booking-code, hotel and futura converters of the special import, run by the bookkeeper in
 // "Spezialimporte" on the client the first start made: "BRASKO Schnittstelle" and "PELUMA
-// Schnittstelle" with their accounts from the settings beside the file, and "Trelvin+Oskamer
-// Hotel-EDV Schnittstelle" with a new guest and its bookings. Every balance change is computed
+// Schnittstelle" with their accounts from the settings beside the file, "Trelvin+Oskamer
+// Hotel-EDV Schnittstelle" with a new guest and its bookings, "Futura Schnittstelle KU" with the
+// customer found by its customer matchcode. Every balance change is computed
 // here from the files written, the VAT in a gross amount to the cent with half a cent away from
 // zero; a value that does not read stops the file at its line and books nothing.
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/addresses/FAdresseD.h"
+#include "app/addresses/FAdresseB.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "base/utils/NumberSeparators.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -176,6 +180,101 @@ TEST_F(BuchungscodeHotelImport, TrelvinOskamerBringsTheGuestAndBooksItsJournalWi
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Trelvin+Oskamer Hotel-EDV Schnittstelle", bez, {QString(), journal},
                                                             QStringLiteral("journal.csv Zeile 3: \"zehn\" ist kein gültiger Betrag")));
                   EXPECT_TRUE(saldenAenderung(w, alleSalden()).empty());
+              }),
+              0);
+}
+
+// The errors and warnings the run's protocol receives.
+class TMeldungen : public TProtokollEmpfaengerBasis {
+public:
+    TMeldungen() : TProtokollEmpfaengerBasis(6) { }
+    void Empfangen(TDateTime, const QString& text, int) override { texte << text; }
+    QStringList texte;
+};
+
+// A customer entered in the customer list as the bookkeeper does it, its customer matchcode on
+// the page "Detail 2"; its account number.
+QString kundeMitKuMatchcode(TfmMainFibu& main, const QString& matchcode, const QString& kuMatchcode)
+{
+    auto* b = listeOeffnen<TfmKundeB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Kunden"), QStringLiteral("&Kundenstamm...")});
+    EXPECT_NE(b, nullptr);
+    if (!b)
+        return QString();
+    setzeFokus(b->lvData);
+    taste(Qt::Key_Insert);
+    QApplication::processEvents();
+    auto* d = qobject_cast<TfmAdresseD*>(b->detailForm());
+    EXPECT_NE(d, nullptr) << "Insert opened no address";
+    if (!d)
+        return QString();
+    aktiv(d);
+    feld(d->edMatchcode, matchcode);
+    feld(d->edFirmenname1, QStringLiteral("Hotel Post"));
+    feld(d->edStrasse, QStringLiteral("Hauptplatz 1"));
+    feld(d->edPlz, QStringLiteral("6020"));
+    feld(d->edOrt, QStringLiteral("Innsbruck"));
+    feld(d->edNation->edit, QStringLiteral("A"));
+    seite(d->pcAdresse, d->tsKundenAdresse);
+    seite(qobject_cast<QTabWidget*>(d->tsKuDetail2->parentWidget()->parentWidget()), d->tsKuDetail2);
+    feld(d->edKuMatchcode, kuMatchcode);
+    setzeFokus(d->edFirmenname1);
+    taste(Qt::Key_F12);
+    QApplication::processEvents();
+    QString ktonr;
+    for (int i = 0; i < b->lvData->topLevelItemCount(); ++i)
+        if (b->lvData->topLevelItem(i)->text(0).trimmed() == matchcode)
+            ktonr = b->lvData->topLevelItem(i)->text(1).trimmed();
+    listeSchliessen(b);
+    return ktonr;
+}
+
+TEST_F(BuchungscodeHotelImport, FuturaCustomerInvoicesBookOnTheCustomerOfTheirMatchcodeAndAnUnknownOneBooksNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("futura"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString kunde = kundeMitKuMatchcode(main, QStringLiteral("POST"), QStringLiteral("F100"));
+                  ASSERT_FALSE(kunde.isEmpty()) << "the customer has its account";
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(7);
+                  const int satz = int(sachkontoSatz("4000").ToDouble());
+                  // Gross positions at the revenue account's rate, the VAT computed apart, one at half a cent.
+                  const Currency b1 = geld(QStringLiteral("240,07")), b2 = geld(QStringLiteral("0,03"));
+                  const Currency m1 = steuerAusBrutto(b1, satz), m2 = steuerAusBrutto(b2, satz);
+                  const QString d = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                  const QString kopf = QStringLiteral("Typ;Kunden-Nr;Vorname;Name;Konto;Strasse;Ort;KopfBetragFW;Rechn.Nr;Rechnungsdat;Datum;Valutadatum;MwSt-Satz;MwSt-BetragBW;PosBetragFW.");
+                  const auto position = [&](const char* nr, Currency brutto, Currency mwst) {
+                      return QStringLiteral("POS;F100;;;;;;;%1;01.01.0001;%2;01.01.0001;%3 %;%4;%5").arg(QLatin1String(nr), d).arg(satz).arg(programmBetrag(mwst), programmBetrag(brutto));
+                  };
+                  const QString ein = ordner + QStringLiteral("/rechnungen.csv");
+                  ansiZeilenSchreiben(ein, {kopf, QStringLiteral("KOPF;F100;;Hotel Post;4000;;;%1").arg(programmBetrag(b1 + b2)), position("FU1", b1, m1),
+                                            position("FU2", b2, m2)});
+                  const QStringList bez = {QStringLiteral("Bewegungsdaten-Datei:")};
+                  std::map<QString, Currency> v = alleSalden();
+                  const int belegeVorher = belege();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Futura Schnittstelle KU", bez, {ein}));
+                  std::map<QString, Currency> dd = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(aenderung(dd, kunde.toLatin1().constData()), b1 + b2);
+                  EXPECT_EQ(aenderung(dd, "4000"), -(b1 - m1 + b2 - m2));
+                  EXPECT_EQ(steuerkonten(dd, {kunde, QStringLiteral("4000")}), -(m1 + m2));
+                  EXPECT_EQ(belege() - belegeVorher, 2);
+
+                  // A customer matchcode no customer has: the protocol names it, nothing is booked.
+                  ansiZeilenSchreiben(ein, {kopf, QStringLiteral("KOPF;F999;Eva;Gast;4000;Ring 2;Wien;1,00"), position("FU3", Currency(1), Currency())});
+                  v = alleSalden();
+                  TMeldungen meldungen;
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Futura Schnittstelle KU", bez, {ein}));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+                  EXPECT_TRUE(meldungen.texte.contains(QStringLiteral("Kunde F999 Gast Eva Ring 2 Wien existiert nicht!"))) << meldungen.texte.join(u'\n').toStdString();
+
+                  // A date in no futura form: nothing of the file is booked.
+                  ansiZeilenSchreiben(ein, {kopf, QStringLiteral("KOPF;F100;;Hotel Post;4000;;;1,00"), position("FU4", Currency(1), Currency()).replace(d, QStringLiteral("1/01/2027"))});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Futura Schnittstelle KU", bez, {ein},
+                                                            QStringLiteral("rechnungen.csv Zeile 3: Fehler: 1/01/2027 ist kein Datum!")));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
               }),
               0);
 }
