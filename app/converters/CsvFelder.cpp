@@ -140,7 +140,7 @@ void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art,
     }
     TKonfigurierteZeile k(kopf, ini.get());
     while (r.ReadLine(z)) {
-        if (LeereZeile(z))
+        if (LeereZeile(z) || (art.mindestLaenge > 0 && z.trimmed().size() <= art.mindestLaenge))
             continue;
         k.Neu(CsvTeilen(z, sep, u'"'));
         try {

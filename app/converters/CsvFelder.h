@@ -78,6 +78,8 @@ struct TKonfigurierteDatei {
     QChar sep;
     // The column names (upper case) of a file without a header line; empty: its first line.
     QStringList spalten;
+    // Data lines whose trimmed text has no more characters than this are skipped.
+    int mindestLaenge = 0;
 };
 void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art, const std::function<void(TKonfigurierteZeile&)>& zeile);
 

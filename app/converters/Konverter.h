@@ -94,6 +94,8 @@ void BraskoPelumaRegistrieren();
 void TrelvinRegistrieren();
 // The futura invoice export, customer and vendor invoices, each also by credit purchase
 void FuturaRegistrieren();
+// The tourism software's journal export
+void BewotecRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

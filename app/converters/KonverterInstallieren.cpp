@@ -89,6 +89,8 @@ void AlleRegistrieren()
     TrelvinRegistrieren();
     // futura's customer and vendor invoices
     FuturaRegistrieren();
+    // BEWOTEC's journal
+    BewotecRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
