@@ -140,6 +140,9 @@ void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art,
     }
     TKonfigurierteZeile k(kopf, ini.get());
     while (r.ReadLine(z)) {
+        QString weiter;
+        while (art.mehrzeilig && z.count(u'"') % 2 != 0 && r.ReadLine(weiter))
+            z += u' ' + weiter;
         if (LeereZeile(z) || (art.mindestLaenge > 0 && z.trimmed().size() <= art.mindestLaenge))
             continue;
         k.Neu(CsvTeilen(z, sep, u'"'));

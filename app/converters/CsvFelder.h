@@ -80,6 +80,8 @@ struct TKonfigurierteDatei {
     QStringList spalten;
     // Data lines whose trimmed text has no more characters than this are skipped.
     int mindestLaenge = 0;
+    // A data line that leaves a quote open goes on in the next line, joined by a blank.
+    bool mehrzeilig = false;
 };
 void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art, const std::function<void(TKonfigurierteZeile&)>& zeile);
 

@@ -2,7 +2,8 @@
 // as customer or vendor invoices, the counter account of each position from the file or the
 // fixed credit-purchase account ([Config] "Zielkaufkonto" of "FuturaImport.cfg" beside the file).
 // Vendors come with the run; customers must exist (found by their customer matchcode): one that
-// does not stops the journal.
+// does not stops the journal. "Futura Schnittstelle IWB" books the goods transfers that leave or
+// reach the open client's branch against the other branch's clearing account.
 
 #include "app/converters/FuturaKonverter.h"
 
@@ -14,6 +15,8 @@
 #include "app/converters/framework/VtlImportLines.h"
 
 #include "base/utils/IniFiles.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKunde.h"
 
 #include <QtCore/QDir>
@@ -76,6 +79,23 @@ namespace {
 
 const QString kEinstellungen = QStringLiteral("FuturaImport.cfg");
 
+QString wert(const TIniFile* ini, const char* abschnitt, const QString& schluessel, const QString& standard)
+{
+    return ini ? ini->ReadString(QLatin1String(abschnitt), schluessel, standard) : standard;
+}
+std::unique_ptr<TIniFile> einstellungen(const QString& cfg)
+{
+    return QFileInfo::exists(cfg) ? std::make_unique<TIniFile>(cfg, TIniFile::TLesen::Einmal) : nullptr;
+}
+// [Config] "FieldSeparator": "TAB" a tab, its first character, empty a tab; without it TAB for
+// ".txt" (as written), else ";".
+QChar trenner(const TIniFile* ini, const QString& ein)
+{
+    QString sep = wert(ini, "Config", QStringLiteral("FieldSeparator"), QFileInfo(ein).suffix() == QLatin1String("txt") ? QStringLiteral("\t") : QStringLiteral(";"));
+    sep.replace(QStringLiteral("TAB"), QStringLiteral("\t"));
+    return sep.isEmpty() ? QChar(u'\t') : sep[0];
+}
+
 bool kopf(TKonfigurierteZeile& z) { return z.GetConfiguredField(QStringLiteral("TYP")).toUpper() == QLatin1String("KOPF"); }
 int ganzzahl(const QString& t, int standard)
 {
@@ -97,7 +117,7 @@ public:
             return;
         fKUMissing = false;
         const QString cfg = QDir(QFileInfo(ein).absolutePath()).filePath(kEinstellungen);
-        const std::unique_ptr<TIniFile> ini = QFileInfo::exists(cfg) ? std::make_unique<TIniFile>(cfg, TIniFile::TLesen::Einmal) : nullptr;
+        const std::unique_ptr<TIniFile> ini = einstellungen(cfg);
         const QString stamm = GetTmpOutputDir() + (fLI ? QStringLiteral("Lieferant.txt") : QStringLiteral("Kunde.txt"));
         {
             TVtlTextWriter w(stamm, true);
@@ -117,10 +137,6 @@ public:
     }
 
 private:
-    static QString wert(const TIniFile* ini, const char* abschnitt, const QString& schluessel, const QString& standard)
-    {
-        return ini ? ini->ReadString(QLatin1String(abschnitt), schluessel, standard) : standard;
-    }
     // The customer's account number, found by its customer matchcode; "Futura-<nr>" when none has it.
     static QString kundeNachMatchcode(const QString& nr, bool& gefunden)
     {
@@ -172,10 +188,6 @@ private:
 
     void buchungen(const QString& ein, const QString& cfg, const TIniFile* ini, TVtlTextWriter& w)
     {
-        const bool txt = QFileInfo(ein).suffix() == QLatin1String("txt");
-        QString sep = wert(ini, "Config", QStringLiteral("FieldSeparator"), txt ? QStringLiteral("\t") : QStringLiteral(";"));
-        sep.replace(QStringLiteral("TAB"), QStringLiteral("\t"));
-        const QChar trenner = sep.isEmpty() ? QChar(u'\t') : sep[0];
         const QString nrFeld = fLI ? QStringLiteral("RGSTELLER-NR") : QStringLiteral("KUNDEN-NR");
         int zeile = 1;
         QString kopfKonto, kopfVorname, kopfName, kopfSachkonto;
@@ -184,7 +196,7 @@ private:
             if (differenz != Currency())
                 VtlImportConverter::Melden(6, QStringLiteral("Soll/Haben-Differenz? Bitte überprüfen Sie die Buchung Zeile %1 %2").arg(zeile).arg(kopfKonto));
         };
-        KonfigurierteDateiLesen(ein, TKonfigurierteDatei {cfg, trenner, {}}, [&](TKonfigurierteZeile& z) {
+        KonfigurierteDateiLesen(ein, TKonfigurierteDatei {cfg, trenner(ini, ein), {}}, [&](TKonfigurierteZeile& z) {
             const auto f = [&](const char* name, const char* standard = "") {
                 return z.GetConfiguredField(QString::fromUtf8(name).toUpper(), QString::fromUtf8(standard));
             };
@@ -265,7 +277,78 @@ private:
     bool fKUMissing = false;
 };
 
+class TVtlImportConverter_Futura_IWB : public TVtlImportConverter_VELTARA_BASE {
+public:
+    QString GetFriendlyName() const override { return QStringLiteral("Futura Schnittstelle IWB"); }
+    bool AskJournalImportOrig() override { return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), QString()); }
+    void InitImportFileConfigs() override
+    {
+        SlotAnhaengen("Bewegungsdaten-Datei:", "Futura-Datei|*.Futura;*.txt;*.csv|TXT-Datei|*.Txt|Alle Dateien|*.*", false);
+    }
+    // The transfers of the open client's branch; the export stays where it is.
+    void ConvertFiles() override
+    {
+        const QString ein = GetInputFileName(0);
+        if (ein.isEmpty())
+            return;
+        const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
+        {
+            TVtlTextWriter w(journal, true);
+            const QString eigene = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QString();
+            IwbJournal(ein, QDir(QFileInfo(ein).absolutePath()).filePath(QStringLiteral("FuturaImportIWB.cfg")), eigene, w);
+            w.Close();
+        }
+        ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal);
+    }
+};
+
 } // namespace
+
+void IwbJournal(const QString& ein, const QString& cfg, const QString& eigene, TVtlTextWriter& w)
+{
+    const std::unique_ptr<TIniFile> ini = einstellungen(cfg);
+    TKonfigurierteDatei art {cfg, trenner(ini.get(), ein), {}};
+    // A quoted text may hold a line break, whatever the separator.
+    art.mehrzeilig = true;
+    KonfigurierteDateiLesen(ein, art, [&](TKonfigurierteZeile& z) {
+        const auto f = [&](const char* name, const char* standard = "") {
+            return z.GetConfiguredField(QString::fromUtf8(name).toUpper(), QString::fromUtf8(standard));
+        };
+        TKonfigurierteBuchung b;
+        b.belegnummer = f("Belegnummer");
+        b.datum = Datum(f("BELEGDATUM", "01.01.0001"));
+        b.mwst = ParseConverterAmount(f("Mwst", "0"));
+        b.brutto = ParseConverterAmount(f("Betrag", "0"));
+        b.satz = ParseConverterAmount(f("MWST_PROZENTSATZ", "0").remove(u'%'));
+        b.waehrung = f("Währung", "EUR");
+        b.belegart = f("ART", "IWB");
+        b.text = f("Text");
+        b.kosten.kostenstelle = f("KST1");
+        b.kosten.kostentraeger = f("KST2");
+        b.kosten.kostenart = f("KOSTENART");
+        b.kosten.profitcenter = f("PROFITCENTER");
+        const QString von = f("VON"), nach = f("NACH");
+        if (von == nach)
+            return;
+        if (von == eigene) {
+            b.soll = wert(ini.get(), "NACH_IWB_KONTO", nach, QStringLiteral("NACH_IWB_KONTO"));
+            b.haben = f("VON_Sachkonto");
+            b.kosten.profitcenter = f("VON_FILIALE");
+            b.text += QStringLiteral(" nach ") + nach + u'/' + f("NACH_FILIALE");
+        } else if (nach == eigene) {
+            b.haben = wert(ini.get(), "VON_IWB_KONTO", von, QStringLiteral("VON_IWB_KONTO"));
+            b.soll = f("NACH_Sachkonto");
+            b.kosten.profitcenter = f("NACH_FILIALE");
+            b.text += QStringLiteral(" von ") + von + u'/' + f("VON_FILIALE");
+        } else {
+            return;
+        }
+        TVtlBewImportLine l = b.Zeile();
+        l.SetDatum(QStringLiteral("Valuta"), Datum(f("Valutadatum", "01.01.0001")));
+        if (!z.Verworfen())
+            Kostenzeilen::BuchungMitKosten(w, l, b.kosten);
+    });
+}
 
 } // namespace futura
 
@@ -281,5 +364,6 @@ void FuturaRegistrieren()
                      {"Futura Schnittstelle LI Zielkauf", true, true}};
     for (const auto& v : varianten)
         VtlImpCreatorMgr::RegisterImportConverter(QString::fromLatin1(v.name), [v] { return std::make_unique<futura::TVtlImportConverter_Futura>(v.name, v.li, v.ziel); });
+    VtlImpCreatorMgr::RegisterImportConverter(QStringLiteral("Futura Schnittstelle IWB"), [] { return std::make_unique<futura::TVtlImportConverter_Futura_IWB>(); });
 }
 } // namespace Konverter

@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+class TVtlTextWriter;
+
 namespace futura {
 // A futura date: with points "dd.mm.yyyy" ("01.01.0001" the empty date), ten characters
 // "dd-mm-yyyy" or "yyyy-mm-dd", eight "yyyymmdd"; raises EConvertError for anything else.
@@ -18,4 +20,8 @@ struct TOrt {
     QString praefix, plz, ort;
 };
 TOrt OrtTeilen(const QString& text);
+// The branch transfers of the file ein (settings cfg, which may be missing) that leave or reach
+// the branch eigene, into w; raises EConvertError naming file and line for a value that does
+// not read.
+void IwbJournal(const QString& ein, const QString& cfg, const QString& eigene, TVtlTextWriter& w);
 } // namespace futura

@@ -200,3 +200,72 @@ TEST_F(FuturaRechnungen, AFileOfTheColumnLineOnlyGivesEmptyFilesAndABadDateStops
 }
 
 } // namespace futuratest
+
+namespace futuratest {
+
+// The booking lines and the cost lines of a transfer journal.
+struct TIwb {
+    std::vector<TVtlBewImpLine> j;
+    QStringList kore;
+};
+TIwb iwb(const QString& ein, const QString& cfg, const QString& eigene, const QString& aus)
+{
+    {
+        TVtlTextWriter w(aus, true);
+        futura::IwbJournal(ein, cfg, eigene, w);
+        w.Close();
+    }
+    TIwb r;
+    for (const QString& z : ansiDateiZeilen(aus))
+        if (z.startsWith(u'J'))
+            r.j.push_back(TVtlBewImpLine::FromString(z));
+        else
+            r.kore << z;
+    return r;
+}
+
+TEST_F(FuturaRechnungen, TransfersOfTheOwnBranchBookAgainstTheOtherBranchsClearingAccount)
+{
+    const QString cfg = datei(QStringLiteral("iwb/FuturaImportIWB.cfg"), {QStringLiteral("[NACH_IWB_KONTO]"), QStringLiteral("3=2903"), QStringLiteral("[VON_IWB_KONTO]"),
+                                                                          QStringLiteral("3=2913"), QStringLiteral("[Config]"), QStringLiteral("FieldSeparator=;")});
+    const QString ein = datei(QStringLiteral("iwb/iwb.txt"),
+                              {QStringLiteral("Belegnummer;BELEGDATUM;Betrag;Text;VON;NACH;VON_FILIALE;NACH_FILIALE;VON_Sachkonto;NACH_Sachkonto;Valutadatum"),
+                               QStringLiteral("I1;15.03.2027;100,00;Ware;7;3;Wien;Linz;5400;5410;2027-03-20"),
+                               QStringLiteral("I2;20270316;50,00;\"Ware"), QStringLiteral("zurück\";3;7;Linz;Wien;5400;5410;01.01.0001"),
+                               QStringLiteral("I3;15.03.2027;1,00;x;7;7;Wien;Wien;5400;5410;01.01.0001"),
+                               QStringLiteral("I4;15.03.2027;1,00;x;3;4;Linz;Graz;5400;5410;01.01.0001"),
+                               QStringLiteral("I5;15.03.2027;2,00;y;7;5;Wien;Salzburg;5400;5410;01.01.0001")});
+    const TIwb r = iwb(ein, cfg, QStringLiteral("7"), tmp.file(QStringLiteral("iwb/Journal.txt")));
+    ASSERT_EQ(r.j.size(), 3u) << "the own branch to itself and two other branches book nothing";
+    EXPECT_EQ(r.j[0].Wert(F::Belegnummer), QStringLiteral("I1"));
+    EXPECT_EQ(r.j[0].Wert(F::Soll_Konto), QStringLiteral("2903"));
+    EXPECT_EQ(r.j[0].Wert(F::Haben_Konto), QStringLiteral("5400"));
+    EXPECT_EQ(r.j[0].Wert(F::Buchungstext), QStringLiteral("Ware nach 3/Linz"));
+    EXPECT_EQ(r.j[0].Wert(F::Belegart), QStringLiteral("IWB")) << "without a type column";
+    EXPECT_EQ(r.j[0].Betrag(F::Brutto), betrag("100"));
+    EXPECT_EQ(datum(r.j[0], F::Valuta), QDate(2027, 3, 20));
+    EXPECT_EQ(r.j[1].Wert(F::Soll_Konto), QStringLiteral("5410"));
+    EXPECT_EQ(r.j[1].Wert(F::Haben_Konto), QStringLiteral("2913"));
+    EXPECT_EQ(r.j[1].Wert(F::Buchungstext), QStringLiteral("Ware zurück von 3/Linz")) << "the quoted line break a blank";
+    EXPECT_EQ(datum(r.j[1], F::Belegdatum), QDate(2027, 3, 16));
+    EXPECT_EQ(r.j[2].Wert(F::Soll_Konto), QStringLiteral("NACH_IWB_KONTO")) << "a branch without a clearing account";
+    // The branch goes as profit centre on a cost line of each booking.
+    ASSERT_EQ(r.kore.size(), 3);
+    EXPECT_TRUE(r.kore[0].contains(QStringLiteral("\tWien\t"))) << r.kore[0].toStdString();
+    EXPECT_TRUE(r.kore[1].contains(QStringLiteral("\tWien\t"))) << r.kore[1].toStdString();
+    EXPECT_TRUE(r.kore[2].contains(QStringLiteral("\tWien\t"))) << r.kore[2].toStdString();
+
+    const QString falsch = datei(QStringLiteral("iwb/falsch.txt"), {QStringLiteral("Belegnummer;BELEGDATUM;Betrag;VON;NACH"), QStringLiteral("I9;15.3.27;1,00;7;3")});
+    EXPECT_THROW(
+        {
+            try {
+                iwb(falsch, cfg, QStringLiteral("7"), tmp.file(QStringLiteral("iwb/J2.txt")));
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("falsch.txt Zeile 2: \"15.3.27\" ist kein gültiges Datum"));
+                throw;
+            }
+        },
+        EConvertError);
+}
+
+} // namespace futuratest
