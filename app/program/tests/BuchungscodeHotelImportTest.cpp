@@ -2,7 +2,8 @@
 // "Spezialimporte" on the client the first start made: "BRASKO Schnittstelle" and "PELUMA
 // Schnittstelle" with their accounts from the settings beside the file, "Trelvin+Oskamer
 // Hotel-EDV Schnittstelle" with a new guest and its bookings, "Futura Schnittstelle KU" with the
-// customer found by its customer matchcode. Every balance change is computed
+// customer found by its customer matchcode, "Futura Schnittstelle IWB" with the transfers of the
+// client's own branch, "BEWOTEC Schnittstelle" with its document types by account. Every balance change is computed
 // here from the files written, the VAT in a gross amount to the cent with half a cent away from
 // zero; a value that does not read stops the file at its line and books nothing.
 
@@ -13,7 +14,10 @@
 #include "app/services/ProtokollBroadcast.h"
 #include "base/utils/NumberSeparators.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/core/DFibuKl.h"
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/InTransaction.h"
 
 #include <map>
 
@@ -274,6 +278,72 @@ TEST_F(BuchungscodeHotelImport, FuturaCustomerInvoicesBookOnTheCustomerOfTheirMa
                   v = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Futura Schnittstelle KU", bez, {ein},
                                                             QStringLiteral("rechnungen.csv Zeile 3: Fehler: 1/01/2027 ist kein Datum!")));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+              }),
+              0);
+}
+
+TEST_F(BuchungscodeHotelImport, FuturaTransfersOfTheOwnBranchAndBewotecJournalsBookOnTheirAccounts)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("iwb"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_TRUE(FibuInfo && FibuInfo->Mandant());
+                  const QString eigene = QString::number(FibuInfo->Mandant()->fCode);
+                  sachkontoOhneSteuer("4781");
+                  // The document type of transfers, as the bookkeeper sets it up.
+                  RunInTransaction([] {
+                      einfuegen<TBaseBelegart>([](TBaseBelegart& a) {
+                          a.fCode = 978;
+                          a.SBezeichnung(QStringLiteral("IWB"));
+                      });
+                  });
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(8);
+                  const QString d = tag.toString(QStringLiteral("yyyy-MM-dd"));
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/FuturaImportIWB.cfg"),
+                                      {QStringLiteral("[NACH_IWB_KONTO]"), QStringLiteral("3=2800"), QStringLiteral("[VON_IWB_KONTO]"), QStringLiteral("3=2800")});
+                  const QString ein = ordner + QStringLiteral("/iwb.csv");
+                  const Currency raus = geld(QStringLiteral("100,01")), rein = geld(QStringLiteral("50,50"));
+                  ansiZeilenSchreiben(ein, {QStringLiteral("Belegnummer;BELEGDATUM;Betrag;Text;VON;NACH;VON_Sachkonto;NACH_Sachkonto;Valutadatum"),
+                                            QStringLiteral("I1;%1;%2;Ware;%3;3;4781;4781;%1").arg(d, programmBetrag(raus), eigene),
+                                            QStringLiteral("I2;%1;%2;Ware;3;%3;4781;4781;%1").arg(d, programmBetrag(rein), eigene),
+                                            QStringLiteral("I3;%1;9,99;Ware;3;4;4781;4781;%1").arg(d)});
+                  const QStringList bez = {QStringLiteral("Bewegungsdaten-Datei:")};
+                  std::map<QString, Currency> v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Futura Schnittstelle IWB", bez, {ein}));
+                  EXPECT_EQ(saldenAenderung(v, alleSalden()),
+                            (std::map<QString, Currency> {{QStringLiteral("2800"), raus - rein}, {QStringLiteral("4781"), rein - raus}}))
+                      << "the transfer between two other branches books nothing";
+
+                  // BEWOTEC: a bank line at the revenue account's rate, its VAT computed apart; the
+                  // credit-note type its settings make an invoice.
+                  const int satz = int(sachkontoSatz("4000").ToDouble());
+                  const QString bew = tmp.file(QStringLiteral("bewotec"));
+                  ansiZeilenSchreiben(bew + QStringLiteral("/Import.cfg"), {QStringLiteral("[BELEGART]"), QStringLiteral("GU=AR")});
+                  const Currency netto = geld(QStringLiteral("1.234,55")), mwst = steuerAufNettoCent(netto, Currency(satz));
+                  const QString journal = bew + QStringLiteral("/journal.csv");
+                  const QString kopf = QStringLiteral("gl_Jour_KontoSoll;gl_Jour_KontoHaben;gl_Jour_RechnungsNr;gl_Jour_Belegdatum;gl_Jour_BetragSteuer;gl_Jour_BetragSoll;gl_Jour_Steuerart;gl_Jour_Buchungstext");
+                  const QString b = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                  // The amounts with grouping points, as the export writes them.
+                  const auto gruppiert = [](Currency c) { return QString(programmBetrag(c)).replace(QRegularExpression(QStringLiteral("(\\d)(\\d{3}),")), QStringLiteral("\\1.\\2,")); };
+                  ansiZeilenSchreiben(journal, {kopf, QStringLiteral("2800;4000;17;%1;%2;%3;gl_Jour_US%4;17, Reise Rom").arg(b, gruppiert(mwst), gruppiert(netto)).arg(satz)});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BEWOTEC Schnittstelle", bez, {journal}));
+                  std::map<QString, Currency> dd = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(aenderung(dd, "2800"), netto + mwst);
+                  EXPECT_EQ(aenderung(dd, "4000"), -netto);
+                  EXPECT_EQ(steuerkonten(dd, {QStringLiteral("2800"), QStringLiteral("4000")}), -mwst);
+                  EXPECT_TRUE(QFileInfo::exists(journal)) << "the export stays";
+
+                  // A date in another form: nothing of the file is booked.
+                  ansiZeilenSchreiben(journal, {kopf, QStringLiteral("2800;4000;18;%1;0;1,00;gl_Jour_Keine;18, x").arg(b),
+                                                QStringLiteral("2800;4000;19;%1;0;1,00;gl_Jour_Keine;19, x").arg(d)});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BEWOTEC Schnittstelle", bez, {journal},
+                                                            QStringLiteral("journal.csv Zeile 3: Fehler: %1 ist kein Datum!").arg(d)));
                   EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
               }),
               0);
