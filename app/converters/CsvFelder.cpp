@@ -7,6 +7,7 @@
 
 #include "base/utils/IniFiles.h"
 #include "base/utils/NumberSeparators.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -136,6 +137,8 @@ void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art,
     if (kopf.isEmpty()) {
         if (!r.ReadLine(z))
             return;
+        if (art.kopf)
+            art.kopf(z);
         kopf = CsvTeilen(z.toUpper(), sep, u'"');
     }
     TKonfigurierteZeile k(kopf, ini.get());
@@ -145,7 +148,7 @@ void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art,
             z += u' ' + weiter;
         if (LeereZeile(z) || (art.mindestLaenge > 0 && z.trimmed().size() <= art.mindestLaenge))
             continue;
-        k.Neu(CsvTeilen(z, sep, u'"'));
+        k.Neu(CsvTeilen(art.oem ? OemToAnsiStr(z) : z, sep, u'"'));
         try {
             zeile(k);
         } catch (const Exception& e) {

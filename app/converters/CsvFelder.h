@@ -29,6 +29,8 @@ public:
     // missing, empty beyond the line's end), translated; a keep or drop rule may drop the line.
     QString GetConfiguredField(const QString& feld, const QString& standard = QString());
     bool Verworfen() const { return fWeg; }
+    // The number of cells of the line.
+    int Anzahl() const { return int(fZellen.size()); }
     // The cell of the field's configured column as the file holds it: no translation, no rule.
     QString Zelle(const QString& feld);
 
@@ -82,6 +84,10 @@ struct TKonfigurierteDatei {
     int mindestLaenge = 0;
     // A data line that leaves a quote open goes on in the next line, joined by a blank.
     bool mehrzeilig = false;
+    // Data lines in the DOS code page (the header line in the Windows one).
+    bool oem = false;
+    // Changes the header line before it is split.
+    std::function<void(QString&)> kopf;
 };
 void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art, const std::function<void(TKonfigurierteZeile&)>& zeile);
 

@@ -96,6 +96,8 @@ void TrelvinRegistrieren();
 void FuturaRegistrieren();
 // The tourism software's journal export
 void BewotecRegistrieren();
+// Lunet's business partners and bookings
+void LunetRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

@@ -91,6 +91,8 @@ void AlleRegistrieren()
     FuturaRegistrieren();
     // BEWOTEC's journal
     BewotecRegistrieren();
+    // Lunet's partners and journal
+    LunetRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
