@@ -60,7 +60,8 @@ const TPartnerNamen kLieferant {"KTONR", "NAM1", "NAM2", "STRA", "PLZ", "ORT", "
 // The partners of the master-data file whose account begins with anfang.
 void partner(const QString& ein, TVtlImportBaseLine&& leer, const TPartnerNamen& n, QChar anfang, bool lieferant, TVtlTextWriter& w)
 {
-    leer.Set(QLatin1String(n.konto), QStringLiteral("Kopfzeile"));
+    // The header line the master-data import reads its columns by; a line "Kopfzeile" would
+    // make a partner of that name.
     w.WriteLine(leer.GetasString());
     TKonfigurierteDatei art {einstellungen(ein), QChar(), {}};
     art.kopf = stammKopf;

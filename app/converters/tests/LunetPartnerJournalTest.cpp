@@ -51,9 +51,8 @@ TEST_F(LunetPartnerJournal, MasterRecordsGoToCustomersOrVendorsByTheirAccountsFi
                                QStringLiteral("40001\tSachkonto\tX\t\t\t\t\t\t\t\t")});
     const QStringList kunden = schreiben([&](TVtlTextWriter& w) { lunet::Kunden(ein, w); });
     ASSERT_EQ(kunden.size(), 2) << "the header line and the one customer";
+    EXPECT_EQ(kunden[0], TVtlStammKundeImpLine().GetasString());
     TVtlStammKundeImpLine k;
-    k.SetasString(kunden[0]);
-    EXPECT_EQ(k.Get(QStringLiteral("Kontonummer")), QStringLiteral("Kopfzeile"));
     k.SetasString(kunden[1]);
     const struct {
         const char *feld, *wert;
@@ -67,6 +66,7 @@ TEST_F(LunetPartnerJournal, MasterRecordsGoToCustomersOrVendorsByTheirAccountsFi
 
     const QStringList lieferanten = schreiben([&](TVtlTextWriter& w) { lunet::Lieferanten(ein, w); });
     ASSERT_EQ(lieferanten.size(), 2);
+    EXPECT_EQ(lieferanten[0], TVtlStammLieferantenImpLine().GetasString());
     TVtlStammLieferantenImpLine l;
     l.SetasString(lieferanten[1]);
     const struct {

@@ -3,7 +3,8 @@
 // Schnittstelle" with their accounts from the settings beside the file, "Trelvin+Oskamer
 // Hotel-EDV Schnittstelle" with a new guest and its bookings, "Futura Schnittstelle KU" with the
 // customer found by its customer matchcode, "Futura Schnittstelle IWB" with the transfers of the
-// client's own branch, "BEWOTEC Schnittstelle" with its document types by account. Every balance change is computed
+// client's own branch, "BEWOTEC Schnittstelle" with its document types by account, "Lunet
+// Schnittstelle" with its customer and a booking whose VAT the file writes with its sign turned. Every balance change is computed
 // here from the files written, the VAT in a gross amount to the cent with half a cent away from
 // zero; a value that does not read stops the file at its line and books nothing.
 
@@ -345,6 +346,51 @@ TEST_F(BuchungscodeHotelImport, FuturaTransfersOfTheOwnBranchAndBewotecJournalsB
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BEWOTEC Schnittstelle", bez, {journal},
                                                             QStringLiteral("journal.csv Zeile 3: Fehler: %1 ist kein Datum!").arg(d)));
                   EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+              }),
+              0);
+}
+
+TEST_F(BuchungscodeHotelImport, LunetBringsItsCustomerAndBooksItsInvoice)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("lunet"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
+                  const int satz = int(sachkontoSatz("4000").ToDouble());
+                  const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")};
+                  const QString stamm = ordner + QStringLiteral("/stamm.txt"), buch = ordner + QStringLiteral("/buch.txt");
+                  ansiZeilenSchreiben(stamm, {QStringLiteral("KONTO\tNAME1\tSTRASSE\tPLZ\tORT\tKURZNAME\tLAND\tUST-ID"),
+                                              QStringLiteral("10061\tGasthof Lunet\tDorfstraße 2\t6020\tInnsbruck\tLUNET\tA\tprivat")});
+                  // The invoice's VAT written with its sign turned, as the system exports it; computed
+                  // apart at half a cent.
+                  const Currency brutto = geld(QStringLiteral("100,03")), mwst = steuerAusBrutto(brutto, satz);
+                  ansiZeilenSchreiben(buch, {QStringLiteral("BELEGNR\tBELEGDAT\tSTEUER\tBETRAG\tMWST\tSYMBOL\tTEXT\tbucod\tKONTO\tGKTO\tZZIEL"),
+                                             QStringLiteral("L1\t%1\t%2\t%3\t%4\tAR\tLogis\t1\t10061\t4000\t14")
+                                                 .arg(tag.toString(QStringLiteral("yyyyMMdd")), programmBetrag(-mwst), programmBetrag(brutto))
+                                                 .arg(satz)});
+                  const std::map<QString, Currency> v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Lunet Schnittstelle", bez, {stamm, buch}));
+                  TKonto konto;
+                  konto.GetPB()->SetStatusFilter({4, 9});
+                  konto.SetKeyKtonr(QStringLiteral("10061"));
+                  konto.GetPB()->Curr();
+                  ASSERT_EQ(konto.GetPB()->status(), 0) << "the customer of the master-data file";
+                  EXPECT_TRUE(konto.LKurztext().startsWith(QStringLiteral("Gasthof Lunet"))) << konto.LKurztext().toStdString();
+                  const std::map<QString, Currency> d = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(aenderung(d, "10061"), brutto);
+                  EXPECT_EQ(aenderung(d, "4000"), -(brutto - mwst));
+                  EXPECT_EQ(steuerkonten(d, {QStringLiteral("10061"), QStringLiteral("4000")}), -mwst);
+
+                  // A date in no form: nothing of the bookings is booked.
+                  ansiZeilenSchreiben(buch, {QStringLiteral("BELEGNR\tBELEGDAT\tSTEUER\tBETRAG\tMWST\tSYMBOL\tTEXT\tbucod\tKONTO\tGKTO\tZZIEL"),
+                                             QStringLiteral("L2\t1.3.27\t0\t1,00\t0\tAR\tx\t1\t10061\t4000\t0")});
+                  const std::map<QString, Currency> w = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Lunet Schnittstelle", bez, {QString(), buch},
+                                                            QStringLiteral("buch.txt Zeile 2: \"1.3.27\" ist kein gültiges Datum")));
+                  EXPECT_TRUE(saldenAenderung(w, alleSalden()).empty());
               }),
               0);
 }
