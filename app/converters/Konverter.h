@@ -98,6 +98,8 @@ void FuturaRegistrieren();
 void BewotecRegistrieren();
 // Lunet's business partners and bookings
 void LunetRegistrieren();
+// Kalvorn's booking file
+void KalvornRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

@@ -93,6 +93,8 @@ void AlleRegistrieren()
     BewotecRegistrieren();
     // Lunet's partners and journal
     LunetRegistrieren();
+    // Kalvorn's bookings
+    KalvornRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }
