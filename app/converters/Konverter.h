@@ -100,6 +100,8 @@ void BewotecRegistrieren();
 void LunetRegistrieren();
 // Kalvorn's booking file
 void KalvornRegistrieren();
+// WinTOP's card settlements as invoices or payments
+void WinTopRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

@@ -95,6 +95,8 @@ void AlleRegistrieren()
     LunetRegistrieren();
     // Kalvorn's bookings
     KalvornRegistrieren();
+    // WinTOP, with its options dialog
+    WinTopRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
 }

@@ -4,7 +4,8 @@
 // Hotel-EDV Schnittstelle" with a new guest and its bookings, "Futura Schnittstelle KU" with the
 // customer found by its customer matchcode, "Futura Schnittstelle IWB" with the transfers of the
 // client's own branch, "BEWOTEC Schnittstelle" with its document types by account, "Lunet
-// Schnittstelle" with its customer and a booking whose VAT the file writes with its sign turned. Every balance change is computed
+// Schnittstelle" with its customer and a booking whose VAT the file writes with its sign turned,
+// "WinTOP" as invoices and as payments chosen in its options dialog. Every balance change is computed
 // here from the files written, the VAT in a gross amount to the cent with half a cent away from
 // zero; a value that does not read stops the file at its line and books nothing.
 
@@ -12,7 +13,9 @@
 
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FAdresseB.h"
+#include "app/converters/FVeltaraImportWinTopOptionen.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "base/controls/MkCtrlsEdits.h"
 #include "base/utils/NumberSeparators.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/core/DFibuKl.h"
@@ -391,6 +394,85 @@ TEST_F(BuchungscodeHotelImport, LunetBringsItsCustomerAndBooksItsInvoice)
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Lunet Schnittstelle", bez, {QString(), buch},
                                                             QStringLiteral("buch.txt Zeile 2: \"1.3.27\" ist kein gültiges Datum")));
                   EXPECT_TRUE(saldenAenderung(w, alleSalden()).empty());
+              }),
+              0);
+}
+
+TEST_F(BuchungscodeHotelImport, WinTopBooksInvoicesOrPaymentsAsItsDialogChooses)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("wintop"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  sachkontoOhneSteuer("4781");
+                  // The payments' document type, as the bookkeeper sets it up where the client lacks it.
+                  TBaseBelegart ba;
+                  ba.GetPB()->SetStatusFilter({4, 9});
+                  ba.SetKeyMatchcode(QStringLiteral("BA"));
+                  ba.GetPB()->Curr();
+                  if (ba.GetPB()->status() != 0)
+                      RunInTransaction([] {
+                          einfuegen<TBaseBelegart>([](TBaseBelegart& a) {
+                              a.fCode = 979;
+                              a.SBezeichnung(QStringLiteral("BA"));
+                          });
+                      });
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(10);
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/WinTOP.ini"), {QStringLiteral("[Default]"), QStringLiteral("Gegenkonto=4781"), QStringLiteral("Bank=2800")});
+                  const QString ein = ordner + QStringLiteral("/abrechnung.exp");
+                  const QString kopf = QStringLiteral("1;WinTOP;x;%1").arg(tag.toString(QStringLiteral("ddMMyy")));
+                  ansiZeilenSchreiben(ein, {kopf, QStringLiteral("2;x;2800;x;W1;x;1;1,234.56"), QStringLiteral("2;x;2800;x;W2;x;1;0.05"), QStringLiteral("9;x;2800;x;W3;x;1;5.00")});
+                  const QStringList bez = {QStringLiteral("Bewegungsdaten-Datei:")};
+                  const auto rechnungen = [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmVeltaraImportWinTopOptionen"), [](TFormBase* f) {
+                          auto* d = static_cast<TfmVeltaraImportWinTopOptionen*>(f);
+                          EXPECT_TRUE(d->rbRechnungsimport->isChecked());
+                          EXPECT_FALSE(d->edBankkonto->isEnabled()) << "the payment fields only for payments";
+                          EXPECT_EQ(d->edBankkonto->text(), QStringLiteral("2800"));
+                          d->nbOk->click();
+                      });
+                  };
+                  std::map<QString, Currency> v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "WinTOP", bez, {ein}, QString(), rechnungen));
+                  const Currency summe = geld(QStringLiteral("1.234,61"));
+                  EXPECT_EQ(saldenAenderung(v, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), summe}, {QStringLiteral("4781"), -summe}}))
+                      << "the invoice lines; the line of record kind 9 is none";
+
+                  // Payments: kind 6 carries 10.00 into the lines after it; -4.00 books 6.00, -12.00
+                  // nothing, 3.00 books 13.00. A payment without a number is refused in the dialog.
+                  ansiZeilenSchreiben(ein, {kopf, QStringLiteral("2;x;4781;x;Z1;x;6;10.00"), QStringLiteral("2;x;4781;x;Z2;x;1;-4.00"),
+                                            QStringLiteral("2;x;4781;x;Z3;x;1;-12.00"), QStringLiteral("2;x;4781;x;Z4;x;1;3.00")});
+                  const auto zahlungen = [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmVeltaraImportWinTopOptionen"), [&](TFormBase* f) {
+                          auto* d = static_cast<TfmVeltaraImportWinTopOptionen*>(f);
+                          d->rbZahlungsimport->click();
+                          EXPECT_TRUE(d->edBankkonto->isEnabled());
+                          EXPECT_EQ(d->edBelegart->text(), QStringLiteral("BA"));
+                          d->edBelegdatum->SetAsDateTime(TDateTime::FromDate(tag));
+                          // What OK checks first: the number is missing.
+                          try {
+                              d->Validate();
+                              ADD_FAILURE() << "a payment without a number";
+                          } catch (const EValidationViolation& e) {
+                              EXPECT_EQ(e.Message(), QStringLiteral("Belegnummer darf nicht Leer sein"));
+                          }
+                          d->edBelegnummer->setText(QStringLiteral("Z100"));
+                          d->nbOk->click();
+                      });
+                  };
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "WinTOP", bez, {ein}, QString(), zahlungen));
+                  const Currency bezahlt = geld(QStringLiteral("19,00"));
+                  EXPECT_EQ(saldenAenderung(v, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), bezahlt}, {QStringLiteral("4781"), -bezahlt}}));
+
+                  // A file date in no form: nothing is booked.
+                  ansiZeilenSchreiben(ein, {QStringLiteral("1;WinTOP;x;2027-01-01"), QStringLiteral("2;x;2800;x;W9;x;1;1.00")});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "WinTOP", bez, {ein}, QStringLiteral("abrechnung.exp Zeile 2: Fehler: 2027-01-01 ist kein Datum!"),
+                                                            rechnungen));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
               }),
               0);
 }
