@@ -5,7 +5,8 @@
 // customer found by its customer matchcode, "Futura Schnittstelle IWB" with the transfers of the
 // client's own branch, "BEWOTEC Schnittstelle" with its document types by account, "Lunet
 // Schnittstelle" with its customer and a booking whose VAT the file writes with its sign turned,
-// "WinTOP" as invoices and as payments chosen in its options dialog. Every balance change is computed
+// "WinTOP" as invoices and as payments chosen in its options dialog, "Kalvorn Schnittstelle" in
+// whole hundredths. Every balance change is computed
 // here from the files written, the VAT in a gross amount to the cent with half a cent away from
 // zero; a value that does not read stops the file at its line and books nothing.
 
@@ -472,6 +473,34 @@ TEST_F(BuchungscodeHotelImport, WinTopBooksInvoicesOrPaymentsAsItsDialogChooses)
                   v = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "WinTOP", bez, {ein}, QStringLiteral("abrechnung.exp Zeile 2: Fehler: 2027-01-01 ist kein Datum!"),
                                                             rechnungen));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+              }),
+              0);
+}
+
+TEST_F(BuchungscodeHotelImport, KalvornBooksItsLinesInWholeHundredths)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("kalvorn"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  sachkontoOhneSteuer("4781");
+                  const QString d = AktBuchungsJahr->LVon_Datum().ToDate().addDays(11).toString(QStringLiteral("dd.MM.yyyy"));
+                  const QString ein = ordner + QStringLiteral("/buchungen.txt");
+                  ansiZeilenSchreiben(ein, {QStringLiteral("x\tAR\tK1\t2800\t4781\t123456\t%1\tKassa").arg(d), QStringLiteral("x\tAR\tK2\t2800\t4781\t5\t%1\tKassa").arg(d)});
+                  const QStringList bez = {QStringLiteral("Bewegungsdaten-Datei:")};
+                  std::map<QString, Currency> v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Kalvorn Schnittstelle", bez, {ein}));
+                  const Currency summe = geld(QStringLiteral("1.234,61"));
+                  EXPECT_EQ(saldenAenderung(v, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), summe}, {QStringLiteral("4781"), -summe}}));
+
+                  // A line shorter than its layout: nothing is booked.
+                  ansiZeilenSchreiben(ein, {QStringLiteral("x\tAR\tK3\t2800\t4781\t100\t%1\tKassa").arg(d), QStringLiteral("x\t2800\tK4\t100\t%1").arg(d)});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Kalvorn Schnittstelle", bez, {ein},
+                                                            QStringLiteral("buchungen.txt Zeile 2: Feld 6 fehlt (die Zeile hat 5 Felder)")));
                   EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
               }),
               0);
