@@ -51,13 +51,7 @@ void journal(const QString& ein, TVtlTextWriter& w)
     KonfigurierteDateiLesen(ein, art, [&](TKonfigurierteZeile& z) {
         const auto f = [&](const char* name, const char* standard = "") { return z.GetConfiguredField(QString::fromUtf8(name), QString::fromUtf8(standard)); };
         TKonfigurierteBuchung b;
-        if (const QString kunde = f("KUNDE"); !kunde.isEmpty()) {
-            b.soll = kunde;
-            b.haben = f("SACHKONTO");
-        } else if (const QString lieferant = f("LIEFERANT"); !lieferant.isEmpty()) {
-            b.soll = f("SACHKONTO");
-            b.haben = lieferant;
-        } else {
+        if (!PartnerKonten([&](const char* name) { return f(name); }, b.soll, b.haben)) {
             b.soll = f("gl_Jour_KontoSoll");
             b.haben = f("gl_Jour_KontoHaben");
         }

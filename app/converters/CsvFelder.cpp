@@ -196,17 +196,27 @@ TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, cons
     const auto feld = [&](const char* name, const QString& standard = QString()) { return zeile.GetConfiguredField(QLatin1String(name) + suffix, standard); };
     TKonfigurierteBuchung b = KonfigurierteBelegLesen(zeile, suffix, datum);
     b.kosten = kostenLesen(zeile, suffix);
-    if (!feld("KUNDE").isEmpty()) {
-        b.soll = feld("KUNDE");
-        b.haben = feld("SACHKONTO");
-    } else if (!feld("LIEFERANT").isEmpty()) {
-        b.soll = feld("SACHKONTO");
-        b.haben = feld("LIEFERANT");
-    } else {
+    if (!PartnerKonten([&](const char* name) { return feld(name); }, b.soll, b.haben)) {
         b.soll = feld("SOLLKONTO");
         b.haben = feld("HABENKONTO");
     }
     return b;
+}
+
+bool PartnerKonten(const std::function<QString(const char*)>& feld, QString& soll, QString& haben)
+{
+    // The field of the branch not taken is not read, so its rules do not apply.
+    if (const QString kunde = feld("KUNDE"); !kunde.isEmpty()) {
+        soll = kunde;
+        haben = feld("SACHKONTO");
+        return true;
+    }
+    if (const QString lieferant = feld("LIEFERANT"); !lieferant.isEmpty()) {
+        soll = feld("SACHKONTO");
+        haben = lieferant;
+        return true;
+    }
+    return false;
 }
 
 TVtlBewImportLine TKonfigurierteBuchung::Zeile() const

@@ -112,6 +112,9 @@ TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, cons
 TKonfigurierteBuchung KonfigurierteBelegLesen(TKonfigurierteZeile& zeile, const QString& suffix = QString(),
                                               const std::function<TDateTime(const QString&)>& datum = {},
                                               const std::function<Currency(const QString&)>& betrag = {});
+// The accounts of a line with a customer ("KUNDE" debit, "SACHKONTO" credit) or a vendor
+// ("SACHKONTO" debit, "LIEFERANT" credit) field, read through feld; false when it has neither.
+bool PartnerKonten(const std::function<QString(const char*)>& feld, QString& soll, QString& haben);
 // Writes the booking with the line's cost codes ("KOSTENSTELLE", "KOSTENTRAEGER", "KOSTENART",
 // "PROFITCENTER"; Kostenzeilen::BuchungMitKosten) unless a rule dropped the line.
 void KonfigurierteBuchungSchreiben(TKonfigurierteZeile& zeile, TVtlBewImportLine& l, TVtlTextWriter& w);

@@ -8,6 +8,7 @@
 #include "app/converters/FuturaKonverter.h"
 
 #include "app/converters/CsvFelder.h"
+#include "app/converters/JournalKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/Kostenzeilen.h"
 #include "app/converters/framework/TextDateien.h"
@@ -118,21 +119,12 @@ public:
         fKUMissing = false;
         const QString cfg = QDir(QFileInfo(ein).absolutePath()).filePath(kEinstellungen);
         const std::unique_ptr<TIniFile> ini = einstellungen(cfg);
-        const QString stamm = GetTmpOutputDir() + (fLI ? QStringLiteral("Lieferant.txt") : QStringLiteral("Kunde.txt"));
-        {
-            TVtlTextWriter w(stamm, true);
-            stammdaten(ein, cfg, ini.get(), w);
-            w.Close();
-        }
+        const QString stamm = ZwischendateiSchreiben(*this, fLI ? QStringLiteral("Lieferant.txt") : QStringLiteral("Kunde.txt"),
+                                                     [&](TVtlTextWriter& w) { stammdaten(ein, cfg, ini.get(), w); });
         ImporterAnhaengen(fLI ? QStringLiteral("VTL_LIEFERANT") : QStringLiteral("VTL_KUNDE"), stamm);
         if (fKUMissing)
             return;
-        const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
-        {
-            TVtlTextWriter w(journal, true);
-            buchungen(ein, cfg, ini.get(), w);
-            w.Close();
-        }
+        const QString journal = ZwischendateiSchreiben(*this, QStringLiteral("Journal.txt"), [&](TVtlTextWriter& w) { buchungen(ein, cfg, ini.get(), w); });
         ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal, GetDeleteFiles() ? ein : QString());
     }
 
@@ -244,13 +236,7 @@ private:
             b.kosten.kostentraeger = f("KST2");
             b.kosten.kostenart = f("KOSTENART");
             b.kosten.profitcenter = f("PROFITCENTER");
-            if (const QString kunde = f("KUNDE"); !kunde.isEmpty()) {
-                b.soll = kunde;
-                b.haben = f("SACHKONTO");
-            } else if (const QString lieferant = f("LIEFERANT"); !lieferant.isEmpty()) {
-                b.soll = f("SACHKONTO");
-                b.haben = lieferant;
-            } else {
+            if (!PartnerKonten([&](const char* name) { return f(name); }, b.soll, b.haben)) {
                 b.soll = kopfKonto;
                 if (fZiel) {
                     b.haben = wert(ini, "Config", QStringLiteral("Zielkaufkonto"), kopfSachkonto);
@@ -291,13 +277,9 @@ public:
         const QString ein = GetInputFileName(0);
         if (ein.isEmpty())
             return;
-        const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
-        {
-            TVtlTextWriter w(journal, true);
-            const QString eigene = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QString();
-            IwbJournal(ein, QDir(QFileInfo(ein).absolutePath()).filePath(QStringLiteral("FuturaImportIWB.cfg")), eigene, w);
-            w.Close();
-        }
+        const QString eigene = FibuInfo && FibuInfo->Mandant() ? QString::number(FibuInfo->Mandant()->fCode) : QString();
+        const QString cfg = QDir(QFileInfo(ein).absolutePath()).filePath(QStringLiteral("FuturaImportIWB.cfg"));
+        const QString journal = ZwischendateiSchreiben(*this, QStringLiteral("Journal.txt"), [&](TVtlTextWriter& w) { IwbJournal(ein, cfg, eigene, w); });
         ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal);
     }
 };

@@ -5,6 +5,7 @@
 #include "app/converters/LunetKonverter.h"
 
 #include "app/converters/CsvFelder.h"
+#include "app/converters/JournalKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/Kostenzeilen.h"
 #include "app/converters/framework/TextDateien.h"
@@ -155,18 +156,10 @@ void Journal(const QString& ein, const TPersonenkonto& person, TVtlTextWriter& w
         b.kosten.kostenart = f("KOSTENART");
         b.kosten.profitcenter = f("PROFITCENTER");
         const QString bucod = f("bucod", "1");
-        if (const QString kunde = f("KUNDE"); !kunde.isEmpty()) {
-            b.soll = kunde;
-            b.haben = f("SACHKONTO");
-        } else if (const QString lieferant = f("LIEFERANT"); !lieferant.isEmpty()) {
-            b.soll = f("SACHKONTO");
-            b.haben = lieferant;
-        } else if (bucod == QLatin1String("2")) {
-            b.soll = f("GKTO");
-            b.haben = f("KONTO");
-        } else {
-            b.soll = f("KONTO");
-            b.haben = f("GKTO");
+        if (!PartnerKonten([&](const char* name) { return f(name); }, b.soll, b.haben)) {
+            const bool zwei = bucod == QLatin1String("2");
+            b.soll = f(zwei ? "GKTO" : "KONTO");
+            b.haben = f(zwei ? "KONTO" : "GKTO");
         }
         const int nettotage = ganzzahl(f("ZZIEL", "0")), skontotage = ganzzahl(f("SKONTOTAGE", "0"));
         const Currency skonto = oderNull(f("SKONTOPZ", "0"));
@@ -269,21 +262,13 @@ public:
     void ConvertFiles() override
     {
         if (const QString ein = GetInputFileName(0); !ein.isEmpty()) {
-            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), schreiben(QStringLiteral("Kunde.txt"), [&](TVtlTextWriter& w) { Kunden(ein, w); }));
-            ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"), schreiben(QStringLiteral("Lieferant.txt"), [&](TVtlTextWriter& w) { Lieferanten(ein, w); }));
+            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), ZwischendateiSchreiben(*this, QStringLiteral("Kunde.txt"), [&](TVtlTextWriter& w) { Kunden(ein, w); }));
+            ImporterAnhaengen(QStringLiteral("VTL_LIEFERANT"),
+                              ZwischendateiSchreiben(*this, QStringLiteral("Lieferant.txt"), [&](TVtlTextWriter& w) { Lieferanten(ein, w); }));
         }
         if (const QString ein = GetInputFileName(1); !ein.isEmpty())
-            ImporterAnhaengen(QStringLiteral("VTL_BEW"), schreiben(QStringLiteral("Journal.txt"), [&](TVtlTextWriter& w) { Journal(ein, personenkonto, w); }));
-    }
-
-private:
-    QString schreiben(const QString& name, const std::function<void(TVtlTextWriter&)>& inhalt)
-    {
-        const QString aus = GetTmpOutputDir() + name;
-        TVtlTextWriter w(aus, true);
-        inhalt(w);
-        w.Close();
-        return aus;
+            ImporterAnhaengen(QStringLiteral("VTL_BEW"),
+                              ZwischendateiSchreiben(*this, QStringLiteral("Journal.txt"), [&](TVtlTextWriter& w) { Journal(ein, personenkonto, w); }));
     }
 };
 

@@ -3,6 +3,7 @@
 // each file like those of the generic CSV interface. Amounts carry "," as thousands separator.
 
 #include "app/converters/CsvFelder.h"
+#include "app/converters/JournalKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/TextDateien.h"
@@ -83,19 +84,9 @@ public:
     void ConvertFiles() override
     {
         if (const QString ein = GetInputFileName(0); !ein.isEmpty())
-            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), schreiben(QStringLiteral("Kunde.txt"), ein, gaesteSchreiben));
+            ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), ZwischendateiSchreiben(*this, QStringLiteral("Kunde.txt"), [&](TVtlTextWriter& w) { gaesteSchreiben(ein, w); }));
         if (const QString ein = GetInputFileName(1); !ein.isEmpty())
-            ImporterAnhaengen(QStringLiteral("VTL_BEW"), schreiben(QStringLiteral("Journal.txt"), ein, journalSchreiben));
-    }
-
-private:
-    QString schreiben(const QString& name, const QString& ein, void (*inhalt)(const QString&, TVtlTextWriter&))
-    {
-        const QString aus = GetTmpOutputDir() + name;
-        TVtlTextWriter w(aus, true);
-        inhalt(ein, w);
-        w.Close();
-        return aus;
+            ImporterAnhaengen(QStringLiteral("VTL_BEW"), ZwischendateiSchreiben(*this, QStringLiteral("Journal.txt"), [&](TVtlTextWriter& w) { journalSchreiben(ein, w); }));
     }
 };
 
