@@ -12,7 +12,9 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
+#include "app/masterdata/FBaseStamm.h"
 #include "base/utils/IniFiles.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
 #include <QtCore/QDir>
@@ -94,6 +96,14 @@ void partner(const QString& ein, TVtlImportBaseLine&& leer, const TPartnerNamen&
             set(n.banknation, iban.isEmpty() ? leer.Get(QLatin1String(n.nation)) : iban.left(2));
             if (lieferant)
                 set("ZAHL_ART_Short", QStringLiteral("U"));
+        } else if (lieferant && konto.startsWith(anfang)) {
+            // Without bank details a vendor of the client keeps its payment kind.
+            TLieferant l;
+            l.GetPB()->SetStatusFilter({4, 9});
+            l.SetKeyKtonr(konto);
+            l.GetPB()->Curr();
+            if (l.GetPB()->status() == 0 && l.LKtonr().trimmed() == konto)
+                set("ZAHL_ART_Short", StammEnumKurz(l.fZahlart_ID));
         }
         const QString uid = f("UST-ID");
         if (uid.toUpper() != QLatin1String("PRIVAT")) {
