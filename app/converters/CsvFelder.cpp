@@ -7,6 +7,7 @@
 
 #include "base/utils/IniFiles.h"
 #include "base/utils/NumberSeparators.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -136,13 +137,18 @@ void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art,
     if (kopf.isEmpty()) {
         if (!r.ReadLine(z))
             return;
+        if (art.kopf)
+            art.kopf(z);
         kopf = CsvTeilen(z.toUpper(), sep, u'"');
     }
     TKonfigurierteZeile k(kopf, ini.get());
     while (r.ReadLine(z)) {
-        if (LeereZeile(z))
+        QString weiter;
+        while (art.mehrzeilig && z.count(u'"') % 2 != 0 && r.ReadLine(weiter))
+            z += u' ' + weiter;
+        if (LeereZeile(z) || (art.mindestLaenge > 0 && z.trimmed().size() <= art.mindestLaenge))
             continue;
-        k.Neu(CsvTeilen(z, sep, u'"'));
+        k.Neu(CsvTeilen(art.oem ? OemToAnsiStr(z) : z, sep, u'"'));
         try {
             zeile(k);
         } catch (const Exception& e) {
@@ -163,35 +169,54 @@ TKostenanteil kostenLesen(TKonfigurierteZeile& zeile, const QString& suffix = QS
 }
 } // namespace
 
-TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, const QString& suffix, const std::function<TDateTime(const QString&)>& datum)
+TKonfigurierteBuchung KonfigurierteBelegLesen(TKonfigurierteZeile& zeile, const QString& suffix, const std::function<TDateTime(const QString&)>& datum,
+                                              const std::function<Currency(const QString&)>& betrag)
 {
     const auto feld = [&](const char* name, const QString& standard = QString()) { return zeile.GetConfiguredField(QLatin1String(name) + suffix, standard); };
+    const auto summe = [&](const QString& t) { return betrag ? betrag(t) : ParseConverterAmount(t); };
     TKonfigurierteBuchung b;
     b.belegnummer = feld("RECHNUNGSNUMMER");
     const QString d = feld("RECHNUNGSDATUM", QStringLiteral("01.01.0001"));
     b.datum = datum ? datum(d) : ParseConverterDate(d);
-    b.mwst = ParseConverterAmount(feld("MWSTBETRAG", QStringLiteral("0")));
+    b.mwst = summe(feld("MWSTBETRAG", QStringLiteral("0")));
     // Without a gross column (nor a translation for it) the gross is net plus VAT.
     if (feld("BRUTTOBETRAG", QStringLiteral("@")) != QLatin1String("@"))
-        b.brutto = ParseConverterAmount(feld("BRUTTOBETRAG", QStringLiteral("0")));
+        b.brutto = summe(feld("BRUTTOBETRAG", QStringLiteral("0")));
     else
-        b.brutto = ParseConverterAmount(feld("NETTOBETRAG", QStringLiteral("0"))) + b.mwst;
-    b.satz = ParseConverterAmount(feld("MWSTPROZENT", QStringLiteral("0")));
+        b.brutto = summe(feld("NETTOBETRAG", QStringLiteral("0"))) + b.mwst;
+    b.satz = summe(feld("MWSTPROZENT", QStringLiteral("0")));
     b.waehrung = feld("WAEHRUNG", QStringLiteral("EUR"));
     b.belegart = feld("BELEGART", QStringLiteral("AR"));
     b.text = feld("BUCHUNGSTEXT");
+    return b;
+}
+
+TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, const QString& suffix, const std::function<TDateTime(const QString&)>& datum)
+{
+    const auto feld = [&](const char* name, const QString& standard = QString()) { return zeile.GetConfiguredField(QLatin1String(name) + suffix, standard); };
+    TKonfigurierteBuchung b = KonfigurierteBelegLesen(zeile, suffix, datum);
     b.kosten = kostenLesen(zeile, suffix);
-    if (!feld("KUNDE").isEmpty()) {
-        b.soll = feld("KUNDE");
-        b.haben = feld("SACHKONTO");
-    } else if (!feld("LIEFERANT").isEmpty()) {
-        b.soll = feld("SACHKONTO");
-        b.haben = feld("LIEFERANT");
-    } else {
+    if (!PartnerKonten([&](const char* name) { return feld(name); }, b.soll, b.haben)) {
         b.soll = feld("SOLLKONTO");
         b.haben = feld("HABENKONTO");
     }
     return b;
+}
+
+bool PartnerKonten(const std::function<QString(const char*)>& feld, QString& soll, QString& haben)
+{
+    // The field of the branch not taken is not read, so its rules do not apply.
+    if (const QString kunde = feld("KUNDE"); !kunde.isEmpty()) {
+        soll = kunde;
+        haben = feld("SACHKONTO");
+        return true;
+    }
+    if (const QString lieferant = feld("LIEFERANT"); !lieferant.isEmpty()) {
+        soll = feld("SACHKONTO");
+        haben = lieferant;
+        return true;
+    }
+    return false;
 }
 
 TVtlBewImportLine TKonfigurierteBuchung::Zeile() const

@@ -29,6 +29,8 @@ public:
     // missing, empty beyond the line's end), translated; a keep or drop rule may drop the line.
     QString GetConfiguredField(const QString& feld, const QString& standard = QString());
     bool Verworfen() const { return fWeg; }
+    // The number of cells of the line.
+    int Anzahl() const { return int(fZellen.size()); }
     // The cell of the field's configured column as the file holds it: no translation, no rule.
     QString Zelle(const QString& feld);
 
@@ -78,6 +80,14 @@ struct TKonfigurierteDatei {
     QChar sep;
     // The column names (upper case) of a file without a header line; empty: its first line.
     QStringList spalten;
+    // Data lines whose trimmed text has no more characters than this are skipped.
+    int mindestLaenge = 0;
+    // A data line that leaves a quote open goes on in the next line, joined by a blank.
+    bool mehrzeilig = false;
+    // Data lines in the DOS code page (the header line in the Windows one).
+    bool oem = false;
+    // Changes the header line before it is split.
+    std::function<void(QString&)> kopf;
 };
 void KonfigurierteDateiLesen(const QString& ein, const TKonfigurierteDatei& art, const std::function<void(TKonfigurierteZeile&)>& zeile);
 
@@ -97,6 +107,14 @@ struct TKonfigurierteBuchung {
 };
 TKonfigurierteBuchung KonfigurierteBuchungLesen(TKonfigurierteZeile& zeile, const QString& suffix = QString(),
                                                 const std::function<TDateTime(const QString&)>& datum = {});
+// The fields of that order up to the text, no cost codes, no accounts: for a file whose accounts
+// come from elsewhere. betrag reads its amounts (empty: ParseConverterAmount).
+TKonfigurierteBuchung KonfigurierteBelegLesen(TKonfigurierteZeile& zeile, const QString& suffix = QString(),
+                                              const std::function<TDateTime(const QString&)>& datum = {},
+                                              const std::function<Currency(const QString&)>& betrag = {});
+// The accounts of a line with a customer ("KUNDE" debit, "SACHKONTO" credit) or a vendor
+// ("SACHKONTO" debit, "LIEFERANT" credit) field, read through feld; false when it has neither.
+bool PartnerKonten(const std::function<QString(const char*)>& feld, QString& soll, QString& haben);
 // Writes the booking with the line's cost codes ("KOSTENSTELLE", "KOSTENTRAEGER", "KOSTENART",
 // "PROFITCENTER"; Kostenzeilen::BuchungMitKosten) unless a rule dropped the line.
 void KonfigurierteBuchungSchreiben(TKonfigurierteZeile& zeile, TVtlBewImportLine& l, TVtlTextWriter& w);

@@ -7,6 +7,7 @@
 #include "app/converters/CsvFelder.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterRechnen.h"
+#include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/BmdSatz.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -54,18 +55,6 @@ int zahlungsbedingung(const QString& code, bool kunde)
         return 1;
     };
     return kunde ? suchen(kunden) : suchen(lieferanten);
-}
-
-// A VAT id is taken only when the country table knows its first two letters as an ISO code.
-bool uidLandBekannt(const QString& uid)
-{
-    if (uid.size() < 2)
-        return false;
-    TBaseNation n;
-    n.GetPB()->SetStatusFilter({4, 9});
-    n.SetKeyISOCode(uid.left(2));
-    n.GetPB()->Curr();
-    return n.GetPB()->status() == 0;
 }
 
 // The SWIFT code of the bank with exactly that country and bank code.
@@ -171,7 +160,7 @@ private:
         k.Set(QStringLiteral("Name1"), f(4));
         k.Set(QStringLiteral("Matchcode"), f(5));
         k.Set(QStringLiteral("Nation_Code"), f(15));
-        if (!f(16).isEmpty() && uidLandBekannt(f(16))) {
+        if (!f(16).isEmpty() && KonverterSuche::UidLandBekannt(f(16))) {
             k.Set(QStringLiteral("UID_Nation_ISO"), f(16).left(2));
             k.Set(QStringLiteral("UID_Nummer"), f(16));
             k.Set(QStringLiteral("UID_Lieferart_Short"), QStringLiteral("R"));
@@ -189,7 +178,7 @@ private:
         k.Set(QStringLiteral("KTONR"), f(3));
         k.Set(QStringLiteral("NAM1"), f(4));
         k.Set(QStringLiteral("MATCHCODE"), f(5));
-        if (!f(15).isEmpty() && uidLandBekannt(f(15))) {
+        if (!f(15).isEmpty() && KonverterSuche::UidLandBekannt(f(15))) {
             k.Set(QStringLiteral("UIDNR"), f(15));
             k.Set(QStringLiteral("UIDNRNATION"), f(15).left(2));
             k.Set(QStringLiteral("UIDLART_Short"), QStringLiteral("R"));

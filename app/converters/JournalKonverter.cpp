@@ -4,6 +4,15 @@
 
 #include <QtCore/QFileInfo>
 
+QString ZwischendateiSchreiben(TBaseVtlImportConverter& k, const QString& name, const std::function<void(TVtlTextWriter&)>& inhalt)
+{
+    const QString aus = k.GetTmpOutputDir() + name;
+    TVtlTextWriter w(aus, true);
+    inhalt(w);
+    w.Close();
+    return aus;
+}
+
 bool TJournalDateiKonverter::AskJournalImportOrig()
 {
     return VtlImportConverter::AddJournalImport(*this, GetInputFileName(0), QString());
@@ -14,12 +23,7 @@ void TJournalDateiKonverter::ConvertFiles()
     const QString ein = GetInputFileName(0);
     if (ein.isEmpty())
         return;
-    const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
-    {
-        TVtlTextWriter w(journal, true);
-        journalSchreiben(ein, w);
-        w.Close();
-    }
+    const QString journal = ZwischendateiSchreiben(*this, QStringLiteral("Journal.txt"), [&](TVtlTextWriter& w) { journalSchreiben(ein, w); });
     ImporterAnhaengen(QStringLiteral("VTL_BEW"), journal, GetDeleteFiles() && EingabeLoeschbar() ? ein : QString());
 }
 

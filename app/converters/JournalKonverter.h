@@ -6,7 +6,12 @@
 
 #include <QtCore/QStringList>
 
+#include <functional>
+
 class TVtlTextWriter;
+
+// Writes the intermediate file of that name into the converter's temporary folder; its path.
+QString ZwischendateiSchreiben(TBaseVtlImportConverter& k, const QString& name, const std::function<void(TVtlTextWriter&)>& inhalt);
 
 class TJournalDateiKonverter : public TVtlImportConverter_VELTARA_BASE {
 public:

@@ -96,6 +96,19 @@ void RzlOpRegistrieren();
 void SaldoCheckRegistrieren();
 // The RZL and IGEL open-item settlements through the clearing dialog
 void OpAusgleichRegistrieren();
+// The booking exports with accounts by booking code, and the hotel software's guests and journal
+void BraskoPelumaRegistrieren();
+void TrelvinRegistrieren();
+// The futura invoice export, customer and vendor invoices, each also by credit purchase
+void FuturaRegistrieren();
+// The tourism software's journal export
+void BewotecRegistrieren();
+// Lunet's business partners and bookings
+void LunetRegistrieren();
+// Kalvorn's booking file
+void KalvornRegistrieren();
+// WinTOP's card settlements as invoices or payments
+void WinTopRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

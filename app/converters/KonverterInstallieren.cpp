@@ -88,6 +88,19 @@ void AlleRegistrieren()
     RzlOpRegistrieren();
     SaldoCheckRegistrieren();
     OpAusgleichRegistrieren();
+    // Accounts by booking code (BRASKO, PELUMA) and the Trelvin+Oskamer hotel software
+    BraskoPelumaRegistrieren();
+    TrelvinRegistrieren();
+    // futura's customer and vendor invoices
+    FuturaRegistrieren();
+    // BEWOTEC's journal
+    BewotecRegistrieren();
+    // Lunet's partners and journal
+    LunetRegistrieren();
+    // Kalvorn's bookings
+    KalvornRegistrieren();
+    // WinTOP, with its options dialog
+    WinTopRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
     // The VAT repairs of converted bookings

@@ -131,4 +131,15 @@ TDateTime Ctdd(const QString& text, int start, int laenge)
     return d;
 }
 
+bool UidLandBekannt(const QString& uid)
+{
+    if (uid.size() < 2)
+        return false;
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyISOCode(uid.left(2));
+    n.GetPB()->Curr();
+    return n.GetPB()->status() == 0;
+}
+
 } // namespace KonverterSuche

@@ -36,4 +36,6 @@ TDateTime TTMMJJJJ(const QString& text);
 // year (TTMMJJJJ), six day, month and a year from 2000 (TTMMJJ). Raises EConvertError naming the
 // field's text for anything else.
 TDateTime Ctdd(const QString& text, int start, int laenge);
+// Whether the client's country table knows the first two letters of a VAT id as an ISO code.
+bool UidLandBekannt(const QString& uid);
 } // namespace KonverterSuche
