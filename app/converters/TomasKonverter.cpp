@@ -12,6 +12,7 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
+#include "base/utils/DivUtils.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"

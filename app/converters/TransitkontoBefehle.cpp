@@ -6,6 +6,7 @@
 #include "app/converters/Konverter.h"
 #include "app/converters/SteuerKorrekturen.h"
 #include "app/converters/framework/Transitkonto.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 
 #include "app/mainwindow/FMainFibu.h"
 #include "app/services/FSTDWaitLog.h"
@@ -36,7 +37,7 @@ void SteuerKorrekturBefehleRegistrieren()
 {
     const auto eintragen = [](const char* befehl, const char* werkzeug, std::function<SteuerKorrekturen::TErgebnis()> lauf) {
         FMainFibuModulBefehle().insert(QString::fromLatin1(befehl), [werkzeug, lauf](TfmMainFibu*) {
-            mitSicherung(QString::fromUtf8(werkzeug), [&] {
+            MitSicherungUndProtokoll(QString::fromUtf8(werkzeug), [&] {
                 const SteuerKorrekturen::TErgebnis r = lauf();
                 for (const QString& h : r.Hinweise)
                     ProtokollLogMeldung(h, ProtokollStufeHoeher);
