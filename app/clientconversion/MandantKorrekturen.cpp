@@ -4,6 +4,7 @@
 #include "app/clientconversion/KonvertierungHilfen.h"
 #include "app/services/ProtokollBroadcast.h"
 
+#include "base/records/InnereTransaktion.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/schema/DBUtils.h"
@@ -92,8 +93,9 @@ int32_t MandantNummer()
 }
 
 
-// An import that failed takes back the transaction levels it opened, never the caller's (the
-// runner's step transaction holds the counter).
+// An import that failed ends the transaction levels it opened, never the caller's (the runner's
+// step transaction holds the counter); one that had written makes the step's end fail, so the
+// step stays due with nothing kept by halves.
 void ImportFehlerMelden(const Exception& e, int tiefe)
 {
     while (TransactionCount() > tiefe)
@@ -109,6 +111,7 @@ void StandardDatenImport(int32_t code, const QString& datei)
     if (!d.datenImport)
         throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         d.datenImport(code, StandardPfad(QStringLiteral("FBStdDAT/") + datei));
     } catch (const Exception& e) {
@@ -122,6 +125,7 @@ void StandardImporte(const QString& ordner)
     if (!d.stdImporte)
         throw EKorrekturAusstehend(QStringLiteral("Der Import der Standard-Importdefinitionen ist in dieser Version nicht verfügbar."));
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         d.stdImporte(StandardPfad(ordner));
     } catch (...) {
@@ -210,6 +214,7 @@ void ImportUndExportdefinitionen()
         throw EKorrekturAusstehend(QStringLiteral("Der Import der Standard-Exportdefinitionen ist in dieser Version nicht verfügbar."));
     StandardImporte(QStringLiteral("FBStdZIM"));
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         d.stdExporte(StandardPfad(QStringLiteral("FBStdZEX")));
     } catch (const Exception& e) {
@@ -232,6 +237,7 @@ void OeNBLeistungsarten()
     // A record that cannot go stays; the import brings the standard ones all the same.
     for (int32_t id : ids) {
         const int tiefe = TransactionCount();
+        TInnererTeil innererTeil;
         try {
             TBaseOeNBLeistungsart l;
             l.SetKeyID(id);
@@ -269,6 +275,7 @@ bool StandardFormularLesen(TBaseFormular& f, TFormularKategorie kategorie, int16
 void FormulareSynchronisieren()
 {
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         StdGlbFormulareSynchronisieren();
     } catch (const Exception& e) {
@@ -562,6 +569,7 @@ void UIDNummernOhneAdresse()
         if (id == 0)
             return;
         const int tiefe = TransactionCount();
+        TInnererTeil innererTeil;
         BeginTransaction();
         try {
             JederSatz<TBaseKunde>([id](TBaseKunde& k) {
@@ -2525,6 +2533,7 @@ void AusgabemedienUndUebersetzungImportieren()
     if (MandantDivEinstellung2->LUebersetzungImportVersion() >= version)
         return;
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         d.datenImport(1024, uebersetzung);
         if (version != 99) {
