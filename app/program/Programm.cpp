@@ -226,6 +226,7 @@
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
+#include "app/settlement/BankverbindungenPruefen.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/BravellDienste.h"
 #include "app/shell/BravellStart.h"
@@ -1564,6 +1565,8 @@ void Installieren()
         for (QAction* a : shell.findChildren<QAction*>(QStringLiteral("acReplikation")))
             a->setEnabled(false);
     });
+    // Family one, step 134: the duplicate bank connections, neither customers' deleted nor post codes compared.
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEins, 134}] = [] { BankverbindungenPruefen(false, false); };
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
