@@ -216,6 +216,7 @@ void Melden(const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Kla
 
 using KonvertierungHilfen::IDs;
 using KonvertierungHilfen::InTransaktion;
+using KonvertierungHilfen::JedeID;
 
 // Older builds let a vendor's number and its account's drift apart: the account takes the
 // vendor's number, or, when another account has that number, the vendor takes the account's. A
@@ -413,14 +414,8 @@ void Adressnummern()
             letzte = QStringLiteral("F000000000");
     }
     WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere Adressnummer:"));
-    const std::vector<int32_t> ids = IDs<TBaseAdresse>();
-    int64_t n = 0;
-    for (int32_t id : ids) {
-        TAdresse a;
-        a.SetKeyID(id);
-        if (!Lesen(a))
-            continue;
-        WaitIndicator().Info(++n, QString());
+    JedeID<TAdresse>(IDs<TBaseAdresse>(), [&letzte](TAdresse& a) {
+        const int32_t id = a.fID;
         const QString nummer = a.LNummer();
         QString neu;
         TBaseKunde k;
@@ -437,10 +432,10 @@ void Adressnummern()
             neu = letzte;
         }
         if (neu.isEmpty() || neu == nummer)
-            continue;
+            return;
         a.SNummer(neu);
         InTransaktion([&a] { a.GetPB()->Update(); });
-    }
+    });
     // The template defaults, created when the client has none.
     auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
     v->SAdresseLetzteNr(letzte);
@@ -761,19 +756,13 @@ void FuehrendeAnsprechpartner()
 {
     const std::vector<int32_t> ids = IDs<TBaseAdresse>();
     WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Initialisiere führende Ansprechpartner:"));
-    int64_t n = 0;
-    for (const int32_t id : ids) {
-        WaitIndicator().Info(++n, QString());
-        TAdresse a;
-        a.SetKeyID(id);
-        if (!Lesen(a))
-            continue;
+    JedeID<TAdresse>(ids, [](TAdresse& a) {
         TBaseAnsprechpartner* erster = a.LAnsprechpartner_Abteilung();
         if (!erster || a.fFuehrendAnsprechp_ID == erster->fID)
-            continue;
+            return;
         a.SFuehrenderAnsprechpartner(erster);
         a.GetPB()->Update();
-    }
+    });
 }
 
 // Charges of vendors' transfers are borne by both parties by default.
@@ -1025,41 +1014,33 @@ void GespeicherteFilterEinlesen()
 // be converted is deleted and reported, and the others go on.
 void FormulareKonvertieren(const std::function<void(TFormular&)>& konvertieren)
 {
-    std::vector<int32_t> ids;
-    {
-        TBaseFormular f;
-        f.GetPB()->SetStatusFilter({9});
-        for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
-            ids.push_back(f.fID);
-    }
+    const std::vector<int32_t> ids = IDs<TBaseFormular>();
     TWaitScope warten;
     WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Konvertiere:"));
-    int64_t n = 0;
-    for (int32_t id : ids) {
-        TFormular f;
-        f.SetKeyID(id);
-        if (!Lesen(f))
-            continue;
-        const QString ident = f.IdText();
-        WaitIndicator().Info(++n, ident);
-        try {
-            InTransaktion([&] { konvertieren(f); });
-        } catch (const Exception& e) {
+    JedeID<TFormular>(
+        ids,
+        [&](TFormular& f) {
+            const int32_t id = f.fID;
+            const QString ident = f.IdText();
             try {
-                InTransaktion([&] {
-                    TFormular weg;
-                    weg.SetKeyID(id);
-                    if (Lesen(weg))
-                        weg.GetPB()->Remove();
-                });
-                TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7, ident + QStringLiteral(" kann nicht konvertiert werden: ") + e.Message());
-            } catch (const Exception& e2) {
-                AbortAnyTransaction();
-                TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7,
-                                             ident + QStringLiteral(" kann nicht konvertiert und gelöscht werden: ") + e2.Message());
+                InTransaktion([&] { konvertieren(f); });
+            } catch (const Exception& e) {
+                try {
+                    InTransaktion([&] {
+                        TFormular weg;
+                        weg.SetKeyID(id);
+                        if (Lesen(weg))
+                            weg.GetPB()->Remove();
+                    });
+                    TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7, ident + QStringLiteral(" kann nicht konvertiert werden: ") + e.Message());
+                } catch (const Exception& e2) {
+                    AbortAnyTransaction();
+                    TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7,
+                                                 ident + QStringLiteral(" kann nicht konvertiert und gelöscht werden: ") + e2.Message());
+                }
             }
-        }
-    }
+        },
+        [](TFormular& f) { return f.IdText(); });
 }
 
 [[noreturn]] void NichtVerfuegbar(const TSchritt& s)

@@ -60,6 +60,7 @@ namespace {
 using KonvertierungHilfen::EinstellungAendern;
 using KonvertierungHilfen::IDs;
 using KonvertierungHilfen::InTransaktion;
+using KonvertierungHilfen::JedeID;
 using KonvertierungHilfen::JederSatz;
 using KonvertierungHilfen::Lesen;
 using KonvertierungHilfen::StandardPfad;
@@ -900,16 +901,10 @@ void UIDNummernBereinigen()
                 ids.push_back(b.fID);
     }
     WaitIndicator().Init(0, int64_t(ids.size()), text + u' ' + QString::number(ids.size()));
-    int64_t n = 0;
-    for (int32_t id : ids) {
-        WaitIndicator().Info(++n, QString());
-        TBaseKontoBewegung b;
-        b.SetKeyID(id);
-        if (!Lesen(b))
-            continue;
+    JedeID<TBaseKontoBewegung>(ids, [](TBaseKontoBewegung& b) {
         b.SUIDNR(CleanUpUIDNr(b.LUIDNR()));
         b.GetPB()->Update();
-    }
+    });
     const std::vector<int32_t> nummern = IDs<TBaseAdresseUIDNR>([](TBaseAdresseUIDNR& u) { return CleanUpUIDNr(u.LUID_Nummer()) != u.LUID_Nummer(); });
     for (int32_t id : nummern) {
         TBaseAdresseUIDNR u;
@@ -1541,17 +1536,11 @@ void KoreBewegungenAendern(const QString& text, Passt passt, Aendern aendern)
     const std::vector<int32_t> ids = IDs<TKoreBewegung>(passt);
     TWaitScope warten;
     WaitIndicator().Init(0, int64_t(ids.size()), text + u' ' + QString::number(ids.size()));
-    int64_t n = 0;
-    for (const int32_t id : ids) {
-        WaitIndicator().Info(++n, QString());
-        TKoreBewegung k;
-        k.SetKeyID(id);
-        if (!Lesen(k))
-            continue;
+    JedeID<TKoreBewegung>(ids, [&aendern](TKoreBewegung& k) {
         k.doNotChangeSaldo = true;
         aendern(k);
         k.GetPB()->Update();
-    }
+    });
 }
 
 // The first pass put the movements of older builds on the profit centre with ID 1 without its
@@ -1993,14 +1982,10 @@ void OffeneOPPruefen()
     const std::vector<int32_t> ids = IDs<TBaseOPHeader>();
     TWaitScope warten;
     WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Prüfe offenen OP"));
-    int64_t n = 0;
-    for (const int32_t id : ids) {
-        WaitIndicator().Info(++n, QString());
-        TOPHeader o;
-        o.SetKeyID(id);
-        if (Lesen(o) && o.UpdateBezahlt(true, true))
+    JedeID<TOPHeader>(ids, [](TOPHeader& o) {
+        if (o.UpdateBezahlt(true, true))
             o.GetPB()->Update();
-    }
+    });
 }
 
 // The standard dunning texts of a level and language from the installation's files (a head

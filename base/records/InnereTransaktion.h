@@ -3,8 +3,8 @@
 // reports and goes on: while a TInnererTeil lives, an abort above the depth it was made at ends
 // that one level only, so the caller's work and its counter stay in the open transaction. The
 // engine cannot take back a single level: a level aborted after it wrote marks the whole
-// transaction failed, and its outermost end then fails (the caller aborts, nothing is kept by
-// halves). Elsewhere an abort takes back every level at once.
+// transaction failed, and its outermost end then takes everything back and fails (nothing is
+// kept by halves). Elsewhere an abort takes back every level at once.
 
 class TInnererTeil {
 public:

@@ -475,7 +475,9 @@ void TMkDBEngine::EndTransaction()
     }
     if (g_innenAbgebrochen) {
         // An inner level gave up after writing: committing the rest would keep half of the work.
-        // The end fails as a refused commit does, and the caller's abort takes everything back.
+        // Everything is taken back before the end fails, so a caller that does not abort after a
+        // failed end (the end outside its try) cannot carry the open transaction on.
+        AbortTransaction();
         throw Exception(
             QStringLiteral("Die Änderungen wurden nicht gespeichert, weil ein innerer Teil der Transaktion abgebrochen wurde."));
     }

@@ -27,6 +27,20 @@ using namespace programmstart;
 
 namespace {
 
+// A form of list 64 as an older build left it, without body.
+int32_t Formular64(TFormularKategorie kategorie, int32_t code, TFormularHerkunft herkunft)
+{
+    TBaseFormular f;
+    f.ReInit();
+    f.SKategorie_Nr(kategorie);
+    f.fListen_ID = 64;
+    f.fCode = code;
+    f.SVariante(QStringLiteral("Alt %1").arg(code));
+    f.SHerkunft_Nr(herkunft);
+    f.GetPB()->Insert();
+    return f.fID;
+}
+
 int StandardFormulare()
 {
     int n = 0;
@@ -48,19 +62,8 @@ TEST_F(ErsterTag, AClientOfBuild473LosesItsStandardFormsAndTakesTheOptionsDefaul
         TFormularKategorie kategorie {};
         ASSERT_TRUE(ListenKategorie(64, kategorie)) << "the program registers its lists";
         BeginTransaction();
-        const auto formular = [&](int32_t code, TFormularHerkunft herkunft) {
-            TBaseFormular f;
-            f.ReInit();
-            f.SKategorie_Nr(kategorie);
-            f.fListen_ID = 64;
-            f.fCode = code;
-            f.SVariante(QStringLiteral("Alt %1").arg(code));
-            f.SHerkunft_Nr(herkunft);
-            f.GetPB()->Insert();
-            return f.fID;
-        };
-        standard = formular(9001, fhStandard);
-        eigenes = formular(9002, fhSpezifisch);
+        standard = Formular64(kategorie, 9001, fhStandard);
+        eigenes = Formular64(kategorie, 9002, fhSpezifisch);
         TBaseAdresse a;
         a.ReInit();
         a.SNummer(QStringLiteral("K4711"));
@@ -203,19 +206,8 @@ TEST_F(ErsterTag, AClientOfBuild500BringsBackItsSavedFiltersAndConvertsItsForms)
         TFormularKategorie kategorie {};
         ASSERT_TRUE(ListenKategorie(64, kategorie));
         BeginTransaction();
-        const auto formular = [&](int32_t code) {
-            TFormular f;
-            f.ReInit();
-            f.SKategorie_Nr(kategorie);
-            f.fListen_ID = 64;
-            f.fCode = code;
-            f.SVariante(QStringLiteral("Alt %1").arg(code));
-            f.SHerkunft_Nr(fhSpezifisch);
-            f.GetPB()->Insert();
-            return f.fID;
-        };
-        gut = formular(9101);
-        kaputt = formular(9102);
+        gut = Formular64(kategorie, 9101, fhSpezifisch);
+        kaputt = Formular64(kategorie, 9102, fhSpezifisch);
         {
             TFormular f;
             f.SetKeyID(kaputt);

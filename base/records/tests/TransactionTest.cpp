@@ -96,10 +96,9 @@ TEST_P(InnerAbortTest, AnInnerPartsAbortEndsItsOwnLevelOnly)
             EXPECT_EQ(ex.Message(), QStringLiteral("Die Änderungen wurden nicht gespeichert, weil ein innerer Teil der "
                                                     "Transaktion abgebrochen wurde."));
         }
-        // The failed end leaves the transaction to the caller's abort, as a refused commit does.
-        EXPECT_EQ(TransactionCount(), 1);
+        // The failed end has taken everything back.
+        EXPECT_EQ(TransactionCount(), 0);
         EXPECT_EQ(e->fEngineEnds, ends);
-        AbortTransaction();
         EXPECT_EQ(e->fEngineAborts, aborts + 1);
         EXPECT_EQ(CountRecords(TKonto::StaticClass()), 1);
         EXPECT_EQ(CountRecords(TBuchung::StaticClass()), 0);
