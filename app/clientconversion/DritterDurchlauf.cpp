@@ -1,6 +1,7 @@
 #include "app/clientconversion/DritterDurchlauf.h"
 
 #include "app/clientconversion/KonvertierungHilfen.h"
+#include "app/clientconversion/MandantKonvertierung.h"
 
 #include "app/services/HBBase.h"
 
@@ -18,6 +19,7 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -25,11 +27,16 @@
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/ListenIDs.h"
 
+#include "base/records/BaseRecords.h"
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "platform/WaitIndicator.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QList>
+#include <QtCore/QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -209,6 +216,7 @@ void Melden(const QString& text) { TBroadcastMessage::QuickSend(TLogMessage::Kla
 
 using KonvertierungHilfen::IDs;
 using KonvertierungHilfen::InTransaktion;
+using KonvertierungHilfen::JedeID;
 
 // Older builds let a vendor's number and its account's drift apart: the account takes the
 // vendor's number, or, when another account has that number, the vendor takes the account's. A
@@ -406,14 +414,8 @@ void Adressnummern()
             letzte = QStringLiteral("F000000000");
     }
     WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere Adressnummer:"));
-    const std::vector<int32_t> ids = IDs<TBaseAdresse>();
-    int64_t n = 0;
-    for (int32_t id : ids) {
-        TAdresse a;
-        a.SetKeyID(id);
-        if (!Lesen(a))
-            continue;
-        WaitIndicator().Info(++n, QString());
+    JedeID<TAdresse>(IDs<TBaseAdresse>(), [&letzte](TAdresse& a) {
+        const int32_t id = a.fID;
         const QString nummer = a.LNummer();
         QString neu;
         TBaseKunde k;
@@ -430,10 +432,10 @@ void Adressnummern()
             neu = letzte;
         }
         if (neu.isEmpty() || neu == nummer)
-            continue;
+            return;
         a.SNummer(neu);
         InTransaktion([&a] { a.GetPB()->Update(); });
-    }
+    });
     // The template defaults, created when the client has none.
     auto v = TMandanteinstellungen::CreateAndInit<TMandantVorbildRec>();
     v->SAdresseLetzteNr(letzte);
@@ -754,19 +756,13 @@ void FuehrendeAnsprechpartner()
 {
     const std::vector<int32_t> ids = IDs<TBaseAdresse>();
     WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Initialisiere führende Ansprechpartner:"));
-    int64_t n = 0;
-    for (const int32_t id : ids) {
-        WaitIndicator().Info(++n, QString());
-        TAdresse a;
-        a.SetKeyID(id);
-        if (!Lesen(a))
-            continue;
+    JedeID<TAdresse>(ids, [](TAdresse& a) {
         TBaseAnsprechpartner* erster = a.LAnsprechpartner_Abteilung();
         if (!erster || a.fFuehrendAnsprechp_ID == erster->fID)
-            continue;
+            return;
         a.SFuehrenderAnsprechpartner(erster);
         a.GetPB()->Update();
-    }
+    });
 }
 
 // Charges of vendors' transfers are borne by both parties by default.
@@ -929,6 +925,124 @@ void SonstigeBerichtigungen()
 }
 
 
+// A text of UTF-16 code units, little-endian, up to its first NUL.
+QString Utf16Text(const char* p, int einheiten)
+{
+    QString t;
+    for (int i = 0; i < einheiten; ++i) {
+        const char16_t c = qFromLittleEndian<char16_t>(p + 2 * i);
+        if (c == 0)
+            break;
+        t += QChar(c);
+    }
+    return t;
+}
+
+// The saved filters the first pass could not convert, from "Filter.tmp" in the client's folder:
+// each entry is its length, the old kind, the user, the origin (199 UTF-16 units), the name (50),
+// the active flag and the filter's data. The file goes when all are read; a filter whose key
+// exists keeps its data, so a second run after a break adds nothing twice.
+void GespeicherteFilterEinlesen()
+{
+    if (!dbMandant)
+        return;
+    const QString datei = QDir(dbMandant->fLocation).filePath(QLatin1String(MandantKonvertierung::FilterDatei));
+    QFile f(datei);
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("%1 kann nicht gelesen werden: %2").arg(datei, f.errorString()));
+    constexpr int kFest = 504;
+    TWaitScope warten;
+    WaitIndicator().Init(0, f.size(), QStringLiteral("Filter konvertieren:"));
+    for (;;) {
+        const QByteArray laenge = f.read(4);
+        if (laenge.isEmpty())
+            break;
+        const QByteArray eintrag = laenge.size() == 4 ? f.read(qFromLittleEndian<quint32>(laenge.constData())) : QByteArray();
+        if (laenge.size() != 4 || quint32(eintrag.size()) != qFromLittleEndian<quint32>(laenge.constData()))
+            throw EInOutError(QStringLiteral("%1 ist unvollständig.").arg(datei));
+        WaitIndicator().Info(f.pos(), QString());
+        // An entry without data (or shorter than the fixed part) has nothing to bring.
+        if (eintrag.size() <= kFest)
+            continue;
+        QString herkunft = Utf16Text(eintrag.constData() + 5, 199);
+        int8_t art = 0;
+        switch (uint8_t(eintrag[0])) {
+        case 0:
+            art = int8_t(255);
+            break;
+        case 1:
+            art = 1;
+            break;
+        case 2: {
+            const QString vorsatz = herkunft.left(2);
+            herkunft = herkunft.mid(2);
+            art = vorsatz == QLatin1String("EX") ? 2 : vorsatz == QLatin1String("IM") ? 3 : 0;
+            break;
+        }
+        default:
+            break;
+        }
+        if (art == 0)
+            continue;
+        const QByteArray daten = eintrag.mid(kFest);
+        InTransaktion([&] {
+            TBFilter b;
+            b.ReInit();
+            b.fSBenutzer_ID = qFromLittleEndian<qint32>(eintrag.constData() + 1);
+            b.fArt = art;
+            b.SHerkunft(herkunft);
+            b.SName(Utf16Text(eintrag.constData() + 403, 50));
+            b.fAktiv = eintrag[503] != 0;
+            b.fAktuell = true;
+            b.GetPB()->SetStatusFilter({5});
+            b.GetPB()->Insert();
+            if (b.GetPB()->status() != 0)
+                return;
+            b.GetPB()->SetStatusFilter({});
+            std::unique_ptr<TMultiRecStream> st(TMultiRecStream::CreateEmpty(&b, TBFilterdaten::StaticClass(), false));
+            st->Write(daten.constData(), int(daten.size()));
+        });
+    }
+    f.close();
+    if (!QFile::remove(datei))
+        throw EInOutError(QStringLiteral("%1 kann nicht gelöscht werden.").arg(datei));
+}
+
+// Every client form in the current form format, each in its own transaction; a form that cannot
+// be converted is deleted and reported, and the others go on.
+void FormulareKonvertieren(const std::function<void(TFormular&)>& konvertieren)
+{
+    const std::vector<int32_t> ids = IDs<TBaseFormular>();
+    TWaitScope warten;
+    WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Konvertiere:"));
+    JedeID<TFormular>(
+        ids,
+        [&](TFormular& f) {
+            const int32_t id = f.fID;
+            const QString ident = f.IdText();
+            try {
+                InTransaktion([&] { konvertieren(f); });
+            } catch (const Exception& e) {
+                try {
+                    InTransaktion([&] {
+                        TFormular weg;
+                        weg.SetKeyID(id);
+                        if (Lesen(weg))
+                            weg.GetPB()->Remove();
+                    });
+                    TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7, ident + QStringLiteral(" kann nicht konvertiert werden: ") + e.Message());
+                } catch (const Exception& e2) {
+                    AbortAnyTransaction();
+                    TBroadcastMessage::QuickSend(TLogMessage::Klasse, 7,
+                                                 ident + QStringLiteral(" kann nicht konvertiert und gelöscht werden: ") + e2.Message());
+                }
+            }
+        },
+        [](TFormular& f) { return f.IdText(); });
+}
+
 [[noreturn]] void NichtVerfuegbar(const TSchritt& s)
 {
     throw EThirdPassPending(QStringLiteral("Dritter Durchlauf, Schritt %1 (\"%2\"): in dieser Version nicht verfügbar.")
@@ -1042,6 +1156,13 @@ void SchrittAusfuehren(const TSchritt& s, int oldBuild)
     case 29:
         KonvertierungHilfen::OesterreichKammerumlage({15, 17});
         return;
+    case 15:
+        if (!d.formularKonvertieren)
+            NichtVerfuegbar(s);
+        GespeicherteFilterEinlesen();
+        WaitIndicator().Init(-1, -1, QStringLiteral("Konvertiere Formulare ..."));
+        FormulareKonvertieren(d.formularKonvertieren);
+        return;
     case 31: {
         // A failing import is shown and the pass goes on; the second file waits for the first.
         if (!d.datenImport)
@@ -1135,9 +1256,9 @@ void Ausfuehren(int oldBuild)
     } aus;
     for (int i = erledigt; i < faellig.size(); ++i) {
         const TSchritt& s = *SchrittNr(faellig[i]);
-        // The journal check, the collective-account check and the standard imports keep their own snapshots and transactions:
+        // The saved filters and forms, the journal check, the collective-account check and the standard imports keep their own snapshots and transactions:
         // they run first, and their place is committed after them (both tolerate a second run).
-        const bool eigene = s.nr == 17 || s.nr == 21 || s.nr == 30 || s.nr == 31;
+        const bool eigene = s.nr == 15 || s.nr == 17 || s.nr == 21 || s.nr == 30 || s.nr == 31;
         if (eigene)
             SchrittAusfuehren(s, build);
         BeginTransaction();

@@ -10,6 +10,7 @@
 #include <map>
 
 class TBaseBuchungsjahr;
+class TFormular;
 
 namespace DritterDurchlauf {
 
@@ -23,6 +24,9 @@ struct TDienste {
     std::function<void(TBaseBuchungsjahr& von)> personensammelkonten;
     // The data import of a standard import definition by its code from a file.
     std::function<void(int32_t code, const QString& datei)> datenImport;
+    // One client print form written again in the current form format (a standard form's report
+    // prints on "Default"); raises when its body cannot be read.
+    std::function<void(TFormular& form)> formularKonvertieren;
     // Further steps by number, as their modules provide them.
     std::map<int, std::function<void()>> schritte;
 };

@@ -9,6 +9,7 @@
 
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QDir>
 
@@ -75,6 +76,30 @@ template <class R>
 std::vector<int32_t> IDs()
 {
     return IDs<R>([](R&) { return true; });
+}
+
+// Each record of ids read again by its id and handed to arbeit, the wait indicator counting every
+// id (with text's line for the record when given); a record gone meanwhile is passed over.
+template <class R, class Arbeit, class Text>
+void JedeID(const std::vector<int32_t>& ids, Arbeit arbeit, Text text)
+{
+    int64_t n = 0;
+    for (const int32_t id : ids) {
+        ++n;
+        R r;
+        r.SetKeyID(id);
+        if (!Lesen(r)) {
+            WaitIndicator().Info(n, QString());
+            continue;
+        }
+        WaitIndicator().Info(n, text(r));
+        arbeit(r);
+    }
+}
+template <class R, class Arbeit>
+void JedeID(const std::vector<int32_t>& ids, Arbeit arbeit)
+{
+    JedeID<R>(ids, arbeit, [](R&) { return QString(); });
 }
 
 // Work in a transaction of its own: committed when it returns, taken back when it throws.

@@ -4,6 +4,7 @@
 #include "app/clientconversion/KonvertierungHilfen.h"
 #include "app/services/ProtokollBroadcast.h"
 
+#include "base/records/InnereTransaktion.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/schema/DBUtils.h"
@@ -59,6 +60,7 @@ namespace {
 using KonvertierungHilfen::EinstellungAendern;
 using KonvertierungHilfen::IDs;
 using KonvertierungHilfen::InTransaktion;
+using KonvertierungHilfen::JedeID;
 using KonvertierungHilfen::JederSatz;
 using KonvertierungHilfen::Lesen;
 using KonvertierungHilfen::StandardPfad;
@@ -92,8 +94,9 @@ int32_t MandantNummer()
 }
 
 
-// An import that failed takes back the transaction levels it opened, never the caller's (the
-// runner's step transaction holds the counter).
+// An import that failed ends the transaction levels it opened, never the caller's (the runner's
+// step transaction holds the counter); one that had written makes the step's end fail, so the
+// step stays due with nothing kept by halves.
 void ImportFehlerMelden(const Exception& e, int tiefe)
 {
     while (TransactionCount() > tiefe)
@@ -109,6 +112,7 @@ void StandardDatenImport(int32_t code, const QString& datei)
     if (!d.datenImport)
         throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         d.datenImport(code, StandardPfad(QStringLiteral("FBStdDAT/") + datei));
     } catch (const Exception& e) {
@@ -122,6 +126,7 @@ void StandardImporte(const QString& ordner)
     if (!d.stdImporte)
         throw EKorrekturAusstehend(QStringLiteral("Der Import der Standard-Importdefinitionen ist in dieser Version nicht verfügbar."));
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         d.stdImporte(StandardPfad(ordner));
     } catch (...) {
@@ -210,6 +215,7 @@ void ImportUndExportdefinitionen()
         throw EKorrekturAusstehend(QStringLiteral("Der Import der Standard-Exportdefinitionen ist in dieser Version nicht verfügbar."));
     StandardImporte(QStringLiteral("FBStdZIM"));
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         d.stdExporte(StandardPfad(QStringLiteral("FBStdZEX")));
     } catch (const Exception& e) {
@@ -232,6 +238,7 @@ void OeNBLeistungsarten()
     // A record that cannot go stays; the import brings the standard ones all the same.
     for (int32_t id : ids) {
         const int tiefe = TransactionCount();
+        TInnererTeil innererTeil;
         try {
             TBaseOeNBLeistungsart l;
             l.SetKeyID(id);
@@ -269,6 +276,7 @@ bool StandardFormularLesen(TBaseFormular& f, TFormularKategorie kategorie, int16
 void FormulareSynchronisieren()
 {
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         StdGlbFormulareSynchronisieren();
     } catch (const Exception& e) {
@@ -562,6 +570,7 @@ void UIDNummernOhneAdresse()
         if (id == 0)
             return;
         const int tiefe = TransactionCount();
+        TInnererTeil innererTeil;
         BeginTransaction();
         try {
             JederSatz<TBaseKunde>([id](TBaseKunde& k) {
@@ -892,16 +901,10 @@ void UIDNummernBereinigen()
                 ids.push_back(b.fID);
     }
     WaitIndicator().Init(0, int64_t(ids.size()), text + u' ' + QString::number(ids.size()));
-    int64_t n = 0;
-    for (int32_t id : ids) {
-        WaitIndicator().Info(++n, QString());
-        TBaseKontoBewegung b;
-        b.SetKeyID(id);
-        if (!Lesen(b))
-            continue;
+    JedeID<TBaseKontoBewegung>(ids, [](TBaseKontoBewegung& b) {
         b.SUIDNR(CleanUpUIDNr(b.LUIDNR()));
         b.GetPB()->Update();
-    }
+    });
     const std::vector<int32_t> nummern = IDs<TBaseAdresseUIDNR>([](TBaseAdresseUIDNR& u) { return CleanUpUIDNr(u.LUID_Nummer()) != u.LUID_Nummer(); });
     for (int32_t id : nummern) {
         TBaseAdresseUIDNR u;
@@ -1533,17 +1536,11 @@ void KoreBewegungenAendern(const QString& text, Passt passt, Aendern aendern)
     const std::vector<int32_t> ids = IDs<TKoreBewegung>(passt);
     TWaitScope warten;
     WaitIndicator().Init(0, int64_t(ids.size()), text + u' ' + QString::number(ids.size()));
-    int64_t n = 0;
-    for (const int32_t id : ids) {
-        WaitIndicator().Info(++n, QString());
-        TKoreBewegung k;
-        k.SetKeyID(id);
-        if (!Lesen(k))
-            continue;
+    JedeID<TKoreBewegung>(ids, [&aendern](TKoreBewegung& k) {
         k.doNotChangeSaldo = true;
         aendern(k);
         k.GetPB()->Update();
-    }
+    });
 }
 
 // The first pass put the movements of older builds on the profit centre with ID 1 without its
@@ -1985,14 +1982,10 @@ void OffeneOPPruefen()
     const std::vector<int32_t> ids = IDs<TBaseOPHeader>();
     TWaitScope warten;
     WaitIndicator().Init(0, int64_t(ids.size()), QStringLiteral("Prüfe offenen OP"));
-    int64_t n = 0;
-    for (const int32_t id : ids) {
-        WaitIndicator().Info(++n, QString());
-        TOPHeader o;
-        o.SetKeyID(id);
-        if (Lesen(o) && o.UpdateBezahlt(true, true))
+    JedeID<TOPHeader>(ids, [](TOPHeader& o) {
+        if (o.UpdateBezahlt(true, true))
             o.GetPB()->Update();
-    }
+    });
 }
 
 // The standard dunning texts of a level and language from the installation's files (a head
@@ -2525,6 +2518,7 @@ void AusgabemedienUndUebersetzungImportieren()
     if (MandantDivEinstellung2->LUebersetzungImportVersion() >= version)
         return;
     const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
     try {
         d.datenImport(1024, uebersetzung);
         if (version != 99) {

@@ -230,6 +230,10 @@
 #include "app/settlement/OPAusgleich.h"
 #include "app/settlement/OPBerechnungItem.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
+#include "app/settlement/BankverbindungenPruefen.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "report/ReportModel.h"
+#include "report/ReportPipeline.h"
 #include "app/shell/FAnmeldung.h"
 #include "app/shell/BravellDienste.h"
 #include "app/shell/BravellStart.h"
@@ -1582,6 +1586,18 @@ void Installieren()
     DemodatenExport::Installieren();
     // app/yearexport: "BMD 5.x (Stammdaten und Salden)...".
     BmdStammdatenExport::Installieren();
+    // Family one, step 134: the duplicate bank connections, neither customers' deleted nor post codes compared.
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEins, 134}] = [] { BankverbindungenPruefen(false, false); };
+    // The third pass's print forms: read through the report engine and written again in the current form format.
+    DritterDurchlauf::Dienste().formularKonvertieren = [](TFormular& f) {
+        std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&f, uint16_t(f.fListen_ID), nullptr);
+        if (!mgr)
+            throw Exception(QStringLiteral("Der Bericht des Formulars kann nicht gelesen werden."));
+        if (f.LHerkunft_Nr() == fhStandard)
+            if (TMkReport* bericht = mgr->Report())
+                bericht->SetProp(QStringLiteral("PrinterSetup.PrinterName"), QStringLiteral("Default"));
+        ListenDruck::SpeicherePipelineMgr(f, *mgr);
+    };
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();

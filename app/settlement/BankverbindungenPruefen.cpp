@@ -2,6 +2,7 @@
 
 #include "app/services/AlleLesen.h"
 
+#include "base/records/InnereTransaktion.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/core/DFibuKl.h"
@@ -75,6 +76,8 @@ bool bvLoeschen(TAdresseBank& b, bool kundenLoeschen)
     if (b.LKunde() && !kundenLoeschen)
         return false;
     const int32_t id = b.fID;
+    // Inside a correction step a refused deletion must not take the step's transaction along.
+    TInnererTeil innererTeil;
     try {
         RunInTransaction([&] {
             TAdresseBank kopie;

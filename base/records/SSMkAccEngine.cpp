@@ -1,5 +1,6 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/EngineZaehler.h"
+#include "base/records/InnereTransaktion.h"
 
 #include "base/records/MkDBAPIW.h"
 #include "base/records/MkIDProx.h"
@@ -206,7 +207,23 @@ TMkDBEngine::~TMkDBEngine()
 namespace {
 // Calls that make the engine count a file (statistics, percentage positions).
 uint32_t g_zaehlAufrufe = 0;
+// Engine writes (insert, update, delete, chunk update) inside the open transaction, the count at
+// the begin of each inner level (innermost last), and whether an inner level was aborted after
+// writing (its outermost end then takes everything back).
+uint64_t g_schreibvorgaenge = 0;
+std::vector<uint64_t> g_ebenenSchreibstand;
+bool g_innenAbgebrochen = false;
+// Set while AbortAnyTransaction takes back every level at once.
+bool g_alleEbenen = false;
+// The depths at which the living inner parts were made, innermost last.
+std::vector<int32_t> g_innereTeile;
 } // namespace
+
+TInnererTeil::TInnererTeil() { g_innereTeile.push_back(g_engine ? g_engine->fTransactionCnt : 0); }
+
+TInnererTeil::~TInnererTeil() { g_innereTeile.pop_back(); }
+
+bool InnererTeilAbgebrochen() { return g_innenAbgebrochen; }
 
 uint32_t EngineZaehlAufrufe() { return g_zaehlAufrufe; }
 
@@ -220,6 +237,8 @@ int16_t TMkDBEngine::Call(const TStatusSet* sSet, int16_t op, PPosBlkInfo pos, v
     const int16_t status = fStatus;
     if (const int16_t base = int16_t(op % 100); base == 15 || base == 44 || base == 45)
         ++g_zaehlAufrufe;
+    else if (status == 0 && fTransactionCnt > 0 && op < 1000 && (base == 2 || base == 3 || base == 4 || base == 53))
+        ++g_schreibvorgaenge;
     // Operations with a lock bias: the block may hold record locks to give up when it is returned.
     if (pos && op >= 100 && op < 500)
         pos->mayHoldLocks = true;
@@ -353,7 +372,12 @@ void TMkDBEngine::EngineControl(int16_t op)
     uint8_t dummy[4] = {};
     struct Zero {
         TMkDBEngine* e;
-        ~Zero() { e->fTransactionCnt = e->fSnapshotCnt = e->fSnapshotID = 0; }
+        ~Zero()
+        {
+            e->fTransactionCnt = e->fSnapshotCnt = e->fSnapshotID = 0;
+            g_ebenenSchreibstand.clear();
+            g_innenAbgebrochen = false;
+        }
     } zero {this};
     Call(nullptr, op, nullptr, dummy, len, dummy, 0, 0);
 }
@@ -409,10 +433,13 @@ void TMkDBEngine::BeginTransaction()
     if (fTransactionCnt > 0) {
         if (fTransactionCnt == std::numeric_limits<int32_t>::max())
             throw EIntOverflow(QStringLiteral("Integer-Überlauf"));
+        g_ebenenSchreibstand.push_back(g_schreibvorgaenge);
         ++fTransactionCnt;
         return;
     }
     Assert(FUpdatedRecords.empty(), QStringLiteral("SSMkAcc.TMkDBEngine.BeginTransaction"));
+    g_ebenenSchreibstand.clear();
+    g_innenAbgebrochen = false;
     if (!fWaitPending) {
         WaitIndicator().Start();
         fWaitPending = true;
@@ -442,7 +469,17 @@ void TMkDBEngine::EndTransaction()
         Assert(false, QStringLiteral("SSMkAcc.TMkDBEngine.EndTransaction\r\nfTransactionCnt : ") + QString::number(fTransactionCnt));
     if (fTransactionCnt > 1) {
         --fTransactionCnt;
+        if (!g_ebenenSchreibstand.empty())
+            g_ebenenSchreibstand.pop_back();
         return;
+    }
+    if (g_innenAbgebrochen) {
+        // An inner level gave up after writing: committing the rest would keep half of the work.
+        // Everything is taken back before the end fails, so a caller that does not abort after a
+        // failed end (the end outside its try) cannot carry the open transaction on.
+        AbortTransaction();
+        throw Exception(
+            QStringLiteral("Die Änderungen wurden nicht gespeichert, weil ein innerer Teil der Transaktion abgebrochen wurde."));
     }
     if (TDBChangeMgr* m = DBChangeMgrIfExists())
         m->PrepareEndTransaction();
@@ -505,6 +542,21 @@ void TMkDBEngine::AbortTransaction()
 {
     if (fTransactionCnt <= 0)
         Assert(false, QStringLiteral("SSMkAcc.TMkDBEngine.AbortTransaction\r\nfTransactionCnt : ") + QString::number(fTransactionCnt));
+    if (!g_alleEbenen && !g_innereTeile.empty() && g_innereTeile.back() >= 1 && fTransactionCnt > g_innereTeile.back()) {
+        // A level of an inner part ends alone: without writes of its own nothing is to take
+        // back; after a write the engine cannot take back that level only, so the transaction
+        // is marked failed and its outermost end fails. (A level without its mark, after an
+        // engine reset, counts as written.)
+        const bool geschrieben = g_ebenenSchreibstand.empty() || g_ebenenSchreibstand.back() != g_schreibvorgaenge;
+        if (!g_ebenenSchreibstand.empty())
+            g_ebenenSchreibstand.pop_back();
+        if (geschrieben)
+            g_innenAbgebrochen = true;
+        --fTransactionCnt;
+        return;
+    }
+    g_ebenenSchreibstand.clear();
+    g_innenAbgebrochen = false;
     if (TDBChangeMgr* m = DBChangeMgrIfExists())
         m->PrepareAbortTransaction();
     int32_t len = 0;
@@ -557,6 +609,10 @@ void TMkDBEngine::ResetAfterAbort()
 void TMkDBEngine::AbortAnyTransaction()
 {
     if (fTransactionCnt > 0) {
+        g_alleEbenen = true;
+        struct Zurueck {
+            ~Zurueck() { g_alleEbenen = false; }
+        } zurueck;
         AbortTransaction();
     } else if (fWaitPending) {
         fWaitPending = false;

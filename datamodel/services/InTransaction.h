@@ -13,8 +13,8 @@ void RunInTransaction(F&& body)
     try {
         body();
     } catch (...) {
-        // An abort inside takes back every level at once: abort only what is still open, so
-        // the caller sees the original error.
+        // A body that aborted its own inner levels has ended them: abort this level when it is
+        // still open, so the caller sees the original error.
         if (TransactionActive())
             AbortTransaction();
         throw;

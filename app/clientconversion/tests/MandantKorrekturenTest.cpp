@@ -24,6 +24,7 @@
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKlVorbild.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -1121,6 +1122,51 @@ TEST_F(Korrekturen, AFailedStandardImportIsReportedAndTheStepEndsNormally)
     EXPECT_THROW(KorrekturSchritt(fmEins, 34, false), EKorrekturAusstehend);
     EXPECT_EQ(Zaehler().eins, 33);
     EXPECT_EQ(TransactionCount(), 0);
+}
+
+// A real import opens its own transaction inside the step's and aborts it when it fails: without
+// a write of its own the step keeps its work and counts as done; after a write the step fails as
+// a whole and stays due, nothing of it kept.
+TEST_F(Korrekturen, AnImportAbortingItsOwnTransactionEndsOnlyItsLevelsOrFailsTheWholeStep)
+{
+    Oeffnen(QStringLiteral("importtransaktion"));
+    const auto filter = [] {
+        int n = 0;
+        TBaseBFilter b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            ++n;
+        return n;
+    };
+    const int vorher = filter();
+    for (const bool schreibt : {false, true}) {
+        SCOPED_TRACE(schreibt ? "the import wrote before it failed" : "the import failed before writing");
+        Dienste().datenImport = [schreibt](int32_t, const QString&) {
+            RunInTransaction([schreibt] {
+                if (schreibt) {
+                    TBaseBFilter b;
+                    b.ReInit();
+                    b.fArt = 1;
+                    b.SHerkunft(QStringLiteral("Import"));
+                    b.SName(QStringLiteral("halb"));
+                    b.GetPB()->Insert();
+                }
+                throw Exception(QStringLiteral("Importdatei fehlt"));
+            });
+        };
+        TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
+        ZaehlerSetzen(33, 64, 16, 41);
+        if (schreibt) {
+            EXPECT_THROW(KorrekturSchritt(fmEins, 34, false), Exception);
+            EXPECT_EQ(Zaehler().eins, 33);
+        } else {
+            KorrekturSchritt(fmEins, 34, false);
+            EXPECT_EQ(Zaehler().eins, 34);
+        }
+        EXPECT_EQ(TransactionCount(), 0);
+        EXPECT_EQ(filter(), vorher);
+        EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("Importdatei fehlt"))) << protokoll.Texte().join(u'\n').toStdString();
+    }
 }
 
 // Family one, steps 4, 9, 11 and 14 to 16, each on planted data; step 4 deletes data that no

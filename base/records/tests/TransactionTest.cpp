@@ -3,6 +3,7 @@
 
 #include "base/records/tests/RecordsFixture.h"
 
+#include "base/records/InnereTransaktion.h"
 #include "base/records/MkDBAPIW.h"
 #include "platform/WaitIndicator.h"
 
@@ -56,6 +57,97 @@ TEST_F(RecordsTest, AbortAtAnyDepthRollsBackEverythingInEveryFile)
     TKonto again;
     ASSERT_TRUE(ReadKonto(1, again));
     EXPECT_EQ(int64_t(again.d.Saldo), 0);
+}
+
+// An inner part (an import inside a correction step) that gives up must neither take the
+// caller's level along while the caller goes on, nor let the caller commit half of the work.
+class InnerAbortTest : public RecordsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InnerAbortTest, AnInnerPartsAbortEndsItsOwnLevelOnly)
+{
+    const bool innenGeschrieben = GetParam();
+    InsertKonto(1, QStringLiteral("Kassa"));
+    TMkDBEngine* e = MkDBEngine();
+    const uint32_t aborts = e->fEngineAborts;
+    const uint32_t ends = e->fEngineEnds;
+    BeginTransaction();
+    InsertKonto(2, QStringLiteral("außen"));
+    {
+        TInnererTeil teil;
+        BeginTransaction();
+        BeginTransaction();
+        TKonto k;
+        ASSERT_TRUE(ReadKonto(1, k));
+        if (innenGeschrieben)
+            InsertBuchung(1, 500);
+        AbortTransaction();
+        AbortTransaction();
+    }
+    // The caller's level is still open and goes on writing inside the same transaction.
+    EXPECT_EQ(TransactionCount(), 1);
+    EXPECT_EQ(e->fEngineAborts, aborts);
+    EXPECT_EQ(InnererTeilAbgebrochen(), innenGeschrieben);
+    InsertKonto(3, QStringLiteral("danach"));
+    if (innenGeschrieben) {
+        try {
+            EndTransaction();
+            ADD_FAILURE() << "the end committed a transaction whose inner part was aborted after writing";
+        } catch (const Exception& ex) {
+            EXPECT_EQ(ex.Message(), QStringLiteral("Die Änderungen wurden nicht gespeichert, weil ein innerer Teil der "
+                                                    "Transaktion abgebrochen wurde."));
+        }
+        // The failed end has taken everything back.
+        EXPECT_EQ(TransactionCount(), 0);
+        EXPECT_EQ(e->fEngineEnds, ends);
+        EXPECT_EQ(e->fEngineAborts, aborts + 1);
+        EXPECT_EQ(CountRecords(TKonto::StaticClass()), 1);
+        EXPECT_EQ(CountRecords(TBuchung::StaticClass()), 0);
+    } else {
+        EndTransaction();
+        EXPECT_EQ(e->fEngineEnds, ends + 1);
+        EXPECT_EQ(CountRecords(TKonto::StaticClass()), 3);
+    }
+    EXPECT_EQ(TransactionCount(), 0);
+    EXPECT_FALSE(InnererTeilAbgebrochen());
+    // The next transaction starts clean: it commits.
+    BeginTransaction();
+    InsertBuchung(1, 7);
+    EndTransaction();
+    EXPECT_EQ(CountRecords(TBuchung::StaticClass()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, InnerAbortTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "AfterAWrite" : "WithoutWrites"; });
+
+TEST_F(RecordsTest, AnInnerPartMadeOutsideATransactionOrAbortingAllStillTakesBackEverything)
+{
+    InsertKonto(1, QStringLiteral("bleibt"));
+    {
+        // Made outside a transaction there is no caller's level to keep.
+        TInnererTeil teil;
+        BeginTransaction();
+        BeginTransaction();
+        InsertKonto(2, QStringLiteral("weg"));
+        AbortTransaction();
+        EXPECT_EQ(TransactionCount(), 0);
+    }
+    BeginTransaction();
+    InsertKonto(3, QStringLiteral("weg"));
+    {
+        TInnererTeil teil;
+        BeginTransaction();
+        InsertBuchung(1, 100);
+        AbortAnyTransaction();
+        EXPECT_EQ(TransactionCount(), 0);
+    }
+    EXPECT_EQ(CountRecords(TKonto::StaticClass()), 1);
+    EXPECT_EQ(CountRecords(TBuchung::StaticClass()), 0);
+    // A later transaction knows nothing of the levels taken back.
+    EXPECT_FALSE(InnererTeilAbgebrochen());
+    BeginTransaction();
+    InsertKonto(4, QStringLiteral("neu"));
+    EndTransaction();
+    EXPECT_EQ(CountRecords(TKonto::StaticClass()), 2);
 }
 
 TEST_F(RecordsTest, AnExceptionInsideATransactionLeavesNoPartialWrite)
