@@ -20,6 +20,7 @@
 #include "datamodel/records/DMandantKlCodes.h"
 #include "datamodel/services/InTransaction.h"
 #include "tests/RecordingDesktop.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

@@ -24,6 +24,7 @@
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/ImpExpMsg.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 using namespace erstermonat;
 

@@ -18,6 +18,7 @@
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>

@@ -12,6 +12,7 @@
 #include "app/invoicing/RechnungSpeichern.h"
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtWidgets/QComboBox>
 

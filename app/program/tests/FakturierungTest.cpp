@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <set>
 

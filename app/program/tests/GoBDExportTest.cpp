@@ -25,6 +25,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "platform/DesktopLauncher.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QProcess>

@@ -16,6 +16,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>

@@ -16,6 +16,7 @@
 #include "datamodel/records/LiesID.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QCheckBox>

@@ -13,6 +13,7 @@
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
