@@ -2,7 +2,7 @@
 // Import > Sonstige > Fremdwährungskurse" with their closing message, and unattended from the
 // command line, whose run fails for its scheduler when the feed delivered nothing.
 
-#include "app/program/tests/ProgrammStart.h"
+#include "app/program/tests/UnbeaufsichtigterLauf.h"
 
 #include "base/records/SSMkAccPB.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -19,21 +19,8 @@ const QByteArray kFeed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<Cube time='2026-12-30'><Cube currency='USD' rate='1.0845'/><Cube currency='CHF' rate='0.93125'/>"
                          "<Cube currency='XXX' rate='2.5'/></Cube>\n</Cube>\n</gesmes:Envelope>\n";
 
-class FremdwaehrungskurseImport : public ErsterTag {
+class FremdwaehrungskurseImport : public UnbeaufsichtigterLauf {
 protected:
-    void SetUp() override
-    {
-        ErsterTag::SetUp();
-        ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-        fehlerDatei = tmp.file(QStringLiteral("fehler.txt"));
-        qputenv("FEHLER_PROTOKOLL", fehlerDatei.toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        qunsetenv("FEHLER_PROTOKOLL");
-        TSystemProxy::SetNoErrMsg(false);
-        ErsterTag::TearDown();
-    }
     // The dated buying and selling rate of a currency on 30.12.2026, "-" without one.
     static QString kurs(const QString& code)
     {
@@ -51,20 +38,6 @@ protected:
             return QStringLiteral("-");
         return QStringLiteral("%1/%2").arg(k.fAnkaufskurs, 0, 'f', 6).arg(k.fVerkaufskurs, 0, 'f', 6);
     }
-    int lauf(const QStringList& schalter)
-    {
-        QFile::remove(fehlerDatei);
-        Application().ResetTerminated();
-        SetShellState(ssNotShown);
-        SetRunExitCode(0);
-        FinalizePluginConfig();
-        QStringList argumente {QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORT=geheim")};
-        argumente << schalter;
-        const int rc = Programm::Starten(argumente);
-        fehler = QFile::exists(fehlerDatei) ? QString::fromLocal8Bit(qktest::readAll(fehlerDatei)) : QString();
-        return rc;
-    }
-    QString fehlerDatei, fehler;
 };
 
 } // namespace

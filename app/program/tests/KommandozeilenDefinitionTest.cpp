@@ -2,10 +2,11 @@
 // unattended log-in into or from FILE=, or through the queue of TXQ=/RXQ= (a spool folder of the
 // installation), and the program ends with the run's exit code; an unknown number is an error.
 
-#include "app/program/tests/ProgrammStart.h"
+#include "app/program/tests/UnbeaufsichtigterLauf.h"
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/exchange/definitions/Warteschlange.h"
+#include "app/exchange/definitions/tests/PostleitzahlImport.h"
 
 #include "base/schema/MkExport.h"
 #include "base/schema/MkImport.h"
@@ -21,37 +22,8 @@
 
 namespace {
 
-class KommandozeilenDefinition : public ErsterTag {
+class KommandozeilenDefinition : public UnbeaufsichtigterLauf {
 protected:
-    void SetUp() override
-    {
-        ErsterTag::SetUp();
-        ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-        fehlerDatei = tmp.file(QStringLiteral("fehler.txt"));
-        qputenv("FEHLER_PROTOKOLL", fehlerDatei.toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        qunsetenv("FEHLER_PROTOKOLL");
-        TSystemProxy::SetNoErrMsg(false);
-        ErsterTag::TearDown();
-    }
-
-    // One unattended start as a scheduler makes it; the error text it left for its caller.
-    int lauf(const QStringList& schalter)
-    {
-        QFile::remove(fehlerDatei);
-        Application().ResetTerminated();
-        SetShellState(ssNotShown);
-        SetRunExitCode(0);
-        FinalizePluginConfig();
-        QStringList argumente {QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORT=geheim")};
-        argumente << schalter;
-        const int rc = Programm::Starten(argumente);
-        fehler = QFile::exists(fehlerDatei) ? QString::fromLocal8Bit(qktest::readAll(fehlerDatei)) : QString();
-        return rc;
-    }
-
     // The client's G/L accounts as "number|name", read here apart from any export.
     static QStringList konten()
     {
@@ -100,47 +72,7 @@ protected:
             f->name = QString::fromLatin1(name);
             f->expr = QString::fromLatin1(pfad);
         }
-        auto ein = std::make_unique<TImportMgr>();
-        for (const char* n : {"Land", "Plz", "Ort"}) {
-            TImportField* f = ein->AddField();
-            f->name = QString::fromLatin1(n);
-            f->expr = QStringLiteral("= Importfeld");
-        }
-        auto* land = new TMkImport(ein.get());
-        land->instanceName = land->Name = QStringLiteral("Nation");
-        land->SetDictionary(dbMandant);
-        land->SetInstClassName(QStringLiteral("TBaseNation"));
-        {
-            int8_t k = 0;
-            TKeyBuffer b {};
-            TBaseNation::MakeKeyAlle_Nationen(k, b, QString());
-            land->indexNo = k;
-        }
-        land->segNo = 0;
-        land->allowedOps = 0;
-        TImportAssignment* a = land->AddAssignment();
-        a->direct = true;
-        a->left = QStringLiteral("Nation.Code");
-        a->right = QStringLiteral("Land");
-        auto* plz = new TMkImport(ein.get());
-        plz->instanceName = plz->Name = QStringLiteral("Postleitzahl");
-        plz->SetDictionary(dbMandant);
-        plz->SetInstClassName(QStringLiteral("TBasePostleitzahl"));
-        {
-            int8_t k = 0;
-            TKeyBuffer b {};
-            TBasePostleitzahl::MakeKeyPostleitzahl(k, b, QString(), QString(), QString());
-            plz->indexNo = k;
-        }
-        plz->segNo = 2;
-        plz->allowedOps = ImportOp(ioInsert) | ImportOp(ioUpdate);
-        for (const auto& [links, rechts] : std::vector<std::pair<const char*, const char*>> {
-                 {"Nation_ID", "Nation.ID"}, {"Nation_Code", "Land"}, {"Plz", "Plz"}, {"Ort", "Ort"}}) {
-            TImportAssignment* z = plz->AddAssignment();
-            z->direct = true;
-            z->left = QStringLiteral("Postleitzahl.") + QLatin1String(links);
-            z->right = QString::fromLatin1(rechts);
-        }
+        std::unique_ptr<TImportMgr> ein = PostleitzahlImportManager();
         BeginTransaction();
         TExport e;
         e.fCode = 31;
@@ -159,7 +91,6 @@ protected:
         EndTransaction();
     }
 
-    QString fehlerDatei, fehler;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/exchange/definitions/ImportDefinition.h"
 #include "app/exchange/definitions/ImportLauf.h"
 #include "app/exchange/definitions/Warteschlange.h"
+#include "app/exchange/definitions/tests/PostleitzahlImport.h"
 
 #include "base/forms/UiServices.h"
 #include "base/records/FilterMgr.h"
@@ -44,13 +45,6 @@ QByteArray int32(int32_t v)
 }
 QByteArray text(const char* t) { return int32(int32_t(qstrlen(t))) + QByteArray(t); }
 
-int8_t schluessel(void (*make)(int8_t&, TKeyBuffer&, const QString&))
-{
-    int8_t k = 0;
-    TKeyBuffer b {};
-    make(k, b, QString());
-    return k;
-}
 
 class ImportDefinition : public ::testing::Test {
 protected:
@@ -89,51 +83,7 @@ protected:
 
     // Lines "nation;postal code;place": the nation looked up by its code, the postal code
     // inserted or changed with the nation's id, and the dialling code from the parameter.
-    static std::unique_ptr<TImportMgr> plzManager()
-    {
-        auto mgr = std::make_unique<TImportMgr>();
-        for (const char* n : {"Land", "Plz", "Ort"}) {
-            TImportField* f = mgr->AddField();
-            f->name = QString::fromLatin1(n);
-            f->expr = QStringLiteral("= Importfeld");
-        }
-        mgr->paramNames = {QStringLiteral("Vorwahl"), QStringLiteral("Zweiter")};
-        mgr->paramValues = {QStringLiteral("0000"), QStringLiteral("zwei")};
-        auto* land = new TMkImport(mgr.get());
-        land->instanceName = land->Name = QStringLiteral("Nation");
-        land->SetDictionary(dbMandant);
-        land->SetInstClassName(QStringLiteral("TBaseNation"));
-        land->indexNo = schluessel(&TBaseNation::MakeKeyAlle_Nationen);
-        land->segNo = 0;
-        land->allowedOps = 0;
-        TImportAssignment* a = land->AddAssignment();
-        a->direct = true;
-        a->left = QStringLiteral("Nation.Code");
-        a->right = QStringLiteral("Land");
-        auto* plz = new TMkImport(mgr.get());
-        plz->instanceName = plz->Name = QStringLiteral("Postleitzahl");
-        plz->SetDictionary(dbMandant);
-        plz->SetInstClassName(QStringLiteral("TBasePostleitzahl"));
-        {
-            int8_t k = 0;
-            TKeyBuffer b {};
-            TBasePostleitzahl::MakeKeyPostleitzahl(k, b, QString(), QString(), QString());
-            plz->indexNo = k;
-        }
-        plz->segNo = 2;
-        plz->allowedOps = ImportOp(ioInsert) | ImportOp(ioUpdate);
-        for (const auto& [links, rechts] : std::vector<std::pair<const char*, const char*>> {{"Nation_ID", "Nation.ID"},
-                                                                                            {"Nation_Code", "Land"},
-                                                                                            {"Plz", "Plz"},
-                                                                                            {"Ort", "Ort"},
-                                                                                            {"Telefon_Vorwahl", "=Importparameter('Vorwahl')"}}) {
-            TImportAssignment* z = plz->AddAssignment();
-            z->direct = true;
-            z->left = QStringLiteral("Postleitzahl.") + QLatin1String(links);
-            z->right = QString::fromLatin1(rechts);
-        }
-        return mgr;
-    }
+    static std::unique_ptr<TImportMgr> plzManager() { return PostleitzahlImportManager(); }
     static std::unique_ptr<TImport> definition(int32_t code, const QString& datei, bool standard = false)
     {
         std::unique_ptr<TImport> d;
