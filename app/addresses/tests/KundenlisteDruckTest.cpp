@@ -92,7 +92,8 @@ protected:
         QStringList zeilen;
         for (const QString& z : text.split(u'\n'))
             for (const TPartner& k : kunden)
-                if (z.trimmed().startsWith(k.ktonr + u' '))
+                // Number and name: the page footer's date ("4 Jan 2027 …") starts like account 4.
+                if (z.simplified().startsWith(k.ktonr + u' ' + k.name.simplified() + u' '))
                     zeilen << z.simplified().replace(null, QStringLiteral(" 0.00"));
         return zeilen;
     }
