@@ -1,5 +1,6 @@
 #include "app/devtools/QxrMainBrowser.h"
 
+#include "base/controls/RecordStepButtons.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDD.h"
@@ -110,6 +111,33 @@ void ImportText(TValue* v, const QString& text)
         }
     }
     v->SetAsString(text);
+}
+
+// Reads the record at its physical position with that key number, so that among equal keys it
+// is that very record; by its key when the position is gone or now holds another record.
+void ReadRecordAt(TRecord* rec, int keyNo, const TKeyBuffer& key, int32_t position)
+{
+    TMkPB* pb = rec->GetPB();
+    pb->SetKeyNo(int8_t(keyNo));
+    if (position >= 0) {
+        pb->InclStatusFilter({43});
+        try {
+            pb->GetDirect(position);
+        } catch (...) {
+            pb->ExclStatusFilter({43});
+            throw;
+        }
+        pb->ExclStatusFilter({43});
+        if (pb->status() == 0) {
+            TKeyBuffer jetzt;
+            rec->ExtractToKeyBuffer(keyNo, jetzt);
+            if (jetzt.len == key.len && std::memcmp(jetzt.key, key.key, key.len) == 0)
+                return;
+        }
+    }
+    pb->SetKeyNo(int8_t(keyNo));
+    pb->keyBuffer() = key;
+    pb->Get(opGetEqual);
 }
 
 // Qt's own code is not exception-safe: a handler's error goes to the application's exception
@@ -455,6 +483,7 @@ QString TfmQxrMainBrowser::FieldHint(TField* field)
 void TfmQxrMainBrowser::AddRow(int slot)
 {
     fRec->ExtractToKeyBuffer(fKeyNo, fKeys[size_t(slot)]);
+    fPositions[size_t(slot)] = fRec->GetPB()->GetPosition();
     new QTreeWidgetItem(lvDaten, RowTexts(fRec.get()));
 }
 
@@ -552,6 +581,7 @@ void TfmQxrMainBrowser::PlusOne()
     if (fRowsShown == RowsPerPage) {
         delete lvDaten->takeTopLevelItem(0);
         std::move(fKeys.begin() + 1, fKeys.begin() + fRowsShown, fKeys.begin());
+        std::move(fPositions.begin() + 1, fPositions.begin() + fRowsShown, fPositions.begin());
         --fRowsShown;
     }
     AddRow(fRowsShown);
@@ -688,7 +718,7 @@ void TfmQxrMainBrowser::EditRecord()
     if (!fRec || row < 0)
         return;
     {
-        TfmTheEditor editor(this, &fInfo, fKeyNo, fKeys[size_t(row)], this);
+        TfmTheEditor editor(this, &fInfo, fKeyNo, fKeys[size_t(row)], this, fPositions[size_t(row)]);
         editor.ShowModal();
     }
     Update();
@@ -716,7 +746,7 @@ void TfmQxrMainBrowser::RemoveRecord()
     if (!fRec || row < 0)
         return;
     TMkPB* pb = fRec->GetPB();
-    Position(fKeys[size_t(row)], opGetEqual);
+    ReadRecordAt(fRec.get(), fKeyNo, fKeys[size_t(row)], fPositions[size_t(row)]);
     if (pb->status() != 0)
         return Update();
     pb->Remove();
@@ -926,16 +956,14 @@ void TfmQxrMainBrowser::Import()
     Update();
 }
 
-TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyNo, const TKeyBuffer& key, QWidget* owner)
+TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyNo, const TKeyBuffer& key, QWidget* owner,
+                           int32_t position)
     : TFormBase(owner), fBrowser(browser), fKeyNo(keyNo)
 {
     setObjectName(QStringLiteral("fmTheEditor"));
     setWindowTitle(info->name);
     fRec = std::make_unique<TBrowserRecord>(info);
-    TMkPB* pb = fRec->GetPB();
-    pb->SetKeyNo(int8_t(keyNo));
-    pb->keyBuffer() = key;
-    pb->Get(opGetEqual);
+    ReadRecordAt(fRec.get(), keyNo, key, position);
 
     auto* flaeche = new QWidget(this);
     TTable* table = info->info;
@@ -969,14 +997,8 @@ TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyN
     btCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     btDelete = new QPushButton(QStringLiteral("nicht verfügbar"), this);
     btDelete->setEnabled(false);
-    sbPrev = new QToolButton(this);
-    sbPrev->setObjectName(QStringLiteral("sbPrev"));
-    sbPrev->setArrowType(Qt::LeftArrow);
-    sbPrev->setToolTip(QStringLiteral("Vorhergehender"));
-    sbNext = new QToolButton(this);
-    sbNext->setObjectName(QStringLiteral("sbNext"));
-    sbNext->setArrowType(Qt::RightArrow);
-    sbNext->setToolTip(QStringLiteral("Nächster"));
+    sbPrev = NewRecordStepButton(this, false);
+    sbNext = NewRecordStepButton(this, true);
     ShowRecord();
     auto* haupt = new QVBoxLayout(this);
     auto* oben = new QHBoxLayout;
@@ -1029,13 +1051,11 @@ bool TfmTheEditor::GotoNext() { return Goto(opNext); }
 bool TfmTheEditor::Goto(int16_t op)
 {
     Save();
-    // The saved record by its key, which the save may have changed, is where the step starts.
+    // The save leaves the position on the record, under its new key if it changed one, and
+    // among equal keys on this very record; at either end the record is read back from there.
     TMkPB* pb = fRec->GetPB();
-    TKeyBuffer key;
-    fRec->ExtractToKeyBuffer(fKeyNo, key);
     pb->SetKeyNo(int8_t(fKeyNo));
-    pb->keyBuffer() = key;
-    pb->Get(opGetEqual);
+    const int32_t hier = pb->GetPosition();
     pb->InclStatusFilter({9});
     try {
         pb->Get(op);
@@ -1049,8 +1069,7 @@ bool TfmTheEditor::Goto(int16_t op)
     QToolButton* zurueck = op == opPrev ? sbNext : sbPrev;
     if (!moved) {
         pb->SetKeyNo(int8_t(fKeyNo));
-        pb->keyBuffer() = key;
-        pb->Get(opGetEqual);
+        pb->GetDirect(hier);
         hin->setEnabled(false);
     } else
         zurueck->setEnabled(true);

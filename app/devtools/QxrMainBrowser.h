@@ -154,6 +154,8 @@ private:
     std::unique_ptr<TBrowserRecord> fRec;
     int fKeyNo = 0;
     std::array<TKeyBuffer, 30> fKeys {};
+    // The physical position of each row's record: equal keys of a duplicate index tell them apart.
+    std::array<int32_t, 30> fPositions {};
     int fRowsShown = 0;
     int fEditorLevel = 1;
     // One table description per editor nesting level.
@@ -167,8 +169,9 @@ class TfmTheEditor : public TFormBase {
 public:
     static constexpr int MaxLevel = 9;
 
-    // Reads the record of info's table by key (keyNo); OK saves it.
-    TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyNo, const TKeyBuffer& key, QWidget* owner);
+    // Reads the record of info's table at position, else by key (keyNo); OK saves it.
+    TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyNo, const TKeyBuffer& key, QWidget* owner,
+                 int32_t position = -1);
     ~TfmTheEditor() override;
     QLineEdit* EditOf(const QString& field) const;
     QPushButton* RelationButtonOf(const QString& field) const;

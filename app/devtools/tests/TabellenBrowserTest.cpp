@@ -640,4 +640,55 @@ TEST_F(TabellenBrowser, TheEditorSavesBeforeItMovesToThePreviousOrNextRecord)
     EXPECT_EQ(kontonr, QStringLiteral("1000>1001"));
 }
 
+TEST_F(TabellenBrowser, AmongEqualKeysTheEditorStepsFromTheRecordItShows)
+{
+    // Four postings, three of them on account 4: in the account index they keep their insertion order.
+    Konten(4);
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(QStringLiteral("Buchung")));
+        const std::pair<int, const char*> buchungen[] = {{4, "erste"}, {2, "andere"}, {4, "zweite"}, {4, "dritte"}};
+        for (const auto& [konto, text] : buchungen) {
+            na.GetDataRec()->ReInit();
+            na.CreateValue(QStringLiteral("Konto_ID"))->SetAsString(QString::number(konto));
+            na.CreateValue(QStringLiteral("Text"))->SetAsString(QString::fromUtf8(text));
+            na.GetDataRec()->GetPB()->Insert();
+        }
+    }
+    Oeffnen(QStringLiteral("Buchung"));
+    browser->cbIndices->setCurrentIndex(1);
+    browser->IndexChanged(1);
+    browser->nbFirst->click();
+    ASSERT_EQ(Ids(), (QStringList {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(2));
+    QStringList gezeigt;
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        QLineEdit* text = e->EditOf(QStringLiteral("Text"));
+        gezeigt << text->text();
+        text->setText(QStringLiteral("zweite geändert"));
+        e->sbNext->click();
+        gezeigt << text->text();
+        e->sbNext->click(); // the end of the index: the last one stays
+        gezeigt << text->text();
+        e->sbPrev->click();
+        gezeigt << text->text();
+        e->sbPrev->click();
+        gezeigt << text->text();
+        e->btCancel->click();
+    });
+    browser->EditRecord();
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("zweite"), QStringLiteral("dritte"), QStringLiteral("dritte"),
+                                     QStringLiteral("zweite geändert"), QStringLiteral("erste")}));
+    EXPECT_EQ(Zeilen(QStringLiteral("Buchung"), {QStringLiteral("ID"), QStringLiteral("Text")}).at(2), QStringLiteral("3|zweite geändert"));
+
+    // Removing the third row removes that posting, not the first one of its account.
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(2));
+    browser->RemoveRecord();
+    EXPECT_EQ(Zeilen(QStringLiteral("Buchung"), {QStringLiteral("ID")}),
+              (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
+}
+
 } // namespace
