@@ -113,6 +113,23 @@ void ImportText(TValue* v, const QString& text)
     v->SetAsString(text);
 }
 
+// One engine call with that status tolerated besides the record's own.
+template <class F>
+void Toleriert(TMkPB* pb, int16_t status, F call)
+{
+    const bool schon = pb->StatusFilter() && pb->StatusFilter()->IsIn(status);
+    pb->InclStatusFilter({status});
+    try {
+        call();
+    } catch (...) {
+        if (!schon)
+            pb->ExclStatusFilter({status});
+        throw;
+    }
+    if (!schon)
+        pb->ExclStatusFilter({status});
+}
+
 // Reads the record at its physical position with that key number, so that among equal keys it
 // is that very record; by its key when the position is gone or now holds another record.
 void ReadRecordAt(TRecord* rec, int keyNo, const TKeyBuffer& key, int32_t position)
@@ -120,14 +137,7 @@ void ReadRecordAt(TRecord* rec, int keyNo, const TKeyBuffer& key, int32_t positi
     TMkPB* pb = rec->GetPB();
     pb->SetKeyNo(int8_t(keyNo));
     if (position >= 0) {
-        pb->InclStatusFilter({43});
-        try {
-            pb->GetDirect(position);
-        } catch (...) {
-            pb->ExclStatusFilter({43});
-            throw;
-        }
-        pb->ExclStatusFilter({43});
+        Toleriert(pb, 43, [&] { pb->GetDirect(position); });
         if (pb->status() == 0) {
             TKeyBuffer jetzt;
             rec->ExtractToKeyBuffer(keyNo, jetzt);
@@ -1056,14 +1066,7 @@ bool TfmTheEditor::Goto(int16_t op)
     TMkPB* pb = fRec->GetPB();
     pb->SetKeyNo(int8_t(fKeyNo));
     const int32_t hier = pb->GetPosition();
-    pb->InclStatusFilter({9});
-    try {
-        pb->Get(op);
-    } catch (...) {
-        pb->ExclStatusFilter({9});
-        throw;
-    }
-    pb->ExclStatusFilter({9});
+    Toleriert(pb, 9, [&] { pb->Get(op); });
     const bool moved = pb->status() == 0;
     QToolButton* hin = op == opPrev ? sbPrev : sbNext;
     QToolButton* zurueck = op == opPrev ? sbNext : sbPrev;

@@ -1,7 +1,8 @@
 // The developer's table browser on a small database compiled from a test schema: paging with
 // fewer and more records than a page holds, the field search, the index search and its fall-back
 // scan, an edit saved by the record editor, removing all records only after the question, and the
-// export file read back apart from the browser and imported again into the emptied table.
+// export file read back apart from the browser and imported again into the emptied table;
+// enumeration texts and hints, times to the millisecond, and the editor's steps among records.
 
 #include "app/devtools/QxrMainBrowser.h"
 
@@ -83,6 +84,21 @@ protected:
             na.CreateValue(QStringLiteral("Name"))->SetAsString(QStringLiteral("Konto %1").arg(i));
             na.CreateValue(QStringLiteral("Notiz"))->SetAsString(notiz);
             rec->GetPB()->Insert();
+        }
+    }
+
+    // One record per entry, each a list of field and value text, through plain records.
+    void Einfuegen(const QString& table, const QList<QList<std::pair<QString, QString>>>& records)
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(table));
+        for (const auto& felder : records) {
+            na.GetDataRec()->ReInit();
+            for (const auto& [feld, wert] : felder)
+                na.CreateValue(feld)->SetAsString(wert);
+            na.GetDataRec()->GetPB()->Insert();
         }
     }
 
@@ -316,16 +332,7 @@ TEST_F(TabellenBrowser, SearchFindsTheFieldByPrefixOrContainmentAndTheValueByInd
 TEST_F(TabellenBrowser, TheEditorSavesTheChangedFieldsAndOpensTheReferencedRecord)
 {
     Konten(5);
-    {
-        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
-        TNamedAccess na;
-        na.SetDictionary(d.get());
-        na.SetTable(d->GetTable(QStringLiteral("Buchung")));
-        na.GetDataRec()->ReInit();
-        na.CreateValue(QStringLiteral("Konto_ID"))->SetAsString(QStringLiteral("4"));
-        na.CreateValue(QStringLiteral("Text"))->SetAsString(QStringLiteral("Miete"));
-        na.GetDataRec()->GetPB()->Insert();
-    }
+    Einfuegen(QStringLiteral("Buchung"), {{{QStringLiteral("Konto_ID"), QStringLiteral("4")}, {QStringLiteral("Text"), QStringLiteral("Miete")}}});
     Oeffnen(QStringLiteral("Konto"));
     browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(2));
     ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [](TFormBase* f) {
@@ -613,16 +620,7 @@ TEST_F(TabellenBrowser, TheEditorSavesBeforeItMovesToThePreviousOrNextRecord)
 
     // In the order of the account-number index: a sixth account numbered before all others comes
     // first, and its next record is account 1, where the ID order has none.
-    {
-        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
-        TNamedAccess na;
-        na.SetDictionary(d.get());
-        na.SetTable(d->GetTable(QStringLiteral("Konto")));
-        na.GetDataRec()->ReInit();
-        na.CreateValue(QStringLiteral("Kontonr"))->SetAsString(QStringLiteral("1000"));
-        na.CreateValue(QStringLiteral("Name"))->SetAsString(QStringLiteral("Konto 0"));
-        na.GetDataRec()->GetPB()->Insert();
-    }
+    Einfuegen(QStringLiteral("Konto"), {{{QStringLiteral("Kontonr"), QStringLiteral("1000")}, {QStringLiteral("Name"), QStringLiteral("Konto 0")}}});
     browser->cbIndices->setCurrentIndex(1);
     browser->IndexChanged(1);
     ASSERT_EQ(browser->KeyNo(), 1);
@@ -644,19 +642,11 @@ TEST_F(TabellenBrowser, AmongEqualKeysTheEditorStepsFromTheRecordItShows)
 {
     // Four postings, three of them on account 4: in the account index they keep their insertion order.
     Konten(4);
-    {
-        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
-        TNamedAccess na;
-        na.SetDictionary(d.get());
-        na.SetTable(d->GetTable(QStringLiteral("Buchung")));
-        const std::pair<int, const char*> buchungen[] = {{4, "erste"}, {2, "andere"}, {4, "zweite"}, {4, "dritte"}};
-        for (const auto& [konto, text] : buchungen) {
-            na.GetDataRec()->ReInit();
-            na.CreateValue(QStringLiteral("Konto_ID"))->SetAsString(QString::number(konto));
-            na.CreateValue(QStringLiteral("Text"))->SetAsString(QString::fromUtf8(text));
-            na.GetDataRec()->GetPB()->Insert();
-        }
-    }
+    const auto buchung = [](const char* konto, const char* text) {
+        return QList<std::pair<QString, QString>> {{QStringLiteral("Konto_ID"), QString::fromUtf8(konto)},
+                                                   {QStringLiteral("Text"), QString::fromUtf8(text)}};
+    };
+    Einfuegen(QStringLiteral("Buchung"), {buchung("4", "erste"), buchung("2", "andere"), buchung("4", "zweite"), buchung("4", "dritte")});
     Oeffnen(QStringLiteral("Buchung"));
     browser->cbIndices->setCurrentIndex(1);
     browser->IndexChanged(1);
