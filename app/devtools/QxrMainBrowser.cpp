@@ -1,5 +1,6 @@
 #include "app/devtools/QxrMainBrowser.h"
 
+#include "base/controls/RecordStepButtons.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/records/SSMkAccDD.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
@@ -29,6 +31,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -50,6 +53,10 @@ constexpr int16_t opGetEqualLockNoWait = 405;
 const QString kSection = QStringLiteral("QxrBrowser");
 const QString kDirectory = QStringLiteral("Directory");
 const QString kCRLF = QStringLiteral("<CRLF>");
+// Time values in the export file, to the millisecond.
+const QString kTimeFormat = QStringLiteral("hh:nn:ss,zzz");
+// More entries of an enumeration than a hint lists.
+constexpr int kEnumHintEntries = 21;
 
 bool IsTextKind(uint8_t dataType) { return dataType == 0 || dataType == 11 || dataType == 12 || dataType == 21; }
 bool IsDateKind(uint8_t dataType) { return dataType == 3 || dataType == 20 || dataType == 30; }
@@ -78,12 +85,69 @@ QString ExportText(TRecord* rec, TField* field)
 {
     try {
         std::unique_ptr<TValue> v = rec->CreateValueOfField(field->fName);
-        QString s = v->GetAsString();
+        auto* zeit = dynamic_cast<TValueTime*>(v.get());
+        QString s = zeit ? zeit->GetAsStringFmt(kTimeFormat) : v->GetAsString();
         s.replace(QStringLiteral("\r\n"), kCRLF);
         return s;
     } catch (const std::exception&) {
         return QStringLiteral("Fehler");
     }
+}
+
+// A cell of the import file into its field: a time in the export's format "hh:nn:ss,zzz", anything
+// else (and a time in the plain format) as the value's own text.
+void ImportText(TValue* v, const QString& text)
+{
+    static const QRegularExpression zeitMuster(QStringLiteral("^(\\d{1,2}):(\\d{1,2}):(\\d{1,2}),(\\d{1,3})$"));
+    if (auto* zeit = dynamic_cast<TValueTime*>(v)) {
+        const QRegularExpressionMatch m = zeitMuster.match(text);
+        if (m.hasMatch()) {
+            const int h = m.captured(1).toInt(), n = m.captured(2).toInt(), sek = m.captured(3).toInt();
+            const int ms = m.captured(4).leftJustified(3, u'0').toInt();
+            if (h > 23 || n > 59 || sek > 59)
+                throw EConvertError(QStringLiteral("'%1' ist keine gültige Zeit").arg(text));
+            zeit->SetAsDateTime(TDateTime::EncodeTime(h, n, sek, ms));
+            return;
+        }
+    }
+    v->SetAsString(text);
+}
+
+// One engine call with that status tolerated besides the record's own.
+template <class F>
+void Toleriert(TMkPB* pb, int16_t status, F call)
+{
+    const bool schon = pb->StatusFilter() && pb->StatusFilter()->IsIn(status);
+    pb->InclStatusFilter({status});
+    try {
+        call();
+    } catch (...) {
+        if (!schon)
+            pb->ExclStatusFilter({status});
+        throw;
+    }
+    if (!schon)
+        pb->ExclStatusFilter({status});
+}
+
+// Reads the record at its physical position with that key number, so that among equal keys it
+// is that very record; by its key when the position is gone or now holds another record.
+void ReadRecordAt(TRecord* rec, int keyNo, const TKeyBuffer& key, int32_t position)
+{
+    TMkPB* pb = rec->GetPB();
+    pb->SetKeyNo(int8_t(keyNo));
+    if (position >= 0) {
+        Toleriert(pb, 43, [&] { pb->GetDirect(position); });
+        if (pb->status() == 0) {
+            TKeyBuffer jetzt;
+            rec->ExtractToKeyBuffer(keyNo, jetzt);
+            if (jetzt.len == key.len && std::memcmp(jetzt.key, key.key, key.len) == 0)
+                return;
+        }
+    }
+    pb->SetKeyNo(int8_t(keyNo));
+    pb->keyBuffer() = key;
+    pb->Get(opGetEqual);
 }
 
 // Qt's own code is not exception-safe: a handler's error goes to the application's exception
@@ -236,6 +300,7 @@ TfmQxrMainBrowser::TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidge
 TfmQxrMainBrowser::~TfmQxrMainBrowser()
 {
     fRec.reset();
+    fEnum.reset();
     fDictRef = nullptr;
     fDict.reset();
 }
@@ -292,6 +357,9 @@ void TfmQxrMainBrowser::OpenDict()
         return;
     }
     fDictRef = fDict.get();
+    fEnum = std::make_unique<TDDEnum>();
+    fEnum->SetDictionary(fDictRef);
+    fEnum->GetPB()->SetStatusFilter({4, 9});
     lbAllTables->clear();
     for (int i = 0; i < fDict->GetTableCount(); ++i)
         lbAllTables->addItem(fDict->GetTableI(i)->fName);
@@ -309,6 +377,7 @@ void TfmQxrMainBrowser::CloseDict()
     SetRecordControls(false);
     lbAllTables->clear();
     fRec.reset();
+    fEnum.reset();
     fInfo.info = nullptr;
     for (TTableInfo& ti : fLevelInfo)
         ti.info = nullptr;
@@ -375,14 +444,56 @@ QStringList TfmQxrMainBrowser::RowTexts(TRecord* rec)
 {
     QStringList cells;
     TTable* table = fInfo.info;
-    for (int i = 0; i < table->GetFieldCount(); ++i)
-        cells << rec->CreateValueOfField(table->GetField(i)->fName)->GetAsString();
+    for (int i = 0; i < table->GetFieldCount(); ++i) {
+        TField* f = table->GetField(i);
+        std::unique_ptr<TValue> v = rec->CreateValueOfField(f->fName);
+        QString text;
+        if (auto* ord = dynamic_cast<TValueOrd*>(v.get()); ord && f->GetIsEnumID())
+            text = EnumText(ord->GetAsLongint());
+        cells << (text.isEmpty() ? v->GetAsString() : text);
+    }
     return cells;
+}
+
+QString TfmQxrMainBrowser::EnumText(int32_t id)
+{
+    if (!fEnum)
+        return QString();
+    TMkPB* pb = fEnum->GetPB();
+    fEnum->SetKeyId(id);
+    pb->Get(opGetEqual);
+    return pb->status() == 0 ? fEnum->GetText() : QString();
+}
+
+QStringList TfmQxrMainBrowser::EnumEntries(int32_t base)
+{
+    QStringList lines;
+    if (!fEnum)
+        return lines;
+    TMkPB* pb = fEnum->GetPB();
+    fEnum->SetKeyId(base);
+    for (pb->Get(opGreaterEqual); pb->status() == 0 && fEnum->d.Base == base; pb->Get(opNext)) {
+        if (lines.size() == kEnumHintEntries) {
+            lines << QStringLiteral("...");
+            break;
+        }
+        lines << QString::number(fEnum->d.Id) + u'=' + fEnum->GetText();
+    }
+    return lines;
+}
+
+QString TfmQxrMainBrowser::FieldHint(TField* field)
+{
+    QStringList lines {field->fName};
+    if (TEnumIDAttrib* a = field->GetEnumIDAttrib())
+        lines << EnumEntries(a->fBase);
+    return lines.join(u'\n');
 }
 
 void TfmQxrMainBrowser::AddRow(int slot)
 {
     fRec->ExtractToKeyBuffer(fKeyNo, fKeys[size_t(slot)]);
+    fPositions[size_t(slot)] = fRec->GetPB()->GetPosition();
     new QTreeWidgetItem(lvDaten, RowTexts(fRec.get()));
 }
 
@@ -480,6 +591,7 @@ void TfmQxrMainBrowser::PlusOne()
     if (fRowsShown == RowsPerPage) {
         delete lvDaten->takeTopLevelItem(0);
         std::move(fKeys.begin() + 1, fKeys.begin() + fRowsShown, fKeys.begin());
+        std::move(fPositions.begin() + 1, fPositions.begin() + fRowsShown, fPositions.begin());
         --fRowsShown;
     }
     AddRow(fRowsShown);
@@ -616,7 +728,7 @@ void TfmQxrMainBrowser::EditRecord()
     if (!fRec || row < 0)
         return;
     {
-        TfmTheEditor editor(this, &fInfo, fKeyNo, fKeys[size_t(row)], this);
+        TfmTheEditor editor(this, &fInfo, fKeyNo, fKeys[size_t(row)], this, fPositions[size_t(row)]);
         editor.ShowModal();
     }
     Update();
@@ -644,7 +756,7 @@ void TfmQxrMainBrowser::RemoveRecord()
     if (!fRec || row < 0)
         return;
     TMkPB* pb = fRec->GetPB();
-    Position(fKeys[size_t(row)], opGetEqual);
+    ReadRecordAt(fRec.get(), fKeyNo, fKeys[size_t(row)], fPositions[size_t(row)]);
     if (pb->status() != 0)
         return Update();
     pb->Remove();
@@ -842,7 +954,7 @@ void TfmQxrMainBrowser::Import()
                 wert.replace(kCRLF, QStringLiteral("\r\n"));
                 if (IsTextKind(f->fDataType))
                     wert.replace(QChar(0), u' ');
-                rec.CreateValueOfField(f->fName)->SetAsString(wert);
+                ImportText(rec.CreateValueOfField(f->fName).get(), wert);
             }
             rec.GetPB()->Insert();
         }
@@ -854,16 +966,14 @@ void TfmQxrMainBrowser::Import()
     Update();
 }
 
-TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyNo, const TKeyBuffer& key, QWidget* owner)
-    : TFormBase(owner), fBrowser(browser)
+TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyNo, const TKeyBuffer& key, QWidget* owner,
+                           int32_t position)
+    : TFormBase(owner), fBrowser(browser), fKeyNo(keyNo)
 {
     setObjectName(QStringLiteral("fmTheEditor"));
     setWindowTitle(info->name);
     fRec = std::make_unique<TBrowserRecord>(info);
-    TMkPB* pb = fRec->GetPB();
-    pb->SetKeyNo(int8_t(keyNo));
-    pb->keyBuffer() = key;
-    pb->Get(opGetEqual);
+    ReadRecordAt(fRec.get(), keyNo, key, position);
 
     auto* flaeche = new QWidget(this);
     TTable* table = info->info;
@@ -879,8 +989,7 @@ TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyN
         e->setFont(font);
         e->setGeometry(left - 30, top, 150, 20);
         e->setObjectName(f->fName);
-        e->setToolTip(f->fName);
-        e->setText(fRec->CreateValueOfField(f->fName)->GetAsString().trimmed());
+        e->setToolTip(browser->FieldHint(f));
         fEdits.insert(f->fName, e);
         if (TRelate* r = HasSimpleRelation(table, f)) {
             auto* b = new QPushButton(QStringLiteral("..."), flaeche);
@@ -898,6 +1007,9 @@ TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyN
     btCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     btDelete = new QPushButton(QStringLiteral("nicht verfügbar"), this);
     btDelete->setEnabled(false);
+    sbPrev = NewRecordStepButton(this, false);
+    sbNext = NewRecordStepButton(this, true);
+    ShowRecord();
     auto* haupt = new QVBoxLayout(this);
     auto* oben = new QHBoxLayout;
     oben->addWidget(flaeche);
@@ -905,6 +1017,8 @@ TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyN
     haupt->addLayout(oben);
     auto* unten = new QHBoxLayout;
     unten->addWidget(btDelete);
+    unten->addWidget(sbPrev);
+    unten->addWidget(sbNext);
     unten->addStretch();
     unten->addWidget(btOK);
     unten->addWidget(btCancel);
@@ -914,9 +1028,11 @@ TfmTheEditor::TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyN
         SetModalResult(mrOk);
     });
     ConnectGuarded(btCancel, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
-    // The memo shows the hint of the focused edit: the field's name.
+    ConnectGuarded(sbPrev, &QToolButton::clicked, [this] { GotoPrev(); });
+    ConnectGuarded(sbNext, &QToolButton::clicked, [this] { GotoNext(); });
+    // The memo shows the hint of the focused edit: the field's name and its enumeration's entries.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now->window() == this && !now->toolTip().isEmpty())
+        if (now && now->window() == this && fEdits.key(qobject_cast<QLineEdit*>(now)).size() > 0)
             meHint->setPlainText(now->toolTip());
     });
 }
@@ -931,6 +1047,37 @@ void TfmTheEditor::Save()
     for (auto it = fEdits.cbegin(); it != fEdits.cend(); ++it)
         fRec->CreateValueOfField(it.key())->SetAsString(it.value()->text());
     fRec->GetPB()->Update();
+}
+
+void TfmTheEditor::ShowRecord()
+{
+    for (auto it = fEdits.cbegin(); it != fEdits.cend(); ++it)
+        it.value()->setText(fRec->CreateValueOfField(it.key())->GetAsString().trimmed());
+}
+
+bool TfmTheEditor::GotoPrev() { return Goto(opPrev); }
+bool TfmTheEditor::GotoNext() { return Goto(opNext); }
+
+bool TfmTheEditor::Goto(int16_t op)
+{
+    Save();
+    // The save leaves the position on the record, under its new key if it changed one, and
+    // among equal keys on this very record; at either end the record is read back from there.
+    TMkPB* pb = fRec->GetPB();
+    pb->SetKeyNo(int8_t(fKeyNo));
+    const int32_t hier = pb->GetPosition();
+    Toleriert(pb, 9, [&] { pb->Get(op); });
+    const bool moved = pb->status() == 0;
+    QToolButton* hin = op == opPrev ? sbPrev : sbNext;
+    QToolButton* zurueck = op == opPrev ? sbNext : sbPrev;
+    if (!moved) {
+        pb->SetKeyNo(int8_t(fKeyNo));
+        pb->GetDirect(hier);
+        hin->setEnabled(false);
+    } else
+        zurueck->setEnabled(true);
+    ShowRecord();
+    return moved;
 }
 
 void TfmTheEditor::OpenReferenced(TRelate* relate, const QString& field)

@@ -23,7 +23,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QToolButton;
 class QTreeWidget;
+class TDDEnum;
 class TDictionary;
 class TTable;
 class TRelate;
@@ -88,6 +90,12 @@ public:
 
     // The relation lines of a table as the relations window shows them.
     static QStringList RelationLines(TTable* table);
+    // The text of enumeration entry id in the open dictionary; empty when there is none.
+    QString EnumText(int32_t id);
+    // The entries of the enumeration with that base, "id=text" each; after 21 of them a line "...".
+    QStringList EnumEntries(int32_t base);
+    // A field's hint: its name, for an enumeration field followed by the enumeration's entries.
+    QString FieldHint(TField* field);
 
     TDictionary* Dictionary() const { return fDict.get(); }
     TBrowserRecord* Record() const { return fRec.get(); }
@@ -140,10 +148,14 @@ private:
     TQxrBrowserSettings fSettings;
     std::unique_ptr<TDictionary> fDict;
     TDictionary* fDictRef = nullptr;
+    // The enumeration table of the open dictionary.
+    std::unique_ptr<TDDEnum> fEnum;
     TTableInfo fInfo;
     std::unique_ptr<TBrowserRecord> fRec;
     int fKeyNo = 0;
     std::array<TKeyBuffer, 30> fKeys {};
+    // The physical position of each row's record: equal keys of a duplicate index tell them apart.
+    std::array<int32_t, 30> fPositions {};
     int fRowsShown = 0;
     int fEditorLevel = 1;
     // One table description per editor nesting level.
@@ -157,23 +169,34 @@ class TfmTheEditor : public TFormBase {
 public:
     static constexpr int MaxLevel = 9;
 
-    // Reads the record of info's table by key (keyNo); OK saves it.
-    TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyNo, const TKeyBuffer& key, QWidget* owner);
+    // Reads the record of info's table at position, else by key (keyNo); OK saves it.
+    TfmTheEditor(TfmQxrMainBrowser* browser, PTableInfo info, int keyNo, const TKeyBuffer& key, QWidget* owner,
+                 int32_t position = -1);
     ~TfmTheEditor() override;
     QLineEdit* EditOf(const QString& field) const;
     QPushButton* RelationButtonOf(const QString& field) const;
     TRecord* Record() const { return fRec.get(); }
     // Writes the edits into the record and saves it.
     void Save();
+    // Save the record, then show the previous or next one in the key order the editor was opened
+    // with; at either end the record stays and that direction's button is disabled.
+    bool GotoPrev();
+    bool GotoNext();
     void OpenReferenced(TRelate* relate, const QString& field);
 
     QPlainTextEdit* meHint;
     QPushButton* btOK;
     QPushButton* btCancel;
     QPushButton* btDelete;
+    QToolButton* sbPrev;
+    QToolButton* sbNext;
 
 private:
+    bool Goto(int16_t op);
+    void ShowRecord();
+
     TfmQxrMainBrowser* fBrowser;
+    int fKeyNo = 0;
     std::unique_ptr<TBrowserRecord> fRec;
     QMap<QString, QLineEdit*> fEdits;
     QMap<QString, QPushButton*> fButtons;

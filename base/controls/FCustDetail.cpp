@@ -2,6 +2,7 @@
 
 #include "base/controls/FDatanameD.h"
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/RecordStepButtons.h"
 #include "base/forms/Application.h"
 #include "base/forms/FormUtils.h"
 
@@ -33,6 +34,15 @@ QString ConcatWithCRLFParts(const QStringList& parts)
 
 } // namespace
 
+QToolButton* NewRecordStepButton(QWidget* parent, bool next)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(next ? QStringLiteral("sbNext") : QStringLiteral("sbPrev"));
+    b->setArrowType(next ? Qt::RightArrow : Qt::LeftArrow);
+    b->setToolTip(next ? QStringLiteral("Nächster") : QStringLiteral("Vorhergehender"));
+    return b;
+}
+
 // ---------------------------------------------------------------- construction
 
 TFormCustomDetail::TFormCustomDetail(QWidget* owner) : TFormBaseDetail(owner)
@@ -46,14 +56,8 @@ TFormCustomDetail::TFormCustomDetail(QWidget* owner) : TFormBaseDetail(owner)
     layout->addWidget(pnClient, 1);
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    sbPrev = new QToolButton(this);
-    sbPrev->setObjectName(QStringLiteral("sbPrev"));
-    sbPrev->setArrowType(Qt::LeftArrow);
-    sbPrev->setToolTip(QStringLiteral("Vorhergehender"));
-    sbNext = new QToolButton(this);
-    sbNext->setObjectName(QStringLiteral("sbNext"));
-    sbNext->setArrowType(Qt::RightArrow);
-    sbNext->setToolTip(QStringLiteral("Nächster"));
+    sbPrev = NewRecordStepButton(this, false);
+    sbNext = NewRecordStepButton(this, true);
     nbDelete = new QPushButton(QStringLiteral("&Löschen"), this);
     nbDelete->setObjectName(QStringLiteral("nbDelete"));
     nbOk = new QPushButton(QStringLiteral("&OK"), this);

@@ -1,7 +1,8 @@
 // The developer's table browser on a small database compiled from a test schema: paging with
 // fewer and more records than a page holds, the field search, the index search and its fall-back
 // scan, an edit saved by the record editor, removing all records only after the question, and the
-// export file read back apart from the browser and imported again into the emptied table.
+// export file read back apart from the browser and imported again into the emptied table;
+// enumeration texts and hints, times to the millisecond, and the editor's steps among records.
 
 #include "app/devtools/QxrMainBrowser.h"
 
@@ -19,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
@@ -38,7 +40,14 @@ const char* const Schema =
     " Notiz CHAR(40)) WITH INDEX (Kontonr: Kontonr UNIQUE MOD);\r\n"
     "CREATE TABLE Buchung USING 'Buchung.dat' (PRIMARY KEY (ID), ID AUTOINC(4), Konto_ID INTEGER(4), Text CHAR(30))"
     " WITH INDEX (Konto_ID: Konto_ID MOD);\r\n"
-    "CREATE FOREIGN KEY BuchungKonto Buchung (Konto_ID) REFERENCES Konto AS n:1;\r\n";
+    "CREATE FOREIGN KEY BuchungKonto Buchung (Konto_ID) REFERENCES Konto AS n:1;\r\n"
+    "CREATE TABLE Vorgang USING 'Vorgang.dat' (PRIMARY KEY (ID), ID AUTOINC(4), Art ENUMID, Stufe ENUMID, Zeit TIME,"
+    " Text CHAR(20));\r\n"
+    "SET ENUMID 100 Vorgang.Art = a1: 'Art 1', a2: 'Art 2', a3: 'Art 3', a4: 'Art 4', a5: 'Art 5', a6: 'Art 6',"
+    " a7: 'Art 7', a8: 'Art 8', a9: 'Art 9', a10: 'Art 10', a11: 'Art 11', a12: 'Art 12', a13: 'Art 13',"
+    " a14: 'Art 14', a15: 'Art 15', a16: 'Art 16', a17: 'Art 17', a18: 'Art 18', a19: 'Art 19', a20: 'Art 20',"
+    " a21: 'Art 21', a22: 'Art 22', a23: 'Art 23';\r\n"
+    "SET ENUMID 200 Vorgang.Stufe = s1: 'Entwurf', s2: 'Gebucht';\r\n";
 
 class TabellenBrowser : public ::testing::Test {
 protected:
@@ -76,6 +85,53 @@ protected:
             na.CreateValue(QStringLiteral("Notiz"))->SetAsString(notiz);
             rec->GetPB()->Insert();
         }
+    }
+
+    // One record per entry, each a list of field and value text, through plain records.
+    void Einfuegen(const QString& table, const QList<QList<std::pair<QString, QString>>>& records)
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(table));
+        for (const auto& felder : records) {
+            na.GetDataRec()->ReInit();
+            for (const auto& [feld, wert] : felder)
+                na.CreateValue(feld)->SetAsString(wert);
+            na.GetDataRec()->GetPB()->Insert();
+        }
+    }
+
+    // A process with its kind and stage (enumeration ids), its time and text, through plain records.
+    void Vorgang(int art, int stufe, TDateTime zeit, const QString& text)
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(QStringLiteral("Vorgang")));
+        na.GetDataRec()->ReInit();
+        na.CreateValue(QStringLiteral("Art"))->SetAsString(QString::number(art));
+        na.CreateValue(QStringLiteral("Stufe"))->SetAsString(QString::number(stufe));
+        dynamic_cast<TValueTime&>(*na.CreateValue(QStringLiteral("Zeit"))).SetAsDateTime(zeit);
+        na.CreateValue(QStringLiteral("Text"))->SetAsString(text);
+        na.GetDataRec()->GetPB()->Insert();
+    }
+
+    // The stored time fields of the processes, as hour, minute, second and hundredth of the record bytes.
+    QStringList Zeiten() const
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Lesen"), dir, 0));
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(QStringLiteral("Vorgang")));
+        TRecord* rec = na.GetDataRec();
+        rec->GetPB()->InclStatusFilter({9});
+        QStringList out;
+        for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next()) {
+            const uint8_t* b = na.CreateValue(QStringLiteral("Zeit"))->GetBuffer(); // hundredths, seconds, minutes, hours
+            out << QString::asprintf("%d.%d.%d.%d", b[3], b[2], b[1], b[0]);
+        }
+        return out;
     }
 
     // The table's rows by plain reads of a dictionary of its own, fields joined by "|".
@@ -276,16 +332,7 @@ TEST_F(TabellenBrowser, SearchFindsTheFieldByPrefixOrContainmentAndTheValueByInd
 TEST_F(TabellenBrowser, TheEditorSavesTheChangedFieldsAndOpensTheReferencedRecord)
 {
     Konten(5);
-    {
-        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("Fuellen"), dir, 0));
-        TNamedAccess na;
-        na.SetDictionary(d.get());
-        na.SetTable(d->GetTable(QStringLiteral("Buchung")));
-        na.GetDataRec()->ReInit();
-        na.CreateValue(QStringLiteral("Konto_ID"))->SetAsString(QStringLiteral("4"));
-        na.CreateValue(QStringLiteral("Text"))->SetAsString(QStringLiteral("Miete"));
-        na.GetDataRec()->GetPB()->Insert();
-    }
+    Einfuegen(QStringLiteral("Buchung"), {{{QStringLiteral("Konto_ID"), QStringLiteral("4")}, {QStringLiteral("Text"), QStringLiteral("Miete")}}});
     Oeffnen(QStringLiteral("Konto"));
     browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(2));
     ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [](TFormBase* f) {
@@ -453,6 +500,185 @@ TEST_F(TabellenBrowser, AnImportThatFailsLeavesTheTableAsItWas)
     browser->Import();
     EXPECT_EQ(Zeilen(QStringLiteral("Konto"), {QStringLiteral("ID"), QStringLiteral("Kontonr"), QStringLiteral("Name")}).last(),
               QStringLiteral("20|6000|"));
+}
+
+TEST_F(TabellenBrowser, AnEnumerationFieldShowsItsTextAndTheEditorsHintListsTheEntries)
+{
+    Vorgang(100, 201, TDateTime::EncodeTime(8, 0, 0, 0), QStringLiteral("erste"));
+    Vorgang(122, 200, TDateTime::EncodeTime(9, 0, 0, 0), QStringLiteral("letzte Art"));
+    Vorgang(150, 0, TDateTime::EncodeTime(10, 0, 0, 0), QStringLiteral("ohne Eintrag"));
+    Oeffnen(QStringLiteral("Vorgang"));
+    ASSERT_EQ(Ids(), Bereich(1, 3));
+    const int art = Spalte(QStringLiteral("Art")), stufe = Spalte(QStringLiteral("Stufe"));
+    QStringList zellen;
+    for (int i = 0; i < 3; ++i)
+        zellen << browser->lvDaten->topLevelItem(i)->text(art).trimmed() + u'|' + browser->lvDaten->topLevelItem(i)->text(stufe).trimmed();
+    // The entries are numbered from the base in the order the schema lists them; a value without one shows as it is.
+    EXPECT_EQ(zellen, (QStringList {QStringLiteral("Art 1|Gebucht"), QStringLiteral("Art 23|Entwurf"), QStringLiteral("150|0")}));
+
+    // 23 kinds: the hint names the field, lists the first 21 as "id=text" and ends with "...";
+    // the two stages follow their own base only.
+    QStringList arten {QStringLiteral("Art")};
+    for (int i = 1; i <= 21; ++i)
+        arten << QStringLiteral("%1=Art %2").arg(99 + i).arg(i);
+    arten << QStringLiteral("...");
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(0));
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        EXPECT_EQ(e->EditOf(QStringLiteral("Art"))->toolTip().split(u'\n'), arten);
+        EXPECT_EQ(e->EditOf(QStringLiteral("Stufe"))->toolTip(), QStringLiteral("Stufe\n200=Entwurf\n201=Gebucht"));
+        EXPECT_EQ(e->EditOf(QStringLiteral("Text"))->toolTip(), QStringLiteral("Text"));
+        EXPECT_EQ(e->EditOf(QStringLiteral("Art"))->text(), QStringLiteral("100")) << "the editor edits the value";
+        // The memo beside the fields shows the hint of the focused one.
+        e->activateWindow();
+        e->EditOf(QStringLiteral("Stufe"))->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(e->meHint->toPlainText(), QStringLiteral("Stufe\n200=Entwurf\n201=Gebucht"));
+        e->btCancel->click();
+    });
+    browser->EditRecord();
+}
+
+TEST_F(TabellenBrowser, TimesTravelToTheMillisecondThroughExportAndImport)
+{
+    // 13:45:07.12 and a time just before midnight; the engine keeps hundredths.
+    Vorgang(100, 200, TDateTime::EncodeTime(13, 45, 7, 120), QStringLiteral("Mittag"));
+    Vorgang(101, 200, TDateTime::EncodeTime(23, 59, 59, 990), QStringLiteral("Mitternacht"));
+    const QStringList vorher = Zeiten();
+    ASSERT_EQ(vorher, (QStringList {QStringLiteral("13.45.7.12"), QStringLiteral("23.59.59.99")}));
+    Oeffnen(QStringLiteral("Vorgang"));
+    const QString datei = dir + QStringLiteral("exp.txt");
+    browser->cbUseIndex->setChecked(false);
+    ui.services.ExpectFileDialog(datei);
+    browser->Export();
+    const QList<QByteArray> zeilen = qktest::readAll(datei).split('\n');
+    ASSERT_GE(zeilen.size(), 3);
+    EXPECT_EQ(zeilen[1].split('\t').value(3), QByteArray("13:45:07,120"));
+    EXPECT_EQ(zeilen[2].split('\t').value(3), QByteArray("23:59:59,990"));
+
+    ui.services.ExpectMessage(QStringLiteral("Alle Datensätze der Tabelle \"Vorgang\" löschen?"), mrYes);
+    browser->RemoveAll();
+    ASSERT_TRUE(Zeiten().isEmpty());
+    ui.services.ExpectFileDialog(datei);
+    browser->Import();
+    EXPECT_EQ(Zeiten(), vorher);
+
+    // Fewer digits of the milliseconds count from the left; an impossible time refuses the whole file.
+    const QString hand = tmp.file(QStringLiteral("zeiten.txt"));
+    qktest::writeAll(hand, "Kopf\r\n10\t100\t200\t08:05:00,5\tkurz\r\n");
+    ui.services.ExpectFileDialog(hand);
+    browser->Import();
+    EXPECT_EQ(Zeiten().last(), QStringLiteral("8.5.0.50"));
+    qktest::writeAll(hand, "Kopf\r\n11\t100\t200\t07:00:00,000\tgut\r\n12\t100\t200\t24:00:00,000\tkaputt\r\n");
+    ui.services.ExpectFileDialog(hand);
+    EXPECT_ANY_THROW(browser->Import());
+    EXPECT_EQ(Zeiten().size(), 3) << "neither line of the refused file";
+}
+
+TEST_F(TabellenBrowser, TheEditorSavesBeforeItMovesToThePreviousOrNextRecord)
+{
+    Konten(5);
+    Oeffnen(QStringLiteral("Konto"));
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(2));
+    QStringList gezeigt;
+    bool vorEnde = true, nachEnde = true, zurueckWieder = false;
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        QLineEdit* name = e->EditOf(QStringLiteral("Name"));
+        e->EditOf(QStringLiteral("Name"))->setText(QStringLiteral("Drei geändert"));
+        e->sbNext->click();
+        gezeigt << name->text();
+        e->sbNext->click();
+        gezeigt << name->text();
+        name->setText(QStringLiteral("Fünf geändert"));
+        e->sbNext->click(); // past the end: stays on the last record
+        gezeigt << name->text();
+        vorEnde = e->sbNext->isEnabled();
+        e->sbPrev->click();
+        gezeigt << name->text();
+        zurueckWieder = e->sbNext->isEnabled();
+        e->sbPrev->click();
+        e->sbPrev->click();
+        e->sbPrev->click();
+        e->sbPrev->click(); // before the first
+        gezeigt << name->text();
+        nachEnde = e->sbPrev->isEnabled();
+        name->setText(QStringLiteral("verworfen"));
+        e->btCancel->click();
+    });
+    browser->EditRecord();
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("Konto 4"), QStringLiteral("Konto 5"), QStringLiteral("Fünf geändert"),
+                                     QStringLiteral("Konto 4"), QStringLiteral("Konto 1")}));
+    EXPECT_FALSE(vorEnde);
+    EXPECT_TRUE(zurueckWieder);
+    EXPECT_FALSE(nachEnde);
+    EXPECT_EQ(Zeilen(QStringLiteral("Konto"), {QStringLiteral("ID"), QStringLiteral("Name")}),
+              (QStringList {QStringLiteral("1|Konto 1"), QStringLiteral("2|Konto 2"), QStringLiteral("3|Drei geändert"),
+                            QStringLiteral("4|Konto 4"), QStringLiteral("5|Fünf geändert")}))
+        << "each record saved before the move, the last input cancelled";
+    EXPECT_EQ(browser->lvDaten->topLevelItem(2)->text(Spalte(QStringLiteral("Name"))).trimmed(), QStringLiteral("Drei geändert"));
+
+    // In the order of the account-number index: a sixth account numbered before all others comes
+    // first, and its next record is account 1, where the ID order has none.
+    Einfuegen(QStringLiteral("Konto"), {{{QStringLiteral("Kontonr"), QStringLiteral("1000")}, {QStringLiteral("Name"), QStringLiteral("Konto 0")}}});
+    browser->cbIndices->setCurrentIndex(1);
+    browser->IndexChanged(1);
+    ASSERT_EQ(browser->KeyNo(), 1);
+    browser->nbFirst->click();
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(0));
+    QString kontonr;
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        kontonr = e->EditOf(QStringLiteral("Kontonr"))->text();
+        e->sbNext->click();
+        kontonr += u'>' + e->EditOf(QStringLiteral("Kontonr"))->text();
+        e->btCancel->click();
+    });
+    browser->EditRecord();
+    EXPECT_EQ(kontonr, QStringLiteral("1000>1001"));
+}
+
+TEST_F(TabellenBrowser, AmongEqualKeysTheEditorStepsFromTheRecordItShows)
+{
+    // Four postings, three of them on account 4: in the account index they keep their insertion order.
+    Konten(4);
+    const auto buchung = [](const char* konto, const char* text) {
+        return QList<std::pair<QString, QString>> {{QStringLiteral("Konto_ID"), QString::fromUtf8(konto)},
+                                                   {QStringLiteral("Text"), QString::fromUtf8(text)}};
+    };
+    Einfuegen(QStringLiteral("Buchung"), {buchung("4", "erste"), buchung("2", "andere"), buchung("4", "zweite"), buchung("4", "dritte")});
+    Oeffnen(QStringLiteral("Buchung"));
+    browser->cbIndices->setCurrentIndex(1);
+    browser->IndexChanged(1);
+    browser->nbFirst->click();
+    ASSERT_EQ(Ids(), (QStringList {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(2));
+    QStringList gezeigt;
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        QLineEdit* text = e->EditOf(QStringLiteral("Text"));
+        gezeigt << text->text();
+        text->setText(QStringLiteral("zweite geändert"));
+        e->sbNext->click();
+        gezeigt << text->text();
+        e->sbNext->click(); // the end of the index: the last one stays
+        gezeigt << text->text();
+        e->sbPrev->click();
+        gezeigt << text->text();
+        e->sbPrev->click();
+        gezeigt << text->text();
+        e->btCancel->click();
+    });
+    browser->EditRecord();
+    EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("zweite"), QStringLiteral("dritte"), QStringLiteral("dritte"),
+                                     QStringLiteral("zweite geändert"), QStringLiteral("erste")}));
+    EXPECT_EQ(Zeilen(QStringLiteral("Buchung"), {QStringLiteral("ID"), QStringLiteral("Text")}).at(2), QStringLiteral("3|zweite geändert"));
+
+    // Removing the third row removes that posting, not the first one of its account.
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(2));
+    browser->RemoveRecord();
+    EXPECT_EQ(Zeilen(QStringLiteral("Buchung"), {QStringLiteral("ID")}),
+              (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
 }
 
 } // namespace
