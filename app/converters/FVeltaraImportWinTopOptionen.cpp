@@ -1,11 +1,11 @@
 #include "app/converters/FVeltaraImportWinTopOptionen.h"
 
+#include "app/services/DialogKnoepfe.h"
+
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/utils/Rtl.h"
 
-#include <QtGui/QAction>
 #include <QtWidgets/QFormLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -40,32 +40,11 @@ TfmVeltaraImportWinTopOptionen::TfmVeltaraImportWinTopOptionen(QWidget* owner) :
     edBelegdatum->SetEmptyDate(true);
     form->addRow(QStringLiteral("Belegdatum:"), edBelegdatum);
     edBelegnummer = edit("edBelegnummer", "Belegnummer:");
-    auto* knoepfe = new QHBoxLayout;
-    nbOk = new QPushButton(QStringLiteral("&OK"), this);
-    nbOk->setObjectName(QStringLiteral("nbOk"));
-    nbOk->setDefault(true);
-    nbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    nbCancel->setObjectName(QStringLiteral("nbCancel"));
-    knoepfe->addStretch();
-    knoepfe->addWidget(nbOk);
-    knoepfe->addWidget(nbCancel);
-    layout->addLayout(knoepfe);
-    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { DoOk(); });
-    ConnectGuarded(nbCancel, &QPushButton::clicked, [this] { DoCancel(); });
+    const TOkAbbrechen knoepfe = OkAbbrechenAnfuegen(this, layout);
+    nbOk = knoepfe.nbOk;
+    nbCancel = knoepfe.nbCancel;
     connect(rbRechnungsimport, &QRadioButton::clicked, this, [this] { freigeben(); });
     connect(rbZahlungsimport, &QRadioButton::clicked, this, [this] { freigeben(); });
-    auto* miOK = new QAction(QStringLiteral("OK"), this);
-    miOK->setObjectName(QStringLiteral("miOK"));
-    miOK->setShortcut(Qt::Key_F12);
-    miOK->setShortcutContext(Qt::WindowShortcut);
-    addAction(miOK);
-    ConnectGuarded(miOK, &QAction::triggered, [this] { DoOk(); });
-    auto* miCancel = new QAction(QStringLiteral("Abbrechen"), this);
-    miCancel->setObjectName(QStringLiteral("miCancel"));
-    miCancel->setShortcut(Qt::Key_Escape);
-    miCancel->setShortcutContext(Qt::WindowShortcut);
-    addAction(miCancel);
-    ConnectGuarded(miCancel, &QAction::triggered, [this] { DoCancel(); });
     SetMode(dmChange);
 }
 
