@@ -5,6 +5,7 @@
 // print system also chains the report functions (TVeltaraLibrary) behind the standard library.
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/Druckdateiformat.h"
 
 #include "base/values/TypInfo.h"
 #include "report/ReportPipeline.h"
@@ -25,7 +26,6 @@ class TPipelineMgr;
 class TVeltaraLibrary;
 class QObject;
 
-enum TDruckdateiformat : uint8_t { dfZDA, dfText, dfPDF, dfHTML, dfXML };
 enum TPDFSchutz : uint8_t { tsUnchecked, tsChecked, tsGrayed };
 
 // The printer of a job with the setup chosen in the dialog: the CUPS queue, the paper bins, the

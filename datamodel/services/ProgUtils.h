@@ -5,6 +5,7 @@
 
 #include "base/utils/Rtl.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/Druckdateiformat.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -15,11 +16,6 @@
 
 QK_DECLARE_EXCEPTION(EHTTPError, Exception);
 
-// The print file format is stored as its bare ordinal, so the layouts declare no type for it.
-#ifndef QK_ENUM_TDruckdateiformat
-#define QK_ENUM_TDruckdateiformat
-enum TDruckdateiformat : int32_t { dfZDA = 0, dfText = 1, dfPDF = 2, dfHTML = 3, dfXML = 4 };
-#endif
 
 // Base address of the reference-rate feed (scheme and host, no trailing slash). The feed's path
 // is fixed and appended to it.

@@ -34,6 +34,7 @@
 #include "base/values/SysFormat.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/services/ProgUtils.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlUVA.h"
@@ -65,8 +66,6 @@
 
 #include <gtest/gtest.h>
 
-// The rate feed's address (the data model's service; its header clashes with the print lists').
-extern QString FremdwaehrungskurseHost;
 
 namespace programmstart {
 
