@@ -1516,8 +1516,14 @@ void TFormCustomBrowse::SyncWithDetail()
 
 void TFormCustomBrowse::NotifyDetailClose()
 {
-    if (detailForm() && detailForm()->ModalResult() == mrOk)
+    if (detailForm() && detailForm()->ModalResult() == mrOk) {
         SyncWithDetail();
+    } else if (auto* d = qobject_cast<TFormCustomDetail*>(detailForm());
+               d && d->isModless() && d->SavedStatus() == ssSaved) {
+        // A detail beside its list closes after its save without a modal result: the rows it
+        // changed are read again in place, the list keeps its row.
+        RefreshData();
+    }
     TFormBaseBrowse::NotifyDetailClose();
 }
 

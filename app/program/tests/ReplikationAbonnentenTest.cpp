@@ -124,6 +124,8 @@ TEST_F(ReplikationAbonnenten, AReplicatingClientsAdministratorKeepsItsSubscriber
                   ASSERT_NO_FATAL_FAILURE(imDetail(liste, Qt::Key_Insert, QStringLiteral("DIRECT=OS:zentrale\\private$\\fibu7"), true, false));
                   EXPECT_EQ(zeilen(liste).join(u'/').toStdString(), QString(QStringLiteral("DIRECT=OS:zentrale\\private$\\fibu7|Ja||")).toStdString());
                   ASSERT_NO_FATAL_FAILURE(imDetail(liste, Qt::Key_Return, QString(), true, true));
+                  EXPECT_EQ(zeilen(liste).join(u'/').toStdString(), QString(QStringLiteral("DIRECT=OS:zentrale\\private$\\fibu7|Ja|Ja|")).toStdString())
+                      << "the detail beside the list saved and closed: the list shows the change";
                   // "Aktualisieren" reads the changed row again.
                   aktiv(liste);
                   liste->lvData->setFocus();
