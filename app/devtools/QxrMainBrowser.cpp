@@ -131,8 +131,9 @@ void Toleriert(TMkPB* pb, int16_t status, F call)
 }
 
 // Reads the record at its physical position with that key number, so that among equal keys it
-// is that very record; by its key when the position is gone or now holds another record.
-void ReadRecordAt(TRecord* rec, int keyNo, const TKeyBuffer& key, int32_t position)
+// is that very record; by its key (with the fallback operation) when the position is gone or
+// now holds another record.
+void ReadRecordAt(TRecord* rec, int keyNo, const TKeyBuffer& key, int32_t position, int16_t fallback = opGetEqual)
 {
     TMkPB* pb = rec->GetPB();
     pb->SetKeyNo(int8_t(keyNo));
@@ -147,7 +148,7 @@ void ReadRecordAt(TRecord* rec, int keyNo, const TKeyBuffer& key, int32_t positi
     }
     pb->SetKeyNo(int8_t(keyNo));
     pb->keyBuffer() = key;
-    pb->Get(opGetEqual);
+    pb->Get(fallback);
 }
 
 // Qt's own code is not exception-safe: a handler's error goes to the application's exception
@@ -543,6 +544,11 @@ void TfmQxrMainBrowser::Position(const TKeyBuffer& key, int16_t op)
     pb->Get(op);
 }
 
+void TfmQxrMainBrowser::PositionAtRow(int row, int16_t fallback)
+{
+    ReadRecordAt(fRec.get(), fKeyNo, fKeys[size_t(row)], fPositions[size_t(row)], fallback);
+}
+
 void TfmQxrMainBrowser::StepBack(int n)
 {
     TMkPB* pb = fRec->GetPB();
@@ -562,7 +568,7 @@ void TfmQxrMainBrowser::PlusTen()
     // Ten rows on after a full page; a page that reached the end of the table stays.
     if (!fRec || fRowsShown < RowsPerPage)
         return;
-    Position(fKeys[10], opGetEqual);
+    PositionAtRow(10, opGetEqual);
     ShowPage();
 }
 
@@ -572,7 +578,7 @@ void TfmQxrMainBrowser::MinusTen()
         return;
     if (fRowsShown == 0)
         return First();
-    Position(fKeys[0], opGetEqual);
+    PositionAtRow(0, opGetEqual);
     if (fRec->GetPB()->status() == 0)
         StepBack(10);
     ShowPage();
@@ -583,7 +589,7 @@ void TfmQxrMainBrowser::PlusOne()
     if (!fRec || fRowsShown == 0)
         return;
     TMkPB* pb = fRec->GetPB();
-    Position(fKeys[size_t(fRowsShown - 1)], opGetEqual);
+    PositionAtRow(fRowsShown - 1, opGetEqual);
     if (pb->status() == 0)
         pb->Get(opNext);
     if (pb->status() != 0)
@@ -604,7 +610,7 @@ void TfmQxrMainBrowser::Update()
         return;
     if (fRowsShown == 0)
         return First();
-    Position(fKeys[0], opGreaterEqual);
+    PositionAtRow(0, opGreaterEqual);
     ShowPage();
 }
 
@@ -622,7 +628,7 @@ void TfmQxrMainBrowser::IndexChanged(int entry)
     const int neu = cbIndices->itemText(entry).left(2).toInt(&ok);
     TMkPB* pb = fRec->GetPB();
     if (fRowsShown > 0)
-        Position(fKeys[size_t(std::max(0, SelectedRow()))], opGetEqual);
+        PositionAtRow(std::max(0, SelectedRow()), opGetEqual);
     const bool positioniert = fRowsShown > 0 && pb->status() == 0;
     fKeyNo = ok ? neu : 0;
     pb->SetKeyNo(int8_t(fKeyNo));
@@ -689,7 +695,7 @@ void TfmQxrMainBrowser::SearchNext()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (fRowsShown > 0) {
-        Position(fKeys[0], opGreaterEqual);
+        PositionAtRow(0, opGreaterEqual);
     } else {
         pb->SetKeyNo(int8_t(fKeyNo));
         pb->Get(opFirst);

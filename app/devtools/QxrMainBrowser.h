@@ -134,6 +134,8 @@ private:
     void ShowPage();
     // Positions the browser's record at key with the current key number.
     void Position(const TKeyBuffer& key, int16_t op);
+    // Reads the record the shown row holds, by its physical position (see ReadRecordAt).
+    void PositionAtRow(int row, int16_t fallback);
     // Steps back up to n records; at the first record it stays there.
     void StepBack(int n);
     void AddRow(int slot);

@@ -681,4 +681,33 @@ TEST_F(TabellenBrowser, AmongEqualKeysTheEditorStepsFromTheRecordItShows)
               (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
 }
 
+TEST_F(TabellenBrowser, PagingAmongEqualKeysGoesOnFromTheRecordsShown)
+{
+    // 31 postings on one account: in the account index they all have the same key.
+    Konten(4);
+    QList<QList<std::pair<QString, QString>>> buchungen;
+    for (int i = 1; i <= 31; ++i)
+        buchungen << QList<std::pair<QString, QString>> {{QStringLiteral("Konto_ID"), QStringLiteral("4")},
+                                                         {QStringLiteral("Text"), QStringLiteral("Nr %1").arg(i)}};
+    Einfuegen(QStringLiteral("Buchung"), buchungen);
+    Oeffnen(QStringLiteral("Buchung"));
+    browser->cbIndices->setCurrentIndex(1);
+    browser->IndexChanged(1);
+    browser->nbFirst->click();
+    ASSERT_EQ(Ids(), Bereich(1, 29));
+    browser->nbPlusEins->click();
+    EXPECT_EQ(Ids(), Bereich(2, 30)) << "one row on from the last one shown";
+    browser->nbUpdate->click();
+    EXPECT_EQ(Ids(), Bereich(2, 30)) << "the page read again from its first row";
+    browser->nbPrev->click();
+    EXPECT_EQ(Ids(), Bereich(1, 29)) << "back to the table's start";
+    browser->nbNext->click();
+    EXPECT_EQ(Ids(), Bereich(11, 31));
+    // Another index keeps the selected record.
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(9));
+    browser->cbIndices->setCurrentIndex(0);
+    browser->IndexChanged(0);
+    EXPECT_EQ(Ids(), Bereich(20, 31));
+}
+
 } // namespace
