@@ -409,6 +409,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Hilfsprogramme", u"Import/Export.Ini-Datei konfigurieren", u"miCustomImportExport", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Re&organisieren...", u"Reorganisieren1", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Adressnummer freischalten", u"miAdressnummerfreischalten", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"DB Inspect", u"miDBInspect", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Export &Stammdaten für Fibu...", u"miStammdatenfuerFibu", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Export &Bewegungsdaten für Fibu...", u"miBewegungsdatenfuerVeltaraFibu", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Screenshot schicken ...", u"miScreenshotschicken", mfVersteckt},

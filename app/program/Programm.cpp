@@ -251,6 +251,7 @@
 
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/forms/DMandantDienste.h"
+#include "datamodel/forms/FDBInspectB.h"
 #include "datamodel/posting/EAOPAbgleich.h"
 #include "datamodel/posting/StKumuliert.h"
 
@@ -263,6 +264,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/FBase.h"
 #include "base/forms/UiServices.h"
+#include "base/forms/FBaseBrowse.h"
 #include "base/forms/WaitProxy.h"
 #include <QtCore/QScopeGuard>
 #include "base/utils/DivUtils.h"
@@ -311,7 +313,9 @@
 #include <QtGui/QAction>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
@@ -1210,6 +1214,24 @@ void Installieren()
     };
     // CHECK= checks the listed database folders in its own window instead of the main window.
     StartAufgaben().DatenbankenPruefen = &TfmCheckMain::Ausfuehren;
+    // DBINSPECT: the inspector in its raw mode over any database folder, behind its access code.
+    StartAufgaben().DatenbankInspektor = [] {
+        ::DBInspect = true;
+        // The raw mode's key is read again once the start knows the installation.
+        DBInspectSchluesselLesen();
+        Application().SetTitle(QStringLiteral("DB Inspector"));
+        while (GetWaitCount() > 0)
+            WaitStop();
+        QPointer<TfmDBInspectB> f = TFormBase::CreateForm<TfmDBInspectB>();
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        QEventLoop schleife;
+        QObject::connect(f, &QObject::destroyed, &schleife, &QEventLoop::quit);
+        f->Show();
+        schleife.exec();
+        ::DBInspect = false;
+        SetDBInspectSchluessel(QString());
+        return 0;
+    };
     // app/consolidation: "&Konsolidierung berechnen..." rebuilds the open consolidation client
     // from its member clients.
     Konsolidierung::Installieren();
@@ -1287,6 +1309,10 @@ void Installieren()
     FMainFibuModulBefehle().insert(QStringLiteral("miDumpMenu"), [](TfmMainFibu* main) {
         if (main && main->mmMain)
             MenuDumpMenue(*main->mmMain);
+    });
+    // "Intern" > "Hilfsprogramme" > "DB Inspect": the inspector over the open databases, one window.
+    FMainFibuModulBefehle().insert(QStringLiteral("miDBInspect"), [](TfmMainFibu* main) {
+        TFormBaseBrowse::CreateOrShowMDIChild(TFormClass::Of<TfmDBInspectB>(), main);
     });
     // Table browser (app/devtools): "Intern" > "intern" > "QxrBrowser" opens the developer's
     // browser over any database folder, for the internal administrator only.
@@ -1636,6 +1662,7 @@ void Entfernen()
     StartAufgaben().SichernOhneGUI = nullptr;
     StartAufgaben().WorkflowWartung = nullptr;
     StartAufgaben().DatenbankenPruefen = nullptr;
+    StartAufgaben().DatenbankInspektor = nullptr;
     if (ComObjekte().Zuruecknehmen)
         ComObjekte().Zuruecknehmen();
     ComObjekte() = TComObjekte();
@@ -2020,6 +2047,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(StartAufgaben().SichernOhneGUI),
         QK_VERDRAHTET(StartAufgaben().WorkflowWartung),
         QK_VERDRAHTET(StartAufgaben().DatenbankenPruefen),
+        QK_VERDRAHTET(StartAufgaben().DatenbankInspektor),
         verdrahtet(QStringLiteral("tiLeerlauf"), [] {
             auto* shell = qobject_cast<TfmMainShared*>(Application().MainForm());
             auto* t = shell ? shell->findChild<QTimer*>(QStringLiteral("tiLeerlauf")) : nullptr;

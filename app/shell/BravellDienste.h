@@ -34,6 +34,9 @@ struct TStartAufgaben {
     // The database check of CHECK=: the folders, the kind (FULLCHECK/CHECKFLAGS=) and LOG=;
     // answers the exit code.
     std::function<int(const QStringList& ordner, const QString& art, const QString& logDatei)> DatenbankenPruefen;
+    // The database inspector of DBINSPECT: the inspector window until the user closes it;
+    // answers the exit code.
+    std::function<int()> DatenbankInspektor;
 };
 TStartAufgaben& StartAufgaben();
 // The backup without window of DBSICHERN=: the filled task, else the refusal on stderr and 1.

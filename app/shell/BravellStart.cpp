@@ -24,6 +24,7 @@
 #include "base/forms/FBase.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/Registry.h"
+#include "base/utils/UpdateUtils.h"
 #include "base/utils/LogUtils.h"
 #include "base/values/SysFormat.h"
 #include "plugins/env/PluginEnv.h"
@@ -280,13 +281,23 @@ QString StandardInstallation()
 
 QString StartAufgabeOhneFenster(const TFibuParams& params)
 {
-    if (params.WksSetup)
-        return QStringLiteral("Die Verknüpfung auf dem Arbeitsplatz (WKSSETUP)");
     if (!params.Check.isEmpty())
         return StartAufgaben().DatenbankenPruefen ? QString() : QStringLiteral("Die Datenbankprüfung (CHECK=)");
     if (params.DBInspect)
-        return QStringLiteral("Der Datenbank-Inspektor (DBINSPECT)");
+        return StartAufgaben().DatenbankInspektor ? QString() : QStringLiteral("Der Datenbank-Inspektor (DBINSPECT)");
     return {};
+}
+
+int ArbeitsplatzEinrichten(const QString& programFile)
+{
+    // The desktop has no folder common to every user here: the shortcut goes onto the desktop of
+    // the user who sets the workstation up.
+    if (CreateShortCut(CSIDL_COMMON_DESKTOPDIRECTORY, programFile, QStringLiteral("Veltara FIBU.lnk"), true))
+        return 0;
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QStringLiteral("Die Verknüpfung \"Veltara FIBU\" konnte im Ordner \"%1\" nicht angelegt werden.")
+                                .arg(QDir::toNativeSeparators(SpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY)))));
+    return 1;
 }
 
 bool UserScalingLesen(int& percent, TUseFont& font)
@@ -587,11 +598,15 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
             if (startMode == smRegServer || startMode == smUnregServer) {
                 RegisterComServer(startMode, ComKlasseLesen(*ini), programFile);
                 SetRunExitCode(0);
+            } else if (params.WksSetup) {
+                SetRunExitCode(ArbeitsplatzEinrichten(programFile));
             } else if (const QString task = StartAufgabeOhneFenster(params); !task.isEmpty()) {
                 std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(task)));
                 SetRunExitCode(1);
             } else if (!params.Check.isEmpty()) {
                 SetRunExitCode(StartAufgaben().DatenbankenPruefen(params.Check, params.CheckFlags, params.Log));
+            } else if (params.DBInspect) {
+                SetRunExitCode(StartAufgaben().DatenbankInspektor());
             } else if (!params.DBSichern.isEmpty()) {
                 GlobalSettingsErzeugen();
                 SetRunExitCode(SichernOhneGUI(params.DBSichern));

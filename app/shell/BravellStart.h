@@ -54,10 +54,11 @@ std::vector<std::function<void(const QString& geliefert, const QString& installi
 // their first open). Answers the folder of the ini file (the installation's program folder).
 QString StandardInstallation();
 
-// The task of a start that runs without the normal window and belongs to a later part of the
-// program (desktop shortcut, database check, inspector), as the refusal names it; empty when
-// the start is none of these.
+// The task of a start without the normal window whose work is not installed (database check,
+// inspector), as the refusal names it; empty when the start is none of these or it is there.
 QString StartAufgabeOhneFenster(const TFibuParams& params);
+// WKSSETUP: the program's shortcut "Veltara FIBU" on the desktop; 0, or 1 with the reason on stderr.
+int ArbeitsplatzEinrichten(const QString& programFile);
 
 // The user's display scale from the settings store ("\\Software\\Veltara\\Fibu\\": ScalePercent,
 // UseTahoma, UseSegoeUI): the percentage (100 when missing or 0) and the font (Tahoma before

@@ -1554,7 +1554,8 @@ void TFormCustomBrowse::DoModel()
 
 void TFormCustomBrowse::DoNew()
 {
-    if (nbNeu->isEnabled() && ControlVisible(nbNeu))
+    // A list that shows no table yet (the inspector before its choice) has nothing to make anew.
+    if (dsDataSource->RecClass() && nbNeu->isEnabled() && ControlVisible(nbNeu))
         TFormBaseBrowse::DoNew();
 }
 

@@ -90,6 +90,11 @@ void MandantKonvertierungBereitstellen()
         DMandant::ConvertService = std::make_shared<TMandantDiensteKonvertierung>();
 }
 
+void DBInspectSchluesselLesen()
+{
+    SetDBInspectSchluessel(TIniFile(GetProgIniName(QString())).ReadString(QStringLiteral("DBInspect"), QStringLiteral("Schluessel"), QString()));
+}
+
 void InstallMandantDienste()
 {
     using namespace DMandant;
@@ -112,8 +117,7 @@ void InstallMandantDienste()
     DBSecurityFilter::SetProgIniName([] { return GetProgIniName(QString()); });
     // The inspector's raw mode answers to a key of the installation's settings (none: locked), and
     // it opens the system database to administrators only.
-    SetDBInspectSchluessel(TIniFile(GetProgIniName(QString()))
-                               .ReadString(QStringLiteral("DBInspect"), QStringLiteral("Schluessel"), QString()));
+    DBInspectSchluesselLesen();
     SetDBInspectIstAdministrator([] { return FibuInfo && FibuInfo->SBenutzer() && FibuInfo->SBenutzer()->fAdministrator; });
     InitializeFilterProfiles();
     InstallQKRBXPrinters();

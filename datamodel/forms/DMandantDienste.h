@@ -10,6 +10,8 @@
 #include <memory>
 
 void InstallMandantDienste();
+// The database inspector's raw-mode key from the installation's settings ([DBInspect] Schluessel).
+void DBInspectSchluesselLesen();
 // The client databases' creation and conversion for a run of the program: each run's end gives
 // it up with the data model's units, so every run takes it anew.
 void MandantKonvertierungBereitstellen();

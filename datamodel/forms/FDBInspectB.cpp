@@ -1,6 +1,7 @@
 #include "datamodel/forms/FDBInspectB.h"
 
 #include "datamodel/forms/FDBInspectD.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 #include "datamodel/forms/UIProgStrDB.h"
 
 #include <algorithm>
@@ -338,7 +339,8 @@ void TfmDBInspectB::edDatenbankExit()
 
 TDictionary* TfmDBInspectB::OpenRawDictionary(const QString& folder)
 {
-    const QString base = systemInfo ? systemInfo->Basisordner() : QString();
+    // The inspector started alone has no system database open: the installation's base folder.
+    const QString base = systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST;
     const QString path = QDir::cleanPath(QDir(base).absoluteFilePath(folder));
     const QString root = QDir::cleanPath(base);
     // a folder typed by hand stays below the base folder, as the folder dialog keeps it there
@@ -354,7 +356,8 @@ TDictionary* TfmDBInspectB::OpenRawDictionary(const QString& folder)
 void TfmDBInspectB::edDatenbankSelect()
 {
     if (DBInspect) {
-        const QString base = systemInfo ? systemInfo->Basisordner() : QString();
+        // The inspector started alone has no system database open: the installation's base folder.
+    const QString base = systemInfo ? systemInfo->Basisordner() : ProgBasisOrdnerINST;
         if (base.isEmpty())
             return;
         QString folder = QDir(base).absoluteFilePath(edDatenbank->text().trimmed());

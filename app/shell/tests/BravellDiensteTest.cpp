@@ -161,14 +161,14 @@ TEST(StartTasks, BackupWithoutWindowRefusesUntilItIsThere)
               "Die Datenbankprüfung (CHECK=) ist in dieser Version noch nicht verfügbar.");
 }
 
-TEST(StartTasks, WindowlessTasksOfLaterPartsAreNamed)
+TEST(StartTasks, WindowlessTasksNotInstalledAreNamed)
 {
     struct Case {
         QStringList args;
         const char* task;
     } cases[] = {
         {{}, ""},
-        {{"-WKSSETUP"}, "Die Verknüpfung auf dem Arbeitsplatz (WKSSETUP)"},
+        {{"-WKSSETUP"}, ""},
         {{"-CHECK=1,2"}, "Die Datenbankprüfung (CHECK=)"},
         {{"-DBINSPECT"}, "Der Datenbank-Inspektor (DBINSPECT)"},
         {{"-DBSICHERN=/tmp/x"}, ""},
@@ -178,6 +178,16 @@ TEST(StartTasks, WindowlessTasksOfLaterPartsAreNamed)
         p.ParameterLesen(c.args);
         EXPECT_EQ(StartAufgabeOhneFenster(p), QString::fromUtf8(c.task)) << c.args.join(u' ').toStdString();
     }
+    // Installed, the check and the inspector are no longer refused.
+    StartAufgaben().DatenbankenPruefen = [](const QStringList&, const QString&, const QString&) { return 0; };
+    StartAufgaben().DatenbankInspektor = [] { return 0; };
+    for (const char* schalter : {"-CHECK=1,2", "-DBINSPECT"}) {
+        TFibuParams p;
+        p.ParameterLesen({QString::fromLatin1(schalter)});
+        EXPECT_EQ(StartAufgabeOhneFenster(p), QString()) << schalter;
+    }
+    StartAufgaben().DatenbankenPruefen = nullptr;
+    StartAufgaben().DatenbankInspektor = nullptr;
 }
 
 TEST(UserScaling, ScaleAndFontComeFromTheUsersSettings)

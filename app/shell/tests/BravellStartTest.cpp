@@ -468,9 +468,9 @@ TEST(BravellProcess, TheMaintenanceLockCountsDownAndUnlockingLiftsIt)
 }
 
 // Starts that have no window of their own: a registration writes the session bus's activation
-// entry and ends; tasks of later parts of the program refuse plainly with a non-zero exit code.
-// The command line's check and backup end with their logs instead.
-TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
+// entry and ends, the workstation setup its desktop shortcut; the command line's check and backup
+// end with their logs.
+TEST(BravellProcess, WindowlessStartsDoTheirTaskAndEnd)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Bravell");
     ASSERT_TRUE(QFileInfo::exists(program));
@@ -489,16 +489,27 @@ TEST(BravellProcess, WindowlessStartsRegisterOrRefusePlainly)
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     };
 
-    struct Case {
-        QStringList args;
-        const char* refusal;
-    } cases[] = {
-        {{"-WKSSETUP"}, "Die Verknüpfung auf dem Arbeitsplatz (WKSSETUP) ist in dieser Version noch nicht verfügbar."},
-    };
-    for (const Case& c : cases) {
-        QString err;
-        EXPECT_EQ(run(c.args, err), 1) << c.args.join(u' ').toStdString();
-        EXPECT_TRUE(err.contains(QString::fromUtf8(c.refusal))) << err.toStdString();
+    // The workstation setup puts the program's shortcut onto the user's desktop and ends; a second
+    // run replaces it.
+    {
+        const QString desktop = tmp.file(QStringLiteral("Schreibtisch"));
+        QDir().mkpath(tmp.file(QStringLiteral("config")));
+        QFile dirs(tmp.file(QStringLiteral("config/user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(desktop).toUtf8());
+        dirs.close();
+        const QString link = desktop + QStringLiteral("/Veltara FIBU.desktop");
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            QString err;
+            EXPECT_EQ(run({QStringLiteral("-WKSSETUP")}, err), 0) << err.toStdString();
+            const QString text = QString::fromUtf8(qktest::readAll(link));
+            EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("\nName=Veltara FIBU\n"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"%1\"\n").arg(program))) << text.toStdString();
+            EXPECT_TRUE(QFileInfo(link).isExecutable());
+        }
+        EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("data/Veltara/Fibu/FBDaten/System/Mandant.100"))))
+            << "no database opened for the shortcut";
     }
     // The check of the command line logs a folder that does not exist and ends with 0: a scheduled
     // check of a removed client is no failure.
