@@ -160,6 +160,21 @@ TEST_F(DBInspector, TheChoiceIsRememberedWithTheFormState)
     EXPECT_EQ(browse->table, nullptr);
 }
 
+// Before a table is chosen the list has no record to make: "Neu" and its keys do nothing (they
+// crashed the program on the missing record).
+TEST_F(DBInspector, NewBeforeATableIsChosenDoesNothing)
+{
+    open();
+    QApplication::setActiveWindow(browse);
+    browse->lvData->setFocus();
+    for (auto taste : {Qt::Key_Insert, Qt::Key_N})
+        QTest::keyClick(browse->lvData, taste);
+    browse->nbNeu->click();
+    QApplication::processEvents();
+    EXPECT_EQ(browse->detailForm(), nullptr);
+    EXPECT_EQ(browse->table, nullptr);
+}
+
 TEST_F(DBInspector, TheSystemDatabaseIsForAdministratorsOnly)
 {
     open();
