@@ -273,7 +273,27 @@ TErgebnis AufRevChargeAendernVomKonto(const QString& ktonr, bool aktBJ)
         if (!lesen(kb, alle[i]) || kb.fKonto_ID != kontoID || !imJahr(kb, aktBJ) || kb.LBuchungstyp_Nr() != btHaupt)
             continue;
         const bool gegen = kb.fMitGegenUVADetail;
+        // A return line the client's VAT table lacks would take the movement off its return:
+        // such a movement stays as it is and is named.
+        const auto fehlt = [&](TMwstart art, int code) {
+            e.Hinweise << QStringLiteral("Bewegung %1 (Konto %2): Die UVA-Zeile A %3 %4 fehlt; die Bewegung bleibt unverändert.")
+                              .arg(kb.fID)
+                              .arg(ktonr, art == maVorsteuer ? QStringLiteral("Vorsteuer") : QStringLiteral("Umsatzsteuer"))
+                              .arg(code);
+        };
         if (kb.LMwst_Art_Nr() == maVorsteuer && kb.LMwst_KB_Inland() != Currency() && gegen) {
+            if (vst15 == 0) {
+                fehlt(maVorsteuer, 15);
+                continue;
+            }
+            if (ust30 == 0) {
+                TJournalZeile z;
+                const std::unique_ptr<TBaseKontoBewegung> m = lesen(z, kb.fJouZeile_ID) ? steuerBewegung(z, !bool(kb.fSollbuchung)) : nullptr;
+                if (m && Currency(m->fMwst_KB) != Currency()) {
+                    fehlt(maUmsatzsteuer, 30);
+                    continue;
+                }
+            }
             RunInTransaction([&] {
                 kb.SLI_UID_Lieferart_Nr(llEmpfaenger);
                 kb.fUVA_Detail_ID = vst15;
@@ -293,6 +313,10 @@ TErgebnis AufRevChargeAendernVomKonto(const QString& ktonr, bool aktBJ)
             });
             ++e.Geaendert;
         } else if (kb.LMwst_Art_Nr() == maUmsatzsteuer && kb.LMwst_KB_Inland() == Currency() && !gegen) {
+            if (ust50 == 0) {
+                fehlt(maUmsatzsteuer, 50);
+                continue;
+            }
             RunInTransaction([&] {
                 kb.SKU_UID_Lieferart_Nr(lkReverseCharge);
                 kb.fUVA_Detail_ID = ust50;

@@ -306,6 +306,129 @@ TEST_F(RzlSteuerKorrektur, DirectInputTaxOnTheCollectiveAccountTakesItsVatDataEx
                   EXPECT_EQ(steuerdaten(gegenFA), leer) << "a payment against the tax office's account stays";
                   EXPECT_EQ(steuerdaten(bankID), bankVorher) << "the bank is no collective account";
                   EXPECT_EQ(alleSalden(), gebucht);
+                  { TBaseUVADetail d; d.GetPB()->SetStatusFilter({4,9}); for (d.GetPB()->First(); d.GetPB()->status()==0; d.GetPB()->Next()) if (d.LNation_Code().trimmed()=="A") fprintf(stderr, "DBG %d %d %d %s\n", int(d.LMwst_Art_Nr()), int(d.LSteuer_Art_Nr()), int(d.fCode), qPrintable(d.LBezeichnung().trimmed())); }
+              }),
+              0);
+}
+
+// "to RevChargeKorr" on account 4804 (taxed as the client's 5000): a purchase with input tax and
+// counter VAT becomes one of a recipient liable for the tax, its main and tax line on the return's
+// input-tax line 15; an output-tax line without VAT becomes a reverse-charge sale on line 50, and
+// stays as it was, named, while the client's VAT table lacks that line. The detail records are
+// read back for their country, VAT type and code. No balance moves.
+TEST_F(RzlSteuerKorrektur, ReverseChargeRepairMarksTheAccountsPurchasesAndSalesWithTheirReturnLines)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("revcharge"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(kontoWie("4804", "5000"));
+                  TSachkonto rc;
+                  rc.GetPB()->SetStatusFilter({4, 9});
+                  rc.SetKeyKontonummer(QStringLiteral("4804"));
+                  rc.GetPB()->Curr();
+                  ASSERT_EQ(rc.GetPB()->status(), 0);
+                  ASSERT_EQ(rc.LMwst_Art_Nr(), maVorsteuer);
+                  TVtlBewImportLine einkauf;
+                  einkauf.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(5)));
+                  einkauf.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
+                  einkauf.Set(QStringLiteral("Belegnummer"), QStringLiteral("E1"));
+                  einkauf.Set(QStringLiteral("Soll_Konto"), QStringLiteral("4804"));
+                  einkauf.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2800"));
+                  einkauf.Set(QStringLiteral("Buchungstext"), QStringLiteral("Einkauf"));
+                  einkauf.SetBetrag(QStringLiteral("Brutto"), Currency(120));
+                  einkauf.SetBetrag(QStringLiteral("Mwst"), Currency(20));
+                  einkauf.SetMwstProzent(Currency(20));
+                  const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+                  ansiZeilenSchreiben(datei, {einkauf.GetasString(), buchung("V1", QStringLiteral("2800"), QStringLiteral("4804"), Currency(50))});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Veltara Schnittstelle",
+                                                            {QStringLiteral("Kunden txt-Datei:"), QStringLiteral("Lieferanten txt-Datei:"), QStringLiteral("Bewegungen txt-Datei:")},
+                                                            {QString(), QString(), datei}));
+                  const std::map<QString, Currency> gebucht = alleSalden();
+                  TKonto* konto = KontoWoPB(QStringLiteral("4804"));
+                  ASSERT_NE(konto, nullptr);
+                  const int32_t kontoID = konto->fID;
+                  const TBew e1 = hauptzeile(kontoID, Currency(20)), v1 = hauptzeile(kontoID, Currency());
+                  ASSERT_NE(e1.id, 0);
+                  ASSERT_NE(v1.id, 0);
+                  ASSERT_EQ(e1.art, maVorsteuer);
+                  TBew e1Steuer;
+                  for (const TBew& b : bewegungen())
+                      if (b.zeile == e1.zeile && b.typ == btSteuer)
+                          e1Steuer = b;
+                  ASSERT_NE(e1Steuer.id, 0);
+                  // The state the older converters left: the purchase marked with counter VAT, the
+                  // sale with an output-tax type but no VAT.
+                  aendern(e1.id, [](TBaseKontoBewegung& kb) { kb.fMitGegenUVADetail = true; });
+                  aendern(v1.id, [](TBaseKontoBewegung& kb) {
+                      kb.SMwst_Art_Nr(maUmsatzsteuer);
+                      kb.fMitGegenUVADetail = false;
+                  });
+
+                  // The standard VAT table has no output-tax line 50: the sale stays and is named.
+                  TBaseKontoBewegung vorher;
+                  ASSERT_TRUE(LiesID(vorher, v1.id));
+                  QStringList r = reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("to RevChargeKorr")});
+                  EXPECT_TRUE(r.contains(QStringLiteral("1 Bewegungen korrigiert"))) << r.join(u'\n').toStdString();
+                  EXPECT_TRUE(r.contains(QStringLiteral("Bewegung %1 (Konto 4804): Die UVA-Zeile A Umsatzsteuer 50 fehlt; die Bewegung bleibt unverändert.").arg(v1.id)))
+                      << r.join(u'\n').toStdString();
+                  {
+                      TBaseKontoBewegung kb;
+                      ASSERT_TRUE(LiesID(kb, v1.id));
+                      EXPECT_EQ(kb.fUVA_Detail_ID, vorher.fUVA_Detail_ID) << "its return line is kept";
+                      EXPECT_EQ(kb.LKU_UID_Lieferart_Nr(), vorher.LKU_UID_Lieferart_Nr());
+                  }
+                  // An office whose VAT table has the line: the sale becomes reverse charge on it.
+                  {
+                      TBaseUVADetail a;
+                      a.GetPB()->SetStatusFilter({4, 9});
+                      a.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 1);
+                      a.GetPB()->Curr();
+                      ASSERT_EQ(a.GetPB()->status(), 0);
+                      RunInTransaction([&] {
+                          einfuegen<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                              d.fNation_ID = a.fNation_ID;
+                              d.SNation_Code(QStringLiteral("A"));
+                              d.SMwst_Art_Nr(maUmsatzsteuer);
+                              d.SSteuer_Art_Nr(a.LSteuer_Art_Nr());
+                              d.fCode = 50;
+                              d.SBezeichnung(QStringLiteral("Reverse Charge Umsatz"));
+                          });
+                      });
+                  }
+                  r = reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("to RevChargeKorr")});
+                  EXPECT_TRUE(r.contains(QStringLiteral("2 Bewegungen korrigiert"))) << r.join(u'\n').toStdString();
+                  const auto zeile = [](int32_t detailID, TMwstart& art, QString& land) {
+                      TBaseUVADetail d;
+                      if (!LiesID(d, detailID))
+                          return -1;
+                      art = d.LMwst_Art_Nr();
+                      land = d.LNation_Code().trimmed();
+                      return int(d.fCode);
+                  };
+                  for (const auto& [id, was] : {std::pair {e1.id, "purchase"}, std::pair {e1Steuer.id, "its input tax"}}) {
+                      TBaseKontoBewegung kb;
+                      ASSERT_TRUE(LiesID(kb, id));
+                      EXPECT_EQ(kb.LLI_UID_Lieferart_Nr(), llEmpfaenger) << was;
+                      TMwstart art = maKeine;
+                      QString land;
+                      EXPECT_EQ(zeile(kb.fUVA_Detail_ID, art, land), 15) << was;
+                      EXPECT_EQ(art, maVorsteuer) << was;
+                      EXPECT_EQ(land, QStringLiteral("A")) << was;
+                  }
+                  TBaseKontoBewegung verkauf;
+                  ASSERT_TRUE(LiesID(verkauf, v1.id));
+                  EXPECT_EQ(verkauf.LKU_UID_Lieferart_Nr(), lkReverseCharge);
+                  TMwstart art = maKeine;
+                  QString land;
+                  EXPECT_EQ(zeile(verkauf.fUVA_Detail_ID, art, land), 50);
+                  EXPECT_EQ(art, maUmsatzsteuer);
+                  EXPECT_EQ(land, QStringLiteral("A"));
+                  EXPECT_EQ(alleSalden(), gebucht);
+                  { TBaseUVADetail d; d.GetPB()->SetStatusFilter({4,9}); for (d.GetPB()->First(); d.GetPB()->status()==0; d.GetPB()->Next()) if (d.LNation_Code().trimmed()=="A") fprintf(stderr, "DBG %d %d %d %s\n", int(d.LMwst_Art_Nr()), int(d.LSteuer_Art_Nr()), int(d.fCode), qPrintable(d.LBezeichnung().trimmed())); }
               }),
               0);
 }
