@@ -366,3 +366,61 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
               }),
               0);
 }
+
+// "EBMode=1" in "RZLImport.cfg": the list no longer holds the customer's R1, so paying it leaves
+// the settlement voucher with a rest; the customer's opening-balance item (document type "EB")
+// takes that rest, the voucher comes to nothing and the dialog closes by itself. The customer's
+// open items keep their sum (computed here before and after) and no balance moves.
+TEST_F(RzlOpSaldoCheckImport, WithEBModeTheOpeningBalanceItemTakesTheSettlementsRest)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("opausgleich_eb"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(partnerAusKontenliste(main, ui.services, ordner));
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
+                  const QString ttmmjj = tag.toString(QStringLiteral("ddMMyy"));
+                  // The office's document type of opening balances, which the standard data lacks.
+                  RunInTransaction([&] {
+                      einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                          b.fCode = 20;
+                          b.SBezeichnung(QStringLiteral("EB"));
+                      });
+                  });
+                  const QString op = ordner + QStringLiteral("/op.txt");
+                  ansiZeilenSchreiben(op, {QLatin1String(kOpKopf), QStringLiteral("20001;500,00;;EB1;EB;Eröffnung;%1;EB1").arg(ttmmjj),
+                                           QStringLiteral("20001;120,00;;R1;AR;Rechnung 1;%1;R1").arg(ttmmjj)});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL OP", {QStringLiteral("Journal-Datei:")}, {op}));
+                  ASSERT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("EB1")), std::optional(Currency(500)));
+                  ASSERT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency(120)));
+
+                  const QString liste = ordner + QStringLiteral("/ausgleich/liste.txt");
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/ausgleich/RZLImport.cfg"),
+                                      {QStringLiteral("[Default]"), QStringLiteral("EBMode=1"),
+                                       QStringLiteral("nurVorDatum=%1").arg(tag.addDays(10).toString(QStringLiteral("dd.MM.yyyy")))});
+                  ansiZeilenSchreiben(liste, {QStringLiteral("Konto;Datum;Beleg;BK;Soll;Haben"), QStringLiteral("20001;%1;EB1;EB;500,00;").arg(ttmmjj)});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  bool vonSelbst = false;
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL OP Ausgleich", {QStringLiteral("OP-Datei:")}, {liste}, QString(), [&] {
+                          ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+                              QApplication::processEvents();
+                              vonSelbst = f->ModalResult() != mrNone;
+                              if (!vonSelbst)
+                                  f->SetModalResult(mrCancel);
+                          });
+                      }));
+                      protokoll = empfaenger.Texte();
+                  }
+                  EXPECT_TRUE(vonSelbst) << "the opening-balance item takes the rest, the voucher comes to nothing";
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("RZL OP Ausgleich: 1 Konten ausgeglichen, 0 abgebrochen"))) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency()));
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("EB1")), std::optional(Currency(500) + Currency(120)))
+                      << "the open items' sum stays 620";
+                  EXPECT_EQ(alleSalden(), vorher);
+              }),
+              0);
+}
