@@ -10,7 +10,7 @@
 // The BMD NTCS interface on an export of N lines (vouchers of an expense line and its bank line,
 // each naming only its own account) against the same floor, its engine calls counted per distinct
 // account; and its grouping of lines into vouchers with every line on one date in scattered
-// order, 100,000 lines against 10,000.
+// order, 100,000 lines against 10,000. The Lexware split journal against the same floor.
 //
 // The clean-up of the transit account 9999 over V vouchers (each two lines that meet on 9999, and
 // one voucher of V / 10 lines whose 9999 postings cancel only at its end) against one walk of all
@@ -193,6 +193,27 @@ QString kbNtcs(int n)
     QFile out(datei);
     if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
         throw std::runtime_error("cannot write the NTCS file");
+    return datei;
+}
+
+// A Lexware split journal of n lines: per voucher its line (bank as debit account) and one split
+// line on an expense account.
+QString kbLexware(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1.lex").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    for (int i = 0; i < n / 2; ++i) {
+        const int64_t cent = 1 + (int64_t(i) * 7919) % 500000;
+        const QString betrag = QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QChar(u'0'));
+        const QString tag = QStringLiteral("%1.%2.2024").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0'));
+        d += QStringLiteral("%1;BB;B%2;Aufwand %3;%4;2800\r\n").arg(tag).arg(i + 1).arg(i % 97).arg(betrag).toLatin1();
+        d += QStringLiteral(";;;;%1;;%2\r\n").arg(betrag).arg(4000 + i % kKonten).toLatin1();
+    }
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
+        throw std::runtime_error("cannot write the Lexware file");
     return datei;
 }
 
@@ -518,6 +539,7 @@ int main(int argc, char** argv)
     Konverter::CsvRegistrieren();
     Konverter::RzlRegistrieren();
     Konverter::BmdNtcsRegistrieren();
+    Konverter::LexwareRegistrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite, kbStapel)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -536,6 +558,8 @@ int main(int argc, char** argv)
             ->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_RawNtcs", BM_RawReadSplitWrite, kbNtcs)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_NtcsConversion", BM_Konvertierung, "BMD Schnittstelle NTCS", 1, kbNtcs)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RawLexware", BM_RawReadSplitWrite, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_LexwareConversion", BM_Konvertierung, "Lexware Schnittstelle", 0, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_NtcsGrouping", BM_NtcsGrouping)->Arg(n / 10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_NtcsGrouping", BM_NtcsGrouping)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
@@ -576,6 +600,8 @@ int main(int argc, char** argv)
         const std::string t = std::to_string(n), z = std::to_string(n / 10);
         reporter.PrintRatio("BM_NtcsConversion/" + t + "/iterations:3/real_time", "BM_RawNtcs/" + t + "/iterations:3/real_time",
                             ("BMD NTCS conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
+        reporter.PrintRatio("BM_LexwareConversion/" + t + "/iterations:3/real_time", "BM_RawLexware/" + t + "/iterations:3/real_time",
+                            ("Lexware conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
         reporter.PrintRatio("BM_NtcsGrouping/" + t + "/iterations:3/real_time", "BM_NtcsGrouping/" + z + "/iterations:3/real_time",
                             ("BMD NTCS grouping on one date, scattered, lines=" + t + " / lines=" + z + " (target <= 12)").c_str());
     }
