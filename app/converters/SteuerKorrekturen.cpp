@@ -6,12 +6,15 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 #include "datamodel/posting/LieferartHlp.h"
 #include "datamodel/records/DMandantKlUVA.h"
 #include "platform/WaitIndicator.h"
+
+#include "app/settlement/OPAusgleichHilfen.h"
 
 #include <functional>
 #include <map>
@@ -123,18 +126,6 @@ struct TSammelTabellen {
     int32_t ErsterBereich = 0;
 };
 
-// The account row of a G/L account (0: none).
-int32_t kontoVonSachkonto(int32_t sachkontoID)
-{
-    if (sachkontoID == 0)
-        return 0;
-    TBaseKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    k.SetKeyRSachkonto(sachkontoID);
-    k.GetPB()->Curr();
-    return k.GetPB()->status() == 0 && int32_t(k.fSachkonto_ID) == sachkontoID ? int32_t(k.fID) : 0;
-}
-
 TSammelTabellen sammelTabellen()
 {
     TSammelTabellen t;
@@ -144,7 +135,7 @@ TSammelTabellen sammelTabellen()
         hf.GetPB()->SetStatusFilter({4, 9});
         for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next()) {
             hausfinanzamtDerNation.emplace(int32_t(hf.fNation_ID), int32_t(hf.fID));
-            if (const int32_t k = kontoVonSachkonto(int32_t(hf.fSachkonto_ID)))
+            if (const int32_t k = OPKontoVonSach(int32_t(hf.fSachkonto_ID)))
                 t.Finanzamtskonten.insert(k);
         }
     }
@@ -165,7 +156,7 @@ TSammelTabellen sammelTabellen()
                 s.AssignTo(&erste[s.fSachkonto_ID]);
     }
     for (auto& [sachkonto, s] : erste) {
-        const int32_t konto = kontoVonSachkonto(sachkonto);
+        const int32_t konto = OPKontoVonSach(sachkonto);
         if (konto == 0)
             continue;
         TSammelVorgabe v;
