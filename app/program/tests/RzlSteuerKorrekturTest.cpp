@@ -306,7 +306,6 @@ TEST_F(RzlSteuerKorrektur, DirectInputTaxOnTheCollectiveAccountTakesItsVatDataEx
                   EXPECT_EQ(steuerdaten(gegenFA), leer) << "a payment against the tax office's account stays";
                   EXPECT_EQ(steuerdaten(bankID), bankVorher) << "the bank is no collective account";
                   EXPECT_EQ(alleSalden(), gebucht);
-                  { TBaseUVADetail d; d.GetPB()->SetStatusFilter({4,9}); for (d.GetPB()->First(); d.GetPB()->status()==0; d.GetPB()->Next()) if (d.LNation_Code().trimmed()=="A") fprintf(stderr, "DBG %d %d %d %s\n", int(d.LMwst_Art_Nr()), int(d.LSteuer_Art_Nr()), int(d.fCode), qPrintable(d.LBezeichnung().trimmed())); }
               }),
               0);
 }
@@ -428,7 +427,6 @@ TEST_F(RzlSteuerKorrektur, ReverseChargeRepairMarksTheAccountsPurchasesAndSalesW
                   EXPECT_EQ(art, maUmsatzsteuer);
                   EXPECT_EQ(land, QStringLiteral("A"));
                   EXPECT_EQ(alleSalden(), gebucht);
-                  { TBaseUVADetail d; d.GetPB()->SetStatusFilter({4,9}); for (d.GetPB()->First(); d.GetPB()->status()==0; d.GetPB()->Next()) if (d.LNation_Code().trimmed()=="A") fprintf(stderr, "DBG %d %d %d %s\n", int(d.LMwst_Art_Nr()), int(d.LSteuer_Art_Nr()), int(d.fCode), qPrintable(d.LBezeichnung().trimmed())); }
               }),
               0);
 }
