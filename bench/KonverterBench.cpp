@@ -7,6 +7,11 @@
 //
 // N defaults to 100,000 lines; QK_BENCH_ZEILEN="20000" runs other sizes.
 //
+// The BMD NTCS interface on an export of N lines (vouchers of an expense line and its bank line,
+// each naming only its own account) against the same floor, its engine calls counted per distinct
+// account; and its grouping of lines into vouchers with every line on one date in scattered
+// order, 100,000 lines against 10,000. The Lexware split journal against the same floor.
+//
 // The clean-up of the transit account 9999 over V vouchers (each two lines that meet on 9999, and
 // one voucher of V / 10 lines whose 9999 postings cancel only at its end) against one walk of all
 // journal lines with their movements over the same book; V defaults to 50,000 and 100,000
@@ -19,6 +24,7 @@
 
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/BuchungsImportLauf.h"
+#include "app/converters/BmdNtcsKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/Transitkonto.h"
@@ -38,6 +44,7 @@
 #include <map>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -164,6 +171,106 @@ QString kbRzl(int n)
     if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
         throw std::runtime_error("cannot write the RZL file");
     return datei;
+}
+
+// A BMD NTCS booking export of n lines: per voucher the expense line (debit) and the bank line
+// (credit), each naming only its own account, so the bank line is the voucher's counter line.
+QString kbNtcs(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1.csv").arg(n) + QStringLiteral(".ntcs"));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "bmdfibu-buerf type=ntcs prog_kz=buc_export characterset=ansi\r\n"
+                   "satzart;konto;gkonto;belegnr;belegdatum;buchdatum;bucod;betrag;steuer;prozent;steucod;buchsymbol;gegenbuchkz;periode;text\r\n";
+    for (int i = 0; i < n / 2; ++i) {
+        const int64_t cent = 1 + (int64_t(i) * 7919) % 500000;
+        const QString betrag = QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QChar(u'0'));
+        const QString tag = QStringLiteral("%1.%2.2024").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0'));
+        const QString konto = QString::number(4000 + i % kKonten);
+        d += QStringLiteral("0;%1;2800;%2;%3;%3;1;%4;0,00;0;;BA;O;;Aufwand %5\r\n").arg(konto).arg(i + 1).arg(tag, betrag).arg(i % 97).toLatin1();
+        d += QStringLiteral("0;2800;%1;%2;%3;%3;2;-%4;0,00;0;;BA;O;;Bank\r\n").arg(konto).arg(i + 1).arg(tag, betrag).toLatin1();
+    }
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
+        throw std::runtime_error("cannot write the NTCS file");
+    return datei;
+}
+
+// A Lexware split journal of n lines: per voucher its line (bank as debit account) and one split
+// line on an expense account.
+QString kbLexware(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1.lex").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    for (int i = 0; i < n / 2; ++i) {
+        const int64_t cent = 1 + (int64_t(i) * 7919) % 500000;
+        const QString betrag = QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QChar(u'0'));
+        const QString tag = QStringLiteral("%1.%2.2024").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0'));
+        d += QStringLiteral("%1;BB;B%2;Aufwand %3;%4;2800\r\n").arg(tag).arg(i + 1).arg(i % 97).arg(betrag).toLatin1();
+        d += QStringLiteral(";;;;%1;;%2\r\n").arg(betrag).arg(4000 + i % kKonten).toLatin1();
+    }
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
+        throw std::runtime_error("cannot write the Lexware file");
+    return datei;
+}
+
+// n lines of n / 2 vouchers as the NTCS reading leaves them, all on one date, the two lines of a
+// voucher far apart: line i of the file is line (i * 7919) mod n of the vouchers' order.
+TVtlBewImpLineExtList kbNtcsZeilen(int n)
+{
+    TVtlBewImpLineExtList geordnet;
+    geordnet.reserve(size_t(n));
+    const TDateTime tag = TDateTime::FromDate(QDate(2024, 3, 15));
+    for (int i = 0; i < n; ++i) {
+        const int beleg = i / 2;
+        const bool bank = i % 2 == 1;
+        auto l = std::make_unique<TVtlBewImpLineExt>();
+        const QString konto = QString::number(4000 + beleg % kKonten);
+        // Each names its counter account too, as the export's "gkonto" column does.
+        l->Set(QStringLiteral("Soll_Konto"), konto);
+        l->Set(QStringLiteral("Haben_Konto"), QStringLiteral("2800"));
+        l->HauptKontoArt = bank ? TVtlBewHauptKontoArt::obhkHaben : TVtlBewHauptKontoArt::obhkSoll;
+        l->gegenbuchkz = TVtlBewgegenbuchkz::obgkzNurHauptkonto;
+        l->Set(QStringLiteral("Belegart"), QStringLiteral("BA"));
+        l->Set(QStringLiteral("Belegnummer"), QString::number(beleg + 1));
+        l->SetDatum(QStringLiteral("Belegdatum"), tag);
+        l->SetBetrag(QStringLiteral("Brutto"), Currency::FromRaw(100 * (1 + (int64_t(beleg) * 7919) % 500000)));
+        l->Set(QStringLiteral("Buchungstext"), bank ? QStringLiteral("Bank") : QStringLiteral("Aufwand"));
+        geordnet.push_back(std::move(l));
+    }
+    TVtlBewImpLineExtList r(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        r[size_t(i)] = std::move(geordnet[size_t((int64_t(i) * 7919) % n)]);
+    return r;
+}
+
+// The grouping alone: every voucher written as its expense line against the bank, one number each.
+void BM_NtcsGrouping(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TVtlBewImpLineExtList lst = kbNtcsZeilen(n);
+        state.ResumeTiming();
+        BmdNtcs::BelegeZusammenfassen(lst, [](const QString&) { return 1; });
+        state.PauseTiming();
+        std::set<int64_t> nummern;
+        bool gegen = true;
+        for (const auto& l : lst) {
+            nummern.insert(l->GetInt(QStringLiteral("Lfnd_Nr")));
+            gegen = gegen && l->Get(QStringLiteral("Haben_Konto")) == QLatin1String("2800");
+        }
+        if (lst.size() != size_t(n / 2) || nummern.size() != size_t(n / 2) || !gegen) {
+            state.SkipWithError("the grouping did not pair every expense line with its bank line");
+            break;
+        }
+        lst.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 // The engine calls of each interface's last conversion.
@@ -431,6 +538,8 @@ int main(int argc, char** argv)
     Konverter::DatevExtfRegistrieren();
     Konverter::CsvRegistrieren();
     Konverter::RzlRegistrieren();
+    Konverter::BmdNtcsRegistrieren();
+    Konverter::LexwareRegistrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite, kbStapel)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -447,6 +556,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_RzlDirectImport", BM_DirectImport, "Journal_RZL Schnittstelle.txt", 2)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_RzlConversionImport", BM_ExtfConversionImport, "RZL Schnittstelle", 1, kbRzl, 2)
             ->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RawNtcs", BM_RawReadSplitWrite, kbNtcs)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_NtcsConversion", BM_Konvertierung, "BMD Schnittstelle NTCS", 1, kbNtcs)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_RawLexware", BM_RawReadSplitWrite, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_LexwareConversion", BM_Konvertierung, "Lexware Schnittstelle", 0, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_NtcsGrouping", BM_NtcsGrouping)->Arg(n / 10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_NtcsGrouping", BM_NtcsGrouping)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     const std::vector<int> belege = BenchGroessen("QK_BENCH_BELEGE", {50000, 100000});
     for (int v : belege) {
@@ -481,6 +596,17 @@ int main(int argc, char** argv)
         reporter.PrintRatio("BM_RzlConversionImport/" + t + "/iterations:1/real_time", "BM_RzlDirectImport/" + t + "/iterations:1/real_time",
                             ("RZL conversion and import / import of the same intermediate file, lines=" + t + " (target <= 1.2)").c_str());
     }
+    for (int n : groessen) {
+        const std::string t = std::to_string(n), z = std::to_string(n / 10);
+        reporter.PrintRatio("BM_NtcsConversion/" + t + "/iterations:3/real_time", "BM_RawNtcs/" + t + "/iterations:3/real_time",
+                            ("BMD NTCS conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
+        reporter.PrintRatio("BM_LexwareConversion/" + t + "/iterations:3/real_time", "BM_RawLexware/" + t + "/iterations:3/real_time",
+                            ("Lexware conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
+        reporter.PrintRatio("BM_NtcsGrouping/" + t + "/iterations:3/real_time", "BM_NtcsGrouping/" + z + "/iterations:3/real_time",
+                            ("BMD NTCS grouping on one date, scattered, lines=" + t + " / lines=" + z + " (target <= 12)").c_str());
+    }
+    std::printf("engine calls of the last BMD NTCS conversion: %lld over %d distinct accounts and %d lines\n", (long long)g_aufrufe["BMD Schnittstelle NTCS"],
+                std::min(groessen.back() / 2, kKonten) + 1, groessen.back());
     // The RZL conversion looks each account up once; after that no engine call per line.
     const int rzlKonten = std::min(groessen.back() / 2, kKonten) + 1;
     std::printf("engine calls of the last RZL conversion: %lld over %d distinct accounts and %d lines\n", (long long)g_aufrufe["RZL Schnittstelle"], rzlKonten, groessen.back());

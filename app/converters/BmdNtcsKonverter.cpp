@@ -30,6 +30,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <tuple>
@@ -172,31 +173,35 @@ void BelegeZusammenfassen(TVtlBewImpLineExtList& lst, const TKontoArt& kontoArt)
         while (ende < lst.size() && lst[ende]->GetDatum(QStringLiteral("Belegdatum")) == datum
                && lst[ende]->verbuchkz != TVtlBewgverbuchkz::obvkzNeueZeile)
             ++ende;
+        // Each key's lines in file order. A lead takes every line left under both its keys, so
+        // each key's list is walked once and then emptied.
         std::vector<std::array<QString, 2>> schluessel(ende - anfang);
-        QHash<QString, std::set<size_t>> index;
+        QHash<QString, std::vector<size_t>> index;
+        index.reserve(qsizetype(2 * (ende - anfang)));
         for (size_t i = anfang; i < ende; ++i) {
             schluessel[i - anfang] = {lst[i]->SplittKennung(true), lst[i]->SplittKennung(false)};
             for (const QString& k : schluessel[i - anfang])
-                index[k].insert(i);
+                index[k].push_back(i);
         }
-        const auto entfernen = [&](size_t i) {
-            for (const QString& k : schluessel[i - anfang])
-                index[k].erase(i);
-        };
+        std::vector<size_t> treffer;
         for (size_t i = anfang; i < ende; ++i) {
             if (!lst[i])
                 continue;
-            entfernen(i);
-            std::set<size_t> treffer;
+            treffer.clear();
             for (const QString& k : schluessel[i - anfang])
-                if (auto it = index.constFind(k); it != index.constEnd())
-                    treffer.insert(it->begin(), it->end());
+                if (auto it = index.find(k); it != index.end()) {
+                    for (size_t t : *it)
+                        if (t != i && lst[t])
+                            treffer.push_back(t);
+                    it->clear();
+                }
+            std::sort(treffer.begin(), treffer.end());
+            treffer.erase(std::unique(treffer.begin(), treffer.end()), treffer.end());
             std::vector<TZeile> gruppe;
+            gruppe.reserve(treffer.size() + 1);
             gruppe.push_back(std::move(lst[i]));
-            for (size_t t : treffer) {
-                entfernen(t);
+            for (size_t t : treffer)
                 gruppe.push_back(std::move(lst[t]));
-            }
             gruppeVerarbeiten(std::move(gruppe), kontoArt, lfnd, ergebnis);
         }
         anfang = ende;

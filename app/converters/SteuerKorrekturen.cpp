@@ -6,14 +6,21 @@
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "platform/WaitIndicator.h"
 
+#include "app/settlement/OPAusgleichHilfen.h"
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace SteuerKorrekturen {
@@ -105,12 +112,77 @@ std::unique_ptr<TBaseKontoBewegung> steuerBewegung(TJournalZeile& z, bool soll)
     return kb;
 }
 
+// What a main line on a VAT collective account takes from its first collective-account row.
+struct TSammelVorgabe {
+    TMwstart Art = maKeine;
+    int32_t Nation = 0, Hausfinanzamt = 0, UVADetail = 0;
+};
+
+// The rule-3 tables, read once before the walk: per account row of a G/L account with VAT
+// collective accounts its first row's values, and the account rows of the tax-office accounts.
+struct TSammelTabellen {
+    std::map<int32_t, TSammelVorgabe> Vorgaben;
+    std::set<int32_t> Finanzamtskonten;
+    int32_t ErsterBereich = 0;
+};
+
+TSammelTabellen sammelTabellen()
+{
+    TSammelTabellen t;
+    std::map<int32_t, int32_t> hausfinanzamtDerNation;
+    {
+        TBaseHausfinanzamt hf;
+        hf.GetPB()->SetStatusFilter({4, 9});
+        for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next()) {
+            hausfinanzamtDerNation.emplace(int32_t(hf.fNation_ID), int32_t(hf.fID));
+            if (const int32_t k = OPKontoVonSach(int32_t(hf.fSachkonto_ID)))
+                t.Finanzamtskonten.insert(k);
+        }
+    }
+    {
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.GetPB()->First();
+        if (b.GetPB()->status() == 0)
+            t.ErsterBereich = b.fID;
+    }
+    // The collective-account rows in the order of their G/L account, the first one of each kept.
+    std::map<int32_t, TBaseMwstSammelkonto> erste;
+    {
+        TBaseMwstSammelkonto s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+            if (s.fSachkonto_ID != 0 && !erste.count(s.fSachkonto_ID))
+                s.AssignTo(&erste[s.fSachkonto_ID]);
+    }
+    for (auto& [sachkonto, s] : erste) {
+        const int32_t konto = OPKontoVonSach(sachkonto);
+        if (konto == 0)
+            continue;
+        TSammelVorgabe v;
+        v.Art = s.LMwst_Art_Nr();
+        v.Nation = s.fNation_ID;
+        const auto hf = hausfinanzamtDerNation.find(v.Nation);
+        v.Hausfinanzamt = hf != hausfinanzamtDerNation.end() ? hf->second : 0;
+        if (TBaseNation* n = s.LNation()) {
+            TLieferartHlp hlp;
+            hlp.SetHausfinanzamt_Nation(n);
+            hlp.SetMwst_Nation(n, false);
+            if (TUVADetail* d = hlp.DefaultUVADetailFuerMWS(s.LSteuer_Art_Nr()))
+                v.UVADetail = d->fID;
+        }
+        t.Vorgaben.emplace(konto, v);
+    }
+    return t;
+}
+
 } // namespace
 
 TErgebnis VSTKorr()
 {
     TErgebnis e;
     const std::vector<int32_t> alle = bewegungen([](TBaseKontoBewegung& kb) { kb.SetKeyID(0); }, 9, [](TBaseKontoBewegung&) { return true; });
+    const TSammelTabellen sammel = sammelTabellen();
     WaitIndicator().Init(0, int64_t(alle.size()), QStringLiteral("RZL direkte VST Korr"));
     for (size_t i = 0; i < alle.size(); ++i) {
         WaitIndicator().InfoLazy(QString(), int64_t(i));
@@ -135,18 +207,37 @@ TErgebnis VSTKorr()
                 e.Hinweise << QStringLiteral("Bewegung %1 (Konto %2): Kein Steuersatz ergibt %3 Steuer auf %4; der Satz bleibt leer.")
                                   .arg(kb.fID)
                                   .arg(kontonummer(kb.fKonto_ID), mwst.ToString(2), netto.ToString(2));
-                continue;
+            } else {
+                RunInTransaction([&] {
+                    kb.fMwst_Prozent = *satz;
+                    kb.GetPB()->NCCUpdate();
+                    TJournalZeile z;
+                    if (lesen(z, kb.fJouZeile_ID)) {
+                        z.fMwst_Prozent = *satz;
+                        z.GetPB()->NCCUpdate();
+                    }
+                });
+                ++e.Geaendert;
             }
-            RunInTransaction([&] {
-                kb.fMwst_Prozent = *satz;
-                kb.GetPB()->NCCUpdate();
-                TJournalZeile z;
-                if (lesen(z, kb.fJouZeile_ID)) {
-                    z.fMwst_Prozent = *satz;
-                    z.GetPB()->NCCUpdate();
-                }
-            });
-            ++e.Geaendert;
+        }
+        // A main line booked straight onto a VAT collective account takes that account's VAT
+        // data, unless it is a payment to or from the tax office.
+        const auto vorgabe = sammel.Vorgaben.find(kb.fKonto_ID);
+        if (kb.LBuchungstyp_Nr() == btHaupt && vorgabe != sammel.Vorgaben.end()) {
+            const std::unique_ptr<TKontoBewegung> gegen = kb.ZeilenGegenKto();
+            if (gegen && !(gegen->LKontoart_Nr() == kaSachkonto && sammel.Finanzamtskonten.count(gegen->fKonto_ID))) {
+                const TSammelVorgabe& v = vorgabe->second;
+                RunInTransaction([&] {
+                    kb.SMwst_Art_Nr(v.Art);
+                    kb.fMwst_Hausf_ID = v.Hausfinanzamt;
+                    kb.fMwst_Nation_ID = v.Nation;
+                    kb.fUVA_Detail_ID = v.UVADetail;
+                    kb.fMwst_Bereich_ID = sammel.ErsterBereich;
+                    kb.fUVA_Konto_ID = kb.fKonto_ID;
+                    kb.GetPB()->NCCUpdate();
+                });
+                ++e.Geaendert;
+            }
         }
     }
     return e;
@@ -173,7 +264,27 @@ TErgebnis AufRevChargeAendernVomKonto(const QString& ktonr, bool aktBJ)
         if (!lesen(kb, alle[i]) || kb.fKonto_ID != kontoID || !imJahr(kb, aktBJ) || kb.LBuchungstyp_Nr() != btHaupt)
             continue;
         const bool gegen = kb.fMitGegenUVADetail;
+        // A return line the client's VAT table lacks would take the movement off its return:
+        // such a movement stays as it is and is named.
+        const auto fehlt = [&](TMwstart art, int code) {
+            e.Hinweise << QStringLiteral("Bewegung %1 (Konto %2): Die UVA-Zeile A %3 %4 fehlt; die Bewegung bleibt unverändert.")
+                              .arg(kb.fID)
+                              .arg(ktonr, art == maVorsteuer ? QStringLiteral("Vorsteuer") : QStringLiteral("Umsatzsteuer"))
+                              .arg(code);
+        };
         if (kb.LMwst_Art_Nr() == maVorsteuer && kb.LMwst_KB_Inland() != Currency() && gegen) {
+            if (vst15 == 0) {
+                fehlt(maVorsteuer, 15);
+                continue;
+            }
+            if (ust30 == 0) {
+                TJournalZeile z;
+                const std::unique_ptr<TBaseKontoBewegung> m = lesen(z, kb.fJouZeile_ID) ? steuerBewegung(z, !bool(kb.fSollbuchung)) : nullptr;
+                if (m && Currency(m->fMwst_KB) != Currency()) {
+                    fehlt(maUmsatzsteuer, 30);
+                    continue;
+                }
+            }
             RunInTransaction([&] {
                 kb.SLI_UID_Lieferart_Nr(llEmpfaenger);
                 kb.fUVA_Detail_ID = vst15;
@@ -193,6 +304,10 @@ TErgebnis AufRevChargeAendernVomKonto(const QString& ktonr, bool aktBJ)
             });
             ++e.Geaendert;
         } else if (kb.LMwst_Art_Nr() == maUmsatzsteuer && kb.LMwst_KB_Inland() == Currency() && !gegen) {
+            if (ust50 == 0) {
+                fehlt(maUmsatzsteuer, 50);
+                continue;
+            }
             RunInTransaction([&] {
                 kb.SKU_UID_Lieferart_Nr(lkReverseCharge);
                 kb.fUVA_Detail_ID = ust50;

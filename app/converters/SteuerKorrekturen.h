@@ -15,7 +15,8 @@ struct TErgebnis {
 };
 
 // RZL's direct input tax: tax lines whose VAT-return account is 9999 get their own side's main
-// account; output-tax movements without a rate get the rate of the nation that gives their VAT.
+// account; output-tax movements without a rate get the rate of the nation that gives their VAT;
+// main lines on VAT collective accounts (not against a tax-office account) get that account's VAT data.
 TErgebnis VSTKorr();
 // The main lines of the G/L account ktonr to reverse charge (input tax with its counter output
 // tax, or output tax without VAT). aktBJ: only the current fiscal year's movements.

@@ -1,5 +1,6 @@
 #include "app/converters/framework/BmdSatz.h"
 
+#include "app/converters/framework/VtlImportLines.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include <QtCore/QDate>
@@ -144,7 +145,7 @@ TDateTime TBuerfBewBuchLine::D(int feld) const
     const QString t = S(feld);
     if (t.isEmpty())
         return TDateTime();
-    QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    QDate d = DatumTMJ(t);
     if (!d.isValid() && t.size() == 8)
         d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
     if (!d.isValid())

@@ -135,12 +135,32 @@ void TVtlImportBaseLine::SetDatum(const QString& name, TDateTime wert)
     Set(name, QStringLiteral("%1.%2.%3").arg(d.day(), 2, 10, QChar(u'0')).arg(d.month(), 2, 10, QChar(u'0')).arg(d.year(), 4, 10, QChar(u'0')));
 }
 
+QDate DatumTMJ(const QString& t)
+{
+    // Every journal line carries dates in this form: reading them by hand spares the format parser.
+    const qsizetype p1 = t.indexOf(u'.'), p2 = p1 < 0 ? -1 : t.indexOf(u'.', p1 + 1);
+    const auto zahl = [&](qsizetype von, qsizetype bis, int& r) {
+        r = 0;
+        for (qsizetype i = von; i < bis; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            r = r * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int tag = 0, monat = 0, jahr = 0;
+    if (p1 >= 1 && p1 <= 2 && p2 - p1 >= 2 && p2 - p1 <= 3 && t.size() - p2 == 5 && zahl(0, p1, tag) && zahl(p1 + 1, p2, monat) && zahl(p2 + 1, t.size(), jahr))
+        return QDate(jahr, monat, tag);
+    return QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+}
+
 TDateTime TVtlImportBaseLine::GetDatum(const QString& name) const
 {
     const QString t = Get(name).trimmed();
     if (t.isEmpty())
         return {};
-    const QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    const QDate d = DatumTMJ(t);
     if (!d.isValid())
         throw EConvertError(QStringLiteral("Feld %1: \"%2\" ist kein gültiges Datum").arg(name, t));
     return TDateTime::FromDate(d);

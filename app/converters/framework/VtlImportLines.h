@@ -10,11 +10,16 @@
 
 #include "base/utils/Rtl.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <span>
 #include <vector>
+
+// A date written "d.M.yyyy" (day and month of one or two digits); invalid when it is none. The
+// plain digit form is read directly, every other text as QDate::fromString reads it.
+QDate DatumTMJ(const QString& t);
 
 class TVtlImportBaseLine {
 public:

@@ -1196,6 +1196,30 @@ inline void sachkontoOhneSteuer(const char* nr)
     });
 }
 
+// A G/L account of that number set up as the client's account vorbild (its kind and VAT).
+inline void kontoWie(const char* nr, const char* vorbild)
+{
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(QString::fromLatin1(vorbild));
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0) << vorbild;
+    RunInTransaction([&] {
+        einfuegen<TSachkonto>([&](TSachkonto& k) {
+            k.SKtonr(QString::fromLatin1(nr));
+            k.SBezeichnung(QStringLiteral("Konto ") + QLatin1String(nr));
+            k.fArt_ID = s.fArt_ID;
+            k.fHausfinanzamt_ID = s.fHausfinanzamt_ID;
+            k.fMwst_Bereich_ID = s.fMwst_Bereich_ID;
+            k.fMwst_Art_ID = s.fMwst_Art_ID;
+            k.fUVA_Detail_DEPR_ID = s.fUVA_Detail_DEPR_ID;
+            k.fMwst_Prozent_ID = s.fMwst_Prozent_ID;
+            k.fSummenbildung_ID = s.fSummenbildung_ID;
+            k.fWaehrung_1_ID = s.fWaehrung_1_ID;
+        });
+    });
+}
+
 // A fixed-position record of an outside export: each value at its position (counted from 1),
 // blanks between; longer than laenge when a value reaches beyond it.
 inline QString fest(const std::map<int, QString>& werte, int laenge = 120)

@@ -475,30 +475,6 @@ TEST_F(Konverter13, ValueMasterItemsAreBookedAndTheDirectDebitOnesComeIntoTheRun
               0);
 }
 
-// A G/L account of that number set up as the client's account vorbild (its kind and VAT).
-void kontoWie(const char* nr, const char* vorbild)
-{
-    TSachkonto s;
-    s.GetPB()->SetStatusFilter({4, 9});
-    s.SetKeyKontonummer(QString::fromLatin1(vorbild));
-    s.GetPB()->Curr();
-    ASSERT_EQ(s.GetPB()->status(), 0) << vorbild;
-    RunInTransaction([&] {
-        einfuegen<TSachkonto>([&](TSachkonto& k) {
-            k.SKtonr(QString::fromLatin1(nr));
-            k.SBezeichnung(QStringLiteral("Konto ") + QLatin1String(nr));
-            k.fArt_ID = s.fArt_ID;
-            k.fHausfinanzamt_ID = s.fHausfinanzamt_ID;
-            k.fMwst_Bereich_ID = s.fMwst_Bereich_ID;
-            k.fMwst_Art_ID = s.fMwst_Art_ID;
-            k.fUVA_Detail_DEPR_ID = s.fUVA_Detail_DEPR_ID;
-            k.fMwst_Prozent_ID = s.fMwst_Prozent_ID;
-            k.fSummenbildung_ID = s.fSummenbildung_ID;
-            k.fWaehrung_1_ID = s.fWaehrung_1_ID;
-        });
-    });
-}
-
 // The personal-account and G/L lists of BMD's ACL export, then its booking list, in one run of
 // "ACL CSV": customers, vendors and G/L accounts (four digits with a leading zero) come in, and
 // each receipt is booked with the single line of one side as the counter account of the other,

@@ -261,7 +261,7 @@ TEST_F(RzlOpSaldoCheckImport, TheBalanceChecksReportTheDifferencesAndBookThePart
 // paid in full and the list's item the customer lacks is made, all on one settlement voucher of
 // the customer that comes to nothing and so closes by itself; the vendor's item stays. Items dated
 // after "nurVorDatum" of "RZLImport.cfg" take no part. "IGEL OP Ausgleich" does the same for
-// vendors alone. No balance moves.
+// vendors alone, matching an item by the first nine characters of its number. No balance moves.
 TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMakesTheMissingOnes)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -276,8 +276,12 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
                   ansiZeilenSchreiben(op, {QLatin1String(kOpKopf), QStringLiteral("20001;120,00;;R1;AR;Rechnung 1;%1;R1").arg(ttmmjj),
                                            QStringLiteral("20001;70,00;;R2;AR;Rechnung 2;%1;R2").arg(ttmmjj),
                                            QStringLiteral("20001;33,00;;R3;AR;Rechnung 3;%1;R3").arg(spaetTTMMJJ),
-                                           QStringLiteral("33001;;50,00;E1;ER;Eingang 1;%1;E1").arg(ttmmjj)});
+                                           QStringLiteral("33001;;50,00;E1;ER;Eingang 1;%1;E1").arg(ttmmjj),
+                                           QStringLiteral("33001;;40,00;L1;ER;Eingang lang;%1;LANGE12345X").arg(ttmmjj)});
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL OP", {QStringLiteral("Journal-Datei:")}, {op}));
+                  const std::optional<Currency> lang = offenerPosten(QStringLiteral("33001"), QStringLiteral("LANGE12345X"));
+                  ASSERT_TRUE(lang);
+                  ASSERT_EQ(betragOhneVorzeichen(*lang), Currency(40));
                   ASSERT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R2")), std::optional(Currency(70)));
                   const std::optional<Currency> e1 = offenerPosten(QStringLiteral("33001"), QStringLiteral("E1"));
                   ASSERT_TRUE(e1);
@@ -287,7 +291,8 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
                   ansiZeilenSchreiben(ordner + QStringLiteral("/ausgleich/RZLImport.cfg"),
                                       {QStringLiteral("[Default]"), QStringLiteral("nurVorDatum=%1").arg(tag.addDays(10).toString(QStringLiteral("dd.MM.yyyy")))});
                   ansiZeilenSchreiben(liste, {QStringLiteral("Konto;Datum;Beleg;BK;Soll;Haben"), QStringLiteral("20001;%1;R1;AR;120,00;").arg(ttmmjj),
-                                              QStringLiteral("20001;%1;R5;AR;100,00;30,00").arg(ttmmjj), QStringLiteral("33001;%1;E1;ER;;50,00").arg(ttmmjj)});
+                                              QStringLiteral("20001;%1;R5;AR;100,00;30,00").arg(ttmmjj), QStringLiteral("33001;%1;E1;ER;;50,00").arg(ttmmjj),
+                                              QStringLiteral("33001;%1;LANGE12345X;ER;;40,00").arg(ttmmjj)});
                   const std::map<QString, Currency> vorher = alleSalden();
                   int dialoge = 0;
                   // The dialog does its work and closes with OK by itself once it is shown; one
@@ -309,6 +314,7 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
                   EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R3")), std::optional(Currency(33))) << "after nurVorDatum";
                   EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R5")), std::optional(Currency(70)));
                   EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E1")), e1) << "the list holds the vendor's item";
+                  EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("LANGE12345X")), lang) << "RZL matches the whole number";
                   EXPECT_EQ(alleSalden(), vorher);
 
                   // "IGEL OP Ausgleich": vendors only, "IGEL.cfg" in the folder above the list, dates
@@ -318,13 +324,16 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
                   ansiZeilenSchreiben(ordner + QStringLiteral("/igel/IGEL.cfg"),
                                       {QStringLiteral("[Default]"), QStringLiteral("nurVorDatum=%1").arg(tag.addDays(10).toString(QStringLiteral("dd.MM.yyyy")))});
                   ansiZeilenSchreiben(igel, {QStringLiteral("Konto;Datum;Beleg;BK;Soll;Haben"),
-                                             QStringLiteral("33001;%1;E7;ER;;50,00").arg(tag.toString(QStringLiteral("dd.MM.yyyy")))});
+                                             QStringLiteral("33001;%1;E7;ER;;50,00").arg(tag.toString(QStringLiteral("dd.MM.yyyy"))),
+                                             QStringLiteral("33001;%1;LANGE1234;ER;;40,00").arg(tag.toString(QStringLiteral("dd.MM.yyyy")))});
                   dialoge = 0;
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "IGEL OP Ausgleich", {QStringLiteral("OP-Datei:")}, {igel}, QString(),
                                                             [&] { ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), dialog); }));
                   EXPECT_EQ(dialoge, 1) << "the vendor's only";
                   EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E1")), std::optional(Currency()));
                   EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E7")), e1);
+                  EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("LANGE12345X")), lang) << "IGEL matches the number's first nine characters";
+                  EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("LANGE1234")), std::nullopt) << "so its list entry makes no item";
                   EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency(120)));
                   EXPECT_EQ(alleSalden(), vorher);
 
@@ -333,7 +342,7 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
                   // and goes on with the vendor.
                   const QString ohneR1 = ordner + QStringLiteral("/ausgleich/ohne_r1.txt");
                   ansiZeilenSchreiben(ohneR1, {QStringLiteral("Konto;Datum;Beleg;BK;Soll;Haben"), QStringLiteral("20001;%1;R5;AR;70,00;").arg(ttmmjj),
-                                               QStringLiteral("33001;%1;E7;ER;;50,00").arg(ttmmjj)});
+                                               QStringLiteral("33001;%1;E7;ER;;50,00").arg(ttmmjj), QStringLiteral("33001;%1;LANGE12345X;ER;;40,00").arg(ttmmjj)});
                   bool offenGeblieben = false;
                   {
                       TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
@@ -353,6 +362,64 @@ TEST_F(RzlOpSaldoCheckImport, TheSettlementKeepsTheListsItemsPaysTheOthersAndMak
                   EXPECT_TRUE(protokoll.contains(QStringLiteral("RZL OP Ausgleich: 1 Konten ausgeglichen, 1 abgebrochen"))) << protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency(120)));
                   EXPECT_EQ(offenerPosten(QStringLiteral("33001"), QStringLiteral("E7")), e1);
+                  EXPECT_EQ(alleSalden(), vorher);
+              }),
+              0);
+}
+
+// "EBMode=1" in "RZLImport.cfg": the list no longer holds the customer's R1, so paying it leaves
+// the settlement voucher with a rest; the customer's opening-balance item (document type "EB")
+// takes that rest, the voucher comes to nothing and the dialog closes by itself. The customer's
+// open items keep their sum (computed here before and after) and no balance moves.
+TEST_F(RzlOpSaldoCheckImport, WithEBModeTheOpeningBalanceItemTakesTheSettlementsRest)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("opausgleich_eb"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(partnerAusKontenliste(main, ui.services, ordner));
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
+                  const QString ttmmjj = tag.toString(QStringLiteral("ddMMyy"));
+                  // The office's document type of opening balances, which the standard data lacks.
+                  RunInTransaction([&] {
+                      einfuegen<TBaseBelegart>([](TBaseBelegart& b) {
+                          b.fCode = 20;
+                          b.SBezeichnung(QStringLiteral("EB"));
+                      });
+                  });
+                  const QString op = ordner + QStringLiteral("/op.txt");
+                  ansiZeilenSchreiben(op, {QLatin1String(kOpKopf), QStringLiteral("20001;500,00;;EB1;EB;Eröffnung;%1;EB1").arg(ttmmjj),
+                                           QStringLiteral("20001;120,00;;R1;AR;Rechnung 1;%1;R1").arg(ttmmjj)});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL OP", {QStringLiteral("Journal-Datei:")}, {op}));
+                  ASSERT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("EB1")), std::optional(Currency(500)));
+                  ASSERT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency(120)));
+
+                  const QString liste = ordner + QStringLiteral("/ausgleich/liste.txt");
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/ausgleich/RZLImport.cfg"),
+                                      {QStringLiteral("[Default]"), QStringLiteral("EBMode=1"),
+                                       QStringLiteral("nurVorDatum=%1").arg(tag.addDays(10).toString(QStringLiteral("dd.MM.yyyy")))});
+                  ansiZeilenSchreiben(liste, {QStringLiteral("Konto;Datum;Beleg;BK;Soll;Haben"), QStringLiteral("20001;%1;EB1;EB;500,00;").arg(ttmmjj)});
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  bool vonSelbst = false;
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL OP Ausgleich", {QStringLiteral("OP-Datei:")}, {liste}, QString(), [&] {
+                          ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+                              QApplication::processEvents();
+                              vonSelbst = f->ModalResult() != mrNone;
+                              if (!vonSelbst)
+                                  f->SetModalResult(mrCancel);
+                          });
+                      }));
+                      protokoll = empfaenger.Texte();
+                  }
+                  EXPECT_TRUE(vonSelbst) << "the opening-balance item takes the rest, the voucher comes to nothing";
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("RZL OP Ausgleich: 1 Konten ausgeglichen, 0 abgebrochen"))) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("R1")), std::optional(Currency()));
+                  EXPECT_EQ(offenerPosten(QStringLiteral("20001"), QStringLiteral("EB1")), std::optional(Currency(500) + Currency(120)))
+                      << "the open items' sum stays 620";
                   EXPECT_EQ(alleSalden(), vorher);
               }),
               0);

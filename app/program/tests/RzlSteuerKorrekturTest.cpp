@@ -6,6 +6,7 @@
 // bank line untaxed again; "to RevChargeKorr" names a missing account 4804. No balance moves.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/UebernahmeKonten.h"
 
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/converters/framework/TextDateien.h"
@@ -14,7 +15,10 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -67,6 +71,37 @@ Currency zeilenSatz(int32_t zeile)
 {
     TJournalZeile z;
     return LiesID(z, zeile) ? Currency(z.fMwst_Prozent) : Currency(-1);
+}
+
+// One untaxed booking line of our own interface.
+QString buchung(const char* nr, const QString& soll, const QString& haben, Currency betrag)
+{
+    TVtlBewImportLine l;
+    l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(5)));
+    l.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
+    l.Set(QStringLiteral("Belegnummer"), QString::fromLatin1(nr));
+    l.Set(QStringLiteral("Soll_Konto"), soll);
+    l.Set(QStringLiteral("Haben_Konto"), haben);
+    l.Set(QStringLiteral("Buchungstext"), QString::fromLatin1(nr));
+    l.SetBetrag(QStringLiteral("Brutto"), betrag);
+    l.SetBetrag(QStringLiteral("Mwst"), Currency());
+    l.SetMwstProzent(Currency());
+    return l.GetasString();
+}
+
+// The VAT data of a movement that the collective-account rule sets.
+struct TSteuerdaten {
+    TMwstart art = maKeine;
+    int32_t hausf = 0, nation = 0, detail = 0, bereich = 0, uvaKonto = 0;
+    bool operator==(const TSteuerdaten&) const = default;
+};
+
+TSteuerdaten steuerdaten(int32_t id)
+{
+    TBaseKontoBewegung kb;
+    if (!LiesID(kb, id))
+        return {};
+    return {kb.LMwst_Art_Nr(), kb.fMwst_Hausf_ID, kb.fMwst_Nation_ID, kb.fUVA_Detail_ID, kb.fMwst_Bereich_ID, kb.fUVA_Konto_ID};
 }
 
 // One service-menu repair: the backup question answered "No", the protocol's lines returned.
@@ -183,6 +218,214 @@ TEST_F(RzlSteuerKorrektur, TheServiceMenusVatRepairsSetRatesTaxLinesAndUntaxedLi
                   const QStringList r = reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("to RevChargeKorr")});
                   EXPECT_TRUE(r.contains(QStringLiteral("Sachkonto 4804 gibt es nicht."))) << r.join(u'\n').toStdString();
                   EXPECT_TRUE(r.contains(QStringLiteral("0 Bewegungen korrigiert"))) << r.join(u'\n').toStdString();
+                  EXPECT_EQ(alleSalden(), gebucht);
+              }),
+              0);
+}
+
+// Input tax booked straight onto the input-tax collective account against the bank, as RZL hands
+// it over, gets the collective account's VAT data: input tax of Austria, the Austrian tax office,
+// the return's plain input-tax line (code 1), the client's VAT area and the account itself as return
+// account. The payment of the tax office's account against the same account stays as it was.
+TEST_F(RzlSteuerKorrektur, DirectInputTaxOnTheCollectiveAccountTakesItsVatDataExceptAgainstTheTaxOffice)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("steuerkorr3"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  const QString vst = uebernahmekonten::steuerkonto(svVorsteuer);
+                  ASSERT_FALSE(vst.isEmpty());
+                  THausfinanzamt hf;
+                  ASSERT_TRUE(LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)));
+                  ASSERT_EQ(hf.LNation_Code().trimmed(), QStringLiteral("A"));
+                  TBaseSachkonto fsk;
+                  ASSERT_TRUE(LiesID(fsk, int32_t(hf.fSachkonto_ID)));
+                  const QString fak = fsk.LKtonr().trimmed();
+                  ASSERT_NE(fak, vst);
+                  const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+                  ansiZeilenSchreiben(datei, {buchung("V1", vst, QStringLiteral("2800"), Currency(50)), buchung("F1", fak, vst, Currency(30))});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Veltara Schnittstelle",
+                                                            {QStringLiteral("Kunden txt-Datei:"), QStringLiteral("Lieferanten txt-Datei:"), QStringLiteral("Bewegungen txt-Datei:")},
+                                                            {QString(), QString(), datei}));
+                  const std::map<QString, Currency> gebucht = alleSalden();
+                  ASSERT_EQ(gebucht.at(vst), Currency(50) - Currency(30)) << "debit 50, credit 30 on " << vst.toStdString();
+                  TKonto* vstKonto = KontoWoPB(vst);
+                  ASSERT_NE(vstKonto, nullptr);
+                  const int32_t vstID = vstKonto->fID;
+                  const TBew v1 = hauptzeile(vstID, Currency()), f1 = [&] {
+                      for (const TBew& b : bewegungen())
+                          if (b.konto == vstID && b.typ == btHaupt && b.id != v1.id)
+                              return b;
+                      return TBew {};
+                  }();
+                  ASSERT_NE(v1.id, 0);
+                  ASSERT_NE(f1.id, 0);
+                  int32_t bankID = 0;
+                  for (const TBew& b : bewegungen())
+                      if (b.zeile == v1.zeile && b.id != v1.id && b.typ == btHaupt)
+                          bankID = b.id;
+                  ASSERT_NE(bankID, 0);
+                  // Which of the two is the input tax against the bank: the debit one.
+                  TBaseKontoBewegung erste;
+                  ASSERT_TRUE(LiesID(erste, v1.id));
+                  const int32_t gegenBank = bool(erste.fSollbuchung) ? v1.id : f1.id, gegenFA = bool(erste.fSollbuchung) ? f1.id : v1.id;
+
+                  // The state the older converters left: main lines without any VAT data.
+                  for (int32_t id : {gegenBank, gegenFA})
+                      aendern(id, [](TBaseKontoBewegung& kb) {
+                          kb.SMwst_Art_Nr(maKeine);
+                          kb.fMwst_Hausf_ID = 0;
+                          kb.fMwst_Nation_ID = 0;
+                          kb.fUVA_Detail_ID = 0;
+                          kb.fMwst_Bereich_ID = 0;
+                          kb.fUVA_Konto_ID = 0;
+                      });
+                  const TSteuerdaten bankVorher = steuerdaten(bankID), leer = steuerdaten(gegenFA);
+                  ASSERT_EQ(leer, TSteuerdaten {});
+
+                  reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("korrekturprogramme4"), QStringLiteral("RZL direkte VST Korr")});
+                  const TSteuerdaten d = steuerdaten(gegenBank);
+                  EXPECT_EQ(d.art, maVorsteuer);
+                  EXPECT_EQ(d.hausf, hf.fID);
+                  EXPECT_EQ(d.nation, hf.fNation_ID);
+                  EXPECT_EQ(d.uvaKonto, vstID) << "its own account as return account";
+                  EXPECT_NE(d.bereich, 0);
+                  TBaseMwstBereich bereich;
+                  ASSERT_TRUE(LiesID(bereich, d.bereich));
+                  EXPECT_EQ(bereich.fCode, 1) << "the client's first VAT area";
+                  TBaseUVADetail detail;
+                  ASSERT_TRUE(LiesID(detail, d.detail));
+                  EXPECT_EQ(detail.LNation_Code().trimmed(), QStringLiteral("A"));
+                  EXPECT_EQ(detail.LMwst_Art_Nr(), maVorsteuer);
+                  EXPECT_EQ(detail.LSteuer_Art_Nr(), svVorsteuer);
+                  EXPECT_EQ(detail.fCode, 1) << "the return's plain input-tax line";
+                  EXPECT_EQ(steuerdaten(gegenFA), leer) << "a payment against the tax office's account stays";
+                  EXPECT_EQ(steuerdaten(bankID), bankVorher) << "the bank is no collective account";
+                  EXPECT_EQ(alleSalden(), gebucht);
+              }),
+              0);
+}
+
+// "to RevChargeKorr" on account 4804 (taxed as the client's 5000): a purchase with input tax and
+// counter VAT becomes one of a recipient liable for the tax, its main and tax line on the return's
+// input-tax line 15; an output-tax line without VAT becomes a reverse-charge sale on line 50, and
+// stays as it was, named, while the client's VAT table lacks that line. The detail records are
+// read back for their country, VAT type and code. No balance moves.
+TEST_F(RzlSteuerKorrektur, ReverseChargeRepairMarksTheAccountsPurchasesAndSalesWithTheirReturnLines)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("revcharge"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NO_FATAL_FAILURE(kontoWie("4804", "5000"));
+                  TSachkonto rc;
+                  rc.GetPB()->SetStatusFilter({4, 9});
+                  rc.SetKeyKontonummer(QStringLiteral("4804"));
+                  rc.GetPB()->Curr();
+                  ASSERT_EQ(rc.GetPB()->status(), 0);
+                  ASSERT_EQ(rc.LMwst_Art_Nr(), maVorsteuer);
+                  TVtlBewImportLine einkauf;
+                  einkauf.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(5)));
+                  einkauf.Set(QStringLiteral("Belegart"), QStringLiteral("KA"));
+                  einkauf.Set(QStringLiteral("Belegnummer"), QStringLiteral("E1"));
+                  einkauf.Set(QStringLiteral("Soll_Konto"), QStringLiteral("4804"));
+                  einkauf.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2800"));
+                  einkauf.Set(QStringLiteral("Buchungstext"), QStringLiteral("Einkauf"));
+                  einkauf.SetBetrag(QStringLiteral("Brutto"), Currency(120));
+                  einkauf.SetBetrag(QStringLiteral("Mwst"), Currency(20));
+                  einkauf.SetMwstProzent(Currency(20));
+                  const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+                  ansiZeilenSchreiben(datei, {einkauf.GetasString(), buchung("V1", QStringLiteral("2800"), QStringLiteral("4804"), Currency(50))});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Veltara Schnittstelle",
+                                                            {QStringLiteral("Kunden txt-Datei:"), QStringLiteral("Lieferanten txt-Datei:"), QStringLiteral("Bewegungen txt-Datei:")},
+                                                            {QString(), QString(), datei}));
+                  const std::map<QString, Currency> gebucht = alleSalden();
+                  TKonto* konto = KontoWoPB(QStringLiteral("4804"));
+                  ASSERT_NE(konto, nullptr);
+                  const int32_t kontoID = konto->fID;
+                  const TBew e1 = hauptzeile(kontoID, Currency(20)), v1 = hauptzeile(kontoID, Currency());
+                  ASSERT_NE(e1.id, 0);
+                  ASSERT_NE(v1.id, 0);
+                  ASSERT_EQ(e1.art, maVorsteuer);
+                  TBew e1Steuer;
+                  for (const TBew& b : bewegungen())
+                      if (b.zeile == e1.zeile && b.typ == btSteuer)
+                          e1Steuer = b;
+                  ASSERT_NE(e1Steuer.id, 0);
+                  // The state the older converters left: the purchase marked with counter VAT, the
+                  // sale with an output-tax type but no VAT.
+                  aendern(e1.id, [](TBaseKontoBewegung& kb) { kb.fMitGegenUVADetail = true; });
+                  aendern(v1.id, [](TBaseKontoBewegung& kb) {
+                      kb.SMwst_Art_Nr(maUmsatzsteuer);
+                      kb.fMitGegenUVADetail = false;
+                  });
+
+                  // The standard VAT table has no output-tax line 50: the sale stays and is named.
+                  TBaseKontoBewegung vorher;
+                  ASSERT_TRUE(LiesID(vorher, v1.id));
+                  QStringList r = reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("to RevChargeKorr")});
+                  EXPECT_TRUE(r.contains(QStringLiteral("1 Bewegungen korrigiert"))) << r.join(u'\n').toStdString();
+                  EXPECT_TRUE(r.contains(QStringLiteral("Bewegung %1 (Konto 4804): Die UVA-Zeile A Umsatzsteuer 50 fehlt; die Bewegung bleibt unverändert.").arg(v1.id)))
+                      << r.join(u'\n').toStdString();
+                  {
+                      TBaseKontoBewegung kb;
+                      ASSERT_TRUE(LiesID(kb, v1.id));
+                      EXPECT_EQ(kb.fUVA_Detail_ID, vorher.fUVA_Detail_ID) << "its return line is kept";
+                      EXPECT_EQ(kb.LKU_UID_Lieferart_Nr(), vorher.LKU_UID_Lieferart_Nr());
+                  }
+                  // An office whose VAT table has the line: the sale becomes reverse charge on it.
+                  {
+                      TBaseUVADetail a;
+                      a.GetPB()->SetStatusFilter({4, 9});
+                      a.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 1);
+                      a.GetPB()->Curr();
+                      ASSERT_EQ(a.GetPB()->status(), 0);
+                      RunInTransaction([&] {
+                          einfuegen<TBaseUVADetail>([&](TBaseUVADetail& d) {
+                              d.fNation_ID = a.fNation_ID;
+                              d.SNation_Code(QStringLiteral("A"));
+                              d.SMwst_Art_Nr(maUmsatzsteuer);
+                              d.SSteuer_Art_Nr(a.LSteuer_Art_Nr());
+                              d.fCode = 50;
+                              d.SBezeichnung(QStringLiteral("Reverse Charge Umsatz"));
+                          });
+                      });
+                  }
+                  r = reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("to RevChargeKorr")});
+                  EXPECT_TRUE(r.contains(QStringLiteral("2 Bewegungen korrigiert"))) << r.join(u'\n').toStdString();
+                  const auto zeile = [](int32_t detailID, TMwstart& art, QString& land) {
+                      TBaseUVADetail d;
+                      if (!LiesID(d, detailID))
+                          return -1;
+                      art = d.LMwst_Art_Nr();
+                      land = d.LNation_Code().trimmed();
+                      return int(d.fCode);
+                  };
+                  for (const auto& [id, was] : {std::pair {e1.id, "purchase"}, std::pair {e1Steuer.id, "its input tax"}}) {
+                      TBaseKontoBewegung kb;
+                      ASSERT_TRUE(LiesID(kb, id));
+                      EXPECT_EQ(kb.LLI_UID_Lieferart_Nr(), llEmpfaenger) << was;
+                      TMwstart art = maKeine;
+                      QString land;
+                      EXPECT_EQ(zeile(kb.fUVA_Detail_ID, art, land), 15) << was;
+                      EXPECT_EQ(art, maVorsteuer) << was;
+                      EXPECT_EQ(land, QStringLiteral("A")) << was;
+                  }
+                  TBaseKontoBewegung verkauf;
+                  ASSERT_TRUE(LiesID(verkauf, v1.id));
+                  EXPECT_EQ(verkauf.LKU_UID_Lieferart_Nr(), lkReverseCharge);
+                  TMwstart art = maKeine;
+                  QString land;
+                  EXPECT_EQ(zeile(verkauf.fUVA_Detail_ID, art, land), 50);
+                  EXPECT_EQ(art, maUmsatzsteuer);
+                  EXPECT_EQ(land, QStringLiteral("A"));
                   EXPECT_EQ(alleSalden(), gebucht);
               }),
               0);
