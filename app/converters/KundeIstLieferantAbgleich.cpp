@@ -244,6 +244,7 @@ void TKundeIstLieferantAbgleichen::abgleichen()
 {
     voziKU.clear();
     voziLI.clear();
+    fVergeben.clear();
     fAlteNummern.clear();
     {
         TVtlTextReader r(FFileName);
@@ -257,7 +258,12 @@ void TKundeIstLieferantAbgleichen::abgleichen()
                 voziKU.insert(f[0].trimmed());
             if (!f[1].trimmed().isEmpty())
                 voziLI.insert(f[1].trimmed());
+            if (!f[2].trimmed().isEmpty())
+                fVergeben.insert(f[2].trimmed());
         }
+        // a separated partner's new address is numbered with its account number
+        fVergeben.unite(voziKU);
+        fVergeben.unite(voziLI);
     }
     TVtlTextReader r(FFileName);
     QString zeile;
@@ -302,7 +308,8 @@ void TKundeIstLieferantAbgleichen::praefixSetzen()
         if (!LiesID(a, id))
             continue;
         const QString nummer = a.LNummer();
-        if (nummer.startsWith(kPraefix))
+        // only a number the run hands out can collide: the others keep theirs untouched
+        if (nummer.startsWith(kPraefix) || !fVergeben.contains(nummer.trimmed()))
             continue;
         a.SNummer(kPraefix + nummer);
         RunInTransaction([&] {
@@ -382,7 +389,10 @@ void TKundeIstLieferantAbgleichen::zeileAbgleichen(const TKundeIstLieferantAbgle
 void TKundeIstLieferantAbgleichen::nummerSetzen(int32_t adresseID, const QString& nummer)
 {
     TBaseAdresse a;
-    if (!LiesID(a, adresseID))
+    // an empty field 3 gives no number: the address keeps its own
+    if (nummer.isEmpty() || !LiesID(a, adresseID))
+        return;
+    if (a.LNummer().trimmed() == nummer)
         return;
     const QString alt = ohnePraefix(a.LNummer()).trimmed();
     if (alt != nummer)

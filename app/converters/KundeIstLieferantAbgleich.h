@@ -48,6 +48,9 @@ private:
 
     QString FFileName;
     QSet<QString> voziKU, voziLI;
+    // Every address number the run may hand out (field 3 and the account numbers of the file):
+    // only addresses carrying one of them need the prefix while the run lasts.
+    QSet<QString> fVergeben;
     QSet<QString> ZBVoziCode;
     int32_t ZBHighKU = 100, ZBHighLI = 100;
     // The numbers the addresses had before the prefix: restored from here, since a number of the

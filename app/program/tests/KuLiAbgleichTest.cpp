@@ -82,6 +82,32 @@ int32_t bankAnlegen(int32_t code, const QString& blz, const QString& bic, const 
     return int32_t(b.fID);
 }
 
+// The partner's bank account 1 and VAT id become its own, as the partner window sets them.
+template <class Rolle>
+void eigeneVerbindungen(const char* ktonr)
+{
+    gebucht([&] {
+        Rolle r;
+        r.GetPB()->SetStatusFilter({4});
+        r.SetKeyKtonr(QString::fromLatin1(ktonr));
+        r.GetPB()->Curr();
+        ASSERT_EQ(r.GetPB()->status(), 0);
+        TBaseAdresseBank b;
+        b.GetPB()->SetStatusFilter({4});
+        b.SetKeyCode(r.fAdresse_ID, 1);
+        b.GetPB()->Curr();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        r.fAdresse_Bank_ID = b.fID;
+        TBaseAdresseUIDNR u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+            if (u.fAdresse_ID == r.fAdresse_ID)
+                r.fAdresse_UIDNR_ID = u.fID;
+        ASSERT_NE(r.fAdresse_UIDNR_ID, 0);
+        r.GetPB()->Update();
+    });
+}
+
 // What a partner is in the client, read apart from the reconciliation.
 struct TPartnerStand {
     int32_t adresse = 0, bank = 0, uid = 0;
@@ -252,46 +278,86 @@ TEST_F(KuLiAbgleich, AVendorMovesOntoItsCustomersAddressWithBankAccountVatIdAndC
               0);
 }
 
-TEST_F(KuLiAbgleich, AVendorTheFilePutsOnALineOfItsOwnIsSeparatedOntoAnAddressNumberedWithItsAccount)
+TEST_F(KuLiAbgleich, APartnerTheFilePutsOnALineOfItsOwnIsSeparatedOntoAnAddressNumberedWithItsAccount)
 {
     ASSERT_NO_FATAL_FAILURE(imServiceModus());
     const auto intern = kIntern();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   const int32_t bank = bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
-                  for (const auto* p : {&kAlpha, &kZeta})
+                  for (const auto* p : {&kAlpha, &kZeta, &kDelta, &kBeta})
                       ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(*p, bank));
-                  // first they come to share the customer's address
-                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("kuli.txt"), {QStringLiteral("KU;LI;ADR"), QStringLiteral("20001;33002;S-1")}));
-                  abgleichen(main);
-                  const int32_t geteilt = stand<TBaseKunde>("20001").adresse;
-                  ASSERT_EQ(stand<TBaseLieferant>("33002").adresse, geteilt);
-
-                  // now the merchandise system keeps them apart
+                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20001"));
+                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20004"));
+                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33002"));
+                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33001"));
+                  const QString deltaUid = uidText(stand<TBaseKunde>("20004").uid).section(u'@', 0, 0);
+                  // first each pair comes to share the customer's address
                   ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("kuli.txt"),
-                                                         {QStringLiteral("KU;LI;ADR"), QStringLiteral("20001;;S-1"), QStringLiteral(";33002;S-2")}));
-                  const QString protokoll = abgleichen(main);
-                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Trennen von Lieferant: 33002 Alpha Handel von Kunde 20001."))) << protokoll.toStdString();
-                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Adressnummer geändert von 33002 auf S-2"))) << protokoll.toStdString();
+                                                         {QStringLiteral("KU;LI;ADR"), QStringLiteral("20001;33002;S-1"), QStringLiteral("20004;33001;T-1")}));
+                  abgleichen(main);
+                  const int32_t alphaZeta = stand<TBaseKunde>("20001").adresse, deltaBeta = stand<TBaseKunde>("20004").adresse;
+                  ASSERT_EQ(stand<TBaseLieferant>("33002").adresse, alphaZeta);
+                  ASSERT_EQ(stand<TBaseLieferant>("33001").adresse, deltaBeta);
+                  const auto bankenAlphaZeta = bankkonten(alphaZeta);
+                  ASSERT_EQ(bankenAlphaZeta.size(), 2u);
 
-                  const TPartnerStand zeta = stand<TBaseLieferant>("33002"), alpha = stand<TBaseKunde>("20001");
-                  EXPECT_EQ(alpha.adresse, geteilt);
-                  EXPECT_NE(zeta.adresse, geteilt);
-                  EXPECT_EQ(zeta.kontoAdresse, zeta.adresse);
-                  EXPECT_EQ(zeta.kontoKtonr, QStringLiteral("33002"));
-                  EXPECT_EQ(nummer(geteilt), QStringLiteral("S-1"));
-                  EXPECT_EQ(nummer(zeta.adresse), QStringLiteral("S-2"));
-                  TBaseAdresse alt, neu;
-                  ASSERT_TRUE(LiesID(alt, geteilt));
-                  ASSERT_TRUE(LiesID(neu, zeta.adresse));
-                  EXPECT_TRUE(alt.fIst_Kunde);
-                  EXPECT_FALSE(alt.fIst_Lieferant);
-                  EXPECT_FALSE(neu.fIst_Kunde);
-                  EXPECT_TRUE(neu.fIst_Lieferant);
-                  // the vendor's bank account and VAT id as copies on its new address
-                  if (zeta.bank != 0)
-                      EXPECT_EQ(bankkonten(zeta.adresse).size(), 1u);
-                  if (zeta.uid != 0)
-                      EXPECT_EQ(uidText(zeta.uid), QStringLiteral("ATU66666666@%1").arg(zeta.adresse));
+                  // now the merchandise system keeps them apart: Alpha's line first separates the
+                  // vendor, Beta's line first separates the customer
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("kuli.txt"),
+                                                         {QStringLiteral("KU;LI;ADR"), QStringLiteral("20001;;S-1"), QStringLiteral(";33002;S-2"),
+                                                          QStringLiteral(";33001;T-2"), QStringLiteral("20004;;T-1")}));
+                  const QString protokoll = abgleichen(main);
+                  for (const char* z : {"Trennen von Lieferant: 33002 Alpha Handel von Kunde 20001.", "Adressnummer geändert von 33002 auf S-2",
+                                        "Trennen von Kunde: 20004 Delta KG von Lieferant 33001.", "Adressnummer geändert von T-1 auf T-2",
+                                        "Adressnummer geändert von 20004 auf T-1"})
+                      EXPECT_TRUE(protokoll.contains(QString::fromUtf8(z))) << z << "\n" << protokoll.toStdString();
+
+                  struct TGetrennt {
+                      const char* wer;
+                      TPartnerStand bleibt, geht;
+                      int32_t geteilt;
+                      const char* nummerAlt;
+                      const char* nummerNeu;
+                      bool kundeGeht;
+                  };
+                  const TGetrennt faelle[] = {
+                      {"vendor separated", stand<TBaseKunde>("20001"), stand<TBaseLieferant>("33002"), alphaZeta, "S-1", "S-2", false},
+                      {"customer separated", stand<TBaseLieferant>("33001"), stand<TBaseKunde>("20004"), deltaBeta, "T-2", "T-1", true},
+                  };
+                  for (const TGetrennt& f : faelle) {
+                      SCOPED_TRACE(f.wer);
+                      EXPECT_EQ(f.bleibt.adresse, f.geteilt);
+                      EXPECT_NE(f.geht.adresse, f.geteilt);
+                      EXPECT_EQ(f.geht.kontoAdresse, f.geht.adresse);
+                      EXPECT_EQ(nummer(f.geteilt), QString::fromLatin1(f.nummerAlt));
+                      EXPECT_EQ(nummer(f.geht.adresse), QString::fromLatin1(f.nummerNeu));
+                      TBaseAdresse alt, neu;
+                      ASSERT_TRUE(LiesID(alt, f.geteilt));
+                      ASSERT_TRUE(LiesID(neu, f.geht.adresse));
+                      EXPECT_EQ(bool(alt.fIst_Kunde), !f.kundeGeht);
+                      EXPECT_EQ(bool(alt.fIst_Lieferant), f.kundeGeht);
+                      EXPECT_EQ(bool(neu.fIst_Kunde), f.kundeGeht);
+                      EXPECT_EQ(bool(neu.fIst_Lieferant), !f.kundeGeht);
+                      // the partner's own bank account and VAT id as copies on its new address;
+                      // the shared address keeps what it had
+                      TBaseAdresseBank b;
+                      ASSERT_TRUE(LiesID(b, f.geht.bank));
+                      EXPECT_EQ(b.fAdresse_ID, f.geht.adresse);
+                      EXPECT_EQ(bankkonten(f.geht.adresse).size(), 1u);
+                      EXPECT_EQ(uidText(f.geht.uid).section(u'@', 1), QString::number(f.geht.adresse));
+                  }
+                  EXPECT_EQ(bankkonten(alphaZeta), bankenAlphaZeta);
+                  EXPECT_EQ(uidText(stand<TBaseKunde>("20004").uid).section(u'@', 0, 0), deltaUid);
+                  // the separated customer is its own invoice and statistics customer
+                  TBaseKunde delta;
+                  delta.GetPB()->SetStatusFilter({4});
+                  delta.SetKeyKtonr(QStringLiteral("20004"));
+                  delta.GetPB()->Curr();
+                  ASSERT_EQ(delta.GetPB()->status(), 0);
+                  EXPECT_EQ(delta.fRechnung_Adresse_ID, delta.fAdresse_ID);
+                  EXPECT_EQ(delta.fStatistik_Adresse_ID, delta.fAdresse_ID);
+                  for (const auto& [id, nr] : adressNummern())
+                      EXPECT_FALSE(nr.contains(QChar(0xB5))) << nr.toStdString();
               }),
               0);
 }
