@@ -287,7 +287,8 @@ void TKundeIstLieferantAbgleichen::abgleichen()
             z.liUIDNr = f[4];
             z.plz = f[5].trimmed();
         }
-        WaitIndicator().Info(++n, QStringLiteral("Adresse ") + QString::number(n));
+        ++n;
+        WaitIndicator().Info(n, QStringLiteral("Adresse ") + QString::number(n));
         zeileAbgleichen(z);
     }
     WaitIndicator().Info(n, QStringLiteral("Adressnummern Präfix entfernen"));
@@ -684,7 +685,8 @@ void TKundeIstLieferantAbgleichen::bankCodesAbgleichen()
     while (r.ReadLine(zeile)) {
         if (zeile.isEmpty())
             continue;
-        WaitIndicator().Info(++zaehler, QStringLiteral("Bank ") + QString::number(zaehler));
+        ++zaehler;
+        WaitIndicator().Info(zaehler, QStringLiteral("Bank ") + QString::number(zaehler));
         const QStringList f = felder(zeile, 5, r);
         const QString n = f[0].trimmed(), blz = f[2].trimmed(), p = f[3].trimmed(), s = f[4].trimmed();
         const int32_t c = zahl(f[1], r);
@@ -813,7 +815,8 @@ void TKundeIstLieferantAbgleichen::zahlungsbedingungenAbgleichen()
 
     int zaehler = 0;
     for (const TZBZeile& l : zeilen) {
-        WaitIndicator().Info(++zaehler, QStringLiteral("Bank ") + QString::number(zaehler));
+        ++zaehler;
+        WaitIndicator().Info(zaehler, QStringLiteral("Bank ") + QString::number(zaehler));
         TBaseZahlungsbedingung z;
         if (zbLesen(z, l.kunde, l.code + kZBParken) && werteVon(z) == l.werte)
             zbCodeSetzen(z, l.code);
