@@ -20,6 +20,7 @@
 #include <QtCore/QFileInfo>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -521,23 +522,28 @@ void TKundeIstLieferantAbgleichen::zusammenlegen(int32_t lieferantID, int32_t ku
     });
 }
 
-// Separates the customer of a shared address onto an address of its own, numbered with its
-// account number; the new address's id.
-int32_t TKundeIstLieferantAbgleichen::kundeTrennen(int32_t adresseID)
+namespace {
+
+// Separates the role Rolle (customer or vendor) of a shared address onto an address of its own,
+// numbered with its account number, with copies of its bank account and VAT id; the account
+// and whatever refers to the role follow it. The new address's id.
+template <class Rolle, class Andere>
+int32_t trennen(int32_t adresseID)
 {
-    TKunde ku;
-    TBaseLieferant li;
-    rolleZuAdresse(ku, adresseID);
-    rolleZuAdresse(li, adresseID);
-    const QString nr = ku.LKtonr().trimmed();
-    melden(QStringLiteral("Trennen von Kunde: ") + nr + u' ' + firmenname(int32_t(ku.fAdresse_ID)) + QStringLiteral(" von Lieferant ")
-           + li.LKtonr().trimmed() + u'.');
+    constexpr bool kunde = std::is_same_v<Rolle, TKunde>;
+    Rolle r;
+    Andere andere;
+    rolleZuAdresse(r, adresseID);
+    rolleZuAdresse(andere, adresseID);
+    const QString nr = r.LKtonr().trimmed();
+    melden((kunde ? QStringLiteral("Trennen von Kunde: ") : QStringLiteral("Trennen von Lieferant: ")) + nr + u' ' + firmenname(adresseID)
+           + (kunde ? QStringLiteral(" von Lieferant ") : QStringLiteral(" von Kunde ")) + andere.LKtonr().trimmed() + u'.');
     int32_t neuAdresse = 0;
     RunInTransaction([&] {
-        ku.KULISync = true;
-        ku.noBereichCheck = true;
-        ku.SKtonr(kGeparkt + nr);
-        ku.GetPB()->Update();
+        r.KULISync = true;
+        r.noBereichCheck = true;
+        r.SKtonr(kGeparkt + nr);
+        r.GetPB()->Update();
 
         TBaseAdresse alt;
         LiesID(alt, adresseID);
@@ -545,81 +551,45 @@ int32_t TKundeIstLieferantAbgleichen::kundeTrennen(int32_t adresseID)
         a.CopyDataFrom(&alt);
         a.fID = 0;
         a.SNummer(nr);
-        a.fIst_Lieferant = false;
+        (kunde ? a.fIst_Lieferant : a.fIst_Kunde) = false;
+        // the GLN is unique: it stays with the shared address
         a.SGLN(QString());
         a.GetPB()->Insert();
         neuAdresse = int32_t(a.fID);
 
-        TKunde neu;
-        neu.CopyDataFrom(&ku);
+        Rolle neu;
+        neu.CopyDataFrom(&r);
         neu.KULISync = true;
         neu.SAdresse(&a);
         neu.SKtonr(nr);
-        neu.fAdresse_Bank_ID = ku.fAdresse_Bank_ID != 0 ? kopieAuf<TBaseAdresseBank>(int32_t(ku.fAdresse_Bank_ID), neuAdresse) : 0;
-        neu.fAdresse_UIDNR_ID = ku.fAdresse_UIDNR_ID != 0 ? kopieAuf<TBaseAdresseUIDNR>(int32_t(ku.fAdresse_UIDNR_ID), neuAdresse) : 0;
-        neu.fRechnung_Adresse_ID = neuAdresse;
-        neu.fStatistik_Adresse_ID = neuAdresse;
+        neu.fAdresse_Bank_ID = r.fAdresse_Bank_ID != 0 ? kopieAuf<TBaseAdresseBank>(int32_t(r.fAdresse_Bank_ID), neuAdresse) : 0;
+        neu.fAdresse_UIDNR_ID = r.fAdresse_UIDNR_ID != 0 ? kopieAuf<TBaseAdresseUIDNR>(int32_t(r.fAdresse_UIDNR_ID), neuAdresse) : 0;
+        if constexpr (kunde) {
+            neu.fRechnung_Adresse_ID = neuAdresse;
+            neu.fStatistik_Adresse_ID = neuAdresse;
+        }
         neu.GetPB()->Insert();
 
-        kontoUmhaengen(true, adresseID, neuAdresse, nr);
-        kundeVerweiseUmhaengen(adresseID, neuAdresse);
-        TBaseKunde weg;
+        kontoUmhaengen(kunde, adresseID, neuAdresse, nr);
+        if constexpr (kunde)
+            kundeVerweiseUmhaengen(adresseID, neuAdresse);
+        else
+            lieferantVerweiseUmhaengen(adresseID, neuAdresse);
+        typename std::conditional_t<kunde, TBaseKunde, TBaseLieferant> weg;
         rolleZuAdresse(weg, adresseID);
         weg.GetPB()->Remove();
         LiesID(alt, adresseID);
-        alt.fIst_Kunde = false;
+        (kunde ? alt.fIst_Kunde : alt.fIst_Lieferant) = false;
         alt.GetPB()->Update();
     });
     return neuAdresse;
 }
 
-int32_t TKundeIstLieferantAbgleichen::lieferantTrennen(int32_t adresseID)
-{
-    TLieferant li;
-    TBaseKunde ku;
-    rolleZuAdresse(li, adresseID);
-    rolleZuAdresse(ku, adresseID);
-    const QString nr = li.LKtonr().trimmed();
-    melden(QStringLiteral("Trennen von Lieferant: ") + nr + u' ' + firmenname(int32_t(li.fAdresse_ID)) + QStringLiteral(" von Kunde ")
-           + ku.LKtonr().trimmed() + u'.');
-    int32_t neuAdresse = 0;
-    RunInTransaction([&] {
-        li.KULISync = true;
-        li.noBereichCheck = true;
-        li.SKtonr(kGeparkt + nr);
-        li.GetPB()->Update();
+} // namespace
 
-        TBaseAdresse alt;
-        LiesID(alt, adresseID);
-        TAdresse a;
-        a.CopyDataFrom(&alt);
-        a.fID = 0;
-        a.SNummer(nr);
-        a.fIst_Kunde = false;
-        a.SGLN(QString());
-        a.GetPB()->Insert();
-        neuAdresse = int32_t(a.fID);
+int32_t TKundeIstLieferantAbgleichen::kundeTrennen(int32_t adresseID) { return trennen<TKunde, TBaseLieferant>(adresseID); }
 
-        TLieferant neu;
-        neu.CopyDataFrom(&li);
-        neu.KULISync = true;
-        neu.SAdresse(&a);
-        neu.SKtonr(nr);
-        neu.fAdresse_Bank_ID = li.fAdresse_Bank_ID != 0 ? kopieAuf<TBaseAdresseBank>(int32_t(li.fAdresse_Bank_ID), neuAdresse) : 0;
-        neu.fAdresse_UIDNR_ID = li.fAdresse_UIDNR_ID != 0 ? kopieAuf<TBaseAdresseUIDNR>(int32_t(li.fAdresse_UIDNR_ID), neuAdresse) : 0;
-        neu.GetPB()->Insert();
-
-        kontoUmhaengen(false, adresseID, neuAdresse, nr);
-        lieferantVerweiseUmhaengen(adresseID, neuAdresse);
-        TBaseLieferant weg;
-        rolleZuAdresse(weg, adresseID);
-        weg.GetPB()->Remove();
-        LiesID(alt, adresseID);
-        alt.fIst_Lieferant = false;
-        alt.GetPB()->Update();
-    });
-    return neuAdresse;
-}
+int32_t TKundeIstLieferantAbgleichen::lieferantTrennen(int32_t adresseID) { return trennen<TLieferant, TBaseKunde>(adresseID); }
 
 // ---------------------------------------------------------------- bank codes
 

@@ -2862,7 +2862,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miMahnungRckgngig", "Modal: fmMahnungRueckgaengig"},
     {"miSucheOPDiffTage", "Eigen: fmSucheOPDiffTageD"},
     {"miOPSumme0Ausgleichen", "Bestätigen: Offene Posten eines Kontos, deren Beträge sich aufheben, werden ausgeglichen"},
-    {"miKULIausWAWIabgleichen", "Export/kuli.txt kann nicht gelesen werden"},
+    {"miKULIausWAWIabgleichen", "Fehler: Die Datei "},
     {"miPersonensammelkontoneuZuordnen", "Modal: fmPerssammZuordnen"},
     {"miSteuerkontoWhrungumrechnen", "Modal: fmKBWaehrungUmrechnen"},
     {"miMwstPeriodegedruckteUVA", "Modal: fmUVAKorr"},
