@@ -444,28 +444,57 @@ void TKundeIstLieferantAbgleichen::zusammenlegen(int32_t lieferantID, int32_t ku
         neu.SAdresse(&ziel);
         neu.SKtonr(kGeparkt + nr);
 
-        // Bank accounts: every one of the old address moves, numbered on from the customer's
-        // address's highest code (none is dropped: a payment or open item may name it).
+        // The old address goes only when nothing else lives on it; otherwise it keeps what its
+        // other partner uses, and only the vendor's own bank account and VAT id come along
+        // (as copies where the other partner uses them too).
+        TBaseAdresse alt;
+        LiesID(alt, altAdresse);
+        TBaseKunde andererKunde;
+        TBaseInteressent interessent;
+        const bool andererKundeDa = rolleZuAdresse(andererKunde, altAdresse);
+        const bool bleibt = andererKundeDa || rolleZuAdresse(interessent, altAdresse) || alt.fIst_Lieferadresse;
+        const auto mitnehmen = [&](int32_t id, int32_t eigene, int32_t desAnderen) {
+            return !bleibt || id == eigene ? (andererKundeDa && id == desAnderen ? 2 : 1) : 0;
+        };
+
+        // Bank accounts: numbered on from the customer's address's highest code (none is
+        // dropped: a payment or open item may name it).
         int32_t code = hoechsterBankCode(kundeAdresseID);
         for (const int32_t id : idsZu<TBaseAdresseBank>(altAdresse)) {
+            const int wie = mitnehmen(id, int32_t(li.fAdresse_Bank_ID), int32_t(andererKunde.fAdresse_Bank_ID));
             TBaseAdresseBank b;
-            if (!LiesID(b, id))
+            if (wie == 0 || !LiesID(b, id))
                 continue;
+            if (wie == 2) {
+                TBaseAdresseBank kopie;
+                kopie.CopyDataFrom(&b);
+                kopie.fID = 0;
+                kopie.fAdresse_ID = kundeAdresseID;
+                kopie.fCode = ++code;
+                kopie.GetPB()->Insert();
+                neu.fAdresse_Bank_ID = kopie.fID;
+                continue;
+            }
             b.fCode = ++code;
             b.fAdresse_ID = kundeAdresseID;
             b.GetPB()->SetStatusFilter({});
             b.GetPB()->Update();
         }
 
-        // VAT ids: the vendor's one equal on the customer's address is used; the others move.
+        // VAT ids: an equal one on the customer's address is used; the others come along.
         std::map<int32_t, int32_t> uidNeu;
         for (const int32_t id : idsZu<TBaseAdresseUIDNR>(altAdresse)) {
+            const int wie = mitnehmen(id, int32_t(li.fAdresse_UIDNR_ID), int32_t(andererKunde.fAdresse_UIDNR_ID));
             TBaseAdresseUIDNR u;
-            if (!LiesID(u, id))
+            if (wie == 0 || !LiesID(u, id))
                 continue;
             const int32_t gleich = gleicheUID(kundeAdresseID, u.LUID_Nummer().remove(u' '));
             if (gleich != 0) {
                 uidNeu[id] = gleich;
+                continue;
+            }
+            if (wie == 2) {
+                uidNeu[id] = kopieAuf<TBaseAdresseUIDNR>(id, kundeAdresseID);
                 continue;
             }
             u.fAdresse_ID = kundeAdresseID;
@@ -481,13 +510,9 @@ void TKundeIstLieferantAbgleichen::zusammenlegen(int32_t lieferantID, int32_t ku
         rolleZuAdresse(weg, altAdresse);
         weg.GetPB()->Remove();
 
-        // The old address goes only when nothing else lives on it; its contacts, notes, delivery
-        // addresses, output settings and locations move to the customer's address first.
-        TBaseAdresse alt;
+        // its contacts, notes, delivery addresses, output settings and locations move first
         LiesID(alt, altAdresse);
-        TBaseKunde andererKunde;
-        TBaseInteressent interessent;
-        if (rolleZuAdresse(andererKunde, altAdresse) || rolleZuAdresse(interessent, altAdresse) || alt.fIst_Lieferadresse) {
+        if (bleibt) {
             alt.fIst_Lieferant = false;
             alt.GetPB()->Update();
             melden(QStringLiteral("Adresse ") + ohnePraefix(alt.LNummer()).trimmed()

@@ -362,6 +362,60 @@ TEST_F(KuLiAbgleich, APartnerTheFilePutsOnALineOfItsOwnIsSeparatedOntoAnAddressN
               0);
 }
 
+TEST_F(KuLiAbgleich, AVendorMergedAwayFromAnAddressThatStillHasACustomerLeavesThatCustomerItsAddressBankAccountAndVatId)
+{
+    ASSERT_NO_FATAL_FAILURE(imServiceModus());
+    const auto intern = kIntern();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const int32_t bank = bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
+                  for (const auto* p : {&kAlpha, &kZeta, &kDelta, &kBeta})
+                      ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(*p, bank));
+                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20001"));
+                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20004"));
+                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33002"));
+                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33001"));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("kuli.txt"),
+                                                         {QStringLiteral("KU;LI;ADR"), QStringLiteral("20001;33002;S-1"), QStringLiteral("20004;33001;T-1")}));
+                  abgleichen(main);
+                  const TPartnerStand alpha = stand<TBaseKunde>("20001"), zeta = stand<TBaseLieferant>("33002");
+                  const int32_t deltaBeta = stand<TBaseKunde>("20004").adresse;
+                  ASSERT_EQ(zeta.adresse, alpha.adresse);
+                  ASSERT_NE(alpha.bank, zeta.bank);
+
+                  // the merchandise system now puts Zeta with Delta: Beta leaves Delta's address,
+                  // Zeta comes, and Alpha stays where it was
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("kuli.txt"), {QStringLiteral("KU;LI;ADR"), QStringLiteral("20004;33002;T-1")}));
+                  const QString protokoll = abgleichen(main);
+                  for (const char* z : {"Trennen von Lieferant: 33001 Delta KG von Kunde 20004.", "Zusammenlegen von Lieferant: 33002 Alpha Handel zu Kunde 20004 Delta KG.",
+                                        "Adresse S-1 bleibt bestehen"})
+                      EXPECT_TRUE(protokoll.contains(QString::fromUtf8(z))) << z << "\n" << protokoll.toStdString();
+
+                  const TPartnerStand alphaNach = stand<TBaseKunde>("20001"), zetaNach = stand<TBaseLieferant>("33002"), beta = stand<TBaseLieferant>("33001");
+                  EXPECT_EQ(alphaNach.adresse, alpha.adresse);
+                  EXPECT_EQ(alphaNach.kontoAdresse, alpha.adresse);
+                  EXPECT_EQ(zetaNach.adresse, deltaBeta);
+                  EXPECT_EQ(zetaNach.kontoAdresse, deltaBeta);
+                  EXPECT_NE(beta.adresse, deltaBeta);
+                  EXPECT_NE(beta.adresse, alpha.adresse);
+                  EXPECT_EQ(nummer(alpha.adresse), QStringLiteral("S-1"));
+                  EXPECT_EQ(nummer(beta.adresse), QStringLiteral("33001"));
+                  TBaseAdresse a;
+                  ASSERT_TRUE(LiesID(a, alpha.adresse));
+                  EXPECT_TRUE(a.fIst_Kunde);
+                  EXPECT_FALSE(a.fIst_Lieferant);
+                  // Alpha's bank account and VAT id stay on its address; Zeta's go with Zeta
+                  TBaseAdresseBank b;
+                  ASSERT_TRUE(LiesID(b, alphaNach.bank));
+                  EXPECT_EQ(b.fAdresse_ID, alpha.adresse);
+                  ASSERT_TRUE(LiesID(b, zetaNach.bank));
+                  EXPECT_EQ(b.fAdresse_ID, deltaBeta);
+                  EXPECT_EQ(bankkonten(alpha.adresse), (std::map<int32_t, QString> {{1, QString::fromLatin1(kAlpha.iban)}}));
+                  EXPECT_EQ(uidText(alphaNach.uid), QStringLiteral("%1@%2").arg(QString::fromLatin1(kAlpha.uid)).arg(alpha.adresse));
+                  EXPECT_EQ(uidText(zetaNach.uid), QStringLiteral("%1@%2").arg(QString::fromLatin1(kZeta.uid)).arg(deltaBeta));
+              }),
+              0);
+}
+
 TEST_F(KuLiAbgleich, ARunThatFailsHalfwayChangesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(imServiceModus());
