@@ -28,6 +28,12 @@ using namespace erstermonat;
 
 const QStringList kMenue {QStringLiteral("Intern"), QStringLiteral("Hilfsprogramme"), QStringLiteral("KU=LI aus VOZI abgleichen")};
 
+void dateiSchreiben(const QString& name, const QStringList& zeilen)
+{
+    ASSERT_TRUE(QDir().mkpath(ProgExportOrdner));
+    qktest::writeAll(ProgExportOrdner + name, (zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+}
+
 class KuLiAbgleich : public ErsterTag {
 protected:
     void imServiceModus()
@@ -51,15 +57,16 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
         return protokoll;
     }
+    // Zeta comes to share Alpha's address and Beta Delta's.
+    void paareTeilen(TfmMainFibu& main)
+    {
+        ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("kuli.txt"),
+                                               {QStringLiteral("KU;LI;ADR"), QStringLiteral("20001;33002;S-1"), QStringLiteral("20004;33001;T-1")}));
+        abgleichen(main);
+    }
 };
 
 const auto kIntern = [] { return qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; }); };
-
-void dateiSchreiben(const QString& name, const QStringList& zeilen)
-{
-    ASSERT_TRUE(QDir().mkpath(ProgExportOrdner));
-    qktest::writeAll(ProgExportOrdner + name, (zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
-}
 
 int32_t bankAnlegen(int32_t code, const QString& blz, const QString& bic, const QString& plz)
 {
@@ -181,6 +188,18 @@ const paketpartner::TPartner kDelta {true, "20004", "DELTA", "Delta KG", "Platz 
 const paketpartner::TPartner kEpsilon {true, "20005", "EPSILON", "Epsilon OG", "Hof 5", "Steyr", "AT131490022010010999", "ATU55555555"};
 const paketpartner::TPartner kZeta {false, "33002", "ZETA", "Zeta Service", "Allee 6", "Krems", "AT201100000262222222", "ATU66666666"};
 
+// Alpha, Zeta, Delta and Beta with their own bank accounts and VAT ids.
+void vierPartner()
+{
+    const int32_t bank = bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
+    for (const auto* p : {&kAlpha, &kZeta, &kDelta, &kBeta})
+        ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(*p, bank));
+    ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20001"));
+    ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20004"));
+    ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33002"));
+    ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33001"));
+}
+
 } // namespace
 
 TEST_F(KuLiAbgleich, AVendorMovesOntoItsCustomersAddressWithBankAccountVatIdAndContactsAndASecondRunChangesNothing)
@@ -283,18 +302,9 @@ TEST_F(KuLiAbgleich, APartnerTheFilePutsOnALineOfItsOwnIsSeparatedOntoAnAddressN
     ASSERT_NO_FATAL_FAILURE(imServiceModus());
     const auto intern = kIntern();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  const int32_t bank = bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
-                  for (const auto* p : {&kAlpha, &kZeta, &kDelta, &kBeta})
-                      ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(*p, bank));
-                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20001"));
-                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20004"));
-                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33002"));
-                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33001"));
+                  ASSERT_NO_FATAL_FAILURE(vierPartner());
                   const QString deltaUid = uidText(stand<TBaseKunde>("20004").uid).section(u'@', 0, 0);
-                  // first each pair comes to share the customer's address
-                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("kuli.txt"),
-                                                         {QStringLiteral("KU;LI;ADR"), QStringLiteral("20001;33002;S-1"), QStringLiteral("20004;33001;T-1")}));
-                  abgleichen(main);
+                  ASSERT_NO_FATAL_FAILURE(paareTeilen(main));
                   const int32_t alphaZeta = stand<TBaseKunde>("20001").adresse, deltaBeta = stand<TBaseKunde>("20004").adresse;
                   ASSERT_EQ(stand<TBaseLieferant>("33002").adresse, alphaZeta);
                   ASSERT_EQ(stand<TBaseLieferant>("33001").adresse, deltaBeta);
@@ -367,16 +377,8 @@ TEST_F(KuLiAbgleich, AVendorMergedAwayFromAnAddressThatStillHasACustomerLeavesTh
     ASSERT_NO_FATAL_FAILURE(imServiceModus());
     const auto intern = kIntern();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  const int32_t bank = bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
-                  for (const auto* p : {&kAlpha, &kZeta, &kDelta, &kBeta})
-                      ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(*p, bank));
-                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20001"));
-                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20004"));
-                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33002"));
-                  ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseLieferant>("33001"));
-                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("kuli.txt"),
-                                                         {QStringLiteral("KU;LI;ADR"), QStringLiteral("20001;33002;S-1"), QStringLiteral("20004;33001;T-1")}));
-                  abgleichen(main);
+                  ASSERT_NO_FATAL_FAILURE(vierPartner());
+                  ASSERT_NO_FATAL_FAILURE(paareTeilen(main));
                   const TPartnerStand alpha = stand<TBaseKunde>("20001"), zeta = stand<TBaseLieferant>("33002");
                   const int32_t deltaBeta = stand<TBaseKunde>("20004").adresse;
                   ASSERT_EQ(zeta.adresse, alpha.adresse);
