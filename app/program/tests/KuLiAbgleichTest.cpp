@@ -68,27 +68,6 @@ protected:
 
 const auto kIntern = [] { return qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; }); };
 
-int32_t bankAnlegen(int32_t code, const QString& blz, const QString& bic, const QString& plz)
-{
-    TBank b;
-    gebucht([&] {
-        b.Init();
-        b.fCode = code;
-        TNation at;
-        at.GetPB()->SetStatusFilter({4});
-        at.SetKeyAlle_Nationen(QStringLiteral("A"));
-        at.GetPB()->Curr();
-        b.SNation(&at);
-        b.SBezeichnung_1(QStringLiteral("Bank ") + QString::number(code));
-        b.SBlz(blz);
-        b.SSwiftcode(bic);
-        b.SPlz(plz);
-        b.GetPB()->Insert();
-        ASSERT_EQ(b.GetPB()->status(), 0);
-    });
-    return int32_t(b.fID);
-}
-
 // The partner's bank account 1 and VAT id become its own, as the partner window sets them.
 template <class Rolle>
 void eigeneVerbindungen(const char* ktonr)
@@ -191,7 +170,7 @@ const paketpartner::TPartner kZeta {false, "33002", "ZETA", "Zeta Service", "All
 // Alpha, Zeta, Delta and Beta with their own bank accounts and VAT ids.
 void vierPartner()
 {
-    const int32_t bank = bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
+    const int32_t bank = paketpartner::bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
     for (const auto* p : {&kAlpha, &kZeta, &kDelta, &kBeta})
         ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(*p, bank));
     ASSERT_NO_FATAL_FAILURE(eigeneVerbindungen<TBaseKunde>("20001"));
@@ -207,7 +186,7 @@ TEST_F(KuLiAbgleich, AVendorMovesOntoItsCustomersAddressWithBankAccountVatIdAndC
     ASSERT_NO_FATAL_FAILURE(imServiceModus());
     const auto intern = kIntern();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  const int32_t bank = bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
+                  const int32_t bank = paketpartner::bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
                   for (const auto* p : {&kAlpha, &kBeta, &kGamma, &kDelta, &kEpsilon})
                       ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(*p, bank));
                   const TPartnerStand alpha = stand<TBaseKunde>("20001"), beta = stand<TBaseLieferant>("33001");
@@ -423,7 +402,7 @@ TEST_F(KuLiAbgleich, ARunThatFailsHalfwayChangesNothing)
     ASSERT_NO_FATAL_FAILURE(imServiceModus());
     const auto intern = kIntern();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  const int32_t bank = bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
+                  const int32_t bank = paketpartner::bankAnlegen(71, QStringLiteral("19043"), QString(), QString());
                   for (const auto* p : {&kAlpha, &kBeta, &kGamma})
                       ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(*p, bank));
                   const auto vorher = adressNummern();
@@ -511,13 +490,13 @@ TEST_F(KuLiAbgleich, BankAndPaymentTermCodesFollowTheMerchandiseSystemsCodes)
     ASSERT_NO_FATAL_FAILURE(imServiceModus());
     const auto intern = kIntern();
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  const int32_t b1 = bankAnlegen(10, QStringLiteral("11111"), QStringLiteral("BKAUATWW"), QStringLiteral("1010"));
-                  const int32_t b2 = bankAnlegen(20, QString(), QStringLiteral("GIBAATWW"), QStringLiteral("1010"));
-                  const int32_t b3 = bankAnlegen(30, QStringLiteral("33333"), QStringLiteral("OLDBATWW"), QStringLiteral("1010"));
-                  const int32_t b4 = bankAnlegen(5, QString(), QStringLiteral("RZBAATWW"), QStringLiteral("1030"));
-                  const int32_t b5 = bankAnlegen(7, QString(), QStringLiteral("SPKDATWW"), QStringLiteral("4020"));
-                  const int32_t b6 = bankAnlegen(50, QString(), QStringLiteral("VBOEATWW"), QStringLiteral("1090"));
-                  const int32_t b7 = bankAnlegen(8, QString(), QStringLiteral("EASYATWW"), QStringLiteral("1100"));
+                  const int32_t b1 = paketpartner::bankAnlegen(10, QStringLiteral("11111"), QStringLiteral("BKAUATWW"), QStringLiteral("1010"));
+                  const int32_t b2 = paketpartner::bankAnlegen(20, QString(), QStringLiteral("GIBAATWW"), QStringLiteral("1010"));
+                  const int32_t b3 = paketpartner::bankAnlegen(30, QStringLiteral("33333"), QStringLiteral("OLDBATWW"), QStringLiteral("1010"));
+                  const int32_t b4 = paketpartner::bankAnlegen(5, QString(), QStringLiteral("RZBAATWW"), QStringLiteral("1030"));
+                  const int32_t b5 = paketpartner::bankAnlegen(7, QString(), QStringLiteral("SPKDATWW"), QStringLiteral("4020"));
+                  const int32_t b6 = paketpartner::bankAnlegen(50, QString(), QStringLiteral("VBOEATWW"), QStringLiteral("1090"));
+                  const int32_t b7 = paketpartner::bankAnlegen(8, QString(), QStringLiteral("EASYATWW"), QStringLiteral("1100"));
 
                   // the next free code of the nation once bank 30 took its sort code, counted here
                   int32_t frei = 33333;
