@@ -475,6 +475,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Hilfsprogramme", u"UVA-Konto bereinigen", u"miUVAKontoBereinigen", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Korebuchungen erstellen...", u"miKorebuchungenerstellen", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"OPSumme0 Ausgleichen...", u"miOPSumme0Ausgleichen", mfVersteckt},
+    {u"Intern|Hilfsprogramme", u"KU=LI aus VOZI abgleichen", u"miKULIausWAWIabgleichen", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"&Personensammelkonto neu zuordnen ...", u"miPersonensammelkontoneuZuordnen", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Suche B852 V1 (Prüfen)", u"miInternSucheB852V1Suchen", mfVersteckt},
     {u"Intern|Hilfsprogramme", u"Suche B852 V1 (Korrigieren)", u"miInternSucheB852VKorr", mfVersteckt},

@@ -186,6 +186,7 @@
 #include "app/bookingimport/JournalVoziDialog.h"
 #include "app/converters/BmdFibuUebernahme.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/KundeIstLieferantAbgleich.h"
 #include "app/invoicing/EARechnungImport.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/exchange/assets/AnlagenImport.h"
@@ -1172,6 +1173,9 @@ void Installieren()
     // app/accountingreports: "Batch Export" writes five lists per fiscal year as text files into
     // the export folder's "2013".
     BatchExport::Installieren();
+    // app/converters: "KU=LI aus VOZI abgleichen" brings customers that are vendors, address
+    // numbers, bank and payment-term codes in line with the merchandise system's files.
+    KundeIstLieferantAbgleich::Installieren();
     // The XML exchange files and the merchandise system's master-data packages (every list's
     // "Imp-/Export..." comes with the main window); the exchanged tables are written through the
     // data model's classes from the start on.

@@ -28,25 +28,6 @@ namespace {
 const paketpartner::TPartner kKunde {true,  "20001", "ALPHA", "Alpha Handel", "Ring 1", "Wien", "AT611904300234573201", "ATU12345675"};
 const paketpartner::TPartner kLieferant {false, "33001", "BETA", "Beta Bau", "Gasse 2", "Graz", "AT721200000234573201", "ATU99999999"};
 
-int32_t bankAnlegen(int32_t code, const char* blz)
-{
-    TBank b;
-    gebucht([&] {
-        b.Init();
-        b.fCode = code;
-        TNation at;
-        at.GetPB()->SetStatusFilter({4});
-        at.SetKeyAlle_Nationen(QStringLiteral("A"));
-        at.GetPB()->Curr();
-        b.SNation(&at);
-        b.SBezeichnung_1(QStringLiteral("Bank ") + QString::fromLatin1(blz));
-        b.SBlz(QString::fromLatin1(blz));
-        b.GetPB()->Insert();
-        ASSERT_EQ(b.GetPB()->status(), 0);
-    });
-    return b.fID;
-}
-
 // The address of a customer or supplier by account number.
 template <class Rolle>
 Rolle* rolle(Rolle& r, const char* ktonr)
@@ -85,8 +66,8 @@ TEST_F(ErsterTag, FamilyOneDropsTheSuperfluousBankConnectionOfAnAddressAndLogsTh
     std::map<int32_t, QString> vorher;
     int rc = starten([&](TfmMainFibu&) {
         mandant = FibuInfo->Mandant()->fCode;
-        ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(kKunde, bankAnlegen(71, "19043")));
-        ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(kLieferant, bankAnlegen(72, "12000")));
+        ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(kKunde, paketpartner::bankAnlegen(71, QStringLiteral("19043"))));
+        ASSERT_NO_FATAL_FAILURE(paketpartner::partnerSchreiben(kLieferant, paketpartner::bankAnlegen(72, QStringLiteral("12000"))));
         TKunde k;
         TLieferant l;
         ASSERT_NE(rolle(k, kKunde.ktonr), nullptr);

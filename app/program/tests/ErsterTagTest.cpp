@@ -2862,6 +2862,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miMahnungRckgngig", "Modal: fmMahnungRueckgaengig"},
     {"miSucheOPDiffTage", "Eigen: fmSucheOPDiffTageD"},
     {"miOPSumme0Ausgleichen", "Bestätigen: Offene Posten eines Kontos, deren Beträge sich aufheben, werden ausgeglichen"},
+    {"miKULIausWAWIabgleichen", "Fehler: Die Datei "},
     {"miPersonensammelkontoneuZuordnen", "Modal: fmPerssammZuordnen"},
     {"miSteuerkontoWhrungumrechnen", "Modal: fmKBWaehrungUmrechnen"},
     {"miMwstPeriodegedruckteUVA", "Modal: fmUVAKorr"},

@@ -7,6 +7,7 @@
 
 #include "app/addresses/AdresseRollen.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlKunde.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,28 @@ inline int32_t ersteID(TRecord& r)
     r.GetPB()->SetStatusFilter({4, 9});
     r.GetPB()->First();
     return r.GetPB()->status() == 0 ? *reinterpret_cast<int32_t*>(r.GetDataPtr()) : 0;
+}
+
+// An Austrian bank with its code, sort code, BIC and postcode; its id.
+inline int32_t bankAnlegen(int32_t code, const QString& blz, const QString& bic = QString(), const QString& plz = QString())
+{
+    TBank b;
+    gebucht([&] {
+        b.Init();
+        b.fCode = code;
+        TNation at;
+        at.GetPB()->SetStatusFilter({4});
+        at.SetKeyAlle_Nationen(QStringLiteral("A"));
+        at.GetPB()->Curr();
+        b.SNation(&at);
+        b.SBezeichnung_1(QStringLiteral("Bank ") + (blz.isEmpty() ? QString::number(code) : blz));
+        b.SBlz(blz);
+        b.SSwiftcode(bic);
+        b.SPlz(plz);
+        b.GetPB()->Insert();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+    });
+    return int32_t(b.fID);
 }
 
 // Writes a partner through the address save of the program: the address, its role, its bank
