@@ -13,14 +13,14 @@
 
 namespace {
 
-using TKonto = QList<std::pair<int, QByteArray>>;
+using TStammKonto = QList<std::pair<int, QByteArray>>;
 
 class DatevAltStammdaten : public KonverterRegistriert {
 protected:
     qktest::TempFolder tmp;
 
     // Writes DV01 with the one master-data file DE001 and converts the group.
-    TKonverterLauf lauf(const QList<TKonto>& konten, bool mitEnde = true)
+    TKonverterLauf lauf(const QList<TStammKonto>& konten, bool mitEnde = true)
     {
         const QString steuer = tmp.file(QStringLiteral("datev/DV01"));
         QDir().mkpath(tmp.file(QStringLiteral("datev")));
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(DatevAltStammdaten, EachAccountFromItsItem101BecomesACustomerLineWithTheFieldsOfItsItems)
 {
-    const QList<TKonto> konten = {
+    const QList<TStammKonto> konten = {
         // Items before the first 101 belong to no account.
         {{102, "99999"}, {103, "Vorweg"}},
         {{101, ""},
@@ -128,7 +128,7 @@ TEST_F(DatevAltStammdaten, EachAccountFromItsItem101BecomesACustomerLineWithTheF
 // written for the importers. A file without any item 101 writes only the header line.
 TEST_F(DatevAltStammdaten, AFileCutShortIsRefusedAndOneWithoutAccountsGivesNoCustomer)
 {
-    const QList<TKonto> konten = {{{101, ""}, {102, "20010"}, {103, "Abgeschnitten"}}};
+    const QList<TStammKonto> konten = {{{101, ""}, {102, "20010"}, {103, "Abgeschnitten"}}};
     const TKonverterLauf r = lauf(konten, false);
     EXPECT_EQ(r.fehler, QStringLiteral("DE001 Satz 4: Datenende fehlt (Datei abgeschnitten)"));
     EXPECT_EQ(r.importe, 0u);
