@@ -923,6 +923,106 @@ TEST_F(Sonderimport, TheOlderDatevDataFilesAreReadThroughTheirLastRecordAndAFile
               0);
 }
 
+// A DATEV EXTF booking whose text names a branch ("Fil. 12 ...") or that carries a cost quantity
+// brings its cost centre, the branch's profit centre and the quantity as a cost line, also when
+// the line is a bank booking held back to the end of the file. Cost movements and balances as
+// the file gives them.
+TEST_F(Sonderimport, DatevExtfBookingsBringTheirBranchProfitCentreAndCostQuantity)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("datevkore"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("200"), QStringLiteral("K7600"), true);
+                  sachkontoDa("9100", "Verrechnung");
+                  RunInTransaction([] {
+                      einfuegen<TBaseProfitcenter>([](TBaseProfitcenter& p) {
+                          p.SCode(QStringLiteral("12"));
+                          p.SBezeichnung(QStringLiteral("Filiale 12"));
+                      });
+                      // The cost type takes quantities (in kWh), else the cost booking drops them.
+                      TBaseMengeneinheit e;
+                      e.Init();
+                      e.fCode = 7;
+                      e.SKurzbezeichnung(QStringLiteral("kWh"));
+                      e.SBezeichnung(QStringLiteral("Kilowattstunden"));
+                      e.GetPB()->Insert();
+                      TBaseKostenart a;
+                      a.GetPB()->SetStatusFilter({4, 9});
+                      for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+                          if (a.LCode().trimmed() == QLatin1String("K7600"))
+                              break;
+                      ASSERT_EQ(a.GetPB()->status(), 0);
+                      a.GetPB()->SetStatusFilter({});
+                      a.fMengeneinheit_ID = e.fID;
+                      a.fMengeneingabe = true;
+                      a.GetPB()->Update();
+                  });
+                  struct TKoreBuchung {
+                      TBuchung b;
+                      const char* kst;
+                      const char* menge;
+                  };
+                  const std::vector<TKoreBuchung> daten = {
+                      {{"100,00", "S", "7600", "9100", "", 3, "E1", "Fil. 12 Miete"}, "200", ""},
+                      {{"40,50", "S", "7600", "2800", "", 4, "E2", "Strom"}, "200", "2,5"},
+                  };
+                  QStringList zeilen = {extfKopf("21", "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen;WKZ Umsatz")};
+                  for (const TKoreBuchung& d : daten) {
+                      QStringList f = buchungsZeile(d.b, von.month()).split(u';');
+                      f[36] = QStringLiteral("\"%1\"").arg(QLatin1String(d.kst));
+                      f[38] = QString::fromLatin1(d.menge);
+                      zeilen << f.join(u';');
+                  }
+                  const QString bew = ordner + QStringLiteral("/EXTF_Kore.csv");
+                  ansiZeilenSchreiben(bew, zeilen);
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "DATEV EXTF CSV", {bew}, QString(), [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f); });
+                  }));
+                  const QString protokoll = empfaenger.Texte().join(u'\n');
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("0 Belege nicht importiert"))) << protokoll.toStdString();
+
+                  // Balances from the file: every amount on 7600 (no tax key), against its account.
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  std::map<QString, Currency> erwartet;
+                  for (const TKoreBuchung& d : daten) {
+                      erwartet[QString::fromLatin1(d.b.konto)] += dezimalKomma(d.b.umsatz);
+                      erwartet[QString::fromLatin1(d.b.gegenkonto)] -= dezimalKomma(d.b.umsatz);
+                  }
+                  for (const auto& [konto, saldo] : erwartet)
+                      EXPECT_EQ(nachher.at(konto) - vorher.at(konto), saldo) << konto.toStdString();
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("200")), Currency::FromString(QStringLiteral("140.50"))) << "both on their cost centre";
+
+                  // The cost movements: the branch's on profit centre 12, the quantity on the
+                  // power bill.
+                  int32_t pc12 = 0;
+                  {
+                      TBaseProfitcenter p;
+                      p.GetPB()->SetStatusFilter({4, 9});
+                      for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+                          if (p.LCode().trimmed() == QLatin1String("12"))
+                              pc12 = p.fID;
+                  }
+                  ASSERT_NE(pc12, 0);
+                  std::map<QString, std::pair<int32_t, Currency>> jeBetrag; // amount -> profit centre, quantity
+                  TBaseKoreBewegung k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                      jeBetrag[Currency(k.fBetrag).ToString(2)] = {int32_t(k.fProfitcenter_ID), Currency(k.fMenge)};
+                  ASSERT_EQ(jeBetrag.size(), 2u);
+                  EXPECT_EQ(jeBetrag.at(QStringLiteral("100.00")).first, pc12);
+                  EXPECT_EQ(jeBetrag.at(QStringLiteral("100.00")).second, Currency());
+                  EXPECT_EQ(jeBetrag.at(QStringLiteral("40.50")).second, Currency::FromString(QStringLiteral("2.5")));
+                  EXPECT_NE(jeBetrag.at(QStringLiteral("40.50")).first, pc12) << "no branch in its text";
+              }),
+              0);
+}
+
 // "DATEV Schnittstelle" with a booking file and a master-data file in one group: the accounts of
 // the master data come in as customers (texts in the DOS code page, a name split at "*", the
 // matchcode from the name) before the bookings, which then post on them. A master-data file cut
