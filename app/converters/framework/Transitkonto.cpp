@@ -9,12 +9,14 @@
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
+#include "base/records/MkDBAPIW.h"
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QElapsedTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Transitkonto {
@@ -273,13 +275,18 @@ public:
 
     void ende()
     {
-        if (!offen)
-            return;
-        offen = false;
-        EndTransaction();
+        if (offen) {
+            offen = false;
+            EndTransaction();
+        }
+        // The pass reads through one snapshot per file between two commits (its own writes seen
+        // at once) instead of a read transaction per call; the next commit takes a new one.
+        schnappschuss.reset();
+        schnappschuss.emplace();
     }
 
 private:
+    std::optional<TEngineReadScope> schnappschuss {std::in_place};
     bool offen = false;
     int merges = 0;
     QElapsedTimer uhr;
