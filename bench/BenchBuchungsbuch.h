@@ -24,8 +24,10 @@
 
 #include <QtCore/QDateTime>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 constexpr int kPbAufwandKonten = 1000;
@@ -352,3 +354,40 @@ public:
     std::vector<int32_t> aufwand;
 };
 
+// The transit book of the 9999 clean-up: v vouchers posted through the journal, v - 1 of two
+// lines (expense against 9999, 9999 against the bank) and one of v / 10 lines (at least 3: the
+// bank against 9999 for the total, then 9999 against an expense account line by line). Answers
+// the number of lines posted.
+inline int PbTransitBelegeBuchen(PbBuch& buch, int v)
+{
+    const int32_t transit = BenchKontoVon(BenchSachkonto("9999", saBestand));
+    int zeilen = 0;
+    const auto beleg = [&](TDateTime d, const std::vector<std::pair<int32_t, int32_t>>& paare, const std::vector<Currency>& betraege) {
+        RunInTransaction([&] {
+            TJournalHeader kopf;
+            buch.kopfSchreiben(kopf, d);
+            for (size_t k = 0; k < paare.size(); ++k) {
+                auto soll = buch.bewegung(paare[k].first, betraege[k], Currency());
+                auto haben = buch.bewegung(paare[k].second, betraege[k], Currency());
+                TJournalZeile z;
+                z.Init();
+                z.SJournal_Header(&kopf);
+                z.fhauptZeileSort = int32_t(k + 1);
+                z.finSplitt_Nummer = 1;
+                z.DoAdd(soll.get(), haben.get(), true);
+                ++zeilen;
+            }
+        });
+    };
+    const int gross = std::max(3, v / 10);
+    std::vector<std::pair<int32_t, int32_t>> paare = {{buch.bank, transit}};
+    std::vector<Currency> betraege = {Currency(gross - 1)};
+    for (int k = 1; k < gross; ++k) {
+        paare.emplace_back(transit, buch.aufwandKonto(k));
+        betraege.push_back(Currency(1));
+    }
+    beleg(buch.datum(0), paare, betraege);
+    for (int i = 1; i < v; ++i)
+        beleg(buch.datum(i), {{buch.aufwandKonto(i), transit}, {transit, buch.bank}}, {PbBuch::netto(i), PbBuch::netto(i)});
+    return zeilen;
+}

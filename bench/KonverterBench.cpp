@@ -410,44 +410,12 @@ void BM_DirectImport(benchmark::State& state, const char* journalName, int zeile
 
 // ---------------------------------------------------------------- transit account 9999
 
-// A book of v vouchers posted through the journal: v - 1 of two lines (expense against 9999,
-// 9999 against the bank), and one of v / 10 lines (the bank against 9999 for the total, then
-// 9999 against an expense account line by line).
+// The transit book of PbTransitBelegeBuchen in a client of its own.
 struct TbBuch {
     qktest::MandantTestDb db;
     PbBuch buch;
     int zeilen = 0;
-    explicit TbBuch(int v)
-    {
-        const int32_t transit = BenchKontoVon(BenchSachkonto("9999", saBestand));
-        const auto beleg = [&](TDateTime d, const std::vector<std::pair<int32_t, int32_t>>& paare, const std::vector<Currency>& betraege) {
-            RunInTransaction([&] {
-                TJournalHeader kopf;
-                buch.kopfSchreiben(kopf, d);
-                for (size_t k = 0; k < paare.size(); ++k) {
-                    auto soll = buch.bewegung(paare[k].first, betraege[k], Currency());
-                    auto haben = buch.bewegung(paare[k].second, betraege[k], Currency());
-                    TJournalZeile z;
-                    z.Init();
-                    z.SJournal_Header(&kopf);
-                    z.fhauptZeileSort = int32_t(k + 1);
-                    z.finSplitt_Nummer = 1;
-                    z.DoAdd(soll.get(), haben.get(), true);
-                    ++zeilen;
-                }
-            });
-        };
-        const int gross = std::max(3, v / 10);
-        std::vector<std::pair<int32_t, int32_t>> paare = {{buch.bank, transit}};
-        std::vector<Currency> betraege = {Currency(gross - 1)};
-        for (int k = 1; k < gross; ++k) {
-            paare.emplace_back(transit, buch.aufwandKonto(k));
-            betraege.push_back(Currency(1));
-        }
-        beleg(buch.datum(0), paare, betraege);
-        for (int i = 1; i < v; ++i)
-            beleg(buch.datum(i), {{buch.aufwandKonto(i), transit}, {transit, buch.bank}}, {PbBuch::netto(i), PbBuch::netto(i)});
-    }
+    explicit TbBuch(int v) : zeilen(PbTransitBelegeBuchen(buch, v)) { }
 };
 
 std::map<int, std::unique_ptr<TbBuch>> g_transitBuecher;

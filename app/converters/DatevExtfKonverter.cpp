@@ -6,6 +6,7 @@
 
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/Kostenzeilen.h"
 #include "app/converters/MappeText.h"
 #include "app/converters/framework/DatevDatei.h"
 #include "app/converters/framework/TextDateien.h"
@@ -622,13 +623,16 @@ protected:
                     if (f.isEmpty())
                         continue;
                     TVtlBewImportLine l;
-                    if (!zeileUmsetzen(f, *k, *cfg, karten, info1, info2, wartend, l))
+                    TKostenanteil kosten;
+                    if (!zeileUmsetzen(f, *k, *cfg, karten, info1, info2, wartend, l, kosten))
                         continue;
                     const QString belegart = l.Get(QStringLiteral("Belegart"));
+                    const QStringList zeilen = Kostenzeilen::Zeilen(l, kosten);
                     if (belegart == QLatin1String("BA") || belegart == QLatin1String("KA"))
-                        nachher << l.GetasString();
+                        nachher << zeilen;
                     else
-                        w.WriteLine(l.GetasString());
+                        for (const QString& z : zeilen)
+                            w.WriteLine(z);
                 } catch (const EConvertError& e) {
                     // The line is left out and named; the other bookings still come.
                     Melden(7, QStringLiteral("%1 Zeile %2: %3").arg(datei).arg(r.Zeile()).arg(QString::fromUtf8(e.what())));
@@ -642,7 +646,7 @@ protected:
     }
 
     bool zeileUmsetzen(const QStringList& f, const DatevDatei::TKopf& kopf, TIniFile& cfg, const QString& karten, bool info1, bool info2,
-                       QString& wartend, TVtlBewImportLine& l) const
+                       QString& wartend, TVtlBewImportLine& l, TKostenanteil& kosten) const
     {
         const QString konto = Feld(f, 7).trimmed(), gegen = Feld(f, 8).trimmed();
         const auto beide = [&](const QString& liste) { return InKommaListe(liste, konto) || InKommaListe(liste, gegen); };
@@ -686,7 +690,15 @@ protected:
         if (info2)
             text = anhaengen(text, Feld(f, 24));
         l.Set(QStringLiteral("Buchungstext"), text);
-        l.Set(QStringLiteral("Kostenstelle"), Feld(f, 37));
+        // Cost centre, quantity and a branch's profit centre ("Fil. <code> ..." in the text); the
+        // booking line holds only the cost centre, so the others come with a cost line.
+        kosten.kostenstelle = Feld(f, 37);
+        if (!Feld(f, 39).trimmed().isEmpty())
+            kosten.menge = TVtlImportBaseLine::BetragText(Betrag(f, 39));
+        if (const qsizetype fil = text.indexOf(QLatin1String("Fil. ")); fil >= 0) {
+            const qsizetype von = fil + 5, leer = text.indexOf(u' ', von);
+            kosten.profitcenter = leer < 0 ? QString() : text.mid(von, leer - von);
+        }
         l.Set(QStringLiteral("Waehrung"), Feld(f, 3).isEmpty() ? kopf.waehrung : Feld(f, 3));
         // Contra accounts that are collective accounts of personal accounts go through 9999, and
         // two such lines in a row share the first one's document type.

@@ -1,6 +1,7 @@
 // "DATEV Schnittstelle": the older DATEV data-file group (control file DV01 or EV01 with its data
 // files) into Journal.txt and Kunde.txt. Every booking record of every booking file becomes a
-// line, the last one of a file too; a damaged file stops the run before anything is imported.
+// line, the last one of a file too; every account of a master-data file a customer line. A
+// damaged file stops the run before anything is imported.
 
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/DatevKneDatei.h"
@@ -8,9 +9,13 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
+#include "base/utils/PelkitStrUtils.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <map>
 
 namespace {
 
@@ -21,6 +26,8 @@ public:
     QString OutputBewFileName;
     QString OutputStammFileName;
     const DatevKne::TGruppe* DATEVFileGrp = nullptr;
+    // Master-data texts come in the DOS code page.
+    bool ConvertToAnsi = false;
 
     void WriteToFile()
     {
@@ -110,16 +117,111 @@ private:
         return l;
     }
 
+    QString wert(const DatevKne::TSatz& s) const
+    {
+        const QByteArray b = s.Wert(904).toLatin1();
+        return ConvertToAnsi && !b.isEmpty() ? AnsiToStr(OemToAnsiStr(b)) : AnsiToStr(b);
+    }
+
     void kunden()
     {
         TVtlTextWriter w(OutputStammFileName, true);
         w.WriteLine(TVtlStammKundeImpLine().GetasString());
-        for (const DatevKne::TDatei& d : DATEVFileGrp->Dateien)
-            if (d.Art() == QLatin1String("13"))
-                VtlImportConverter::Melden(7, QStringLiteral("%1: Stammdaten des älteren DATEV-Formats sind in dieser Version noch nicht verfügbar; "
-                                                             "die Kunden dieser Datei werden nicht übernommen.")
-                                                  .arg(QFileInfo(d.Name).fileName()));
+        for (const DatevKne::TDatei& d : DATEVFileGrp->Dateien) {
+            if (d.Art() != QLatin1String("13"))
+                continue;
+            size_t i = 0;
+            while (i < d.Saetze.size())
+                kunde(d.Saetze, i, w);
+        }
         w.Close();
+    }
+
+    // One account from index i on: from its item 101 up to the next 101 (left for the next pass).
+    void kunde(const std::vector<DatevKne::TSatz>& saetze, size_t& i, TVtlTextWriter& w) const
+    {
+        TVtlStammKundeImpLine l;
+        l.Set(QStringLiteral("Sprache"), QStringLiteral("D"));
+        l.SetInt(QStringLiteral("AnzeigeKennzeichen"), 1);
+        l.Set(QStringLiteral("Name1"), QStringLiteral("Leer"));
+        l.Set(QStringLiteral("Nation_Code"), QStringLiteral("A"));
+        l.SetInt(QStringLiteral("Bereich_Code"), 1);
+        l.Set(QStringLiteral("Waehrung"), QStringLiteral("EUR"));
+        l.SetInt(QStringLiteral("Zahlungsbedingung_Code"), 1);
+        l.Set(QStringLiteral("Zahlart_Short"), QStringLiteral("O"));
+        l.SetInt(QStringLiteral("Zahlgruppe_Code"), 1);
+        l.Set(QStringLiteral("Mahnsperre_Short"), QStringLiteral("N"));
+        l.SetInt(QStringLiteral("Preisliste_Code"), 1);
+        static const std::map<long long, const char*> felder = {
+            {102, "Kontonummer"}, {103, "Name1"},  {106, "Plz"},         {107, "Ort"},      {108, "Strasse"},  {130, "Bankbezeichnung"},
+            {203, "Name2"},       {500, "UID_Nummer"}, {702, "Nation_Code"}, {703, "Sprache"}, {710, "Telefon1"}, {711, "Fax"},
+            {712, "Email"},       {740, "Matchcode"},  {802, "Telefon2"},    {803, "Homepage"},
+        };
+        bool begonnen = false;
+        QString kontonummer, blz, iban, bic;
+        for (; i < saetze.size(); ++i) {
+            const DatevKne::TSatz& s = saetze[i];
+            if (!s.Hat(902))
+                continue;
+            const long long nr = s.Zahl(902);
+            if (nr == 101) {
+                if (begonnen)
+                    break;
+                begonnen = true;
+                continue;
+            }
+            if (!begonnen)
+                continue;
+            const QString v = wert(s);
+            if (const auto f = felder.find(nr); f != felder.end()) {
+                l.Set(QString::fromLatin1(f->second), v);
+                continue;
+            }
+            switch (nr) {
+            case 109: {
+                bool ok = false;
+                const int anrede = v.trimmed().toInt(&ok);
+                l.SetInt(QStringLiteral("AnredeCode"), ok ? anrede : 0);
+                break;
+            }
+            case 118: {
+                // Hundredths without a separator: "000" in front keeps a short value readable.
+                const QString t = QStringLiteral("000") + v.trimmed();
+                Currency limit;
+                if (DezimalKommaBetrag(t.left(t.size() - 2) + u',' + t.right(2), limit))
+                    l.SetBetrag(QStringLiteral("Kreditlimit"), limit);
+                break;
+            }
+            case 132: kontonummer = v; break;
+            case 133: blz = v; break;
+            case 815: iban = v; break;
+            case 816: bic = v; break;
+            default: break;
+            }
+        }
+        if (!begonnen)
+            return;
+        const QString name1 = l.Get(QStringLiteral("Name1"));
+        if (const qsizetype stern = name1.indexOf(u'*'); stern >= 0) {
+            l.Set(QStringLiteral("Name3"), l.Get(QStringLiteral("Name2")));
+            l.Set(QStringLiteral("Name2"), name1.mid(stern + 1));
+            l.Set(QStringLiteral("Name1"), name1.left(stern));
+        }
+        if (!l.Get(QStringLiteral("UID_Nummer")).isEmpty())
+            l.Set(QStringLiteral("UID_Nation_ISO"), l.Get(QStringLiteral("Nation_Code")));
+        if (l.Get(QStringLiteral("Matchcode")).isEmpty())
+            l.Set(QStringLiteral("Matchcode"), l.Get(QStringLiteral("Name1")).left(20).toUpper());
+        if ((!iban.isEmpty() && !bic.isEmpty()) || (!blz.isEmpty() && !kontonummer.isEmpty())) {
+            l.SetInt(QStringLiteral("AdresseBank_Code"), 1);
+            l.Set(QStringLiteral("Banknation_Code"), l.Get(QStringLiteral("Nation_Code")));
+            const bool mitIban = !iban.isEmpty();
+            l.Set(QStringLiteral("Bankverbindungsart_Short"), mitIban ? QStringLiteral("IB") : QStringLiteral("BL"));
+            l.Set(QStringLiteral("Bankkontoeingabeart_Short"), mitIban ? QStringLiteral("S") : QStringLiteral("K"));
+            l.Set(QStringLiteral("Bankkontonummer"), mitIban ? iban : kontonummer);
+            l.Set(QStringLiteral("Blz"), blz);
+            l.Set(QStringLiteral("SwiftCode"), bic);
+        }
+        w.WriteLine(l.GetasString());
     }
 };
 
@@ -141,6 +243,7 @@ public:
         c.OutputStammFileName = GetTmpOutputDir() + QStringLiteral("Kunde.txt");
         c.OutputBewFileName = GetTmpOutputDir() + QStringLiteral("Journal.txt");
         c.DATEVFileGrp = &gruppe;
+        c.ConvertToAnsi = true;
         c.WriteToFile();
         ImporterAnhaengen(QStringLiteral("VTL_KUNDE"), c.OutputStammFileName);
         if (QFileInfo::exists(c.OutputBewFileName))

@@ -42,19 +42,25 @@ void BuchungSchreiben(TVtlTextWriter& w, TVtlBewImportLine& buchung, const QStri
         w.WriteLine(k);
 }
 
-void BuchungMitKosten(TVtlTextWriter& w, TVtlBewImportLine& buchung, TKostenanteil k)
+QStringList Zeilen(TVtlBewImportLine& buchung, TKostenanteil k)
 {
-    if (k.kostenart.isEmpty() && k.profitcenter.isEmpty()) {
+    if (k.kostenart.isEmpty() && k.profitcenter.isEmpty() && k.menge.isEmpty()) {
         buchung.Set(QStringLiteral("Kostenstelle"), k.kostenstelle);
         buchung.Set(QStringLiteral("Kostentraeger"), k.kostentraeger);
-        w.WriteLine(buchung.GetasString());
-        return;
+        return {buchung.GetasString()};
     }
     k.datum = buchung.GetDatum(QStringLiteral("Belegdatum"));
     k.betrag = buchung.GetBetrag(QStringLiteral("Brutto")) - buchung.GetBetrag(QStringLiteral("Mwst"));
     if (!buchung.Get(QStringLiteral("Waehrung")).isEmpty())
         k.waehrung = buchung.Get(QStringLiteral("Waehrung"));
-    BuchungSchreiben(w, buchung, {Text(k)});
+    buchung.Set(QStringLiteral("Kore_Zeilen"), QStringLiteral("J"));
+    return {buchung.GetasString(), Text(k)};
+}
+
+void BuchungMitKosten(TVtlTextWriter& w, TVtlBewImportLine& buchung, TKostenanteil k)
+{
+    for (const QString& z : Zeilen(buchung, std::move(k)))
+        w.WriteLine(z);
 }
 
 } // namespace Kostenzeilen

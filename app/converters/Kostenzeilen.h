@@ -28,9 +28,11 @@ QString Text(const TKostenanteil& k);
 // Writes the booking line and its cost lines after it; with cost lines the booking line carries
 // Kore_Zeilen "J", without them the account's own distribution applies.
 void BuchungSchreiben(TVtlTextWriter& w, TVtlBewImportLine& buchung, const QStringList& kore);
-// Writes the booking with one share of its codes: the booking line has no field for a cost type
-// or profit centre, so those come with a cost line over the net amount (on the document date, in
-// the line's currency when it names one), which then carries every code; otherwise the cost
-// centre and cost object go on the booking line.
+// Writes the booking with one share of its codes: the booking line has no field for a cost type,
+// profit centre or quantity, so those come with a cost line over the net amount (on the document
+// date, in the line's currency when it names one), which then carries every code; otherwise the
+// cost centre and cost object go on the booking line.
 void BuchungMitKosten(TVtlTextWriter& w, TVtlBewImportLine& buchung, TKostenanteil k);
+// The same lines as texts, for a converter that writes them later.
+QStringList Zeilen(TVtlBewImportLine& buchung, TKostenanteil k);
 } // namespace Kostenzeilen

@@ -106,6 +106,42 @@ TSatz buchung(TLeser& l, int nr)
     l.fehler(nr, QStringLiteral("Satz ohne Ende (Datei abgeschnitten)"));
 }
 
+// The master-data items from the current position through the end mark "z": each item "t" with
+// its three-digit number, then its value as a text (0x1E ... 0x1C) or as digits; "y" closes a
+// group of items. Values keep their bytes (as Latin-1): the converter decides their code page.
+void stammdaten(TLeser& l, std::vector<TSatz>& saetze)
+{
+    for (int nr = 1;;) {
+        if (l.ende())
+            l.fehler(nr, QStringLiteral("Datenende fehlt (Datei abgeschnitten)"));
+        const char c = l.jetzt();
+        ++l.i;
+        if (c == 'z')
+            return;
+        if (c == 'y')
+            continue;
+        if (c != 't')
+            l.fehler(nr, QStringLiteral("unbekannte Feldkennung 0x%1").arg(uchar(c), 2, 16, QLatin1Char('0')));
+        TSatz s;
+        s.Nummer = nr;
+        s.Felder[902] = l.ziffern(nr, 3);
+        if (!l.ende() && l.jetzt() == '\x1e') {
+            ++l.i;
+            const qsizetype von = l.i;
+            while (!l.ende() && l.jetzt() != '\x1c')
+                ++l.i;
+            if (l.ende())
+                l.fehler(nr, QStringLiteral("Textfeld ohne Ende"));
+            s.Felder[904] = QString::fromLatin1(l.d.mid(von, l.i - von));
+            ++l.i;
+        } else if (!l.ende() && ziffer(l.jetzt())) {
+            s.Felder[904] = l.ziffern(nr, 20);
+        }
+        saetze.push_back(std::move(s));
+        ++nr;
+    }
+}
+
 } // namespace
 
 QString TSatz::Wert(int id) const
@@ -137,7 +173,8 @@ TDatei DateiLesen(const QString& datei)
         throw EConvertError(QStringLiteral("%1: keine DATEV-Datendatei (Vorlauf oder Blocklänge falsch)").arg(name));
     r.Kopf[305] = QString::fromLatin1(roh.mid(6, 2));
     r.Kopf[311] = QString::fromLatin1(roh.mid(26, 2));
-    if (r.Art() != QLatin1String("11"))
+    const bool stamm = r.Art() == QLatin1String("13");
+    if (r.Art() != QLatin1String("11") && !stamm)
         return r;
     // The blocks are filled up with zero bytes, also within a record that goes on in the next.
     roh.remove(0, kVorlauf);
@@ -148,6 +185,10 @@ TDatei DateiLesen(const QString& datei)
     while (!l.ende() && l.jetzt() != 'y')
         ++l.i;
     ++l.i;
+    if (stamm) {
+        stammdaten(l, r.Saetze);
+        return r;
+    }
     long long summe = 0;
     for (int nr = 1;; ++nr) {
         if (l.ende())

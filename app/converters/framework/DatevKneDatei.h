@@ -7,7 +7,9 @@
 // its own: 305 kind of data ("11" bookings, "13" master data), 311 year; in a booking record 501/
 // 502 sign and amount in hundredths, 506 contra account, 508 document number, 512 date DDMM, 514
 // account, 516 cost centre, 524 text, 526 VAT id, 530 currency, 531/532 sign and amount in the
-// home currency, 534 home currency, 536 exchange rate with six implied decimals.
+// home currency, 534 home currency, 536 exchange rate with six implied decimals. A master-data
+// file (kind "13") gives one record per item: 902 its number (101 opens an account), 904 its
+// value with the file's bytes kept (as Latin-1); it ends with "z".
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -44,7 +46,7 @@ struct TGruppe {
 // short (no client total, or a total that is not the sum of its amounts) is refused as a whole.
 TGruppe CreateAndReadDATEV(const QString& steuerdatei);
 
-// One data file; master-data files keep only their header.
+// One data file; files of other kinds than bookings and master data keep only their header.
 TDatei DateiLesen(const QString& datei);
 
 } // namespace DatevKne

@@ -9,10 +9,14 @@
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
+#include "base/records/MkDBAPIW.h"
 #include "platform/WaitIndicator.h"
+
+#include <QtCore/QElapsedTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Transitkonto {
@@ -224,9 +228,73 @@ void zeilenFolge(const std::vector<int32_t>& zeilen, int32_t transitID)
     });
 }
 
+// The merges of a run go in groups under one transaction: a commit over the header, line and
+// movement files costs many times a merge's own reads and writes. Each merge lies whole inside one
+// group, so a crash leaves every document merged or as it was, and the next run finds what is
+// left. A group ends after kGruppe merges or kGruppeMs, so other workstations never wait long for
+// these files.
+class TMergeGruppe {
+public:
+    static constexpr int kGruppe = 500;
+    static constexpr qint64 kGruppeMs = 200;
+
+    TMergeGruppe() = default;
+    TMergeGruppe(const TMergeGruppe&) = delete;
+    TMergeGruppe& operator=(const TMergeGruppe&) = delete;
+    ~TMergeGruppe()
+    {
+        // Left by an error: the group's merges are taken back whole.
+        if (offen && TransactionActive()) {
+            try {
+                AbortTransaction();
+            } catch (...) {
+            }
+        }
+    }
+
+    template <class F>
+    void merge(F&& schritt)
+    {
+        if (!offen) {
+            BeginTransaction();
+            offen = true;
+            merges = 0;
+            uhr.start();
+        }
+        try {
+            schritt();
+        } catch (...) {
+            // The merge's own level aborted the whole transaction (it was no inner part).
+            if (!TransactionActive())
+                offen = false;
+            throw;
+        }
+        if (++merges >= kGruppe || uhr.elapsed() >= kGruppeMs)
+            ende();
+    }
+
+    void ende()
+    {
+        if (offen) {
+            offen = false;
+            EndTransaction();
+        }
+        // The pass reads through one snapshot per file between two commits (its own writes seen
+        // at once) instead of a read transaction per call; the next commit takes a new one.
+        schnappschuss.reset();
+        schnappschuss.emplace();
+    }
+
+private:
+    std::optional<TEngineReadScope> schnappschuss {std::in_place};
+    bool offen = false;
+    int merges = 0;
+    QElapsedTimer uhr;
+};
+
 // From the line at index start on, within its document: merges where the 9999 postings cancel.
 // Answers the number of lines merged (0: none).
-int pruefen(const std::vector<int32_t>& zeilen, size_t start, int pass, int32_t transitID)
+int pruefen(const std::vector<int32_t>& zeilen, size_t start, int pass, int32_t transitID, TMergeGruppe& gruppe)
 {
     TJournalZeile erste;
     if (!lesen(erste, zeilen[start]))
@@ -256,9 +324,9 @@ int pruefen(const std::vector<int32_t>& zeilen, size_t start, int pass, int32_t 
         const size_t n = folge.size();
         if (n > 1 && diff > -kCent && diff < kCent) {
             if (n == 2)
-                zweiZeilen(folge[0], folge[1], transitID);
+                gruppe.merge([&] { zweiZeilen(folge[0], folge[1], transitID); });
             else
-                zeilenFolge(folge, transitID);
+                gruppe.merge([&] { zeilenFolge(folge, transitID); });
             return int(n);
         }
         if (n >= 2 && pass == 1)
@@ -277,6 +345,7 @@ TBereinigung CleanUp999(bool aktBJ)
         return r;
     const int32_t jahr = aktuellesJahr();
     for (int pass = 1; pass <= 2; ++pass) {
+        TMergeGruppe gruppe;
         const std::vector<int32_t> zeilen = alleZeilen();
         WaitIndicator().Init(0, int64_t(zeilen.size()), QStringLiteral("Transitkonto %1 bereinigen (%2. Durchlauf)").arg(Kontonummer).arg(pass));
         for (size_t k = 0; k < zeilen.size(); ++k) {
@@ -293,12 +362,13 @@ TBereinigung CleanUp999(bool aktBJ)
                 if (j != jahr)
                     continue;
             }
-            const int n = pruefen(zeilen, k, pass, transitID);
+            const int n = pruefen(zeilen, k, pass, transitID, gruppe);
             if (n == 2)
                 ++r.Paare;
             else if (n > 2)
                 ++r.Folgen;
         }
+        gruppe.ende();
     }
     return r;
 }

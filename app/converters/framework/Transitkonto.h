@@ -18,8 +18,9 @@ struct TBereinigung {
 
 // Merges the lines of every document whose 9999 postings cancel (below 0.01): the first pass
 // pairs of lines, the second longer runs. With aktBJ only documents of the current fiscal year.
-// Each merge is a transaction of its own; the merges done stay when a later one fails. Without
-// an account 9999 nothing is to do.
+// Merges are committed in groups, each merge whole inside one group: a failure or a crash takes
+// back at most the merges of its group, every document stays merged or as it was, and a second
+// run merges what is left. Without an account 9999 nothing is to do.
 TBereinigung CleanUp999(bool aktBJ);
 
 // Movements whose VAT-return account is 9999 get the account of the line's other side instead

@@ -11,6 +11,7 @@
 #include "app/extendedstructures/OfficePaket.h"
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/FVtlImportD.h"
+#include "app/converters/tests/DatevKneDateien.h"
 #include "app/converters/framework/VtlImportLines.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
@@ -43,6 +44,7 @@
 #include <QtTest/QTest>
 
 #include <map>
+#include <tuple>
 
 using namespace erstermonat;
 
@@ -231,43 +233,6 @@ std::vector<TGebuchteZeile> gebuchteZeilen(int32_t transitID)
         r.push_back(g);
     }
     return r;
-}
-
-// The older DATEV data files, written here byte by byte: 256-byte blocks whose last six bytes are
-// zero fill (a record goes on in the next block), the 80-byte feed line, the version record, the
-// records and the client total.
-QByteArray kneDatendatei(int jahr, const QList<QByteArray>& saetze, long long summe, bool mitSumme = true)
-{
-    const QByteArray jj = QByteArray::number(jahr % 100).rightJustified(2, '0');
-    QByteArray vorlauf = "\x1d\x18" "1" "001" "11" "AB" "0001234" "00001" "0001" + jj + "0101" + jj + "3112" + jj + "001" "    "
-                         + QByteArray(32, ' ') + "y";
-    EXPECT_EQ(vorlauf.size(), 80);
-    QByteArray inhalt = "\xb5" "1,4,4,SELF" "\x1c" "y";
-    for (const QByteArray& s : saetze)
-        inhalt += s;
-    if (mitSumme)
-        inhalt += (summe < 0 ? "w" : "x") + QByteArray::number(std::llabs(summe)).rightJustified(14, '0') + "yz";
-    QByteArray datei = vorlauf;
-    for (const char c : inhalt) {
-        if (datei.size() % 256 == 250)
-            datei += QByteArray(6, '\0');
-        datei += c;
-    }
-    datei += QByteArray((256 - datei.size() % 256) % 256, '\0');
-    return datei;
-}
-
-// The control file DV01 naming data files 1 to n.
-QByteArray kneSteuerdatei(int jahr, int n)
-{
-    QByteArray d = "001" "   " "0001234" "Berater  " " " + QByteArray::number(n).rightJustified(5, '0') + QByteArray::number(n).rightJustified(5, '0')
-                   + QByteArray(95, ' ');
-    const QByteArray jj = QByteArray::number(jahr % 100).rightJustified(2, '0');
-    for (int i = 1; i <= n; ++i)
-        d += "V" + QByteArray::number(i).rightJustified(5, '0') + "11" "AB" "0001234" "00001" "0001" + jj + "0000" "0101" + jj + "3112" + jj
-             + "001" "    " "00002" "001" " " "1" "1,4,4,SELF" "    " + QByteArray(53, ' ');
-    EXPECT_EQ(d.size(), 128 * (n + 1));
-    return d;
 }
 
 std::vector<TGebuchteZeile> desBelegs(const std::vector<TGebuchteZeile>& alle, const char* beleg)
@@ -953,6 +918,197 @@ TEST_F(Sonderimport, TheOlderDatevDataFilesAreReadThroughTheirLastRecordAndAFile
                   // Cut short before its client total: named with its record, nothing booked.
                   qktest::writeAll(ordner + QStringLiteral("/DE001"), kneDatendatei(jahr, {saetze[0]}, 0, false));
                   sonderimportLauf(main, ui.services, "DATEV Schnittstelle", {steuer}, QStringLiteral("DE001 Satz 2: Mandantensumme fehlt (Datei abgeschnitten)"));
+                  EXPECT_EQ(alleSalden(), nachher);
+              }),
+              0);
+}
+
+// A DATEV EXTF booking whose text names a branch ("Fil. 12 ...") or that carries a cost quantity
+// brings its cost centre, the branch's profit centre and the quantity as a cost line, also when
+// the line is a bank booking held back to the end of the file. Cost movements and balances as
+// the file gives them.
+TEST_F(Sonderimport, DatevExtfBookingsBringTheirBranchProfitCentreAndCostQuantity)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("datevkore"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("200"), QStringLiteral("K7600"), true);
+                  sachkontoDa("9100", "Verrechnung");
+                  RunInTransaction([] {
+                      einfuegen<TBaseProfitcenter>([](TBaseProfitcenter& p) {
+                          p.SCode(QStringLiteral("12"));
+                          p.SBezeichnung(QStringLiteral("Filiale 12"));
+                      });
+                      // The cost type takes quantities (in kWh), else the cost booking drops them.
+                      TBaseMengeneinheit e;
+                      e.Init();
+                      e.fCode = 7;
+                      e.SKurzbezeichnung(QStringLiteral("kWh"));
+                      e.SBezeichnung(QStringLiteral("Kilowattstunden"));
+                      e.GetPB()->Insert();
+                      TBaseKostenart a;
+                      a.GetPB()->SetStatusFilter({4, 9});
+                      for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next())
+                          if (a.LCode().trimmed() == QLatin1String("K7600"))
+                              break;
+                      ASSERT_EQ(a.GetPB()->status(), 0);
+                      a.GetPB()->SetStatusFilter({});
+                      a.fMengeneinheit_ID = e.fID;
+                      a.fMengeneingabe = true;
+                      a.GetPB()->Update();
+                  });
+                  struct TKoreBuchung {
+                      TBuchung b;
+                      const char* kst;
+                      const char* menge;
+                  };
+                  const std::vector<TKoreBuchung> daten = {
+                      {{"100,00", "S", "7600", "9100", "", 3, "E1", "Fil. 12 Miete"}, "200", ""},
+                      {{"40,50", "S", "7600", "2800", "", 4, "E2", "Strom"}, "200", "2,5"},
+                  };
+                  QStringList zeilen = {extfKopf("21", "Buchungsstapel", von.year()), QStringLiteral("Umsatz;Soll/Haben-Kennzeichen;WKZ Umsatz")};
+                  for (const TKoreBuchung& d : daten) {
+                      QStringList f = buchungsZeile(d.b, von.month()).split(u';');
+                      f[36] = QStringLiteral("\"%1\"").arg(QLatin1String(d.kst));
+                      f[38] = QString::fromLatin1(d.menge);
+                      zeilen << f.join(u';');
+                  }
+                  const QString bew = ordner + QStringLiteral("/EXTF_Kore.csv");
+                  ansiZeilenSchreiben(bew, zeilen);
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "DATEV EXTF CSV", {bew}, QString(), [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmVtlImportConverter_DATEV_KNE"), [](TFormBase* f) { optionenSetzen(f); });
+                  }));
+                  const QString protokoll = empfaenger.Texte().join(u'\n');
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("0 Belege nicht importiert"))) << protokoll.toStdString();
+
+                  // Balances from the file: every amount on 7600 (no tax key), against its account.
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  std::map<QString, Currency> erwartet;
+                  for (const TKoreBuchung& d : daten) {
+                      erwartet[QString::fromLatin1(d.b.konto)] += dezimalKomma(d.b.umsatz);
+                      erwartet[QString::fromLatin1(d.b.gegenkonto)] -= dezimalKomma(d.b.umsatz);
+                  }
+                  for (const auto& [konto, saldo] : erwartet)
+                      EXPECT_EQ(nachher.at(konto) - vorher.at(konto), saldo) << konto.toStdString();
+                  EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("200")), Currency::FromString(QStringLiteral("140.50"))) << "both on their cost centre";
+
+                  // The cost movements: the branch's on profit centre 12, the quantity on the
+                  // power bill.
+                  int32_t pc12 = 0;
+                  {
+                      TBaseProfitcenter p;
+                      p.GetPB()->SetStatusFilter({4, 9});
+                      for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+                          if (p.LCode().trimmed() == QLatin1String("12"))
+                              pc12 = p.fID;
+                  }
+                  ASSERT_NE(pc12, 0);
+                  std::map<QString, std::pair<int32_t, Currency>> jeBetrag; // amount -> profit centre, quantity
+                  TBaseKoreBewegung k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                      jeBetrag[Currency(k.fBetrag).ToString(2)] = {int32_t(k.fProfitcenter_ID), Currency(k.fMenge)};
+                  ASSERT_EQ(jeBetrag.size(), 2u);
+                  EXPECT_EQ(jeBetrag.at(QStringLiteral("100.00")).first, pc12);
+                  EXPECT_EQ(jeBetrag.at(QStringLiteral("100.00")).second, Currency());
+                  EXPECT_EQ(jeBetrag.at(QStringLiteral("40.50")).second, Currency::FromString(QStringLiteral("2.5")));
+                  EXPECT_NE(jeBetrag.at(QStringLiteral("40.50")).first, pc12) << "no branch in its text";
+              }),
+              0);
+}
+
+// "DATEV Schnittstelle" with a booking file and a master-data file in one group: the accounts of
+// the master data come in as customers (texts in the DOS code page, a name split at "*", the
+// matchcode from the name) before the bookings, which then post on them. A master-data file cut
+// short before its end mark is named with its item and leaves nothing booked and no customer.
+TEST_F(Sonderimport, TheOlderDatevMasterDataBecomeCustomersBeforeTheBookingsOnThemArePosted)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("datevstamm"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LVon_Datum().ToDate().year();
+                  sachkontoDa("9100", "Verrechnung");
+                  // amount in hundredths, credit account, debit account (the customer)
+                  const std::vector<std::tuple<const char*, const char*, const char*>> buchungen = {
+                      {"+12000", "9100", "20010"}, {"+5050", "9100", "20011"}, {"-2525", "9100", "20010"}};
+                  const auto buchungsdatei = [&](const std::vector<std::tuple<const char*, const char*, const char*>>& b) {
+                      QList<QByteArray> saetze;
+                      long long summe = 0;
+                      int n = 0;
+                      for (const auto& [betrag, gegen, konto] : b) {
+                          saetze << QByteArray(betrag) + "a" + gegen + "\xbd" "S" + QByteArray::number(++n) + "\x1c" "d" "1003" "e" + konto
+                                        + "\x1e" "Stamm" "\x1c" "y";
+                          summe += QByteArray(betrag).toLongLong();
+                      }
+                      return kneDatendatei(jahr, saetze, summe);
+                  };
+                  const QString steuer = ordner + QStringLiteral("/DV01");
+                  qktest::writeAll(steuer, kneSteuerdatei(jahr, 2));
+                  qktest::writeAll(ordner + QStringLiteral("/DE001"), buchungsdatei(buchungen));
+                  qktest::writeAll(ordner + QStringLiteral("/DE002"),
+                                   kneStammdatei(jahr, {{{102, "99999"}, {103, "Vorweg"}},
+                                                        {{101, ""}, {102, "20010"}, {103, "M\x81ller*Bau GmbH"}, {203, "Zweig"}, {106, "1010"},
+                                                         {107, "Wien"}, {108, "Ringstra\xe1" "e 1"}, {740, "MUELLERBAU"}},
+                                                        {{101, ""}, {102, "20011"}, {103, "\x99ster Handel"}, {106, "8010"}, {107, "Graz"}}}));
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "DATEV Schnittstelle", {steuer}));
+
+                  const auto kunde = [](const char* ktonr, TKunde& k) {
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(QString::fromLatin1(ktonr));
+                      k.GetPB()->Curr();
+                      return k.GetPB()->status() == 0 && k.LAdresse() != nullptr;
+                  };
+                  TKunde a;
+                  ASSERT_TRUE(kunde("20010", a));
+                  EXPECT_EQ(a.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Müller"));
+                  EXPECT_EQ(a.LAdresse()->LFirmenname_2().trimmed(), QStringLiteral("Bau GmbH"));
+                  EXPECT_EQ(a.LAdresse()->LFirmenname_3().trimmed(), QStringLiteral("Zweig"));
+                  EXPECT_EQ(a.LAdresse()->LStrasse().trimmed(), QStringLiteral("Ringstraße 1"));
+                  EXPECT_EQ(a.LAdresse()->LPlz().trimmed(), QStringLiteral("1010"));
+                  EXPECT_EQ(a.LAdresse()->LOrt().trimmed(), QStringLiteral("Wien"));
+                  EXPECT_EQ(a.LAdresse()->LMatchcode().trimmed(), QStringLiteral("MUELLERBAU"));
+                  TKunde b;
+                  ASSERT_TRUE(kunde("20011", b));
+                  EXPECT_EQ(b.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Öster Handel"));
+                  EXPECT_EQ(b.LAdresse()->LMatchcode().trimmed(), QStringLiteral("ÖSTER HANDEL"));
+                  EXPECT_EQ(b.LAdresse()->LOrt().trimmed(), QStringLiteral("Graz"));
+                  TKunde vorweg;
+                  EXPECT_FALSE(kunde("99999", vorweg)) << "items before the first 101 belong to no account";
+
+                  // The balances as the records make them, computed here from the byte data.
+                  std::map<QString, Currency> erwartet;
+                  for (const auto& [betrag, gegen, konto] : buchungen) {
+                      Currency c = Currency::FromRaw(QByteArray(betrag).toLongLong() * (Currency::Scale / 100));
+                      QString soll = QString::fromLatin1(konto), haben = QString::fromLatin1(gegen);
+                      if (c < Currency() && haben.size() >= soll.size()) {
+                          c = -c;
+                          std::swap(soll, haben);
+                      }
+                      erwartet[soll] += c;
+                      erwartet[haben] -= c;
+                  }
+                  EXPECT_EQ(erwartet.at(QStringLiteral("20010")), Currency::FromString(QStringLiteral("94.75")));
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  for (const auto& [konto, saldo] : erwartet)
+                      EXPECT_EQ(nachher.at(konto) - (vorher.count(konto) ? vorher.at(konto) : Currency()), saldo) << konto.toStdString();
+
+                  // Cut short before its end mark: named with its item; no customer, no booking.
+                  qktest::writeAll(steuer, kneSteuerdatei(jahr, 2));
+                  qktest::writeAll(ordner + QStringLiteral("/DE001"), buchungsdatei({{"+1000", "9100", "20013"}}));
+                  qktest::writeAll(ordner + QStringLiteral("/DE002"), kneStammdatei(jahr, {{{101, ""}, {102, "20013"}, {103, "Neu"}}}, false));
+                  sonderimportLauf(main, ui.services, "DATEV Schnittstelle", {steuer}, QStringLiteral("DE002 Satz 4: Datenende fehlt (Datei abgeschnitten)"));
+                  TKunde neu;
+                  EXPECT_FALSE(kunde("20013", neu));
                   EXPECT_EQ(alleSalden(), nachher);
               }),
               0);
