@@ -652,6 +652,9 @@ QString TMassMessage::Dateiname_Eff()
     ersetze("%ANSP_TEXT%", apText);
     const TDruckdateiformat format = FAusgabe ? TDruckdateiformat(FAusgabe->fDruckDateiFormat) : dfPDF;
     name.replace(QLatin1String("%EXT%"), ListenDruck::Dateiendung(format), Qt::CaseInsensitive);
+    // The kind's own placeholders (a document's number and date).
+    if (FCustomOptions)
+        FCustomOptions->UpdateDateiname(name);
     if (provider)
         provider->UpdateFilename(name, format);
     return TMassMessenger::AbsoluterPfad(name);

@@ -1,21 +1,28 @@
 // Printing customer invoices in the shipped program, on a client its first start made: from the
 // invoice list ("&Drucken...") through the dialog "Rechnungen Drucken" with the list's marked
-// invoices or a date range of invoices not output yet, and from the invoice editor's
-// "Druckvorschau" with the document as it stands; each into a PDF whose text carries number,
-// lines and the net, VAT and gross sums computed apart.
+// invoices or a date range of invoices not output yet into the mass mailing, which writes each
+// invoice into a file of its own or mails it; and from the invoice editor's "Druckvorschau" with
+// the document as it stands. Each PDF's text carries number, lines and the net, VAT and gross
+// sums computed apart.
 
 #include "ErsterMonat.h"
 
 #include "app/invoicing/FDruckenRechnungD.h"
 #include "app/invoicing/FEAOPHeaderB.h"
 #include "app/invoicing/FEAOPHeaderD.h"
+#include "app/invoicing/RechnungMassenversand.h"
 #include "app/invoicing/RechnungSpeichern.h"
+#include "app/messenger/FAusgabeTree.h"
+#include "app/messenger/FMassMessenger.h"
+#include "datamodel/records/DMandantKlAusgabe.h"
+#include "tests/TinySmtpServer.h"
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/posting/EinAusCustomDruckOptionen.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QStackedWidget>
 
 namespace {
 
@@ -94,6 +101,72 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
         return QFileInfo::exists(pdf) ? qktest::PdfText(pdf) : QString();
     }
+    // An output medium of the client with its setting for the customer invoices (list 121), as
+    // "Massenversand Einstellungen" keeps them.
+    static int32_t medium(int32_t code, const char* name, TDruckmedium art, const std::function<void(TBaseAusgabe&)>& mehr = {})
+    {
+        int32_t id = 0;
+        gebucht([&] {
+            id = einfuegen<TBaseAusgabemedium>([&](TBaseAusgabemedium& r) {
+                r.fCode = code;
+                r.SBezeichnung(QString::fromLatin1(name));
+            });
+            einfuegen<TBaseAusgabe>([&](TBaseAusgabe& r) {
+                r.fListen_ID = 121;
+                r.fAusgabemedium_ID = id;
+                r.fAusgabemedium_Code = code;
+                r.SDruckmedium_Nr(art);
+                r.fDruckDateiFormat = dfPDF;
+                if (mehr)
+                    mehr(r);
+            });
+        });
+        return id;
+    }
+    // "Weiter" in the print dialog: the mass mailing it opens, loaded.
+    static TfmMassMessenger* weiter(TfmDruckenRechnungD* d)
+    {
+        aktiv(d);
+        QTest::mouseClick(d->nbWeiter, Qt::LeftButton);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        return d->Massenversand();
+    }
+    // The mass mailing's rows: the kind's columns (date, document type and number, total).
+    static QStringList belege(TfmMassMessenger* f)
+    {
+        QStringList r;
+        for (int i = 0; i < f->vtvData->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* z = f->vtvData->topLevelItem(i);
+            r << z->text(6) + u'|' + z->text(7) + u'|' + z->text(8);
+        }
+        return r;
+    }
+    // Every message selected, the medium of that code typed into its options, then "&Alle
+    // drucken", which closes the window.
+    static void alleAusgeben(TfmMassMessenger* f, const QString& mediumCode, const QString& email = {})
+    {
+        QPointer<TfmMassMessenger> fenster(f);
+        aktiv(f);
+        setzeFokus(f->vtvData);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        if (!f->pnOptionen->isVisible())
+            QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+        setzeFokus(f->edAusgabemedium);
+        tippe(mediumCode);
+        if (!email.isEmpty()) {
+            setzeFokus(f->edEMail);
+            tippe(email);
+        }
+        for (TMassMessage* m : f->mm()->Messages().Alle())
+            EXPECT_TRUE(m->Valid()) << m->ValidationError().toStdString();
+        QTest::mouseClick(f->nbAlleDrucken, Qt::LeftButton);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_FALSE(fenster) << "printing all closes the window";
+    }
+    static QString datum(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
     // The invoice of 1,5 × 12,35 at 20 % and 3 × 3,35 at 10 %: each line's net and VAT on a half
     // cent. Net, VAT and gross, computed from the figures alone.
     static std::tuple<Currency, Currency, Currency> summenA()
@@ -115,12 +188,12 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
         ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
         const int32_t art = rechnungsBelegart(false);
         ASSERT_NE(AktBuchungsJahr, nullptr);
-        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
         const int32_t kd = kontoID(kunde);
         ASSERT_NE(kd, 0);
-        const QString a = rechnung(kd, art, datum, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
-        const QString b = rechnung(kd, art, datum, {{"1", "40", 20}});
-        const QString c = rechnung(kd, art, datum, {{"2", "3.5", 20}});
+        const QString a = rechnung(kd, art, datum_, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const QString b = rechnung(kd, art, datum_, {{"1", "40", 20}});
+        const QString c = rechnung(kd, art, datum_, {{"2", "3.5", 20}});
         ASSERT_TRUE(!a.isEmpty() && a != QStringLiteral("AUTO") && a != b && b != c);
         const auto [nettoA, mwstA, bruttoA] = summenA();
         ASSERT_EQ(bruttoA, Currency::FromString(QStringLiteral("33.30")));
@@ -148,15 +221,43 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
         EXPECT_TRUE(d->rbNurAbweichend->isChecked());
         EXPECT_FALSE(d->edFormular->isEnabled());
 
-        QString text = nachPdfGeklickt(d->nbWeiter, QStringLiteral("markiert.pdf"));
-        EXPECT_TRUE(text.contains(a) && text.contains(c)) << text.toStdString();
-        EXPECT_FALSE(text.contains(b)) << "not marked: " << text.toStdString();
-        EXPECT_LT(text.indexOf(c), text.indexOf(a)) << "in marker order";
+        // Each invoice into a PDF of its own, named by its number and kind.
+        medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); });
+        const auto pdf = [&](const QString& nr) {
+            const QString datei = tmp.file(nr + QStringLiteral(" Rechnung.pdf"));
+            EXPECT_TRUE(QFileInfo::exists(datei)) << "nothing written into " << datei.toStdString();
+            return QFileInfo::exists(datei) ? qktest::PdfText(datei) : QString();
+        };
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr) << "\"Weiter\" opens the mass mailing";
+        EXPECT_FALSE(d->nbWeiter->isEnabled()) << "one mass mailing per dialog";
+        EXPECT_EQ(f->nbProbedruckDlg->text(), QStringLiteral("Ausw. Rechnungskopie"));
+        EXPECT_TRUE(f->nbProbedruckDlg->isVisibleTo(f));
+        EXPECT_TRUE(f->nbAlleDrucken->isEnabled());
+        // The marked invoices in marker order with date, type and number, and gross total.
+        TBaseBelegart typ;
+        typ.SetKeyID(art);
+        typ.GetPB()->Curr();
+        ASSERT_EQ(typ.GetPB()->status(), 0);
+        const QString belegart = typ.LBezeichnung().trimmed();
+        EXPECT_EQ(belege(f), (QStringList {datum(datum_) + u'|' + belegart + u' ' + c + u'|' + qktest::Betrag(Currency::FromString(QStringLiteral("8.40"))),
+                                           datum(datum_) + u'|' + belegart + u' ' + a + u'|' + qktest::Betrag(bruttoA)}));
+        // Printing from the list again brings the open mass mailing forward instead of a second.
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(d->Massenversand(), f);
+        alleAusgeben(f, QStringLiteral("4"));
+        EXPECT_TRUE(d->nbWeiter->isEnabled()) << "the mass mailing closed";
+        QString text = pdf(a);
+        EXPECT_TRUE(text.contains(a) && !text.contains(c) && !text.contains(b)) << "one invoice per file: " << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Ware zu 20")) && text.contains(QStringLiteral("Ware zu 10"))) << text.toStdString();
         for (const Currency& x : {nettoA, mwstA, bruttoA, Currency::FromString(QStringLiteral("18.53")), Currency::FromString(QStringLiteral("10.05"))})
             EXPECT_TRUE(text.contains(qktest::Betrag(x))) << qktest::Betrag(x).toStdString() << "\n" << text.toStdString();
         // C: 2 × 3,50 = 7,00 net, 1,40 VAT, 8,40 gross.
+        text = pdf(c);
+        EXPECT_TRUE(text.contains(c) && !text.contains(a)) << text.toStdString();
         EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QStringLiteral("8.40"))))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tmp.file(b + QStringLiteral(" Rechnung.pdf")))) << "not marked";
         // A file output is recorded on the printed invoices only.
         EXPECT_EQ(status(a), vbasExport);
         EXPECT_EQ(status(c), vbasExport);
@@ -167,9 +268,12 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
         QApplication::processEvents();
         EXPECT_FALSE(d->cbAusgewaehlte->isChecked());
         EXPECT_TRUE(d->edVonDatum->isEnabled());
-        text = nachPdfGeklickt(d->nbWeiter, QStringLiteral("neu.pdf"));
+        f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(belege(f).size(), 1) << belege(f).join(u'\n').toStdString();
+        alleAusgeben(f, QStringLiteral("4"));
+        text = pdf(b);
         EXPECT_TRUE(text.contains(b)) << text.toStdString();
-        EXPECT_FALSE(text.contains(a) || text.contains(c)) << "already output: " << text.toStdString();
         EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QStringLiteral("48.00"))))) << text.toStdString();
         EXPECT_EQ(status(b), vbasExport);
         // Nothing new is left: the print says so and outputs nothing.
