@@ -15,6 +15,8 @@
 #include "app/messenger/FAusgabeTree.h"
 #include "app/messenger/FMassMessenger.h"
 #include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
 #include "tests/TinySmtpServer.h"
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/posting/EinAusCustomDruckOptionen.h"
@@ -284,6 +286,131 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
         EXPECT_EQ(ui.services.Pending(), 0);
         d->close();
         QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// An invoice and a credit note mailed through the mass mailing to a loopback SMTP server: each
+// mail carries the texts of its own slot (994 invoices, 991 credit notes) with the document's
+// number and date, and the document as PDF; the invoices are recorded as mailed.
+TEST_P(RechnungDruck, AnInvoiceAndACreditNoteAreMailedWithTheTextsOfTheirSlotsAndTheirPdf)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    qktest::TinySmtpServer server;
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        const int32_t art = rechnungsBelegart(false);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime tag = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 20);
+        const QString a = rechnung(kontoID(kunde), art, tag, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const QString g = rechnung(kontoID(kunde), art, tag, {{"-2", "3.5", 20}});
+        ASSERT_TRUE(!a.isEmpty() && !g.isEmpty() && a != g);
+        // The client's SMTP server, as its system settings keep it.
+        MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+        MandantDivEinstellung2->SSMTPPort(server.port());
+        MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+        medium(3, "E-Mail", dmEMail, [](TBaseAusgabe& r) {
+            r.fSMTP = true;
+            r.SSMTP_SenderEMail(QStringLiteral("buchhaltung@firma.at"));
+        });
+        // The mass-mailing texts of the customers' dunning type with code 1, in German only.
+        TBaseMahnart mahnart;
+        mahnart.SetKeyCode(true, 1);
+        mahnart.GetPB()->Curr();
+        ASSERT_EQ(mahnart.GetPB()->status(), 0) << "the standard data's dunning type 1";
+        const auto text = [&](int16_t slot, TMahntextArt kind, const char* t) {
+            einfuegen<TBaseMahnungText>([&](TBaseMahnungText& r) {
+                r.fMahnart_ID = mahnart.fID;
+                r.fMahnstufe = slot;
+                r.SSprache_Code(QStringLiteral("D"));
+                r.SMahntext_Art_Nr(kind);
+                r.SText_Unf(QString::fromUtf8(t));
+            });
+        };
+        gebucht([&] {
+            text(994, maEMailBetreff, "Ihre Rechnung %OPNUMMER% vom %OPDATUM%");
+            text(994, maEMailPDF, "Anbei die Rechnung %NUMMER%.");
+            text(991, maEMailBetreff, "Gutschrift %OPNUMMER% für %FIRMA%");
+            text(991, maEMailPDF, "Anbei die Gutschrift %OP_NUMMER%.");
+        });
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        aktiv(liste);
+        for (const QString& nr : {a, g}) {
+            QTreeWidgetItem* z = zeileMit(liste->lvData, nr);
+            ASSERT_NE(z, nullptr) << nr.toStdString();
+            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+            setzeFokus(liste->lvData);
+            taste(Qt::Key_Space, Qt::ControlModifier);
+        }
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(d, nullptr);
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        // 2 × -3,50 = -7,00 net, -1,40 VAT.
+        const Currency gutschrift = Currency::FromString(QStringLiteral("-8.40"));
+        EXPECT_TRUE(belege(f).value(1).endsWith(u'|' + qktest::Betrag(gutschrift))) << belege(f).join(u'\n').toStdString();
+        alleAusgeben(f, QStringLiteral("3"), QStringLiteral("rechnung@huber.at"));
+
+        const auto mails = server.mails();
+        ASSERT_EQ(mails.size(), 2);
+        const QString tagText = datum(tag);
+        struct TErwartet {
+            QString nummer, betreff, text, anhang;
+            Currency brutto;
+        };
+        const auto [nettoA, mwstA, bruttoA] = summenA();
+        const TErwartet erwartet[] = {
+            {a, QStringLiteral("Ihre Rechnung %1 vom %2").arg(a, tagText), QStringLiteral("Anbei die Rechnung %1.").arg(a),
+             QStringLiteral("Rechnung %1 %2.pdf").arg(tagText, a), bruttoA},
+            {g, QStringLiteral("Gutschrift %1 für %2, Huber KG").arg(g, kunde), QStringLiteral("Anbei die Gutschrift %1.").arg(g),
+             QStringLiteral("Gutschrift %1 %2.pdf").arg(tagText, g), gutschrift},
+        };
+        for (size_t i = 0; i < 2; ++i) {
+            const TErwartet& e = erwartet[i];
+            const qktest::ReceivedMail& mail = mails[qsizetype(i)];
+            EXPECT_EQ(mail.recipients, QList<QByteArray> {"<rechnung@huber.at>"});
+            QByteArray kopf;
+            const QList<qktest::Part> teile = qktest::partsOf(mail.data, &kopf);
+            // The subject as the header line carries it, plain or as one encoded word.
+            QString betreff;
+            for (const QByteArray& zeile : kopf.split('\n'))
+                if (zeile.startsWith("Subject: ")) {
+                    const QByteArray wert = zeile.mid(9).trimmed();
+                    betreff = wert.startsWith("=?UTF-8?B?") ? QString::fromUtf8(QByteArray::fromBase64(wert.mid(10).chopped(2)))
+                                                            : QString::fromUtf8(wert);
+                }
+            EXPECT_EQ(betreff, e.betreff) << QString::fromUtf8(kopf).toStdString();
+            QString rumpf, pdfText;
+            bool anhang = false;
+            for (const qktest::Part& t : teile) {
+                if (t.headers.contains("application/pdf")) {
+                    anhang = t.headers.contains(e.anhang.toUtf8());
+                    const QString datei = tmp.file(QStringLiteral("mail%1.pdf").arg(i));
+                    QFile out(datei);
+                    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                    out.write(t.content);
+                    out.close();
+                    pdfText = qktest::PdfText(datei);
+                } else {
+                    rumpf += QString::fromUtf8(t.content.isEmpty() ? t.raw : t.content);
+                }
+            }
+            EXPECT_TRUE(rumpf.contains(e.text)) << rumpf.toStdString();
+            EXPECT_TRUE(anhang) << "attachment " << e.anhang.toStdString();
+            EXPECT_TRUE(pdfText.contains(e.nummer) && pdfText.contains(qktest::Betrag(e.brutto))) << pdfText.toStdString();
+            EXPECT_EQ(status(e.nummer), vbasEmail);
+        }
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
