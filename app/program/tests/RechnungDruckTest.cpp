@@ -46,14 +46,15 @@ struct TRdPosten {
 class RechnungDruck : public ErsterMonat {
 protected:
     static int32_t kontoID(const QString& ktonr) { return kontoIdVon(ktonr); }
-    // An "AUTO" invoice saved as the editor saves it, one line per item on the revenue
+    // An "AUTO" invoice (or document of another kind) saved as the editor saves it, one line per item on the revenue
     // account of its rate; its number.
-    QString rechnung(int32_t konto, int32_t belegart, TDateTime datum, std::initializer_list<TRdPosten> posten)
+    QString rechnung(int32_t konto, int32_t belegart, TDateTime datum, std::initializer_list<TRdPosten> posten,
+                     TFakturierungArt dokArt = faRechnung)
     {
         TEAOPHeaderEx doc;
         doc.New();
         TEAOPHeader& r = doc.GetRec();
-        r.SArt_Nr(faRechnung);
+        r.SArt_Nr(dokArt);
         r.SKontoart_Nr(kaKundenkonto);
         r.fKonto_ID = konto;
         r.fBelegart_ID = belegart;
@@ -511,6 +512,118 @@ TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeli
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// An offer goes to its own mass mailing ("Ausw. Angebotskopie"), whose head text speaks of the
+// offer while subject keeps its wording; closing the window without output lets "Weiter" go
+// again and records nothing. Templates only preview. "laut Massenversand-Einstellung" opens the
+// customers' output settings at the invoices' list.
+TEST_P(RechnungDruck, OffersAndTemplatesOpenTheirOwnMassMailingAndTheSettingsButtonOpensTheInvoiceList)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        const int32_t art = rechnungsBelegart(false);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime tag = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 3);
+        const QString angebot = rechnung(kontoID(kunde), art, tag, {{"2", "3.5", 20}}, faAngebot);
+        const QString vorlage = rechnung(kontoID(kunde), art, tag, {{"1", "40", 20}}, faVorlage);
+        TBaseMahnart mahnart;
+        mahnart.SetKeyCode(true, 1);
+        mahnart.GetPB()->Curr();
+        ASSERT_EQ(mahnart.GetPB()->status(), 0);
+        gebucht([&] {
+            for (const auto& [kind, t] : {std::pair {maKopf, "Ihre Rechnung über den RECHNUNGSBETRAG"}, {maEMailBetreff, "Rechnung %OPNUMMER%"}})
+                einfuegen<TBaseMahnungText>([&](TBaseMahnungText& r) {
+                    r.fMahnart_ID = mahnart.fID;
+                    r.fMahnstufe = 990;
+                    r.SSprache_Code(QStringLiteral("D"));
+                    r.SMahntext_Art_Nr(kind);
+                    r.SText_Unf(QString::fromUtf8(t));
+                });
+        });
+
+        auto* angebote = qobject_cast<TfmEAOPHeaderKuAngebotB*>(menueListe(main, "acFakturierungKundenAngebote"));
+        ASSERT_NE(angebote, nullptr);
+        QTreeWidgetItem* z = zeileMit(angebote->lvData, angebot);
+        ASSERT_NE(z, nullptr) << angebot.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(angebote->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        angebote->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faAngebot);
+        ASSERT_NE(d, nullptr);
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nbProbedruckDlg->text(), QStringLiteral("Ausw. Angebotskopie"));
+        EXPECT_TRUE(f->nbAlleDrucken->isEnabled());
+        ASSERT_EQ(f->mm()->Messages().Count(), 1);
+        auto* o = dynamic_cast<TMassMessageCustomOptionsRechnung_Base*>(f->mm()->Messages().Item(0)->CustomOptions());
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->IstAngebot());
+        EXPECT_EQ(o->Dokumentname(), QStringLiteral("Angebot"));
+        EXPECT_EQ(o->Rechnung_Kopftext(), QStringLiteral("Ihre Angebot über den ANGEBOTSBETRAG"));
+        EXPECT_EQ(o->Text(maEMailBetreff, false), QStringLiteral("Rechnung %OPNUMMER%")) << "the subject keeps its wording";
+        EXPECT_EQ(belege(f).value(0).section(u'|', 2), qktest::Betrag(Currency::FromString(QStringLiteral("8.40"))));
+        QPointer<TfmMassMessenger> fenster(f);
+        aktiv(f);
+        QTest::mouseClick(f->nbSchliessen, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_FALSE(fenster);
+        EXPECT_TRUE(d->nbWeiter->isEnabled()) << "the mass mailing closed";
+        EXPECT_EQ(status(angebot), vbasNichtAusgegeben) << "nothing was output";
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(angebote);
+
+        // Templates: the mass mailing only previews.
+        auto* vorlagen = qobject_cast<TfmEAOPHeaderKuVorlageB*>(menueListe(main, "miFakturierungKundenVorlagen"));
+        ASSERT_NE(vorlagen, nullptr);
+        z = zeileMit(vorlagen->lvData, vorlage);
+        ASSERT_NE(z, nullptr) << vorlage.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(vorlagen->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        vorlagen->miDrucken->trigger();
+        QApplication::processEvents();
+        d = Rechnungsdruck::Offen(faVorlage);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Vorlagen Drucken"));
+        f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->mm()->Messages().Count(), 1);
+        EXPECT_EQ(f->nbProbedruckDlg->text(), QStringLiteral("Ausw. Rechnungskopie"));
+        EXPECT_FALSE(f->nbAlleDrucken->isEnabled()) << "templates are only previewed";
+        EXPECT_FALSE(f->nbAuswahlDrucken->isEnabled());
+        EXPECT_TRUE(f->nbProbedruck->isEnabled());
+
+        // The output settings of the customers at the invoices' list, from the dialog.
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmAusgabeTree"), [&](TFormBase* form) {
+            auto* t = static_cast<TfmAusgabeTree*>(form);
+            QApplication::processEvents();
+            gezeigt = true;
+            EXPECT_EQ(t->windowTitle(), QStringLiteral("Massenversand-Einstellungen Kunden"));
+            QTreeWidgetItem* aktuell = t->tvAusgabe->currentItem();
+            ASSERT_NE(aktuell, nullptr);
+            auto* a = static_cast<TMMAusgabe*>(aktuell->data(0, Qt::UserRole).value<void*>());
+            ASSERT_TRUE(a && a->Rec());
+            EXPECT_EQ(a->Rec()->fListen_ID, 121);
+            t->DoCancel();
+        });
+        aktiv(d);
+        QTest::mouseClick(d->nbMassenversandEinstellung, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(gezeigt);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(vorlagen);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, RechnungDruck, ::testing::Values(oesterreich()),
