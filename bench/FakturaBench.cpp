@@ -5,18 +5,26 @@
 // - the batch copy of 100 templates for 12 months (1,200 invoices) against 1,200 single saves
 //   of the same one-line invoices;
 // - one quantity change on a document of 200 lines against one of 10 lines, as the editor
-//   recomputes after a keystroke (rounding difference and sums).
+//   recomputes after a keystroke (rounding difference and sums);
+// - the mass mailing of 500 invoices, each into a PDF file of its own, against the same run of
+//   one invoice (time per document).
 
+#include "bench/BenchFensterStart.h"
 #include "bench/BenchRatio.h"
+#include "app/payments/forms/tests/BriefAusgabe.h"
 
 #include "app/invoicing/Massenkopie.h"
+#include "app/invoicing/RechnungDruck.h"
+#include "app/invoicing/RechnungMassenversand.h"
+#include "app/messenger/MassMessengerDruck.h"
 #include "app/invoicing/RechnungSpeichern.h"
 
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/posting/tests/EAFixture.h"
+#include "datamodel/services/InTransaction.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 
 #include <cstdio>
 #include <memory>
@@ -77,6 +85,7 @@ public:
         belegBuchen(rechnungArt, "B1", TDateTime::EncodeDate(2024, 3, 5), 0, zeilen);
     }
 
+    int32_t kunde() const { return kundeKto; }
     int32_t erloes10 = 0;
 };
 
@@ -142,12 +151,57 @@ void menge(benchmark::State& state, int zeilen)
 void BM_Menge200(benchmark::State& state) { menge(state, 200); }
 void BM_Menge10(benchmark::State& state) { menge(state, 10); }
 
+std::vector<int32_t> g_rechnungen;
+std::unique_ptr<TAusgabemedium> g_dateiMedium;
+std::unique_ptr<qktest::TempFolder> g_pdfOrdner;
+
+// The mass mailing of the first n invoices, each a PDF file of its own.
+void BM_PdfLauf(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(g_pdfOrdner->path()).removeRecursively();
+        QDir().mkpath(g_pdfOrdner->path());
+        auto optionen = std::make_unique<TRechnungsDruckOptionen>();
+        optionen->Rechnungsdruck = true;
+        // As the print dialog hands them over: customer accounts, no range.
+        optionen->SetKontoAuswahl(kmKundenkonto);
+        for (int i = 0; i < n; ++i) {
+            TRechnungsListItem* item = optionen->OPListe().Add();
+            item->EAOPHeader_ID = g_rechnungen[size_t(i)];
+            item->SortString = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+        }
+        state.ResumeTiming();
+        TMassMessenger mm;
+        auto p = RechnungMassenversand::NeuerProvider(faRechnung);
+        p->SetRechnungsDruckOptionen(std::move(optionen));
+        mm.SetDataProvider(std::move(p));
+        mm.Basis_ListenID = int16_t(RechnungDruck::kListe);
+        mm.LoadData();
+        // Every message to the file medium, as the window sets it for the selection.
+        for (TMassMessage* m : mm.Messages().Alle()) {
+            m->SetAusgabemedium(g_dateiMedium.get());
+            m->ResetToDefault(false, false);
+        }
+        TMassMessengerDruck lauf(&mm);
+        lauf.Start();
+        if (mm.Messages().CountErledigt() != n || QDir(g_pdfOrdner->path()).entryList(QDir::Files).size() != n) {
+            std::fprintf(stderr, "messages %d, done %d, files %d: %s\n", mm.Messages().Count(), mm.Messages().CountErledigt(),
+                         int(QDir(g_pdfOrdner->path()).entryList(QDir::Files).size()),
+                         mm.Messages().Count() > 0 ? qPrintable(mm.Messages().Item(0)->ValidationError()) : "");
+            state.SkipWithError("the run did not write a PDF per invoice");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const TBenchFensterStart start(argc, argv);
     g_buch = std::make_unique<FaBuch>();
     if (testing::Test::HasFatalFailure()) {
         std::fprintf(stderr, "the client could not be made\n");
@@ -159,6 +213,37 @@ int main(int argc, char** argv)
         Faktura::Speichern(doc);
         g_vorlagen.push_back(doc.GetRec().fID);
     }
+    // The client's invoice form and its file output; the address speaks German.
+    ListenDruck::InstalliereDruckdienste();
+    MassMessageListenRegistrieren();
+    RechnungDruck::Installieren();
+    g_pdfOrdner = std::make_unique<qktest::TempFolder>();
+    RunInTransaction([&] {
+        BriefFormularAnlegen(RechnungDruck::kListe, 1, fkRE, QStringLiteral("Rechnung"), true);
+        g_dateiMedium = std::make_unique<TAusgabemedium>();
+        g_dateiMedium->SetKeyID(BriefDateiAusgabeAnlegen(RechnungDruck::kListe, g_pdfOrdner->path() + QStringLiteral("/%NUMMER%.pdf")));
+        g_dateiMedium->GetPB()->Curr();
+        TKonto k;
+        k.SetKeyKonto_ID(g_buch->kunde());
+        k.GetPB()->Curr();
+        TBaseAdresse a;
+        a.SetKeyID(k.fKunde_Adresse_ID);
+        a.GetPB()->Get(5);
+        TBaseSprache d;
+        d.GetPB()->SetStatusFilter({4, 9});
+        d.SetKeySprache(QStringLiteral("D"));
+        d.GetPB()->Curr();
+        a.fSprache_ID = d.GetPB()->status() == 0 ? d.fID : qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& r) { r.SSprache(QStringLiteral("D")); })->fID;
+        a.GetPB()->Update();
+    });
+    for (int i = 0; i < 500; ++i) {
+        TEAOPHeaderEx doc;
+        g_buch->dokument(doc, 3, faRechnung, TDateTime::EncodeDate(2024, 4, 2));
+        Faktura::Speichern(doc);
+        g_rechnungen.push_back(doc.GetRec().fID);
+    }
+    benchmark::RegisterBenchmark("BM_PdfLauf", BM_PdfLauf)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_PdfLauf", BM_PdfLauf)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Rechnung200Speichern", BM_Rechnung200Speichern)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Beleg200Buchen", BM_Beleg200Buchen)->Iterations(10)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Massenkopie1200", BM_Massenkopie1200)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -171,6 +256,14 @@ int main(int argc, char** argv)
                         "saving a 200-line invoice / posting a 200-line voucher (target 1.5)");
     reporter.PrintRatio("BM_Massenkopie1200/iterations:1", "BM_Einzeln1200/iterations:1", "batch copy of 1,200 / 1,200 single saves (target 1.1)");
     reporter.PrintRatio("BM_Menge200", "BM_Menge10", "one quantity change, 200 lines / 10 lines (target 3)");
+    const auto lauf = reporter.times.find("BM_PdfLauf/500/iterations:1/real_time");
+    const auto einzeln = reporter.times.find("BM_PdfLauf/1/iterations:5/real_time");
+    if (lauf != reporter.times.end() && einzeln != reporter.times.end() && einzeln->second > 0)
+        std::printf("a PDF per invoice in a 500-invoice run / a run of one invoice (target 1.2) = %.3f\n", (lauf->second / 500) / einzeln->second);
+    g_dateiMedium.reset();
+    RechnungDruck::Entfernen();
+    MassMessageListenEntfernen();
+    ListenDruck::EntferneDruckdienste();
     g_buch.reset();
     benchmark::Shutdown();
     return 0;
