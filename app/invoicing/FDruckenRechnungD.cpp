@@ -14,6 +14,7 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/InTransaction.h"
 
 #include "app/printing/ListenDruck.h"
 
@@ -228,8 +229,7 @@ void TfmDruckenRechnungD::InitFormular()
     TfmBaseDruckenEinAusD::InitFormular();
     // The list-level output setting of the client (no medium) may name the form.
     std::unique_ptr<TFormular> form;
-    BeginTransaction();
-    try {
+    RunInTransaction([&] {
         TAusgabe a;
         a.GetPB()->SetStatusFilter({4, 9});
         a.SetKeyListe_Ausgabemedium(int16_t(RechnungDruck::kListe), 0, 0);
@@ -242,11 +242,7 @@ void TfmDruckenRechnungD::InitFormular()
             if (f->GetPB()->status() == 0)
                 form = std::move(f);
         }
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
-    }
+    });
     if (form)
         FormularZeigen(std::move(form));
 }

@@ -1,6 +1,7 @@
 #include "app/invoicing/RechnungMassenversand.h"
 
 #include "app/balances/BriefTexte.h"
+#include "app/balances/KontoBriefe.h"
 #include "app/invoicing/FEAOPHeaderB.h"
 #include "app/messenger/FMassMessenger.h"
 #include "app/services/Taetigkeit.h"
@@ -11,6 +12,7 @@
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/InTransaction.h"
 
 #include "base/forms/FBaseBrowse.h"
 #include "base/records/SSMkAccEngine.h"
@@ -24,16 +26,6 @@
 namespace {
 
 QString rmDatum(const TDateTime& d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
-
-// A value that goes into a file name: characters that would leave the folder become "_".
-QString rmDateiSicher(const QString& text)
-{
-    QString t = text.trimmed();
-    for (QChar& c : t)
-        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 32)
-            c = QLatin1Char('_');
-    return t;
-}
 
 QString rmBelegartName(int32_t id)
 {
@@ -175,7 +167,7 @@ QString TMassMessageCustomOptionsRechnung_Base::GetcoEmpfaengerID()
 
 QString TMassMessageCustomOptionsRechnung_Base::GetDruckDokumentname()
 {
-    return Dokumentname() + QLatin1Char(' ') + rmDatum(fDoc.LDatum()) + QLatin1Char(' ') + rmDateiSicher(fDoc.LNummer());
+    return Dokumentname() + QLatin1Char(' ') + rmDatum(fDoc.LDatum()) + QLatin1Char(' ') + DateinameSicher(fDoc.LNummer());
 }
 
 QString TMassMessageCustomOptionsRechnung_Base::GetValue(int index)
@@ -190,7 +182,7 @@ QString TMassMessageCustomOptionsRechnung_Base::GetValue(int index)
 
 void TMassMessageCustomOptionsRechnung_Base::UpdateDateiname(QString& name)
 {
-    const QString nummer = rmDateiSicher(fDoc.LNummer());
+    const QString nummer = DateinameSicher(fDoc.LNummer());
     const QDate datum = fDoc.LDatum().ToDate();
     const auto ersetze = [&name](const char* platzhalter, const QString& wert) { name.replace(QLatin1String(platzhalter), wert, Qt::CaseInsensitive); };
     // The longer names first: "%OP_DATUM2%" before "%OP_DATUM%".
@@ -200,30 +192,13 @@ void TMassMessageCustomOptionsRechnung_Base::UpdateDateiname(QString& name)
     ersetze("%OPNUMMER%", nummer);
     ersetze("%OPDATUM%", datum.toString(QStringLiteral("dd.MM.yyyy")));
     ersetze("%NUMMER%", nummer);
-    ersetze("%OP_ART%", rmDateiSicher(rmBelegartName(int32_t(fDoc.fBelegart_ID))));
-    ersetze("%ART3%", rmDateiSicher(Dokumentname()));
+    ersetze("%OP_ART%", DateinameSicher(rmBelegartName(int32_t(fDoc.fBelegart_ID))));
+    ersetze("%ART3%", DateinameSicher(Dokumentname()));
 }
 
 void TMassMessageCustomOptionsRechnung_Base::ResetToDefault(bool)
 {
-    fKunde.reset();
-    fLieferant.reset();
-    if (fKonto.fID != 0) {
-        auto lesen = [](auto& r, int32_t adresseID) {
-            r->GetPB()->SetStatusFilter({4, 9});
-            r->SetKeyAdresseID(adresseID);
-            r->GetPB()->Curr();
-            if (adresseID == 0 || r->GetPB()->status() != 0)
-                r.reset();
-        };
-        if (fKonto.LKontoart_Nr() == kaKundenkonto) {
-            fKunde = std::make_shared<TKunde>();
-            lesen(fKunde, int32_t(fKonto.fKunde_Adresse_ID));
-        } else {
-            fLieferant = std::make_shared<TLieferant>();
-            lesen(fLieferant, int32_t(fKonto.fLieferant_Adresse_ID));
-        }
-    }
+    KontoBriefe::PartnerLesen(fKonto, fKunde, fLieferant);
     if (auto* p = rmAnbieter(mMsg()); p && p->Formular()) {
         TFormular* f = p->Formular();
         if (f->fListen_ID == mMsg()->ListenID())
@@ -347,23 +322,18 @@ void TMassMessageDataProviderRechnung_Base::SaveErledigt()
         const TVerkaufsbelegAusgabestatus status = medium == dmFax ? vbasFax : medium == dmEMail ? vbasEmail : medium == dmDatei ? vbasExport : vbasDrucker;
         const TDateTime jetzt = m->DruckDatumZeit.Value() != 0 ? m->DruckDatumZeit : TDateTime::Now();
         // Each document in a short transaction of its own: a long run holds no locks.
-        BeginTransaction();
-        try {
+        RunInTransaction([&] {
             TEAOPHeader h;
             h.GetPB()->SetStatusFilter({4});
             h.SetKeyID(o->EAOPHeader_ID());
             h.GetPB()->Curr();
-            if (h.GetPB()->status() == 0) {
-                h.SAusgabestatus_Nr(status);
-                h.SAusgabedatum(jetzt.DatePart());
-                h.SAusgabezeit(jetzt);
-                h.GetPB()->Update();
-            }
-            EndTransaction();
-        } catch (...) {
-            AbortTransaction();
-            throw;
-        }
+            if (h.GetPB()->status() != 0)
+                return;
+            h.SAusgabestatus_Nr(status);
+            h.SAusgabedatum(jetzt.DatePart());
+            h.SAusgabezeit(jetzt);
+            h.GetPB()->Update();
+        });
     }
     if (OnErledigtGespeichert)
         OnErledigtGespeichert();

@@ -104,6 +104,34 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
         return QFileInfo::exists(pdf) ? qktest::PdfText(pdf) : QString();
     }
+    // The first start's client with its customer and vendor; body runs in the started program
+    // with the id of the invoice type "AR".
+    int mitKundeGestartet(const std::function<void(TfmMainFibu&, int32_t)>& body)
+    {
+        mandantAngelegt(QString::fromLatin1(m().nation));
+        if (HasFatalFailure())
+            return -1;
+        wiederAnmeldenErwarten();
+        return starten([&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+            ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+            const int32_t art = rechnungsBelegart(false);
+            ASSERT_NE(AktBuchungsJahr, nullptr);
+            body(main, art);
+        });
+    }
+    // The documents of those numbers marked in the list, in this order (Ctrl+Space on each row).
+    static void markieren(TFormCustomBrowse* liste, const QStringList& nummern)
+    {
+        aktiv(liste);
+        for (const QString& nr : nummern) {
+            QTreeWidgetItem* z = zeileMit(liste->lvData, nr);
+            ASSERT_NE(z, nullptr) << nr.toStdString();
+            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+            setzeFokus(liste->lvData);
+            taste(Qt::Key_Space, Qt::ControlModifier);
+        }
+    }
     // An output medium of the client with its setting for the customer invoices (list 121), as
     // "Massenversand Einstellungen" keeps them.
     static int32_t medium(int32_t code, const char* name, TDruckmedium art, const std::function<void(TBaseAusgabe&)>& mehr = {})
@@ -183,14 +211,7 @@ protected:
 
 TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRangeTakesOnlyThoseNotOutputYet)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsBelegart(false);
-        ASSERT_NE(AktBuchungsJahr, nullptr);
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
         const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
         const int32_t kd = kontoID(kunde);
         ASSERT_NE(kd, 0);
@@ -203,15 +224,8 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
 
         auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
         ASSERT_NE(liste, nullptr);
-        aktiv(liste);
         // C marked before A: the print keeps the marker order.
-        for (const QString& nr : {c, a}) {
-            QTreeWidgetItem* z = zeileMit(liste->lvData, nr);
-            ASSERT_NE(z, nullptr) << nr.toStdString();
-            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
-            setzeFokus(liste->lvData);
-            taste(Qt::Key_Space, Qt::ControlModifier);
-        }
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {c, a}));
         ASSERT_EQ(liste->lvData->LMarkers()->GetCount(), 2);
         liste->miDrucken->trigger();
         QApplication::processEvents();
@@ -297,15 +311,8 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
 // number and date, and the document as PDF; the invoices are recorded as mailed.
 TEST_P(RechnungDruck, AnInvoiceAndACreditNoteAreMailedWithTheTextsOfTheirSlotsAndTheirPdf)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
     qktest::TinySmtpServer server;
-    const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsBelegart(false);
-        ASSERT_NE(AktBuchungsJahr, nullptr);
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
         const TDateTime tag = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 20);
         const QString a = rechnung(kontoID(kunde), art, tag, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
         const QString g = rechnung(kontoID(kunde), art, tag, {{"-2", "3.5", 20}});
@@ -341,14 +348,7 @@ TEST_P(RechnungDruck, AnInvoiceAndACreditNoteAreMailedWithTheTextsOfTheirSlotsAn
 
         auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
         ASSERT_NE(liste, nullptr);
-        aktiv(liste);
-        for (const QString& nr : {a, g}) {
-            QTreeWidgetItem* z = zeileMit(liste->lvData, nr);
-            ASSERT_NE(z, nullptr) << nr.toStdString();
-            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
-            setzeFokus(liste->lvData);
-            taste(Qt::Key_Space, Qt::ControlModifier);
-        }
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a, g}));
         liste->miDrucken->trigger();
         QApplication::processEvents();
         TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
@@ -419,14 +419,7 @@ TEST_P(RechnungDruck, AnInvoiceAndACreditNoteAreMailedWithTheTextsOfTheirSlotsAn
 
 TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesIncluded)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsBelegart(false);
-        ASSERT_NE(AktBuchungsJahr, nullptr);
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
         const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
         const QString a = rechnung(kontoID(kunde), art, datum, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
         const auto [nettoA, mwstA, bruttoA] = summenA();
@@ -520,14 +513,7 @@ TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeli
 // customers' output settings at the invoices' list.
 TEST_P(RechnungDruck, OffersAndTemplatesOpenTheirOwnMassMailingAndTheSettingsButtonOpensTheInvoiceList)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsBelegart(false);
-        ASSERT_NE(AktBuchungsJahr, nullptr);
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
         const TDateTime tag = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 3);
         const QString angebot = rechnung(kontoID(kunde), art, tag, {{"2", "3.5", 20}}, faAngebot);
         const QString vorlage = rechnung(kontoID(kunde), art, tag, {{"1", "40", 20}}, faVorlage);
