@@ -44,27 +44,7 @@ void TKontoBriefOptionen::AssignFrom(TMassMessageCustomOptions* source)
     partnerLesen();
 }
 
-void TKontoBriefOptionen::partnerLesen()
-{
-    fKunde.reset();
-    fLieferant.reset();
-    if (fKonto.fID == 0)
-        return;
-    auto lesen = [](auto& r, int32_t adresseID) {
-        r->GetPB()->SetStatusFilter({4, 9});
-        r->SetKeyAdresseID(adresseID);
-        r->GetPB()->Curr();
-        if (adresseID == 0 || r->GetPB()->status() != 0)
-            r.reset();
-    };
-    if (fKonto.LKontoart_Nr() == kaKundenkonto) {
-        fKunde = std::make_shared<TKunde>();
-        lesen(fKunde, int32_t(fKonto.fKunde_Adresse_ID));
-    } else {
-        fLieferant = std::make_shared<TLieferant>();
-        lesen(fLieferant, int32_t(fKonto.fLieferant_Adresse_ID));
-    }
-}
+void TKontoBriefOptionen::partnerLesen() { KontoBriefe::PartnerLesen(fKonto, fKunde, fLieferant); }
 
 void TKontoBriefOptionen::Vorgaben(const TFormular* formular, const QDate& stichtag, const TWaehrungDaten* w)
 {
@@ -82,6 +62,28 @@ QString TKontoBriefOptionen::BriefText(int16_t stufe, TMahntextArt art)
 }
 
 namespace KontoBriefe {
+
+void PartnerLesen(const TKonto& konto, std::shared_ptr<TKunde>& kunde, std::shared_ptr<TLieferant>& lieferant)
+{
+    kunde.reset();
+    lieferant.reset();
+    if (konto.fID == 0)
+        return;
+    auto lesen = [](auto& r, int32_t adresseID) {
+        r->GetPB()->SetStatusFilter({4, 9});
+        r->SetKeyAdresseID(adresseID);
+        r->GetPB()->Curr();
+        if (adresseID == 0 || r->GetPB()->status() != 0)
+            r.reset();
+    };
+    if (konto.LKontoart_Nr() == kaKundenkonto) {
+        kunde = std::make_shared<TKunde>();
+        lesen(kunde, int32_t(konto.fKunde_Adresse_ID));
+    } else {
+        lieferant = std::make_shared<TLieferant>();
+        lesen(lieferant, int32_t(konto.fLieferant_Adresse_ID));
+    }
+}
 
 Currency SaldoAm(TKonto& konto, const QDate& tag, const TWaehrungDaten* w)
 {

@@ -93,6 +93,10 @@ public:
 
 namespace KontoBriefe {
 
+// Own copies of the account's customer or vendor by its kind; the other is none, and so is a
+// partner not found.
+void PartnerLesen(const TKonto& konto, std::shared_ptr<TKunde>& kunde, std::shared_ptr<TLieferant>& lieferant);
+
 // The job's options: the account kind, a test print for the messenger's preview, the items by
 // projects as the window chose, optimised when the client's open items are.
 void DruckOptionenSetzen(TKontoBriefDruckOptionen& po, TKontoart art, const TMassMessengerDruck* mmd, bool opNachProjekten);

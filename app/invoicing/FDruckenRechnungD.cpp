@@ -2,11 +2,19 @@
 
 #include "app/invoicing/FEAOPHeaderB.h"
 #include "app/invoicing/RechnungDruck.h"
+#include "app/invoicing/RechnungMassenversand.h"
+#include "app/messenger/FAusgabeTree.h"
+#include "app/messenger/FMassMessenger.h"
 
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/posting/EinAusCustomDruckOptionen.h"
 #include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/services/InTransaction.h"
 
 #include "app/printing/ListenDruck.h"
 
@@ -23,21 +31,9 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
-namespace {
-
-TVerkaufsbelegAusgabestatus statusFuer(TDruckmedium m)
-{
-    switch (m) {
-    case dmFax: return vbasFax;
-    case dmEMail: return vbasEmail;
-    case dmDatei: return vbasExport;
-    default: return vbasDrucker;
-    }
-}
-
-} // namespace
 
 TfmDruckenRechnungD::TfmDruckenRechnungD(QWidget* owner) : TfmBaseDruckenEinAusD(owner)
 {
@@ -64,6 +60,11 @@ TfmDruckenRechnungD::TfmDruckenRechnungD(QWidget* owner) : TfmBaseDruckenEinAusD
     rbNurAbweichend->setChecked(true);
     OptionsZeile(QStringLiteral("Druckauswahl:"), {cbRechnungen}, "pnDruckauswahl");
     OptionsZeile(QString(), {rbLieferscheine, rbNurAbweichend, rbKeineLieferscheine}, "pnLieferscheine");
+    nbMassenversandEinstellung = new QPushButton(QStringLiteral("laut Massenversand-Einstellung"), OptionsPanel());
+    nbMassenversandEinstellung->setObjectName(QStringLiteral("nbMassenversandEinstellung"));
+    OptionsZeile(QString(), {nbMassenversandEinstellung}, "pnMassenversand");
+    connect(nbMassenversandEinstellung, &QPushButton::clicked, this,
+            [this] { TApplication::Instance().Guard(this, [] { MassenversandEinstellungen(true, int16_t(RechnungDruck::kListe)); }); });
     connect(cbAusgewaehlte, &QCheckBox::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { ausgewaehltGeklickt(); }); });
 }
 
@@ -98,8 +99,10 @@ void TfmDruckenRechnungD::FormShow()
         InitControls();
         cbNurNeue->setChecked(true);
     }
-    // The form is the list's own; it is not chosen here.
+    // The form is the list's own or the mass mailing's; it is not chosen here, and the mass
+    // mailing takes the place of the print dialog.
     edFormular->setEnabled(false);
+    SetMitDruckenDialog(false);
     TfmBaseDruckenEinAusD::FormShow();
 }
 
@@ -221,34 +224,108 @@ std::unique_ptr<TObject> TfmDruckenRechnungD::CreateCustomPrintOptions()
     return o;
 }
 
-void TfmDruckenRechnungD::NachDrucken(bool ausgefuehrt, TObject* optionen)
+void TfmDruckenRechnungD::InitFormular()
 {
-    TfmBaseDruckenEinAusD::NachDrucken(ausgefuehrt, optionen);
-    TDruckInfo* di = sdm ? sdm->DI() : nullptr;
-    // A preview outputs nothing; templates and offers keep no output state.
-    if (!ausgefuehrt || !di || di->Bildschirm || Art() != faRechnung)
-        return;
-    const TVerkaufsbelegAusgabestatus status = statusFuer(di->Druckmedium);
-    const TDateTime jetzt = TDateTime::Now();
-    BeginTransaction();
-    try {
-        for (int32_t id : fGedruckt) {
-            TEAOPHeader h;
-            h.GetPB()->SetStatusFilter({4});
-            h.SetKeyID(id);
-            h.GetPB()->Curr();
-            if (h.GetPB()->status() != 0)
-                continue;
-            h.SAusgabestatus_Nr(status);
-            h.SAusgabedatum(jetzt.DatePart());
-            h.SAusgabezeit(jetzt);
-            h.GetPB()->Update();
+    TfmBaseDruckenEinAusD::InitFormular();
+    // The list-level output setting of the client (no medium) may name the form.
+    std::unique_ptr<TFormular> form;
+    RunInTransaction([&] {
+        TAusgabe a;
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyListe_Ausgabemedium(int16_t(RechnungDruck::kListe), 0, 0);
+        a.GetPB()->Get(9);
+        if (a.GetPB()->status() == 0 && a.fListen_ID == int16_t(RechnungDruck::kListe) && a.fAusgabemedium_ID == 0 && a.fFormular_ID != 0) {
+            auto f = std::make_unique<TFormular>();
+            f->GetPB()->SetStatusFilter({4, 9});
+            f->SetKeyID(a.fFormular_ID);
+            f->GetPB()->Curr();
+            if (f->GetPB()->status() == 0)
+                form = std::move(f);
         }
-        EndTransaction();
-    } catch (...) {
-        AbortTransaction();
-        throw;
+    });
+    if (form)
+        FormularZeigen(std::move(form));
+}
+
+void TfmDruckenRechnungD::FillEmpfaenger()
+{
+    TfmBaseDruckenEinAusD::FillEmpfaenger();
+    if (fGedruckt.size() != 1)
+        return;
+    TBaseEAOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    h.SetKeyID(fGedruckt.front());
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() != 0)
+        return;
+    TKonto konto;
+    konto.GetPB()->SetStatusFilter({4, 9});
+    konto.SetKeyKonto_ID(int32_t(h.fKonto_ID));
+    konto.GetPB()->Curr();
+    if (konto.GetPB()->status() != 0)
+        return;
+    auto adresse = std::make_unique<TAdresse>();
+    adresse->GetPB()->SetStatusFilter({4, 9});
+    adresse->SetKeyID(konto.LKontoart_Nr() == kaLieferantenkonto ? konto.fLieferant_Adresse_ID : konto.fKunde_Adresse_ID);
+    adresse->GetPB()->Get(5);
+    if (adresse->GetPB()->status() != 0)
+        return;
+    if (adresse->fFuehrendAnsprechp_ID != 0) {
+        auto ap = std::make_unique<TAnsprechpartner>();
+        ap->GetPB()->SetStatusFilter({4, 9});
+        ap->SetKeyID(adresse->fFuehrendAnsprechp_ID);
+        ap->GetPB()->Curr();
+        if (ap->GetPB()->status() == 0)
+            FEmpfaengerAnps = std::move(ap);
     }
+    FEmpfaenger = std::move(adresse);
+}
+
+bool TfmDruckenRechnungD::BringMassenversandToFront()
+{
+    if (!fMassenversand)
+        return false;
+    fMassenversand->show();
+    fMassenversand->raise();
+    fMassenversand->activateWindow();
+    return true;
+}
+
+void TfmDruckenRechnungD::Print()
+{
+    std::unique_ptr<TObject> o = CreateCustomPrintOptions();
+    if (BringMassenversandToFront())
+        return;
+    std::unique_ptr<TRechnungsDruckOptionen> optionen(dynamic_cast<TRechnungsDruckOptionen*>(o.get()));
+    if (!optionen)
+        return;
+    o.release();
+    std::unique_ptr<TMassMessageDataProviderRechnung_Base> p = RechnungMassenversand::NeuerProvider(Art());
+    p->SetRechnungsDruckOptionen(std::move(optionen));
+    p->KontoArt = kaKundenkonto;
+    if (edFormular->isEnabled())
+        p->SetFormular(GetFormular());
+    p->OnErledigtGespeichert = [] {
+        if (auto* b = qobject_cast<TFormBaseBrowse*>(TFormBaseRecycler::FindMatchingMDIChild(TFormClass::Of<TfmEAOPHeaderKuB>(), nullptr)))
+            b->RefreshData();
+    };
+    auto* f = TFormBaseDetail::CreateModless<TfmMassMessenger>(TApplication::Instance().MainForm(), this);
+    f->mm()->SetDataProvider(std::move(p));
+    f->mm()->Basis_ListenID = int16_t(RechnungDruck::kListe);
+    f->nbProbedruckDlg->setVisible(true);
+    f->nbProbedruckDlg->setText(Art() == faAngebot ? QStringLiteral("Ausw. Angebotskopie") : QStringLiteral("Ausw. Rechnungskopie"));
+    if (Art() == faVorlage)
+        f->SetPrevOnlyMode(true);
+    fMassenversand = f;
+    AddDependentChild(f);
+    // "Weiter" waits for the mass mailing: one run per dialog at a time.
+    nbWeiter->setEnabled(false);
+    QPointer<TfmDruckenRechnungD> self(this);
+    connect(f, &QObject::destroyed, this, [self] {
+        if (self)
+            self->nbWeiter->setEnabled(true);
+    });
+    f->ShowData(dmChange);
 }
 
 void TfmDruckenRechnungD::DruckBeendet(bool vorbereitet)
@@ -289,6 +366,7 @@ TfmDruckenRechnungD* Zeigen(TFakturierungArt art, QWidget* owner, bool ausListe)
     f->BrowserStateChanged(ausListe);
     f->raise();
     f->activateWindow();
+    f->BringMassenversandToFront();
     return f;
 }
 

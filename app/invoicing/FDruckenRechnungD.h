@@ -1,14 +1,18 @@
 #pragma once
 // The print dialogs of customer invoices, templates and offers (list 121): the documents marked
 // in the list of their kind, or all of a date range (only those not output yet, if asked), with
-// the print form of the list, to the printer, the preview or a file. A finished print to a
-// medium records the output state of each document.
+// the print form of the list, each document a message of the mass mailing with its own medium
+// (printer, fax, e-mail, file). A finished run records the output state of each document.
 
 #include "app/printing/forms/FBaseDruckenD.h"
 
 #include "datamodel/layouts/DMandantBase.h"
 
+#include <QtCore/QPointer>
+
 class QCheckBox;
+class QPushButton;
+class TfmMassMessenger;
 class QRadioButton;
 class TFormCustomBrowse;
 class TEAOPHeaderEx;
@@ -25,9 +29,18 @@ public:
     TBaseDruckOptionenClass OptionenKlasse() const override;
     std::unique_ptr<TObject> CreateCustomPrintOptions() override;
     void ValidateBeforePrint() override;
-    void NachDrucken(bool ausgefuehrt, TObject* optionen) override;
     void DruckBeendet(bool vorbereitet) override;
     void UpdateControls() override;
+    // Proposes the form of the client's output setting of the list when it names one.
+    void InitFormular() override;
+    // With one document: its account's address, and its contact person when the address asks
+    // for it.
+    void FillEmpfaenger() override;
+    // Opens the mass mailing over the collected documents; "Weiter" waits until it closes.
+    void Print() override;
+    // The open mass mailing of this dialog to the front; false when none is open.
+    bool BringMassenversandToFront();
+    TfmMassMessenger* Massenversand() const { return fMassenversand; }
 
     virtual TFakturierungArt Art() const { return faRechnung; }
     // The open list of the dialog's kind, none while none is open.
@@ -43,6 +56,7 @@ public:
     QRadioButton* rbLieferscheine = nullptr;
     QRadioButton* rbNurAbweichend = nullptr;
     QRadioButton* rbKeineLieferscheine = nullptr;
+    QPushButton* nbMassenversandEinstellung = nullptr;
 
 protected:
     void FormShow() override;
@@ -54,7 +68,8 @@ protected:
 private:
     void ausgewaehltGeklickt();
     bool fAntirekurs = false;
-    // The ids of the documents of the running print, for their output state.
+    QPointer<TfmMassMessenger> fMassenversand;
+    // The ids of the documents of the running print.
     std::vector<int32_t> fGedruckt;
 };
 

@@ -1,5 +1,6 @@
 #include "app/invoicing/RechnungDruck.h"
 
+#include "app/invoicing/RechnungMassenversand.h"
 #include "app/printing/ListenDaten.h"
 
 #include "datamodel/posting/EARecordExJournal.h"
@@ -57,7 +58,11 @@ public:
         if (!p)
             return false;
         std::vector<QVariantList> zeilen;
-        if (auto* o = dynamic_cast<TRechnungsDruckOptionen*>(optionen))
+        auto* o = dynamic_cast<TRechnungsDruckOptionen*>(optionen);
+        // A job of the mass mailing prints the documents of its messages.
+        if (auto* job = dynamic_cast<TMassMessengerRechnungCustomPrintOptions*>(optionen))
+            o = &job->Auftrag();
+        if (o)
             for (const TReZeile& z : Zeilen(*o))
                 zeilen.push_back({z.beleg, z.titel, z.nummer, z.datum, z.kunde, z.pos, z.text, z.menge, z.einzelpreis,
                                   z.mwstProzent, z.netto, z.summeNetto, z.summeMwst, z.summeBrutto, z.mwstText});

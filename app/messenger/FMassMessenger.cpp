@@ -667,8 +667,6 @@ void TfmMassMessenger::AuswahlAnzeigen()
         eff = kDiverse;
     } else {
         eff = erste->Dateiname_Eff();
-        if (erste->CustomOptions())
-            erste->CustomOptions()->UpdateDateiname(eff);
         if (auswahl.size() > 1)
             eff = QStringLiteral("Bsp.: ") + eff;
     }

@@ -102,16 +102,6 @@ bool datumZeitLesen(const QString& text, TDateTime& aus)
     return true;
 }
 
-// A value that goes into a file name: characters that would leave the folder or that file
-// systems refuse become "_".
-QString dateinameSicher(const QString& text)
-{
-    QString t = text.trimmed();
-    for (QChar& c : t)
-        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 32)
-            c = QLatin1Char('_');
-    return t;
-}
 
 QString listenName(int16_t listenId)
 {
@@ -626,7 +616,7 @@ QString TMassMessage::Dateiname_Eff()
         ? TMassMessenger::DefaultDateiname(FAusgabe ? TDruckdateiformat(FAusgabe->fDruckDateiFormat) : dfPDF, true)
         : Dateiname;
     const auto ersetze = [&name](const char* platzhalter, const QString& wert) {
-        name.replace(QLatin1String(platzhalter), dateinameSicher(wert), Qt::CaseInsensitive);
+        name.replace(QLatin1String(platzhalter), DateinameSicher(wert), Qt::CaseInsensitive);
     };
     QString ktonr;
     bool mitKonto = false;
@@ -652,6 +642,9 @@ QString TMassMessage::Dateiname_Eff()
     ersetze("%ANSP_TEXT%", apText);
     const TDruckdateiformat format = FAusgabe ? TDruckdateiformat(FAusgabe->fDruckDateiFormat) : dfPDF;
     name.replace(QLatin1String("%EXT%"), ListenDruck::Dateiendung(format), Qt::CaseInsensitive);
+    // The kind's own placeholders (a document's number and date).
+    if (FCustomOptions)
+        FCustomOptions->UpdateDateiname(name);
     if (provider)
         provider->UpdateFilename(name, format);
     return TMassMessenger::AbsoluterPfad(name);
@@ -774,6 +767,15 @@ QString TMassMessenger::AbsoluterPfad(const QString& name)
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString basis = systemInfo && !systemInfo->Basisordner().isEmpty() ? systemInfo->Basisordner() : QDir::currentPath();
     return QDir::cleanPath(QDir(basis).absoluteFilePath(n));
+}
+
+QString DateinameSicher(const QString& text)
+{
+    QString t = text.trimmed();
+    for (QChar& c : t)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.unicode() < 32)
+            c = QLatin1Char('_');
+    return t;
 }
 
 QString TMassMessenger::DefaultDateiname(TDruckdateiformat, bool mitPfad)

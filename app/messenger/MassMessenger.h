@@ -282,6 +282,10 @@ private:
     int FNextEmpfaengerID = 0;
 };
 
+// A value that goes into a file name: characters that would leave the folder or that file
+// systems refuse become "_".
+QString DateinameSicher(const QString& text);
+
 // The nine mass-message lists in their order of registration, and those addressing customers.
 struct TMassMessageListe {
     int16_t id;

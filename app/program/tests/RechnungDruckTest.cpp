@@ -1,21 +1,30 @@
 // Printing customer invoices in the shipped program, on a client its first start made: from the
 // invoice list ("&Drucken...") through the dialog "Rechnungen Drucken" with the list's marked
-// invoices or a date range of invoices not output yet, and from the invoice editor's
-// "Druckvorschau" with the document as it stands; each into a PDF whose text carries number,
-// lines and the net, VAT and gross sums computed apart.
+// invoices or a date range of invoices not output yet into the mass mailing, which writes each
+// invoice into a file of its own or mails it; and from the invoice editor's "Druckvorschau" with
+// the document as it stands. Each PDF's text carries number, lines and the net, VAT and gross
+// sums computed apart.
 
 #include "ErsterMonat.h"
 
 #include "app/invoicing/FDruckenRechnungD.h"
 #include "app/invoicing/FEAOPHeaderB.h"
 #include "app/invoicing/FEAOPHeaderD.h"
+#include "app/invoicing/RechnungMassenversand.h"
 #include "app/invoicing/RechnungSpeichern.h"
+#include "app/messenger/FAusgabeTree.h"
+#include "app/messenger/FMassMessenger.h"
+#include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/VeltaraUtilsMail.h"
+#include "tests/TinySmtpServer.h"
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/posting/EinAusCustomDruckOptionen.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QStackedWidget>
 
 namespace {
 
@@ -37,14 +46,15 @@ struct TRdPosten {
 class RechnungDruck : public ErsterMonat {
 protected:
     static int32_t kontoID(const QString& ktonr) { return kontoIdVon(ktonr); }
-    // An "AUTO" invoice saved as the editor saves it, one line per item on the revenue
+    // An "AUTO" invoice (or document of another kind) saved as the editor saves it, one line per item on the revenue
     // account of its rate; its number.
-    QString rechnung(int32_t konto, int32_t belegart, TDateTime datum, std::initializer_list<TRdPosten> posten)
+    QString rechnung(int32_t konto, int32_t belegart, TDateTime datum, std::initializer_list<TRdPosten> posten,
+                     TFakturierungArt dokArt = faRechnung)
     {
         TEAOPHeaderEx doc;
         doc.New();
         TEAOPHeader& r = doc.GetRec();
-        r.SArt_Nr(faRechnung);
+        r.SArt_Nr(dokArt);
         r.SKontoart_Nr(kaKundenkonto);
         r.fKonto_ID = konto;
         r.fBelegart_ID = belegart;
@@ -94,6 +104,100 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
         return QFileInfo::exists(pdf) ? qktest::PdfText(pdf) : QString();
     }
+    // The first start's client with its customer and vendor; body runs in the started program
+    // with the id of the invoice type "AR".
+    int mitKundeGestartet(const std::function<void(TfmMainFibu&, int32_t)>& body)
+    {
+        mandantAngelegt(QString::fromLatin1(m().nation));
+        if (HasFatalFailure())
+            return -1;
+        wiederAnmeldenErwarten();
+        return starten([&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+            ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+            const int32_t art = rechnungsBelegart(false);
+            ASSERT_NE(AktBuchungsJahr, nullptr);
+            body(main, art);
+        });
+    }
+    // The documents of those numbers marked in the list, in this order (Ctrl+Space on each row).
+    static void markieren(TFormCustomBrowse* liste, const QStringList& nummern)
+    {
+        aktiv(liste);
+        for (const QString& nr : nummern) {
+            QTreeWidgetItem* z = zeileMit(liste->lvData, nr);
+            ASSERT_NE(z, nullptr) << nr.toStdString();
+            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+            setzeFokus(liste->lvData);
+            taste(Qt::Key_Space, Qt::ControlModifier);
+        }
+    }
+    // An output medium of the client with its setting for the customer invoices (list 121), as
+    // "Massenversand Einstellungen" keeps them.
+    static int32_t medium(int32_t code, const char* name, TDruckmedium art, const std::function<void(TBaseAusgabe&)>& mehr = {})
+    {
+        int32_t id = 0;
+        gebucht([&] {
+            id = einfuegen<TBaseAusgabemedium>([&](TBaseAusgabemedium& r) {
+                r.fCode = code;
+                r.SBezeichnung(QString::fromLatin1(name));
+            });
+            einfuegen<TBaseAusgabe>([&](TBaseAusgabe& r) {
+                r.fListen_ID = 121;
+                r.fAusgabemedium_ID = id;
+                r.fAusgabemedium_Code = code;
+                r.SDruckmedium_Nr(art);
+                r.fDruckDateiFormat = dfPDF;
+                if (mehr)
+                    mehr(r);
+            });
+        });
+        return id;
+    }
+    // "Weiter" in the print dialog: the mass mailing it opens, loaded.
+    static TfmMassMessenger* weiter(TfmDruckenRechnungD* d)
+    {
+        aktiv(d);
+        QTest::mouseClick(d->nbWeiter, Qt::LeftButton);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        return d->Massenversand();
+    }
+    // The mass mailing's rows: the kind's columns (date, document type and number, total).
+    static QStringList belege(TfmMassMessenger* f)
+    {
+        QStringList r;
+        for (int i = 0; i < f->vtvData->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* z = f->vtvData->topLevelItem(i);
+            r << z->text(6) + u'|' + z->text(7) + u'|' + z->text(8);
+        }
+        return r;
+    }
+    // Every message selected, the medium of that code typed into its options, then "&Alle
+    // drucken", which closes the window.
+    static void alleAusgeben(TfmMassMessenger* f, const QString& mediumCode, const QString& email = {})
+    {
+        QPointer<TfmMassMessenger> fenster(f);
+        aktiv(f);
+        setzeFokus(f->vtvData);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        if (!f->pnOptionen->isVisible())
+            QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+        setzeFokus(f->edAusgabemedium);
+        tippe(mediumCode);
+        if (!email.isEmpty()) {
+            setzeFokus(f->edEMail);
+            tippe(email);
+        }
+        for (TMassMessage* m : f->mm()->Messages().Alle())
+            EXPECT_TRUE(m->Valid()) << m->ValidationError().toStdString();
+        QTest::mouseClick(f->nbAlleDrucken, Qt::LeftButton);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_FALSE(fenster) << "printing all closes the window";
+    }
+    static QString datum(TDateTime d) { return d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
     // The invoice of 1,5 × 12,35 at 20 % and 3 × 3,35 at 10 %: each line's net and VAT on a half
     // cent. Net, VAT and gross, computed from the figures alone.
     static std::tuple<Currency, Currency, Currency> summenA()
@@ -107,35 +211,21 @@ protected:
 
 TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRangeTakesOnlyThoseNotOutputYet)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsBelegart(false);
-        ASSERT_NE(AktBuchungsJahr, nullptr);
-        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
         const int32_t kd = kontoID(kunde);
         ASSERT_NE(kd, 0);
-        const QString a = rechnung(kd, art, datum, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
-        const QString b = rechnung(kd, art, datum, {{"1", "40", 20}});
-        const QString c = rechnung(kd, art, datum, {{"2", "3.5", 20}});
+        const QString a = rechnung(kd, art, datum_, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const QString b = rechnung(kd, art, datum_, {{"1", "40", 20}});
+        const QString c = rechnung(kd, art, datum_, {{"2", "3.5", 20}});
         ASSERT_TRUE(!a.isEmpty() && a != QStringLiteral("AUTO") && a != b && b != c);
         const auto [nettoA, mwstA, bruttoA] = summenA();
         ASSERT_EQ(bruttoA, Currency::FromString(QStringLiteral("33.30")));
 
         auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
         ASSERT_NE(liste, nullptr);
-        aktiv(liste);
         // C marked before A: the print keeps the marker order.
-        for (const QString& nr : {c, a}) {
-            QTreeWidgetItem* z = zeileMit(liste->lvData, nr);
-            ASSERT_NE(z, nullptr) << nr.toStdString();
-            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
-            setzeFokus(liste->lvData);
-            taste(Qt::Key_Space, Qt::ControlModifier);
-        }
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {c, a}));
         ASSERT_EQ(liste->lvData->LMarkers()->GetCount(), 2);
         liste->miDrucken->trigger();
         QApplication::processEvents();
@@ -148,15 +238,43 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
         EXPECT_TRUE(d->rbNurAbweichend->isChecked());
         EXPECT_FALSE(d->edFormular->isEnabled());
 
-        QString text = nachPdfGeklickt(d->nbWeiter, QStringLiteral("markiert.pdf"));
-        EXPECT_TRUE(text.contains(a) && text.contains(c)) << text.toStdString();
-        EXPECT_FALSE(text.contains(b)) << "not marked: " << text.toStdString();
-        EXPECT_LT(text.indexOf(c), text.indexOf(a)) << "in marker order";
+        // Each invoice into a PDF of its own, named by its number and kind.
+        medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); });
+        const auto pdf = [&](const QString& nr) {
+            const QString datei = tmp.file(nr + QStringLiteral(" Rechnung.pdf"));
+            EXPECT_TRUE(QFileInfo::exists(datei)) << "nothing written into " << datei.toStdString();
+            return QFileInfo::exists(datei) ? qktest::PdfText(datei) : QString();
+        };
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr) << "\"Weiter\" opens the mass mailing";
+        EXPECT_FALSE(d->nbWeiter->isEnabled()) << "one mass mailing per dialog";
+        EXPECT_EQ(f->nbProbedruckDlg->text(), QStringLiteral("Ausw. Rechnungskopie"));
+        EXPECT_TRUE(f->nbProbedruckDlg->isVisibleTo(f));
+        EXPECT_TRUE(f->nbAlleDrucken->isEnabled());
+        // The marked invoices in marker order with date, type and number, and gross total.
+        TBaseBelegart typ;
+        typ.SetKeyID(art);
+        typ.GetPB()->Curr();
+        ASSERT_EQ(typ.GetPB()->status(), 0);
+        const QString belegart = typ.LBezeichnung().trimmed();
+        EXPECT_EQ(belege(f), (QStringList {datum(datum_) + u'|' + belegart + u' ' + c + u'|' + qktest::Betrag(Currency::FromString(QStringLiteral("8.40"))),
+                                           datum(datum_) + u'|' + belegart + u' ' + a + u'|' + qktest::Betrag(bruttoA)}));
+        // Printing from the list again brings the open mass mailing forward instead of a second.
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(d->Massenversand(), f);
+        alleAusgeben(f, QStringLiteral("4"));
+        EXPECT_TRUE(d->nbWeiter->isEnabled()) << "the mass mailing closed";
+        QString text = pdf(a);
+        EXPECT_TRUE(text.contains(a) && !text.contains(c) && !text.contains(b)) << "one invoice per file: " << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Ware zu 20")) && text.contains(QStringLiteral("Ware zu 10"))) << text.toStdString();
         for (const Currency& x : {nettoA, mwstA, bruttoA, Currency::FromString(QStringLiteral("18.53")), Currency::FromString(QStringLiteral("10.05"))})
             EXPECT_TRUE(text.contains(qktest::Betrag(x))) << qktest::Betrag(x).toStdString() << "\n" << text.toStdString();
         // C: 2 × 3,50 = 7,00 net, 1,40 VAT, 8,40 gross.
+        text = pdf(c);
+        EXPECT_TRUE(text.contains(c) && !text.contains(a)) << text.toStdString();
         EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QStringLiteral("8.40"))))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tmp.file(b + QStringLiteral(" Rechnung.pdf")))) << "not marked";
         // A file output is recorded on the printed invoices only.
         EXPECT_EQ(status(a), vbasExport);
         EXPECT_EQ(status(c), vbasExport);
@@ -167,9 +285,12 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
         QApplication::processEvents();
         EXPECT_FALSE(d->cbAusgewaehlte->isChecked());
         EXPECT_TRUE(d->edVonDatum->isEnabled());
-        text = nachPdfGeklickt(d->nbWeiter, QStringLiteral("neu.pdf"));
+        f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(belege(f).size(), 1) << belege(f).join(u'\n').toStdString();
+        alleAusgeben(f, QStringLiteral("4"));
+        text = pdf(b);
         EXPECT_TRUE(text.contains(b)) << text.toStdString();
-        EXPECT_FALSE(text.contains(a) || text.contains(c)) << "already output: " << text.toStdString();
         EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QStringLiteral("48.00"))))) << text.toStdString();
         EXPECT_EQ(status(b), vbasExport);
         // Nothing new is left: the print says so and outputs nothing.
@@ -185,16 +306,120 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// An invoice and a credit note mailed through the mass mailing to a loopback SMTP server: each
+// mail carries the texts of its own slot (994 invoices, 991 credit notes) with the document's
+// number and date, and the document as PDF; the invoices are recorded as mailed.
+TEST_P(RechnungDruck, AnInvoiceAndACreditNoteAreMailedWithTheTextsOfTheirSlotsAndTheirPdf)
+{
+    qktest::TinySmtpServer server;
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime tag = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 20);
+        const QString a = rechnung(kontoID(kunde), art, tag, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const QString g = rechnung(kontoID(kunde), art, tag, {{"-2", "3.5", 20}});
+        ASSERT_TRUE(!a.isEmpty() && !g.isEmpty() && a != g);
+        // The client's SMTP server, as its system settings keep it.
+        MandantDivEinstellung2->SSMTPHost(QStringLiteral("127.0.0.1"));
+        MandantDivEinstellung2->SSMTPPort(server.port());
+        MandantDivEinstellung2->SSMTPEncryption(smNoEncryption);
+        medium(3, "E-Mail", dmEMail, [](TBaseAusgabe& r) {
+            r.fSMTP = true;
+            r.SSMTP_SenderEMail(QStringLiteral("buchhaltung@firma.at"));
+        });
+        // The mass-mailing texts of the customers' dunning type with code 1, in German only.
+        TBaseMahnart mahnart;
+        mahnart.SetKeyCode(true, 1);
+        mahnart.GetPB()->Curr();
+        ASSERT_EQ(mahnart.GetPB()->status(), 0) << "the standard data's dunning type 1";
+        const auto text = [&](int16_t slot, TMahntextArt kind, const char* t) {
+            einfuegen<TBaseMahnungText>([&](TBaseMahnungText& r) {
+                r.fMahnart_ID = mahnart.fID;
+                r.fMahnstufe = slot;
+                r.SSprache_Code(QStringLiteral("D"));
+                r.SMahntext_Art_Nr(kind);
+                r.SText_Unf(QString::fromUtf8(t));
+            });
+        };
+        gebucht([&] {
+            text(994, maEMailBetreff, "Ihre Rechnung %OPNUMMER% vom %OPDATUM%");
+            text(994, maEMailPDF, "Anbei die Rechnung %NUMMER%.");
+            text(991, maEMailBetreff, "Gutschrift %OPNUMMER% für %FIRMA%");
+            text(991, maEMailPDF, "Anbei die Gutschrift %OP_NUMMER%.");
+        });
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a, g}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(d, nullptr);
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        // 2 × -3,50 = -7,00 net, -1,40 VAT.
+        const Currency gutschrift = Currency::FromString(QStringLiteral("-8.40"));
+        EXPECT_TRUE(belege(f).value(1).endsWith(u'|' + qktest::Betrag(gutschrift))) << belege(f).join(u'\n').toStdString();
+        alleAusgeben(f, QStringLiteral("3"), QStringLiteral("rechnung@huber.at"));
+
+        const auto mails = server.mails();
+        ASSERT_EQ(mails.size(), 2);
+        const QString tagText = datum(tag);
+        struct TErwartet {
+            QString nummer, betreff, text, anhang;
+            Currency brutto;
+        };
+        const auto [nettoA, mwstA, bruttoA] = summenA();
+        const TErwartet erwartet[] = {
+            {a, QStringLiteral("Ihre Rechnung %1 vom %2").arg(a, tagText), QStringLiteral("Anbei die Rechnung %1.").arg(a),
+             QStringLiteral("Rechnung %1 %2.pdf").arg(tagText, a), bruttoA},
+            {g, QStringLiteral("Gutschrift %1 für %2, Huber KG").arg(g, kunde), QStringLiteral("Anbei die Gutschrift %1.").arg(g),
+             QStringLiteral("Gutschrift %1 %2.pdf").arg(tagText, g), gutschrift},
+        };
+        for (size_t i = 0; i < 2; ++i) {
+            const TErwartet& e = erwartet[i];
+            const qktest::ReceivedMail& mail = mails[qsizetype(i)];
+            EXPECT_EQ(mail.recipients, QList<QByteArray> {"<rechnung@huber.at>"});
+            QByteArray kopf;
+            const QList<qktest::Part> teile = qktest::partsOf(mail.data, &kopf);
+            // The subject as the header line carries it, plain or as one encoded word.
+            QString betreff;
+            for (const QByteArray& zeile : kopf.split('\n'))
+                if (zeile.startsWith("Subject: ")) {
+                    const QByteArray wert = zeile.mid(9).trimmed();
+                    betreff = wert.startsWith("=?UTF-8?B?") ? QString::fromUtf8(QByteArray::fromBase64(wert.mid(10).chopped(2)))
+                                                            : QString::fromUtf8(wert);
+                }
+            EXPECT_EQ(betreff, e.betreff) << QString::fromUtf8(kopf).toStdString();
+            QString rumpf, pdfText;
+            bool anhang = false;
+            for (const qktest::Part& t : teile) {
+                if (t.headers.contains("application/pdf")) {
+                    anhang = t.headers.contains(e.anhang.toUtf8());
+                    const QString datei = tmp.file(QStringLiteral("mail%1.pdf").arg(i));
+                    QFile out(datei);
+                    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                    out.write(t.content);
+                    out.close();
+                    pdfText = qktest::PdfText(datei);
+                } else {
+                    rumpf += QString::fromUtf8(t.content.isEmpty() ? t.raw : t.content);
+                }
+            }
+            EXPECT_TRUE(rumpf.contains(e.text)) << rumpf.toStdString();
+            EXPECT_TRUE(anhang) << "attachment " << e.anhang.toStdString();
+            EXPECT_TRUE(pdfText.contains(e.nummer) && pdfText.contains(qktest::Betrag(e.brutto))) << pdfText.toStdString();
+            EXPECT_EQ(status(e.nummer), vbasEmail);
+        }
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesIncluded)
 {
-    mandantAngelegt(QString::fromLatin1(m().nation));
-    ASSERT_FALSE(HasFatalFailure());
-    wiederAnmeldenErwarten();
-    const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsBelegart(false);
-        ASSERT_NE(AktBuchungsJahr, nullptr);
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
         const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
         const QString a = rechnung(kontoID(kunde), art, datum, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
         const auto [nettoA, mwstA, bruttoA] = summenA();
@@ -280,6 +505,111 @@ TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeli
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// An offer goes to its own mass mailing ("Ausw. Angebotskopie"), whose head text speaks of the
+// offer while subject keeps its wording; closing the window without output lets "Weiter" go
+// again and records nothing. Templates only preview. "laut Massenversand-Einstellung" opens the
+// customers' output settings at the invoices' list.
+TEST_P(RechnungDruck, OffersAndTemplatesOpenTheirOwnMassMailingAndTheSettingsButtonOpensTheInvoiceList)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime tag = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 3);
+        const QString angebot = rechnung(kontoID(kunde), art, tag, {{"2", "3.5", 20}}, faAngebot);
+        const QString vorlage = rechnung(kontoID(kunde), art, tag, {{"1", "40", 20}}, faVorlage);
+        TBaseMahnart mahnart;
+        mahnart.SetKeyCode(true, 1);
+        mahnart.GetPB()->Curr();
+        ASSERT_EQ(mahnart.GetPB()->status(), 0);
+        gebucht([&] {
+            for (const auto& [kind, t] : {std::pair {maKopf, "Ihre Rechnung über den RECHNUNGSBETRAG"}, {maEMailBetreff, "Rechnung %OPNUMMER%"}})
+                einfuegen<TBaseMahnungText>([&](TBaseMahnungText& r) {
+                    r.fMahnart_ID = mahnart.fID;
+                    r.fMahnstufe = 990;
+                    r.SSprache_Code(QStringLiteral("D"));
+                    r.SMahntext_Art_Nr(kind);
+                    r.SText_Unf(QString::fromUtf8(t));
+                });
+        });
+
+        auto* angebote = qobject_cast<TfmEAOPHeaderKuAngebotB*>(menueListe(main, "acFakturierungKundenAngebote"));
+        ASSERT_NE(angebote, nullptr);
+        QTreeWidgetItem* z = zeileMit(angebote->lvData, angebot);
+        ASSERT_NE(z, nullptr) << angebot.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(angebote->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        angebote->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faAngebot);
+        ASSERT_NE(d, nullptr);
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->nbProbedruckDlg->text(), QStringLiteral("Ausw. Angebotskopie"));
+        EXPECT_TRUE(f->nbAlleDrucken->isEnabled());
+        ASSERT_EQ(f->mm()->Messages().Count(), 1);
+        auto* o = dynamic_cast<TMassMessageCustomOptionsRechnung_Base*>(f->mm()->Messages().Item(0)->CustomOptions());
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->IstAngebot());
+        EXPECT_EQ(o->Dokumentname(), QStringLiteral("Angebot"));
+        EXPECT_EQ(o->Rechnung_Kopftext(), QStringLiteral("Ihre Angebot über den ANGEBOTSBETRAG"));
+        EXPECT_EQ(o->Text(maEMailBetreff, false), QStringLiteral("Rechnung %OPNUMMER%")) << "the subject keeps its wording";
+        EXPECT_EQ(belege(f).value(0).section(u'|', 2), qktest::Betrag(Currency::FromString(QStringLiteral("8.40"))));
+        QPointer<TfmMassMessenger> fenster(f);
+        aktiv(f);
+        QTest::mouseClick(f->nbSchliessen, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_FALSE(fenster);
+        EXPECT_TRUE(d->nbWeiter->isEnabled()) << "the mass mailing closed";
+        EXPECT_EQ(status(angebot), vbasNichtAusgegeben) << "nothing was output";
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(angebote);
+
+        // Templates: the mass mailing only previews.
+        auto* vorlagen = qobject_cast<TfmEAOPHeaderKuVorlageB*>(menueListe(main, "miFakturierungKundenVorlagen"));
+        ASSERT_NE(vorlagen, nullptr);
+        z = zeileMit(vorlagen->lvData, vorlage);
+        ASSERT_NE(z, nullptr) << vorlage.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(vorlagen->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        vorlagen->miDrucken->trigger();
+        QApplication::processEvents();
+        d = Rechnungsdruck::Offen(faVorlage);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Vorlagen Drucken"));
+        f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->mm()->Messages().Count(), 1);
+        EXPECT_EQ(f->nbProbedruckDlg->text(), QStringLiteral("Ausw. Rechnungskopie"));
+        EXPECT_FALSE(f->nbAlleDrucken->isEnabled()) << "templates are only previewed";
+        EXPECT_FALSE(f->nbAuswahlDrucken->isEnabled());
+        EXPECT_TRUE(f->nbProbedruck->isEnabled());
+
+        // The output settings of the customers at the invoices' list, from the dialog.
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmAusgabeTree"), [&](TFormBase* form) {
+            auto* t = static_cast<TfmAusgabeTree*>(form);
+            QApplication::processEvents();
+            gezeigt = true;
+            EXPECT_EQ(t->windowTitle(), QStringLiteral("Massenversand-Einstellungen Kunden"));
+            QTreeWidgetItem* aktuell = t->tvAusgabe->currentItem();
+            ASSERT_NE(aktuell, nullptr);
+            auto* a = static_cast<TMMAusgabe*>(aktuell->data(0, Qt::UserRole).value<void*>());
+            ASSERT_TRUE(a && a->Rec());
+            EXPECT_EQ(a->Rec()->fListen_ID, 121);
+            t->DoCancel();
+        });
+        aktiv(d);
+        QTest::mouseClick(d->nbMassenversandEinstellung, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(gezeigt);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(vorlagen);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, RechnungDruck, ::testing::Values(oesterreich()),

@@ -95,6 +95,12 @@ protected:
                                                          std::initializer_list<Zeile> zeilen,
                                                          const std::function<void(TBaseKontoBewegung&)>& anpassen = {})
     {
+        return belegBuchen(art, nr, d, bj, std::vector<Zeile>(zeilen), anpassen);
+    }
+    std::vector<std::pair<int32_t, int32_t>> belegBuchen(int32_t art, const char* nr, TDateTime d, int32_t bj,
+                                                         const std::vector<Zeile>& zeilen,
+                                                         const std::function<void(TBaseKontoBewegung&)>& anpassen = {})
+    {
         std::vector<std::pair<int32_t, int32_t>> ids;
         gebucht([&] {
             TJournalHeader kopf;
