@@ -414,6 +414,24 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
                     zweite = true;
             }
             const QStringList& felder = zweite ? a.felder2 : a.felder1;
+            // A role's address fields come from one read of its address per record.
+            std::unique_ptr<TRecord> adresse;
+            TRelate* adresseVerweis = nullptr;
+            bool adresseGelesen = false;
+            const auto adressText = [&](const QString& name) {
+                if (!adresseGelesen) {
+                    adresseGelesen = true;
+                    adresseVerweis = VerweisNamens(rec.get(), QStringLiteral("Adresse"));
+                    if (adresseVerweis && !rec->RelIsNull(adresseVerweis)) {
+                        adresse.reset(rec->CreateRelRec(adresseVerweis));
+                        if (adresse->GetPB()->status() != 0)
+                            adresse.reset();
+                    }
+                }
+                if (!adresseVerweis)
+                    return EigenschaftAlsText(rec.get(), QStringLiteral("Adresse.") + name, a.common);
+                return adresse ? EigenschaftAlsText(adresse.get(), name, a.common) : QString();
+            };
             QString lieferantNr;
             int adresseSpalte = 0;
             for (const QString& entry : felder) {
@@ -444,9 +462,9 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
                     if (at >= 0)
                         wert = EigenschaftAlsText(rec.get(), feld.mid(at + 1), a.common);
                     else if (feld == QLatin1String("Nummer"))
-                        wert = interessent && a.adressNummer ? EigenschaftAlsText(rec.get(), QStringLiteral("Adresse.Nummer"), a.common) : QString();
+                        wert = interessent && a.adressNummer ? adressText(QStringLiteral("Nummer")) : QString();
                     else
-                        wert = EigenschaftAlsText(rec.get(), QStringLiteral("Adresse.") + feld, a.common);
+                        wert = adressText(feld);
                 } else if (firma && feld.contains(u'@')) {
                     wert.clear();
                 } else {
