@@ -17,6 +17,7 @@
 #include "app/initext/IniTextExport.h"
 #include "app/initext/IniTextImport.h"
 #include "app/initext/SaldoImport.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -133,6 +134,12 @@ void adresseSchreiben(const QString& matchcode, int i, const QString& kunde, con
     AdresseRollenSchreiben(r);
 }
 
+// The dialogs' record counter in their wait window.
+void datensatzZaehler(int position, int n)
+{
+    WaitInfoLazy2(position, [n] { return QStringLiteral("Datensatz-Zähler: %1").arg(n); });
+}
+
 IniText::TIECommon tabCommon()
 {
     IniText::TIECommon c;
@@ -156,6 +163,10 @@ void BM_IniExport(benchmark::State& state)
             a.felder1 = (kAdressFelder + u',' + konto).split(u',');
             for (QString& f : a.felder1)
                 f.replace(u':', u'=');
+            // As the export dialog runs it: inside the wait window, its counter per record.
+            a.fortschritt = [](int n) { datensatzZaehler(n, n); };
+            WaitStart();
+            const auto warten = qScopeGuard([] { WaitStop(); });
             g_exportFehler += IniText::ExportiereTabelle(a).fehler;
         }
     }
@@ -205,6 +216,7 @@ void BM_RohExport(benchmark::State& state)
 // The get-equal reads of the current line by record length, key number and key value.
 std::map<std::tuple<int32_t, int8_t, QByteArray>, int> g_zeilenLesen;
 int g_hoechstGleich = 0;
+std::tuple<int32_t, int8_t, QByteArray> g_hoechsterSchluessel;
 int64_t g_lesen = 0;
 TBtrvCall g_call = nullptr;
 TBtrvCallID g_callID = nullptr;
@@ -214,8 +226,12 @@ void lesenZaehlen(int16_t op, const int32_t* len, const void* k, uint8_t kl, int
     if (op % 100 != 5 || !len || !k)
         return;
     ++g_lesen;
-    int& n = g_zeilenLesen[{*len, kn, QByteArray(static_cast<const char*>(k), kl)}];
-    g_hoechstGleich = std::max(g_hoechstGleich, ++n);
+    const std::tuple<int32_t, int8_t, QByteArray> schluessel {*len, kn, QByteArray(static_cast<const char*>(k), kl)};
+    int& n = g_zeilenLesen[schluessel];
+    if (++n > g_hoechstGleich) {
+        g_hoechstGleich = n;
+        g_hoechsterSchluessel = schluessel;
+    }
 }
 int16_t zaehlCall(int16_t op, void* pos, void* data, int32_t* len, void* k, uint8_t kl, int8_t kn)
 {
@@ -257,7 +273,11 @@ void BM_FormImport(benchmark::State& state)
         lauf.einstellungen.common = tabCommon();
         lauf.einstellungen.protokoll = &p;
         lauf.einstellungen.korrigieren = [](TFormCustomDetail*) { return false; };
-        lauf.einstellungen.fortschritt = [](int, int) { g_zeilenLesen.clear(); };
+        // The import dialog's counter per line, inside its wait window; each line's reads apart.
+        lauf.einstellungen.fortschritt = [](int n, int prozent) {
+            g_zeilenLesen.clear();
+            datensatzZaehler(prozent, n);
+        };
         lauf.beschreibung = (QStringLiteral("[common]\nFeldTrennZeichen=TAB\n\n[Kunde]\nDateiName=Kunde.txt\nFelder=") + kAdressFelder
                              + QStringLiteral(",Kunde@Ktonr:7,Kunde@Waehrung.Code:8,Kunde@Zahlungsbedingung.Code:9"))
                                 .split(u'\n');
@@ -272,6 +292,8 @@ void BM_FormImport(benchmark::State& state)
             BtrvCallID = g_callID;
         });
         state.ResumeTiming();
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
         g_importFehler = IniText::ImportiereWinStammDateien(lauf);
         if (!p.eintraege.isEmpty())
             g_ersterFehler = p.eintraege.first();
@@ -335,7 +357,12 @@ void schluesselImport(benchmark::State& state, int n, int kopf)
                                 .split(u'\n');
         lauf.ordner = ordner + u'/';
         lauf.gewaehlt.insert(IniText::TabellenDatei(lauf.ordner, QStringLiteral("GliederS.txt")));
+        lauf.einstellungen.fortschritt = [](int n, int prozent) {
+            datensatzZaehler(prozent, n);
+        };
         state.ResumeTiming();
+        WaitStart();
+        const auto warten = qScopeGuard([] { WaitStop(); });
         g_schluesselFehler += IniText::ImportiereWinStammDateien(lauf);
         if (!p.eintraege.isEmpty())
             g_ersterFehler = p.eintraege.first();
@@ -495,8 +522,10 @@ int main(int argc, char** argv)
             for (const auto& [n, f] : g_benchmarks)
                 if (g_aufrufe.count(f))
                     std::printf("engine calls of %s: %lld\n", n, (long long)g_aufrufe.at(f));
-            std::printf("form import: %lld get-equal reads over %d lines (%.1f a line); most reads of one key value of one index in one line: %d (target 1)\n",
-                        (long long)g_lesen, g_import, g_import ? double(g_lesen) / g_import : 0.0, g_hoechstGleich);
+            std::printf("form import: %lld get-equal reads over %d lines (%.1f a line); most reads of one key value of one index in one line: %d (target 1),"
+                        " record length %d, key %d, key bytes %s\n",
+                        (long long)g_lesen, g_import, g_import ? double(g_lesen) / g_import : 0.0, g_hoechstGleich, std::get<0>(g_hoechsterSchluessel),
+                        int(std::get<1>(g_hoechsterSchluessel)), std::get<2>(g_hoechsterSchluessel).toHex().constData());
         });
         const QStringList f = lauf.fehler();
         if (rc != 0 || !f.isEmpty() || !g_fehler.empty()) {

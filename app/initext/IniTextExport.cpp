@@ -124,11 +124,25 @@ TRelate* VerweisNamens(TRecord* rec, const QString& name)
 }
 
 // The value at a property path; nullopt when the path ends at a missing related record.
+// The property chain of a path from a record class, resolved once per class and path (a run asks
+// for the same few paths of every record); none when the path is no property path.
+const TCPropInfoChain* Eigenschaftskette(const TClassInfo* klasse, const QString& path)
+{
+    static std::map<std::pair<const TClassInfo*, QString>, std::unique_ptr<TCPropInfoChain>> ketten;
+    auto [it, neu] = ketten.try_emplace({klasse, path});
+    if (neu) {
+        auto chain = std::make_unique<TCPropInfoChain>();
+        chain->SetRootClass(klasse);
+        if (chain->SetPropNameSafe(path))
+            it->second = std::move(chain);
+    }
+    return it->second.get();
+}
+
 std::optional<QString> PfadText(TRecord* rec, const QString& path, const TIECommon& common, bool ordinal, bool kurz)
 {
-    TCPropInfoChain chain;
-    chain.SetRootClass(rec->ClassType());
-    if (chain.SetPropNameSafe(path)) {
+    if (const TCPropInfoChain* kette = Eigenschaftskette(rec->ClassType(), path)) {
+        const TCPropInfoChain& chain = *kette;
         // An enumeration kept as a reference to its entry: the entry's short text or its text.
         if (chain.GetLastProp()->GetPropInfo()->PropType->Kind == tkClass) {
             const TInstance owner = chain.LastInstance(TInstance(rec));

@@ -134,7 +134,7 @@ void TSaldoImport::Start()
     RunInTransaction([&] {
         int schritt = 0;
         for (const TSaldoImportItm& p : posten) {
-            WaitInfo(++schritt, QStringLiteral("Konto %1").arg(p.Ktonr));
+            WaitInfoLazy2(++schritt, [&p] { return QStringLiteral("Konto %1").arg(p.Ktonr); });
             TSachkonto s;
             s.GetPB()->SetStatusFilter({4, 9});
             s.SetKeyKontonummer(p.Ktonr);
@@ -207,7 +207,7 @@ void TSaldoImport::Start()
         if (FVorherLoeschen && TSaldenWartung::EBNeuRechnen)
             TSaldenWartung::EBNeuRechnen();
         for (const TSaldoImportItm& p : posten) {
-            WaitInfo(++schritt, QStringLiteral("Konto %1").arg(p.Ktonr));
+            WaitInfoLazy2(++schritt, [&p] { return QStringLiteral("Konto %1").arg(p.Ktonr); });
             const auto k = KontoZuNummer(p.Ktonr);
             if (!k)
                 throw Exception(QStringLiteral("Das Konto \"%1\" fehlt.").arg(p.Ktonr));
