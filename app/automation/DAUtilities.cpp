@@ -160,6 +160,22 @@ int vergleiche(const QString& a, const QString& b) { return QString::compare(a, 
 
 } // namespace
 
+namespace {
+
+// The account bounds of a range member, "#" numbers resolved; keinKonto when they name none.
+struct TKontoBereich {
+    TKontoBereich(const QString& vonKonto, const QString& bisKonto) : von(vonKonto), bis(bisKonto)
+    {
+        keinKonto = !KontoBereichAusNummer(von, bis);
+        von = von.trimmed();
+        bis = bis.trimmed();
+    }
+    QString von, bis;
+    bool keinKonto = false;
+};
+
+} // namespace
+
 TDateTime DatumAusText(const QString& text, bool ende)
 {
     const auto ungueltig = [&](int32_t code) {
@@ -234,10 +250,9 @@ std::unique_ptr<TBuchungsjahr> BuchungsjahrAusText(const QString& text)
 QString Anlagebewegungen(const QString& Buchungsjahr, const QString& VonKonto, const QString& BisKonto, int32_t Datenformat)
 {
     const auto jahre = jahreMitVorjahren(Buchungsjahr);
-    QString von = VonKonto, bis = BisKonto;
-    const bool keinKonto = !KontoBereichAusNummer(von, bis);
-    von = von.trimmed();
-    bis = bis.trimmed();
+    const TKontoBereich bereich(VonKonto, BisKonto);
+    const QString &von = bereich.von, &bis = bereich.bis;
+    const bool keinKonto = bereich.keinKonto;
 
     WaitLock();
     const auto entsperren = qScopeGuard([] { WaitUnlock(); });
@@ -378,10 +393,9 @@ QString Saldenliste(const QString& Buchungsjahr, const QString& Kontoart, const 
     const auto jahre = jahreMitVorjahren(Buchungsjahr);
     const QString kennung = Kontoart.trimmed().toUpper();
     const TKontoart art = kennung == QLatin1String("K") ? kaKundenkonto : kennung == QLatin1String("L") ? kaLieferantenkonto : kaSachkonto;
-    QString von = VonKonto, bis = BisKonto;
-    const bool keinKonto = !KontoBereichAusNummer(von, bis);
-    von = von.trimmed();
-    bis = bis.trimmed();
+    const TKontoBereich bereich(VonKonto, BisKonto);
+    const QString &von = bereich.von, &bis = bereich.bis;
+    const bool keinKonto = bereich.keinKonto;
 
     WaitLock();
     const auto entsperren = qScopeGuard([] { WaitUnlock(); });
