@@ -10,7 +10,9 @@
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlAnlageBeweg.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
 #include <QtCore/QCoreApplication>
@@ -21,6 +23,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 namespace DAUtilities {
 
@@ -157,6 +160,22 @@ int vergleiche(const QString& a, const QString& b) { return QString::compare(a, 
 
 } // namespace
 
+namespace {
+
+// The account bounds of a range member, "#" numbers resolved; keinKonto when they name none.
+struct TKontoBereich {
+    TKontoBereich(const QString& vonKonto, const QString& bisKonto) : von(vonKonto), bis(bisKonto)
+    {
+        keinKonto = !KontoBereichAusNummer(von, bis);
+        von = von.trimmed();
+        bis = bis.trimmed();
+    }
+    QString von, bis;
+    bool keinKonto = false;
+};
+
+} // namespace
+
 TDateTime DatumAusText(const QString& text, bool ende)
 {
     const auto ungueltig = [&](int32_t code) {
@@ -231,10 +250,9 @@ std::unique_ptr<TBuchungsjahr> BuchungsjahrAusText(const QString& text)
 QString Anlagebewegungen(const QString& Buchungsjahr, const QString& VonKonto, const QString& BisKonto, int32_t Datenformat)
 {
     const auto jahre = jahreMitVorjahren(Buchungsjahr);
-    QString von = VonKonto, bis = BisKonto;
-    const bool keinKonto = !KontoBereichAusNummer(von, bis);
-    von = von.trimmed();
-    bis = bis.trimmed();
+    const TKontoBereich bereich(VonKonto, BisKonto);
+    const QString &von = bereich.von, &bis = bereich.bis;
+    const bool keinKonto = bereich.keinKonto;
 
     WaitLock();
     const auto entsperren = qScopeGuard([] { WaitUnlock(); });
@@ -324,6 +342,171 @@ QString Anlagebewegungen(const QString& Buchungsjahr, const QString& VonKonto, c
             }
             aus.zeile(werte);
         }
+    }
+    return aus.ergebnis();
+}
+
+namespace {
+
+// The values of a trial-balance row in their order: 4 of the account, 5 of the year, 24 of its
+// months, 5 of each previous year.
+QStringList saldenNamen()
+{
+    QStringList n {QStringLiteral("Kontonummer"), QStringLiteral("Bezeichnung"), QStringLiteral("Kontoart"), QStringLiteral("Kontoklasse")};
+    const QStringList jahr {QStringLiteral("EB_Soll"), QStringLiteral("EB_Haben"), QStringLiteral("Soll"), QStringLiteral("Haben"), QStringLiteral("Saldo")};
+    n << jahr;
+    for (int m = 1; m <= 12; ++m)
+        n << QStringLiteral("Soll_Monat_%1").arg(m) << QStringLiteral("Haben_Monat_%1").arg(m);
+    for (int v = 1; v <= 3; ++v)
+        for (const QString& j : jahr)
+            n << j + QStringLiteral("_VJ_%1").arg(v);
+    return n;
+}
+
+struct TJahresSaldo {
+    Currency ebSoll, ebHaben, soll, haben, saldo, ende;
+};
+
+// A year's values from opening balance E, debits S and credits H: a debit opening balance adds
+// to the debits, a credit one to the credits; credits are written negative.
+TJahresSaldo jahresSaldo(Currency e, Currency s, Currency h)
+{
+    TJahresSaldo j;
+    if (e >= Currency()) {
+        j.ebSoll = e;
+        s += e;
+    } else {
+        j.ebHaben = e;
+        h -= e;
+    }
+    j.soll = s;
+    j.haben = -h;
+    j.saldo = s - h;
+    j.ende = j.saldo;
+    return j;
+}
+
+} // namespace
+
+QString Saldenliste(const QString& Buchungsjahr, const QString& Kontoart, const QString& VonKonto, const QString& BisKonto, int32_t Datenformat)
+{
+    const auto jahre = jahreMitVorjahren(Buchungsjahr);
+    const QString kennung = Kontoart.trimmed().toUpper();
+    const TKontoart art = kennung == QLatin1String("K") ? kaKundenkonto : kennung == QLatin1String("L") ? kaLieferantenkonto : kaSachkonto;
+    const TKontoBereich bereich(VonKonto, BisKonto);
+    const QString &von = bereich.von, &bis = bereich.bis;
+    const bool keinKonto = bereich.keinKonto;
+
+    WaitLock();
+    const auto entsperren = qScopeGuard([] { WaitUnlock(); });
+
+    static const QStringList namen = saldenNamen();
+    std::vector<QByteArray> namenLatin;
+    std::vector<const char*> namenZeiger;
+    for (const QString& n : namen)
+        namenLatin.push_back(n.toLatin1());
+    for (const QByteArray& n : namenLatin)
+        namenZeiger.push_back(n.constData());
+    // Format 3 is a text of eight of the values, 31 of all; 4 and the rest are XML.
+    const int32_t format = Datenformat == 4 ? 0 : Datenformat;
+    TAusgabe aus(format, "Saldo", "EmptySL.xml", namenZeiger.data(), int(namenZeiger.size()));
+    const int32_t guv = firmenStamm ? firmenStamm->fGuV_Konto_ID : 0;
+    const QDate erster = jahre.front()->LVon_Datum().ToDate();
+    const QDate ende = jahre.front()->LBis_Datum().ToDate();
+
+    TKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKontoart(art, von);
+    for (k.GetPB()->Get(9); !keinKonto && k.GetPB()->status() == 0 && k.LKontoart_Nr() == art; k.GetPB()->Next()) {
+        const QString nr = k.LKtonr().trimmed();
+        if (!bis.isEmpty() && vergleiche(nr, bis) > 0)
+            break;
+        std::array<std::optional<TJahresSaldo>, 4> j;
+        for (size_t n = 0; n < jahre.size(); ++n) {
+            TbetragRec eb, soll, haben, budget, budgetJahr;
+            k.Saldo_Am(jahre[n]->LBis_Datum(), 0, nullptr, eb, soll, haben, budget, budgetJahr, false, false);
+            j[n] = jahresSaldo(eb.LBetragInland(), soll.LBetragInland(), haben.LBetragInland());
+        }
+        const Currency e0 = j[0]->ebSoll + j[0]->ebHaben;
+        std::array<Currency, 24> monate {};
+        for (int m = 0; m < 12; ++m) {
+            const QDate anfang = QDate(erster.year(), erster.month(), 1).addMonths(m);
+            const QDate letzter = anfang.addMonths(1).addDays(-1);
+            if (letzter > ende)
+                break;
+            TbetragRec soll, haben, budget, budgetGesamt;
+            k.CreateMonatsSaldo_VonBis(TDateTime::FromDate(anfang), TDateTime::FromDate(anfang), nullptr, false, soll, haben, budget, budgetGesamt);
+            Currency s = soll.LBetragInland(), h = haben.LBetragInland();
+            if (m == 0) {
+                if (e0 >= Currency())
+                    s += e0;
+                else
+                    h -= e0;
+            }
+            monate[size_t(2 * m)] = s;
+            monate[size_t(2 * m + 1)] = -h;
+        }
+        // A deleted account only when it has anything to show.
+        bool geloescht = false;
+        if (art == kaKundenkonto)
+            geloescht = k.LKunde() && k.LKunde()->fGeloescht;
+        else if (art == kaLieferantenkonto)
+            geloescht = k.LLieferant() && k.LLieferant()->fGeloescht;
+        else
+            geloescht = k.LSachkonto() && k.LSachkonto()->fGeloescht;
+        if (geloescht) {
+            bool wert = false;
+            for (const auto& y : j)
+                if (y && (y->ebSoll != Currency() || y->ebHaben != Currency() || y->soll != Currency() || y->haben != Currency()))
+                    wert = true;
+            for (const Currency& c : monate)
+                wert = wert || c != Currency();
+            if (!wert)
+                continue;
+        }
+        QString kontoart;
+        if (art == kaKundenkonto) {
+            kontoart = QStringLiteral("5");
+        } else if (art == kaLieferantenkonto) {
+            kontoart = QStringLiteral("6");
+        } else {
+            const QChar c = guv != 0 && k.fSachkonto_ID == guv ? QChar(u'8') : nr.isEmpty() ? QChar() : nr.front();
+            if (!c.isDigit())
+                kontoart = QStringLiteral("7");
+            else if (c == u'3' || c == u'9')
+                kontoart = QStringLiteral("2");
+            else if (c == u'4')
+                kontoart = QStringLiteral("4");
+            else if (c == u'8') {
+                // Loss or profit by the latest year that closed with a balance.
+                Currency letzter;
+                for (const auto& y : j)
+                    if (y && y->ende != Currency()) {
+                        letzter = y->ende;
+                        break;
+                    }
+                kontoart = letzter < Currency() ? QStringLiteral("4") : QStringLiteral("3");
+            } else if (c == u'5' || c == u'6' || c == u'7')
+                kontoart = QStringLiteral("3");
+            else
+                kontoart = QStringLiteral("1");
+        }
+        const QChar t = aus.trenner();
+        QStringList w {nr, k.LKurztext().trimmed(), kontoart, nr.left(1)};
+        const auto jahrWerte = [&](const std::optional<TJahresSaldo>& y) {
+            const TJahresSaldo z = y.value_or(TJahresSaldo {});
+            w << betrag(z.ebSoll, t) << betrag(z.ebHaben, t) << betrag(z.soll, t) << betrag(z.haben, t) << betrag(z.saldo, t);
+        };
+        jahrWerte(j[0]);
+        for (const Currency& c : monate)
+            w << betrag(c, t);
+        for (size_t n = 1; n < 4; ++n)
+            jahrWerte(j[n]);
+        if (format == 3) {
+            const int vj = 4 + 5 + 24;
+            w = QStringList {w[0], w[1], w[2], w[4 + 2], w[4 + 3], w[vj + 4], w[vj + 5 + 4], w[vj + 10 + 4]};
+        }
+        aus.zeile(w);
     }
     return aus.ergebnis();
 }

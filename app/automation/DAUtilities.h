@@ -44,4 +44,11 @@ std::unique_ptr<TBuchungsjahr> BuchungsjahrAusText(const QString& text);
 // installation's template "EmptyAFA.xml").
 QString Anlagebewegungen(const QString& Buchungsjahr, const QString& VonKonto, const QString& BisKonto, int32_t Datenformat);
 
+// The trial balance of the accounts of one kind ("K" customers, "L" vendors, anything else the
+// G/L accounts) in the range, with opening balance, debits, credits and balance of the given year
+// and its up to three previous years and the months of the year, in home currency. Format 3:
+// number, text, kind, debits, credits and the three previous years' balances as text without
+// heading; 31 every value as text; any other XML (2 the data packet of "EmptySL.xml").
+QString Saldenliste(const QString& Buchungsjahr, const QString& Kontoart, const QString& VonKonto, const QString& BisKonto, int32_t Datenformat);
+
 } // namespace DAUtilities

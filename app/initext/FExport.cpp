@@ -232,7 +232,8 @@ void TfmExport::ExportiereWinDateien()
                 a.kopfzeile = cbMitKopfzeile->isChecked();
                 a.fehler = &fehler;
                 // The wait window raises the user's abort.
-                a.fortschritt = [](int n) { WaitInfo(n, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+                // At most twice a second: a repaint per record took longer than the record.
+                a.fortschritt = [](int n) { WaitInfoLazy2(n, [n] { return QStringLiteral("Datensatz-Zähler: %1").arg(n); }); };
                 a.gliederungErgaenzen = [](int32_t kopf) { TfmBTreeSu::updateNewRoot(kopf); };
                 a.spalteZuGross = [](const QString& m) { UiServices().MessageDlg(m, mtError, MsgBtn(mbOK), 0); };
                 const TExportErgebnis r = ExportiereTabelle(a);

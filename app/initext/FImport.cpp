@@ -425,7 +425,8 @@ int TfmImport::TabellenLauf(bool dos, TImportProtokoll& protokoll)
         form->SetModalResult(mrNone);
         return form->ShowModal() == mrOk;
     };
-    e.fortschritt = [](int n, int prozent) { WaitInfo(prozent, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+    // At most twice a second: a repaint per line took longer than many a line.
+    e.fortschritt = [](int n, int prozent) { WaitInfoLazy2(prozent, [n] { return QStringLiteral("Datensatz-Zähler: %1").arg(n); }); };
     lauf.beschreibung = fSL;
     lauf.ordner = fWinPfadName;
     lauf.ersetzen = cbWinFilesDelete->isChecked();
@@ -457,7 +458,7 @@ int TfmImport::DosDateiSplitten(TDosSplit& split, TImportProtokoll& protokoll)
         lxImportDateiListe->addItem(QDir::toNativeSeparators(datei));
         lxImportDateiListe->scrollToBottom();
     };
-    split.fortschritt = [](int n) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+    split.fortschritt = [](int n) { WaitInfoLazy2(0, [n] { return QStringLiteral("Datensatz-Zähler: %1").arg(n); }); };
     int s = 0;
     MitAbbruch(QStringLiteral("Splitte ZAR-Idiz-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()), [&] { s = AufsplittenDosDatei(split); });
     return s;
@@ -506,7 +507,7 @@ void TfmImport::ImportiereDosVoZiDateien()
         // A record without nation is of the client's own country.
         if (mandantInland && mandantInland->Nation())
             k.nationVorgabe = mandantInland->Nation()->Code.trimmed();
-        k.fortschritt = [](int n) { WaitInfo(0, QStringLiteral("Datensatz-Zähler: %1").arg(n)); };
+        k.fortschritt = [](int n) { WaitInfoLazy2(0, [n] { return QStringLiteral("Datensatz-Zähler: %1").arg(n); }); };
         int konvertiert = 0;
         try {
             MitAbbruch(QStringLiteral("Konvertiere DOS-VoZi-Datei \"%1\" ...").arg(QFileInfo(fDosDateiName).fileName()),

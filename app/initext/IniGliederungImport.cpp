@@ -109,7 +109,24 @@ void SchluesselUmhaengen(int ebene, int32_t neu, int32_t root)
         if (!geaendert)
             break;
     }
-    SubRootSetzen(neu, neu);
+}
+
+// Every key of a head bottom-up carries the topmost key below the root over it (itself at the
+// top): set once when the head is complete, as each adoption would move whole subtrees again.
+void SubRootsDesKopfs(int32_t root)
+{
+    std::vector<int32_t> oben;
+    TBaseGliederschluessel k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    int8_t kn = 0;
+    TKeyBuffer kb{};
+    TBaseGliederschluessel::MakeKeyVorgaengerSortierungID(kn, kb, root, 0, 0);
+    k.GetPB()->SetKeyNo(kn);
+    k.GetPB()->keyBuffer() = kb;
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fVorgaenger == root; k.GetPB()->Next())
+        oben.push_back(k.fID);
+    for (int32_t id : oben)
+        SubRootSetzen(id, id);
 }
 
 // The state over the lines of one structure head.
@@ -118,6 +135,7 @@ struct TKopfStand {
     int zaehler = 0, ebene = 0;
     int32_t letzter = 0;
     bool absteigend = false;
+    bool umgehaengt = false; // keys moved under a new key: their sub-roots are set at the end
 };
 
 // One line of the key file; raises TFeldFehler or Exception.
@@ -227,8 +245,10 @@ void SchluesselZeile(const TImportEinstellungen& e, TFeldLeser& f, TKopfStand& s
             k.GetPB()->Insert();
             k.fSubRoot = k.fID;
             k.GetPB()->Update();
-            if (!s.absteigend && s.ebene < L)
+            if (!s.absteigend && s.ebene < L) {
                 SchluesselUmhaengen(L, k.fID, s.root->fID);
+                s.umgehaengt = true;
+            }
             s.ebene = L;
             dieseZeile = k.fID;
         }
@@ -317,6 +337,8 @@ int GliederschluesselDateiImportieren(const TImportEinstellungen& e, const QStri
                     ok = false;
                 }
             }
+            if (ok && s.umgehaengt && s.root)
+                SubRootsDesKopfs(s.root->fID);
         } catch (...) {
             AbortTransaction();
             throw;

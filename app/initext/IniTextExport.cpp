@@ -124,11 +124,25 @@ TRelate* VerweisNamens(TRecord* rec, const QString& name)
 }
 
 // The value at a property path; nullopt when the path ends at a missing related record.
+// The property chain of a path from a record class, resolved once per class and path (a run asks
+// for the same few paths of every record); none when the path is no property path.
+const TCPropInfoChain* Eigenschaftskette(const TClassInfo* klasse, const QString& path)
+{
+    static std::map<std::pair<const TClassInfo*, QString>, std::unique_ptr<TCPropInfoChain>> ketten;
+    auto [it, neu] = ketten.try_emplace({klasse, path});
+    if (neu) {
+        auto chain = std::make_unique<TCPropInfoChain>();
+        chain->SetRootClass(klasse);
+        if (chain->SetPropNameSafe(path))
+            it->second = std::move(chain);
+    }
+    return it->second.get();
+}
+
 std::optional<QString> PfadText(TRecord* rec, const QString& path, const TIECommon& common, bool ordinal, bool kurz)
 {
-    TCPropInfoChain chain;
-    chain.SetRootClass(rec->ClassType());
-    if (chain.SetPropNameSafe(path)) {
+    if (const TCPropInfoChain* kette = Eigenschaftskette(rec->ClassType(), path)) {
+        const TCPropInfoChain& chain = *kette;
         // An enumeration kept as a reference to its entry: the entry's short text or its text.
         if (chain.GetLastProp()->GetPropInfo()->PropType->Kind == tkClass) {
             const TInstance owner = chain.LastInstance(TInstance(rec));
@@ -414,6 +428,24 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
                     zweite = true;
             }
             const QStringList& felder = zweite ? a.felder2 : a.felder1;
+            // A role's address fields come from one read of its address per record.
+            std::unique_ptr<TRecord> adresse;
+            TRelate* adresseVerweis = nullptr;
+            bool adresseGelesen = false;
+            const auto adressText = [&](const QString& name) {
+                if (!adresseGelesen) {
+                    adresseGelesen = true;
+                    adresseVerweis = VerweisNamens(rec.get(), QStringLiteral("Adresse"));
+                    if (adresseVerweis && !rec->RelIsNull(adresseVerweis)) {
+                        adresse.reset(rec->CreateRelRec(adresseVerweis));
+                        if (adresse->GetPB()->status() != 0)
+                            adresse.reset();
+                    }
+                }
+                if (!adresseVerweis)
+                    return EigenschaftAlsText(rec.get(), QStringLiteral("Adresse.") + name, a.common);
+                return adresse ? EigenschaftAlsText(adresse.get(), name, a.common) : QString();
+            };
             QString lieferantNr;
             int adresseSpalte = 0;
             for (const QString& entry : felder) {
@@ -444,9 +476,9 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
                     if (at >= 0)
                         wert = EigenschaftAlsText(rec.get(), feld.mid(at + 1), a.common);
                     else if (feld == QLatin1String("Nummer"))
-                        wert = interessent && a.adressNummer ? EigenschaftAlsText(rec.get(), QStringLiteral("Adresse.Nummer"), a.common) : QString();
+                        wert = interessent && a.adressNummer ? adressText(QStringLiteral("Nummer")) : QString();
                     else
-                        wert = EigenschaftAlsText(rec.get(), QStringLiteral("Adresse.") + feld, a.common);
+                        wert = adressText(feld);
                 } else if (firma && feld.contains(u'@')) {
                     wert.clear();
                 } else {

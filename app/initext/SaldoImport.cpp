@@ -134,7 +134,7 @@ void TSaldoImport::Start()
     RunInTransaction([&] {
         int schritt = 0;
         for (const TSaldoImportItm& p : posten) {
-            WaitInfo(++schritt, QStringLiteral("Konto %1").arg(p.Ktonr));
+            WaitInfoLazy2(++schritt, [&p] { return QStringLiteral("Konto %1").arg(p.Ktonr); });
             TSachkonto s;
             s.GetPB()->SetStatusFilter({4, 9});
             s.SetKeyKontonummer(p.Ktonr);
@@ -207,7 +207,7 @@ void TSaldoImport::Start()
         if (FVorherLoeschen && TSaldenWartung::EBNeuRechnen)
             TSaldenWartung::EBNeuRechnen();
         for (const TSaldoImportItm& p : posten) {
-            WaitInfo(++schritt, QStringLiteral("Konto %1").arg(p.Ktonr));
+            WaitInfoLazy2(++schritt, [&p] { return QStringLiteral("Konto %1").arg(p.Ktonr); });
             const auto k = KontoZuNummer(p.Ktonr);
             if (!k)
                 throw Exception(QStringLiteral("Das Konto \"%1\" fehlt.").arg(p.Ktonr));
@@ -215,12 +215,13 @@ void TSaldoImport::Start()
             sj.GetPB()->SetStatusFilter({4, 9});
             sj.SetKeyNach_Konto(k->first, bjID, 0);
             sj.GetPB()->Curr();
-            if (sj.GetPB()->status() != 0 || sj.fKonto_ID != k->first || sj.fBuchungsjahr_ID != bjID || sj.fFremdwaehrung_ID != 0) {
+            // A balance record the client lacks is written once, with its amounts.
+            const bool jahrNeu = sj.GetPB()->status() != 0 || sj.fKonto_ID != k->first || sj.fBuchungsjahr_ID != bjID || sj.fFremdwaehrung_ID != 0;
+            if (jahrNeu) {
                 sj.Init();
                 sj.fKonto_ID = k->first;
                 sj.fBuchungsjahr_ID = bjID;
                 sj.fWaehrung_1_ID = waehrung;
-                sj.GetPB()->Insert();
             }
             const int32_t sach = k->second;
             if (sach != firmenStamm->fEB_Konto_ID && sach != firmenStamm->fGuV_Konto_ID) {
@@ -228,20 +229,24 @@ void TSaldoImport::Start()
                     Dazu(*f, p.EB);
                 sj.fEB_Automatisch = false;
             }
-            sj.GetPB()->Update();
+            if (jahrNeu)
+                sj.GetPB()->Insert();
+            else
+                sj.GetPB()->Update();
             const Currency zwoelftel = RoundExtC(p.Budget / Currency(12), 2);
             for (int mo = 1; mo <= 12; ++mo) {
                 TSaldoMonat sm;
                 sm.GetPB()->SetStatusFilter({4, 9});
                 sm.SetKeyNach_Konto(k->first, int16_t(endeJahr), int16_t(mo), 0);
                 sm.GetPB()->Curr();
-                if (sm.GetPB()->status() != 0 || sm.fKonto_ID != k->first || sm.fJahr != endeJahr || sm.fMonat != mo || sm.fFremdwaehrung_ID != 0) {
+                const bool monatNeu = sm.GetPB()->status() != 0 || sm.fKonto_ID != k->first || sm.fJahr != endeJahr || sm.fMonat != mo
+                                      || sm.fFremdwaehrung_ID != 0;
+                if (monatNeu) {
                     sm.Init();
                     sm.fKonto_ID = k->first;
                     sm.fJahr = int16_t(endeJahr);
                     sm.fMonat = int16_t(mo);
                     sm.fWaehrung_1_ID = waehrung;
-                    sm.GetPB()->Insert();
                 }
                 const Currency u = p.Saldo[size_t(mo)];
                 if (u < Currency())
@@ -254,7 +259,10 @@ void TSaldoImport::Start()
                 const Currency b = mo < 12 ? zwoelftel : p.Budget - zwoelftel * Currency(11);
                 Dazu(sm.fBudget_1, b);
                 Dazu(sm.fBudget_2, b);
-                sm.GetPB()->Update();
+                if (monatNeu)
+                    sm.GetPB()->Insert();
+                else
+                    sm.GetPB()->Update();
             }
         }
     });

@@ -1,10 +1,12 @@
 #include "app/yearexport/FBMDExportD.h"
 
+#include "app/automation/DAUtilities.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/yearexport/KostenExport.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/values/SysFormat.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -65,6 +67,22 @@ int bonitaet(int32_t kontoID)
     for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && h.fKonto_ID == kontoID; h.GetPB()->Next())
         r = std::max(r, int(h.fMahnstufe));
     return r;
+}
+
+// The date of the run of the account's payment-run line (its first by the print order) when that
+// run is a dunning run; blank for a payment or collection run, or without a line.
+QString mahndatum(int32_t kontoID)
+{
+    TBaseZahlungsverkehrZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    z.SetKeyDrucken(kontoID, 0, 0, 0);
+    z.GetPB()->Get(9);
+    if (z.GetPB()->status() != 0 || z.fKonto_ID != kontoID)
+        return QString();
+    TBaseZahlungsverkehr lauf;
+    if (!LiesID(lauf, z.fZahlungsverkehr_ID) || lauf.fZahlungsverkehrModus_ID == -1 || lauf.LZahlungsverkehrModus_Nr() != zvMahnung)
+        return QString();
+    return FormatDateTime(FormatSettings().ShortDateFormat, lauf.LDatum());
 }
 
 template <class P>
@@ -139,6 +157,7 @@ QString TfmBMDExportD::StammdatenZeile(TKonto& konto)
             w[24] = spesen && zinsen ? QStringLiteral("0") : spesen ? QStringLiteral("1") : zinsen ? QStringLiteral("2") : QStringLiteral("3");
         }
         w[25] = QStringLiteral("0");
+        w[26] = mahndatum(konto.fID);
         w[27] = QString::number(bonitaet(konto.fID));
     } else if (art == kaLieferantenkonto) {
         partnerSpalten(konto.LLieferant(), w);
@@ -153,9 +172,9 @@ QString TfmBMDExportD::StammdatenZeile(TKonto& konto)
     return bmdZeile(w);
 }
 
-TfmBMDExportD::TfmBMDExportD(QWidget* owner) : TFormBaseDetail(owner)
+TfmBMDExportD::TfmBMDExportD(QWidget* owner, bool ntcs) : TFormBaseDetail(owner)
 {
-    setObjectName(QStringLiteral("fmBMDExportD"));
+    setObjectName(ntcs ? QStringLiteral("fmBMDNTCSExportD") : QStringLiteral("fmBMDExportD"));
     SetMode(dmChange);
     auto* box = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -166,13 +185,16 @@ TfmBMDExportD::TfmBMDExportD(QWidget* owner) : TFormBaseDetail(owner)
     edBuchungsErfassung = bmdBenannt(new QLineEdit(this), "edBuchungsErfassung");
     edBuchungsErfassung->setMaxLength(254);
     nbBuchungsErfassung = bmdBenannt(new QPushButton(QStringLiteral("..."), this), "nbBuchungsErfassung");
-    for (auto [e, b, titel] : {std::tuple {edStammDaten, nbStammDaten, "Stammdaten:"}, std::tuple {edBuchungsErfassung, nbBuchungsErfassung, "Jahressalden:"}}) {
+    for (auto [e, b, titel] : {std::tuple {edStammDaten, nbStammDaten, "Stammdaten:"},
+                               std::tuple {edBuchungsErfassung, nbBuchungsErfassung, ntcs ? "Salden:" : "Jahressalden:"}}) {
         b->setFocusPolicy(Qt::NoFocus);
         auto* z = new QHBoxLayout;
         z->addWidget(e, 1);
         z->addWidget(b);
         form->addRow(QString::fromLatin1(titel), z);
     }
+    if (ntcs)
+        form->setRowVisible(0, false);
     nbOK = bmdBenannt(new QPushButton(QStringLiteral("&OK"), this), "nbOK");
     nbOK->setDefault(true);
     nbCancel = bmdBenannt(new QPushButton(QStringLiteral("&Abbrechen"), this), "nbCancel");
@@ -196,7 +218,7 @@ TfmBMDExportD::TfmBMDExportD(QWidget* owner) : TFormBaseDetail(owner)
     ConnectGuarded(nbStammDaten, &QPushButton::clicked, [this] { dateiWaehlen(edStammDaten, QStringLiteral("Export Stammdaten")); });
     ConnectGuarded(nbBuchungsErfassung, &QPushButton::clicked, [this] { dateiWaehlen(edBuchungsErfassung, QStringLiteral("Export Buchungserfassung ")); });
     // both names come back for every user
-    pcBMDExport = std::make_unique<TPropCollector>(QStringLiteral("BMDExport"), false);
+    pcBMDExport = std::make_unique<TPropCollector>(ntcs ? QStringLiteral("BMDNTCSExport") : QStringLiteral("BMDExport"), false);
     pcBMDExport->Add(
         QStringLiteral("edStammDaten.Text"), [this] { return edStammDaten->text(); }, [this](const QString& v) {
             if (!v.trimmed().isEmpty())
@@ -310,10 +332,35 @@ void TfmBMDExportD::Save()
         throw EBmdStammdatenExport(QStringLiteral("Die BMD-Dateien können nicht geschrieben werden."));
 }
 
+TfmBMDNTCSExportD::TfmBMDNTCSExportD(QWidget* owner) : TfmBMDExportD(owner, true) { }
+
+void TfmBMDNTCSExportD::Save()
+{
+    TFormBaseDetail::Save();
+    const QString buch = QDir::fromNativeSeparators(edBuchungsErfassung->text().trimmed());
+    if (buch.isEmpty())
+        throw EBmdStammdatenExport(QStringLiteral("Bitte einen Dateinamen angeben."));
+    if (!AktBuchungsJahr)
+        throw EBmdStammdatenExport(QStringLiteral("Kein Buchungsjahr gewählt."));
+    WaitStart();
+    auto stop = qScopeGuard([] { WaitStop(); });
+    WaitSetStaticText(QStringLiteral("Export BMD-Daten"));
+    WaitInit(0, 1, QStringLiteral("Export BMD-Daten"));
+    // Every G/L account: a range of "0" to "0" would hold only numbers starting with 0.
+    const QString text = DAUtilities::Saldenliste(AktBuchungsJahr->LBis_Datum().ToDate().toString(QStringLiteral("yyyyMMdd")), QStringLiteral("S"),
+                                                  QString(), QString(), 3);
+    QDir().mkpath(QFileInfo(buch).path());
+    QSaveFile f(buch);
+    const QByteArray b = StrToAnsi(text);
+    if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size() || !f.commit())
+        throw EBmdStammdatenExport(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(buch), f.errorString()));
+}
+
 namespace BmdStammdatenExport {
 
 namespace {
 const char kBefehl[] = "miExtrasExportBMD5x";
+const char kNtcsBefehl[] = "miExtrasExportBMDNTCSBilanz";
 }
 
 void Installieren()
@@ -325,8 +372,18 @@ void Installieren()
         f.setFileNameBucherf(bmd.filePath(QStringLiteral("Buer") + QStringLiteral(".txt")));
         f.ShowModal();
     });
+    FMainFibuModulBefehle().insert(QString::fromLatin1(kNtcsBefehl), [](TfmMainFibu* main) {
+        TfmBMDNTCSExportD f(main);
+        const QDir bmd(QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("BMD")));
+        f.setFileNameBucherf(bmd.filePath(QStringLiteral("Bilanz") + QStringLiteral(".csv")));
+        f.ShowModal();
+    });
 }
 
-void Entfernen() { FMainFibuModulBefehle().remove(QString::fromLatin1(kBefehl)); }
+void Entfernen()
+{
+    FMainFibuModulBefehle().remove(QString::fromLatin1(kBefehl));
+    FMainFibuModulBefehle().remove(QString::fromLatin1(kNtcsBefehl));
+}
 
 } // namespace BmdStammdatenExport

@@ -18,7 +18,7 @@ class TPropCollector;
 class TfmBMDExportD : public TFormBaseDetail {
     Q_OBJECT
 public:
-    explicit TfmBMDExportD(QWidget* owner = nullptr);
+    explicit TfmBMDExportD(QWidget* owner = nullptr) : TfmBMDExportD(owner, false) { }
     ~TfmBMDExportD() override;
 
     void Save() override;
@@ -41,14 +41,27 @@ public:
     QPushButton* nbOK = nullptr;
     QPushButton* nbCancel = nullptr;
 
+protected:
+    // ntcs: the trial balance for BMD NTCS, one file "Salden:", the master-data field hidden.
+    TfmBMDExportD(QWidget* owner, bool ntcs);
+
 private:
     void nbOKClick();
     void dateiWaehlen(QLineEdit* feld, const QString& titel);
     std::unique_ptr<TPropCollector> pcBMDExport;
 };
 
+// "BMD NTCS Bilanz...": the trial balance of the G/L accounts of the current fiscal year as the
+// data-analysis service writes it in its format 3, into one file for BMD NTCS.
+class TfmBMDNTCSExportD : public TfmBMDExportD {
+    Q_OBJECT
+public:
+    explicit TfmBMDNTCSExportD(QWidget* owner = nullptr);
+    void Save() override;
+};
+
 namespace BmdStammdatenExport {
-// The main menu's "BMD 5.x (Stammdaten und Salden)...".
+// The main menu's "BMD 5.x (Stammdaten und Salden)..." and "BMD NTCS Bilanz...".
 void Installieren();
 void Entfernen();
 } // namespace BmdStammdatenExport

@@ -388,3 +388,59 @@ TEST_F(DAUtilitiesGruppen, TheAccountRowsAreTheGroupSumsOfTheirAssetsToTheCent)
 }
 
 } // namespace
+
+namespace {
+
+class DAUtilitiesSalden : public AfaFixture { };
+
+// The trial balance of the G/L accounts: a debit opening balance adds to the debits, credits are
+// written negative, each previous year gives its balance; the kind follows the account's class,
+// a P&L class 8 by the sign of its latest year that closed with a balance. Format 31 writes every
+// value, XML one row element per account.
+TEST_F(DAUtilitiesSalden, TheTrialBalanceOfFormatThreeAddsTheOpeningBalanceAndGivesThePreviousYears)
+{
+    const int32_t bestand = konto("0500");
+    const int32_t ertrag = konto("8100", saAufwand);
+    const int32_t frueher = konto("8200", saAufwand);
+    monat(bestand, 2023, 6, C("100"), C("30"));
+    jahrSaldoSchreiben(j2024, bestand, C("70"), false);
+    monat(bestand, 2024, 3, C("50.25"), C("0"));
+    monat(ertrag, 2024, 2, C("0"), C("40"));
+    monat(frueher, 2023, 5, C("10"), C("0"));
+
+    std::map<QString, QStringList> z;
+    for (const QString& l : DAUtilities::Saldenliste(QStringLiteral("20241231"), QStringLiteral("S"), QString(), QString(), 3)
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QStringList f = l.split(u';');
+        ASSERT_EQ(f.size(), 8) << l.toStdString();
+        z[f[0]] = f;
+    }
+    ASSERT_TRUE(z.count(QStringLiteral("0500")) && z.count(QStringLiteral("8100")) && z.count(QStringLiteral("8200")));
+    // 70 + 50,25 debits, no credits, 2023 closed at 100 - 30.
+    EXPECT_EQ(z[QStringLiteral("0500")].mid(2), (QStringList {QStringLiteral("1"), QStringLiteral("120,25"), QStringLiteral("0,00"), QStringLiteral("70,00"),
+                                                           QStringLiteral("0,00"), QStringLiteral("0,00")}));
+    EXPECT_EQ(z[QStringLiteral("8100")].mid(2, 3), (QStringList {QStringLiteral("4"), QStringLiteral("0,00"), QStringLiteral("-40,00")})) << "a loss";
+    EXPECT_EQ(z[QStringLiteral("8200")][2], QStringLiteral("3")) << "its latest balance, 2023's 10, is a profit";
+    EXPECT_EQ(z[QStringLiteral("8200")][5], QStringLiteral("10,00"));
+
+    const QString alle = DAUtilities::Saldenliste(QStringLiteral("2024"), QStringLiteral("S"), QStringLiteral("#500"), QString(), 31);
+    const QStringList w = alle.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).value(0).split(u';');
+    ASSERT_EQ(w.size(), 4 + 5 + 24 + 15) << alle.toStdString();
+    EXPECT_EQ(w[0], QStringLiteral("0500"));
+    EXPECT_EQ(w[3], QStringLiteral("0")) << "the class";
+    EXPECT_EQ(w[4], QStringLiteral("70,00")) << "EB_Soll";
+    EXPECT_EQ(w[9], QStringLiteral("70,00")) << "January carries the opening balance";
+    EXPECT_EQ(w[9 + 4], QStringLiteral("50,25")) << "March's debits";
+
+    QDomDocument doc;
+    ASSERT_TRUE(bool(doc.setContent(DAUtilities::Saldenliste(QStringLiteral("2024"), QStringLiteral("S"), QStringLiteral("#500"), QString(), 1))));
+    // The row element and one of its values share the name "Saldo": the rows are the root's children.
+    const QDomNodeList rows = doc.documentElement().childNodes();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).toElement().tagName(), QStringLiteral("Saldo"));
+    EXPECT_EQ(rows.at(0).firstChildElement(QStringLiteral("Soll")).text(), QStringLiteral("120.25"));
+    EXPECT_EQ(rows.at(0).firstChildElement(QStringLiteral("Saldo")).text(), QStringLiteral("120.25"));
+    EXPECT_EQ(rows.at(0).firstChildElement(QStringLiteral("Saldo_VJ_1")).text(), QStringLiteral("70.00"));
+}
+
+} // namespace

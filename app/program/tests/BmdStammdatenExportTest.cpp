@@ -6,6 +6,7 @@
 #include "app/program/tests/KoreExportHilfen.h"
 
 #include "app/yearexport/FBMDExportD.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -58,6 +59,20 @@ protected:
         menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD 5.x (Stammdaten und Salden)...")});
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
+    // The balances of the cash and bank accounts and of each revenue account as the month's
+    // vouchers give them, summed here.
+    std::map<QString, Currency> erwarteteSalden() const
+    {
+        const TSummen summe = summen();
+        std::map<QString, Currency> erwartet = {{QString::fromLatin1(m().kassa), summe.kassa}, {QString::fromLatin1(m().bank), summe.bank}};
+        // each revenue account its invoice's net in credit (the discount lies on its own account)
+        for (const TBeleg& v : m().belege)
+            if (QByteArray(v.soll) == "K") {
+                const Currency brutto = geld(QString::fromLatin1(v.brutto));
+                erwartet[QString::fromLatin1(v.haben)] -= brutto - steuerAusBrutto(brutto, v.satz);
+            }
+        return erwartet;
     }
 };
 
@@ -139,14 +154,7 @@ TEST_P(BmdFuenfExport, TheAccountsAndTheirBalancesGoOutInBmdsColumnsAndFilesAreR
     ASSERT_GE(b.size(), 2);
     EXPECT_EQ(b[0], (QStringList {QStringLiteral("satzart"), QStringLiteral("konto"), QStringLiteral("belegdat"), QStringLiteral("buchdat"), QStringLiteral("belegnr"),
                                   QStringLiteral("betrag"), QStringLiteral("symbol"), QStringLiteral("bucod")}));
-    const TSummen summe = summen();
-    std::map<QString, Currency> erwartet = {{QString::fromLatin1(m().kassa), summe.kassa}, {QString::fromLatin1(m().bank), summe.bank}};
-    // each revenue account its invoice's net in credit (the discount lies on its own account)
-    for (const TBeleg& v : m().belege)
-        if (QByteArray(v.soll) == "K") {
-            const Currency brutto = geld(QString::fromLatin1(v.brutto));
-            erwartet[QString::fromLatin1(v.haben)] -= brutto - steuerAusBrutto(brutto, v.satz);
-        }
+    const std::map<QString, Currency> erwartet = erwarteteSalden();
     std::map<QString, QStringList> buchung;
     for (int i = 1; i < b.size(); ++i) {
         ASSERT_EQ(b[i].size(), 8);
@@ -164,6 +172,123 @@ TEST_P(BmdFuenfExport, TheAccountsAndTheirBalancesGoOutInBmdsColumnsAndFilesAreR
         ASSERT_TRUE(buchung.count(konto));
         EXPECT_EQ(buchung[konto][5], bmdBetrag(saldo));
         EXPECT_EQ(buchung[konto][7], saldo > Currency() ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+}
+
+// Column 27 carries the date of the run of the customer's payment-run line when that run is a
+// dunning run; without a line, or with a payment run, it stays blank.
+TEST_P(BmdFuenfExport, TheDunningDateIsTheDateOfTheCustomersDunningRun)
+{
+    const QString ordner = tmp.file(QStringLiteral("bmd5mahn"));
+    QDir().mkpath(ordner);
+    const QString stamm = ordner + QStringLiteral("/Stammer.txt"), buch = ordner + QStringLiteral("/Buer.txt");
+    QStringList spalte;
+    QDate laufDatum;
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        const auto lesen = [&] {
+            for (const QStringList& z : bmdTabelle(stamm))
+                if (z.value(0) == kunde)
+                    spalte << z.value(26);
+        };
+        const auto ersetzen = [&] {
+            ui.services.ExpectMessage(QStringLiteral("Stammer.txt' existiert bereits!"), mrYes);
+            ui.services.ExpectMessage(QStringLiteral("Buer.txt' existiert bereits!"), mrYes);
+        };
+        dialog(main, stamm, buch, [] {});
+        lesen();
+        TBaseKonto k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyKtonr(kunde);
+        k.GetPB()->Get(5);
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        laufDatum = AktBuchungsJahr->LVon_Datum().ToDate().addDays(45);
+        TZahlungsverkehr lauf;
+        gebucht([&] {
+            lauf.Init();
+            lauf.SBezeichnung(QStringLiteral("Lauf"));
+            lauf.SDatum(TDateTime::FromDate(laufDatum));
+            lauf.SZahlungsverkehrModus_Nr(zvZahlung);
+            lauf.SZV_Zahlart_Nr(zzOhne);
+            lauf.SStatus_Nr(zsVorschlag);
+            lauf.GetPB()->Insert();
+            TZahlungsverkehrZeile z;
+            z.Init();
+            z.fZahlungsverkehr_ID = lauf.fID;
+            z.fKonto_ID = k.fID;
+            z.fWaehrung_ID = firmenStamm->fWaehrung_Pri_ID;
+            z.fZeilennummer = 1;
+            z.GetPB()->Insert();
+        });
+        dialog(main, stamm, buch, ersetzen);
+        lesen();
+        gebucht([&] {
+            lauf.SZahlungsverkehrModus_Nr(zvMahnung);
+            lauf.GetPB()->Update();
+        });
+        dialog(main, stamm, buch, ersetzen);
+        lesen();
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(spalte.size(), 3);
+    EXPECT_EQ(spalte[0], QStringLiteral(" ")) << "no payment-run line";
+    EXPECT_EQ(spalte[1], QStringLiteral(" ")) << "a payment run is no dunning";
+    // The program's short date form of an Austrian user, with the four-digit year.
+    EXPECT_EQ(spalte[2], laufDatum.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+// "BMD NTCS Bilanz..." writes the trial balance of the G/L accounts of the year in the
+// data-analysis service's format 3: number, text, kind, debits, credits (negative) and the three
+// previous years' balances, ";"-separated; debits and credits add up to the balance the month's
+// vouchers give each account.
+TEST_P(BmdFuenfExport, TheNtcsTrialBalanceGivesEachGlAccountItsDebitsAndCreditsAsTheVouchersDo)
+{
+    const QString ordner = tmp.file(QStringLiteral("ntcs"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Bilanz.csv");
+    bool stammVerborgen = false;
+    QString vorgabe;
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        ui.services.ExpectModal(QStringLiteral("fmBMDNTCSExportD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmBMDNTCSExportD*>(f);
+            aktiv(d);
+            stammVerborgen = !d->edStammDaten->isVisible();
+            vorgabe = QDir::fromNativeSeparators(d->edBuchungsErfassung->text());
+            feld(d->edBuchungsErfassung, datei);
+            QTest::keyClick(d, Qt::Key_F12);
+            QApplication::processEvents();
+        });
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS Bilanz...")});
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_TRUE(stammVerborgen);
+    EXPECT_TRUE(vorgabe.endsWith(QStringLiteral("/BMD/Bilanz.csv"))) << vorgabe.toStdString();
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray roh = f.readAll();
+    ASSERT_TRUE(roh.endsWith("\r\n"));
+    std::map<QString, QStringList> zeile;
+    for (const QString& z : AnsiToStr(roh).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QStringList w = z.split(u';');
+        ASSERT_EQ(w.size(), 8) << z.toStdString();
+        EXPECT_FALSE(zeile.count(w[0])) << "each account once";
+        zeile[w[0]] = w;
+    }
+    ASSERT_TRUE(zeile.count(QStringLiteral("4000")));
+    EXPECT_EQ(zeile[QStringLiteral("4000")][2], QStringLiteral("4")) << "class 4 is revenue";
+    EXPECT_EQ(zeile[QString::fromLatin1(m().bank)][2], QStringLiteral("1"));
+    for (const auto& [konto, saldo] : erwarteteSalden()) {
+        SCOPED_TRACE(konto.toStdString());
+        ASSERT_TRUE(zeile.count(konto));
+        const QStringList& w = zeile[konto];
+        const Currency soll = geld(w[3]), haben = geld(w[4]);
+        EXPECT_GE(soll, Currency());
+        EXPECT_LE(haben, Currency()) << "credits are written negative";
+        EXPECT_EQ(soll + haben, saldo);
+        EXPECT_TRUE(w[3].contains(u',')) << "two decimals with the decimal comma: " << w[3].toStdString();
+        for (int i = 5; i < 8; ++i)
+            EXPECT_EQ(w[i], QStringLiteral("0,00")) << "no previous years";
     }
 }
 

@@ -2474,7 +2474,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"acDBMerkmale", "Modal: fmDBMerkmalB"},
     {"miExtrasExportAllgemein", "Fenster: fmExportB"},
     {"miExtrasExportBMD5x", "Modal: fmBMDExportD"},
-    {"miExtrasExportBMDNTCSBilanz", "nicht verfügbar"},
+    {"miExtrasExportBMDNTCSBilanz", "Modal: fmBMDNTCSExportD"},
     {"miExtrasExportBMDBuchungen", "Datei: Export nach..."},
     {"miExtrasExportBraxJournalMitKore", "Datei: Export nach..."},
     {"miExtrasExportSalden", "Modal: fmErwSaldenExportD"},

@@ -491,3 +491,42 @@ TEST_F(IniTextImport, RejectedLinesOfADosFileKeepTheirCodePage)
     EXPECT_EQ(k600, QStringLiteral("Flur Süd"));
     EXPECT_EQ(iniLesen(QDir(ordner).filePath(QStringLiteral("Kstelle.txt"))), schlecht);
 }
+
+// Bottom-up over three levels: each key of a higher level adopts the keys of the lower levels
+// before it that are still directly under the root, and when the head is complete every key
+// carries the topmost key below the root over it as its sub-root (itself at the top).
+TEST_F(IniTextImport, ThreeLevelsBottomUpGiveEveryKeyItsTopmostKeyAsSubRoot)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("dreistufig"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    iniSchreiben(QDir(ordner).filePath(QStringLiteral("GliederS.txt")),
+                 "0;10;B;905;Drei\r\n1;1;B;905;a1\r\n2;1;B;905;a2\r\n3;2;B;905;b1\r\n4;1;B;905;a3\r\n5;2;B;905;b2\r\n"
+                 "6;3;B;905;c\r\n7;1;B;905;d1\r\n");
+    struct TKey {
+        int32_t id = 0, vorgaenger = 0, subRoot = 0;
+    };
+    std::map<QString, TKey> keys;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(beschreibungenAnlegen(
+                      "[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\n\r\n"
+                      "[Gliederschluessel]\r\nDateiName=GliederS.txt\r\nFelder=Code:1,Summencode:2,Gliederkopf_Art:3,Kopf:4,Bezeichnung:5\r\n"));
+                  importieren(main, ordner, QStringLiteral("Datei-Import beendet."));
+                  TBaseGliederschluessel g;
+                  g.GetPB()->SetStatusFilter({4, 9});
+                  for (g.GetPB()->First(); g.GetPB()->status() == 0; g.GetPB()->Next())
+                      if (g.fRootCode == 905 || g.LBezeichnung().trimmed().size() <= 4)
+                          keys[g.LBezeichnung().trimmed()] = {g.fID, g.fVorgaenger, g.fSubRoot};
+              }),
+              0);
+    for (const char* n : {"Drei", "a1", "a2", "a3", "b1", "b2", "c", "d1"})
+        ASSERT_TRUE(keys.count(QString::fromUtf8(n))) << n;
+    const auto k = [&](const char* n) { return keys.at(QString::fromUtf8(n)); };
+    const std::map<std::string, std::string> ueber = {{"a1", "b1"}, {"a2", "b1"}, {"b1", "c"}, {"a3", "b2"}, {"b2", "c"}, {"c", "Drei"}, {"d1", "Drei"}};
+    for (const auto& [kind, vater] : ueber)
+        EXPECT_EQ(k(kind.c_str()).vorgaenger, k(vater.c_str()).id) << kind;
+    for (const char* n : {"a1", "a2", "a3", "b1", "b2", "c"})
+        EXPECT_EQ(k(n).subRoot, k("c").id) << n;
+    EXPECT_EQ(k("d1").subRoot, k("d1").id) << "a key left under the root is its own sub-root";
+}
