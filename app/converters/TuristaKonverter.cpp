@@ -131,6 +131,7 @@ void TTurista::Beginnen(const QString& buchungsdatei)
     fBuchungen.clear();
     fGebucht.clear();
     fVorhanden.clear();
+    fLieferanten.clear();
     fUmnummerierungen.clear();
     fEinstellungen = {};
     if (buchungsdatei.isEmpty())
@@ -165,6 +166,22 @@ bool TTurista::bekannt(const QString& nr)
     return da;
 }
 
+QString TUmnummerierung::MitMarke(const QString& dritteZeile) const
+{
+    const QString marke = QStringLiteral("@") + frueher;
+    const QString t = dritteZeile.trimmed();
+    return t.split(u' ').contains(marke) ? t : ConcatWithBlank(t, marke);
+}
+
+std::optional<QString> TTurista::lieferantOhneUid(const QString& nr)
+{
+    if (auto it = fLieferanten.constFind(nr); it != fLieferanten.constEnd())
+        return *it;
+    const std::optional<QString> r = fAbfrage.lieferantOhneUid(nr);
+    fLieferanten.insert(nr, r);
+    return r;
+}
+
 void TTurista::Partner(const QString& ein, TPartnerLauf lauf, TVtlTextWriter& w)
 {
     const bool kunden = lauf == TPartnerLauf::Kunden;
@@ -193,8 +210,18 @@ void TTurista::Partner(const QString& ein, TPartnerLauf lauf, TVtlTextWriter& w)
             QString ktonr = konto;
             if (lauf == TPartnerLauf::KundenAlsLieferanten)
                 ktonr = f[8];
-            if (lauf != TPartnerLauf::KundenAlsLieferanten && !frueher.isEmpty() && !konto.isEmpty())
-                fUmnummerierungen.push_back({kunden, frueher, konto});
+            // The third name line the import writes: the partner's own with the mark of its
+            // former number, which the renumbering gives it (else the import would clear it).
+            std::optional<QString> dritte;
+            if (lauf != TPartnerLauf::KundenAlsLieferanten && !frueher.isEmpty() && !konto.isEmpty()) {
+                const TUmnummerierung u {kunden, frueher, konto};
+                fUmnummerierungen.push_back(u);
+                dritte = fAbfrage.dritteZeile(kunden, u.AlteNummer());
+                if (!dritte)
+                    dritte = fAbfrage.dritteZeile(kunden, konto);
+                if (dritte)
+                    dritte = u.MitMarke(*dritte);
+            }
             if (ktonr.isEmpty())
                 continue;
             if (mitBuchungen && !bekannt(konto) && frueher.isEmpty() && !(lauf == TPartnerLauf::KundenAlsLieferanten && bekannt(ktonr)))
@@ -206,6 +233,8 @@ void TTurista::Partner(const QString& ein, TPartnerLauf lauf, TVtlTextWriter& w)
                 TVtlStammKundeImpLine k;
                 k.Set(QStringLiteral("Kontonummer"), ktonr);
                 k.Set(QStringLiteral("Name1"), ohneTab(f[1]));
+                if (dritte)
+                    k.Set(QStringLiteral("Name3"), *dritte);
                 k.SetInt(QStringLiteral("AnzeigeKennzeichen"), 1);
                 k.Set(QStringLiteral("Matchcode"), ohneTab(f[1]));
                 k.Set(QStringLiteral("Strasse"), ohneTab(f[2]));
@@ -232,6 +261,8 @@ void TTurista::Partner(const QString& ein, TPartnerLauf lauf, TVtlTextWriter& w)
             l.Set(QStringLiteral("KTONR"), ktonr);
             l.Set(QStringLiteral("NUMMER"), konto);
             l.Set(QStringLiteral("NAM1"), ohneTab(f[1]));
+            if (dritte)
+                l.Set(QStringLiteral("NAM3"), *dritte);
             l.SetInt(QStringLiteral("ANZKZ"), 1);
             l.Set(QStringLiteral("MATCHCODE"), ohneTab(f[1]));
             l.Set(QStringLiteral("STRA"), ohneTab(f[2]));
@@ -340,7 +371,7 @@ void TTurista::Journal(TVtlTextWriter& w)
                 }
                 if (konto.isEmpty())
                     return;
-                if (const std::optional<QString> ohne = fAbfrage.lieferantOhneUid(konto); ohne && !ohne->isEmpty())
+                if (const std::optional<QString> ohne = lieferantOhneUid(konto); ohne && !ohne->isEmpty())
                     throw EConvertError(QStringLiteral("UID-Nummer für Rev.Charge Buchung fehlt bei: ") + *ohne);
             };
             umkehr(QStringLiteral("Haben"), inListe(fEinstellungen.revChg, soll) ? QStringLiteral("R") : f(31), haben);
@@ -377,7 +408,7 @@ void TTurista::Journal(TVtlTextWriter& w)
             const auto ohneSteuer = [&](const QString& konto, const QString& andere, int andereUva) {
                 if (satz != Currency() || andereUva != 0)
                     return;
-                if (const std::optional<QString> ohne = fAbfrage.lieferantOhneUid(konto); ohne && !ohne->isEmpty())
+                if (const std::optional<QString> ohne = lieferantOhneUid(konto); ohne && !ohne->isEmpty())
                     l.Set(andere + QStringLiteral("_Mwst_Art_Short"), QStringLiteral("K"));
             };
             const auto lieferant = [](const QString& k) { return k.size() == 6 && k.startsWith(u'3'); };
@@ -449,7 +480,7 @@ void partnerUmnummerieren(const TUmnummerierung& u)
     TAdresse a;
     if (LiesID(a, int32_t(p.fAdresse_ID))) {
         a.GetPB()->SetStatusFilter({});
-        a.SFirmenname_3(ConcatWithBlank(a.LFirmenname_3(), QStringLiteral("@") + u.frueher));
+        a.SFirmenname_3(u.MitMarke(a.LFirmenname_3()));
         a.SNummer(u.neu);
         a.GetPB()->Update();
     }
@@ -474,6 +505,23 @@ TKontenAbfrage mandantAbfrage()
             return std::nullopt;
         TBaseAdresseUIDNR* u = l.LUIDNR();
         return u && !u->LUID_Nummer().trimmed().isEmpty() ? QString() : l.IdText();
+    };
+    a.dritteZeile = [](bool kunde, const QString& nr) -> std::optional<QString> {
+        const auto lesen = [&](auto& p) -> std::optional<QString> {
+            p.GetPB()->SetStatusFilter({4, 9});
+            p.SetKeyKtonr(nr);
+            p.GetPB()->Curr();
+            if (p.GetPB()->status() != 0 || p.LKtonr().trimmed() != nr)
+                return std::nullopt;
+            TAdresse adr;
+            return LiesID(adr, int32_t(p.fAdresse_ID)) ? adr.LFirmenname_3().trimmed() : QString();
+        };
+        if (kunde) {
+            TKunde k;
+            return lesen(k);
+        }
+        TLieferant l;
+        return lesen(l);
     };
     return a;
 }
@@ -528,10 +576,16 @@ void Umnummerieren(const std::vector<TUmnummerierung>& liste)
         return;
     RunInTransaction([&] {
         for (const TUmnummerierung& u : liste) {
-            if (u.kunde)
-                partnerUmnummerieren<TKunde>(u);
-            else
-                partnerUmnummerieren<TLieferant>(u);
+            try {
+                if (u.kunde)
+                    partnerUmnummerieren<TKunde>(u);
+                else
+                    partnerUmnummerieren<TLieferant>(u);
+            } catch (const EConvertError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw EConvertError(QStringLiteral("%1 kann nicht die Nummer %2 erhalten: %3").arg(u.AlteNummer(), u.neu, QString::fromUtf8(e.what())));
+            }
         }
     });
 }

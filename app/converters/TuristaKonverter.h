@@ -25,6 +25,9 @@ struct TKontenAbfrage {
     // The vendor of that number: none when the client has none; its identifying text when it
     // has no VAT id, the empty text when it has one.
     std::function<std::optional<QString>(const QString&)> lieferantOhneUid;
+    // The third name line of the address of the customer (kunde) or vendor of that number; none
+    // when the client has no such partner.
+    std::function<std::optional<QString>(bool kunde, const QString&)> dritteZeile;
 };
 
 // An existing customer ("Y" + former number) or vendor ("X" + former number) the files give a
@@ -33,6 +36,8 @@ struct TUmnummerierung {
     bool kunde = true;
     QString frueher, neu;
     QString AlteNummer() const { return (kunde ? QStringLiteral("Y") : QStringLiteral("X")) + frueher; }
+    // The address's third name line with the former number's mark ("@" + number) once.
+    QString MitMarke(const QString& dritteZeile) const;
 };
 
 // The passes over the partner files.
@@ -76,6 +81,8 @@ private:
         QString feld(int i) const { return i < f.size() ? f[i] : QString(); }
     };
     bool bekannt(const QString& nr);
+    // The vendor answer of the client, asked once per account and run.
+    std::optional<QString> lieferantOhneUid(const QString& nr);
 
     TKontenAbfrage fAbfrage;
     TEinstellungen fEinstellungen;
@@ -83,6 +90,7 @@ private:
     std::vector<TBuchungsZeile> fBuchungen;
     QSet<QString> fGebucht;
     QHash<QString, bool> fVorhanden;
+    QHash<QString, std::optional<QString>> fLieferanten;
     QHash<QString, int> fRechNr;
     std::vector<TUmnummerierung> fUmnummerierungen;
 };

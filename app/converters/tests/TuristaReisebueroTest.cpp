@@ -65,10 +65,16 @@ protected:
                     if (it == lieferanten.end())
                         return std::nullopt;
                     return it->second ? QString() : QStringLiteral("Lieferant '%1'").arg(nr);
+                },
+                [this](bool kunde, const QString& nr) -> std::optional<QString> {
+                    const auto it = dritte.find((kunde ? QStringLiteral("K") : QStringLiteral("L")) + nr);
+                    return it == dritte.end() ? std::nullopt : std::optional<QString>(it->second);
                 }};
     }
     QSet<QString> konten;
     std::map<QString, bool> lieferanten;
+    // The third name lines of the client's partners, "K" or "L" before the number.
+    std::map<QString, QString> dritte;
     qktest::TempFolder tmp;
 
 private:
@@ -83,6 +89,8 @@ TEST_F(TuristaReisebuero, PartnerFilesGiveCustomersVendorsAndTheCustomersAsVendo
                                   QStringLiteral("0;Tours AG;Weg 2;D;80331;München;;20002;;DE123456789;;;;DE89370400440532013000"),
                                   QStringLiteral(""),
                                   QStringLiteral("0;Alt Kunde;Gasse 3;AT;6020;Innsbruck;17;20003;320003;;;;;")});
+    // The customer to renumber has a third name line: the import writes it with the mark.
+    dritte = {{QStringLiteral("KY17"), QStringLiteral("z. H. Berg")}};
     turista::TTurista t(abfrage());
     t.Beginnen(QString());
     const QStringList k = schreiben([&](TVtlTextWriter& w) { t.Partner(kunden, TPartnerLauf::Kunden, w); });
@@ -103,6 +111,12 @@ TEST_F(TuristaReisebuero, PartnerFilesGiveCustomersVendorsAndTheCustomersAsVendo
     EXPECT_EQ(c.Get(QStringLiteral("Bankkontonummer")), QString()) << "an IBAN without BIC is no bank connection";
     c.SetasString(k[3]);
     EXPECT_EQ(c.Get(QStringLiteral("Bereich_Code")), QStringLiteral("1")) << "AT is at home too";
+    EXPECT_EQ(c.Get(QStringLiteral("Name3")), QStringLiteral("z. H. Berg @17"));
+    c.SetasString(k[1]);
+    EXPECT_EQ(c.Get(QStringLiteral("Name3")), QString()) << "no renumbering, no third line";
+    // Renumbered already (a second run of the file): the mark is not added twice.
+    EXPECT_EQ(turista::TUmnummerierung({true, QStringLiteral("17"), QStringLiteral("20003")}).MitMarke(QStringLiteral("z. H. Berg @17")), QStringLiteral("z. H. Berg @17"));
+    EXPECT_EQ(turista::TUmnummerierung({true, QStringLiteral("17"), QStringLiteral("20003")}).MitMarke(QString()), QStringLiteral("@17"));
     ASSERT_EQ(t.Umnummerierungen().size(), 1u);
     EXPECT_EQ(t.Umnummerierungen()[0].AlteNummer(), QStringLiteral("Y17"));
     EXPECT_EQ(t.Umnummerierungen()[0].neu, QStringLiteral("20003"));
