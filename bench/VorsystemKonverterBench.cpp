@@ -3,6 +3,8 @@
 //   vendor "3…" the client looks up) against one read, split and write of the same file;
 // - "Hobex Schnittstelle" on a transaction list of N lines against the generic "CSV
 //   Schnittstelle" reading the same file by its column names;
+// - "JTL Schnittstelle (neu)" a second time over the same N invoice lines, every key already
+//   taken, against its first run;
 // - "Cargosoft Schnittstelle" on a folder of 1,000 files of which 990 are listed as done in
 //   "already.txt", against the same converter on a folder of the 10 new files alone.
 //
@@ -11,6 +13,7 @@
 #include "bench/BenchGroessen.h"
 #include "bench/BenchRatio.h"
 
+#include "app/converters/JtlKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -239,6 +242,55 @@ void BM_CargosoftFolder(benchmark::State& state, int dateien, int erledigt)
         state.SkipWithError("the journal does not hold the new files' lines");
 }
 
+// The merchandise system's invoice file of n lines (one voucher each, dated yesterday: keys older
+// than 60 days are forgotten) and, for the second run, its key file holding every line's key,
+// as the first run leaves it once its imports went through.
+QString jtlDatei(int n, bool zweiterLauf)
+{
+    const QString ordner = vkPfad(QStringLiteral("jtl_%1_%2").arg(n).arg(zweiterLauf ? 2 : 1));
+    const QString datei = ordner + QStringLiteral("/rechnungen.csv");
+    if (QFileInfo::exists(datei))
+        return datei;
+    QDir().mkpath(ordner);
+    const QString tag = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+    QStringList schluessel;
+    TVtlTextWriter w(datei, true);
+    w.WriteLine(QStringLiteral("Rechnungsnummer;Netto;Brutto;x;Satz;Gesamtbrutto;Gesamtnetto;Datum;Ziel;Waehrung;Kunde"));
+    for (int i = 0; i < n; ++i) {
+        const QString z = QStringLiteral("B%1;100,00;120,00;;20;120,00;100,00;%2;0;EUR;%3").arg(i).arg(tag).arg(10000 + i % 500);
+        w.WriteLine(z);
+        if (zweiterLauf)
+            schluessel << jtl::JtlSchluessel(CsvTeilen(z + QString(30, u';'), u';', u'"'), false);
+    }
+    w.Close();
+    if (zweiterLauf)
+        TextZeilenSchreiben(datei + QStringLiteral(".imp"), schluessel);
+    return datei;
+}
+
+void BM_JtlNeu(benchmark::State& state, bool zweiterLauf)
+{
+    const QString ein = jtlDatei(int(state.range(0)), zweiterLauf);
+    qktest::MandantTestDb db;
+    for (auto _ : state) {
+        auto k = vkKonverter(QStringLiteral("JTL Schnittstelle (neu)"), 0, ein);
+        try {
+            k->ConvertFiles();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        const qsizetype zeilen = TextZeilenLesen(k->GetTmpOutputDir() + QStringLiteral("Journal.txt")).size();
+        if (zeilen != (zweiterLauf ? 0 : state.range(0))) {
+            state.SkipWithError("the journal does not hold the lines not yet taken");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -257,12 +309,15 @@ int main(int argc, char** argv)
     Konverter::CargosoftRegistrieren();
     Konverter::HobexRegistrieren();
     Konverter::CsvRegistrieren();
+    Konverter::JtlRegistrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_TuristaRaw", BM_TuristaRaw)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_TuristaConversion", BM_TuristaConversion)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_CsvOnHobexFile", BM_Konvertierung, "CSV Schnittstelle")->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_HobexConversion", BM_Konvertierung, "Hobex Schnittstelle")->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_JtlNeuFirstRun", BM_JtlNeu, false)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_JtlNeuSecondRun", BM_JtlNeu, true)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::RegisterBenchmark("BM_CargosoftNewOnly", BM_CargosoftFolder, 10, 0)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_CargosoftMostlyDone", BM_CargosoftFolder, 1000, 990)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -274,6 +329,8 @@ int main(int argc, char** argv)
                             ("Turista conversion / one read-and-split pass, lines=" + t + " (target <= 6)").c_str());
         reporter.PrintRatio("BM_HobexConversion/" + t + "/iterations:3/real_time", "BM_CsvOnHobexFile/" + t + "/iterations:3/real_time",
                             ("Hobex conversion / the generic CSV interface on the same file, transactions=" + t + " (target <= 2)").c_str());
+        reporter.PrintRatio("BM_JtlNeuSecondRun/" + t + "/iterations:3/real_time", "BM_JtlNeuFirstRun/" + t + "/iterations:3/real_time",
+                            ("JTL neu, second run over the same lines / the first, lines=" + t + " (target <= 0.5)").c_str());
     }
     reporter.PrintRatio("BM_CargosoftMostlyDone/iterations:20/real_time", "BM_CargosoftNewOnly/iterations:20/real_time",
                         "Cargosoft folder of 1,000 files, 990 done / the 10 new files alone (target <= 1.5)");
