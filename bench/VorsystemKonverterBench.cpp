@@ -5,6 +5,8 @@
 //   Schnittstelle" reading the same file by its column names;
 // - "JTL Schnittstelle (neu)" a second time over the same N invoice lines, every key already
 //   taken, against its first run;
+// - "ELEG Schnittstelle XML" on 20 camt files with 50,000 turnovers on 50 accounts against the
+//   camt reader alone on the same files;
 // - "Cargosoft Schnittstelle" on a folder of 1,000 files of which 990 are listed as done in
 //   "already.txt", against the same converter on a folder of the 10 new files alone.
 //
@@ -18,6 +20,7 @@
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImporte.h"
+#include "app/statements/CamtLeser.h"
 
 #include "base/utils/NumberSeparators.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -25,6 +28,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -291,6 +295,86 @@ void BM_JtlNeu(benchmark::State& state, bool zweiterLauf)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A folder of 20 daily camt.053 files, each with one statement of every one of 50 bank
+// accounts and 50 turnovers on each: 50,000 turnovers on 50 accounts.
+QString elegOrdner()
+{
+    const QString ordner = vkPfad(QStringLiteral("eleg/eingang"));
+    if (QDir(ordner).exists())
+        return ordner;
+    QDir().mkpath(ordner);
+    for (int d = 0; d < 20; ++d) {
+        const QString dt = QDate(2027, 3, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd"));
+        QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><BkToCstmrStmt>"
+                                   "<GrpHdr><MsgId>M%1</MsgId><CreDtTm>%2T08:00:00</CreDtTm></GrpHdr>")
+                        .arg(d)
+                        .arg(dt);
+        for (int k = 0; k < 50; ++k) {
+            x += QStringLiteral("<Stmt><Id>S%1</Id><ElctrncSeqNb>%2</ElctrncSeqNb><CreDtTm>%3T08:00:00</CreDtTm><Acct><Id><IBAN>AT%4</IBAN></Id><Ccy>EUR</Ccy></Acct>"
+                                "<Bal><Tp><CdOrPrtry><Cd>OPBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">1000.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>%3</Dt></Dt></Bal>")
+                     .arg(k)
+                     .arg(d + 1)
+                     .arg(dt)
+                     .arg(611904300234573200LL + k);
+            for (int i = 0; i < 50; ++i)
+                x += QStringLiteral("<Ntry><Amt Ccy=\"EUR\">%1.%2</Amt><CdtDbtInd>%3</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%4</Dt></BookgDt><ValDt><Dt>%4</Dt></ValDt>"
+                                    "<NtryDtls><TxDtls><RmtInf><Ustrd>Umsatz %5</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>")
+                         .arg(1 + i * 7 % 300)
+                         .arg(i % 100, 2, 10, QLatin1Char('0'))
+                         .arg(i % 3 ? QStringLiteral("CRDT") : QStringLiteral("DBIT"))
+                         .arg(dt)
+                         .arg(i);
+            x += QStringLiteral("</Stmt>");
+        }
+        x += QStringLiteral("</BkToCstmrStmt></Document>\n");
+        QFile f(ordner + QStringLiteral("/auszug_%1.xml").arg(d, 2, 10, QLatin1Char('0')));
+        if (!f.open(QIODevice::WriteOnly) || f.write(x.toUtf8()) < 0)
+            throw std::runtime_error("cannot write the camt file");
+    }
+    return ordner;
+}
+
+// The floor: every statement of the folder read by the camt reader alone.
+void BM_CamtLeser(benchmark::State& state)
+{
+    const QString ordner = elegOrdner();
+    size_t umsaetze = 0;
+    for (auto _ : state) {
+        umsaetze = 0;
+        for (const QFileInfo& fi : QDir(ordner).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+            TCAMTReader r;
+            r.FileName = fi.absoluteFilePath();
+            r.Start();
+            umsaetze += r.ResultList().size();
+        }
+    }
+    if (umsaetze != 50000)
+        state.SkipWithError("the statements do not hold 50,000 turnovers");
+}
+
+void BM_ElegConversion(benchmark::State& state)
+{
+    const QString ordner = elegOrdner();
+    qktest::MandantTestDb db;
+    ProgImportOrdnerUSR = vkPfad(QStringLiteral("eleg/import")) + u'/';
+    for (auto _ : state) {
+        auto k = vkKonverter(QStringLiteral("ELEG Schnittstelle XML"), 0, ordner + QStringLiteral("/auszug_00.xml"));
+        try {
+            k->ConvertFiles();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        state.PauseTiming();
+        const qsizetype zeilen = TextZeilenLesen(ProgImportOrdnerUSR + QStringLiteral("ELEG/Journal.txt")).size();
+        if (zeilen < 50000) {
+            state.SkipWithError("the journal does not hold every turnover");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -310,6 +394,7 @@ int main(int argc, char** argv)
     Konverter::HobexRegistrieren();
     Konverter::CsvRegistrieren();
     Konverter::JtlRegistrieren();
+    Konverter::ElegRegistrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_TuristaRaw", BM_TuristaRaw)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -319,6 +404,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_JtlNeuFirstRun", BM_JtlNeu, false)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_JtlNeuSecondRun", BM_JtlNeu, true)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
+    benchmark::RegisterBenchmark("BM_CamtLeser", BM_CamtLeser)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_ElegConversion", BM_ElegConversion)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_CargosoftNewOnly", BM_CargosoftFolder, 10, 0)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_CargosoftMostlyDone", BM_CargosoftFolder, 1000, 990)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
     TRatioReporter reporter;
@@ -332,6 +419,8 @@ int main(int argc, char** argv)
         reporter.PrintRatio("BM_JtlNeuSecondRun/" + t + "/iterations:3/real_time", "BM_JtlNeuFirstRun/" + t + "/iterations:3/real_time",
                             ("JTL neu, second run over the same lines / the first, lines=" + t + " (target <= 0.5)").c_str());
     }
+    reporter.PrintRatio("BM_ElegConversion/iterations:3/real_time", "BM_CamtLeser/iterations:3/real_time",
+                        "ELEG, 20 files with 50,000 turnovers on 50 accounts / the camt reader alone (target <= 1.5)");
     reporter.PrintRatio("BM_CargosoftMostlyDone/iterations:20/real_time", "BM_CargosoftNewOnly/iterations:20/real_time",
                         "Cargosoft folder of 1,000 files, 990 done / the 10 new files alone (target <= 1.5)");
     g_ordner = nullptr;
