@@ -29,23 +29,8 @@ QString buchung(const std::map<int, QString>& felder)
     return f.join(u'\t');
 }
 
-class TuristaReisebuero : public KonverterRegistriert {
+class TuristaReisebuero : public KonverterDateien {
 protected:
-    QString datei(const QString& name, const QStringList& zeilen)
-    {
-        ansiDateiSchreiben(tmp.file(name), zeilen);
-        return tmp.file(name);
-    }
-    QStringList schreiben(const std::function<void(TVtlTextWriter&)>& inhalt)
-    {
-        const QString aus = tmp.file(QStringLiteral("aus%1.txt").arg(++fN));
-        {
-            TVtlTextWriter w(aus, true);
-            inhalt(w);
-            w.Close();
-        }
-        return ansiDateiZeilen(aus);
-    }
     std::vector<TVtlBewImportLine> journal(turista::TTurista& t)
     {
         std::vector<TVtlBewImportLine> r;
@@ -75,10 +60,6 @@ protected:
     std::map<QString, bool> lieferanten;
     // The third name lines of the client's partners, "K" or "L" before the number.
     std::map<QString, QString> dritte;
-    qktest::TempFolder tmp;
-
-private:
-    int fN = 0;
 };
 
 TEST_F(TuristaReisebuero, PartnerFilesGiveCustomersVendorsAndTheCustomersAsVendors)

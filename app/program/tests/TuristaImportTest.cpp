@@ -56,28 +56,6 @@ bool kontoDa(const QString& nr)
     return k.GetPB()->status() == 0 && k.LKtonr().trimmed() == nr;
 }
 
-// The travel accounts come as customers of an area of their own, set up once like the standard
-// area of customers.
-void reisekontenBereich()
-{
-    RunInTransaction([] {
-        TBaseBereich b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        for (b.GetPB()->First(); b.GetPB()->status() == 0 && !(bool(b.fFuer_Kunde) && b.fCode == 9); b.GetPB()->Next()) { }
-        if (b.GetPB()->status() == 0)
-            return;
-        for (b.GetPB()->First(); b.GetPB()->status() == 0 && !(bool(b.fFuer_Kunde) && b.fCode == 1); b.GetPB()->Next()) { }
-        ASSERT_EQ(b.GetPB()->status(), 0);
-        const int32_t sammel = b.fSammelkonto_ID;
-        einfuegen<TBaseBereich>([&](TBaseBereich& n) {
-            n.fFuer_Kunde = true;
-            n.fCode = 9;
-            n.fSammelkonto_ID = sammel;
-            n.SBezeichnung(QStringLiteral("Reisekonten"));
-        });
-    });
-}
-
 TEST_F(TuristaImport, CustomersVendorsTravelAccountsAndBookingsThenARenumberedCustomer)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -86,7 +64,8 @@ TEST_F(TuristaImport, CustomersVendorsTravelAccountsAndBookingsThenARenumberedCu
     QDir().mkpath(ordner);
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  ASSERT_NO_FATAL_FAILURE(reisekontenBereich());
+                  // The travel accounts come as customers of an area of their own.
+                  ASSERT_NO_FATAL_FAILURE(bereichWieStandard(true, 9, "Reisekonten"));
                   sachkontoOhneSteuer("5999");
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
                   const int satz = int(sachkontoSatz("4000").ToDouble());
