@@ -12,9 +12,11 @@
 #include "app/converters/framework/VtlImportLines.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cargosoft {
@@ -153,9 +155,16 @@ QStringList NeueDateien(const QString& gewaehlt, const QStringList& bereits)
         return r;
     }
     // Files only, by name without regard to case: the listing order of the file system is no order.
-    for (const QFileInfo& d : QDir(fi.absolutePath()).entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
-        if (!schon.contains(d.fileName().toUpper()))
-            r << d.fileName();
+    // Names only: a folder of many files already taken is passed over without a look at each.
+    for (QDirIterator it(fi.absolutePath(), QDir::Files); it.hasNext();) {
+        it.next();
+        if (const QString name = it.fileName(); name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) && !schon.contains(name.toUpper()))
+            r << name;
+    }
+    std::sort(r.begin(), r.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
     return r;
 }
 

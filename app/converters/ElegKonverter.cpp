@@ -131,22 +131,30 @@ void TElegLauf::Datei(const QString& name, const std::vector<TEdifactUmsatz>& um
         if (fReimport && fReimportDatum > dateiDatum)
             continue;
         fJournal.WriteLine(l.GetasString());
-        TVtlStammLieferantenImpLine v;
-        v.Set(QStringLiteral("KTONR"), ktonr);
-        v.SetInt(QStringLiteral("ANZKZ"), 1);
-        if (ausDB)
-            ausDB(v);
-        v.SetInt(QStringLiteral("BEREICH_CODE"), 9);
-        v.Set(QStringLiteral("MATCHCODE"), QStringLiteral("ELEG"));
-        if (v.Get(QStringLiteral("NAM1")).isEmpty() || v.Get(QStringLiteral("NAM1")) == automatisch)
-            v.Set(QStringLiteral("NAM1"), u.Eigener_Name);
-        if (v.Get(QStringLiteral("NAM1")).isEmpty() || v.Get(QStringLiteral("NAM1")) == automatisch)
-            v.Set(QStringLiteral("NAM1"), automatisch);
-        v.Set(QStringLiteral("NAM3"), u.Eigene_BankKtonr);
-        const bool auto_ = v.Get(QStringLiteral("NAM1")) == automatisch;
+        // The client's vendor of a bank account is read once per run, not for every turnover.
+        auto db = fAusDB.find(ktonr);
+        if (db == fAusDB.end()) {
+            TVtlStammLieferantenImpLine neu;
+            neu.Set(QStringLiteral("KTONR"), ktonr);
+            neu.SetInt(QStringLiteral("ANZKZ"), 1);
+            if (ausDB)
+                ausDB(neu);
+            db = fAusDB.insert(ktonr, neu);
+        }
+        QString name = db->Get(QStringLiteral("NAM1"));
+        if (name.isEmpty() || name == automatisch)
+            name = u.Eigener_Name;
+        if (name.isEmpty() || name == automatisch)
+            name = automatisch;
+        const bool auto_ = name == automatisch;
         const QString key = ktonr + (auto_ ? QStringLiteral("A") : QString());
         if (fSchluessel.contains(key))
             continue;
+        TVtlStammLieferantenImpLine v = *db;
+        v.SetInt(QStringLiteral("BEREICH_CODE"), 9);
+        v.Set(QStringLiteral("MATCHCODE"), QStringLiteral("ELEG"));
+        v.Set(QStringLiteral("NAM1"), name);
+        v.Set(QStringLiteral("NAM3"), u.Eigene_BankKtonr);
         fLieferanten.WriteLine(v.GetasString());
         fSchluessel.insert(key);
         if (!auto_)

@@ -6,6 +6,7 @@
 #include "app/converters/framework/VtlImportLines.h"
 #include "app/statements/FibuUmsatz.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -60,6 +61,7 @@ private:
     bool fReimport;
     TDateTime fReimportDatum;
     QSet<QString> fSchluessel;
+    QHash<QString, TVtlStammLieferantenImpLine> fAusDB;
 };
 
 } // namespace eleg

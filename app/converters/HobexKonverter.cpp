@@ -34,6 +34,8 @@ TDateTime hobexDatum(const QString& text)
 struct TGruppe {
     TVtlBewImportLine zeile;
     TKostenanteil kosten;
+    // The debit account the settings give the group's key; empty: the line's customer field.
+    QString soll;
 };
 
 class THobexLauf {
@@ -57,10 +59,19 @@ public:
         const QString gruppe = QStringLiteral("%1|%2|%3|%4|").arg(auszahlungIso, tid, isoDatum(clearing), kartenart);
         for (const bool spesen : {false, true}) {
             const QString schluessel = gruppe + (spesen ? QStringLiteral("-1|") : QStringLiteral("0|"));
-            TGruppe& g = fGruppen[schluessel.toUpper()];
+            auto [it, neu] = fGruppen.try_emplace(schluessel.toUpper());
+            TGruppe& g = it->second;
             TVtlBewImportLine& l = g.zeile;
-            l.Set(QStringLiteral("Belegnummer"), tid);
-            l.SetDatum(QStringLiteral("Belegdatum"), hobexDatum(feld("CLEARINGDATE", "01.01.0001")));
+            // What the group's key decides is set by its first transaction: the key holds the
+            // terminal, both dates and the card kind (the accounts' settings are read once).
+            if (neu) {
+                l.Set(QStringLiteral("Belegnummer"), tid);
+                l.SetDatum(QStringLiteral("Belegdatum"), hobexDatum(feld("CLEARINGDATE", "01.01.0001")));
+                l.SetDatum(QStringLiteral("Rechnungsdatum"), hobexDatum(auszahlung));
+                l.Set(QStringLiteral("Rechnungsnummer"), (elv ? QStringLiteral("AE") : moto ? QStringLiteral("AM") : QString()) + tid);
+                g.soll = konto(kontoSchluessel, spesen, false);
+                l.Set(QStringLiteral("Haben_Konto"), konto(kontoSchluessel, spesen, true));
+            }
             if (!spesen) {
                 l.SetBetrag(QStringLiteral("Mwst"), Currency());
                 l.SetMwstProzent(Currency());
@@ -79,13 +90,7 @@ public:
             g.kosten.kostentraeger = feld("KOSTENTRAEGER");
             g.kosten.kostenart = feld("KOSTENART");
             g.kosten.profitcenter = feld("PROFITCENTER");
-            l.SetDatum(QStringLiteral("Rechnungsdatum"), hobexDatum(auszahlung));
-            l.Set(QStringLiteral("Rechnungsnummer"), (elv ? QStringLiteral("AE") : moto ? QStringLiteral("AM") : QString()) + tid);
-            QString soll = konto(kontoSchluessel, spesen, false);
-            if (soll.isEmpty())
-                soll = fZeile.GetConfiguredField(QStringLiteral("KUNDE"), fZwischenkonto);
-            l.Set(QStringLiteral("Soll_Konto"), soll);
-            l.Set(QStringLiteral("Haben_Konto"), konto(kontoSchluessel, spesen, true));
+            l.Set(QStringLiteral("Soll_Konto"), g.soll.isEmpty() ? fZeile.GetConfiguredField(QStringLiteral("KUNDE"), fZwischenkonto) : g.soll);
         }
     }
 

@@ -109,6 +109,8 @@ void LunetRegistrieren();
 void KalvornRegistrieren();
 // WinTOP's card settlements as invoices or payments
 void WinTopRegistrieren();
+// Turista's customers, vendors and bookings
+void TuristaRegistrieren();
 // The direct-debit customers a "BMD Schnittstelle" converter's master-data conversion found.
 QSet<QString> BmdEinzugsKunden(TBaseVtlImportConverter& k);
 // Every converter and importer kind, in the order the dialog lists them.

@@ -101,6 +101,8 @@ void AlleRegistrieren()
     KalvornRegistrieren();
     // WinTOP, with its options dialog
     WinTopRegistrieren();
+    // Turista's customers, vendors and bookings
+    TuristaRegistrieren();
     FVtlImportD::Installieren();
     TransitkontoBefehleRegistrieren();
     // The VAT repairs of converted bookings

@@ -5,6 +5,7 @@
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/VtlImportLines.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "app/exchange/definitions/ImportLauf.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -22,6 +23,7 @@
 #include "datamodel/records/DMandantKlKunde.h"
 
 #include <QtCore/QFileInfo>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -190,7 +192,7 @@ namespace {
 
 template <class T>
 void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde, const QString& zahlungsbedingung, const QString& bereich,
-                      const QString& anrede)
+                      const QString& anrede, const QString& zahlart = QString())
 {
     T p;
     p.GetPB()->SetStatusFilter({4, 9});
@@ -205,6 +207,15 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
         a.SetKeyID(p.fAdresse_ID);
         a.GetPB()->Curr();
         adresseDa = a.GetPB()->status() == 0;
+        a.GetPB()->SetStatusFilter({});
+    }
+    // A new partner whose address number names an address of the other role only (the customer
+    // a vendor line sets up as a vendor too) takes that address: it has one number.
+    if (!vorhanden && !namen[0].isEmpty()) {
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyNummer(namen[0]);
+        a.GetPB()->Curr();
+        adresseDa = a.GetPB()->status() == 0 && a.LNummer().trimmed() == namen[0].trimmed() && !(kunde ? bool(a.fIst_Kunde) : bool(a.fIst_Lieferant));
         a.GetPB()->SetStatusFilter({});
     }
     if (!adresseDa) {
@@ -241,6 +252,16 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
         if (z.GetPB()->status() != 0)
             throw EValidationViolation(QStringLiteral("Zahlungsbedingung %1 nicht gefunden").arg(zahlungsbedingung));
         p.fZahlungsbed_ID = z.fID;
+    }
+    // The vendor's payment kind by its short code; an empty code leaves it as it is, a code the
+    // client does not know is reported and changes nothing.
+    if constexpr (std::is_same_v<T, TLieferant>) {
+        if (!zahlart.trimmed().isEmpty()) {
+            if (const int32_t id = StammEnumID(EIDTLIZahlart, zahlart); id >= 0)
+                p.fZahlart_ID = id;
+            else
+                Melden(6, QStringLiteral("Lieferant %1: Zahlungsart %2 unbekannt, nicht übernommen").arg(ktonr, zahlart.trimmed()));
+        }
     }
     if (vorhanden)
         p.GetPB()->Update();
@@ -307,7 +328,7 @@ int StammdatenImportieren(int code, const QString& datei)
             } else if (code == 903) {
                 const QString namen[12] = {f("NUMMER"), f("MATCHCODE"), f("NAM1"),   f("NAM2"),    f("NAM3"),  f("STRA"),
                                            f("PLZ"),    f("ORT"),       f("NAT_KZ"), f("TELEFON"), f("EMAIL"), f("TELEFAX")};
-                partnerSchreiben<TLieferant>(ktonr, namen, false, f("ZAHL_KOND_Code"), f("BEREICH_CODE"), f("ANREDE_Code"));
+                partnerSchreiben<TLieferant>(ktonr, namen, false, f("ZAHL_KOND_Code"), f("BEREICH_CODE"), f("ANREDE_Code"), f("ZAHL_ART_Short"));
             } else {
                 sachkontoSchreiben(ktonr, f("Bezeichnung"), f("Kontoart_short"));
             }

@@ -4,6 +4,7 @@
 
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/converters/Konverter.h"
+#include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 
 #include "base/utils/NumberSeparators.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 // A converter's input in the Windows code page, CR LF after every line; its folder made first.
@@ -47,6 +49,31 @@ protected:
         VtlImpCreatorMgr::Leeren();
         FollowLocaleNumberSeparators();
     }
+};
+
+// The same with a temporary folder: input files written into it, and the lines a pass of a
+// converter writes read back.
+class KonverterDateien : public KonverterRegistriert {
+protected:
+    QString datei(const QString& name, const QStringList& zeilen)
+    {
+        ansiDateiSchreiben(tmp.file(name), zeilen);
+        return tmp.file(name);
+    }
+    QStringList schreiben(const std::function<void(TVtlTextWriter&)>& inhalt)
+    {
+        const QString aus = tmp.file(QStringLiteral("aus%1.txt").arg(++fN));
+        {
+            TVtlTextWriter w(aus, true);
+            inhalt(w);
+            w.Close();
+        }
+        return ansiDateiZeilen(aus);
+    }
+    qktest::TempFolder tmp;
+
+private:
+    int fN = 0;
 };
 
 struct TKonverterLauf {

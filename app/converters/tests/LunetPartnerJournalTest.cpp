@@ -19,28 +19,7 @@ using F = TVtlBewImpLine;
 
 Currency betrag(const char* t) { return Currency::FromString(QString::fromLatin1(t)); }
 
-class LunetPartnerJournal : public KonverterRegistriert {
-protected:
-    QString datei(const QString& name, const QStringList& zeilen)
-    {
-        ansiDateiSchreiben(tmp.file(name), zeilen);
-        return tmp.file(name);
-    }
-    QStringList schreiben(const std::function<void(TVtlTextWriter&)>& inhalt)
-    {
-        const QString aus = tmp.file(QStringLiteral("aus%1.txt").arg(++fN));
-        {
-            TVtlTextWriter w(aus, true);
-            inhalt(w);
-            w.Close();
-        }
-        return ansiDateiZeilen(aus);
-    }
-    qktest::TempFolder tmp;
-
-private:
-    int fN = 0;
-};
+class LunetPartnerJournal : public KonverterDateien { };
 
 TEST_F(LunetPartnerJournal, MasterRecordsGoToCustomersOrVendorsByTheirAccountsFirstDigit)
 {

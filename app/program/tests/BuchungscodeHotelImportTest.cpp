@@ -22,6 +22,7 @@
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/InTransaction.h"
 
 #include <map>
@@ -502,6 +503,50 @@ TEST_F(BuchungscodeHotelImport, KalvornBooksItsLinesInWholeHundredths)
                   ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Kalvorn Schnittstelle", bez, {ein},
                                                             QStringLiteral("buchungen.txt Zeile 2: Feld 6 fehlt (die Zeile hat 5 Felder)")));
                   EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+              }),
+              0);
+}
+
+// The vendors of Lunet's master-data file: a bank account makes transfer the payment kind; a
+// vendor of the client without bank details keeps the kind the bookkeeper gave it.
+TEST_F(BuchungscodeHotelImport, LunetVendorsTakeTransferWithABankAccountAndKeepTheirKindWithout)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("lunetlief"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")};
+                  const QString stamm = ordner + QStringLiteral("/stamm.txt");
+                  const QString kopf = QStringLiteral("KONTO\tNAME1\tKURZNAME\tLAND\tIBAN\tSWIFT\tBLZ\tKONTO\tBANK");
+                  const auto zahlart = [](const char* nr) {
+                      TLieferant l;
+                      l.GetPB()->SetStatusFilter({4, 9});
+                      l.SetKeyKtonr(QString::fromLatin1(nr));
+                      l.GetPB()->Curr();
+                      EXPECT_EQ(l.GetPB()->status(), 0) << nr;
+                      return l.GetPB()->status() == 0 ? int(l.LZahlart_Nr()) : -1;
+                  };
+                  // First without bank details: the client's default payment kind; the bookkeeper
+                  // then makes it cash.
+                  ansiZeilenSchreiben(stamm, {kopf, QStringLiteral("70062\tWeinbau Berger\tBERGER\tA\t\t\t\t\tx")});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Lunet Schnittstelle", bez, {stamm, QString()}));
+                  const int standard = zahlart("70062");
+                  RunInTransaction([] {
+                      TLieferant l;
+                      l.GetPB()->SetStatusFilter({4, 9});
+                      l.SetKeyKtonr(QStringLiteral("70062"));
+                      l.GetPB()->Curr();
+                      l.GetPB()->SetStatusFilter({});
+                      l.fZahlart_ID = EIDTLIZahlart + zlBarzahlung;
+                      l.GetPB()->Update();
+                  });
+                  ASSERT_NE(standard, int(zlUeberweisung)) << "a default of transfer would not show the file's kind";
+                  ansiZeilenSchreiben(stamm, {kopf, QStringLiteral("70061\tHotel Post\tPOST\tA\tAT611904300234573201\tBKAUATWW\t\t\tBank Austria"),
+                                              QStringLiteral("70062\tWeinbau Berger\tBERGER\tA\t\t\t\t\tx")});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Lunet Schnittstelle", bez, {stamm, QString()}));
+                  EXPECT_EQ(zahlart("70061"), int(zlUeberweisung));
+                  EXPECT_EQ(zahlart("70062"), int(zlBarzahlung));
               }),
               0);
 }

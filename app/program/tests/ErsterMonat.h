@@ -1183,6 +1183,30 @@ inline int32_t rechnungsBelegart(bool mitWarengruppe)
     return art.fID;
 }
 
+// A business area of customers (kunde) or vendors of that code, set up once like the standard
+// area 1 of its kind, on the same collective account.
+inline void bereichWieStandard(bool kunde, int code, const char* bezeichnung)
+{
+    RunInTransaction([&] {
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        const auto suchen = [&](int c) {
+            for (b.GetPB()->First(); b.GetPB()->status() == 0 && !(bool(b.fFuer_Kunde) == kunde && b.fCode == c); b.GetPB()->Next()) { }
+            return b.GetPB()->status() == 0;
+        };
+        if (suchen(code))
+            return;
+        ASSERT_TRUE(suchen(1));
+        const int32_t sammel = b.fSammelkonto_ID;
+        einfuegen<TBaseBereich>([&](TBaseBereich& n) {
+            n.fFuer_Kunde = kunde;
+            n.fCode = code;
+            n.fSammelkonto_ID = sammel;
+            n.SBezeichnung(QString::fromUtf8(bezeichnung));
+        });
+    });
+}
+
 // A G/L account of expenses without VAT, added to the open client as the bookkeeper does it.
 inline void sachkontoOhneSteuer(const char* nr)
 {

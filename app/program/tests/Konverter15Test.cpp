@@ -377,19 +377,7 @@ TEST_P(Konverter15, ElegBooksEachStatementOnceAndAdjustsTheBalanceToTheStatement
                   }
                   // The bank accounts come as vendors of an area of their own, set up once like the
                   // standard area of vendors.
-                  RunInTransaction([] {
-                      TBaseBereich b;
-                      b.GetPB()->SetStatusFilter({4, 9});
-                      for (b.GetPB()->First(); b.GetPB()->status() == 0 && !(!bool(b.fFuer_Kunde) && b.fCode == 1); b.GetPB()->Next()) { }
-                      ASSERT_EQ(b.GetPB()->status(), 0);
-                      const int32_t sammel = b.fSammelkonto_ID;
-                      einfuegen<TBaseBereich>([&](TBaseBereich& n) {
-                          n.fFuer_Kunde = false;
-                          n.fCode = 9;
-                          n.fSammelkonto_ID = sammel;
-                          n.SBezeichnung(QStringLiteral("Bankkonten"));
-                      });
-                  });
+                  ASSERT_NO_FATAL_FAILURE(bereichWieStandard(false, 9, "Bankkonten"));
                   // A voucher of another import, not yet processed: it stays so.
                   const QString prov = tmp.file(QStringLiteral("prov.csv"));
                   ansiZeilenSchreiben(prov, {QStringLiteral("Kopf"), QStringLiteral("%1;BA;1;2001;4801;5,00;EUR;x").arg(tag.toString(QStringLiteral("dd.MM.yyyy")))});
