@@ -237,6 +237,8 @@ QString TBilanzExport::Feldzeile(const QStringList& felder, QChar sep)
         w.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         // a lone CR or LF would end the line as well
         w.replace(u'\r', u' ').replace(u'\n', u' ').replace(sep, u' ');
+        // a text field never written holds NULs, and BMD refuses a file with them
+        w.remove(QChar(u'\0'));
         zeile += w;
     }
     return zeile + QStringLiteral("\r\n");
