@@ -406,18 +406,18 @@ void TBilanzExport::belegLesen(TBaseJournalHeader& kopf, TBeleg& beleg)
     z.GetPB()->SetStatusFilter({4, 9});
     z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(kopf.fID, INT32_MIN, INT16_MIN, INT32_MIN);
     for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopf.fID; z.GetPB()->Next()) {
+        // The cursor's line and the line's main movements as read: no second read of each.
         TZeile zeile;
         zeile.zeile = std::make_unique<TJournalZeile>();
-        if (!LiesID(*zeile.zeile, z.fID))
-            continue;
+        z.AssignTo(zeile.zeile.get());
         zeile.split = z.finSplitt_Nummer;
         for (const bool soll : {true, false}) {
             TBaseKontoBewegung* kopie = soll ? zeile.zeile->FastSollKontoRec() : zeile.zeile->FastHabenKontoRec();
             if (!kopie)
                 continue;
             auto kb = std::make_unique<TKontoBewegung>();
-            if (LiesID(*kb, kopie->fID))
-                (soll ? zeile.soll : zeile.haben) = std::move(kb);
+            kopie->AssignTo(kb.get());
+            (soll ? zeile.soll : zeile.haben) = std::move(kb);
         }
         if (zeile.soll || zeile.haben)
             beleg.zeilen.push_back(std::move(zeile));
