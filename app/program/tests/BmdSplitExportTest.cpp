@@ -6,6 +6,7 @@
 // classic layout writes TAB and "yyyymmdd".
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/JahresExportDateien.h"
 
 #include "app/yearexport/BilanzExport.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -80,28 +81,6 @@ int32_t belegBuchen(const QString& nummer, const std::vector<std::vector<TSeite>
     return id;
 }
 
-// Every G/L account's balance of the open client, by number; accounts at zero left out.
-std::map<QString, Currency> salden()
-{
-    std::map<QString, Currency> r;
-    TKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-        if (k.LKontoart_Nr() == kaSachkonto && k.LSaldo() != Currency())
-            r[k.LKtonr().trimmed()] = k.LSaldo();
-    return r;
-}
-
-QStringList dateiZeilen(const QString& datei)
-{
-    QFile f(datei);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
-    QStringList z = AnsiToStr(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!z.isEmpty() && z.last().isEmpty())
-        z.removeLast();
-    return z;
-}
-
 // The lines of the voucher with that Beleg-ID (the last column), split at the separator.
 QList<QStringList> belegZeilen(const QStringList& zeilen, QChar trenner, int32_t kopfID)
 {
@@ -147,7 +126,7 @@ TEST_P(BmdSplitExport, SplitVouchersAndLinesOnOneAccountGoOutAsTheirLayoutSaysAn
         menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")});
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        salden12 = salden();
+        salden12 = jahresexport::sachkontoSalden();
 
         // The classic layout: no menu entry names it, the export class writes it when asked.
         TBMDExport e;
@@ -159,8 +138,8 @@ TEST_P(BmdSplitExport, SplitVouchersAndLinesOnOneAccountGoOutAsTheirLayoutSaysAn
     });
     ASSERT_EQ(rc, 0);
 
-    const QStringList buerf = dateiZeilen(QDir(ordner).filePath(QStringLiteral("Buerf.csv")));
-    const QStringList konten = dateiZeilen(QDir(ordner).filePath(QStringLiteral("Sachkonto.csv")));
+    const QStringList buerf = jahresexport::zeilen(QDir(ordner).filePath(QStringLiteral("Buerf.csv")));
+    const QStringList konten = jahresexport::zeilen(QDir(ordner).filePath(QStringLiteral("Sachkonto.csv")));
     ASSERT_FALSE(konten.isEmpty());
     const QString technisch = konten.last().section(u';', 0, 0);
     EXPECT_EQ(konten.last(), technisch + QStringLiteral(";9;techn. Gegenkonto;2;;0;;0"));
@@ -195,7 +174,7 @@ TEST_P(BmdSplitExport, SplitVouchersAndLinesOnOneAccountGoOutAsTheirLayoutSaysAn
     // option: the opening bank line only names the contra account, the expenses are booked
     // against it, and the bank's own line goes against the technical account after its mirror
     // image, both as information.
-    const QStringList kl = dateiZeilen(QDir(klassisch).filePath(QStringLiteral("Buerf.csv")));
+    const QStringList kl = jahresexport::zeilen(QDir(klassisch).filePath(QStringLiteral("Buerf.csv")));
     ASSERT_GE(kl.size(), 2);
     EXPECT_EQ(kl[0], QStringLiteral("bmdfibu-buerf type=ntcs prog_kz=buc_export characterset=ansi"));
     EXPECT_EQ(kl[1].split(u'\t').mid(0, 4), QStringList({"satzart", "konto", "buchdat", "gkto"}));
@@ -212,7 +191,7 @@ TEST_P(BmdSplitExport, SplitVouchersAndLinesOnOneAccountGoOutAsTheirLayoutSaysAn
     ASSERT_EQ(kg.size(), 2) << klAlle;
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(kern(kg[i]), kern(g[i]));
-    const QStringList kk = dateiZeilen(QDir(klassisch).filePath(QStringLiteral("Sachkonto.csv")));
+    const QStringList kk = jahresexport::zeilen(QDir(klassisch).filePath(QStringLiteral("Sachkonto.csv")));
     EXPECT_EQ(kk.last(), technisch + QStringLiteral("\t9\ttechn. Gegenkonto\t2\t\t0\t\t0"));
 
     // Read back into an empty client: every G/L account as in the books exported.
@@ -226,7 +205,7 @@ TEST_P(BmdSplitExport, SplitVouchersAndLinesOnOneAccountGoOutAsTheirLayoutSaysAn
                                     {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")},
                                     {QDir(ordner).filePath(QStringLiteral("Sachkonto.csv")), QDir(ordner).filePath(QStringLiteral("Buerf.csv")), QString()});
                   protokoll = empfaenger.Texte();
-                  salden13 = salden();
+                  salden13 = jahresexport::sachkontoSalden();
               }),
               0);
     const std::string mitProtokoll = alle + "\n" + protokoll.join(u'\n').toStdString();
