@@ -32,6 +32,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,8 @@ QString betrag(Currency c) { return TBilanzExport::BetragText(c); }
 // bare layouts, formatted into the export's 24 columns.
 int64_t rohlauf(const TBmdBuch& b, const QString& datei)
 {
+    // the same one snapshot the export reads
+    const TEngineReadScope einSchnappschuss;
     QByteArray out = StrToAnsi(QStringLiteral("bmdfibu-buerf type=ntcs prog_kz=buc_export characterset=ansi\r\n"
                                               "satzart;konto;buchdatum;gkonto;belegnr;belegdatum;prozent;steuercode;ebkennz;buchcode;betrag;"
                                               "steuer;Landkz;text;buchsymbol;extbelegnr;Zmart;buchart;leistdat;uva-periode;uidnr;gegenbuchkz;"
@@ -181,6 +184,8 @@ void BM_Rohlauf(benchmark::State& state)
 }
 
 bool g_gleich = false;
+std::map<int, int64_t> g_exportAufrufe;
+int64_t g_rohAufrufe = 0;
 
 void BM_BmdExport(benchmark::State& state)
 {
@@ -189,9 +194,16 @@ void BM_BmdExport(benchmark::State& state)
     const QString ordner = b.ordner("bmd");
     for (auto _ : state)
         exportieren(b, ordner);
+    {
+        TBenchAufrufe z;
+        exportieren(b, ordner);
+        g_exportAufrufe[jahre] = z.Anzahl();
+    }
     if (jahre == 1) {
         const QString roh = b.tmp.path() + QStringLiteral("/roh.csv");
+        TBenchAufrufe z;
         rohlauf(b, roh);
+        g_rohAufrufe = z.Anzahl();
         QFile a(ordner + QStringLiteral("Buerf.csv")), r(roh);
         g_gleich = a.open(QIODevice::ReadOnly) && r.open(QIODevice::ReadOnly) && a.readAll() == r.readAll();
         if (!g_gleich && qEnvironmentVariableIsSet("QK_BENCH_BMDDATEIEN")) {
@@ -287,6 +299,9 @@ int main(int argc, char** argv)
         std::printf("engine reads of one conversion back: %lld for %d booking lines (%.2f a line; at most 3)\n", (long long)g_lesen[n], n,
                     n ? double(g_lesen[n]) / n : 0.0);
     }
+    for (const auto& [j, n] : g_exportAufrufe)
+        std::printf("engine calls of one export from a client of %d year(s): %lld\n", j, (long long)n);
+    std::printf("engine calls of one bare walk: %lld\n", (long long)g_rohAufrufe);
     std::printf("export's Buerf.csv equal to the bare walk's bytes: %s\n", g_gleich ? "yes" : "NO");
     g_buch.reset();
     benchmark::Shutdown();

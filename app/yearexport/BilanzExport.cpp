@@ -2,6 +2,7 @@
 
 #include "app/converters/KonverterRechnen.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/posting/SyncKontoBew.h"
@@ -305,6 +306,8 @@ void TBilanzExport::Start()
     if (fRootDir.isEmpty())
         throw EJahresExport(QStringLiteral("Kein Zielordner gewählt."));
     fProtokoll.clear();
+    // the year's vouchers read one snapshot, not a lock per read
+    const TEngineReadScope einSchnappschuss;
     try {
         ExportBeginnen();
         AnlagenSchreiben();
