@@ -5,6 +5,7 @@
 // beside the input (or in the program folder) holds the options.
 
 #include "app/converters/BmdKonfig.h"
+#include "base/records/MkDBAPIW.h"
 #include "app/converters/Einzieher.h"
 #include "app/converters/FDatevOptionen.h"
 #include "app/converters/Konverter.h"
@@ -96,6 +97,8 @@ public:
 
     void ConvertFiles() override
     {
+        // the look-ups of a long file read one snapshot, not a lock per read
+        const TEngineReadScope einSchnappschuss;
         const QString bewOriginal = GetInputFileName(1);
         if (!bewOriginal.isEmpty() && QFileInfo(bewOriginal).suffix().toUpper() == QLatin1String("ZIP"))
             SetInputFileName(1, zipEntpacken(bewOriginal));

@@ -3,6 +3,8 @@
 #include "base/forms/WaitProxy.h"
 #include "base/utils/Ziputils.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlBewegung.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -198,15 +200,47 @@ void TPortsideExport::ItemAusBewegung(const TBaseKostenstelle& kst, TKoreBewegun
     TPortsideItem it;
     TDateTime datum = b.LBelegdatum();
     QString beleg = b.LBelegnummer().trimmed();
-    TBaseKontoBewegung kb;
+    TKontoBewegung kb;
     const bool mitKonto = b.fKontoBew_ID != 0 && LiesID(kb, b.fKontoBew_ID);
     TBaseJournalHeader kopf;
     const bool mitKopf = mitKonto && LiesID(kopf, kb.fJouHead_ID);
     TBaseBelegart belegart;
     const bool mitBelegart = mitKopf && LiesID(belegart, kopf.fBelegart_ID);
+    const QString artText = mitBelegart ? belegart.LBezeichnung().trimmed() + u' ' : QString();
+    std::unique_ptr<TKontoBewegung> gegen = mitKonto ? kb.CreateGegenKto2() : nullptr;
+    QString gegenKurztext, kontoNr;
+    TKontoart gegenArt = kaSachkonto;
+    if (gegen)
+        if (TKonto* g = KontoWoPBID(gegen->fKonto_ID)) {
+            gegenKurztext = g->LKurztext().trimmed();
+            gegenArt = g->LKontoart_Nr();
+        }
+    if (mitKonto)
+        if (TKonto* k = KontoWoPBID(kb.fKonto_ID))
+            kontoNr = k->LKtonr().trimmed();
     if (mitKonto) {
         datum = kb.LBelegdatum();
-        beleg = (mitBelegart ? belegart.LBezeichnung().trimmed() + u' ' : QString()) + beleg;
+        beleg = artText + kb.LBelegnummer().trimmed();
+        // A payment or an invoice on a personal account: the open item's date and number
+        // name the invoice, unless the open-item movement carries a document of its own.
+        TBaseOPBewegung ob;
+        if (gegen) {
+            ob.GetPB()->SetStatusFilter({4, 9});
+            ob.SetKeyRKonto_Bewegung(gegen->fID);
+            ob.GetPB()->Get(9);
+        }
+        TBaseOPHeader op;
+        if (gegen && ob.GetPB()->status() == 0 && ob.fKontoBew_ID == gegen->fID) {
+            const QString obNr = ob.LBelegnummer().trimmed();
+            if (ob.LBelegdatum().Value() != gegen->LBelegdatum().Value() || obNr != gegen->LBelegnummer().trimmed()) {
+                datum = ob.LBelegdatum();
+                beleg = obNr;
+            } else if (LiesID(op, ob.fOPHeader_ID)) {
+                datum = op.LOP_Datum();
+                beleg = op.LOP_Nummer().trimmed();
+            }
+            beleg = artText + beleg;
+        }
     }
     it.FKostenstelle_Code = kst.LCode().trimmed();
     it.FTail_Number = kst.LText_1().trimmed();
@@ -215,7 +249,11 @@ void TPortsideExport::ItemAusBewegung(const TBaseKostenstelle& kst, TKoreBewegun
     it.FInvoice_Nr = beleg;
     it.FAirport = b.LZusatzfeld1_Code().trimmed();
     it.FVendor = b.LText_1().trimmed();
-    it.FCost_Center = mitKonto ? b.LKonto_Ktonr().trimmed() : b.LKoart_Code().trimmed();
+    if (it.FVendor.isEmpty() && gegenArt == kaLieferantenkonto)
+        it.FVendor = gegenKurztext;
+    it.FCost_Center = mitKonto ? kontoNr : b.LKoart_Code().trimmed();
+    if (gegenArt == kaKundenkonto)
+        it.FPayor = gegenKurztext;
     if (it.FVendor.isEmpty() && it.FPayor.isEmpty())
         it.FVendor = QStringLiteral("N/A");
     if (mitArt) {

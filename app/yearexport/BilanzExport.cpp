@@ -2,6 +2,7 @@
 
 #include "app/converters/KonverterRechnen.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/posting/SyncKontoBew.h"
@@ -237,6 +238,8 @@ QString TBilanzExport::Feldzeile(const QStringList& felder, QChar sep)
         w.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         // a lone CR or LF would end the line as well
         w.replace(u'\r', u' ').replace(u'\n', u' ').replace(sep, u' ');
+        // a text field never written holds NULs, and BMD refuses a file with them
+        w.remove(QChar(u'\0'));
         zeile += w;
     }
     return zeile + QStringLiteral("\r\n");
@@ -303,6 +306,8 @@ void TBilanzExport::Start()
     if (fRootDir.isEmpty())
         throw EJahresExport(QStringLiteral("Kein Zielordner gewählt."));
     fProtokoll.clear();
+    // the year's vouchers read one snapshot, not a lock per read
+    const TEngineReadScope einSchnappschuss;
     try {
         ExportBeginnen();
         AnlagenSchreiben();
@@ -404,18 +409,18 @@ void TBilanzExport::belegLesen(TBaseJournalHeader& kopf, TBeleg& beleg)
     z.GetPB()->SetStatusFilter({4, 9});
     z.SetKeyJouHeadIDhauptZeileSortinSplittNummerID(kopf.fID, INT32_MIN, INT16_MIN, INT32_MIN);
     for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == kopf.fID; z.GetPB()->Next()) {
+        // The cursor's line and the line's main movements as read: no second read of each.
         TZeile zeile;
         zeile.zeile = std::make_unique<TJournalZeile>();
-        if (!LiesID(*zeile.zeile, z.fID))
-            continue;
+        z.AssignTo(zeile.zeile.get());
         zeile.split = z.finSplitt_Nummer;
         for (const bool soll : {true, false}) {
             TBaseKontoBewegung* kopie = soll ? zeile.zeile->FastSollKontoRec() : zeile.zeile->FastHabenKontoRec();
             if (!kopie)
                 continue;
             auto kb = std::make_unique<TKontoBewegung>();
-            if (LiesID(*kb, kopie->fID))
-                (soll ? zeile.soll : zeile.haben) = std::move(kb);
+            kopie->AssignTo(kb.get());
+            (soll ? zeile.soll : zeile.haben) = std::move(kb);
         }
         if (zeile.soll || zeile.haben)
             beleg.zeilen.push_back(std::move(zeile));

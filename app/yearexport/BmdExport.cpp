@@ -165,9 +165,11 @@ void TBMDExport::BuchungsZeileSchreiben(const TBew& m, const QString& gegenkonto
     QString gegen = gegenkonto;
     if (gegen == konto) {
         // A line against its own account goes against the technical contra account, as
-        // information, after its mirror image.
+        // information, after its mirror image. The group's other lines already book its amount
+        // on this account, so the pair must net to nothing also when the line is information
+        // only: BMD books an information line that names a contra account.
         gegen = FKonto9999;
-        if (!gespiegelt && !nurInfo)
+        if (!gespiegelt)
             BuchungsZeileSchreiben(m, gegenkonto, true, true);
         nurInfo = true;
     }

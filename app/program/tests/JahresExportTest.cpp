@@ -4,6 +4,7 @@
 // what their layouts say of the vouchers typed and of the next year's opening balances.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/JahresExportDateien.h"
 
 #include "app/services/HBBase.h"
 #include "app/yearexport/BilanzExport.h"
@@ -25,31 +26,6 @@
 using namespace erstermonat;
 
 namespace jahresexport {
-
-// Every G/L account's balance of the open client, by number; accounts at zero left out.
-std::map<QString, Currency> sachkontoSalden()
-{
-    std::map<QString, Currency> r;
-    TKonto k;
-    k.GetPB()->SetStatusFilter({4, 9});
-    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-        if (k.LKontoart_Nr() == kaSachkonto && k.LSaldo() != Currency())
-            r[k.LKtonr().trimmed()] = k.LSaldo();
-    return r;
-}
-
-// A file the export wrote: its lines in the Windows code page, each ended by CR LF.
-QStringList zeilen(const QString& datei)
-{
-    QFile f(datei);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
-    const QByteArray b = f.readAll();
-    EXPECT_TRUE(b.endsWith("\r\n")) << datei.toStdString();
-    QStringList z = AnsiToStr(b).split(QStringLiteral("\r\n"));
-    if (!z.isEmpty() && z.last().isEmpty())
-        z.removeLast();
-    return z;
-}
 
 // The export of a menu entry into the folder the user picks in "Export nach...".
 void exportieren(TfmMainFibu& main, TScriptedUiServices& ui, const QStringList& pfad, const QString& ordner)

@@ -143,4 +143,7 @@ TEST(JahresExportZeile, SeparatorsAndLineBreaksInsideAValueBecomeBlanksAndEmptyF
               QStringLiteral("0;a b;;x y z w\r\n"));
     EXPECT_EQ(TBilanzExport::Feldzeile({QStringLiteral("a\tb"), QStringLiteral("c;d"), QString()}, u'\t'), QStringLiteral("a b\tc;d\t\r\n"));
     EXPECT_EQ(TBilanzExport::Feldzeile({QString(), QString()}, u';'), QStringLiteral(";\r\n")) << "an empty first value keeps its column";
+    // a booking text never written reads as NULs; the line keeps its columns without them
+    const QString nul(5, QChar(u'\0'));
+    EXPECT_EQ(TBilanzExport::Feldzeile({QStringLiteral("0"), nul, QStringLiteral("a") + nul + QStringLiteral("b")}, u';'), QStringLiteral("0;;ab\r\n"));
 }

@@ -1,0 +1,114 @@
+// The Portside statement of a cost line that the bookkeeper's vendor invoice brought: typed in the
+// booking form on an expense account that distributes to the aircraft's cost centre, the line
+// names the invoice by its document type and the open item, the vendor by the vendor account's
+// short text and the expense account as cost centre; VAT from the invoice's rate.
+
+#include "app/program/tests/ErsterMonat.h"
+
+#include "app/factoring/FLurekExport.h"
+#include "base/controls/CCtrls.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/services/InTransaction.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+using namespace erstermonat;
+
+class PortsideRechnung : public ErsterMonat { };
+
+TEST_P(PortsideRechnung, ACostLineOfAVendorInvoiceNamesTheInvoiceTheVendorAndTheExpenseAccount)
+{
+    const QString basis = tmp.file(QStringLiteral("portside")) + u'/';
+    QString art, lieferantText;
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        kostenstellenKonto(QStringLiteral("5000"), QStringLiteral("P1"), QStringLiteral("TREIB"), true);
+        RunInTransaction([] {
+            TBaseKostenstelle k;
+            k.SetKeyCode(QStringLiteral("P1"));
+            k.GetPB()->Curr();
+            ASSERT_EQ(k.GetPB()->status(), 0);
+            k.SText_1(QStringLiteral("OE-TST"));
+            k.GetPB()->Update();
+            TBaseKostenart a;
+            a.SetKeyCode(QStringLiteral("TREIB"));
+            a.GetPB()->Curr();
+            ASSERT_EQ(a.GetPB()->status(), 0);
+            a.SText_1(QStringLiteral("6010"));
+            a.GetPB()->Update();
+            // the whole of the account to that cost centre: the form books the cost line itself
+            TBaseSachkontoKst v;
+            v.GetPB()->SetStatusFilter({4, 9});
+            for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+                if (v.fKostenstelle_ID == k.fID) {
+                    v.GetPB()->SetStatusFilter({});
+                    v.SAufteilungsart_Nr(atProzent);
+                    v.fWert = Currency(100);
+                    v.GetPB()->Update();
+                    ASSERT_EQ(v.GetPB()->status(), 0);
+                    break;
+                }
+        });
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(d, {QStringLiteral("25012026"), QStringLiteral("4"), QStringLiteral("ER26002"), QStringLiteral("5000"), lieferant,
+                                                QStringLiteral("240"), QString(), QStringLiteral("Treibstoff")}));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        d->close();
+        zurueckInDerHauptschleife();
+
+        TBaseKoreBewegung kb;
+        kb.GetPB()->SetStatusFilter({4, 9});
+        int mitKonto = 0;
+        for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+            if (kb.LKst_Code().trimmed() == QLatin1String("P1") && kb.fKontoBew_ID != 0)
+                ++mitKonto;
+        ASSERT_EQ(mitKonto, 1) << "the invoice's cost line, linked to its account movement";
+
+        TBaseBelegart b;
+        b.SetKeyCode(4);
+        b.GetPB()->Curr();
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        art = b.LBezeichnung().trimmed();
+        TKonto l;
+        l.SetKeyKtonr(lieferant);
+        l.GetPB()->Curr();
+        ASSERT_EQ(l.GetPB()->status(), 0);
+        lieferantText = l.LKurztext().trimmed();
+
+        ui.services.ExpectModal(QStringLiteral("fmLurekExport"), [&](TFormBase* f) {
+            auto* e = static_cast<TfmLurekExport*>(f);
+            aktiv(e);
+            e->edMonat->SetAsDateTime(TDateTime::EncodeDate(2026, 1, 1));
+            e->edBaseDir->setText(basis);
+            e->nbOk->click();
+        });
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("Portside")});
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    });
+    ASSERT_EQ(rc, 0);
+    QFile f(basis + QStringLiteral("202601.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList zeilen = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 2) << zeilen.join(u'\n').toStdString();
+    const QStringList z = zeilen[1].split(u',');
+    ASSERT_EQ(z.size(), 27) << zeilen[1].toStdString();
+    // the open item's date and number, after the document type's designation
+    EXPECT_EQ(z[0], QStringLiteral("OE-TST"));
+    EXPECT_EQ(z[1], QStringLiteral("25-Jan-2026"));
+    EXPECT_EQ(z[3], art + QStringLiteral(" ER26002"));
+    EXPECT_FALSE(lieferantText.isEmpty());
+    EXPECT_EQ(z[5], lieferantText) << "the vendor account's short text";
+    EXPECT_EQ(z[6], QStringLiteral("5000")) << "the invoice's expense account";
+    EXPECT_TRUE(z[7].isEmpty()) << "no payor on a vendor invoice";
+    EXPECT_EQ(z[8], QStringLiteral("6010"));
+    // 240 gross at 20 %: 200.00 net on the cost centre, 40.00 VAT
+    EXPECT_EQ(z[11], QStringLiteral("200.00"));
+    EXPECT_EQ(z[13], QStringLiteral("40.00"));
+    EXPECT_EQ(z[15], QStringLiteral("200.00"));
+    EXPECT_EQ(z[17], QStringLiteral("40.00"));
+}
+INSTANTIATE_TEST_SUITE_P(Nationen, PortsideRechnung, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
