@@ -22,7 +22,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
 
+#include <QtCore/QThread>
+
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,14 +39,18 @@ std::atomic<int> gLivingSubscribers {0};
 
 void Log(const QString& text) { TLogHeader::GlobalLog().AddData(TDateTime::Now(), text); }
 
-uint32_t Tick() { return UiServices().TickCount(); }
+// The roles wait on the wall clock: their partners are other processes.
+uint32_t Tick()
+{
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
 
-// Waits while the window keeps answering; false when the role was ended meanwhile.
+// Waits while the window keeps answering, until the role is ended.
 void Pause(int ms, const std::function<bool()>& ende)
 {
-    for (; ms > 0 && !ende(); ms -= 100) {
+    for (; ms > 0 && !ende(); ms -= 50) {
         UiServices().ProcessMessages();
-        UiServices().Sleep(qMin(ms, 100));
+        QThread::msleep(ulong(qMin(ms, 50)));
     }
 }
 
