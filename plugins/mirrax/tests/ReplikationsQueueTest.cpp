@@ -6,7 +6,21 @@
 #include "plugins/mirrax/core/RepQueue.h"
 #include "plugins/mirrax/core/RepRoles.h"
 
+#include "plugins/mirrax/core/DReplication.h"
+#include "plugins/mirrax/core/DReplicationKl.h"
+
+#include "datamodel/core/DataModelUnits.h"
+#include "datamodel/layouts/DReplicationBase.h"
 #include "engine/tests/TestServer.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "platform/SettingsStore.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +139,106 @@ TEST(ReplikationsNachricht, LabelsCountsAndEntriesFollowThePublishersFormat)
     EXPECT_EQ(qFromLittleEndian<qint32>(body.constData()), -3);
     EXPECT_EQ(qFromLittleEndian<qint32>(body.constData() + 4), 3);
     EXPECT_EQ(body.mid(8), QByteArray("abc"));
+}
+
+// A subscriber and a publisher over the replication database of a client folder of the test's own.
+class ReplikationsRollen : public ReplikationsQueue {
+protected:
+    void SetUp() override
+    {
+        ReplikationsQueue::SetUp();
+        qputenv("MKENGINE_SYNC", "0");
+        TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
+        InitializeDataModelUnits();
+        client = tmp.file(QStringLiteral("client")) + u'/';
+    }
+    void TearDown() override
+    {
+        AbortAnyTransaction();
+        DReplication::CloseDB();
+        FinalizeDataModelUnits();
+    }
+    static QByteArray Zeitstempel()
+    {
+        QByteArray stamp(8, '\0'), body;
+        qToLittleEndian<double>(46000.5, stamp.data());
+        RepMessage::AppendEntry(body, 0, stamp);
+        return body;
+    }
+    qktest::TempFolder tmp;
+    QString client;
+};
+
+// A lost message leaves a gap in the count: the subscriber stops there with the reason, the
+// message after the gap stays in the queue, and what was applied before is recorded.
+TEST_F(ReplikationsRollen, AGapInTheMessageCountStopsTheSubscriberAndKeepsTheMessage)
+{
+    const QString name = conninfo + QStringLiteral(" queue=luecke");
+    TRepQueue sender(name);
+    for (const int count : {1, 3}) {
+        sender.Begin();
+        sender.Send(RepMessage::Label(0, 0, count), count, Zeitstempel());
+        sender.Commit();
+    }
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    int runden = 0;
+    {
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, QString(), nullptr);
+        sub.FTimeOut = 200;
+        sub.Terminated = [&] { return ++runden > 100; };
+        try {
+            sub.Process();
+            ADD_FAILURE() << "the gap was accepted";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Empfangene ID: 3\r\nErwartete ID: 2"))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(sub.Summary().startsWith(QStringLiteral("Hotbackup Störung! Bitte Tavik informieren.\r\nGrund: Nachricht: ")))
+            << sub.Summary().toStdString();
+    }
+    EXPECT_EQ(sender.Count(), 1) << "the message after the gap waits";
+    DReplicationBase::TBaseReceived r;
+    r.GetPB()->SetStatusFilter({9});
+    r.GetPB()->First();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.fMessageCount, 1);
+    EXPECT_EQ(r.LRx_Queue().trimmed(), QStringLiteral("luecke"));
+}
+
+// At its start the publisher deletes the temporary files of dead writers only: a file whose
+// writer still holds its lock stays.
+TEST_F(ReplikationsRollen, ThePublisherDeletesOnlyTheTemporaryFilesOfDeadWriters)
+{
+    const QString rep = DReplication::RepFolder(client);
+    DReplication::OpenDB(rep);
+    {
+        DReplicationKl::TSubscriber s;
+        s.Init();
+        s.SRep_Queue(conninfo + QStringLiteral(" queue=aufraeumen"));
+        BeginTransaction();
+        s.GetPB()->Insert();
+        EndTransaction();
+    }
+    DReplication::CloseDB();
+    const QString tot = rep + QStringLiteral("00000005-00000001.tmp"), lebt = rep + QStringLiteral("00000006-00000002.tmp");
+    for (const QString& f : {tot, lebt}) {
+        QFile d(f);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write("Pelkit Replication ###");
+    }
+    const int fd = ::open(QFile::encodeName(lebt).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    {
+        TReplicationPublisher pub(client);
+        pub.fTimeOut = 100;
+        pub.Terminated = [] { return true; };
+        pub.Process();
+    }
+    ::close(fd);
+    EXPECT_FALSE(QFile::exists(tot));
+    EXPECT_TRUE(QFile::exists(lebt)) << "a living writer's file";
+    // The role's end: a time stamp for the subscriber.
+    EXPECT_EQ(TRepQueue(conninfo + QStringLiteral(" queue=aufraeumen")).Count(), 1);
 }
 
 } // namespace
