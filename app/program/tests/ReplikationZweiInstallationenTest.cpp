@@ -61,6 +61,32 @@ int Kopfzeilen(const QStringList& zeilen)
 
 class ReplikationZweiInstallationen : public ErsterTag {
 protected:
+    void TearDown() override
+    {
+        if (kind) {
+            kind->kill();
+            kind->waitForFinished(10000);
+        }
+        ErsterTag::TearDown();
+    }
+    // A queue in the test's own server, this installation's first start, and the publisher's
+    // installation started beside it; its booking's rows once it has reported them.
+    void herausgeberLaeuft(const QString& queueName)
+    {
+        enginetest::TestServer& server = enginetest::TestServer::get();
+        ASSERT_TRUE(server.ok()) << server.error();
+        queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=") + queueName;
+        const QString ausgabe = tmp.file(QStringLiteral("herausgeber.txt"));
+        // Made here first: the child copies the same first start.
+        mandantAngelegt();
+        kind = herausgeberStarten(queue, ausgabe);
+        gesendet = berichtAbwarten(*kind, ausgabe);
+        ASSERT_FALSE(gesendet.isEmpty()) << "the publisher's installation reported no booking";
+    }
+    QString queue;
+    std::unique_ptr<QProcess> kind;
+    QStringList gesendet;
+
     // The program started with a command line, as a replication role's unit starts it; ends
     // when the role ends. Its exit code.
     int rolleStarten(const QStringList& argumente)
@@ -216,19 +242,7 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesItsBooking)
 
 TEST_F(ReplikationZweiInstallationen, ABookingTypedAtTheFirstArrivesAtTheSecondWithEveryFieldEqual)
 {
-    enginetest::TestServer& server = enginetest::TestServer::get();
-    ASSERT_TRUE(server.ok()) << server.error();
-    const QString queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=filiale");
-    const QString ausgabe = tmp.file(QStringLiteral("herausgeber.txt"));
-    // This installation first: the child then copies the same first start.
-    mandantAngelegt();
-    const std::unique_ptr<QProcess> kind = herausgeberStarten(queue, ausgabe);
-    const auto ende = qScopeGuard([&] {
-        kind->kill();
-        kind->waitForFinished(10000);
-    });
-    const QStringList gesendet = berichtAbwarten(*kind, ausgabe);
-    ASSERT_FALSE(gesendet.isEmpty()) << "the publisher's installation reported no booking";
+    ASSERT_NO_FATAL_FAILURE(herausgeberLaeuft(QStringLiteral("filiale")));
     QString ordner;
     QStringList vorher, nachher;
     EXPECT_EQ(abonnieren(queue, Kopfzeilen(gesendet), ordner, vorher, nachher), 0) << "every change applied as sent";
@@ -268,19 +282,7 @@ class ReplikationAbonnentKill : public ReplikationZweiInstallationen, public ::t
 
 TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunAppliesItOnce)
 {
-    enginetest::TestServer& server = enginetest::TestServer::get();
-    ASSERT_TRUE(server.ok()) << server.error();
-    const QString queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=hotbackup");
-    const QString ausgabe = tmp.file(QStringLiteral("herausgeber.txt"));
-    // The first start both children copy, made before either of them runs.
-    mandantAngelegt();
-    const std::unique_ptr<QProcess> herausgeber = herausgeberStarten(queue, ausgabe);
-    const auto ende = qScopeGuard([&] {
-        herausgeber->kill();
-        herausgeber->waitForFinished(10000);
-    });
-    const QStringList gesendet = berichtAbwarten(*herausgeber, ausgabe);
-    ASSERT_FALSE(gesendet.isEmpty()) << "the publisher's installation reported no booking";
+    ASSERT_NO_FATAL_FAILURE(herausgeberLaeuft(QStringLiteral("hotbackup")));
     // Everything is in the queue before the subscriber starts: its first apply is the booking's.
     QElapsedTimer uhr;
     uhr.start();
