@@ -201,7 +201,7 @@ void TReplicationPublisher::Ship(int k)
                 if (file.size() > RepMessage::MaxBody) {
                     if (!body.isEmpty())
                         break;
-                    // Pieces in one queue transaction, the last one with the positive ID.
+                    // Chunks in one queue transaction, the last one with the positive ID.
                     for (qsizetype at = 0; at < file.size(); at += RepMessage::MaxBody) {
                         const bool letztes = at + RepMessage::MaxBody >= file.size();
                         QByteArray stueck;
@@ -245,13 +245,13 @@ void TReplicationPublisher::Ship(int k)
         Send(k, first, next - 1, body, false);
 }
 
-void TReplicationPublisher::Send(int k, int32_t first, int32_t last, const QByteArray& body, bool piece)
+void TReplicationPublisher::Send(int k, int32_t first, int32_t last, const QByteArray& body, bool chunk)
 {
     TRepQueue& q = *fRepQueues.at(size_t(k));
     TSubscriberProgress& p = *fRepStore->subsProgress(k);
-    // A piece takes its own number; the progress row is written with the last piece.
-    int32_t& pieceCount = fPieceCount;
-    const int32_t basis = pieceCount != 0 ? pieceCount : p.fMessageCount;
+    // A chunk takes its own number; the progress row is written with the last chunk.
+    int32_t& chunkCount = fChunkCount;
+    const int32_t basis = chunkCount != 0 ? chunkCount : p.fMessageCount;
     const int32_t count = RepMessage::NextCount(basis);
     const QString label = RepMessage::Label(first, last, count);
     WaitInfo(0, QStringLiteral("Senden: %1").arg(label));
@@ -259,11 +259,11 @@ void TReplicationPublisher::Send(int k, int32_t first, int32_t last, const QByte
         q.Begin();
     q.Send(label, count, body);
     ++fSent;
-    if (piece) {
-        pieceCount = count;
+    if (chunk) {
+        chunkCount = count;
         return;
     }
-    pieceCount = 0;
+    chunkCount = 0;
     // The queue's commit comes first: a publisher that dies before its own commit sends the same
     // transactions again, which the subscriber recognises by their IDs.
     BeginTransaction();
@@ -518,7 +518,7 @@ TSubscriberResult TReplicationSubscriber::Process()
                 throw;
             }
             // The queue lets the message go only after the engine kept what it brought; a split
-            // transaction's pieces go together with the last one.
+            // transaction's chunks go together with the last one.
             if (lastPositive || accumulated.isEmpty())
                 FRxQueue->Commit();
         }

@@ -25,7 +25,7 @@ class TTable;
 class TRecord;
 
 namespace RepMessage {
-// Transaction data per message; a larger file travels in pieces of this size.
+// Transaction data per message; a larger file travels in chunks of this size.
 inline constexpr int MaxBody = 2097152;
 // The label: the first transaction's name, "-" and the last one's when they differ, then "'C#"
 // and the message count in eight upper-case hexadecimal digits.
@@ -53,7 +53,7 @@ public:
 private:
     bool Ende() const;
     void Ship(int k);
-    void Send(int k, int32_t first, int32_t last, const QByteArray& body, bool piece);
+    void Send(int k, int32_t first, int32_t last, const QByteArray& body, bool chunk);
     void TimeStamps();
     void CleanUp(int32_t minID, int limit);
     void RemoveDeadTempFiles();
@@ -63,7 +63,7 @@ private:
     int64_t fSent = 0;
     uint32_t fLastTimeStamp = 0;
     uint32_t fCleanUpLastTick = 0;
-    int32_t fPieceCount = 0;
+    int32_t fChunkCount = 0;
     bool fCleanUpIdle = false;
 };
 
