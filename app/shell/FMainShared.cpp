@@ -25,6 +25,7 @@
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/forms/ProgServicesImpl.h"
 #include "datamodel/core/DMandant.h"
+#include "base/records/SSMkAccDict.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/forms/VeltaraServicesImpl.h"
 #include "datamodel/services/SharedExcLogger.h"
@@ -1449,11 +1450,12 @@ void TfmMainShared::CheckForCommandlineTasks()
             const auto warten = qScopeGuard([] { WaitStop(); });
             WaitInfo(0, exportieren ? QStringLiteral("Export...") : QStringLiteral("Import..."));
             lauf(exportieren ? p.Export : p.Import, ziel, warteschlange);
-        } else if (p.Publisher || p.Subscriber || !p.Queue.isEmpty()) {
+        } else if (p.Publisher || p.Subscriber) {
             beenden = true;
-            nichtVerfuegbar(p.Publisher    ? QStringLiteral("Der Replikationsherausgeber")
-                            : p.Subscriber ? QStringLiteral("Der Replikationsabonnent")
-                                           : QStringLiteral("Die Verarbeitung der Warteschlange"));
+            ReplikationsRolle(p);
+        } else if (!p.Queue.isEmpty()) {
+            beenden = true;
+            nichtVerfuegbar(QStringLiteral("Die Verarbeitung der Warteschlange"));
         } else if (!p.OEM.isEmpty()) {
             beenden = true;
             nichtVerfuegbar(QStringLiteral("Die OEM-Benachrichtigung der Plug-ins"));
@@ -1498,6 +1500,37 @@ void TfmMainShared::CheckForCommandlineTasks()
     }
     SetRunExitCode(result);
     ShellTerminate();
+}
+
+void TfmMainShared::ReplikationsRolle(const TFibuParams& p)
+{
+    std::shared_ptr<IMirraxService> rep = DMandant::GetDBRepService();
+    if (!rep)
+        throw Exception(QStringLiteral("Das Erweiterungsmodul der Replikation (%1) kann nicht geladen werden.")
+                            .arg(QString::fromLatin1(DMandant::MirraxPluginFile)));
+    StdLog().setBezeichnung(p.Publisher ? QStringLiteral("Replikationsherausgeber")
+                            : DMandant::GetIsReplica() ? QStringLiteral("Hotbackup-Abonnent")
+                                                       : QStringLiteral("Replikationsabonnent"));
+    // Nobody sits at a replication role: the wait window shows what it does.
+    hide();
+    WaitStart();
+    const auto warten = qScopeGuard([] { WaitStop(); });
+    // The role's own process writes no transaction files of its own.
+    rep->StopRecording();
+    if (p.Publisher) {
+        Dictionaries()->CloseUnused();
+        rep->RunPublisher(dbMandant->fLocation, p.TxTimeout);
+        return;
+    }
+    for (;;) {
+        rep->StopRecording();
+        const TSubscriberResult r = rep->RunSubscriber(dbMandant, p.Queue, p.AckQueue,
+                                                       DMandant::GetSubcriberSupport().get(), p.RxTimeout);
+        if (r == srTerminate)
+            break;
+        // The subscriber refuses full copies and program files before it reports them.
+        throw Exception(QStringLiteral("Der Abonnent meldet ein Ergebnis, das diese Version nicht verarbeitet."));
+    }
 }
 
 QString TfmMainShared::ExportImportZiel(bool& warteschlange) const

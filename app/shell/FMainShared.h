@@ -31,6 +31,7 @@ class QBuffer;
 class QLabel;
 class QPainter;
 class QVBoxLayout;
+struct TFibuParams;
 class TDBStateMgr;
 class TfmMainShared;
 class TfmProgBeendenD;
@@ -221,6 +222,8 @@ public:
     // The file or queue an EXPORT= or IMPORT= run writes or reads: FILE= against the
     // installation's base folder, else the queue of RXQ=/TXQ= (warteschlange set), else empty.
     QString ExportImportZiel(bool& warteschlange) const;
+    // -PUBLISHER, -SUBSCRIBER: the replication role of the open client until the program ends.
+    void ReplikationsRolle(const TFibuParams& p);
     // Runs the named public function of the command "name,argument,...", "%20" standing for a
     // blank in an argument; at most six arguments are passed. Answers the function's result.
     static QString AktionAusfuehren(const QString& befehl);

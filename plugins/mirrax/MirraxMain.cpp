@@ -4,6 +4,7 @@
 // client's Rep folder, inside the caller's engine transaction.
 
 #include "plugins/mirrax/core/DReplication.h"
+#include "plugins/mirrax/core/RepRoles.h"
 #include "plugins/mirrax/core/RepStore.h"
 #include "plugins/mirrax/core/RepServer.h"
 
@@ -14,6 +15,7 @@
 #include "base/records/SSMkAccRecord.h"
 #include "base/records/SSMkAccSchema.h"
 #include "base/schema/DBUtils.h"
+#include "base/forms/WaitProxy.h"
 #include "base/utils/LogUtils.h"
 #include "plugins/env/PluginEnv.h"
 #include "plugins/env/forms/PelkitServicesImpl.h"
@@ -200,10 +202,25 @@ public:
         TLogHeader::GlobalLog().AddData(TDateTime::Now(),
                                         QStringLiteral("Replikation: ") + NichtVerfuegbar(QStringLiteral("Die Übertragung der Programmdateien")));
     }
-    void RunPublisher(const QString&, int) override { throw Exception(NichtVerfuegbar(QStringLiteral("Der Herausgeber der Replikation"))); }
-    TSubscriberResult RunSubscriber(TDictionary*, const QString&, const QString&, ISubcriberSupport*, int) override
+    // The roles run on the caller's thread until the application ends; their errors end them.
+    void RunPublisher(const QString& dir, int timeOutMS) override
     {
-        throw Exception(NichtVerfuegbar(QStringLiteral("Der Abonnent der Replikation")));
+        WaitInfo(0, QStringLiteral("Herausgeber"));
+        TReplicationPublisher publisher(dir);
+        publisher.fTimeOut = timeOutMS;
+        publisher.Process();
+    }
+    TSubscriberResult RunSubscriber(TDictionary* dict, const QString& rxQueueName, const QString& ackQueueName,
+                                    ISubcriberSupport* support, int timeOutMS) override
+    {
+        WaitInfo(0, QStringLiteral("Abonnent"));
+        TReplicationSubscriber subscriber(dict, rxQueueName, ackQueueName, support);
+        subscriber.FTimeOut = timeOutMS;
+        const TSubscriberResult result = subscriber.Process();
+        // Changes that could not be applied as sent make the run a failed one for its caller.
+        if (subscriber.Failures() > 0)
+            throw Exception(subscriber.Summary());
+        return result;
     }
     void AddTrackedDictionary(TDictionary* dict) override
     {

@@ -8,7 +8,7 @@
 
 namespace DReplication {
 
-inline constexpr int Build = 8;
+inline constexpr int Build = 9;
 inline const QString DictName = QStringLiteral("Replication");
 
 const TDatabaseUnit& Unit();

@@ -47,6 +47,18 @@ CREATE TABLE Subscriber_Progress USING 'Subspro' + VersionExt
   MessageCount INTEGER(4)
 );
 
+-- On a receiving installation: the last transaction and message applied from each queue,
+-- written in the engine transaction that applies them.
+CREATE TABLE Received USING 'Received' + VersionExt
+  PAGESIZE 1024 PREALLOCATE 1 OWNER DataOwnerName OWNERACCESS READ WITH REPLACE
+(
+  PRIMARY KEY(ID),
+  ID AUTOID,
+  Rx_Queue CHAR(254),
+  Transaction_ID UNSAFEREFID,
+  MessageCount INTEGER(4)
+);
+
 CREATE FOREIGN KEY Progress:Subscriber Subscriber_Progress(Subscriber_ID) REFERENCES Subscriber AS 1:1 ON DELETE CASCADE;
 CREATE FOREIGN KEY Subscribers_Sent:Sent_Transaction Subscriber_Progress(Sent_Transaction_ID) REFERENCES Transaction AS UNSAFE;
 CREATE FOREIGN KEY Subscribers_Ack:Ack_Transaction Subscriber_Progress(Ack_Transaction_ID) REFERENCES Transaction AS UNSAFE;

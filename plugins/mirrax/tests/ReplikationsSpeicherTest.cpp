@@ -459,14 +459,14 @@ TEST_F(ReplikationsSpeicher, SubscribersKeepTheirQueueNameAndProgress)
 TEST_F(ReplikationsSpeicher, AReplicationDatabaseOfAnotherBuildIsRefused)
 {
     DReplication::CloseDB();
-    SetBuildCount(rep, 9);
+    SetBuildCount(rep, 10);
     try {
         DReplication::OpenDB(rep);
         FAIL() << "opened";
     } catch (const EDataVersionError& e) {
         const QString m = QString::fromUtf8(e.what());
         EXPECT_TRUE(m.startsWith(QStringLiteral("Ungültige Datenversion!\r\nDatenbank: Replication\r\n"))) << m.toStdString();
-        EXPECT_TRUE(m.contains(QStringLiteral("Version erwartet: 8\r\nVersion gefunden: 9"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("Version erwartet: 9\r\nVersion gefunden: 10"))) << m.toStdString();
     }
     EXPECT_FALSE(DReplication::IsOpen());
 }

@@ -1,0 +1,323 @@
+// Replication between two installations on one machine, each with its own data folder, through a
+// queue in a PostgreSQL server of the test's own. The first installation's program runs as
+// publisher (a child process started with "-PUBLISHER"), the second as subscriber ("-SUBSCRIBER"
+// with its receive queue): a voucher typed at the first arrives at the second with every byte
+// of its journal header, lines and account movements equal. A subscriber killed while it
+// commits an applied transaction leaves it whole or not at all, and the next run applies it once.
+
+#include "app/program/FSubscriber.h"
+#include "app/program/tests/KillKind.h"
+#include "app/program/tests/ProgrammStart.h"
+#include "app/program/tests/SystemeinstellungDialog.h"
+#include "datamodel/core/DMandant.h"
+#include "datamodel/layouts/DMandantBase.h"
+#include "engine/tests/TestServer.h"
+#include "plugins/mirrax/core/DReplication.h"
+#include "plugins/mirrax/core/RepQueue.h"
+
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <map>
+
+namespace {
+
+const QString kPasswort = QStringLiteral("geheim");
+
+// The rows of the three tables of a booking, hexadecimal, one a line: "table id bytes".
+QStringList BuchungsZeilen()
+{
+    QStringList zeilen;
+    TBaseJournalHeader kopf;
+    TBaseJournalZeile zeile;
+    TBaseKontoBewegung bewegung;
+    for (TRecord* rec : std::initializer_list<TRecord*> {&kopf, &zeile, &bewegung}) {
+        rec->GetPB()->SetStatusFilter({9});
+        for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next())
+            zeilen << QStringLiteral("%1 %2")
+                          .arg(rec->GetTableName(),
+                               QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(rec->GetDataPtr()), rec->recLen()).toHex()));
+    }
+    return zeilen;
+}
+
+int Kopfzeilen(const QStringList& zeilen)
+{
+    const QString name = TBaseJournalHeader().GetTableName() + u' ';
+    int n = 0;
+    for (const QString& z : zeilen)
+        n += z.startsWith(name) ? 1 : 0;
+    return n;
+}
+
+class ReplikationZweiInstallationen : public ErsterTag {
+protected:
+    void TearDown() override
+    {
+        if (kind) {
+            kind->kill();
+            kind->waitForFinished(10000);
+        }
+        ErsterTag::TearDown();
+    }
+    // A queue in the test's own server, this installation's first start, and the publisher's
+    // installation started beside it; its booking's rows once it has reported them.
+    void herausgeberLaeuft(const QString& queueName)
+    {
+        enginetest::TestServer& server = enginetest::TestServer::get();
+        ASSERT_TRUE(server.ok()) << server.error();
+        queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=") + queueName;
+        const QString ausgabe = tmp.file(QStringLiteral("herausgeber.txt"));
+        // Made here first: the child copies the same first start.
+        mandantAngelegt();
+        kind = herausgeberStarten(queue, ausgabe);
+        gesendet = berichtAbwarten(*kind, ausgabe);
+        ASSERT_FALSE(gesendet.isEmpty()) << "the publisher's installation reported no booking";
+    }
+    QString queue;
+    std::unique_ptr<QProcess> kind;
+    QStringList gesendet;
+
+    // The program started with a command line, as a replication role's unit starts it; ends
+    // when the role ends. Its exit code.
+    int rolleStarten(const QStringList& argumente)
+    {
+        Application().ResetTerminated();
+        SetShellState(ssNotShown);
+        SetRunExitCode(0);
+        FinalizePluginConfig();
+        FibuParams() = TFibuParams();
+        return Programm::Starten(argumente);
+    }
+    static QStringList anmeldung() { return {QStringLiteral("ADMIN"), QStringLiteral("12"), QStringLiteral("-PASSWORT=") + kPasswort}; }
+
+    // The publisher's installation in a child process: started, it reports its booking's rows
+    // and then publishes until it is killed.
+    std::unique_ptr<QProcess> herausgeberStarten(const QString& queue, const QString& ausgabe)
+    {
+        auto kind = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
+        env.insert(QStringLiteral("QK_REPL_AUSGABE"), ausgabe);
+        kind->setProcessEnvironment(env);
+        kind->setProcessChannelMode(QProcess::ForwardedChannels);
+        kind->start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ReplikationZweiInstallationen.ChildPublishesItsBooking")});
+        return kind;
+    }
+    // Waits for the child's report: its booking's rows.
+    static QStringList berichtAbwarten(QProcess& kind, const QString& ausgabe)
+    {
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!QFileInfo::exists(ausgabe) && uhr.elapsed() < 420000)
+            if (kind.waitForFinished(100)) {
+                ADD_FAILURE() << "the publisher's installation ended";
+                break;
+            }
+        QFile f(ausgabe);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The subscriber role until the booking's headers are there and the queue is empty (the
+    // publisher goes on sending its time stamps), or a minute has passed; its exit code. The client's folder and its booking rows as the role
+    // found them at the client's opening.
+    int abonnieren(const QString& queue, int kopfzeilen, QString& ordner, QStringList& vorher, QStringList& nachher)
+    {
+        // Why a run failed, as the role's caller reads it.
+        const QString protokoll = tmp.file(QStringLiteral("fehler.txt"));
+        QFile::remove(protokoll);
+        qputenv("FEHLER_PROTOKOLL", protokoll.toUtf8());
+        TRepQueue zaehler(queue);
+        const auto platz = ShellHooks().MandantGeoeffnet.size();
+        ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) {
+            ordner = dbMandant->fLocation;
+            vorher = BuchungsZeilen();
+        });
+        QElapsedTimer uhr;
+        uhr.start();
+        QTimer pruefen;
+        QObject::connect(&pruefen, &QTimer::timeout, [&] {
+            if (!dbMandant || ordner.isEmpty() || TransactionActive() || Application().Terminated())
+                return;
+            int n = 0;
+            TBaseJournalHeader k;
+            k.GetPB()->SetStatusFilter({9});
+            for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                ++n;
+            if ((n >= kopfzeilen && zaehler.Count() == 0) || uhr.elapsed() > 60000) {
+                nachher = BuchungsZeilen();
+                Application().Terminate();
+            }
+        });
+        pruefen.start(200);
+        const int rc = rolleStarten(anmeldung() + QStringList {QStringLiteral("-SUBSCRIBER"), QStringLiteral("-RXQ=") + queue,
+                                                              QStringLiteral("-RXTO=200")});
+        ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+        qunsetenv("FEHLER_PROTOKOLL");
+        QFile f(protokoll);
+        if (rc != 0 && f.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << "the subscriber failed: " << f.readAll().toStdString();
+        return rc;
+    }
+};
+
+// Only the publisher's part, started by the tests below; on its own it does nothing.
+TEST_F(ReplikationZweiInstallationen, ChildPublishesItsBooking)
+{
+    const QString queue = qEnvironmentVariable("QK_REPL_QUEUE");
+    const QString ausgabe = qEnvironmentVariable("QK_REPL_AUSGABE");
+    if (ausgabe.isEmpty())
+        GTEST_SKIP() << "started by the replication tests only";
+    mandantAngelegt();
+    // The administrator chooses the level; it holds from the client's next opening on.
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { programmtest::ReplikationsstufeImDialog(ui, main, int(rsMandant)); }), 0);
+    wiederAnmeldenErwarten();
+    QStringList zeilen;
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  // The administrator enters the subscriber with its queue in the subscriber list.
+                  QAction* eintrag = main.Aktion(QStringLiteral("acReplikation"));
+                  ASSERT_NE(eintrag, nullptr);
+                  eintrag->trigger();
+                  QApplication::processEvents();
+                  TFormCustomBrowse* liste = nullptr;
+                  for (QWidget* w : QApplication::allWidgets())
+                      if (w->objectName() == QLatin1String("fmSubscriberB"))
+                          liste = qobject_cast<TFormCustomBrowse*>(w);
+                  ASSERT_NE(liste, nullptr);
+                  aktiv(liste);
+                  liste->lvData->setFocus();
+                  QTest::keyClick(liste->lvData, Qt::Key_Insert);
+                  QApplication::processEvents();
+                  auto* detail = qobject_cast<TfmSubscriberD*>(liste->detailForm());
+                  ASSERT_NE(detail, nullptr);
+                  aktiv(detail);
+                  detail->edRep_Queue->setFocus();
+                  QTest::keyClicks(detail->edRep_Queue, queue);
+                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+                  QApplication::processEvents();
+                  if (QWidget* offen = liste->detailForm(); offen && offen->isVisible()) {
+                      aktiv(offen);
+                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                      QApplication::processEvents();
+                  }
+                  ASSERT_EQ(liste->lvData->topLevelItemCount(), 1);
+                  EXPECT_EQ(liste->lvData->topLevelItem(0)->text(0), queue);
+                  liste->close();
+                  QApplication::processEvents();
+                  TfmBuchenD* d = buchungserfassungOeffnen(main);
+                  ASSERT_NE(d, nullptr);
+                  belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+                  ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
+                  d->close();
+                  QApplication::processEvents();
+                  zeilen = BuchungsZeilen();
+              }),
+              0);
+    ASSERT_GE(Kopfzeilen(zeilen), 1);
+    {
+        QFile f(ausgabe + QStringLiteral(".neu"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zeilen.join(u'\n').toUtf8());
+        f.close();
+        ASSERT_TRUE(QFile::rename(ausgabe + QStringLiteral(".neu"), ausgabe));
+    }
+    // Until the parent has what it waits for and kills this process.
+    rolleStarten(anmeldung() + QStringList {QStringLiteral("-PUBLISHER"), QStringLiteral("-TXTO=200")});
+    ADD_FAILURE() << "the publisher ended by itself";
+}
+
+TEST_F(ReplikationZweiInstallationen, ABookingTypedAtTheFirstArrivesAtTheSecondWithEveryFieldEqual)
+{
+    ASSERT_NO_FATAL_FAILURE(herausgeberLaeuft(QStringLiteral("filiale")));
+    QString ordner;
+    QStringList vorher, nachher;
+    EXPECT_EQ(abonnieren(queue, Kopfzeilen(gesendet), ordner, vorher, nachher), 0) << "every change applied as sent";
+    ASSERT_FALSE(ordner.isEmpty());
+    EXPECT_TRUE(vorher.isEmpty()) << "the second installation started without the booking";
+    EXPECT_EQ(nachher, gesendet);
+}
+
+// Only the killed subscriber's part, started by the test below.
+TEST_F(ReplikationZweiInstallationen, ChildSubscribesUntilKilledAtTheCommit)
+{
+    const QString queue = qEnvironmentVariable("QK_REPL_QUEUE");
+    const QString ausgabe = qEnvironmentVariable("QK_REPL_KILL_AUSGABE");
+    if (ausgabe.isEmpty())
+        GTEST_SKIP() << "started by the kill test only";
+    const QByteArray punkt = qgetenv("QK_REPL_KILL_PUNKT");
+    mandantAngelegt();
+    // Armed once the client is open: the next commit that passes the point is the first apply,
+    // which writes the client's rows and what was applied in the replication database together.
+    ShellHooks().MandantGeoeffnet.push_back([this, punkt, ausgabe](TfmMainShared&) {
+        programmtest::OrdnerMelden(ausgabe, tmp.path(), dbMandant->fLocation);
+        // The replication database where the subscriber keeps what it applied is there before:
+        // the kill is to meet the first apply, not a database's creation.
+        DReplication::OpenDB(DReplication::RepFolder(dbMandant->fLocation));
+        DReplication::CloseDB();
+        // So are the copies of the system databases the role's support object opens.
+        DMandant::GetSubcriberSupport();
+        if (const programmtest::TSetCrashPoint setzen = programmtest::CrashPunkt())
+            setzen(punkt.constData(), 1);
+    });
+    rolleStarten(anmeldung() + QStringList {QStringLiteral("-SUBSCRIBER"), QStringLiteral("-RXQ=") + queue,
+                                            QStringLiteral("-RXTO=200")});
+    ADD_FAILURE() << "the subscriber was not stopped at " << punkt.constData();
+}
+
+class ReplikationAbonnentKill : public ReplikationZweiInstallationen, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunAppliesItOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(herausgeberLaeuft(QStringLiteral("hotbackup")));
+    // Everything is in the queue before the subscriber starts: its first apply is the booking's.
+    QElapsedTimer uhr;
+    uhr.start();
+    TRepQueue zaehler(queue);
+    while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
+        QThread::msleep(100);
+    QThread::msleep(1500);
+
+    const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
+    const QStringList zeilen = programmtest::KindBisZumKill(
+        QStringLiteral("ReplikationZweiInstallationen.ChildSubscribesUntilKilledAtTheCommit"),
+        {{QStringLiteral("QK_REPL_QUEUE"), queue},
+         {QStringLiteral("QK_REPL_KILL_AUSGABE"), kindAusgabe},
+         {QStringLiteral("QK_REPL_KILL_PUNKT"), QString::fromLatin1(GetParam())}},
+        kindAusgabe);
+    ASSERT_EQ(zeilen.size(), 2);
+    const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
+    const QString home = zeilen[0] + QStringLiteral("/home");
+    const QString ordner = zeilen[1];
+    // The next run on the same installation: what the killed run kept is not applied again, what
+    // it lost is applied now.
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    TSettingsStore::SetFolder(home + QStringLiteral("/.config/settings"));
+    QString ordner2;
+    QStringList nachKill, nachher;
+    EXPECT_EQ(abonnieren(queue, Kopfzeilen(gesendet), ordner2, nachKill, nachher), 0) << "no change applied twice";
+    EXPECT_EQ(ordner2, ordner);
+    // The killed installation as its next start found it: the booking's transactions whole or
+    // not at all (each is a header, or lines with their movements).
+    for (const QString& z : nachKill)
+        EXPECT_TRUE(gesendet.contains(z)) << z.toStdString();
+    EXPECT_EQ(nachher, gesendet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Punkte, ReplikationAbonnentKill, ::testing::Values("commit.logged", "commit.partial"));
+
+} // namespace

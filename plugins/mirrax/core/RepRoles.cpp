@@ -1,0 +1,698 @@
+#include "plugins/mirrax/core/RepRoles.h"
+
+#include "plugins/mirrax/core/DReplication.h"
+#include "plugins/mirrax/core/DReplicationKl.h"
+
+#include "base/forms/Application.h"
+#include "base/forms/UiServices.h"
+#include "base/forms/WaitProxy.h"
+#include "base/records/SSMkAccDict.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccRecord.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/schema/DBUtils.h"
+#include "base/utils/CompressionStreams.h"
+#include "base/utils/LogUtils.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "base/utils/PelkitStrUtils.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QtEndian>
+
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace DReplicationKl;
+
+namespace {
+
+std::atomic<int> gLivingSubscribers {0};
+
+void Log(const QString& text) { TLogHeader::GlobalLog().AddData(TDateTime::Now(), text); }
+
+// The roles wait on the wall clock: their partners are other processes.
+uint32_t Tick()
+{
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+// Waits while the window keeps answering, until the role is ended.
+void Pause(int ms, const std::function<bool()>& ende)
+{
+    for (; ms > 0 && !ende(); ms -= 50) {
+        UiServices().ProcessMessages();
+        QThread::msleep(ulong(qMin(ms, 50)));
+    }
+}
+
+QString Signatur(const QByteArray& found)
+{
+    return QStringLiteral("Ungültige Signatur!\r\nSignatur erwartet: %1\r\nSignatur gefunden: %2")
+        .arg(QString::fromLatin1(RepFormat::MarkerDone), QString::fromLatin1(found));
+}
+
+const char* const kOpNames[3] = {"Einfügen", "Aktualisieren", "Löschen"};
+
+} // namespace
+
+// ---------------------------------------------------------------- messages
+
+namespace RepMessage {
+
+QString Label(int32_t first, int32_t last, int32_t count)
+{
+    QString l = TRepStore::MakeTXName(first);
+    if (last != first)
+        l += u'-' + TRepStore::MakeTXName(last);
+    return l + QStringLiteral("'C#") + RepFormat::Hex8(count);
+}
+
+int32_t NextCount(int32_t count) { return count >= 2147483647 || count < 0 ? 1 : count + 1; }
+
+void AppendEntry(QByteArray& body, int32_t id, const QByteArray& data)
+{
+    char head[8];
+    qToLittleEndian<qint32>(id, head);
+    qToLittleEndian<qint32>(int32_t(data.size()), head + 4);
+    body.append(head, 8);
+    body.append(data);
+}
+
+} // namespace RepMessage
+
+// ---------------------------------------------------------------- publisher
+
+TReplicationPublisher::TReplicationPublisher(const QString& dir)
+{
+    DReplication::OpenDB(DReplication::RepFolder(dir));
+    try {
+        fRepStore = std::make_unique<TRepStore>();
+    } catch (...) {
+        DReplication::CloseDB();
+        throw;
+    }
+}
+
+TReplicationPublisher::~TReplicationPublisher()
+{
+    fRepQueues.clear();
+    fRepStore.reset();
+    DReplication::CloseDB();
+}
+
+bool TReplicationPublisher::Ende() const { return Terminated ? Terminated() : TApplication::Instance().Terminated(); }
+
+void TReplicationPublisher::RemoveDeadTempFiles()
+{
+    // Only the leftovers of dead writers: a running writer holds the lock of its file.
+    const QString folder = DReplication::OpenFolder();
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files)) {
+        const QByteArray path = QFile::encodeName(folder + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+void TReplicationPublisher::Process()
+{
+    fCleanUpLastTick = Tick();
+    fCleanUpIdle = false;
+    RemoveDeadTempFiles();
+    if (fRepStore->subscriberCount() == 0) {
+        Log(QStringLiteral("Replikationsherausgeber: Es ist kein Abonnent eingetragen."));
+        return;
+    }
+    for (int k = 0; k < fRepStore->subscriberCount(); ++k)
+        fRepQueues.push_back(std::make_unique<TRepQueue>(fRepStore->subscriber(k)->LRep_Queue()));
+    WaitInfo(0, QStringLiteral("Herausgeber"));
+    try {
+        while (!Ende()) {
+            int32_t minSent = 2147483647;
+            bool gesendet = false;
+            for (int k = 0; k < fRepStore->subscriberCount() && !Ende(); ++k) {
+                const int64_t vorher = fSent;
+                Ship(k);
+                gesendet = gesendet || fSent != vorher;
+                minSent = qMin(minSent, fRepStore->subsProgress(k)->fSent_Transaction_ID);
+            }
+            // What every subscriber has been sent goes, the files with it; the last header sent
+            // stays, so the next transaction still gets a higher ID.
+            CleanUp(minSent, 200);
+            if (!gesendet) {
+                if (Tick() - fLastTimeStamp >= uint32_t(fTimeOut))
+                    TimeStamps();
+                Pause(qMin(fTimeOut, 250), [this] { return Ende(); });
+            }
+        }
+    } catch (const EAbort&) {
+        for (auto& q : fRepQueues)
+            q->Abort();
+        TimeStamps();
+        throw;
+    } catch (...) {
+        for (auto& q : fRepQueues)
+            q->Abort();
+        throw;
+    }
+    TimeStamps();
+}
+
+void TReplicationPublisher::Ship(int k)
+{
+    TSubscriberProgress& p = *fRepStore->subsProgress(k);
+    int32_t next = p.fSent_Transaction_ID + 1;
+    const int32_t first = next;
+    QByteArray body;
+    int lastBuild = -1;
+    const uint32_t turn = Tick();
+    TTransaction* newest = fRepStore->transaction();
+    while (!Ende() && newest && newest->fID >= next) {
+        int32_t id = next;
+        if (!fRepStore->LookupTransaction(id)) {
+            // Still written, or its writer's lock is held: tried again after a pause.
+            if (id > newest->fID)
+                break;
+            WaitInfo(0, QStringLiteral("Blockiert..."));
+            Pause(100, [this] { return Ende(); });
+            newest = fRepStore->transaction();
+            continue;
+        }
+        next = id;
+        QIODevice* f = fRepStore->stream();
+        const QByteArray file = f->readAll();
+        fRepStore->Clear();
+        if (file.size() > RepFormat::HeadSize) {
+            const QByteArray marker = file.left(RepFormat::MarkerSize);
+            if (marker == RepFormat::MarkerDone) {
+                const int build = qFromLittleEndian<qint16>(file.constData() + RepFormat::MarkerSize);
+                if (file.size() > RepMessage::MaxBody) {
+                    if (!body.isEmpty())
+                        break;
+                    // Chunks in one queue transaction, the last one with the positive ID.
+                    for (qsizetype at = 0; at < file.size(); at += RepMessage::MaxBody) {
+                        const bool letztes = at + RepMessage::MaxBody >= file.size();
+                        QByteArray stueck;
+                        RepMessage::AppendEntry(stueck, letztes ? next : -next, file.mid(at, RepMessage::MaxBody));
+                        Send(k, next, next, stueck, !letztes);
+                    }
+                    ++next;
+                    return;
+                }
+                if (!body.isEmpty() && (body.size() + file.size() + 8 > RepMessage::MaxBody || build != lastBuild)) {
+                    Send(k, first, next - 1, body, false);
+                    return;
+                }
+                RepMessage::AppendEntry(body, next, file);
+                WaitInfo(0, QStringLiteral("Aufnehmen: %1").arg(TRepStore::MakeTXName(next)));
+                lastBuild = build;
+            } else if (marker != RepFormat::MarkerOpen) {
+                throw Exception(Signatur(marker));
+            }
+        }
+        ++next;
+        if (newest->fID < next) {
+            // Caught up: a message that is not full waits a little for more to join it.
+            const uint32_t seit = Tick();
+            while (!Ende() && Tick() - seit < uint32_t(fTimeOut)) {
+                newest = fRepStore->transaction();
+                if (newest && newest->fID >= next)
+                    break;
+                WaitInfo(0, QStringLiteral("Warten..."));
+                Pause(100, [this] { return Ende(); });
+            }
+            newest = fRepStore->transaction();
+            if (Tick() - turn > 300000)
+                break;
+            WaitInfo(0, QStringLiteral("Herausgeber"));
+            if (!newest || newest->fID < next)
+                break;
+        }
+    }
+    if (!body.isEmpty())
+        Send(k, first, next - 1, body, false);
+}
+
+void TReplicationPublisher::Send(int k, int32_t first, int32_t last, const QByteArray& body, bool chunk)
+{
+    TRepQueue& q = *fRepQueues.at(size_t(k));
+    TSubscriberProgress& p = *fRepStore->subsProgress(k);
+    // A chunk takes its own number; the progress row is written with the last chunk.
+    int32_t& chunkCount = fChunkCount;
+    const int32_t basis = chunkCount != 0 ? chunkCount : p.fMessageCount;
+    const int32_t count = RepMessage::NextCount(basis);
+    const QString label = RepMessage::Label(first, last, count);
+    WaitInfo(0, QStringLiteral("Senden: %1").arg(label));
+    if (!q.InTransaction())
+        q.Begin();
+    q.Send(label, count, body);
+    ++fSent;
+    if (chunk) {
+        chunkCount = count;
+        return;
+    }
+    chunkCount = 0;
+    // The queue's commit comes first: a publisher that dies before its own commit sends the same
+    // transactions again, which the subscriber recognises by their IDs.
+    BeginTransaction();
+    try {
+        fRepStore->SubscriberTransSent(k, last, count);
+        q.Commit();
+        EndTransaction();
+    } catch (...) {
+        q.Abort();
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+}
+
+void TReplicationPublisher::TimeStamps()
+{
+    QByteArray stamp(8, '\0');
+    const double now = TDateTime::Now().Value();
+    qToLittleEndian<double>(now, stamp.data());
+    QByteArray body;
+    RepMessage::AppendEntry(body, 0, stamp);
+    for (int k = 0; k < int(fRepQueues.size()); ++k) {
+        try {
+            Send(k, 0, 0, body, false);
+        } catch (const std::exception& e) {
+            Log(QStringLiteral("Replikationsherausgeber: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    fLastTimeStamp = Tick();
+}
+
+void TReplicationPublisher::CleanUp(int32_t minID, int limit)
+{
+    if (Tick() - fCleanUpLastTick < 2500 || minID <= 1)
+        return;
+    fCleanUpLastTick = Tick();
+    std::vector<int32_t> weg;
+    {
+        TTransaction t;
+        t.GetPB()->SetStatusFilter({9, 80, 81, 84, 85});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0 && t.fID < minID && int(weg.size()) < limit; t.GetPB()->Next())
+            if (t.fUser_ID >= 0)
+                weg.push_back(t.fID);
+    }
+    int geloescht = 0;
+    BeginTransaction();
+    try {
+        for (const int32_t id : weg) {
+            WaitInfo(0, QStringLiteral("Lösche: %1").arg(TRepStore::MakeTXName(id)));
+            TTransaction t;
+            t.GetPB()->SetStatusFilter({4, 9, 80, 81, 84, 85});
+            t.SetKeyID(id);
+            t.GetPB()->Curr();
+            if (t.GetPB()->status() != 0)
+                continue;
+            t.GetPB()->Remove();
+            ++geloescht;
+        }
+        EndTransaction();
+        // The files go once their headers are gone for good.
+        for (const int32_t id : weg)
+            QFile::remove(TRepStore::MakeFilepath(id, true));
+    } catch (...) {
+        if (TransactionActive())
+            AbortTransaction();
+        throw;
+    }
+    fCleanUpIdle = geloescht == 0;
+}
+
+// ---------------------------------------------------------------- subscriber
+
+// What was applied from the queue, in the receiving installation's replication database.
+struct TReplicationSubscriber::TState {
+    DReplicationBase::TBaseReceived row;
+    bool exists = false;
+};
+
+// A record of any table of a receiving database: it keeps the ID, the images come as the
+// publisher wrote them, and its checks were made there.
+namespace {
+TTableInfo gRepRecordInfo;
+
+class TRepRecord : public TGenRecord {
+    QK_OBJECT(TRepRecord, TGenRecord, TRecordClassInfo)
+public:
+    TTableInfo* fInfo = nullptr;
+    TRepRecord() = default;
+    PTableInfo GetTableInfo() override { return fInfo; }
+    void ClearAutoIncs() override { }
+    void AutoDenormPrimaryUpdate() override { }
+    void RICheckChange() override { }
+    void RICheckRemove() override { }
+};
+} // namespace
+
+QK_DEFINE_CLASS_EX(TRepRecord, "Mirrax", [](auto& m) { m.SetTableInfo(&gRepRecordInfo); })
+
+struct TReplicationSubscriber::TTarget {
+    TDictionary* dict = nullptr;
+    TTableInfo info;
+    std::unique_ptr<TRepRecord> rec;
+};
+
+TReplicationSubscriber::TReplicationSubscriber(TDictionary* dict, const QString& rxQueueName,
+                                               const QString& ackQueueName, ISubcriberSupport* support)
+    : FDict(dict), FSubcriberSupport(support)
+{
+    if (!FDict)
+        throw Exception(QStringLiteral("Der Abonnent braucht eine geöffnete Datenbank."));
+    if (!ackQueueName.isEmpty())
+        throw Exception(QStringLiteral("Die Bestätigungs-Queue ist in dieser Version noch nicht verfügbar."));
+    FRxQueue = std::make_unique<TRepQueue>(rxQueueName);
+    if (!DReplication::IsOpen()) {
+        DReplication::OpenDB(DReplication::RepFolder(FDict->fLocation));
+        fOwnRepDB = true;
+    }
+    fState = std::make_unique<TState>();
+    DReplicationBase::TBaseReceived walk;
+    walk.GetPB()->SetStatusFilter({4, 9});
+    for (walk.GetPB()->First(); walk.GetPB()->status() == 0; walk.GetPB()->Next())
+        if (walk.LRx_Queue().trimmed() == FRxQueue->queue()) {
+            std::memcpy(fState->row.GetDataPtr(), walk.GetDataPtr(), size_t(walk.GetSize()));
+            fState->exists = true;
+            break;
+        }
+    ++gLivingSubscribers;
+}
+
+TReplicationSubscriber::~TReplicationSubscriber()
+{
+    --gLivingSubscribers;
+    fTargets.clear();
+    fState.reset();
+    FRxQueue.reset();
+    if (fOwnRepDB)
+        DReplication::CloseDB();
+}
+
+bool TReplicationSubscriber::ReplicationActive() { return gLivingSubscribers > 0; }
+
+bool TReplicationSubscriber::Ende() const { return Terminated ? Terminated() : TApplication::Instance().Terminated(); }
+
+TSubscriberResult TReplicationSubscriber::Process()
+{
+    TSubscriberResult result = srTerminate;
+    QByteArray accumulated;
+    int32_t pendingCount = 0;
+    bool aktiv = true;
+    QString reason;
+    try {
+        while (!Ende() && result == srTerminate) {
+            if (!FRxQueue->InTransaction())
+                FRxQueue->Begin();
+            const std::optional<TRepMessage> m = FRxQueue->Receive();
+            if (!m) {
+                if (accumulated.isEmpty())
+                    FRxQueue->Abort();
+                if (aktiv) {
+                    WaitInfo(0, QStringLiteral("Abonnent"));
+                    aktiv = false;
+                }
+                for (int ms = qMax(FTimeOut - 100, 100); ms > 0 && !Ende(); ms -= 100) {
+                    UiServices().ProcessMessages();
+                    FRxQueue->WaitForMessage(qMin(ms, 100));
+                }
+                continue;
+            }
+            aktiv = true;
+            WaitInfo(0, QStringLiteral("Paket: %1").arg(m->label));
+            const int32_t received = m->appNumber;
+            const int32_t lastCount = pendingCount != 0 ? pendingCount : fState->row.fMessageCount;
+            const int32_t lastTx = fState->row.fTransaction_ID;
+
+            // The entries of the message.
+            struct TEntry {
+                int32_t id;
+                QByteArray data;
+            };
+            std::vector<TEntry> entries;
+            for (qsizetype at = 0; at + 8 <= m->body.size();) {
+                const int32_t id = qFromLittleEndian<qint32>(m->body.constData() + at);
+                const int32_t len = qFromLittleEndian<qint32>(m->body.constData() + at + 4);
+                if (len < 0 || at + 8 + len > m->body.size())
+                    throw Exception(QStringLiteral("Nachricht %1 ist beschädigt.").arg(m->label));
+                entries.push_back({id, m->body.mid(at + 8, len)});
+                at += 8 + len;
+            }
+            bool alt = true;
+            for (const TEntry& e : entries)
+                alt = alt && std::abs(int64_t(e.id)) <= lastTx && e.id != 0;
+            // A lost message leaves a gap in the count: nothing more is applied until a full copy
+            // brings the databases together again. The publisher sending again what it sent
+            // before its own commit repeats numbers and transactions: those are skipped.
+            const bool folgt = lastCount == 0 || received == RepMessage::NextCount(lastCount) || received == 1
+                               || received == lastCount || (received < lastCount && alt);
+            if (!folgt)
+                throw Exception(QStringLiteral("Nachricht: %1\r\nEmpfangene ID: %2\r\nErwartete ID: %3")
+                                    .arg(m->label)
+                                    .arg(received)
+                                    .arg(RepMessage::NextCount(lastCount)));
+            bool lastPositive = false;
+            BeginTransaction();
+            try {
+                for (const TEntry& e : entries) {
+                    lastPositive = e.id > 0;
+                    if (e.id < 0) {
+                        accumulated.append(e.data);
+                        continue;
+                    }
+                    if (e.id == 0) {
+                        if (e.data.size() >= 8) {
+                            fCurrentUntil = TDateTime(qFromLittleEndian<double>(e.data.constData()));
+                            fTimeStampSeen = true;
+                        }
+                        accumulated.clear();
+                        continue;
+                    }
+                    accumulated.append(e.data);
+                    if (e.id > fState->row.fTransaction_ID) {
+                        ApplyFile(e.id, accumulated);
+                        fState->row.fTransaction_ID = e.id;
+                    }
+                    accumulated.clear();
+                }
+                const bool ganz = accumulated.isEmpty();
+                if (ganz) {
+                    // What was applied is written with it, in the same engine transaction.
+                    fState->row.fMessageCount = received;
+                    fState->row.SRx_Queue(FRxQueue->queue());
+                    DReplicationBase::TBaseReceived w;
+                    if (fState->exists) {
+                        w.SetKeyID(fState->row.fID);
+                        w.GetPB()->Curr();
+                        std::memcpy(w.GetDataPtr(), fState->row.GetDataPtr(), size_t(w.GetSize()));
+                        w.GetPB()->Update();
+                    } else {
+                        std::memcpy(w.GetDataPtr(), fState->row.GetDataPtr(), size_t(w.GetSize()));
+                        w.GetPB()->Insert();
+                        fState->row.fID = w.fID;
+                        fState->exists = true;
+                    }
+                    pendingCount = 0;
+                } else {
+                    pendingCount = received;
+                }
+                EndTransaction();
+            } catch (...) {
+                if (TransactionActive())
+                    AbortTransaction();
+                throw;
+            }
+            // The queue lets the message go only after the engine kept what it brought; a split
+            // transaction's chunks go together with the last one.
+            if (lastPositive || accumulated.isEmpty())
+                FRxQueue->Commit();
+        }
+    } catch (const EAbort&) {
+        FRxQueue->Abort();
+    } catch (const std::exception& e) {
+        FRxQueue->Abort();
+        reason = QString::fromUtf8(e.what());
+        WriteSummary(reason);
+        throw;
+    }
+    WriteSummary(reason);
+    return result;
+}
+
+void TReplicationSubscriber::ApplyFile(int32_t id, const QByteArray& file)
+{
+    const QString name = TRepStore::MakeTXName(id);
+    const QByteArray marker = file.left(RepFormat::MarkerSize);
+    if (marker == RepFormat::MarkerOpen)
+        return;
+    if (marker != RepFormat::MarkerDone)
+        throw Exception(Signatur(marker));
+    if (file.size() < RepFormat::HeadSize)
+        throw Exception(QStringLiteral("Transaktion %1 ist unvollständig.").arg(name));
+    const int build = qFromLittleEndian<qint16>(file.constData() + RepFormat::MarkerSize);
+    const auto kind = TContentKind(uint8_t(file.at(RepFormat::MarkerSize + 2)));
+    const int eigene = GetBuildCount(FDict->fLocation);
+    if ((build != eigene && kind != ckBinFragment) || build < eigene)
+        throw Exception(QStringLiteral("Ungültige Datenversion!\r\nTransaktion: %1\r\nVersion erwartet: %2\r\nVersion gefunden: %3")
+                            .arg(name)
+                            .arg(eigene)
+                            .arg(build));
+    if (kind == ckDBFragment)
+        throw Exception(QStringLiteral("%1: Die Erstkopie der Replikation ist in dieser Version noch nicht verfügbar.").arg(name));
+    if (kind == ckBinFragment)
+        throw Exception(QStringLiteral("%1: Die Übertragung der Programmdateien ist in dieser Version noch nicht verfügbar.").arg(name));
+    if (kind != ckTransaction)
+        throw Exception(QStringLiteral("%1: unbekannte Art des Inhalts %2.").arg(name).arg(int(kind)));
+    QByteArray packed = file.mid(RepFormat::HeadSize);
+    QBuffer source(&packed);
+    source.open(QIODevice::ReadOnly);
+    TDecompressionStream body(source, cfBzip2);
+    body.open(QIODevice::ReadOnly);
+    ApplyChanges(id, body);
+    if (body.CompressionError())
+        throw Exception(QStringLiteral("%1: %2").arg(name, body.ErrorText()));
+}
+
+TReplicationSubscriber::TTarget& TReplicationSubscriber::Target(TDictionary* dict, TTable* table)
+{
+    auto& slot = fTargets[{dict, table->fId}];
+    if (!slot) {
+        slot = std::make_unique<TTarget>();
+        slot->dict = dict;
+        slot->info.name = table->fName;
+        if (table->fRecordClass && table->fRecordClass->TableInfo())
+            std::memcpy(slot->info.ownerName, table->fRecordClass->TableInfo()->ownerName, sizeof slot->info.ownerName);
+        slot->info.db = &slot->dict;
+        slot->rec = std::make_unique<TRepRecord>();
+        slot->rec->fInfo = &slot->info;
+        slot->rec->Init();
+    }
+    return *slot;
+}
+
+void TReplicationSubscriber::LogFailure(int op, int16_t status, const QString& dictName, TTable* table, const QString& ident)
+{
+    ++fFailures;
+    Log(QStringLiteral("Operation: %1, Status: %2\r\nDatenbank: %3\r\nTabelle: %4\r\nDatensatz: %5")
+            .arg(QString::fromUtf8(kOpNames[op]))
+            .arg(status)
+            .arg(dictName, table->fName, ident));
+}
+
+void TReplicationSubscriber::ApplyChanges(int32_t id, QIODevice& body)
+{
+    const QString name = TRepStore::MakeTXName(id);
+    for (;;) {
+        char probe;
+        if (body.peek(&probe, 1) != 1)
+            break;
+        const QString dictName = ReadStringFromStreamLen(body);
+        const int16_t tableID = ReadSmallintFromStream(body);
+        const uint8_t op = ReadByteFromStream(body);
+        const int32_t len = ReadLongintFromStream(body);
+        if (len < 0 || len > 65535 || op > 2)
+            throw Exception(QStringLiteral("%1: beschädigter Eintrag.").arg(name));
+        QByteArray data(len, '\0');
+        ReadBufferFromStream(body, data.data(), len);
+        const QString mapped = FSubcriberSupport ? FSubcriberSupport->MapDictionaryName(dictName) : dictName;
+        TDictionary* dict = Dictionaries()->GetDictByName(mapped);
+        if (!dict)
+            throw Exception(QStringLiteral("Unbekannte Datenbank %1.").arg(mapped));
+        TTable* table = dict->GetTableById(tableID);
+        if (FSubcriberSupport && FSubcriberSupport->IsLocalTable(dict, table))
+            continue;
+        WaitInfo(0, name + QStringLiteral(": ") + table->fName);
+        TRepRecord& rec = *Target(dict, table).rec;
+        TMkPB* pb = rec.GetPB();
+        pb->SetKeyNo(0);
+        const auto ident = [&](const TKeyBuffer& kb) { return TRecordClassInfo::FriendlyKeyOf(table, kb, 0); };
+        if (op == 2) {
+            TKeyBuffer kb {};
+            kb.len = uint8_t(qMin<qsizetype>(data.size(), 255));
+            std::memcpy(kb.key, data.constData(), kb.len);
+            pb->keyBuffer() = kb;
+            pb->SetStatusFilter({4});
+            pb->Curr();
+            if (pb->status() == 4)
+                LogFailure(op, 4, dictName, table, ident(kb));
+            else
+                pb->Remove();
+        } else {
+            rec.SetRecLen(len);
+            std::memcpy(rec.GetDataPtr(), data.constData(), size_t(len));
+            const TKeyBuffer kb = rec.ExtractToKeyBuffer(0);
+            if (op == 1) {
+                pb->keyBuffer() = kb;
+                pb->SetStatusFilter({4});
+                pb->Curr();
+                rec.SetRecLen(len);
+                std::memcpy(rec.GetDataPtr(), data.constData(), size_t(len));
+                if (pb->status() == 4) {
+                    LogFailure(op, 4, dictName, table, ident(kb));
+                    pb->SetStatusFilter({});
+                    pb->Insert();
+                } else {
+                    pb->SetStatusFilter({});
+                    pb->Update();
+                }
+            } else {
+                pb->SetStatusFilter({5});
+                pb->Insert();
+                if (pb->status() == 5) {
+                    LogFailure(op, 5, dictName, table, ident(kb));
+                    pb->keyBuffer() = kb;
+                    pb->SetStatusFilter({4});
+                    pb->Curr();
+                    if (pb->status() == 4) {
+                        LogFailure(1, 4, dictName, table, ident(kb));
+                    } else {
+                        rec.SetRecLen(len);
+                        std::memcpy(rec.GetDataPtr(), data.constData(), size_t(len));
+                        pb->SetStatusFilter({});
+                        pb->Update();
+                    }
+                }
+            }
+        }
+        if (dict == FDict)
+            ++FTableStats[table->fName][op];
+    }
+}
+
+void TReplicationSubscriber::WriteSummary(const QString& exceptionText)
+{
+    QString reason = exceptionText;
+    if (reason.isEmpty() && fFailures > 0)
+        reason = QStringLiteral("%1 Änderungen konnten nicht wie gesendet übernommen werden.").arg(fFailures);
+    if (reason.isEmpty() && FTableStats.empty() && !fTimeStampSeen)
+        reason = QStringLiteral("Keine Aktivität.");
+    QString s = reason.isEmpty()
+                    ? QStringLiteral("Hotbackup erfolgreich.\r\n")
+                    : QStringLiteral("Hotbackup Störung! Bitte Tavik informieren.\r\nGrund: ") + reason + QStringLiteral("\r\n");
+    int64_t n[3] = {0, 0, 0};
+    for (const auto& [tabelle, z] : FTableStats)
+        for (int i = 0; i < 3; ++i)
+            n[i] += z[size_t(i)];
+    s += QStringLiteral("Anzahl %1 %2, %3 %4, %5 %6.\r\n")
+             .arg(QString::fromUtf8(kOpNames[0]), FormatInt(n[0]), QString::fromUtf8(kOpNames[1]), FormatInt(n[1]),
+                  QString::fromUtf8(kOpNames[2]), FormatInt(n[2]));
+    if (fTimeStampSeen)
+        s += fCurrentUntil.ToDateTime().toString(QStringLiteral("'Aktuell bis: 'dd.MM.yyyy HH:mm:ss")) + QStringLiteral("\r\n");
+    fSummary = s;
+    Log(s);
+}

@@ -1,0 +1,244 @@
+// The replication queues in a PostgreSQL server of the test's own: a message becomes visible
+// with its sender's commit, a receiver that does not commit leaves it in the queue, two queues
+// of one database keep apart, and a name that is no queue is refused with its reason. The
+// labels and counts of the messages follow the publisher's format.
+
+#include "plugins/mirrax/core/RepQueue.h"
+#include "plugins/mirrax/core/RepRoles.h"
+
+#include "plugins/mirrax/core/DReplication.h"
+#include "plugins/mirrax/core/DReplicationKl.h"
+
+#include "datamodel/core/DataModelUnits.h"
+#include "datamodel/layouts/DReplicationBase.h"
+#include "engine/tests/TestServer.h"
+#include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccPB.h"
+#include "platform/SettingsStore.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QtEndian>
+
+namespace {
+
+class ReplikationsQueue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        enginetest::TestServer& s = enginetest::TestServer::get();
+        if (!s.ok())
+            GTEST_FAIL() << s.error();
+        conninfo = QString::fromStdString(s.newDatabase());
+        ASSERT_FALSE(conninfo.isEmpty()) << s.error();
+    }
+    QString conninfo;
+};
+
+TEST_F(ReplikationsQueue, AMessageIsSeenAfterTheSendersCommitAndStaysUntilTheReceiverCommits)
+{
+    TRepQueue sender(conninfo + QStringLiteral(" queue=filiale"));
+    TRepQueue empfaenger(conninfo + QStringLiteral(" queue=filiale"));
+    TRepQueue andere(conninfo + QStringLiteral(" queue=zentrale"));
+    // Every byte value, and more than one block of the body.
+    QByteArray body;
+    for (int i = 0; i < 70000; ++i)
+        body.append(char(i * 7 % 256));
+
+    sender.Begin();
+    sender.Send(QStringLiteral("T#00000001'C#00000001"), 1, body);
+    empfaenger.Begin();
+    EXPECT_FALSE(empfaenger.Receive().has_value()) << "not before the sender's commit";
+    empfaenger.Abort();
+    sender.Commit();
+
+    empfaenger.Begin();
+    std::optional<TRepMessage> m = empfaenger.Receive();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->label, QStringLiteral("T#00000001'C#00000001"));
+    EXPECT_EQ(m->appNumber, 1);
+    EXPECT_EQ(m->body, body);
+    // A second receiver passes over the message the first one holds.
+    TRepQueue zweiter(conninfo + QStringLiteral(" queue=filiale"));
+    zweiter.Begin();
+    EXPECT_FALSE(zweiter.Receive().has_value());
+    zweiter.Abort();
+    // Not committed: the message is there again.
+    empfaenger.Abort();
+    EXPECT_EQ(empfaenger.Count(), 1);
+    EXPECT_EQ(andere.Count(), 0) << "queues keep apart";
+
+    empfaenger.Begin();
+    m = empfaenger.Receive();
+    ASSERT_TRUE(m.has_value());
+    empfaenger.Commit();
+    EXPECT_EQ(empfaenger.Count(), 0);
+}
+
+TEST_F(ReplikationsQueue, MessagesComeInTheOrderTheyWereSent)
+{
+    TRepQueue q(conninfo + QStringLiteral(" queue=folge"));
+    for (int i = 1; i <= 5; ++i) {
+        q.Begin();
+        q.Send(QStringLiteral("m%1").arg(i), i, QByteArray(1, char(i)));
+        q.Commit();
+    }
+    for (int i = 1; i <= 5; ++i) {
+        q.Begin();
+        const std::optional<TRepMessage> m = q.Receive();
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(m->appNumber, i);
+        q.Commit();
+    }
+}
+
+TEST_F(ReplikationsQueue, ANameWithoutQueueOrServerIsRefusedWithItsReason)
+{
+    const struct {
+        QString name;
+        const char* grund;
+    } faelle[] = {
+        {conninfo, "nennt keine Queue"},
+        {QStringLiteral("host=/nirgends/da dbname=x queue=q"), "/nirgends/da"},
+    };
+    for (const auto& f : faelle) {
+        try {
+            TRepQueue q(f.name);
+            ADD_FAILURE() << "opened: " << f.name.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Fehler beim Öffnen der Queue %1.").arg(f.name))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(f.grund))) << e.Message().toStdString();
+        }
+    }
+    // A queue name is a name, whatever it holds.
+    const QString seltsam = QStringLiteral("a'b;DROP_TABLE\"x");
+    TRepQueue q(conninfo + QStringLiteral(" queue=") + seltsam);
+    EXPECT_EQ(q.queue(), seltsam);
+    q.Begin();
+    q.Send(QStringLiteral("x"), 1, QByteArray("y"));
+    q.Commit();
+    EXPECT_EQ(q.Count(), 1);
+}
+
+TEST(ReplikationsNachricht, LabelsCountsAndEntriesFollowThePublishersFormat)
+{
+    EXPECT_EQ(RepMessage::Label(0x1A, 0x1A, 7), QStringLiteral("T#0000001A'C#00000007"));
+    EXPECT_EQ(RepMessage::Label(1, 0x10, 255), QStringLiteral("T#00000001-T#00000010'C#000000FF"));
+    EXPECT_EQ(RepMessage::NextCount(2147483647), 1);
+    EXPECT_EQ(RepMessage::NextCount(0), 1);
+    EXPECT_EQ(RepMessage::NextCount(41), 42);
+    QByteArray body;
+    RepMessage::AppendEntry(body, -3, QByteArray("abc"));
+    ASSERT_EQ(body.size(), 11);
+    EXPECT_EQ(qFromLittleEndian<qint32>(body.constData()), -3);
+    EXPECT_EQ(qFromLittleEndian<qint32>(body.constData() + 4), 3);
+    EXPECT_EQ(body.mid(8), QByteArray("abc"));
+}
+
+// A subscriber and a publisher over the replication database of a client folder of the test's own.
+class ReplikationsRollen : public ReplikationsQueue {
+protected:
+    void SetUp() override
+    {
+        ReplikationsQueue::SetUp();
+        qputenv("MKENGINE_SYNC", "0");
+        TSettingsStore::SetFolder(tmp.file(QStringLiteral("settings")));
+        InitializeDataModelUnits();
+        client = tmp.file(QStringLiteral("client")) + u'/';
+    }
+    void TearDown() override
+    {
+        AbortAnyTransaction();
+        DReplication::CloseDB();
+        FinalizeDataModelUnits();
+    }
+    static QByteArray Zeitstempel()
+    {
+        QByteArray stamp(8, '\0'), body;
+        qToLittleEndian<double>(46000.5, stamp.data());
+        RepMessage::AppendEntry(body, 0, stamp);
+        return body;
+    }
+    qktest::TempFolder tmp;
+    QString client;
+};
+
+// A lost message leaves a gap in the count: the subscriber stops there with the reason, the
+// message after the gap stays in the queue, and what was applied before is recorded.
+TEST_F(ReplikationsRollen, AGapInTheMessageCountStopsTheSubscriberAndKeepsTheMessage)
+{
+    const QString name = conninfo + QStringLiteral(" queue=luecke");
+    TRepQueue sender(name);
+    for (const int count : {1, 3}) {
+        sender.Begin();
+        sender.Send(RepMessage::Label(0, 0, count), count, Zeitstempel());
+        sender.Commit();
+    }
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    int runden = 0;
+    {
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, QString(), nullptr);
+        sub.FTimeOut = 200;
+        sub.Terminated = [&] { return ++runden > 100; };
+        try {
+            sub.Process();
+            ADD_FAILURE() << "the gap was accepted";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Empfangene ID: 3\r\nErwartete ID: 2"))) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(sub.Summary().startsWith(QStringLiteral("Hotbackup Störung! Bitte Tavik informieren.\r\nGrund: Nachricht: ")))
+            << sub.Summary().toStdString();
+    }
+    EXPECT_EQ(sender.Count(), 1) << "the message after the gap waits";
+    DReplicationBase::TBaseReceived r;
+    r.GetPB()->SetStatusFilter({9});
+    r.GetPB()->First();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.fMessageCount, 1);
+    EXPECT_EQ(r.LRx_Queue().trimmed(), QStringLiteral("luecke"));
+}
+
+// At its start the publisher deletes the temporary files of dead writers only: a file whose
+// writer still holds its lock stays.
+TEST_F(ReplikationsRollen, ThePublisherDeletesOnlyTheTemporaryFilesOfDeadWriters)
+{
+    const QString rep = DReplication::RepFolder(client);
+    DReplication::OpenDB(rep);
+    {
+        DReplicationKl::TSubscriber s;
+        s.Init();
+        s.SRep_Queue(conninfo + QStringLiteral(" queue=aufraeumen"));
+        BeginTransaction();
+        s.GetPB()->Insert();
+        EndTransaction();
+    }
+    DReplication::CloseDB();
+    const QString tot = rep + QStringLiteral("00000005-00000001.tmp"), lebt = rep + QStringLiteral("00000006-00000002.tmp");
+    for (const QString& f : {tot, lebt}) {
+        QFile d(f);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write("Pelkit Replication ###");
+    }
+    const int fd = ::open(QFile::encodeName(lebt).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    {
+        TReplicationPublisher pub(client);
+        pub.fTimeOut = 100;
+        pub.Terminated = [] { return true; };
+        pub.Process();
+    }
+    ::close(fd);
+    EXPECT_FALSE(QFile::exists(tot));
+    EXPECT_TRUE(QFile::exists(lebt)) << "a living writer's file";
+    // The role's end: a time stamp for the subscriber.
+    EXPECT_EQ(TRepQueue(conninfo + QStringLiteral(" queue=aufraeumen")).Count(), 1);
+}
+
+} // namespace
