@@ -2838,6 +2838,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miCustomImportExport", "Modal: fmImportExportIniConfig"},
     {"Reorganisieren1", "Modal: fmDBReorgD"},
     {"miAdressnummerfreischalten", "Adressnummern frei"},
+    {"miDBInspect", "Fenster: fmDBInspectB"},
     {"miInternEinAusZahllastCENTnachjngstesBJ", "Bestätigen: „ZahllastCENT nach jüngstes BJ“ ändert oder löscht gebuchte Daten."},
     {"miInternEinAusSaldenneuberechnenquickBrutto", "Warten"},
     {"miInternEinAusNettoaufBruttomethodebisVorjahr", "Bestätigen: „Netto auf Bruttomethode bis Vorjahr“ ändert oder löscht gebuchte Daten."},
