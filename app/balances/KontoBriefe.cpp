@@ -63,6 +63,17 @@ QString TKontoBriefOptionen::BriefText(int16_t stufe, TMahntextArt art)
 
 namespace KontoBriefe {
 
+bool AdresseLesen(const TKonto& konto, TAdresse& a)
+{
+    const int32_t adresseID = konto.LKontoart_Nr() == kaLieferantenkonto ? konto.fLieferant_Adresse_ID : konto.fKunde_Adresse_ID;
+    if (adresseID == 0)
+        return false;
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyID(adresseID);
+    a.GetPB()->Get(5);
+    return a.GetPB()->status() == 0;
+}
+
 void PartnerLesen(const TKonto& konto, std::shared_ptr<TKunde>& kunde, std::shared_ptr<TLieferant>& lieferant)
 {
     kunde.reset();
@@ -261,12 +272,8 @@ void BriefeLaden(TMassMessenger& mm, const std::vector<int32_t>& konten,
         konto.GetPB()->Curr();
         if (konto.GetPB()->status() != 0)
             continue;
-        const int32_t adresseID = konto.LKontoart_Nr() == kaLieferantenkonto ? konto.fLieferant_Adresse_ID : konto.fKunde_Adresse_ID;
         TAdresse a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        a.SetKeyID(adresseID);
-        a.GetPB()->Get(5);
-        if (adresseID == 0 || a.GetPB()->status() != 0)
+        if (!AdresseLesen(konto, a))
             continue;
         auto m = std::make_unique<TMassMessage>(&mm.Messages());
         m->SetAdresse(&a);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class TAdresse;
 class TFormular;
 
 class TKontoBriefOptionen : public TMassMessageCustomOptions {
@@ -96,6 +97,8 @@ namespace KontoBriefe {
 // Own copies of the account's customer or vendor by its kind; the other is none, and so is a
 // partner not found.
 void PartnerLesen(const TKonto& konto, std::shared_ptr<TKunde>& kunde, std::shared_ptr<TLieferant>& lieferant);
+// The address of the account's customer or vendor, by its kind; false when it has none.
+bool AdresseLesen(const TKonto& konto, TAdresse& adresse);
 
 // The job's options: the account kind, a test print for the messenger's preview, the items by
 // projects as the window chose, optimised when the client's open items are.

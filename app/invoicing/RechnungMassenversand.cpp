@@ -296,12 +296,8 @@ void TMassMessageDataProviderRechnung_Base::LoadMessages()
         fOptionen->OnKontoFilter(nullptr, &konto, imBereich);
         if (!imBereich)
             continue;
-        const int32_t adresseID = konto.LKontoart_Nr() == kaLieferantenkonto ? konto.fLieferant_Adresse_ID : konto.fKunde_Adresse_ID;
         TAdresse a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        a.SetKeyID(adresseID);
-        a.GetPB()->Get(5);
-        if (adresseID == 0 || a.GetPB()->status() != 0)
+        if (!KontoBriefe::AdresseLesen(konto, a))
             continue;
         if (fOptionen->Rechnungsdruck)
             nachrichtHinzufuegen(konto, a, h, false);

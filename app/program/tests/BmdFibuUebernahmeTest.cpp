@@ -20,16 +20,7 @@ namespace {
 
 using namespace erstermonat;
 
-class BmdFibuUebernahme : public ErsterTag {
-protected:
-    void imServiceModus()
-    {
-        ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-        wiederAnmeldenErwarten();
-        ASSERT_EQ(serviceModusEinschalten(false), 0);
-        wiederAnmeldenErwarten();
-    }
-};
+class BmdFibuUebernahme : public ErsterTag { };
 
 const auto kIntern = [] { return qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; }); };
 

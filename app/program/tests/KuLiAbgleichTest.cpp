@@ -36,13 +36,6 @@ void dateiSchreiben(const QString& name, const QStringList& zeilen)
 
 class KuLiAbgleich : public ErsterTag {
 protected:
-    void imServiceModus()
-    {
-        ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-        wiederAnmeldenErwarten();
-        ASSERT_EQ(serviceModusEinschalten(false), 0);
-        wiederAnmeldenErwarten();
-    }
     // The entry chosen from the menu; the protocol's lines of level 6.
     QString abgleichen(TfmMainFibu& main)
     {

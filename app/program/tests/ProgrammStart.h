@@ -603,6 +603,16 @@ protected:
         });
     }
 
+    // Client 12 of the first start with the program switched to service mode; the test's next
+    // start logs in again.
+    void imServiceModus()
+    {
+        ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(serviceModusEinschalten(false), 0);
+        wiederAnmeldenErwarten();
+    }
+
     // Client 12 of the nation as the first start leaves it, for a test that does not check the first
     // start itself: the first such test of the build's test processes makes it through the first
     // start's dialogs, each later one gets a copy of the installation it left (its paths are
