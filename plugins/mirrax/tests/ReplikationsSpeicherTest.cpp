@@ -15,6 +15,8 @@
 
 #include "base/forms/ProfileMgr.h"
 #include "base/records/SSMkAccEngine.h"
+#include "base/records/SSMkAccNamed.h"
+#include "base/schema/DBUtils.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/schema/DBInfo.h"
 #include "base/utils/LogUtils.h"
@@ -454,6 +456,40 @@ TEST_F(ReplikationsSpeicher, SubscribersKeepTheirQueueNameAndProgress)
     gone.SetKeySubscriberID(b);
     gone.GetPB()->Curr();
     EXPECT_EQ(gone.GetPB()->status(), 4);
+}
+
+// A database of the previous build, made from that build's schema text (before the table of
+// received transactions), keeps its subscribers when it is brought up to this build.
+TEST_F(ReplikationsSpeicher, ADatabaseOfThePreviousBuildKeepsItsSubscribers)
+{
+    DReplication::CloseDB();
+    const QString alt = DReplication::RepFolder(tmp.file(QStringLiteral("alt")));
+    MakeDict(QK_REPLIKATION_ALT, DReplication::DictName, alt);
+    SetBuildCount(alt, 8);
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(DReplication::DictName, alt, 0, 8));
+        ASSERT_EQ(d->GetTable(QStringLiteral("Received")), nullptr) << "the previous build has no such table";
+        const auto setzen = [&d](const char* table, const QList<QPair<QString, QString>>& werte) {
+            TNamedAccess na;
+            na.SetDictionary(d.get());
+            na.SetTable(d->GetTable(QString::fromLatin1(table)));
+            na.GetDataRec()->ReInit();
+            for (const auto& [f, v] : werte)
+                na.CreateValue(f)->SetAsString(v);
+            na.GetDataRec()->GetPB()->Insert();
+        };
+        setzen("Subscriber", {{QStringLiteral("ID"), QStringLiteral("3")}, {QStringLiteral("Rep_Queue"), QStringLiteral("filiale1")}});
+    }
+    DReplication::OpenDB(alt);
+    EXPECT_EQ(GetBuildCount(alt), DReplication::Build);
+    TSubscriber s;
+    s.SetKeyID(3);
+    s.GetPB()->SetStatusFilter({4});
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0) << "the subscriber list survived the conversion";
+    EXPECT_EQ(s.LRep_Queue(), QStringLiteral("filiale1"));
+    DReplication::CloseDB();
+    DReplication::OpenDB(rep);
 }
 
 TEST_F(ReplikationsSpeicher, AReplicationDatabaseOfAnotherBuildIsRefused)
