@@ -2037,6 +2037,112 @@ void MahntextImportieren(int16_t stufe, const QString& sprache, const QString& d
 }
 
 // The standard texts of the balance confirmations (999 customers, 996 vendors).
+// The dunning list and the list of the customers' dunning outputs.
+constexpr int16_t kMahnListe = 11;
+constexpr int16_t kMahnAusgabeListe = 111;
+
+// The output record of list 111 without contact person of an address (0: the list's general
+// records), the first one with output medium medium when medium >= 0.
+bool MahnAusgabeLesen(TBaseAusgabe& a, int32_t adresse, int32_t medium)
+{
+    a.GetPB()->SetStatusFilter({4, 9});
+    a.SetKeyAdresse_Ausgabemedium(adresse, 0, kMahnAusgabeListe, 0);
+    for (a.GetPB()->Get(9); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+        if (a.fAdresse_ID != adresse || a.fAnsprechpartner_ID != 0 || a.fListen_ID != kMahnAusgabeListe)
+            break;
+        if (medium < 0 || a.fAusgabemedium_ID == medium) {
+            a.GetPB()->SetStatusFilter({});
+            return true;
+        }
+    }
+    a.GetPB()->SetStatusFilter({});
+    return false;
+}
+
+// The customers' dunning outputs as the older versions printed them: every customer whose dunning
+// went out by fax or mail, or on a form of its own, gets its output record of list 111; a dunning
+// form of the client's own becomes the form of the list.
+void MahnausgabenDerKunden()
+{
+    const TDienste& d = Dienste();
+    if (!d.formularSuchen || !d.spezFormularKopieren)
+        throw EKorrekturAusstehend(QStringLiteral("Die Druckformulare sind in dieser Version nicht verfügbar."));
+    TWaitScope warten;
+    WaitIndicator().Init(-1, -1, QStringLiteral("Initialisiere Mahneinstellungen..."));
+    AusgabemedienUndUebersetzungImportieren();
+    std::array<int32_t, 4> medium {};
+    for (int32_t code : {1, 2, 3}) {
+        TBaseAusgabemedium m;
+        m.SetKeyCode(code);
+        if (Lesen(m))
+            medium[size_t(code)] = m.fID;
+    }
+    std::vector<int32_t> kunden;
+    {
+        TBaseKunde k;
+        k.GetPB()->SetStatusFilter({9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            kunden.push_back(k.fAdresse_ID);
+    }
+    WaitIndicator().Init(0, int64_t(kunden.size()), QStringLiteral("Initialisiere Mahneinstellungen..."));
+    int64_t n = 0;
+    for (const int32_t adresse : kunden) {
+        WaitIndicator().Info(++n, QString());
+        TBaseAusgabe a;
+        if (MahnAusgabeLesen(a, adresse, -1))
+            continue;
+        TBaseKunde k;
+        k.SetKeyAdresseID(adresse);
+        TBaseAdresse ad;
+        ad.SetKeyID(adresse);
+        if (!Lesen(k) || !Lesen(ad))
+            continue;
+        std::unique_ptr<TFormular> form = d.formularSuchen(kMahnListe, ad.fSprache_ID, 0);
+        const int32_t einstellung = int32_t(k.LAusgabe_Mahnung_Nr());
+        const bool standard = !form || form->LHerkunft_Nr() == fhStandard;
+        const int32_t code = form ? int32_t(form->fCode) : 0;
+        if (einstellung == 0 && standard && code != 2 && code != 5 && code != 6)
+            continue;
+        InTransaktion([&] {
+            a.ReInit();
+            a.fAdresse_ID = adresse;
+            a.fAnsprechpartner_ID = 0;
+            a.fListen_ID = kMahnAusgabeListe;
+            const bool ohneKopf = code == 5 || code == 6;
+            a.fBriefkopfDrucken = ohneKopf ? 0 : 2;
+            a.fBrieffussDrucken = ohneKopf ? 0 : 2;
+            a.fNichtGemahnteDrucken = code == 2 || code == 6 ? 1 : 2;
+            a.fZahlscheinDrucken = 2;
+            const int32_t mediumCode = einstellung == 1 ? 2 : einstellung == 2 ? 3 : 1;
+            a.fAusgabemedium_ID = medium[size_t(mediumCode)];
+            a.fAusgabemedium_Code = a.fAusgabemedium_ID != 0 ? mediumCode : 0;
+            if (!standard)
+                a.fFormular_ID = d.spezFormularKopieren(*form, kMahnAusgabeListe)->fID;
+            a.GetPB()->Insert();
+        });
+    }
+    // The client's own German dunning form becomes the form of the list's general output.
+    TBaseSprache deutsch;
+    deutsch.SetKeySprache(QStringLiteral("D"));
+    const int32_t sprache = Lesen(deutsch) ? deutsch.fID : 0;
+    std::unique_ptr<TFormular> form = d.formularSuchen(kMahnListe, sprache, 0);
+    if (!form || form->LHerkunft_Nr() == fhStandard)
+        return;
+    const int32_t kopie = d.spezFormularKopieren(*form, kMahnAusgabeListe)->fID;
+    InTransaktion([&] {
+        TBaseAusgabe g;
+        if (!MahnAusgabeLesen(g, 0, 0)) {
+            g.ReInit();
+            g.fListen_ID = kMahnAusgabeListe;
+            g.fFormular_ID = kopie;
+            g.GetPB()->Insert();
+        } else if (g.fFormular_ID == 0) {
+            g.fFormular_ID = kopie;
+            g.GetPB()->Update();
+        }
+    });
+}
+
 void SaldenbestaetigungsTexteImportieren()
 {
     for (const auto& [sprache, kopf, fuss] : {std::tuple {"D", "SBKopf", "SBFuss"}, std::tuple {"I", "SBKopf_I", "SBFuss_I"},
@@ -2163,6 +2269,7 @@ const TTabelle<GroesseEins>& TabelleEins()
             .routine(104, BudgetNullbuchungenEntfernen)
             .routine(105, BereicheSkontoeinstellungen)
             .routine(110, OffeneOPPruefen)
+            .routine(114, MahnausgabenDerKunden)
             .routine(115, SaldenbestaetigungsTexteImportieren)
             .routine(118, DzlAghInitialisieren)
             .routine(124, MitteilungsTexteImportieren)

@@ -8,9 +8,13 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
+
+class TFormular;
 
 namespace DMandantConvert2 {
 
@@ -57,6 +61,10 @@ struct TDienste {
     std::function<void()> koreSaldenNeuRechnen;
     // The cost budgets of every fiscal year cleared and replayed from their budget bookings.
     std::function<void()> koreBudgetsNeuRechnen;
+    // The print module's form services: the form a list proposes for a language and code (0:
+    // any), none when the list has none; and the specific copy of a form into another list.
+    std::function<std::unique_ptr<TFormular>(int16_t liste, int32_t sprache, int32_t code)> formularSuchen;
+    std::function<std::unique_ptr<TFormular>(TFormular& quelle, int16_t zielListe)> spezFormularKopieren;
 };
 TDienste& Dienste();
 

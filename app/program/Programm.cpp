@@ -161,6 +161,7 @@
 #include "app/printing/StapelDruck.h"
 #include "app/printing/StdFormularRtmExpImp.h"
 #include "app/printing/VeltaraLibrary.h"
+#include "app/printing/SpezFormularKopie.h"
 #include "app/servicetools/InternOP.h"
 #include "app/vat/UVABerechnung.h"
 #include "app/settlement/OPBerechnungJH.h"
@@ -233,6 +234,7 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/settlement/BankverbindungenPruefen.h"
 #include "app/printing/ListenDruckLauf.h"
+#include "app/printing/ListenDruck.h"
 #include "report/ReportModel.h"
 #include "report/ReportPipeline.h"
 #include "app/shell/FAnmeldung.h"
@@ -1618,6 +1620,9 @@ void Installieren()
     BmdStammdatenExport::Installieren();
     // Family one, step 134: the duplicate bank connections, neither customers' deleted nor post codes compared.
     DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEins, 134}] = [] { BankverbindungenPruefen(false, false); };
+    // The corrections' print-form services (family one, step 114: the customers' dunning outputs).
+    DMandantConvert2::Dienste().formularSuchen = [](int16_t liste, int32_t sprache, int32_t code) { return ListenDruck::SucheFormular(liste, sprache, code); };
+    DMandantConvert2::Dienste().spezFormularKopieren = [](TFormular& quelle, int16_t ziel) { return ListenDruck::SpezFormularKopieren(quelle, ziel); };
     // The third pass's print forms: read through the report engine and written again in the current form format.
     DritterDurchlauf::Dienste().formularKonvertieren = [](TFormular& f) {
         std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&f, uint16_t(f.fListen_ID), nullptr);

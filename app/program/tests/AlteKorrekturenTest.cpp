@@ -1,6 +1,6 @@
 // The first numbered corrections on the program's real start: a client whose corrections stand
 // at the beginning runs the journal check's repairs of steps 1 to 3 through what the start
-// installs, then the steps of its own, and stops at the first step this version lacks.
+// installs, then every later step of its family.
 
 #include "ProgrammStart.h"
 
@@ -47,7 +47,7 @@ struct TGelaufen {
     ~TGelaufen() { DMandantConvert2::NachSchritt() = nullptr; }
 };
 
-TEST_F(ErsterTag, AClientAtTheFirstCorrectionRunsTheJournalRepairsAndStopsAtTheFirstMissingStep)
+TEST_F(ErsterTag, AClientAtTheFirstCorrectionRunsTheJournalRepairsAndEveryStepOfItsFamily)
 {
     mandantAngelegt();
     wiederAnmeldenErwarten();
@@ -77,14 +77,15 @@ TEST_F(ErsterTag, AClientAtTheFirstCorrectionRunsTheJournalRepairsAndStopsAtTheF
     wiederAnmeldenErwarten();
     TGelaufen gelaufen;
     rc = starten([&](TfmMainFibu&) {
-        // Steps 17 to 23, 25, 29, 31, 37, 46, 51, 56, 58 to 60, 63, 64, 74 to 78, 81, 93, 94, 108 and
-        // 111 to 113 are empty; step 114 (the customers' dunning outputs) is not in this version.
+        // Steps 17 to 23, 25, 29, 31, 37, 46, 51, 56, 58 to 60, 63, 64, 74 to 78, 81, 93, 94, 108,
+        // 111 to 113, 121, 123 and 132 are empty.
         EXPECT_EQ(gelaufen.nummern, (QList<int> {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  13,  14,  15,  16,  24,  26,  27,
                                                  28, 30, 32, 33, 34, 35, 36, 38, 39, 40,  41,  42,  43,  44,  45,  47,  48,  49,  50,
                                                  52, 53, 54, 55, 57, 61, 62, 65, 66, 67,  68,  69,  70,  71,  72,  73,  79,  80,  82,
                                                  83, 84, 85, 86, 87, 88, 89, 90, 91, 92,  95,  96,  97,  98,  99,  100, 101, 102, 103,
-                                                 104, 105, 106, 107, 109, 110}));
-        EXPECT_EQ(DMandantConvert2::Zaehler().eins, 110);
+                                                 104, 105, 106, 107, 109, 110, 114, 115, 116, 117, 118, 119, 120, 122, 124, 125,
+                                                 126, 127, 128, 129, 130, 131, 133, 134, 135, 136}));
+        EXPECT_EQ(DMandantConvert2::Zaehler().eins, 136);
         EXPECT_FALSE(Vorhanden<TBaseJournalHeader>(koreVorher)) << "step 2: the cost entry before the first year goes";
         EXPECT_TRUE(Vorhanden<TBaseJournalHeader>(koreImJahr)) << "the one on the year's first day stays";
         EXPECT_FALSE(Vorhanden<TBaseOPHeader>(opOhneBewegung)) << "step 1: an open item without movements goes";
@@ -153,11 +154,11 @@ TEST_F(ErsterTag, TheUnnamedFiltersOfTheStandardOverviewListGoUpToTheFirstNamedO
     wiederAnmeldenErwarten();
     TGelaufen gelaufen;
     rc = starten([&](TfmMainFibu&) {
-        // Step 114 (the customers' dunning outputs) is not in this version.
         EXPECT_EQ(gelaufen.nummern, (QList<int> {10, 11, 12, 13, 14, 15, 16, 24, 26, 27, 28, 30, 32, 33, 34, 35, 36, 38,  39,  40,
                                                  41, 42, 43, 44, 45, 47, 48, 49, 50, 52, 53, 54, 55, 57, 61, 62, 65, 66,  67,  68,
                                                  69, 70, 71, 72, 73, 79, 80, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92,  95,  96,
-                                                 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 109, 110}));
+                                                 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 109, 110, 114, 115, 116,
+                                                 117, 118, 119, 120, 122, 124, 125, 126, 127, 128, 129, 130, 131, 133, 134, 135, 136}));
         QStringList filter;
         TBaseBFilter b;
         b.GetPB()->SetStatusFilter({9});
