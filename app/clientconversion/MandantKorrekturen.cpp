@@ -12,6 +12,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/AnlagegutVerweise.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -2174,6 +2175,150 @@ void DzlAghInitialisieren()
     });
 }
 
+// G/L accounts without a service kind of the national bank's statistics count as export when
+// they carry output tax.
+void OeNBExportNachMwstArt()
+{
+    for (const int32_t id : IDs<TBaseSachkonto>([](TBaseSachkonto& s) { return s.fOeNB_Leistungsart_ID == 0; })) {
+        TBaseSachkonto s;
+        s.SetKeyID(id);
+        if (!Lesen(s))
+            continue;
+        InTransaktion([&] {
+            s.fOeNB_IstExport = s.LMwst_Art_Nr() == maUmsatzsteuer;
+            s.GetPB()->Update();
+        });
+    }
+}
+
+// The Austrian VAT-return lines that 2014 retired: movements dated from 2014 on move from the
+// old line to the new one, each in its own transaction.
+void UvaCodes2014()
+{
+    uvaKorrekturGelaufen = true;
+    const TDateTime ab = TDateTime::EncodeDate(2014, 1, 1);
+    struct TPaar {
+        TMwstart art;
+        int32_t alt, neu;
+    };
+    for (const TPaar& p : {TPaar {maVorsteuer, 27, 1}, TPaar {maVorsteuer, 28, 1}, TPaar {maUmsatzsteuer, 57, 30}, TPaar {maVorsteuer, 57, 15},
+                           TPaar {maUmsatzsteuer, 58, 30}, TPaar {maVorsteuer, 58, 15}, TPaar {maUmsatzsteuer, 47, 40},
+                           TPaar {maVorsteuer, 47, 10}, TPaar {maUmsatzsteuer, 48, 40}, TPaar {maVorsteuer, 48, 10}}) {
+        TBaseUVADetail alt, neu;
+        if (!UvaDetailLesen(alt, "A", p.art, p.alt) || !UvaDetailLesen(neu, "A", p.art, p.neu))
+            continue;
+        std::vector<int32_t> ids;
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRUVA_Detail(alt.fID);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fUVA_Detail_ID == alt.fID; b.GetPB()->Next())
+            if (!(b.LBelegdatum() < ab))
+                ids.push_back(b.fID);
+        for (const int32_t id : ids) {
+            TBaseKontoBewegung m;
+            m.SetKeyID(id);
+            if (!Lesen(m))
+                continue;
+            InTransaktion([&] {
+                m.fUVA_Detail_ID = neu.fID;
+                m.GetPB()->NCCUpdate();
+            });
+        }
+    }
+}
+
+// Movements without VAT from 2013 on lose a VAT-return line of the other side they cannot have.
+void OhneMwstOhneGegenUvaDetail()
+{
+    const TDateTime ab = TDateTime::EncodeDate(2013, 1, 1);
+    std::vector<int32_t> ids;
+    {
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({9});
+        for (b.GetPB()->Last(); b.GetPB()->status() == 0 && !(b.LBelegdatum() < ab); b.GetPB()->Prev())
+            if (b.LMwst_Art_Nr() == maKeine && b.fMitGegenUVADetail)
+                ids.push_back(b.fID);
+    }
+    for (const int32_t id : ids) {
+        TBaseKontoBewegung m;
+        m.SetKeyID(id);
+        if (!Lesen(m))
+            continue;
+        InTransaktion([&] {
+            m.fMitGegenUVADetail = false;
+            m.GetPB()->Update();
+        });
+    }
+}
+
+// The payment-run options from the standard file, then the electronic-banking options the
+// client kept in its general settings carried into every option record and, with the company's
+// clerk, into every house bank.
+void ZahlungslaufOptionenUndHausbanken()
+{
+    SepaZahlungsoptionen();
+    TMandantDivEinstRec* e = MandantDivEinstellung;
+    if (!e)
+        throw Exception(QStringLiteral("Die allgemeinen Einstellungen des Mandanten sind nicht geöffnet."));
+    e->SetKey();
+    e->GetPB()->Get(5);
+    const bool eigeneKtonr = e->LALT_ElectornicBankingKundendaten();
+    const bool skontotext = e->LALT_ElectornicBankingSkontotext();
+    const bool buchungstext = e->LALT_ElectornicBankingBuchungstext();
+    InTransaktion([&] {
+        JederSatz<TBaseVZOptionen>([&](TBaseVZOptionen& o) {
+            o.fmitEigeneKtonr = eigeneKtonr;
+            o.fmitSkontotext = skontotext;
+            return true;
+        });
+    });
+    const std::unique_ptr<TBaseFirma> firma = Firma();
+    if (!firma)
+        return;
+    TBaseVZOptionen option;
+    option.SetKeyCode(buchungstext ? 8 : 1);
+    const int32_t optionID = Lesen(option) ? option.fID : 0;
+    InTransaktion([&] {
+        JederSatz<TBaseHausbank>([&](TBaseHausbank& h) {
+            if (optionID != 0) {
+                h.fUeb_VZ_Optionen_ID = optionID;
+                h.fEinz_VZ_Optionen_ID = optionID;
+            }
+            h.SEB_Sachbearbeiter(firma->LEB_Sachbearbeiter());
+            return true;
+        });
+    });
+}
+
+// A G/L account's year balance naming the account itself as its opening-balance account: the
+// reference goes and the opening balance is carried forward again.
+void SachEBKontoAufSichSelbst()
+{
+    std::vector<int32_t> ids;
+    {
+        TBaseSaldoJahr j;
+        j.GetPB()->SetStatusFilter({4, 9});
+        j.SetKeyNach_SachEBKonto(1, 0, 0, 0);
+        for (j.GetPB()->Get(9); j.GetPB()->status() == 0 && j.fSach_EBKonto_ID >= 1; j.GetPB()->Next()) {
+            TBaseKonto k;
+            k.SetKeyKonto_ID(j.fKonto_ID);
+            if (Lesen(k) && k.LKontoart_Nr() == kaSachkonto && k.fSachkonto_ID == j.fSach_EBKonto_ID)
+                ids.push_back(j.fID);
+        }
+    }
+    for (const int32_t id : ids) {
+        TBaseSaldoJahr j;
+        j.SetKeyID(id);
+        if (!Lesen(j))
+            continue;
+        InTransaktion([&] {
+            j.fSach_EBKonto_ID = 0;
+            j.GetPB()->Update();
+            EBUpdate(j, false, false);
+        });
+    }
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -2316,7 +2461,14 @@ const TTabelle<Groesse2013>& Tabelle2013()
             .routine(56, AnlagegutVerknuepfungen)
             .routine(58, OesterreichischeSteuersaetze)
             .routine(62, SepaBicVerwenden)
-            .routine(64, AnlagegutVerknuepfungen);
+            .routine(64, AnlagegutVerknuepfungen)
+            .routine(16, ZahlungslaufOptionenUndHausbanken)
+            .routine(30, SachEBKontoAufSichSelbst)
+            .routine(17, OeNBExportNachMwstArt)
+            .routine(21, UvaCodes2014)
+            .routine(36, UvaCodes2014)
+            .routine(46, UebersichtsFilterLoeschen100)
+            .routine(47, OhneMwstOhneGegenUvaDetail);
         for (int nr : {1, 5, 9, 15, 18, 20, 22, 23, 29, 35, 38, 39, 40, 41, 42, 43, 48, 49, 50, 51, 52, 53, 59, 60, 63})
             t.routine(nr, Auffrischen);
         return t;

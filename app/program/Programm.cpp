@@ -215,6 +215,7 @@
 #include "app/services/archive/IGenericBelegArchivInfo.h"
 #include "app/services/archive/Archivista.h"
 #include "app/settlement/JournalBefehle.h"
+#include "app/settlement/JournalKorrektur2.h"
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/MandantKonvertierung.h"
 #include "app/journalcheck/JournalKorrektur.h"
@@ -726,6 +727,16 @@ void Installieren()
         WaitIndicator().Init(-1, -1, QStringLiteral("BWA-Salden optimieren..."));
         TSaldoCacheMgr::UnCacheAll();
     };
+    // Family 2013, step 3: the journal's second repair from version 0 to 1, under a protocol.
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fm2013, 3}] = [] {
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("V1 to V2"), [] {
+            TJournalKorrektur2 pruefer;
+            pruefer.SetRepairMode(jk2From0To1);
+            pruefer.Start();
+        });
+    };
+    // Family 2013, step 34: the addresses' VAT ids get the delivery kinds the cash-basis books need.
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fm2013, 34}] = [] { TJournalKorrektur2::StammdatenOaufE(); };
     // The VAT lines from 2014 on, repaired and then checked, unless this run's 2014 code move did it.
     DMandantConvert2::Dienste().schritte[{DMandantConvert2::fm2013, 31}] = [] {
         if (DMandantConvert2::UVAKorrekturGelaufen())

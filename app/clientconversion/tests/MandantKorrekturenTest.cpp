@@ -2931,3 +2931,162 @@ TEST_F(Korrekturen, StandardDunningTextsComeFromTheInstallationsFilesWithoutOver
 }
 
 } // namespace
+
+// Family 2013, steps 16, 17, 21/36, 30 and 47, each from the counter before it on planted data.
+TEST_F(Korrekturen, Family2013StepsOfAccountsMovementsAndPaymentOptionsMendWhatIsPlanted)
+{
+    Oeffnen(QStringLiteral("j2013"));
+    HeimatNationen();
+    const auto schritt = [](int nr) {
+        ZaehlerSetzen(136, nr - 1, 16, 41);
+        KorrekturSchritt(fm2013, nr, false);
+        EXPECT_EQ(Zaehler().j2013, nr);
+        EXPECT_EQ(TransactionCount(), 0);
+    };
+
+    // 17: accounts without a service kind are export exactly when they carry output tax; one
+    // with a service kind keeps its flag.
+    TBaseSachkonto s1, s2, s3;
+    const int32_t ust = Einfuegen(s1, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("4000"));
+        s.SMwst_Art_Nr(maUmsatzsteuer);
+    });
+    const int32_t vst = Einfuegen(s2, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("5000"));
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.fOeNB_IstExport = true;
+    });
+    const int32_t mitArt = Einfuegen(s3, [](TBaseSachkonto& s) {
+        s.SKtonr(QStringLiteral("4100"));
+        s.SMwst_Art_Nr(maVorsteuer);
+        s.fOeNB_Leistungsart_ID = 7;
+        s.fOeNB_IstExport = true;
+    });
+    schritt(17);
+    EXPECT_TRUE(Lies(s1, ust) && s1.fOeNB_IstExport);
+    EXPECT_TRUE(Lies(s2, vst) && !s2.fOeNB_IstExport);
+    EXPECT_TRUE(Lies(s3, mitArt) && s3.fOeNB_IstExport);
+
+    // 21 (and 36): movements on Austrian input-tax line 27 from 1 January 2014 move to line 1;
+    // one of 31 December 2013 stays, as does one on the German line 27.
+    const auto uva = [this](const char* nation, TMwstart art, int32_t code) {
+        TBaseUVADetail u;
+        return Einfuegen(u, [&](TBaseUVADetail& d) {
+            d.SNation_Code(QString::fromLatin1(nation));
+            d.SMwst_Art_Nr(art);
+            d.fCode = code;
+        });
+    };
+    const int32_t alt = uva("A", maVorsteuer, 27), neu = uva("A", maVorsteuer, 1), deutsch = uva("D", maVorsteuer, 27);
+    const int32_t ustAlt = uva("A", maUmsatzsteuer, 57), ustNeu = uva("A", maUmsatzsteuer, 30);
+    const auto bewegung = [this](int32_t detail, TDateTime datum, TMwstart art, bool gegen) {
+        TBaseKontoBewegung b;
+        return Einfuegen(b, [&](TBaseKontoBewegung& m) {
+            m.fUVA_Detail_ID = detail;
+            m.SBelegdatum(datum);
+            m.SMwst_Art_Nr(art);
+            m.fMitGegenUVADetail = gegen;
+        });
+    };
+    const TDateTime silvester = TDateTime::EncodeDate(2013, 12, 31), neujahr = TDateTime::EncodeDate(2014, 1, 1);
+    const int32_t vorher = bewegung(alt, silvester, maVorsteuer, false), ab2014 = bewegung(alt, neujahr, maVorsteuer, false);
+    const int32_t spaeter = bewegung(alt, TDateTime::EncodeDate(2026, 3, 1), maVorsteuer, false);
+    const int32_t deutscheBew = bewegung(deutsch, neujahr, maVorsteuer, false), ustBew = bewegung(ustAlt, neujahr, maUmsatzsteuer, false);
+    schritt(21);
+    const auto detail = [](int32_t id) {
+        TBaseKontoBewegung b;
+        return Lies(b, id) ? b.fUVA_Detail_ID : -1;
+    };
+    EXPECT_EQ(detail(vorher), alt);
+    EXPECT_EQ(detail(ab2014), neu);
+    EXPECT_EQ(detail(spaeter), neu);
+    EXPECT_EQ(detail(deutscheBew), deutsch);
+    EXPECT_EQ(detail(ustBew), ustNeu);
+    EXPECT_TRUE(UVAKorrekturGelaufen());
+    schritt(36);
+    EXPECT_EQ(detail(vorher), alt) << "the repeat changes nothing more";
+
+    // 47: from 2013 on, a movement without VAT loses the other side's VAT-return line; one with
+    // VAT and one of 2012 keep it.
+    const int32_t ohne = bewegung(0, TDateTime::EncodeDate(2013, 1, 1), maKeine, true);
+    const int32_t mit = bewegung(0, TDateTime::EncodeDate(2026, 1, 1), maVorsteuer, true);
+    schritt(47);
+    const auto gegen = [](int32_t id) {
+        TBaseKontoBewegung b;
+        return Lies(b, id) && b.fMitGegenUVADetail;
+    };
+    EXPECT_FALSE(gegen(ohne));
+    EXPECT_TRUE(gegen(mit));
+    // Walked from the last movement backwards while the date is from 2013: a later movement of
+    // 2012 stops the walk, so an earlier one of 2013 behind it stays as it is.
+    const int32_t ohne2013 = bewegung(0, TDateTime::EncodeDate(2013, 6, 1), maKeine, true);
+    const int32_t ohne2012 = bewegung(0, TDateTime::EncodeDate(2012, 6, 1), maKeine, true);
+    schritt(47);
+    EXPECT_TRUE(gegen(ohne2013));
+    EXPECT_TRUE(gegen(ohne2012));
+
+    // 30: a G/L account's year balance naming the account itself as its opening-balance account
+    // loses the reference; one naming another account keeps it.
+    TBaseKonto k1, k2;
+    Anlegen(k1, [ust](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("4000"));
+        k.SKontoart_Nr(kaSachkonto);
+        k.fSachkonto_ID = ust;
+    });
+    Anlegen(k2, [vst](TBaseKonto& k) {
+        k.SKtonr(QStringLiteral("5000"));
+        k.SKontoart_Nr(kaSachkonto);
+        k.fSachkonto_ID = vst;
+    });
+    TBaseBuchungsjahr bj;
+    bj.GetPB()->SetStatusFilter({9});
+    bj.GetPB()->First();
+    TBaseSaldoJahr j1, j2;
+    const int32_t selbst = Einfuegen(j1, [&](TBaseSaldoJahr& j) {
+        j.fKonto_ID = k1.fID;
+        j.fBuchungsjahr_ID = bj.fID;
+        j.fSach_EBKonto_ID = ust;
+    });
+    const int32_t fremd = Einfuegen(j2, [&](TBaseSaldoJahr& j) {
+        j.fKonto_ID = k2.fID;
+        j.fBuchungsjahr_ID = bj.fID;
+        j.fSach_EBKonto_ID = ust;
+    });
+    schritt(30);
+    EXPECT_TRUE(Lies(j1, selbst));
+    EXPECT_EQ(j1.fSach_EBKonto_ID, 0);
+    EXPECT_TRUE(Lies(j2, fremd));
+    EXPECT_EQ(j2.fSach_EBKonto_ID, ust);
+
+    // 16: the payment-run options from the standard file, the client's electronic-banking options
+    // in every option record, option 8 (with booking text) and the company's clerk in every house bank.
+    Aendern(MandantDivEinstellung, [](auto& e) {
+        e.SALT_ElectornicBankingKundendaten(true);
+        e.SALT_ElectornicBankingSkontotext(false);
+        e.SALT_ElectornicBankingBuchungstext(true);
+    });
+    TBaseVZOptionen o1, o8;
+    const int32_t option1 = Einfuegen(o1, [](TBaseVZOptionen& o) {
+        o.fCode = 1;
+        o.fmitSkontotext = true;
+    });
+    const int32_t option8 = Einfuegen(o8, [](TBaseVZOptionen& o) { o.fCode = 8; });
+    TBaseFirma firma;
+    Anlegen(firma, [](TBaseFirma& f) { f.SEB_Sachbearbeiter(QStringLiteral("Frau Huber")); });
+    const int32_t bank = Hausbank(1, "UEB.TXT", "", false);
+    importe.clear();
+    Dienste().stdImporte = [this](const QString& o) { importe << QStringLiteral("ZIM:") + QFileInfo(o).fileName(); };
+    schritt(16);
+    EXPECT_EQ(importe.join(u','), QStringLiteral("ZIM:FBStdZIM,1011 SEPAVZ.txt"));
+    for (const int32_t id : {option1, option8}) {
+        TBaseVZOptionen o;
+        ASSERT_TRUE(Lies(o, id));
+        EXPECT_TRUE(o.fmitEigeneKtonr) << id;
+        EXPECT_FALSE(o.fmitSkontotext) << id;
+    }
+    TBaseHausbank h;
+    ASSERT_TRUE(Lies(h, bank));
+    EXPECT_EQ(h.fUeb_VZ_Optionen_ID, option8);
+    EXPECT_EQ(h.fEinz_VZ_Optionen_ID, option8);
+    EXPECT_EQ(h.LEB_Sachbearbeiter().trimmed(), QStringLiteral("Frau Huber"));
+}
