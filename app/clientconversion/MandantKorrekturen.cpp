@@ -2042,14 +2042,14 @@ void MahntextImportieren(int16_t stufe, const QString& sprache, const QString& d
 constexpr int16_t kMahnListe = 11;
 constexpr int16_t kMahnAusgabeListe = 111;
 
-// The output record of list 111 without contact person of an address (0: the list's general
+// The output record of a list without contact person of an address (0: the list's general
 // records), the first one with output medium medium when medium >= 0.
-bool MahnAusgabeLesen(TBaseAusgabe& a, int32_t adresse, int32_t medium)
+bool AusgabeLesen(TBaseAusgabe& a, int16_t liste, int32_t adresse, int32_t medium)
 {
     a.GetPB()->SetStatusFilter({4, 9});
-    a.SetKeyAdresse_Ausgabemedium(adresse, 0, kMahnAusgabeListe, 0);
+    a.SetKeyAdresse_Ausgabemedium(adresse, 0, liste, 0);
     for (a.GetPB()->Get(9); a.GetPB()->status() == 0; a.GetPB()->Next()) {
-        if (a.fAdresse_ID != adresse || a.fAnsprechpartner_ID != 0 || a.fListen_ID != kMahnAusgabeListe)
+        if (a.fAdresse_ID != adresse || a.fAnsprechpartner_ID != 0 || a.fListen_ID != liste)
             break;
         if (medium < 0 || a.fAusgabemedium_ID == medium) {
             a.GetPB()->SetStatusFilter({});
@@ -2090,7 +2090,7 @@ void MahnausgabenDerKunden()
     for (const int32_t adresse : kunden) {
         WaitIndicator().Info(++n, QString());
         TBaseAusgabe a;
-        if (MahnAusgabeLesen(a, adresse, -1))
+        if (AusgabeLesen(a, kMahnAusgabeListe, adresse, -1))
             continue;
         TBaseKunde k;
         k.SetKeyAdresseID(adresse);
@@ -2132,7 +2132,7 @@ void MahnausgabenDerKunden()
     const int32_t kopie = d.spezFormularKopieren(*form, kMahnAusgabeListe)->fID;
     InTransaktion([&] {
         TBaseAusgabe g;
-        if (!MahnAusgabeLesen(g, 0, 0)) {
+        if (!AusgabeLesen(g, kMahnAusgabeListe, 0, 0)) {
             g.ReInit();
             g.fListen_ID = kMahnAusgabeListe;
             g.fFormular_ID = kopie;
@@ -2319,6 +2319,227 @@ void SachEBKontoAufSichSelbst()
     }
 }
 
+// The first record of a table by the key set on it (get greater or equal); 0 when there is none.
+template <class R, class Passt>
+int32_t ErsteID(R& r, Passt passt)
+{
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.GetPB()->Get(9);
+    const int32_t id = r.GetPB()->status() == 0 && passt(r) ? int32_t(r.fID) : 0;
+    r.GetPB()->SetStatusFilter({});
+    return id;
+}
+
+// The delivery kind a rule of the account's retired VAT-return line gives it: none when the rule
+// does not apply to the account.
+int32_t LieferartAusRegel(const TBaseSachkonto& s, const TBaseUVADetail& alt, const TBaseLieferartBestimmung& regel)
+{
+    TBaseLieferartNation ln;
+    ln.SetKeyID(regel.fLieferart_Nation_ID);
+    if (!Lesen(ln))
+        return 0;
+    if ((alt.fCode == 27 || alt.fCode == 28) && alt.LSteuer_Art_Nr() == svVorsteuer) {
+        // Import VAT: an account from 0 takes the rules whose suppliers' kind is not 2, any other
+        // account those whose kind is 2.
+        const bool anlage = s.LKtonr().trimmed().startsWith(QLatin1Char('0'));
+        if (anlage == (int(ln.LLI_UID_Lieferart_Nr()) == 2))
+            return 0;
+    } else if (alt.fCode == 50 && alt.LSteuer_Art_Nr() == suNichtSteuerbar && int(ln.LKU_UID_Lieferart_Nr()) == 2) {
+        return 0;
+    }
+    return ln.fLieferart_ID;
+}
+
+// G/L accounts take the delivery kind the rules of their retired VAT-return line give, and a
+// taxed account the tax office, VAT area and rate it lacks; the retired line's link goes.
+void SachkontenLieferarten()
+{
+    const std::unique_ptr<TBaseFirma> firma = Firma();
+    const int32_t heimat = firma ? (firma->fInlandNation_ID != 0 ? firma->fInlandNation_ID : firma->fNation_ID) : 0;
+    int32_t amt = firma ? firma->fHausfinanzamt_ID : 0;
+    if (amt == 0 && heimat != 0) {
+        TBaseHausfinanzamt h;
+        h.SetKeyRNation(heimat);
+        amt = ErsteID(h, [heimat](TBaseHausfinanzamt& r) { return r.fNation_ID == heimat; });
+    }
+    TBaseMwstBereich bereich;
+    bereich.SetKeyCode(INT32_MIN);
+    const int32_t ersterBereich = ErsteID(bereich, [](TBaseMwstBereich&) { return true; });
+    for (const int32_t id : IDs<TBaseSachkonto>()) {
+        TBaseSachkonto s;
+        s.SetKeyID(id);
+        if (!Lesen(s))
+            continue;
+        TBaseUVADetail alt;
+        alt.SetKeyID(s.fUVA_Detail_DEPR_ID);
+        const bool hatAlt = s.fUVA_Detail_DEPR_ID != 0 && Lesen(alt);
+        if (hatAlt && s.LMwst_Art_Nr() == maVorsteuer && alt.LSteuer_Art_Nr() == svNichtVSTabzugsb) {
+            s.fNichtVstAbzugsberch = true;
+        } else if (s.fLieferart_ID == 0 && hatAlt && alt.fCode != 1) {
+            const bool ust = s.LMwst_Art_Nr() == maUmsatzsteuer;
+            TBaseLieferartBestimmung regel;
+            regel.GetPB()->SetStatusFilter({4, 9});
+            if (ust)
+                regel.SetKeyRUST_UVA_Detail(alt.fID);
+            else
+                regel.SetKeyRVST_UVA_Detail(alt.fID);
+            for (regel.GetPB()->Get(9); regel.GetPB()->status() == 0 && (ust ? regel.fUST_UVA_Detail_ID : regel.fVST_UVA_Detail_ID) == alt.fID;
+                 regel.GetPB()->Next()) {
+                const int32_t art = LieferartAusRegel(s, alt, regel);
+                TBaseLieferart neu;
+                neu.SetKeyID(art);
+                if (art == 0 || !Lesen(neu))
+                    continue;
+                if (s.fLieferart_ID == 0) {
+                    s.fLieferart_ID = art;
+                    continue;
+                }
+                TBaseLieferart bisher;
+                bisher.SetKeyID(s.fLieferart_ID);
+                if (Lesen(bisher) && bisher.LCode() == neu.LCode() && neu.fSubCode == 0)
+                    s.fLieferart_ID = art;
+            }
+        }
+        if (s.LMwst_Art_Nr() != maKeine) {
+            if (s.fHausfinanzamt_ID == 0)
+                s.fHausfinanzamt_ID = amt;
+            if (s.fMwst_Bereich_ID == 0)
+                s.fMwst_Bereich_ID = ersterBereich;
+            TBaseHausfinanzamt h;
+            h.SetKeyID(s.fHausfinanzamt_ID);
+            if (s.fMwst_Prozent_ID == 0 && s.fHausfinanzamt_ID != 0 && Lesen(h)) {
+                s.fMwst_Prozent_ID = h.fFuehrendMwstProz_ID;
+                if (s.fMwst_Prozent_ID == 0) {
+                    // The office's nation's last rate.
+                    TBaseMwstProzent m;
+                    m.GetPB()->SetStatusFilter({4, 9});
+                    m.SetKeyNation(h.LNation_Code(), INT32_MAX);
+                    m.GetPB()->Get(11);
+                    if (m.GetPB()->status() == 0 && m.LNation_Code() == h.LNation_Code())
+                        s.fMwst_Prozent_ID = m.fID;
+                }
+            }
+        }
+        s.fUVA_Detail_DEPR_ID = 0;
+        InTransaktion([&] { s.GetPB()->Update(); });
+    }
+}
+
+// Movements of collected open items that carry a VAT id take the EU delivery kinds of the
+// account movement the open item arose from.
+void VereinnahmteUIDLieferarten()
+{
+    std::vector<int32_t> ids;
+    {
+        TBaseKontoBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyRVereinnahmt_OP_Header(1);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fVereinnahmt_OPH_ID >= 1; b.GetPB()->Next())
+            if (!b.LUIDNR().trimmed().isEmpty())
+                ids.push_back(b.fID);
+    }
+    for (const int32_t id : ids) {
+        TBaseKontoBewegung m;
+        m.SetKeyID(id);
+        if (!Lesen(m))
+            continue;
+        TOPHeader op;
+        op.SetKeyID(m.fVereinnahmt_OPH_ID);
+        if (!Lesen(op))
+            continue;
+        TOPBewegung* entstehung = op.LEntstehung();
+        if (!entstehung)
+            continue;
+        TBaseKontoBewegung ursprung;
+        ursprung.SetKeyID(entstehung->fKontoBew_ID);
+        if (!Lesen(ursprung))
+            continue;
+        if (m.fKU_UID_Lieferart_ID == ursprung.fKU_UID_Lieferart_ID && m.fLI_UID_Lieferart_ID == ursprung.fLI_UID_Lieferart_ID)
+            continue;
+        InTransaktion([&] {
+            m.fKU_UID_Lieferart_ID = ursprung.fKU_UID_Lieferart_ID;
+            m.fLI_UID_Lieferart_ID = ursprung.fLI_UID_Lieferart_ID;
+            m.GetPB()->Update();
+        });
+    }
+}
+
+// The client print forms of a list that are not of standard origin, by list id.
+std::vector<int32_t> EigeneFormulare(int16_t liste)
+{
+    std::vector<int32_t> ids;
+    TFormular f;
+    f.GetPB()->SetStatusFilter({4, 9});
+    // The proposed forms and the others, each from the start of their part of the index.
+    for (const bool vorschlag : {false, true}) {
+        f.SetKeyListenIDVorschlagSpracheIDHerkunftCode(liste, vorschlag, INT32_MIN, fhStandard, INT32_MIN);
+        for (f.GetPB()->Get(9); f.GetPB()->status() == 0 && f.fListen_ID == liste && bool(f.fVorschlag) == vorschlag; f.GetPB()->Next())
+            if (f.LHerkunft_Nr() != fhStandard)
+                ids.push_back(f.fID);
+    }
+    return ids;
+}
+
+const TDienste& FormularDienste()
+{
+    const TDienste& d = Dienste();
+    if (!d.formularAusdrueckeErsetzen || !d.spezFormularKopieren || !d.formularSuchen)
+        throw EKorrekturAusstehend(QStringLiteral("Die Druckformulare sind in dieser Version nicht verfügbar."));
+    return d;
+}
+
+// Every client print form of the lists that is not of standard origin rewritten by a rule, each
+// in its own transaction.
+void ListenFormulareUmschreiben(std::initializer_list<int16_t> listen, TFormularRegel regel)
+{
+    const TDienste& d = FormularDienste();
+    for (const int16_t liste : listen)
+        for (const int32_t id : EigeneFormulare(liste)) {
+            TFormular f;
+            f.SetKeyID(id);
+            if (Lesen(f))
+                InTransaktion([&] { d.formularAusdrueckeErsetzen(f, regel); });
+        }
+}
+
+void MahnbriefeArchivseiten() { ListenFormulareUmschreiben({kMahnAusgabeListe}, frArchivseiten); }
+void RechnungsformulareFeldpfade() { ListenFormulareUmschreiben({114}, frFeldpfade); }
+void KontoblattformulareGegenkonto() { ListenFormulareUmschreiben({17, 46, 47}, frGegenkonto); }
+
+// The invoice and delivery-note forms of the older lists as specific copies in the current ones,
+// their invoice texts read from the options; the copy of the form the old invoice list proposed
+// becomes the form of the new list's general output.
+void RechnungsformulareKopieren()
+{
+    const TDienste& d = FormularDienste();
+    for (const auto& [quelle, ziel] : {std::pair<int16_t, int16_t> {114, 121}, std::pair<int16_t, int16_t> {115, 122}}) {
+        std::unique_ptr<TFormular> vorschlag = d.formularSuchen(quelle, 0, 0);
+        for (const int32_t id : EigeneFormulare(quelle)) {
+            TFormular f;
+            f.SetKeyID(id);
+            if (!Lesen(f))
+                continue;
+            std::unique_ptr<TFormular> kopie = d.spezFormularKopieren(f, ziel);
+            InTransaktion([&] { d.formularAusdrueckeErsetzen(*kopie, frRechnungstexte); });
+            if (quelle != 114 || !vorschlag || vorschlag->fID != f.fID)
+                continue;
+            InTransaktion([&] {
+                TBaseAusgabe g;
+                if (AusgabeLesen(g, ziel, 0, 0)) {
+                    g.fFormular_ID = kopie->fID;
+                    g.GetPB()->Update();
+                } else {
+                    g.ReInit();
+                    g.fListen_ID = ziel;
+                    g.SDruckmedium_Nr(dmDrucker);
+                    g.fFormular_ID = kopie->fID;
+                    g.GetPB()->Insert();
+                }
+            });
+        }
+    }
+}
+
 // ---------------------------------------------------------------- the tables
 
 template <size_t N>
@@ -2462,8 +2683,11 @@ const TTabelle<Groesse2013>& Tabelle2013()
             .routine(58, OesterreichischeSteuersaetze)
             .routine(62, SepaBicVerwenden)
             .routine(64, AnlagegutVerknuepfungen)
+            .routine(2, SachkontenLieferarten)
             .routine(16, ZahlungslaufOptionenUndHausbanken)
             .routine(30, SachEBKontoAufSichSelbst)
+            .routine(32, VereinnahmteUIDLieferarten)
+            .routine(57, MahnbriefeArchivseiten)
             .routine(17, OeNBExportNachMwstArt)
             .routine(21, UvaCodes2014)
             .routine(36, UvaCodes2014)
@@ -2485,7 +2709,8 @@ const TTabelle<GroesseEA>& TabelleEA()
             .routine(6, Kammerumlage2019)
             .routine(10, EinAusAusgleichBelegarten)
             .routine(11, EvidenzPraefixEntfernen)
-            .routine(14, SachkontenOhneMwst);
+            .routine(14, SachkontenOhneMwst)
+            .routine(15, RechnungsformulareFeldpfade);
         return t;
     }();
     return t;
@@ -2500,7 +2725,9 @@ const TTabelle<Groesse2019>& Tabelle2019()
             .routine(18, Kennzahl90AbDatum)
             .routine(28, AngeboteDerBelegartAN)
             .routine(30, UIDPruefungenOhneBenutzer)
-            .routine(36, EinigeAnlaufstelle);
+            .routine(36, EinigeAnlaufstelle)
+            .routine(13, RechnungsformulareKopieren)
+            .routine(22, KontoblattformulareGegenkonto);
         for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})
             t.routine(nr, Auffrischen);
         return t;

@@ -65,7 +65,12 @@ struct TDienste {
     // any), none when the list has none; and the specific copy of a form into another list.
     std::function<std::unique_ptr<TFormular>(int16_t liste, int32_t sprache, int32_t code)> formularSuchen;
     std::function<std::unique_ptr<TFormular>(TFormular& quelle, int16_t zielListe)> spezFormularKopieren;
+    // A stored form's expressions rewritten by one of the rules below; the caller holds the
+    // transaction.
+    std::function<void(TFormular& form, int regel)> formularAusdrueckeErsetzen;
 };
+// The rewriting rules of stored print forms.
+enum TFormularRegel : int { frArchivseiten, frFeldpfade, frRechnungstexte, frSkontotext, frGegenkonto };
 TDienste& Dienste();
 
 // The driver: alle = false runs the due steps, true every non-empty step again.

@@ -1,5 +1,10 @@
 #include "app/printing/SpezFormularKopie.h"
 
+#include "app/printing/ListenDruckLauf.h"
+
+#include "report/ReportModel.h"
+#include "report/ReportPipeline.h"
+
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/services/InTransaction.h"
@@ -121,6 +126,92 @@ std::unique_ptr<TFormular> SpezFormularKopieren(TFormular& quelle, int16_t zielL
         BodyKopieren(quelle, *kopie);
     });
     return kopie;
+}
+
+namespace {
+
+using TErsetzung = std::pair<const char16_t*, const char16_t*>;
+
+QString Ersetzen(QString text, std::initializer_list<TErsetzung> paare)
+{
+    for (const auto& [alt, neu] : paare)
+        text.replace(QString::fromUtf16(alt), QString::fromUtf16(neu));
+    return text;
+}
+
+// The components whose expressions the rewriting reads: regions, data texts, rich texts,
+// calculations, sub-reports, images and memos.
+bool Umschreibbar(const TRComponent& c)
+{
+    return c.Is(TCppRegion::StaticClass()) || c.Is(TCppDBText::StaticClass()) || c.Is(TCppDBMemo::StaticClass())
+        || c.Is(TRSubReport::StaticClass()) || c.Is(TRImage::StaticClass());
+}
+
+void Umschreiben(TRComponent& c, TAusdruckRegel regel)
+{
+    const auto eins = [&](const QString& name, bool sichtbarkeit) {
+        const QVariant v = c.Prop(name);
+        if (!v.isValid() || v.toString().isEmpty())
+            return;
+        const QString neu = AusdruckUmschreiben(v.toString(), regel, sichtbarkeit);
+        if (neu != v.toString())
+            c.SetProp(name, neu);
+    };
+    if (Umschreibbar(c)) {
+        eins(QStringLiteral("VisibleExpr"), true);
+        eins(QStringLiteral("DataField"), false);
+        if (c.Is(TCppDBURLLabel::StaticClass())) {
+            eins(QStringLiteral("URL"), false);
+            eins(QStringLiteral("PrintData"), false);
+        }
+    }
+    for (const std::unique_ptr<TRComponent>& k : c.Children())
+        Umschreiben(*k, regel);
+}
+
+} // namespace
+
+QString AusdruckUmschreiben(const QString& text, TAusdruckRegel regel, bool sichtbarkeit)
+{
+    switch (regel) {
+    case arArchivseiten:
+        if (sichtbarkeit && text.trimmed() == QLatin1String("= (ArchivBelege.Seiten <> 0) und (Optionen.co.MitArchivBeleg)"))
+            return QStringLiteral("ZahlungsverkehrZeile.HatArchivBelege");
+        return text;
+    case arFeldpfade: {
+        // The shorter article path first: the suffix "_2" of the longer one then stays attached.
+        const QString neu = Ersetzen(text, {{u"Kunde.UID_Nummer", u"Kunde.UIDNR.UID_Nummer"},
+                                            {u"System.Hausbank", u"OP.Rec.Konto.Kunde.Zahlungseingang.Hausbank"},
+                                            {u"OPBewegung.Rec.Artikel.Bezeichnung", u"OPBewegung.Rec.Artikel_Bez"},
+                                            {u"OPBewegung.Rec.Artikel.Bezeichnung_2", u"OPBewegung.Rec.Artikel_Bez_2"}});
+        if (neu.contains(QStringLiteral("Übergang der Steuerschuld für Bauleistungen")))
+            return QStringLiteral("OP.UebergangSteuerschuld_Text");
+        return neu;
+    }
+    case arRechnungstexte:
+        return Ersetzen(text, {{u"Rechnungstext('D', 1, 1)", u"Optionen.co.Rechnung_Kopftext"},
+                               {u"Rechnungstext('D', 1, 2)", u"Optionen.co.Rechnung_Fusstext"},
+                               {u"Rechnungstext('D', 2, 1)", u"Optionen.co.Honorarnote_Kopftext"},
+                               {u"Rechnungstext('D', 2, 2)", u"Optionen.co.Honorarnote_Fusstext"},
+                               {u"Optionen.Vorschau", u"Optionen.Probedruck"}});
+    case arSkontotext:
+        return Ersetzen(text, {{u"FormatZahl('#,##0.00', OP.Rechnungssumme_Brutto / 100 * OP.Rec.SkontoProzent))",
+                                u"FormatZahl('#,##0.00', OP.Rechnungssumme_Skontierbar / 100 * OP.Rec.SkontoProzent)) +\r\n"
+                                u"WennText(OP.Rechnungssumme_Skontierbar<>OP.Rechnungssumme_Brutto,  \" \" + U(Nein, \"Skontierbar\", "
+                                u"Optionen.cm.Sprache_Sprache)+\": \" + FormatZahl(\"#,##0.00\", OP.Rechnungssumme_Skontierbar),\"\")"}});
+    case arGegenkonto:
+        return Ersetzen(text, {{u"KontoBewegung.KontoBewegung.GegenkontoKtonr", u"KontoBewegung.GegenKontoKtonr"}});
+    }
+    return text;
+}
+
+void FormularAusdrueckeErsetzen(TFormular& form, TAusdruckRegel regel)
+{
+    std::unique_ptr<TPipelineMgr> mgr = LadePipelineMgr(&form, uint16_t(form.fListen_ID), nullptr);
+    if (!mgr || !mgr->Report())
+        throw Exception(QStringLiteral("Der Bericht des Formulars \"%1\" kann nicht gelesen werden.").arg(form.LVariante().trimmed()));
+    Umschreiben(*mgr->Report(), regel);
+    SpeicherePipelineMgr(form, *mgr);
 }
 
 } // namespace ListenDruck

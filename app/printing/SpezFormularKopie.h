@@ -1,7 +1,10 @@
 #pragma once
-// The specific copy of a print form into another list: a client-specific form that carries the
-// source's layout, its users' printer assignments and a variant naming where it came from, made
-// once per source (a second call finds the first copy).
+// What the client conversions do to stored print forms: the specific copy of a form into another
+// list (a client-specific form with the source's layout, its users' printer assignments and a
+// variant naming where it came from, made once per source), and the rewriting of the field paths
+// and expressions older versions wrote into forms.
+
+#include <QtCore/QString>
 
 #include <cstdint>
 #include <memory>
@@ -14,5 +17,15 @@ namespace ListenDruck {
 // form without language whose variant starts "Glb. <code> <language>" or "Spez. <code> <language>"),
 // else a new one made in one transaction. Raises when the target list is unknown.
 std::unique_ptr<TFormular> SpezFormularKopieren(TFormular& quelle, int16_t zielListe);
+
+// The rewritings of stored expressions, each a fixed sequence of text replacements.
+enum TAusdruckRegel { arArchivseiten, arFeldpfade, arRechnungstexte, arSkontotext, arGegenkonto };
+// One text through a rule; sichtbarkeit: the text is a visibility expression (the archive-pages
+// rule touches nothing else).
+QString AusdruckUmschreiben(const QString& text, TAusdruckRegel regel, bool sichtbarkeit);
+// The form's report loaded, every printing component's visibility expression, data field and
+// (for link labels) link and print text rewritten, and the report stored again. The caller holds
+// the transaction.
+void FormularAusdrueckeErsetzen(TFormular& form, TAusdruckRegel regel);
 
 } // namespace ListenDruck

@@ -1634,6 +1634,13 @@ void Installieren()
     // The corrections' print-form services (family one, step 114: the customers' dunning outputs).
     DMandantConvert2::Dienste().formularSuchen = [](int16_t liste, int32_t sprache, int32_t code) { return ListenDruck::SucheFormular(liste, sprache, code); };
     DMandantConvert2::Dienste().spezFormularKopieren = [](TFormular& quelle, int16_t ziel) { return ListenDruck::SpezFormularKopieren(quelle, ziel); };
+    static_assert(int(DMandantConvert2::frArchivseiten) == int(ListenDruck::arArchivseiten) && int(DMandantConvert2::frFeldpfade) == int(ListenDruck::arFeldpfade)
+                      && int(DMandantConvert2::frRechnungstexte) == int(ListenDruck::arRechnungstexte)
+                      && int(DMandantConvert2::frSkontotext) == int(ListenDruck::arSkontotext) && int(DMandantConvert2::frGegenkonto) == int(ListenDruck::arGegenkonto),
+                  "the rules of both modules in one order");
+    DMandantConvert2::Dienste().formularAusdrueckeErsetzen = [](TFormular& form, int regel) {
+        ListenDruck::FormularAusdrueckeErsetzen(form, ListenDruck::TAusdruckRegel(regel));
+    };
     // The third pass's print forms: read through the report engine and written again in the current form format.
     DritterDurchlauf::Dienste().formularKonvertieren = [](TFormular& f) {
         std::unique_ptr<TPipelineMgr> mgr = ListenDruck::LadePipelineMgr(&f, uint16_t(f.fListen_ID), nullptr);

@@ -3090,3 +3090,98 @@ TEST_F(Korrekturen, Family2013StepsOfAccountsMovementsAndPaymentOptionsMendWhatI
     EXPECT_EQ(h.fEinz_VZ_Optionen_ID, option8);
     EXPECT_EQ(h.LEB_Sachbearbeiter().trimmed(), QStringLiteral("Frau Huber"));
 }
+
+// Family 2013, step 2: G/L accounts take their delivery kinds from the rules of their retired
+// VAT-return line, and taxed accounts the company's tax office, the first VAT area and the
+// office's leading rate.
+TEST_F(Korrekturen, Family2013GLAccountsTakeTheDeliveryKindsOfTheirRetiredVatLine)
+{
+    Oeffnen(QStringLiteral("lieferart"));
+    HeimatNationen();
+    const auto uva = [this](TMwstart art, TSteuerkontoart steuer, int32_t code) {
+        TBaseUVADetail u;
+        return Einfuegen(u, [&](TBaseUVADetail& d) {
+            d.SNation_Code(QStringLiteral("A"));
+            d.SMwst_Art_Nr(art);
+            d.SSteuer_Art_Nr(steuer);
+            d.fCode = code;
+        });
+    };
+    const int32_t nichtAbzugsfaehig = uva(maVorsteuer, svNichtVSTabzugsb, 60);
+    const int32_t ustZeile = uva(maUmsatzsteuer, suUmsatzsteuer, 20);
+    const int32_t einfuhr = uva(maVorsteuer, svVorsteuer, 27);
+    const auto lieferart = [this](const char* code, int32_t sub) {
+        TBaseLieferart l;
+        return Einfuegen(l, [&](TBaseLieferart& r) {
+            r.SCode(QString::fromLatin1(code));
+            r.fSubCode = sub;
+        });
+    };
+    const int32_t inland = lieferart("I", 0), einfuhrMit = lieferart("E", 0), einfuhrOhne = lieferart("F", 0);
+    // A rule of a line: the nation's delivery kind with its suppliers' kind.
+    const auto regel = [this](int32_t art, const char* code, int32_t vst, int32_t ust, TLIUIDLieferart li) {
+        TBaseLieferartNation ln;
+        const int32_t nation = Einfuegen(ln, [&](TBaseLieferartNation& n) {
+            n.fLieferart_ID = art;
+            n.SNation_Code(QStringLiteral("A"));
+            n.SCode(QString::fromLatin1(code));
+            n.SLI_UID_Lieferart_Nr(li);
+        });
+        TBaseLieferartBestimmung b;
+        Einfuegen(b, [&](TBaseLieferartBestimmung& r) {
+            r.fLieferart_Nation_ID = nation;
+            r.fVST_UVA_Detail_ID = vst;
+            r.fUST_UVA_Detail_ID = ust;
+        });
+    };
+    regel(inland, "I", 0, ustZeile, llOhne);
+    regel(einfuhrMit, "E", einfuhr, 0, llEmpfaenger);
+    regel(einfuhrOhne, "F", einfuhr, 0, llOhne);
+    TBaseHausfinanzamt amt;
+    TBaseMwstProzent zwanzig;
+    const int32_t satz = Einfuegen(zwanzig, [](TBaseMwstProzent& m) {
+        m.fCode = 1;
+        m.SNation_Code(QStringLiteral("A"));
+        m.fProzentsatz = Currency::FromString(QStringLiteral("20"));
+    });
+    const int32_t amtID = Einfuegen(amt, [satz](TBaseHausfinanzamt& h) {
+        h.SNation_Code(QStringLiteral("A"));
+        h.fFuehrendMwstProz_ID = satz;
+    });
+    TBaseFirma firma;
+    Anlegen(firma, [amtID](TBaseFirma& f) { f.fHausfinanzamt_ID = amtID; });
+    TBaseMwstBereich b2, b1;
+    Einfuegen(b2, [](TBaseMwstBereich& b) { b.fCode = 2; });
+    const int32_t bereich1 = Einfuegen(b1, [](TBaseMwstBereich& b) { b.fCode = 1; });
+    const auto konto = [this](const char* nr, TMwstart art, int32_t alt) {
+        TBaseSachkonto s;
+        return Einfuegen(s, [&](TBaseSachkonto& k) {
+            k.SKtonr(QString::fromLatin1(nr));
+            k.SMwst_Art_Nr(art);
+            k.fUVA_Detail_DEPR_ID = alt;
+        });
+    };
+    const int32_t kNicht = konto("7000", maVorsteuer, nichtAbzugsfaehig), kUst = konto("4000", maUmsatzsteuer, ustZeile);
+    const int32_t kAnlage = konto("0600", maVorsteuer, einfuhr), kWare = konto("5000", maVorsteuer, einfuhr);
+    const int32_t kOhne = konto("2800", maKeine, 0);
+    ZaehlerSetzen(136, 1, 16, 41);
+    KorrekturSchritt(fm2013, 2, false);
+    EXPECT_EQ(Zaehler().j2013, 2);
+    struct TSoll {
+        int32_t id;
+        bool nichtAbzugsfaehig;
+        int32_t lieferart, amt, bereich, satz;
+    };
+    for (const TSoll& s : {TSoll {kNicht, true, 0, amtID, bereich1, satz}, TSoll {kUst, false, inland, amtID, bereich1, satz},
+                           TSoll {kAnlage, false, einfuhrOhne, amtID, bereich1, satz}, TSoll {kWare, false, einfuhrMit, amtID, bereich1, satz},
+                           TSoll {kOhne, false, 0, 0, 0, 0}}) {
+        TBaseSachkonto k;
+        ASSERT_TRUE(Lies(k, s.id));
+        EXPECT_EQ(bool(k.fNichtVstAbzugsberch), s.nichtAbzugsfaehig) << k.LKtonr().toStdString();
+        EXPECT_EQ(k.fLieferart_ID, s.lieferart) << k.LKtonr().toStdString();
+        EXPECT_EQ(k.fHausfinanzamt_ID, s.amt) << k.LKtonr().toStdString();
+        EXPECT_EQ(k.fMwst_Bereich_ID, s.bereich) << k.LKtonr().toStdString();
+        EXPECT_EQ(k.fMwst_Prozent_ID, s.satz) << k.LKtonr().toStdString();
+        EXPECT_EQ(k.fUVA_Detail_DEPR_ID, 0) << "the retired line's link goes";
+    }
+}
