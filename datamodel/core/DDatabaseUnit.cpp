@@ -6,14 +6,19 @@
 #include "datamodel/layouts/LayoutBase.h"
 #include "platform/SettingsStore.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
+
+#include <unistd.h>
 
 QString DataOwnerSettingsPath() { return QStringLiteral("Software\\Veltara\\Fibu\\DataOwnerName"); }
 
@@ -107,8 +112,53 @@ void OpenDatabaseUnit(const TDatabaseUnit& unit, const QString& dir, const std::
     }
 }
 
+namespace {
+
+// A copy's database appears whole or not at all: it is built in a scratch folder beside its
+// place and renamed into it, so a kill during the build leaves only the scratch folder, which
+// the next start clears. A folder without a finished database (left by an older build) is put
+// aside, never deleted.
+void DDatabaseUnitBuildShadow(const TDatabaseUnit& unit, const QString& folder)
+{
+    QString base = folder;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QFileInfo fi(base);
+    QDir parent = fi.dir();
+    if (!parent.mkpath(QStringLiteral(".")))
+        throw EInOutError(QStringLiteral("Verzeichnis %1 kann nicht erstellt werden!").arg(parent.path()));
+    const QString prefix = fi.fileName() + QStringLiteral(".neu-");
+    for (const QString& old : parent.entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = old.mid(prefix.size()).toLongLong(&ok);
+        // Another process building the same copy right now keeps its folder.
+        if (ok && pid > 0 && pid != ::getpid() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+            continue;
+        QDir(parent.filePath(old)).removeRecursively();
+    }
+    const QString scratch = parent.filePath(prefix + QString::number(::getpid()));
+    EnsureDatabaseBuild(unit, scratch);
+    if (QDir(base).exists() && !parent.rmdir(fi.fileName())) {
+        const QString aside = base + QStringLiteral(".unvollstaendig-")
+                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+        if (!QDir().rename(base, aside))
+            throw EInOutError(QStringLiteral("Verzeichnis %1 kann nicht umbenannt werden!").arg(base));
+    }
+    if (!QDir().rename(scratch, base)) {
+        // Another process put its finished copy there first.
+        QDir(scratch).removeRecursively();
+        if (!QDir(base).exists() || GetBuildCount(DatabaseFolder(base)) != unit.build)
+            throw EInOutError(QStringLiteral("Verzeichnis %1 kann nicht umbenannt werden!").arg(scratch));
+    }
+}
+
+} // namespace
+
 TDictionary* OpenDatabaseShadow(const TDatabaseUnit& unit, const QString& name, const QString& dir)
 {
+    const QString folder = DatabaseFolder(dir);
+    if (!QDir(folder).exists() || GetBuildCount(folder) == 0)
+        DDatabaseUnitBuildShadow(unit, folder);
     std::unique_ptr<TDictionary> dict = DDatabaseUnitCreateDict(unit, name, dir);
     SetThirdPass(DatabaseFolder(dir), -1);
     return dict.release();

@@ -11,6 +11,7 @@
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/services/VeltaraConst.h"
 #include "engine/tests/TestServer.h"
 #include "plugins/mirrax/core/DReplication.h"
 #include "plugins/mirrax/core/RepQueue.h"
@@ -22,6 +23,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QtEndian>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -48,6 +52,24 @@ QStringList BuchungsZeilen()
                                QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(rec->GetDataPtr()), rec->recLen()).toHex()));
     }
     return zeilen;
+}
+
+// The primary keys of the same rows, hexadecimal: "table key", the table as the database names it.
+QSet<QString> BuchungsSchluessel()
+{
+    QSet<QString> schluessel;
+    TBaseJournalHeader kopf;
+    TBaseJournalZeile zeile;
+    TBaseKontoBewegung bewegung;
+    for (TRecord* rec : std::initializer_list<TRecord*> {&kopf, &zeile, &bewegung}) {
+        rec->GetPB()->SetStatusFilter({9});
+        for (rec->GetPB()->First(); rec->GetPB()->status() == 0; rec->GetPB()->Next()) {
+            const TKeyBuffer kb = rec->ExtractToKeyBuffer(0);
+            schluessel << rec->GetTable()->fName + u' '
+                              + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(kb.key), kb.len).toHex());
+        }
+    }
+    return schluessel;
 }
 
 int Kopfzeilen(const QStringList& zeilen)
@@ -134,7 +156,8 @@ protected:
     // The subscriber role until the booking's headers are there and the queue is empty (the
     // publisher goes on sending its time stamps), or a minute has passed; its exit code. The client's folder and its booking rows as the role
     // found them at the client's opening.
-    int abonnieren(const QString& queue, int kopfzeilen, QString& ordner, QStringList& vorher, QStringList& nachher)
+    int abonnieren(const QString& queue, int kopfzeilen, QString& ordner, QStringList& vorher, QStringList& nachher,
+                   const QStringList& weitere = {})
     {
         // Why a run failed, as the role's caller reads it.
         const QString protokoll = tmp.file(QStringLiteral("fehler.txt"));
@@ -159,12 +182,20 @@ protected:
                 ++n;
             if ((n >= kopfzeilen && zaehler.Count() == 0) || uhr.elapsed() > 60000) {
                 nachher = BuchungsZeilen();
+                schluessel = BuchungsSchluessel();
+                mandantName = dbMandant->fName;
+                tabellen.clear();
+                // An ID names the table the database finds by it.
+                for (int i = 0; i < dbMandant->GetTableCount(); ++i)
+                    if (TTable* t = dbMandant->GetTableById(dbMandant->GetTableI(i)->fId))
+                        tabellen[t->fId] = t->fName;
                 Application().Terminate();
             }
         });
         pruefen.start(200);
         const int rc = rolleStarten(anmeldung() + QStringList {QStringLiteral("-SUBSCRIBER"), QStringLiteral("-RXQ=") + queue,
-                                                              QStringLiteral("-RXTO=200")});
+                                                              QStringLiteral("-RXTO=200")}
+                                    + weitere);
         ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
         qunsetenv("FEHLER_PROTOKOLL");
         QFile f(protokoll);
@@ -172,6 +203,11 @@ protected:
             ADD_FAILURE() << "the subscriber failed: " << f.readAll().toStdString();
         return rc;
     }
+    // As the subscriber's run left them: the booking's keys, the client database's name and its
+    // tables by ID.
+    QSet<QString> schluessel;
+    QString mandantName;
+    std::map<int16_t, QString> tabellen;
 };
 
 // Only the publisher's part, started by the tests below; on its own it does nothing.
@@ -251,6 +287,82 @@ TEST_F(ReplikationZweiInstallationen, ABookingTypedAtTheFirstArrivesAtTheSecondW
     EXPECT_EQ(nachher, gesendet);
 }
 
+// With an acknowledgement queue named on its command line the subscriber answers each message it
+// applied with the message's label and number and, for every record, the database, table,
+// operation performed and primary key: here the booking's rows, each inserted once.
+TEST_F(ReplikationZweiInstallationen, TheSubscriberAcknowledgesEveryRecordItAppliedInItsAcknowledgementQueue)
+{
+    ASSERT_NO_FATAL_FAILURE(herausgeberLaeuft(QStringLiteral("quittiert")));
+    QString conninfo, q;
+    TRepQueue::Split(queue, conninfo, q);
+    const QString bestaetigung = conninfo + QStringLiteral(" queue=bestaetigung");
+    TRepQueue leser(bestaetigung);
+    QString ordner;
+    QStringList vorher, nachher;
+    EXPECT_EQ(abonnieren(queue, Kopfzeilen(gesendet), ordner, vorher, nachher, {QStringLiteral("-ACKQ=") + bestaetigung}), 0);
+    ASSERT_EQ(nachher, gesendet);
+    ASSERT_FALSE(schluessel.isEmpty());
+
+    static const QRegularExpression etikett(QStringLiteral("^T#[0-9A-F]{8}(-T#[0-9A-F]{8})?'C#([0-9A-F]{8})$"));
+    QSet<QString> buchungsTabellen;
+    for (const QString& z : schluessel)
+        buchungsTabellen << z.section(u' ', 0, 0);
+    ASSERT_EQ(buchungsTabellen.size(), 3);
+    // Per row its operations in the order acknowledged; everything acknowledged, for the failure text.
+    std::map<QString, std::vector<int>> bestaetigt;
+    QStringList alle;
+    int nachrichten = 0;
+    leser.Begin();
+    while (const std::optional<TRepMessage> m = leser.Receive()) {
+        ++nachrichten;
+        const QRegularExpressionMatch t = etikett.match(m->label);
+        EXPECT_TRUE(t.hasMatch()) << m->label.toStdString();
+        EXPECT_EQ(t.captured(2).toUInt(nullptr, 16), uint32_t(m->appNumber)) << "the number of the message answered";
+        const QByteArray& b = m->body;
+        ASSERT_GE(b.size(), 1);
+        qsizetype at = 0;
+        const int namen = uint8_t(b[at++]);
+        QStringList datenbanken;
+        for (int i = 0; i < namen; ++i) {
+            ASSERT_LE(at + 4, b.size());
+            const int32_t n = qFromLittleEndian<qint32>(b.constData() + at);
+            at += 4;
+            ASSERT_LE(at + n, b.size());
+            datenbanken << QString::fromUtf8(b.mid(at, n));
+            at += n;
+        }
+        EXPECT_TRUE(datenbanken.contains(mandantName)) << datenbanken.join(u',').toStdString();
+        while (at < b.size()) {
+            ASSERT_LE(at + 5, b.size());
+            const int index = uint8_t(b[at]);
+            const int16_t tabelle = qFromLittleEndian<qint16>(b.constData() + at + 1);
+            const int op = uint8_t(b[at + 3]);
+            const int len = uint8_t(b[at + 4]);
+            at += 5;
+            ASSERT_LE(at + len, b.size());
+            ASSERT_LT(index, datenbanken.size());
+            const QString name = datenbanken[index] == mandantName && tabellen.count(tabelle) ? tabellen[tabelle]
+                                                                                                : QString::number(tabelle);
+            alle << QStringLiteral("%1.%2:%3").arg(datenbanken[index], name).arg(op);
+            if (datenbanken[index] == mandantName && buchungsTabellen.contains(name))
+                bestaetigt[name + u' ' + QString::fromLatin1(b.mid(at, len).toHex())].push_back(op);
+            at += len;
+        }
+    }
+    leser.Commit();
+    EXPECT_GE(nachrichten, 1);
+    QSet<QString> zeilen;
+    for (const auto& [zeile, ops] : bestaetigt) {
+        zeilen << zeile;
+        // The second installation had none of the booking: a row is inserted first, and a
+        // later change of it in another transaction finds it there.
+        EXPECT_EQ(ops.front(), 0) << zeile.toStdString();
+        for (size_t i = 1; i < ops.size(); ++i)
+            EXPECT_EQ(ops[i], 1) << zeile.toStdString();
+    }
+    EXPECT_EQ(zeilen, schluessel) << alle.join(u' ').toStdString();
+}
+
 // Only the killed subscriber's part, started by the test below.
 TEST_F(ReplikationZweiInstallationen, ChildSubscribesUntilKilledAtTheCommit)
 {
@@ -259,18 +371,29 @@ TEST_F(ReplikationZweiInstallationen, ChildSubscribesUntilKilledAtTheCommit)
     if (ausgabe.isEmpty())
         GTEST_SKIP() << "started by the kill test only";
     const QByteArray punkt = qgetenv("QK_REPL_KILL_PUNKT");
+    // Set: the kill meets the n-th commit while the copies of the system databases are built.
+    const int inKopien = qEnvironmentVariableIntValue("QK_REPL_KILL_IN_KOPIEN");
     mandantAngelegt();
     // Armed once the client is open: the next commit that passes the point is the first apply,
     // which writes the client's rows and what was applied in the replication database together.
-    ShellHooks().MandantGeoeffnet.push_back([this, punkt, ausgabe](TfmMainShared&) {
+    ShellHooks().MandantGeoeffnet.push_back([this, punkt, ausgabe, inKopien](TfmMainShared&) {
         programmtest::OrdnerMelden(ausgabe, tmp.path(), dbMandant->fLocation);
         // The replication database where the subscriber keeps what it applied is there before:
         // the kill is to meet the first apply, not a database's creation.
         DReplication::OpenDB(DReplication::RepFolder(dbMandant->fLocation));
         DReplication::CloseDB();
-        // So are the copies of the system databases the role's support object opens.
+        const programmtest::TSetCrashPoint setzen = programmtest::CrashPunkt();
+        if (inKopien > 0 && setzen)
+            setzen(punkt.constData(), inKopien);
+        // The copies of the system databases the role's support object opens.
+        if (inKopien > 0) {
+            // Where the copies are built, for the parent to look.
+            QFile f(ausgabe + QStringLiteral(".kopien"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(ProgBasisOrdnerINST.toUtf8());
+        }
         DMandant::GetSubcriberSupport();
-        if (const programmtest::TSetCrashPoint setzen = programmtest::CrashPunkt())
+        if (setzen)
             setzen(punkt.constData(), 1);
     });
     rolleStarten(anmeldung() + QStringList {QStringLiteral("-SUBSCRIBER"), QStringLiteral("-RXQ=") + queue,
@@ -278,7 +401,13 @@ TEST_F(ReplikationZweiInstallationen, ChildSubscribesUntilKilledAtTheCommit)
     ADD_FAILURE() << "the subscriber was not stopped at " << punkt.constData();
 }
 
-class ReplikationAbonnentKill : public ReplikationZweiInstallationen, public ::testing::WithParamInterface<const char*> { };
+struct TKillPunkt {
+    const char* punkt;
+    // 0: at the first apply; n: at the n-th commit while the system databases' copies are built.
+    int inKopien;
+};
+
+class ReplikationAbonnentKill : public ReplikationZweiInstallationen, public ::testing::WithParamInterface<TKillPunkt> { };
 
 TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunAppliesItOnce)
 {
@@ -296,10 +425,19 @@ TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunApplies
         QStringLiteral("ReplikationZweiInstallationen.ChildSubscribesUntilKilledAtTheCommit"),
         {{QStringLiteral("QK_REPL_QUEUE"), queue},
          {QStringLiteral("QK_REPL_KILL_AUSGABE"), kindAusgabe},
-         {QStringLiteral("QK_REPL_KILL_PUNKT"), QString::fromLatin1(GetParam())}},
+         {QStringLiteral("QK_REPL_KILL_PUNKT"), QString::fromLatin1(GetParam().punkt)},
+         {QStringLiteral("QK_REPL_KILL_IN_KOPIEN"), QString::number(GetParam().inKopien)}},
         kindAusgabe);
     ASSERT_EQ(zeilen.size(), 2);
     const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
+    if (GetParam().inKopien > 0) {
+        // The kill met a copy half built: it lies in its scratch folder, not at its place.
+        QFile f(kindAusgabe + QStringLiteral(".kopien"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QDir sicherung(QString::fromUtf8(f.readAll()) + QString(VeltaraConst::BackupSubDir()).replace(u'\\', u'/'));
+        EXPECT_FALSE(sicherung.entryList({QStringLiteral("*.neu-*")}, QDir::Dirs).isEmpty())
+            << sicherung.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    }
     const QString home = zeilen[0] + QStringLiteral("/home");
     const QString ordner = zeilen[1];
     // The next run on the same installation: what the killed run kept is not applied again, what
@@ -318,6 +456,8 @@ TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunApplies
     EXPECT_EQ(nachher, gesendet);
 }
 
-INSTANTIATE_TEST_SUITE_P(Punkte, ReplikationAbonnentKill, ::testing::Values("commit.logged", "commit.partial"));
+INSTANTIATE_TEST_SUITE_P(Punkte, ReplikationAbonnentKill,
+                         ::testing::Values(TKillPunkt {"commit.logged", 0}, TKillPunkt {"commit.partial", 0},
+                                           TKillPunkt {"commit.logged", 2}, TKillPunkt {"commit.logged", 40}));
 
 } // namespace

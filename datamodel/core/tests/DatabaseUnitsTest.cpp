@@ -12,6 +12,7 @@
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DSystemBase.h"
 
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccAttrib.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -28,9 +29,12 @@
 #include <QtCore/QFile>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -506,6 +510,47 @@ TEST_F(DatabaseUnits, ShadowCopiesOpenUnderTheirOwnNamesBesideTheUnits)
         EXPECT_EQ(GetBuildCountInt(dir), d->build());
         EXPECT_EQ(GetThirdPass(dir), -1);
     }
+}
+
+// A copy killed while its database is built leaves nothing the next start cannot build again:
+// the killed build stays in its scratch folder, and a folder left half-built by an older
+// program is put aside with its files, not built over.
+TEST_F(DatabaseUnits, AShadowCopyKilledWhileItIsBuiltIsBuiltWholeAtTheNextStart)
+{
+    using TSetCrashPoint = void (*)(const char*, int32_t);
+    ASSERT_TRUE(BindToLibrary());
+    const auto setzen = reinterpret_cast<TSetCrashPoint>(dlsym(GetGlueDLLHandle(), "MkEngineSetCrashPoint"));
+    ASSERT_NE(setzen, nullptr);
+    const QString dir = folder("_Rep_Fibu");
+    for (int treffer : {1, 3}) {
+        EXPECT_EXIT(
+            {
+                setzen("commit.logged", treffer);
+                delete DFibu::OpenRepShadowDB(QStringLiteral("_Rep_Fibu"), dir);
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "")
+            << "the build commits at least " << treffer << " times";
+        EXPECT_FALSE(QDir(dir).exists()) << "a killed build leaves no folder at the copy's place";
+    }
+    // What an older program left: the catalogue made, no build written.
+    {
+        ASSERT_TRUE(QDir().mkpath(dir));
+        qktest::writeAll(dir + QStringLiteral("X$File.300"), QByteArray("halb"));
+    }
+    std::unique_ptr<TDictionary> d(DFibu::OpenRepShadowDB(QStringLiteral("_Rep_Fibu"), dir));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), DFibu::Build);
+    EXPECT_GT(d->GetTableCount(), 0);
+    d.reset();
+    const QStringList daneben = QDir(tmp.path()).entryList({QStringLiteral("_Rep_Fibu*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(daneben.size(), 2) << daneben.join(u' ').toStdString();
+    EXPECT_EQ(daneben[0], QStringLiteral("_Rep_Fibu"));
+    EXPECT_TRUE(daneben[1].startsWith(QStringLiteral("_Rep_Fibu.unvollstaendig-"))) << "the killed builds' scratch folders are gone";
+    EXPECT_TRUE(QFile::exists(tmp.path() + u'/' + daneben[1] + QStringLiteral("/X$File.300")));
+    // A finished copy opens as it is.
+    d.reset(DFibu::OpenRepShadowDB(QStringLiteral("_Rep_Fibu"), dir));
+    EXPECT_EQ(QDir(tmp.path()).entryList({QStringLiteral("_Rep_Fibu*")}, QDir::Dirs | QDir::NoDotAndDotDot), daneben);
 }
 
 // A database still open when the program ends is closed by the record layer's exit handler,

@@ -42,9 +42,11 @@ void TRepQueue::Split(const QString& name, QString& conninfo, QString& queue)
     conninfo = conninfo.trimmed();
 }
 
+bool TRepQueue::SameDatabase(const TRepQueue& other) const { return fConnInfo == other.fConnInfo; }
+
 TRepQueue::TRepQueue(const QString& name) : fName(name)
 {
-    QString conninfo;
+    QString& conninfo = fConnInfo;
     Split(name, conninfo, fQueue);
     const QString fehler = QStringLiteral("Fehler beim Öffnen der Queue %1.").arg(name);
     if (fQueue.isEmpty())
@@ -124,9 +126,11 @@ void TRepQueue::Abort() noexcept
     PQclear(PQexec(fConn, "ROLLBACK"));
 }
 
-void TRepQueue::Send(const QString& label, int32_t appNumber, const QByteArray& body)
+void TRepQueue::Send(const QString& label, int32_t appNumber, const QByteArray& body) { SendTo(fQueue, label, appNumber, body); }
+
+void TRepQueue::SendTo(const QString& queue, const QString& label, int32_t appNumber, const QByteArray& body)
 {
-    const QByteArray q = fQueue.toUtf8(), l = label.toUtf8(), n = QByteArray::number(appNumber);
+    const QByteArray q = queue.toUtf8(), l = label.toUtf8(), n = QByteArray::number(appNumber);
     const char* values[4] = {q.constData(), l.constData(), n.constData(), body.constData()};
     const int lengths[4] = {0, 0, 0, int(body.size())};
     const int formats[4] = {0, 0, 0, 1};
@@ -135,7 +139,7 @@ void TRepQueue::Send(const QString& label, int32_t appNumber, const QByteArray& 
                             4, nullptr, values, lengths, formats, 0)};
     if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
         Fail(QStringLiteral("Senden an die Queue %1:").arg(fName));
-    char* channel = PQescapeIdentifier(fConn, ("mirrax_" + fQueue).toUtf8().constData(), size_t(-1) >> 1);
+    char* channel = PQescapeIdentifier(fConn, ("mirrax_" + queue).toUtf8().constData(), size_t(-1) >> 1);
     if (!channel)
         Fail(QStringLiteral("Senden an die Queue %1:").arg(fName));
     const std::string notify = std::string("NOTIFY ") + channel;

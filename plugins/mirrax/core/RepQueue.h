@@ -42,6 +42,10 @@ public:
 
     // Within the open transaction.
     void Send(const QString& label, int32_t appNumber, const QByteArray& body);
+    // To another queue of the same database, within this queue's open transaction.
+    void SendTo(const QString& queue, const QString& label, int32_t appNumber, const QByteArray& body);
+    // Both queues live in one database: one transaction can hold both.
+    bool SameDatabase(const TRepQueue& other) const;
     // The oldest message nobody else holds, locked and removed with this transaction's commit.
     std::optional<TRepMessage> Receive();
     // Messages waiting in the queue (committed ones only).
@@ -59,6 +63,7 @@ private:
 
     QString fName;
     QString fQueue;
+    QString fConnInfo;
     pg_conn* fConn = nullptr;
     bool fInTransaction = false;
 };

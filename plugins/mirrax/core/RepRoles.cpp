@@ -375,9 +375,14 @@ TReplicationSubscriber::TReplicationSubscriber(TDictionary* dict, const QString&
 {
     if (!FDict)
         throw Exception(QStringLiteral("Der Abonnent braucht eine geöffnete Datenbank."));
-    if (!ackQueueName.isEmpty())
-        throw Exception(QStringLiteral("Die Bestätigungs-Queue ist in dieser Version noch nicht verfügbar."));
+    // Read once: the folder's build changes only with a full copy, which ends the subscriber.
+    fBuild = GetBuildCount(FDict->fLocation);
     FRxQueue = std::make_unique<TRepQueue>(rxQueueName);
+    if (!ackQueueName.isEmpty()) {
+        FTraceQueue = std::make_unique<TRepQueue>(ackQueueName);
+        for (TDictionary* d : Dictionaries()->fList)
+            FDictNames << d->fName;
+    }
     if (!DReplication::IsOpen()) {
         DReplication::OpenDB(DReplication::RepFolder(FDict->fLocation));
         fOwnRepDB = true;
@@ -399,6 +404,7 @@ TReplicationSubscriber::~TReplicationSubscriber()
     --gLivingSubscribers;
     fTargets.clear();
     fState.reset();
+    FTraceQueue.reset();
     FRxQueue.reset();
     if (fOwnRepDB)
         DReplication::CloseDB();
@@ -467,6 +473,7 @@ TSubscriberResult TReplicationSubscriber::Process()
                                     .arg(received)
                                     .arg(RepMessage::NextCount(lastCount)));
             bool lastPositive = false;
+            FAckData.clear();
             BeginTransaction();
             try {
                 for (const TEntry& e : entries) {
@@ -518,14 +525,22 @@ TSubscriberResult TReplicationSubscriber::Process()
                 throw;
             }
             // The queue lets the message go only after the engine kept what it brought; a split
-            // transaction's chunks go together with the last one.
-            if (lastPositive || accumulated.isEmpty())
+            // transaction's chunks go together with the last one, and the acknowledgement of what
+            // was applied goes with it.
+            if (lastPositive || accumulated.isEmpty()) {
+                if (FTraceQueue && !FAckData.isEmpty())
+                    SendAcknowledgement(m->label, received);
                 FRxQueue->Commit();
+            }
         }
     } catch (const EAbort&) {
         FRxQueue->Abort();
+        if (FTraceQueue)
+            FTraceQueue->Abort();
     } catch (const std::exception& e) {
         FRxQueue->Abort();
+        if (FTraceQueue)
+            FTraceQueue->Abort();
         reason = QString::fromUtf8(e.what());
         WriteSummary(reason);
         throw;
@@ -546,7 +561,7 @@ void TReplicationSubscriber::ApplyFile(int32_t id, const QByteArray& file)
         throw Exception(QStringLiteral("Transaktion %1 ist unvollständig.").arg(name));
     const int build = qFromLittleEndian<qint16>(file.constData() + RepFormat::MarkerSize);
     const auto kind = TContentKind(uint8_t(file.at(RepFormat::MarkerSize + 2)));
-    const int eigene = GetBuildCount(FDict->fLocation);
+    const int eigene = fBuild;
     if ((build != eigene && kind != ckBinFragment) || build < eigene)
         throw Exception(QStringLiteral("Ungültige Datenversion!\r\nTransaktion: %1\r\nVersion erwartet: %2\r\nVersion gefunden: %3")
                             .arg(name)
@@ -628,10 +643,12 @@ void TReplicationSubscriber::ApplyChanges(int32_t id, QIODevice& body)
             pb->keyBuffer() = kb;
             pb->SetStatusFilter({4});
             pb->Curr();
-            if (pb->status() == 4)
+            if (pb->status() == 4) {
                 LogFailure(op, 4, dictName, table, ident(kb));
-            else
+            } else {
                 pb->Remove();
+                Acknowledge(dict, table, 2, kb);
+            }
         } else {
             rec.SetRecLen(len);
             std::memcpy(rec.GetDataPtr(), data.constData(), size_t(len));
@@ -646,9 +663,11 @@ void TReplicationSubscriber::ApplyChanges(int32_t id, QIODevice& body)
                     LogFailure(op, 4, dictName, table, ident(kb));
                     pb->SetStatusFilter({});
                     pb->Insert();
+                    Acknowledge(dict, table, 0, kb);
                 } else {
                     pb->SetStatusFilter({});
                     pb->Update();
+                    Acknowledge(dict, table, 1, kb);
                 }
             } else {
                 pb->SetStatusFilter({5});
@@ -665,12 +684,64 @@ void TReplicationSubscriber::ApplyChanges(int32_t id, QIODevice& body)
                         std::memcpy(rec.GetDataPtr(), data.constData(), size_t(len));
                         pb->SetStatusFilter({});
                         pb->Update();
+                        Acknowledge(dict, table, 1, kb);
                     }
+                } else {
+                    Acknowledge(dict, table, 0, kb);
                 }
             }
         }
         if (dict == FDict)
             ++FTableStats[table->fName][op];
+    }
+}
+
+void TReplicationSubscriber::Acknowledge(TDictionary* dict, TTable* table, uint8_t op, const TKeyBuffer& key)
+{
+    if (!FTraceQueue)
+        return;
+    // A database opened after the subscriber started takes the next index: the earlier ones
+    // keep theirs.
+    qsizetype index = FDictNames.indexOf(dict->fName);
+    if (index < 0) {
+        if (FDictNames.size() >= 255)
+            throw Exception(QStringLiteral("Zu viele Datenbanken für die Bestätigung: %1.").arg(dict->fName));
+        FDictNames << dict->fName;
+        index = FDictNames.size() - 1;
+    }
+    char head[5];
+    head[0] = char(uint8_t(index));
+    qToLittleEndian<qint16>(table->fId, head + 1);
+    head[3] = char(op);
+    head[4] = char(key.len);
+    FAckData.append(head, 5);
+    FAckData.append(reinterpret_cast<const char*>(key.key), key.len);
+}
+
+void TReplicationSubscriber::SendAcknowledgement(const QString& label, int32_t number)
+{
+    // The name table heads the entries: one byte the count, then each name's byte count and its
+    // UTF-8 bytes.
+    QByteArray body;
+    body.append(char(uint8_t(FDictNames.size())));
+    for (const QString& n : FDictNames) {
+        const QByteArray u = n.toUtf8();
+        char len[4];
+        qToLittleEndian<qint32>(int32_t(u.size()), len);
+        body.append(len, 4);
+        body.append(u);
+    }
+    body.append(FAckData);
+    FAckData.clear();
+    // In the receive queue's transaction where both queues share a database; otherwise the
+    // acknowledgement is committed just before the message goes, so a repeated message (which
+    // finds its transactions applied) never acknowledges twice.
+    if (FTraceQueue->SameDatabase(*FRxQueue)) {
+        FRxQueue->SendTo(FTraceQueue->queue(), label, number, body);
+    } else {
+        FTraceQueue->Begin();
+        FTraceQueue->Send(label, number, body);
+        FTraceQueue->Commit();
     }
 }
 

@@ -9,10 +9,12 @@
 #include "plugins/mirrax/core/RepStore.h"
 
 #include "base/records/MirraxServicesIntf.h"
+#include "base/records/MkTypes.h"
 #include "base/utils/Rtl.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <array>
 #include <functional>
@@ -70,7 +72,9 @@ private:
 class TReplicationSubscriber {
 public:
     // Opens the receive queue and the replication database of dict's folder, which keeps what
-    // was applied from that queue. An acknowledgement queue is refused (not available yet).
+    // was applied from that queue. With an acknowledgement queue, each message's applied records
+    // are answered there (label and number of the message; the local database, table, operation
+    // performed and key of each record).
     TReplicationSubscriber(TDictionary* dict, const QString& rxQueueName, const QString& ackQueueName,
                            ISubcriberSupport* support);
     ~TReplicationSubscriber();
@@ -95,10 +99,17 @@ private:
     TTarget& Target(TDictionary* dict, TTable* table);
     void LogFailure(int op, int16_t status, const QString& dictName, TTable* table, const QString& ident);
     void WriteSummary(const QString& reason);
+    void Acknowledge(TDictionary* dict, TTable* table, uint8_t op, const TKeyBuffer& key);
+    void SendAcknowledgement(const QString& label, int32_t number);
 
     TDictionary* FDict;
+    int fBuild = 0;
     ISubcriberSupport* FSubcriberSupport;
     std::unique_ptr<TRepQueue> FRxQueue;
+    std::unique_ptr<TRepQueue> FTraceQueue;
+    // The databases named in acknowledgements: those open when the subscriber started.
+    QStringList FDictNames;
+    QByteArray FAckData;
     bool fOwnRepDB = false;
     std::unique_ptr<TState> fState;
     std::map<std::pair<TDictionary*, int16_t>, std::unique_ptr<TTarget>> fTargets;

@@ -5,6 +5,7 @@
 
 #include "plugins/mirrax/core/RepQueue.h"
 #include "plugins/mirrax/core/RepRoles.h"
+#include "plugins/mirrax/core/RepStore.h"
 
 #include "plugins/mirrax/core/DReplication.h"
 #include "plugins/mirrax/core/DReplicationKl.h"
@@ -12,6 +13,7 @@
 #include "datamodel/core/DataModelUnits.h"
 #include "datamodel/layouts/DReplicationBase.h"
 #include "engine/tests/TestServer.h"
+#include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "platform/SettingsStore.h"
@@ -202,6 +204,111 @@ TEST_F(ReplikationsRollen, AGapInTheMessageCountStopsTheSubscriberAndKeepsTheMes
     ASSERT_EQ(r.GetPB()->status(), 0);
     EXPECT_EQ(r.fMessageCount, 1);
     EXPECT_EQ(r.LRx_Queue().trimmed(), QStringLiteral("luecke"));
+}
+
+// With an acknowledgement queue (here in another database than the receive queue) the subscriber
+// answers the message with what it did to each record: an update of a missing row inserted it,
+// a second insert of a row updated it, a removal of a missing row is no answer at all.
+TEST_F(ReplikationsRollen, TheAcknowledgementNamesWhatWasDoneWithEachRecord)
+{
+    // The transaction files as a recording client writes them, in a folder of their own.
+    const QString herausgeber = tmp.file(QStringLiteral("herausgeber")) + u'/';
+    DReplication::OpenDB(DReplication::RepFolder(herausgeber));
+    DReplicationBase::TBaseSubscriber r;
+    const auto zeile = [&r](int32_t id) {
+        r.Init();
+        r.fID = id;
+        r.SRep_Queue(QStringLiteral("queue=q%1").arg(id));
+    };
+    const auto schluessel = [&](int32_t id) {
+        zeile(id);
+        const TKeyBuffer kb = r.ExtractToKeyBuffer(0);
+        return QByteArray(reinterpret_cast<const char*>(kb.key), kb.len);
+    };
+    const auto bild = [&](int32_t id) {
+        zeile(id);
+        return QByteArray(reinterpret_cast<const char*>(r.GetDataPtr()), r.GetSize());
+    };
+    struct TAenderung {
+        uint8_t op;
+        int32_t id;
+    };
+    // Insert 11, update the missing 12, insert 11 again, remove the missing 13, remove 11.
+    const std::vector<TAenderung> aenderungen {{0, 11}, {1, 12}, {0, 11}, {2, 13}, {2, 11}};
+    const int16_t tabelle = DReplicationBase::dbReplication->GetTable(QStringLiteral("Subscriber"))->fId;
+    const QString dictName = DReplicationBase::dbReplication->fName;
+    QByteArray body;
+    {
+        TRepStore store;
+        int32_t n = 0;
+        for (const TAenderung& a : aenderungen) {
+            BeginTransaction();
+            store.NewTransaction(int16_t(DReplication::Build), false, ckTransaction);
+            store.WriteChange(dictName, tabelle, a.op, a.op == 2 ? schluessel(a.id) : bild(a.id));
+            const QString datei = store.MakeFilepath(true);
+            store.Commit();
+            EndTransaction();
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            RepMessage::AppendEntry(body, ++n, f.readAll());
+        }
+    }
+    DReplication::CloseDB();
+    const QString name = conninfo + QStringLiteral(" queue=eingang");
+    enginetest::TestServer& server = enginetest::TestServer::get();
+    const QString ack = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=bestaetigung");
+    const QString etikett = RepMessage::Label(1, 5, 1);
+    {
+        TRepQueue sender(name);
+        sender.Begin();
+        sender.Send(etikett, 1, body);
+        sender.Commit();
+    }
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    {
+        TRepQueue zaehler(name);
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, ack, nullptr);
+        sub.FTimeOut = 200;
+        sub.Terminated = [&] { return zaehler.Count() == 0; };
+        sub.Process();
+        EXPECT_EQ(sub.Failures(), 3) << "the update of a missing row, the second insert and the removal of a missing row; "
+                                     << sub.Summary().toStdString();
+    }
+    TRepQueue leser(ack);
+    leser.Begin();
+    const std::optional<TRepMessage> m = leser.Receive();
+    ASSERT_TRUE(m.has_value()) << "committed although the receive queue is elsewhere";
+    EXPECT_FALSE(leser.Receive().has_value()) << "one answer for one message";
+    leser.Commit();
+    EXPECT_EQ(m->label, etikett);
+    EXPECT_EQ(m->appNumber, 1);
+    // The expected body, written here from the format: the open databases' names, then per
+    // record its database's index, table, operation performed and key.
+    QByteArray erwartet;
+    erwartet.append(char(Dictionaries()->GetDictCount()));
+    int index = -1;
+    for (int i = 0; i < Dictionaries()->GetDictCount(); ++i) {
+        const QByteArray n = Dictionaries()->GetDictionary(i)->fName.toUtf8();
+        char len[4];
+        qToLittleEndian<qint32>(int32_t(n.size()), len);
+        erwartet.append(len, 4).append(n);
+        if (Dictionaries()->GetDictionary(i) == DReplicationBase::dbReplication)
+            index = i;
+    }
+    ASSERT_GE(index, 0);
+    const std::vector<TAenderung> getan {{0, 11}, {0, 12}, {1, 11}, {2, 11}};
+    for (const TAenderung& a : getan) {
+        const QByteArray k = schluessel(a.id);
+        char kopf[5] = {char(index), char(tabelle & 0xFF), char(tabelle >> 8), char(a.op), char(k.size())};
+        erwartet.append(kopf, 5).append(k);
+    }
+    EXPECT_EQ(m->body.toHex().toStdString(), erwartet.toHex().toStdString());
+    // And the rows are there as applied: 12 inserted, 11 removed at the end.
+    r.GetPB()->SetStatusFilter({4, 9});
+    std::vector<int32_t> ids;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ids.push_back(r.fID);
+    EXPECT_EQ(ids, std::vector<int32_t>({12}));
 }
 
 // At its start the publisher deletes the temporary files of dead writers only: a file whose
