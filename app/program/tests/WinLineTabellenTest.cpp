@@ -1,7 +1,7 @@
 // "Extras > Export > WinLine" on the first month: the processed vouchers of the period the date
 // dialog asks as WinLine's four tables beside the database file below the export folder, a
 // document type the settings map to "FILTER" left out, a cost-centre invoice with its cost line,
-// the payment with its discount; the Access database itself is not filled and the message says so.
+// a booking between two accounts with VAT as two lines, the payment with its discount; the Access database itself is not filled and the message says so.
 
 #include "app/program/tests/ErsterMonat.h"
 
@@ -62,27 +62,16 @@ TEST_P(WinLineTabellen, TheProcessedVouchersOfThePeriodGoIntoTheFourTables)
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         // a vendor invoice whose expense account distributes all of it to a cost centre
         kostenstellenKonto(QStringLiteral("5000"), QStringLiteral("P1"), QStringLiteral("TREIB"), true);
-        RunInTransaction([] {
-            TBaseKostenstelle k;
-            k.SetKeyCode(QStringLiteral("P1"));
-            k.GetPB()->Curr();
-            ASSERT_EQ(k.GetPB()->status(), 0);
-            TBaseSachkontoKst v;
-            v.GetPB()->SetStatusFilter({4, 9});
-            for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
-                if (v.fKostenstelle_ID == k.fID) {
-                    v.GetPB()->SetStatusFilter({});
-                    v.SAufteilungsart_Nr(atProzent);
-                    v.fWert = Currency(100);
-                    v.GetPB()->Update();
-                    ASSERT_EQ(v.GetPB()->status(), 0);
-                    break;
-                }
-        });
+        ASSERT_NO_FATAL_FAILURE(ganzAufKostenstelle(QStringLiteral("P1")));
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
         ASSERT_NO_FATAL_FAILURE(belegTippen(d, {QStringLiteral("25012026"), QStringLiteral("4"), QStringLiteral("ER26002"), QStringLiteral("5000"), lieferant,
                                                 QStringLiteral("240"), QString(), QStringLiteral("Treibstoff")}));
+        // both sides G/L accounts with VAT: two booking lines
+        aktiv(d);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(d, {QStringLiteral("26012026"), QStringLiteral("4"), QStringLiteral("ER26003"), QStringLiteral("7600"),
+                                                QStringLiteral("4000"), QStringLiteral("120"), QString(), QStringLiteral("Eigenverbrauch")}));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
         d->close();
         zurueckInDerHauptschleife();
         verarbeiten(main);
@@ -161,6 +150,16 @@ TEST_P(WinLineTabellen, TheProcessedVouchersOfThePeriodGoIntoTheFourTables)
                         QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Treibstoff"), QStringLiteral("ER26002"), QStringLiteral("2"),
                         QStringLiteral("40,00"), schluessel[QStringLiteral("ER26002")], QStringLiteral("0"), QStringLiteral("0"), QString(), QStringLiteral("1")});
     fakturen << zeile({QStringLiteral("ER26002"), QStringLiteral("240,00"), nummer("ER26002", 1)});
+    // 120 gross from the expense account to the revenue account, both at 20 %: a line per side,
+    // numbered 1 and 2 under one booking number, each with its own side's tax
+    const Currency eigenSteuer = steuerAusBrutto(Currency(120), 20);
+    for (const bool soll : {true, false})
+        buchungen << zeile({er, QStringLiteral("26.01.2026"), soll ? QStringLiteral("7600") : QString(), soll ? QString() : QStringLiteral("4000"),
+                            betrag(Currency(120) - eigenSteuer), nummer("ER26003", 1), QStringLiteral("N"), QStringLiteral("0"),
+                            soll ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("Eigenverbrauch"), QStringLiteral("ER26003"),
+                            soll ? QStringLiteral("2") : QStringLiteral("1"), betrag(eigenSteuer),
+                            soll ? schluessel[QStringLiteral("ER26001")] : QStringLiteral("22"), QStringLiteral("0"), QStringLiteral("0"), QString(),
+                            QStringLiteral("1")});
     // the payment of the first invoice, 2 % off: the bank line gross, the discount net of its 20 % VAT
     const Currency rechnung = geld(QString::fromLatin1(m().belege.front().brutto));
     const Currency skonto = cent(Currency::FromRaw(rechnung.Raw() * 2 / 100));
