@@ -6,6 +6,7 @@
 #include "base/forms/WaitProxy.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/records/SSTypes.h"
+#include "base/utils/CsvFelder.h"
 #include "base/utils/IniFiles.h"
 #include "datamodel/core/DFibuKl.h"
 #include "datamodel/core/DFibuKlInfo.h"
@@ -77,24 +78,14 @@ QStringList TEximMDBExport::Tabellen() const
     return r;
 }
 
-QString TEximMDBExport::CsvZeile(const QStringList& felder)
-{
-    QStringList r;
-    for (const QString& f : felder) {
-        if (f.contains(u';') || f.contains(u'"') || f.contains(u'\r') || f.contains(u'\n') || f.startsWith(u' ') || f.endsWith(u' '))
-            r << u'"' + QString(f).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-        else
-            r << f;
-    }
-    return r.join(u';');
-}
+QString TEximMDBExport::CsvZeile(const QStringList& felder) { return CsvFelder(felder, u';'); }
 
 QString TEximMDBExport::Betrag(Currency c, int mindestens)
 {
-    // to the cent, half away from zero
-    const int64_t raw = c.Raw();
-    const int64_t cent = raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
-    const int64_t a = cent < 0 ? -cent : cent;
+    // to the cent, half away from zero; wide enough for the largest amounts
+    const __int128 raw = c.Raw();
+    const __int128 cent = raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
+    const int64_t a = int64_t(cent < 0 ? -cent : cent);
     return QStringLiteral("%1%2,%3")
         .arg(cent < 0 ? QStringLiteral("-") : QString())
         .arg(a / 100, mindestens, 10, QChar(u'0'))
