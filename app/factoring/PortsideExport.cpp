@@ -1,6 +1,7 @@
 #include "app/factoring/PortsideExport.h"
 
 #include "base/forms/WaitProxy.h"
+#include "base/utils/CsvFelder.h"
 #include "base/utils/Ziputils.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -123,18 +124,7 @@ QString TPortsideExport::TextKuerzen(const QString& text)
     return t;
 }
 
-QString TPortsideExport::CsvZeile(const QStringList& felder)
-{
-    QStringList r;
-    for (const QString& f : felder) {
-        // Quoted wherever a reader would otherwise split or misread the field; quotes doubled.
-        if (f.contains(u',') || f.contains(u'"') || f.contains(u'\r') || f.contains(u'\n') || f.startsWith(u' ') || f.endsWith(u' '))
-            r << u'"' + QString(f).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-        else
-            r << f;
-    }
-    return r.join(u',');
-}
+QString TPortsideExport::CsvZeile(const QStringList& felder) { return CsvFelder(felder, u','); }
 
 QString TPortsideExport::DateiName() const
 {

@@ -62,6 +62,7 @@
 #include "app/yearexport/FBMDExportD.h"
 #include "app/yearexport/KostenExport.h"
 #include "app/factoring/PortsideExport.h"
+#include "app/yearexport/WinLineExport.h"
 #include "app/auditexport/FFONDatabox.h"
 #include "app/auditexport/FGDPdUExport.h"
 #include "app/authority/DSGVO.h"
@@ -1651,6 +1652,8 @@ void Installieren()
                 bericht->SetProp(QStringLiteral("PrinterSetup.PrinterName"), QStringLiteral("Default"));
         ListenDruck::SpeicherePipelineMgr(f, *mgr);
     };
+    // app/yearexport: the bookings of a period as WinLine's tables, "Extras > Export > WinLine".
+    WinLineExport::Installieren();
     // Last: every task name the program knows, those of later parts as not available yet.
     aufgabenRegistrieren();
     spaeterInstallieren();
@@ -1672,6 +1675,7 @@ void Entfernen()
     KostenExport::Entfernen();
     DemodatenExport::Entfernen();
     BmdStammdatenExport::Entfernen();
+    WinLineExport::Entfernen();
     FFONDatabox::Entfernen();
     FONSpenden::Entfernen();
     // Client-database conversion (app/clientconversion).

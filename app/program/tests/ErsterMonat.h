@@ -1014,6 +1014,30 @@ inline Currency kostenstellenKonto(const QString& ktonr, const QString& kst, con
     return satz;
 }
 
+// The whole of the account's amount to the cost centre of that code, as the bookkeeper sets its
+// distribution: the booking form then writes the cost line itself.
+inline void ganzAufKostenstelle(const QString& kst)
+{
+    RunInTransaction([&] {
+        TBaseKostenstelle k;
+        k.SetKeyCode(kst);
+        k.GetPB()->Curr();
+        ASSERT_EQ(k.GetPB()->status(), 0) << kst.toStdString();
+        TBaseSachkontoKst v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+            if (v.fKostenstelle_ID == k.fID) {
+                v.GetPB()->SetStatusFilter({});
+                v.SAufteilungsart_Nr(atProzent);
+                v.fWert = Currency(100);
+                v.GetPB()->Update();
+                ASSERT_EQ(v.GetPB()->status(), 0);
+                return;
+            }
+        FAIL() << "no distribution onto " << kst.toStdString();
+    });
+}
+
 // One run of "Spezialimporte": the converter and its files chosen in the dialog (whose slot
 // captions are checked), then what the run asks, then its protocol or its error.
 // danach queues what comes after the protocol or the error message.

@@ -2772,7 +2772,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miExportRZLStammdatenundBuchungen", "Datei: Export nach..."},
     {"miExtrasExportILF", "nicht verfügbar"},
     {"miExtrasExportFactoringBankExport", "Eigen: fmIntermarketBankExport"},
-    {"miExtrasExportWinLine", "nicht verfügbar"},
+    {"miExtrasExportWinLine", "Modal: fmDatum"},
     {"miExtrasExportRavoken", "Modal: fmRavokenExport"},
     {"miExtrasExportBrisel", "Modal: fmRavokenExport"},
     {"miExtrasImportOPausBMDFibu", "Datei: Import OP aus BMD-Fibu"},

@@ -38,19 +38,9 @@ TEST_P(PortsideRechnung, ACostLineOfAVendorInvoiceNamesTheInvoiceTheVendorAndThe
             ASSERT_EQ(a.GetPB()->status(), 0);
             a.SText_1(QStringLiteral("6010"));
             a.GetPB()->Update();
-            // the whole of the account to that cost centre: the form books the cost line itself
-            TBaseSachkontoKst v;
-            v.GetPB()->SetStatusFilter({4, 9});
-            for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
-                if (v.fKostenstelle_ID == k.fID) {
-                    v.GetPB()->SetStatusFilter({});
-                    v.SAufteilungsart_Nr(atProzent);
-                    v.fWert = Currency(100);
-                    v.GetPB()->Update();
-                    ASSERT_EQ(v.GetPB()->status(), 0);
-                    break;
-                }
         });
+        // the whole of the account to that cost centre: the form books the cost line itself
+        ASSERT_NO_FATAL_FAILURE(ganzAufKostenstelle(QStringLiteral("P1")));
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
         ASSERT_NO_FATAL_FAILURE(belegTippen(d, {QStringLiteral("25012026"), QStringLiteral("4"), QStringLiteral("ER26002"), QStringLiteral("5000"), lieferant,
