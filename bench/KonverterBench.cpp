@@ -12,6 +12,10 @@
 // account; and its grouping of lines into vouchers with every line on one date in scattered
 // order, 100,000 lines against 10,000. The Lexware split journal against the same floor.
 //
+// The further interfaces (RZL payroll, RZL audit data, HS Finanzwesen DF2, JetFIBU, LGL) on files of
+// N lines of the same bookings in their own formats, one table, each against the raw read, split
+// (at its own separator) and write of its file.
+//
 // The clean-up of the transit account 9999 over V vouchers (each two lines that meet on 9999, and
 // one voucher of V / 10 lines whose 9999 postings cancel only at its end) against one walk of all
 // journal lines with their movements over the same book; V defaults to 50,000 and 100,000
@@ -33,6 +37,7 @@
 
 #include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -217,6 +222,150 @@ QString kbLexware(int n)
     return datei;
 }
 
+// The amount in cents of booking i in the decimal comma, and its date as day and month.
+QString kbBetrag(int i)
+{
+    const int64_t cent = 1 + (int64_t(i) * 7919) % 500000;
+    return QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QChar(u'0'));
+}
+QDate kbTag(int i) { return QDate(2024, 1 + i % 12, 1 + i % 28); }
+
+void kbSchreiben(const QString& datei, const QByteArray& d)
+{
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
+        throw std::runtime_error(("cannot write " + datei).toStdString());
+}
+
+// RZL's audit-data journal export: header names, then n untyped-circle bookings "2" of an
+// expense against the bank (no document circle, so the first pass has nothing to create).
+QString kbGdpdu(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_gdpdu.txt").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "Buchungsart;Belegkreis;Beleg;Buchungsdatum;Konto;Gegenkonto;Soll;Haben;VSt;MWSt;Steuercode;USt-Code;OP-Nummer;Text\r\n";
+    for (int i = 0; i < n; ++i)
+        d += QStringLiteral("2;;B%1;%2;%3;2800;%4;;;;;0;;Aufwand %5\r\n")
+                 .arg(i + 1)
+                 .arg(kbTag(i).toString(QStringLiteral("dd.MM.yyyy")))
+                 .arg(4000 + i % kKonten)
+                 .arg(kbBetrag(i))
+                 .arg(i % 97)
+                 .toLatin1();
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// An HS Finanzwesen DF2 export of n complete bookings (both accounts), quoted and comma-separated.
+QString kbDf2(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("BENCH_%1.DF2").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    for (int i = 0; i < n; ++i) {
+        QStringList f(28);
+        f[0] = QStringLiteral("$AF1BG1");
+        f[1] = QStringLiteral("1");
+        f[3] = QString::number(i + 1);
+        f[4] = kbTag(i).toString(QStringLiteral("dd.MM.yyyy"));
+        f[5] = QString::number(4000 + i % kKonten);
+        f[6] = QStringLiteral("2800");
+        f[7] = kbBetrag(i);
+        f[9] = QStringLiteral("RE%1").arg(i + 1);
+        f[13] = QStringLiteral("Aufwand %1").arg(i % 97);
+        f[16] = QStringLiteral("30");
+        f[27] = QStringLiteral("EUR");
+        d += (u'"' + f.join(QStringLiteral("\",\"")) + u'"').toLatin1() + "\r\n";
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// A JetFIBU booking file of n lines: per voucher its head and the debit and credit account lines.
+QString kbJetfibu(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_jetfibu.asc").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "JETFIBU VERSION=8 FELDTRENNUNG=;\r\nBUCHUNGEN\r\n";
+    for (int i = 0; i < n / 3; ++i) {
+        QStringList b(30);
+        b[0] = QStringLiteral("B");
+        b[6] = QString::number(i + 1).rightJustified(6, u'0');
+        b[7] = kbTag(i).toString(QStringLiteral("ddMMyyyy"));
+        b[12] = QStringLiteral("BB");
+        d += b.join(u';').toLatin1() + "\r\n";
+        for (int seite = 0; seite < 2; ++seite) {
+            QStringList k(45);
+            k[0] = QStringLiteral("K");
+            k[7] = QString::number(seite == 0 ? 4000 + i % kKonten : 2800).rightJustified(9, u'0');
+            k[9] = QString::number(seite);
+            k[12] = QStringLiteral("Aufwand %1").arg(i % 97);
+            k[20] = u' ' + kbBetrag(i);
+            k[22] = QStringLiteral(" 0,00");
+            d += k.join(u';').toLatin1() + "\r\n";
+        }
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// An LGL journal of n lines: per voucher its bank line and one expense line.
+QString kbLgl(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_lgl.csv").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "BELART;BELDAT;FBELNR;JKNR;JTXT;JBETR;JSTBETR;JSTPROZ;JSH;KST\r\n";
+    for (int i = 0; i < n / 2; ++i) {
+        d += QStringLiteral("BB;%1;B%2;2800;Bank;;;;;\r\n").arg(kbTag(i).toString(QStringLiteral("dd.MM.yyyy"))).arg(i + 1).toLatin1();
+        d += QStringLiteral(";;;%1;Aufwand %2;%3;0;0;S;\r\n").arg(4000 + i % kKonten).arg(i % 97).arg(kbBetrag(i)).toLatin1();
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// A BMD asset list of n assets with their opening values, header names as BMD writes them.
+QString kbBmdAfa(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_afa.csv").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "Kto-Nr;Inv-Nr1;Nr;1. Bezeichnung;2. Bezeichnung;Ansch-Dat;Inb-Dat;AW-Anf;Zugang;BWAnf;AW-Ende;BW-Ende;AW-Abgang;NDauer;AfAProz;AfAkumAnf;"
+                   "AfAkumEnde;IFBProz;IFBAnf;AIFBAnf;IFBZugang;IFBEnde;Versichwert;Lieferant;Ort;Strasse;BRGWGAnf;BRGWGEnde;BRGesAnf;BRGesEnde\r\n";
+    for (int i = 0; i < n; ++i) {
+        const QString tag = QDate(2020, 1 + i % 12, 1 + i % 28).toString(QStringLiteral("dd.MM.yyyy"));
+        d += QStringLiteral("%1;A%2;%3;Anlage %4;;%5;%5;%6;0;%6;%6;%6;0;10;10;0;0;;;;;;;;;;0;0;0;0\r\n")
+                 .arg(400 + i % 50)
+                 .arg(i / 1000)
+                 .arg(i % 1000)
+                 .arg(i % 97)
+                 .arg(tag, kbBetrag(i))
+                 .toLatin1();
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// The interfaces measured against the floor of their own file, in one table.
+struct TKbFormat {
+    const char *kurz, *name;
+    int slot;
+    QString (*datei)(int);
+    char trenner;
+    bool jahr; // reads the open fiscal year
+};
+const TKbFormat kKbFormate[] = {
+    {"RzlLohn", "RZL Schnittstelle Lohn", 0, kbRzl, ';', false},
+    {"RzlGdpdu", "RZL GDPDU", 0, kbGdpdu, ';', false},
+    {"Df2", "HS Finanzwesen (DOS) DF2", 0, kbDf2, ',', false},
+    {"Jetfibu", "JETFIBU Schnittstelle", 1, kbJetfibu, ';', false},
+    {"Lgl", "LGL Schnittstelle", 0, kbLgl, ';', false},
+    {"BmdAfa", "BMD AFA-Import", 0, kbBmdAfa, ';', true},
+};
+
 // n lines of n / 2 vouchers as the NTCS reading leaves them, all on one date, the two lines of a
 // voucher far apart: line i of the file is line (i * 7919) mod n of the vouchers' order.
 TVtlBewImpLineExtList kbNtcsZeilen(int n)
@@ -294,8 +443,8 @@ void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QStri
             break;
         }
         state.PauseTiming();
-        if (k->GetVtlImportList().size() != 1) {
-            state.SkipWithError("no journal importer");
+        if (k->GetVtlImportList().empty()) {
+            state.SkipWithError("no importer");
             break;
         }
         // Kept for the direct import of the same intermediate file.
@@ -308,8 +457,22 @@ void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QStri
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The floor: every line read, split at ";" and written again, in the same file encodings.
-void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int))
+// One interface of the table converting its file; the asset interfaces with the fiscal year
+// of the bookings open, whose end they take their values at.
+void BM_FormatKonvertierung(benchmark::State& state, const TKbFormat* f)
+{
+    TBuchungsjahr jahr;
+    jahr.SVon_Datum(TDateTime::FromDate(QDate(2024, 1, 1)));
+    jahr.SBis_Datum(TDateTime::FromDate(QDate(2024, 12, 31)));
+    TBuchungsjahr* vorher = AktBuchungsJahr;
+    if (f->jahr)
+        AktBuchungsJahr = &jahr;
+    BM_Konvertierung(state, f->name, f->slot, f->datei);
+    AktBuchungsJahr = vorher;
+}
+
+// The floor: every line read, split at its separator and written again, in the same file encodings.
+void BM_RawSplit(benchmark::State& state, QString (*datei)(int), char trenner)
 {
     const QString stapel = datei(int(state.range(0)));
     int64_t felder = 0;
@@ -318,7 +481,7 @@ void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int))
         TVtlTextWriter w(kbPfad(QStringLiteral("roh.txt")), true);
         QString z;
         while (r.ReadLine(z)) {
-            const QStringList f = CsvTeilen(z, u';', u'"');
+            const QStringList f = CsvTeilen(z, QChar::fromLatin1(trenner), u'"');
             felder += f.size();
             w.WriteLine(f.join(u'\t'));
         }
@@ -327,6 +490,8 @@ void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int))
     benchmark::DoNotOptimize(felder);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int)) { BM_RawSplit(state, datei, ';'); }
 
 int g_n = 0;
 
@@ -508,6 +673,11 @@ int main(int argc, char** argv)
     Konverter::RzlRegistrieren();
     Konverter::BmdNtcsRegistrieren();
     Konverter::LexwareRegistrieren();
+    Konverter::RzlGdpduRegistrieren();
+    Konverter::Df2Registrieren();
+    Konverter::JetfibuRegistrieren();
+    Konverter::LglRegistrieren();
+    Konverter::BmdAfaRegistrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite, kbStapel)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -528,6 +698,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_NtcsConversion", BM_Konvertierung, "BMD Schnittstelle NTCS", 1, kbNtcs)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_RawLexware", BM_RawReadSplitWrite, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_LexwareConversion", BM_Konvertierung, "Lexware Schnittstelle", 0, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        for (const TKbFormat& f : kKbFormate) {
+            benchmark::RegisterBenchmark((std::string("BM_Raw") + f.kurz).c_str(), BM_RawSplit, f.datei, f.trenner)
+                ->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark((std::string("BM_") + f.kurz + "Conversion").c_str(), BM_FormatKonvertierung, &f)
+                ->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
         benchmark::RegisterBenchmark("BM_NtcsGrouping", BM_NtcsGrouping)->Arg(n / 10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_NtcsGrouping", BM_NtcsGrouping)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
@@ -572,6 +748,12 @@ int main(int argc, char** argv)
                             ("Lexware conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
         reporter.PrintRatio("BM_NtcsGrouping/" + t + "/iterations:3/real_time", "BM_NtcsGrouping/" + z + "/iterations:3/real_time",
                             ("BMD NTCS grouping on one date, scattered, lines=" + t + " / lines=" + z + " (target <= 12)").c_str());
+    }
+    for (int n : groessen) {
+        const std::string t = std::to_string(n);
+        for (const TKbFormat& f : kKbFormate)
+            reporter.PrintRatio(std::string("BM_") + f.kurz + "Conversion/" + t + "/iterations:3/real_time", std::string("BM_Raw") + f.kurz + "/" + t + "/iterations:3/real_time",
+                                (std::string(f.name) + " conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
     }
     std::printf("engine calls of the last BMD NTCS conversion: %lld over %d distinct accounts and %d lines\n", (long long)g_aufrufe["BMD Schnittstelle NTCS"],
                 std::min(groessen.back() / 2, kKonten) + 1, groessen.back());
