@@ -12,7 +12,8 @@
 // account; and its grouping of lines into vouchers with every line on one date in scattered
 // order, 100,000 lines against 10,000. The Lexware split journal against the same floor.
 //
-// The further interfaces (RZL payroll, RZL audit data, HS Finanzwesen DF2, JetFIBU, LGL) on files of
+// The further interfaces (RZL payroll, RZL audit data, HS Finanzwesen DF2, JetFIBU, LGL, the BMD and
+// SWS asset lists, S8 AS400) on files of
 // N lines of the same bookings in their own formats, one table, each against the raw read, split
 // (at its own separator) and write of its file.
 //
@@ -349,6 +350,61 @@ QString kbBmdAfa(int n)
     return datei;
 }
 
+// SWS assets: n / 2 assets in the asset list and their n / 2 depreciation lines in "AFAJour.txt"
+// beside it (the converter reads both), tab-separated.
+QString kbSwsAfaOrdner(int n)
+{
+    const QString ordner = kbPfad(QStringLiteral("swsafa_%1").arg(n));
+    QDir().mkpath(ordner);
+    return ordner;
+}
+QString kbSwsAfaJournal(int n) { return kbSwsAfaOrdner(n) + QStringLiteral("/AFAJour.txt"); }
+QString kbSwsAfa(int n)
+{
+    const QString datei = kbSwsAfaOrdner(n) + QStringLiteral("/anlagen.txt");
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray stamm = "Inventar\tKontoSach\tKontoLief\tBezeichnung1\tBezeichnung2\tAnschaffung\tInbetriebnahme\tNutzungsdauer\tAFAProzent\tNameLief\r\n";
+    QByteArray jour = "BUSymbol\tBUDatum\tInventar\tBuchwertLFD\tAFAGesamt\r\n";
+    for (int i = 0; i < n / 2; ++i) {
+        const QString tag = QDate(2020, 1 + i % 12, 1 + i % 28).toString(QStringLiteral("dd.MM.yyyy"));
+        stamm += QStringLiteral("A%1\t0%2\t\tAnlage %3\t\t%4\t%4\t10\t10\t\r\n").arg(i + 1).arg(400 + i % 50).arg(i % 97).arg(tag).toLatin1();
+        jour += QStringLiteral("2\t31.12.2024\tA%1\t%2\t100,00\r\n").arg(i + 1).arg(kbBetrag(i)).toLatin1();
+    }
+    kbSchreiben(kbSwsAfaJournal(n), jour);
+    kbSchreiben(datei, stamm);
+    return datei;
+}
+
+// An S8 AS400 booking file of n fixed-position document records, each an expense against the
+// bank with its amount in zoned digits.
+QString kbS8(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_s8.txt").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    for (int i = 0; i < n; ++i) {
+        QString z(300, u' ');
+        const auto setze = [&](int pos, const QString& w) { z.replace(pos - 1, w.size(), w); };
+        setze(56, QStringLiteral("F"));
+        setze(71, kbTag(i).toString(QStringLiteral("yyyyMMdd")));
+        setze(79, QStringLiteral("B%1").arg(i + 1));
+        setze(92, QStringLiteral("BB"));
+        setze(169, QString::number(4000 + i % kKonten).rightJustified(10, u'0'));
+        setze(180, QStringLiteral("0000002800"));
+        setze(190, QStringLiteral("S"));
+        setze(191, QString::number(1 + (int64_t(i) * 7919) % 500000).rightJustified(15, u'0'));
+        setze(206, QStringLiteral("EUR"));
+        setze(246, QStringLiteral("Aufwand %1").arg(i % 97));
+        setze(282, QStringLiteral("00"));
+        setze(284, QString(15, u'0'));
+        d += z.toLatin1() + "\r\n";
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
 // The interfaces measured against the floor of their own file, in one table.
 struct TKbFormat {
     const char *kurz, *name;
@@ -356,14 +412,19 @@ struct TKbFormat {
     QString (*datei)(int);
     char trenner;
     bool jahr; // reads the open fiscal year
+    const char* ausgabe; // the file it writes
+    int teiler;          // input lines per written line
+    QString (*neben)(int) = nullptr; // a second file the interface reads beside the first
 };
 const TKbFormat kKbFormate[] = {
-    {"RzlLohn", "RZL Schnittstelle Lohn", 0, kbRzl, ';', false},
-    {"RzlGdpdu", "RZL GDPDU", 0, kbGdpdu, ';', false},
-    {"Df2", "HS Finanzwesen (DOS) DF2", 0, kbDf2, ',', false},
-    {"Jetfibu", "JETFIBU Schnittstelle", 1, kbJetfibu, ';', false},
-    {"Lgl", "LGL Schnittstelle", 0, kbLgl, ';', false},
-    {"BmdAfa", "BMD AFA-Import", 0, kbBmdAfa, ';', true},
+    {"RzlLohn", "RZL Schnittstelle Lohn", 0, kbRzl, ';', false, "Journal.txt", 2},
+    {"RzlGdpdu", "RZL GDPDU", 0, kbGdpdu, ';', false, "Journal.txt", 1},
+    {"Df2", "HS Finanzwesen (DOS) DF2", 0, kbDf2, ',', false, "Journal.txt", 1},
+    {"Jetfibu", "JETFIBU Schnittstelle", 1, kbJetfibu, ';', false, "Journal.txt", 3},
+    {"Lgl", "LGL Schnittstelle", 0, kbLgl, ';', false, "Journal.txt", 2},
+    {"BmdAfa", "BMD AFA-Import", 0, kbBmdAfa, ';', true, "Journal.txt", 1},
+    {"SwsAfa", "SWS AFA Schnittstelle", 0, kbSwsAfa, '\t', true, "AFA.DOS", 2, kbSwsAfaJournal},
+    {"S8As400", "S8 AS400", 1, kbS8, ';', false, "Journal.txt", 1},
 };
 
 // n lines of n / 2 vouchers as the NTCS reading leaves them, all on one date, the two lines of a
@@ -425,6 +486,9 @@ void BM_NtcsGrouping(benchmark::State& state)
 // The engine calls of each interface's last conversion.
 std::map<std::string, int64_t> g_aufrufe;
 
+// The fiscal year a conversion runs in, when it reads one (a fresh book opens none).
+TBuchungsjahr* g_jahr = nullptr;
+
 // One conversion of the file by the named interface, in a fresh book; the engine calls counted.
 void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QString (*datei)(int))
 {
@@ -433,6 +497,8 @@ void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QStri
         state.PauseTiming();
         auto lauf = std::make_unique<KbLauf>();
         auto k = kbKonverter(ein, QString::fromLatin1(name), slot);
+        if (g_jahr)
+            AktBuchungsJahr = g_jahr;
         state.ResumeTiming();
         try {
             TBenchAufrufe z;
@@ -464,26 +530,42 @@ void BM_FormatKonvertierung(benchmark::State& state, const TKbFormat* f)
     TBuchungsjahr jahr;
     jahr.SVon_Datum(TDateTime::FromDate(QDate(2024, 1, 1)));
     jahr.SBis_Datum(TDateTime::FromDate(QDate(2024, 12, 31)));
-    TBuchungsjahr* vorher = AktBuchungsJahr;
-    if (f->jahr)
-        AktBuchungsJahr = &jahr;
+    g_jahr = f->jahr ? &jahr : nullptr;
     BM_Konvertierung(state, f->name, f->slot, f->datei);
-    AktBuchungsJahr = vorher;
+    g_jahr = nullptr;
+    AktBuchungsJahr = nullptr;
+    // The last run's output holds a booking or asset line for each of the file's.
+    const int n = int(state.range(0));
+    int64_t zeilen = 0;
+    QFile aus(kbPfad(QStringLiteral("tmp/")) + QLatin1String(f->ausgabe));
+    if (aus.open(QIODevice::ReadOnly))
+        while (!aus.atEnd()) {
+            const QByteArray z = aus.readLine();
+            zeilen += z.startsWith('J') || z.startsWith("Anlagegut");
+        }
+    if (zeilen != n / f->teiler) {
+        const std::string t = std::string(f->name) + " wrote " + std::to_string(zeilen) + " lines of " + std::to_string(n / f->teiler);
+        state.SkipWithError(t.c_str());
+    }
 }
 
 // The floor: every line read, split at its separator and written again, in the same file encodings.
-void BM_RawSplit(benchmark::State& state, QString (*datei)(int), char trenner)
+void BM_RawSplit(benchmark::State& state, QString (*datei)(int), char trenner, QString (*neben)(int))
 {
-    const QString stapel = datei(int(state.range(0)));
+    QStringList dateien = {datei(int(state.range(0)))};
+    if (neben)
+        dateien << neben(int(state.range(0)));
     int64_t felder = 0;
     for (auto _ : state) {
-        TVtlTextReader r(stapel);
         TVtlTextWriter w(kbPfad(QStringLiteral("roh.txt")), true);
-        QString z;
-        while (r.ReadLine(z)) {
-            const QStringList f = CsvTeilen(z, QChar::fromLatin1(trenner), u'"');
-            felder += f.size();
-            w.WriteLine(f.join(u'\t'));
+        for (const QString& stapel : dateien) {
+            TVtlTextReader r(stapel);
+            QString z;
+            while (r.ReadLine(z)) {
+                const QStringList f = CsvTeilen(z, QChar::fromLatin1(trenner), u'"');
+                felder += f.size();
+                w.WriteLine(f.join(u'\t'));
+            }
         }
         w.Close();
     }
@@ -491,7 +573,7 @@ void BM_RawSplit(benchmark::State& state, QString (*datei)(int), char trenner)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int)) { BM_RawSplit(state, datei, ';'); }
+void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int)) { BM_RawSplit(state, datei, ';', nullptr); }
 
 int g_n = 0;
 
@@ -678,6 +760,8 @@ int main(int argc, char** argv)
     Konverter::JetfibuRegistrieren();
     Konverter::LglRegistrieren();
     Konverter::BmdAfaRegistrieren();
+    Konverter::SwsAfaRegistrieren();
+    Konverter::S8As400Registrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite, kbStapel)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -699,7 +783,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_RawLexware", BM_RawReadSplitWrite, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_LexwareConversion", BM_Konvertierung, "Lexware Schnittstelle", 0, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         for (const TKbFormat& f : kKbFormate) {
-            benchmark::RegisterBenchmark((std::string("BM_Raw") + f.kurz).c_str(), BM_RawSplit, f.datei, f.trenner)
+            benchmark::RegisterBenchmark((std::string("BM_Raw") + f.kurz).c_str(), BM_RawSplit, f.datei, f.trenner, f.neben)
                 ->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark((std::string("BM_") + f.kurz + "Conversion").c_str(), BM_FormatKonvertierung, &f)
                 ->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
