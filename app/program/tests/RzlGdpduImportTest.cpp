@@ -8,6 +8,7 @@
 // with the tax file above it is checked on the files it writes.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/UebernahmeKonten.h"
 
 #include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -349,7 +350,8 @@ TEST_F(RzlGdpduImport, TheJournalConversionSetsTheVatOfTaxedAccountsPadsNumbersA
 
 // The journal rules for the export's special lines, through "Spezialimporte" on one file: a
 // discount on a receipt ("RK", "Skonto") against 2800 with its partner in front of the text; an
-// untyped line off the bank against 9999; "SUMME" lines left out on the bank and kept elsewhere;
+// untyped line off the bank against 9999; "SUMME" lines left out on the bank and on an account
+// with VAT collective accounts, kept elsewhere;
 // a receipt of a bank document type for an invoice of a partner with a VAT id booked without tax;
 // a VAT month other than the booking's as the VAT date; "USt-Code" 3 and 1/5 as the delivery types
 // "E" and "R"; a payment ("0") after an invoice ("2") with its transfer line. The first run sets
@@ -370,6 +372,9 @@ TEST_F(RzlGdpduImport, TheSpecialLinesOfTheExportBookByTheirOwnRules)
                   const QDate ustTag = QDate(tag.year(), ustMonat, 1).addMonths(1).addDays(-1);
                   for (const char* nr : {"9999", "5010", "5020", "2810", "2820"})
                       sachkontoDa(nr, "Konto");
+                  // The input-tax account, which has VAT collective accounts.
+                  const QString vst = uebernahmekonten::steuerkonto(svVorsteuer);
+                  ASSERT_FALSE(vst.isEmpty());
                   ansiZeilenSchreiben(ordner + QStringLiteral("/RZLImport.cfg"),
                                       {QStringLiteral("[Default]"), QStringLiteral("BankKonten=2800"), QStringLiteral("BankBelegarten=BA")});
                   const QString liste = ordner + QStringLiteral("/konten.txt");
@@ -387,6 +392,7 @@ TEST_F(RzlGdpduImport, TheSpecialLinesOfTheExportBookByTheirOwnRules)
                       {";AR;12;DATUM;4000;20001;;50,00;;;;0;0;0;;;ohne Art", {{"9999", 5000}, {"4000", -5000}}},
                       {";RK;SUMME;DATUM;2800;20001;100,00;;;;;0;0;0;;;Summe Bank", {}},
                       {";ER;SUMME;DATUM;5000;33001;10,00;;;;;0;0;0;;;Summe Aufwand", {{"5000", 1000}, {"9999", -1000}}},
+                      {";ER;SUMME;DATUM;VST;33001;20,00;;;;;0;0;0;;;Summe Vorsteuer", {}},
                       {"2;BA;14;DATUM;20001;2800;;120,00;;20,00;U20;0;0;0;ATU12345678;R9;Zahlung", {{"2800", 12000}, {"20001", -12000}}},
                       {"2;ER;15;DATUM;5000;33001;100,00;;20,00;;V20;0;0;MONAT;;;Einkauf", {{"5000", 10000}, {"33001", -12000}}},
                       {"2;ER;16;DATUM;5010;2810;100,00;;20,00;;V20;3;0;0;;;Erwerb", {}},
@@ -396,7 +402,10 @@ TEST_F(RzlGdpduImport, TheSpecialLinesOfTheExportBookByTheirOwnRules)
                   };
                   QStringList zeilen = {kopf};
                   for (const TSonder& s : saetze)
-                      zeilen << QString::fromUtf8(s.zeile).replace(QStringLiteral("DATUM"), datum).replace(QStringLiteral("MONAT"), QString::number(ustMonat));
+                      zeilen << QString::fromUtf8(s.zeile)
+                                    .replace(QStringLiteral("DATUM"), datum)
+                                    .replace(QStringLiteral("MONAT"), QString::number(ustMonat))
+                                    .replace(QStringLiteral("VST"), vst);
                   const QString journal = ordner + QStringLiteral("/journal.txt");
                   ansiZeilenSchreiben(journal, zeilen);
 
@@ -439,7 +448,7 @@ TEST_F(RzlGdpduImport, TheSpecialLinesOfTheExportBookByTheirOwnRules)
                               return &l;
                       return nullptr;
                   };
-                  EXPECT_EQ(j.size(), 10u) << "every line but the bank's SUMME, the payment with its transfer line";
+                  EXPECT_EQ(j.size(), 10u) << "every line but the SUMME lines of the bank and the input tax, the payment with its transfer line";
                   const TVtlBewImpLine* l = zeile("11", "5000");
                   ASSERT_NE(l, nullptr);
                   EXPECT_EQ(l->Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("2800"));
@@ -447,6 +456,7 @@ TEST_F(RzlGdpduImport, TheSpecialLinesOfTheExportBookByTheirOwnRules)
                   ASSERT_NE(l = zeile("12", "9999"), nullptr);
                   EXPECT_EQ(l->Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("4000"));
                   EXPECT_EQ(zeile("SUMME", "2800"), nullptr) << "a SUMME line on the bank";
+                  EXPECT_EQ(zeile("SUMME", vst.toLatin1().constData()), nullptr) << "a SUMME line on an account with VAT collective accounts";
                   ASSERT_NE(l = zeile("SUMME", "5000"), nullptr);
                   EXPECT_EQ(l->Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("9999"));
                   ASSERT_NE(l = zeile("14", "2800"), nullptr);
