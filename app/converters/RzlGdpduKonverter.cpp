@@ -251,12 +251,15 @@ private:
         BelegartenPruefen(t);
         const TEinstellungen e = einstellungen(datei);
         const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
-        std::vector<TVtlBewImportLine> raus;
+        // The lines' texts as they stand when written (a "0" line is written twice, changed
+        // between); the file is written only when every line converted.
+        QStringList raus;
+        raus.reserve(qsizetype(t.Anzahl()) + 1);
         int lfnd = 0;
         std::optional<TZeile> gehalten;
         bool fortsetzung = false;
         QString letzteOP, letztesSachkonto, letzteBA;
-        const auto schreiben = [&](TZeile& z) { raus.push_back(z.l); };
+        const auto schreiben = [&](TZeile& z) { raus.push_back(z.l.GetasString()); };
         const auto naechste = [&](TZeile& z) { z.l.SetInt(QStringLiteral("Lfnd_Nr"), ++lfnd); };
 
         for (size_t i = 0; i < t.Anzahl(); ++i) {
@@ -521,8 +524,8 @@ private:
             schreiben(*gehalten);
         }
         TVtlTextWriter w(journal, true);
-        for (const TVtlBewImportLine& l : raus)
-            w.WriteLine(l.GetasString());
+        for (const QString& l : raus)
+            w.WriteLine(l);
         w.Close();
         return journal;
     }
