@@ -238,13 +238,7 @@ TEST_F(BmdNtcsImport, APersonalCollectiveLineOfAVoucherIsDroppedAndTheOthersAreB
                   EXPECT_EQ(sd == diff.end() ? Currency() : sd->second, ntcsAusCent(ntcsCent("50,00"))) << "the collective moves with its customer only";
 
                   // The journal handed to the booking import: two lines against the bank, one voucher.
-                  const QDir orig(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/BMD Schnittstelle NTCS/orig")));
-                  const QStringList gebucht = orig.entryList({QStringLiteral("*_Journal.txt")}, QDir::Files);
-                  ASSERT_EQ(gebucht.size(), 1) << orig.entryList().join(u' ').toStdString();
-                  std::vector<JF> j;
-                  for (const QString& z : textZeilenLesen(orig.filePath(gebucht[0])))
-                      if (z.startsWith(u'J'))
-                          j.push_back(JF::FromString(z));
+                  const std::vector<JF> j = abgelegtesJournal("BMD Schnittstelle NTCS");
                   ASSERT_EQ(j.size(), 2u);
                   for (const JF& l : j) {
                       EXPECT_EQ(l.Wert(JF::Haben_Konto), QStringLiteral("2800"));

@@ -323,6 +323,33 @@ std::vector<TLauf> laeufe()
     return r;
 }
 
+// The runs a BMD import with "EinzieherAnlegen" leaves for the customers 200010 (mandate; invoice
+// R10, credit note G10), 200011 (no mandate) and 200012 (pays by transfer): the collection run of
+// house bank 3 with the invoice ("FRST", the mandate never drawn on), the payout run with the
+// credit note, whatever amount the conversion collected; 200011 named, 200012 never.
+void einzugsLaeufe(const char* bezeichnung, const QStringList& protokoll)
+{
+    const std::string log = protokoll.join(u'\n').toStdString();
+    const std::vector<TLauf> l = laeufe();
+    ASSERT_EQ(l.size(), 2u) << log;
+    const TLauf& einzug = l[0].modus == zvEinziehung ? l[0] : l[1];
+    const TLauf& auszahlung = l[0].modus == zvEinziehung ? l[1] : l[0];
+    EXPECT_EQ(einzug.modus, zvEinziehung);
+    EXPECT_EQ(einzug.art, zzSEPAEinzug);
+    EXPECT_EQ(einzug.bezeichnung, QLatin1String(bezeichnung));
+    EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
+    EXPECT_EQ(auszahlung.modus, zvZahlung);
+    EXPECT_EQ(auszahlung.art, zzSEPAUeberw);
+    EXPECT_EQ(auszahlung.zeilen, QStringList {QStringLiteral("200010:G10:")}) << "the credit note, although collected with 1.00\n" << log;
+    THausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    hb.SetKeyCode(3);
+    hb.GetPB()->Curr();
+    EXPECT_EQ(einzug.hausbank, int32_t(hb.fID));
+    EXPECT_EQ(protokoll.filter(QStringLiteral("200011")).filter(QStringLiteral("kein SEPA-Mandat")).size(), 1) << log;
+    EXPECT_TRUE(protokoll.filter(QStringLiteral("200012")).isEmpty()) << "a customer paying by transfer is not collected\n" << log;
+}
+
 // BMD with "EinzieherAnlegen": after the import the direct-debit customers' items are in one
 // SEPA collection run of the house bank of "HausbankCode" (sequence "FRST" for a mandate never
 // drawn on) and their credit notes in one SEPA payout run, whatever amount the conversion
@@ -368,25 +395,7 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
                       ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle", bez, {stamm, bew, QString()}));
                       protokoll = empfaenger.Texte();
                   }
-                  const std::string log = protokoll.join(u'\n').toStdString();
-                  const std::vector<TLauf> l = laeufe();
-                  ASSERT_EQ(l.size(), 2u) << log;
-                  const TLauf& einzug = l[0].modus == zvEinziehung ? l[0] : l[1];
-                  const TLauf& auszahlung = l[0].modus == zvEinziehung ? l[1] : l[0];
-                  EXPECT_EQ(einzug.modus, zvEinziehung);
-                  EXPECT_EQ(einzug.art, zzSEPAEinzug);
-                  EXPECT_EQ(einzug.bezeichnung, QStringLiteral("BMD Import"));
-                  EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
-                  EXPECT_EQ(auszahlung.modus, zvZahlung);
-                  EXPECT_EQ(auszahlung.art, zzSEPAUeberw);
-                  EXPECT_EQ(auszahlung.zeilen, QStringList {QStringLiteral("200010:G10:")}) << "the credit note, although collected with 1.00\n" << log;
-                  THausbank hb;
-                  hb.GetPB()->SetStatusFilter({4, 9});
-                  hb.SetKeyCode(3);
-                  hb.GetPB()->Curr();
-                  EXPECT_EQ(einzug.hausbank, int32_t(hb.fID));
-                  EXPECT_EQ(protokoll.filter(QStringLiteral("200011")).filter(QStringLiteral("kein SEPA-Mandat")).size(), 1) << log;
-                  EXPECT_TRUE(protokoll.filter(QStringLiteral("200012")).isEmpty()) << "a customer paying by transfer is not collected\n" << log;
+                  ASSERT_NO_FATAL_FAILURE(einzugsLaeufe("BMD Import", protokoll));
 
                   // No house bank of that code: refused before anything is booked.
                   ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=99")});
@@ -460,7 +469,6 @@ TEST_F(Konverter13, BmdNtcsDirectDebitCustomersItemsComeIntoTheRunsOfTheHouseBan
                       ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle NTCS", bez, {stamm, bew, QString()}));
                       protokoll = empfaenger.Texte();
                   }
-                  const std::string log = protokoll.join(u'\n').toStdString();
                   const std::map<QString, Currency> diff = saldenAenderung(vorher, alleSalden());
                   Currency summe;
                   for (const auto& [konto, d] : diff)
@@ -472,23 +480,7 @@ TEST_F(Konverter13, BmdNtcsDirectDebitCustomersItemsComeIntoTheRunsOfTheHouseBan
                       EXPECT_EQ(it == diff.end() ? Currency() : it->second, Currency::FromRaw(c * 100)) << konto.toStdString();
                   }
 
-                  const std::vector<TLauf> l = laeufe();
-                  ASSERT_EQ(l.size(), 2u) << log;
-                  const TLauf& einzug = l[0].modus == zvEinziehung ? l[0] : l[1];
-                  const TLauf& auszahlung = l[0].modus == zvEinziehung ? l[1] : l[0];
-                  EXPECT_EQ(einzug.modus, zvEinziehung);
-                  EXPECT_EQ(einzug.art, zzSEPAEinzug);
-                  EXPECT_EQ(einzug.bezeichnung, QStringLiteral("BMD NTCS Import"));
-                  EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
-                  EXPECT_EQ(auszahlung.modus, zvZahlung);
-                  EXPECT_EQ(auszahlung.zeilen, QStringList {QStringLiteral("200010:G10:")}) << log;
-                  THausbank hb;
-                  hb.GetPB()->SetStatusFilter({4, 9});
-                  hb.SetKeyCode(3);
-                  hb.GetPB()->Curr();
-                  EXPECT_EQ(einzug.hausbank, int32_t(hb.fID));
-                  EXPECT_EQ(protokoll.filter(QStringLiteral("200011")).filter(QStringLiteral("kein SEPA-Mandat")).size(), 1) << log;
-                  EXPECT_TRUE(protokoll.filter(QStringLiteral("200012")).isEmpty()) << "a customer paying by transfer is not collected\n" << log;
+                  ASSERT_NO_FATAL_FAILURE(einzugsLaeufe("BMD NTCS Import", protokoll));
               }),
               0);
 }

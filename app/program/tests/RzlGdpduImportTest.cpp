@@ -130,13 +130,10 @@ TEST_F(RzlGdpduImport, TheFirstRunMakesTheDocumentTypesAndTheSecondBooksTheExpor
                   // The journal the run wrote: the opening balance against 9800 a day earlier, with
                   // the rate the account gives (empty).
                   // (The booking import keeps its input in "orig" under a time stamp.)
-                  const QDir orig(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/RZL GDPDU/orig")));
-                  const QStringList gebucht = orig.entryList({QStringLiteral("*_Journal.txt")}, QDir::Files);
-                  ASSERT_EQ(gebucht.size(), 1) << orig.entryList().join(u' ').toStdString();
                   std::vector<TVtlBewImpLine> eb;
-                  for (const QString& z : textZeilenLesen(orig.filePath(gebucht[0])))
-                      if (z.startsWith(u'J') && TVtlBewImpLine::FromString(z).Wert(TVtlBewImpLine::Belegart) == QLatin1String("EB"))
-                          eb.push_back(TVtlBewImpLine::FromString(z));
+                  for (const TVtlBewImpLine& l : abgelegtesJournal("RZL GDPDU"))
+                      if (l.Wert(TVtlBewImpLine::Belegart) == QLatin1String("EB"))
+                          eb.push_back(l);
                   ASSERT_EQ(eb.size(), 1u);
                   EXPECT_EQ(eb[0].Wert(TVtlBewImpLine::Soll_Konto), QStringLiteral("20001"));
                   EXPECT_EQ(eb[0].Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("9800"));
@@ -435,13 +432,7 @@ TEST_F(RzlGdpduImport, TheSpecialLinesOfTheExportBookByTheirOwnRules)
                   EXPECT_EQ(summe, Currency()) << "the trial balance";
 
                   // The journal the run handed to the booking import.
-                  const QDir orig(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/RZL GDPDU/orig")));
-                  const QStringList gebucht = orig.entryList({QStringLiteral("*_Journal.txt")}, QDir::Files);
-                  ASSERT_EQ(gebucht.size(), 1) << orig.entryList().join(u' ').toStdString();
-                  std::vector<TVtlBewImpLine> j;
-                  for (const QString& z : textZeilenLesen(orig.filePath(gebucht[0])))
-                      if (z.startsWith(u'J'))
-                          j.push_back(TVtlBewImpLine::FromString(z));
+                  const std::vector<TVtlBewImpLine> j = abgelegtesJournal("RZL GDPDU");
                   const auto zeile = [&](const char* beleg, const char* soll) -> const TVtlBewImpLine* {
                       for (const TVtlBewImpLine& l : j)
                           if (l.Wert(TVtlBewImpLine::Belegnummer) == QLatin1String(beleg) && l.Wert(TVtlBewImpLine::Soll_Konto) == QLatin1String(soll))
