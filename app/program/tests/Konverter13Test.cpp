@@ -323,6 +323,25 @@ std::vector<TLauf> laeufe()
     return r;
 }
 
+// The direct-debit set-up of the BMD imports: house bank 3, the master-data file's customers
+// 200010 and 200011 (direct debit) and 200012 (transfer) brought in by the converter alone; the
+// bookkeeper then enters their bank connections, with the mandate only 200010 signed; "BMD.cfg"
+// beside the file asks for the runs. No run exists yet.
+void einzugsKunden(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QString& stamm)
+{
+    hausbank(3, "AT98ZZZ00000000001");
+    ansiZeilenSchreiben(stamm, {QStringLiteral("konto;name;matchcode;strasse;plz;ort;einzug"), QStringLiteral("200010;Kunde Mandat;MANDAT;Ring 1;A1010;Wien;1"),
+                                QStringLiteral("200011;Kunde Ohne;OHNE;Ring 2;A1010;Wien;1"), QStringLiteral("200012;Kunde Zahler;ZAHLER;Ring 3;A1010;Wien;0")});
+    const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
+    ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui, konverter, bez, {stamm, QString(), QString()}));
+    ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(-27))));
+    ASSERT_NO_FATAL_FAILURE(bankverbindung("200011", "AT023200000000012345", TDateTime()));
+    ASSERT_NO_FATAL_FAILURE(bankverbindung("200012", "AT263200000000054321", TDateTime()));
+    EXPECT_TRUE(laeufe().empty()) << "no bookings, no runs";
+    ansiZeilenSchreiben(QFileInfo(stamm).absolutePath() + QStringLiteral("/BMD.cfg"),
+                        {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=3")});
+}
+
 // The runs a BMD import with "EinzieherAnlegen" leaves for the customers 200010 (mandate; invoice
 // R10, credit note G10), 200011 (no mandate) and 200012 (pays by transfer): the collection run of
 // house bank 3 with the invoice ("FRST", the mandate never drawn on), the payout run with the
@@ -366,22 +385,9 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
                   const QString datum = tag.toString(QStringLiteral("dd.MM.yyyy"));
-                  hausbank(3, "AT98ZZZ00000000001");
                   const QString stamm = ordner + QStringLiteral("/STAMMERF.txt");
-                  ansiZeilenSchreiben(stamm, {QStringLiteral("konto;name;matchcode;strasse;plz;ort;einzug"),
-                                              QStringLiteral("200010;Kunde Mandat;MANDAT;Ring 1;A1010;Wien;1"),
-                                              QStringLiteral("200011;Kunde Ohne;OHNE;Ring 2;A1010;Wien;1"),
-                                              QStringLiteral("200012;Kunde Zahler;ZAHLER;Ring 3;A1010;Wien;0")});
                   const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
-                  // The customers first; the bookkeeper enters their bank connections, with the
-                  // mandate the first one signed.
-                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle", bez, {stamm, QString(), QString()}));
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(tag.addDays(-30))));
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200011", "AT023200000000012345", TDateTime()));
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200012", "AT263200000000054321", TDateTime()));
-                  EXPECT_TRUE(laeufe().empty());
-
-                  ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=3")});
+                  ASSERT_NO_FATAL_FAILURE(einzugsKunden(main, ui.services, "BMD Schnittstelle", stamm));
                   const QString bew = ordner + QStringLiteral("/BUERF.csv");
                   const auto b = [&](const char* konto, const char* beleg, int code, const char* betrag, const char* steuer) {
                       return QStringLiteral("0;%1;4000;%2;%3;%4;%5;%6;20;AR;;Text %2").arg(QLatin1String(konto), QLatin1String(beleg), datum).arg(code).arg(QLatin1String(betrag), QLatin1String(steuer));
@@ -424,20 +430,9 @@ TEST_F(Konverter13, BmdNtcsDirectDebitCustomersItemsComeIntoTheRunsOfTheHouseBan
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QString datum = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3).toString(QStringLiteral("dd.MM.yyyy"));
-                  hausbank(3, "AT98ZZZ00000000001");
                   const QString stamm = ordner + QStringLiteral("/STAMMERF.txt");
-                  ansiZeilenSchreiben(stamm, {QStringLiteral("konto;name;matchcode;strasse;plz;ort;einzug"),
-                                              QStringLiteral("200010;Kunde Mandat;MANDAT;Ring 1;A1010;Wien;1"),
-                                              QStringLiteral("200011;Kunde Ohne;OHNE;Ring 2;A1010;Wien;1"),
-                                              QStringLiteral("200012;Kunde Zahler;ZAHLER;Ring 3;A1010;Wien;0")});
                   const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
-                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle NTCS", bez, {stamm, QString(), QString()}));
-                  EXPECT_TRUE(laeufe().empty()) << "no bookings, no runs";
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(-30))));
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200011", "AT023200000000012345", TDateTime()));
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200012", "AT263200000000054321", TDateTime()));
-
-                  ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=3")});
+                  ASSERT_NO_FATAL_FAILURE(einzugsKunden(main, ui.services, "BMD Schnittstelle NTCS", stamm));
                   // Account, booking code (1: the account on the debit side), amount and tax as BMD
                   // signs them, and the customer's and revenue's change in cents.
                   struct TSatz {
