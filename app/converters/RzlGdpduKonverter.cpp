@@ -26,6 +26,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <map>
 #include <memory>
@@ -96,6 +97,8 @@ private:
     void BelegartenPruefen(TRzlTabelle& t)
     {
         QStringList neueBelegarten;
+        // Each document circle is looked up once, not on every line that names it.
+        QSet<QString> gesehen;
         struct TSteuer {
             TMwstart art;
             Currency satz;
@@ -108,8 +111,11 @@ private:
             if (!ba.isEmpty() && ba != QLatin1String("1") && ba != QLatin1String("2") && ba != QLatin1String("3") && ba != QLatin1String("4"))
                 continue;
             const QString kreis = t("Belegkreis");
-            if (!kreis.isEmpty() && !neueBelegarten.contains(kreis) && !KonverterSuche::BelegartVorhanden(kreis))
-                neueBelegarten << kreis;
+            if (!kreis.isEmpty() && !gesehen.contains(kreis)) {
+                gesehen.insert(kreis);
+                if (!KonverterSuche::BelegartVorhanden(kreis))
+                    neueBelegarten << kreis;
+            }
             const Currency steuer = steuerBetrag(t), satz = steuerSatz(t);
             const QString konto = rzlKonto(t("Konto"));
             if (steuer == Currency() || satz == Currency() || !kurz(konto))
