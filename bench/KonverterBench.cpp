@@ -839,6 +839,9 @@ int main(int argc, char** argv)
             reporter.PrintRatio(std::string("BM_") + f.kurz + "Conversion/" + t + "/iterations:3/real_time", std::string("BM_Raw") + f.kurz + "/" + t + "/iterations:3/real_time",
                                 (std::string(f.name) + " conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
     }
+    // The interfaces of the table look an account up once at most, never per line.
+    for (const TKbFormat& f : kKbFormate)
+        std::printf("engine calls of the last %s conversion: %lld over %d lines\n", f.name, (long long)g_aufrufe[f.name], groessen.back());
     std::printf("engine calls of the last BMD NTCS conversion: %lld over %d distinct accounts and %d lines\n", (long long)g_aufrufe["BMD Schnittstelle NTCS"],
                 std::min(groessen.back() / 2, kKonten) + 1, groessen.back());
     // The RZL conversion looks each account up once; after that no engine call per line.
