@@ -12,6 +12,11 @@
 // account; and its grouping of lines into vouchers with every line on one date in scattered
 // order, 100,000 lines against 10,000. The Lexware split journal against the same floor.
 //
+// The further interfaces (RZL payroll, RZL audit data, HS Finanzwesen DF2, JetFIBU, LGL, the BMD and
+// SWS asset lists, S8 AS400) on files of
+// N lines of the same bookings in their own formats, one table, each against the raw read, split
+// (at its own separator) and write of its file.
+//
 // The clean-up of the transit account 9999 over V vouchers (each two lines that meet on 9999, and
 // one voucher of V / 10 lines whose 9999 postings cancel only at its end) against one walk of all
 // journal lines with their movements over the same book; V defaults to 50,000 and 100,000
@@ -33,6 +38,7 @@
 
 #include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -217,6 +223,210 @@ QString kbLexware(int n)
     return datei;
 }
 
+// The amount in cents of booking i in the decimal comma, and its date as day and month.
+QString kbBetrag(int i)
+{
+    const int64_t cent = 1 + (int64_t(i) * 7919) % 500000;
+    return QStringLiteral("%1,%2").arg(cent / 100).arg(cent % 100, 2, 10, QChar(u'0'));
+}
+QDate kbTag(int i) { return QDate(2024, 1 + i % 12, 1 + i % 28); }
+
+void kbSchreiben(const QString& datei, const QByteArray& d)
+{
+    QFile out(datei);
+    if (!out.open(QIODevice::WriteOnly) || out.write(d) != d.size())
+        throw std::runtime_error(("cannot write " + datei).toStdString());
+}
+
+// RZL's audit-data journal export: header names, then n untyped-circle bookings "2" of an
+// expense against the bank (no document circle, so the first pass has nothing to create).
+QString kbGdpdu(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_gdpdu.txt").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "Buchungsart;Belegkreis;Beleg;Buchungsdatum;Konto;Gegenkonto;Soll;Haben;VSt;MWSt;Steuercode;USt-Code;OP-Nummer;Text\r\n";
+    for (int i = 0; i < n; ++i)
+        d += QStringLiteral("2;;B%1;%2;%3;2800;%4;;;;;0;;Aufwand %5\r\n")
+                 .arg(i + 1)
+                 .arg(kbTag(i).toString(QStringLiteral("dd.MM.yyyy")))
+                 .arg(4000 + i % kKonten)
+                 .arg(kbBetrag(i))
+                 .arg(i % 97)
+                 .toLatin1();
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// An HS Finanzwesen DF2 export of n complete bookings (both accounts), quoted and comma-separated.
+QString kbDf2(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("BENCH_%1.DF2").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    for (int i = 0; i < n; ++i) {
+        QStringList f(28);
+        f[0] = QStringLiteral("$AF1BG1");
+        f[1] = QStringLiteral("1");
+        f[3] = QString::number(i + 1);
+        f[4] = kbTag(i).toString(QStringLiteral("dd.MM.yyyy"));
+        f[5] = QString::number(4000 + i % kKonten);
+        f[6] = QStringLiteral("2800");
+        f[7] = kbBetrag(i);
+        f[9] = QStringLiteral("RE%1").arg(i + 1);
+        f[13] = QStringLiteral("Aufwand %1").arg(i % 97);
+        f[16] = QStringLiteral("30");
+        f[27] = QStringLiteral("EUR");
+        d += (u'"' + f.join(QStringLiteral("\",\"")) + u'"').toLatin1() + "\r\n";
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// A JetFIBU booking file of n lines: per voucher its head and the debit and credit account lines.
+QString kbJetfibu(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_jetfibu.asc").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "JETFIBU VERSION=8 FELDTRENNUNG=;\r\nBUCHUNGEN\r\n";
+    for (int i = 0; i < n / 3; ++i) {
+        QStringList b(30);
+        b[0] = QStringLiteral("B");
+        b[6] = QString::number(i + 1).rightJustified(6, u'0');
+        b[7] = kbTag(i).toString(QStringLiteral("ddMMyyyy"));
+        b[12] = QStringLiteral("BB");
+        d += b.join(u';').toLatin1() + "\r\n";
+        for (int seite = 0; seite < 2; ++seite) {
+            QStringList k(45);
+            k[0] = QStringLiteral("K");
+            k[7] = QString::number(seite == 0 ? 4000 + i % kKonten : 2800).rightJustified(9, u'0');
+            k[9] = QString::number(seite);
+            k[12] = QStringLiteral("Aufwand %1").arg(i % 97);
+            k[20] = u' ' + kbBetrag(i);
+            k[22] = QStringLiteral(" 0,00");
+            d += k.join(u';').toLatin1() + "\r\n";
+        }
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// An LGL journal of n lines: per voucher its bank line and one expense line.
+QString kbLgl(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_lgl.csv").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "BELART;BELDAT;FBELNR;JKNR;JTXT;JBETR;JSTBETR;JSTPROZ;JSH;KST\r\n";
+    for (int i = 0; i < n / 2; ++i) {
+        d += QStringLiteral("BB;%1;B%2;2800;Bank;;;;;\r\n").arg(kbTag(i).toString(QStringLiteral("dd.MM.yyyy"))).arg(i + 1).toLatin1();
+        d += QStringLiteral(";;;%1;Aufwand %2;%3;0;0;S;\r\n").arg(4000 + i % kKonten).arg(i % 97).arg(kbBetrag(i)).toLatin1();
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// A BMD asset list of n assets with their opening values, header names as BMD writes them.
+QString kbBmdAfa(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_afa.csv").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "Kto-Nr;Inv-Nr1;Nr;1. Bezeichnung;2. Bezeichnung;Ansch-Dat;Inb-Dat;AW-Anf;Zugang;BWAnf;AW-Ende;BW-Ende;AW-Abgang;NDauer;AfAProz;AfAkumAnf;"
+                   "AfAkumEnde;IFBProz;IFBAnf;AIFBAnf;IFBZugang;IFBEnde;Versichwert;Lieferant;Ort;Strasse;BRGWGAnf;BRGWGEnde;BRGesAnf;BRGesEnde\r\n";
+    for (int i = 0; i < n; ++i) {
+        const QString tag = QDate(2020, 1 + i % 12, 1 + i % 28).toString(QStringLiteral("dd.MM.yyyy"));
+        d += QStringLiteral("%1;A%2;%3;Anlage %4;;%5;%5;%6;0;%6;%6;%6;0;10;10;0;0;;;;;;;;;;0;0;0;0\r\n")
+                 .arg(400 + i % 50)
+                 .arg(i / 1000)
+                 .arg(i % 1000)
+                 .arg(i % 97)
+                 .arg(tag, kbBetrag(i))
+                 .toLatin1();
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// SWS assets: n / 2 assets in the asset list and their n / 2 depreciation lines in "AFAJour.txt"
+// beside it (the converter reads both), tab-separated.
+QString kbSwsAfaOrdner(int n)
+{
+    const QString ordner = kbPfad(QStringLiteral("swsafa_%1").arg(n));
+    QDir().mkpath(ordner);
+    return ordner;
+}
+QString kbSwsAfaJournal(int n) { return kbSwsAfaOrdner(n) + QStringLiteral("/AFAJour.txt"); }
+QString kbSwsAfa(int n)
+{
+    const QString datei = kbSwsAfaOrdner(n) + QStringLiteral("/anlagen.txt");
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray stamm = "Inventar\tKontoSach\tKontoLief\tBezeichnung1\tBezeichnung2\tAnschaffung\tInbetriebnahme\tNutzungsdauer\tAFAProzent\tNameLief\r\n";
+    QByteArray jour = "BUSymbol\tBUDatum\tInventar\tBuchwertLFD\tAFAGesamt\r\n";
+    for (int i = 0; i < n / 2; ++i) {
+        const QString tag = QDate(2020, 1 + i % 12, 1 + i % 28).toString(QStringLiteral("dd.MM.yyyy"));
+        stamm += QStringLiteral("A%1\t0%2\t\tAnlage %3\t\t%4\t%4\t10\t10\t\r\n").arg(i + 1).arg(400 + i % 50).arg(i % 97).arg(tag).toLatin1();
+        jour += QStringLiteral("2\t31.12.2024\tA%1\t%2\t100,00\r\n").arg(i + 1).arg(kbBetrag(i)).toLatin1();
+    }
+    kbSchreiben(kbSwsAfaJournal(n), jour);
+    kbSchreiben(datei, stamm);
+    return datei;
+}
+
+// An S8 AS400 booking file of n fixed-position document records, each an expense against the
+// bank with its amount in zoned digits.
+QString kbS8(int n)
+{
+    const QString datei = kbPfad(QStringLiteral("Bench_%1_s8.txt").arg(n));
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    for (int i = 0; i < n; ++i) {
+        QString z(300, u' ');
+        const auto setze = [&](int pos, const QString& w) { z.replace(pos - 1, w.size(), w); };
+        setze(56, QStringLiteral("F"));
+        setze(71, kbTag(i).toString(QStringLiteral("yyyyMMdd")));
+        setze(79, QStringLiteral("B%1").arg(i + 1));
+        setze(92, QStringLiteral("BB"));
+        setze(169, QString::number(4000 + i % kKonten).rightJustified(10, u'0'));
+        setze(180, QStringLiteral("0000002800"));
+        setze(190, QStringLiteral("S"));
+        setze(191, QString::number(1 + (int64_t(i) * 7919) % 500000).rightJustified(15, u'0'));
+        setze(206, QStringLiteral("EUR"));
+        setze(246, QStringLiteral("Aufwand %1").arg(i % 97));
+        setze(282, QStringLiteral("00"));
+        setze(284, QString(15, u'0'));
+        d += z.toLatin1() + "\r\n";
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// The interfaces measured against the floor of their own file, in one table.
+struct TKbFormat {
+    const char *kurz, *name;
+    int slot;
+    QString (*datei)(int);
+    char trenner;
+    bool jahr; // reads the open fiscal year
+    const char* ausgabe; // the file it writes
+    int teiler;          // input lines per written line
+    QString (*neben)(int) = nullptr; // a second file the interface reads beside the first
+};
+const TKbFormat kKbFormate[] = {
+    {"RzlLohn", "RZL Schnittstelle Lohn", 0, kbRzl, ';', false, "Journal.txt", 2},
+    {"RzlGdpdu", "RZL GDPDU", 0, kbGdpdu, ';', false, "Journal.txt", 1},
+    {"Df2", "HS Finanzwesen (DOS) DF2", 0, kbDf2, ',', false, "Journal.txt", 1},
+    {"Jetfibu", "JETFIBU Schnittstelle", 1, kbJetfibu, ';', false, "Journal.txt", 3},
+    {"Lgl", "LGL Schnittstelle", 0, kbLgl, ';', false, "Journal.txt", 2},
+    {"BmdAfa", "BMD AFA-Import", 0, kbBmdAfa, ';', true, "Journal.txt", 1},
+    {"SwsAfa", "SWS AFA Schnittstelle", 0, kbSwsAfa, '\t', true, "AFA.DOS", 2, kbSwsAfaJournal},
+    {"S8As400", "S8 AS400", 1, kbS8, ';', false, "Journal.txt", 1},
+};
+
 // n lines of n / 2 vouchers as the NTCS reading leaves them, all on one date, the two lines of a
 // voucher far apart: line i of the file is line (i * 7919) mod n of the vouchers' order.
 TVtlBewImpLineExtList kbNtcsZeilen(int n)
@@ -276,6 +486,9 @@ void BM_NtcsGrouping(benchmark::State& state)
 // The engine calls of each interface's last conversion.
 std::map<std::string, int64_t> g_aufrufe;
 
+// The fiscal year a conversion runs in, when it reads one (a fresh book opens none).
+TBuchungsjahr* g_jahr = nullptr;
+
 // One conversion of the file by the named interface, in a fresh book; the engine calls counted.
 void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QString (*datei)(int))
 {
@@ -284,6 +497,8 @@ void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QStri
         state.PauseTiming();
         auto lauf = std::make_unique<KbLauf>();
         auto k = kbKonverter(ein, QString::fromLatin1(name), slot);
+        if (g_jahr)
+            AktBuchungsJahr = g_jahr;
         state.ResumeTiming();
         try {
             TBenchAufrufe z;
@@ -294,8 +509,8 @@ void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QStri
             break;
         }
         state.PauseTiming();
-        if (k->GetVtlImportList().size() != 1) {
-            state.SkipWithError("no journal importer");
+        if (k->GetVtlImportList().empty()) {
+            state.SkipWithError("no importer");
             break;
         }
         // Kept for the direct import of the same intermediate file.
@@ -308,25 +523,57 @@ void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QStri
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The floor: every line read, split at ";" and written again, in the same file encodings.
-void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int))
+// One interface of the table converting its file; the asset interfaces with the fiscal year
+// of the bookings open, whose end they take their values at.
+void BM_FormatKonvertierung(benchmark::State& state, const TKbFormat* f)
 {
-    const QString stapel = datei(int(state.range(0)));
+    TBuchungsjahr jahr;
+    jahr.SVon_Datum(TDateTime::FromDate(QDate(2024, 1, 1)));
+    jahr.SBis_Datum(TDateTime::FromDate(QDate(2024, 12, 31)));
+    g_jahr = f->jahr ? &jahr : nullptr;
+    BM_Konvertierung(state, f->name, f->slot, f->datei);
+    g_jahr = nullptr;
+    AktBuchungsJahr = nullptr;
+    // The last run's output holds a booking or asset line for each of the file's.
+    const int n = int(state.range(0));
+    int64_t zeilen = 0;
+    QFile aus(kbPfad(QStringLiteral("tmp/")) + QLatin1String(f->ausgabe));
+    if (aus.open(QIODevice::ReadOnly))
+        while (!aus.atEnd()) {
+            const QByteArray z = aus.readLine();
+            zeilen += z.startsWith('J') || z.startsWith("Anlagegut");
+        }
+    if (zeilen != n / f->teiler) {
+        const std::string t = std::string(f->name) + " wrote " + std::to_string(zeilen) + " lines of " + std::to_string(n / f->teiler);
+        state.SkipWithError(t.c_str());
+    }
+}
+
+// The floor: every line read, split at its separator and written again, in the same file encodings.
+void BM_RawSplit(benchmark::State& state, QString (*datei)(int), char trenner, QString (*neben)(int))
+{
+    QStringList dateien = {datei(int(state.range(0)))};
+    if (neben)
+        dateien << neben(int(state.range(0)));
     int64_t felder = 0;
     for (auto _ : state) {
-        TVtlTextReader r(stapel);
         TVtlTextWriter w(kbPfad(QStringLiteral("roh.txt")), true);
-        QString z;
-        while (r.ReadLine(z)) {
-            const QStringList f = CsvTeilen(z, u';', u'"');
-            felder += f.size();
-            w.WriteLine(f.join(u'\t'));
+        for (const QString& stapel : dateien) {
+            TVtlTextReader r(stapel);
+            QString z;
+            while (r.ReadLine(z)) {
+                const QStringList f = CsvTeilen(z, QChar::fromLatin1(trenner), u'"');
+                felder += f.size();
+                w.WriteLine(f.join(u'\t'));
+            }
         }
         w.Close();
     }
     benchmark::DoNotOptimize(felder);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_RawReadSplitWrite(benchmark::State& state, QString (*datei)(int)) { BM_RawSplit(state, datei, ';', nullptr); }
 
 int g_n = 0;
 
@@ -508,6 +755,13 @@ int main(int argc, char** argv)
     Konverter::RzlRegistrieren();
     Konverter::BmdNtcsRegistrieren();
     Konverter::LexwareRegistrieren();
+    Konverter::RzlGdpduRegistrieren();
+    Konverter::Df2Registrieren();
+    Konverter::JetfibuRegistrieren();
+    Konverter::LglRegistrieren();
+    Konverter::BmdAfaRegistrieren();
+    Konverter::SwsAfaRegistrieren();
+    Konverter::S8As400Registrieren();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite, kbStapel)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -528,6 +782,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_NtcsConversion", BM_Konvertierung, "BMD Schnittstelle NTCS", 1, kbNtcs)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_RawLexware", BM_RawReadSplitWrite, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_LexwareConversion", BM_Konvertierung, "Lexware Schnittstelle", 0, kbLexware)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        for (const TKbFormat& f : kKbFormate) {
+            benchmark::RegisterBenchmark((std::string("BM_Raw") + f.kurz).c_str(), BM_RawSplit, f.datei, f.trenner, f.neben)
+                ->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark((std::string("BM_") + f.kurz + "Conversion").c_str(), BM_FormatKonvertierung, &f)
+                ->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
         benchmark::RegisterBenchmark("BM_NtcsGrouping", BM_NtcsGrouping)->Arg(n / 10)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_NtcsGrouping", BM_NtcsGrouping)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
@@ -573,6 +833,15 @@ int main(int argc, char** argv)
         reporter.PrintRatio("BM_NtcsGrouping/" + t + "/iterations:3/real_time", "BM_NtcsGrouping/" + z + "/iterations:3/real_time",
                             ("BMD NTCS grouping on one date, scattered, lines=" + t + " / lines=" + z + " (target <= 12)").c_str());
     }
+    for (int n : groessen) {
+        const std::string t = std::to_string(n);
+        for (const TKbFormat& f : kKbFormate)
+            reporter.PrintRatio(std::string("BM_") + f.kurz + "Conversion/" + t + "/iterations:3/real_time", std::string("BM_Raw") + f.kurz + "/" + t + "/iterations:3/real_time",
+                                (std::string(f.name) + " conversion / raw read, split and write, lines=" + t + " (target <= 3)").c_str());
+    }
+    // The interfaces of the table look an account up once at most, never per line.
+    for (const TKbFormat& f : kKbFormate)
+        std::printf("engine calls of the last %s conversion: %lld over %d lines\n", f.name, (long long)g_aufrufe[f.name], groessen.back());
     std::printf("engine calls of the last BMD NTCS conversion: %lld over %d distinct accounts and %d lines\n", (long long)g_aufrufe["BMD Schnittstelle NTCS"],
                 std::min(groessen.back() / 2, kKonten) + 1, groessen.back());
     // The RZL conversion looks each account up once; after that no engine call per line.

@@ -26,6 +26,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <map>
 #include <memory>
@@ -96,6 +97,8 @@ private:
     void BelegartenPruefen(TRzlTabelle& t)
     {
         QStringList neueBelegarten;
+        // Each document circle is looked up once, not on every line that names it.
+        QSet<QString> gesehen;
         struct TSteuer {
             TMwstart art;
             Currency satz;
@@ -108,8 +111,11 @@ private:
             if (!ba.isEmpty() && ba != QLatin1String("1") && ba != QLatin1String("2") && ba != QLatin1String("3") && ba != QLatin1String("4"))
                 continue;
             const QString kreis = t("Belegkreis");
-            if (!kreis.isEmpty() && !neueBelegarten.contains(kreis) && !KonverterSuche::BelegartVorhanden(kreis))
-                neueBelegarten << kreis;
+            if (!kreis.isEmpty() && !gesehen.contains(kreis)) {
+                gesehen.insert(kreis);
+                if (!KonverterSuche::BelegartVorhanden(kreis))
+                    neueBelegarten << kreis;
+            }
             const Currency steuer = steuerBetrag(t), satz = steuerSatz(t);
             const QString konto = rzlKonto(t("Konto"));
             if (steuer == Currency() || satz == Currency() || !kurz(konto))
@@ -251,12 +257,15 @@ private:
         BelegartenPruefen(t);
         const TEinstellungen e = einstellungen(datei);
         const QString journal = GetTmpOutputDir() + QStringLiteral("Journal.txt");
-        std::vector<TVtlBewImportLine> raus;
+        // The lines' texts as they stand when written (a "0" line is written twice, changed
+        // between); the file is written only when every line converted.
+        QStringList raus;
+        raus.reserve(qsizetype(t.Anzahl()) + 1);
         int lfnd = 0;
         std::optional<TZeile> gehalten;
         bool fortsetzung = false;
         QString letzteOP, letztesSachkonto, letzteBA;
-        const auto schreiben = [&](TZeile& z) { raus.push_back(z.l); };
+        const auto schreiben = [&](TZeile& z) { raus.push_back(z.l.GetasString()); };
         const auto naechste = [&](TZeile& z) { z.l.SetInt(QStringLiteral("Lfnd_Nr"), ++lfnd); };
 
         for (size_t i = 0; i < t.Anzahl(); ++i) {
@@ -521,8 +530,8 @@ private:
             schreiben(*gehalten);
         }
         TVtlTextWriter w(journal, true);
-        for (const TVtlBewImportLine& l : raus)
-            w.WriteLine(l.GetasString());
+        for (const QString& l : raus)
+            w.WriteLine(l);
         w.Close();
         return journal;
     }

@@ -1,6 +1,7 @@
 #include "app/converters/RzlTabelle.h"
 
 #include "app/converters/framework/TextDateien.h"
+#include "app/converters/framework/VtlImportLines.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
@@ -36,12 +37,22 @@ TRzlTabelle::TRzlTabelle(const QString& datei, QChar sep, int kopfZeile, const s
 
 QString TRzlTabelle::Datei() const { return QFileInfo(fDatei).fileName(); }
 
+int TRzlTabelle::spalte(const char* name) const
+{
+    if (const auto it = fNamen.find(name); it != fNamen.end() && it->second.second == name)
+        return it->second.first;
+    const auto it = fSpalten.constFind(QString::fromUtf8(name).toLower());
+    const int i = it == fSpalten.constEnd() ? -1 : *it;
+    fNamen[name] = {i, std::string(name)};
+    return i;
+}
+
 QString TRzlTabelle::operator()(const char* name, const char* def) const
 {
-    const auto it = fSpalten.constFind(QString::fromUtf8(name).toLower());
-    if (it == fSpalten.constEnd() || *it >= fZeilen[fAkt].second.size())
+    const int i = spalte(name);
+    if (i < 0 || i >= fZeilen[fAkt].second.size())
         return QString::fromUtf8(def);
-    const QString w = fZeilen[fAkt].second[*it].trimmed();
+    const QString w = fZeilen[fAkt].second[i].trimmed();
     return w.isEmpty() ? QString::fromUtf8(def) : w;
 }
 
@@ -61,9 +72,7 @@ Currency TRzlTabelle::Betrag(const char* name, bool ohneLeer) const
 
 TDateTime TRzlTabelle::Datum(const QString& t) const
 {
-    QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    const QDate d = DatumTMJ(t);
     if (!d.isValid())
         throw EConvertError(QStringLiteral("%1 Zeile %2: \"%3\" ist kein gültiges Datum").arg(Datei()).arg(ZeilenNr()).arg(t));
     return TDateTime::FromDate(d);

@@ -10,6 +10,8 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,8 +46,13 @@ public:
     TDateTime DatumTTMMJJ(const QString& t) const;
 
 private:
+    // The column of a name (-1: none); the names come as literals, so their look-up is kept by
+    // address and checked against the text.
+    int spalte(const char* name) const;
+
     QString fDatei;
     QHash<QString, int> fSpalten;
+    mutable std::unordered_map<const char*, std::pair<int, std::string>> fNamen;
     std::vector<std::pair<int, QStringList>> fZeilen;
     size_t fAkt = 0;
 };

@@ -8,6 +8,7 @@
 #include "app/converters/KonverterRechnen.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/framework/VtlImportLines.h"
 
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -56,7 +57,8 @@ struct TSwsTabelle {
 
 QDate datum(const QString& t, const char* spalte)
 {
-    const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    // Two digits for day and month as the export writes them, read without the format parser.
+    const QDate d = t.size() == 10 && t[2] == u'.' && t[5] == u'.' ? DatumTMJ(t) : QDate();
     if (!d.isValid())
         throw EConvertError(QStringLiteral("Spalte \"%1\": \"%2\" ist kein gültiges Datum").arg(QLatin1String(spalte), t));
     return d;

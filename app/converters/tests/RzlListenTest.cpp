@@ -1,6 +1,7 @@
 // The lists of RZL's and BMD's exports: six-digit DDMMYY dates with the century chosen so that an
-// item of 1999 is not put in 2099, amounts with grouping points and blanks, a text that is no
-// amount or date refused with file, line and column, and BMD's header in the sixth line.
+// item of 1999 is not put in 2099, written dates of one or two digits, amounts with grouping
+// points and blanks, a text that is no amount or date refused with file, line and column, columns
+// found by name, and BMD's header in the sixth line.
 
 #include "app/converters/RzlTabelle.h"
 
@@ -9,6 +10,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,56 @@ TEST(RzlListen, SixDigitDatesKeepTheirCenturyAndAnythingElseIsRefusedWithItsLine
             }
         }
     }
+}
+
+// Dates written day.month.year with one or two digits each, compared with Qt's own reading of
+// the same texts; anything else refused with file and line.
+TEST(RzlListen, WrittenDatesAreReadWithOneOrTwoDigitsAndAnythingElseIsRefusedWithItsLine)
+{
+    const char* const texte[] = {"15.03.2024", "5.3.2024", "29.02.2024", "31.12.1999", "29.02.2023", "15.13.2024", "15.03.24", "15032024", "x5.03.2024", "15-03-2024"};
+    QTemporaryDir d;
+    QStringList zeilen {QStringLiteral("Konto;Datum")};
+    for (const char* t : texte)
+        zeilen << QStringLiteral("20001;") + QString::fromLatin1(t);
+    TRzlTabelle t(datei(d, "journal.txt", zeilen), u';');
+    ASSERT_EQ(t.Anzahl(), std::size(texte));
+    for (size_t i = 0; i < t.Anzahl(); ++i) {
+        t.Zeile(i);
+        const QString text = QString::fromLatin1(texte[i]);
+        QDate qt = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        if (!qt.isValid())
+            qt = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+        if (qt.isValid()) {
+            EXPECT_EQ(t.Datum(t("Datum")).ToDate(), qt) << texte[i];
+        } else {
+            try {
+                t.Datum(t("Datum"));
+                ADD_FAILURE() << texte[i] << " was read";
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("journal.txt Zeile %1: \"%2\" ist kein gültiges Datum").arg(i + 2).arg(text));
+            }
+        }
+    }
+}
+
+// Columns are found by name in any case, also when the same name is asked through another text
+// than the first time; a missing column gives the default.
+TEST(RzlListen, ColumnsAreFoundByTheirNameWhateverTextNamesThem)
+{
+    QTemporaryDir d;
+    TRzlTabelle t(datei(d, "liste.txt", {QStringLiteral("Konto;Soll;Text"), QStringLiteral("4000; 1.234,56 ;Miete")}), u';');
+    ASSERT_EQ(t.Anzahl(), 1u);
+    t.Zeile(0);
+    EXPECT_EQ(t("Konto"), QStringLiteral("4000"));
+    EXPECT_EQ(t("konto"), QStringLiteral("4000"));
+    std::string name = "Text";
+    EXPECT_EQ(t(name.c_str()), QStringLiteral("Miete"));
+    // The same buffer now names another column.
+    name = "Soll";
+    EXPECT_EQ(t(name.c_str()), QStringLiteral("1.234,56"));
+    EXPECT_EQ(t.Betrag(name.c_str()), Currency::FromString(QStringLiteral("1234.56")));
+    EXPECT_EQ(t("Haben", "0"), QStringLiteral("0"));
+    EXPECT_EQ(t("Haben"), QString());
 }
 
 TEST(RzlListen, BmdListsNameTheirColumnsInTheSixthLineAndAmountsMayHoldBlanks)

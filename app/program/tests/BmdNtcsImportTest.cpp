@@ -179,6 +179,77 @@ TEST_F(BmdNtcsImport, TheExportsVouchersComeInThroughTheSpecialImportWithTheBala
               0);
 }
 
+// A bank voucher whose export lists, beside the customer's line, the same amount on the
+// customers' collective account: the bank line is the counter line of the others, the collective
+// line is dropped (the customer's posting moves it already), the customer and the expense are
+// booked against the bank. The bank loses the whole 150, the collective moves with the customer
+// only, the trial balance is 0.
+TEST_F(BmdNtcsImport, APersonalCollectiveLineOfAVoucherIsDroppedAndTheOthersAreBookedAgainstItsCounterLine)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("ntcssammel"));
+    const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  // The customer first; then the account that collects it.
+                  const QString stamm = ordner + QStringLiteral("/STAMMERF.txt");
+                  ansiZeilenSchreiben(stamm, {QStringLiteral("konto;name;matchcode;strasse;plz;ort"), QStringLiteral("20001;Kunde Alpha GmbH;ALPHA;Ring 1;A1010;Wien")});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle NTCS", bez, {stamm, QString(), QString()}));
+                  QString sammel;
+                  TSachkonto sk;
+                  sk.GetPB()->SetStatusFilter({4, 9});
+                  for (sk.GetPB()->First(); sk.GetPB()->status() == 0 && sammel.isEmpty(); sk.GetPB()->Next())
+                      if (sk.LIstPersSammelkonto())
+                          sammel = sk.LKtonr().trimmed();
+                  ASSERT_FALSE(sammel.isEmpty());
+                  const QByteArray s = sammel.toLatin1();
+                  const std::vector<TNtcsSatz> saetze = {
+                      {"2800", "", "5", 2, "-150,00", "0,00", "0", "", "BA", "O", "", "Bank"},
+                      {"20001", "2800", "5", 1, "50,00", "0,00", "0", "", "BA", "O", "", "Kunde"},
+                      {s.constData(), "2800", "5", 1, "50,00", "0,00", "0", "", "BA", "O", "", "Sammel"},
+                      {"5000", "2800", "5", 1, "100,00", "0,00", "0", "", "BA", "O", "", "Aufwand"},
+                  };
+                  const QString datum = ntcsDatum(9);
+                  QStringList zeilen = {QLatin1String(kNtcsKopf)};
+                  for (const TNtcsSatz& x : saetze)
+                      zeilen << ntcsSatzText(x, datum, datum);
+                  const QString bew = ordner + QStringLiteral("/buchungen.csv");
+                  ansiZeilenSchreiben(bew, zeilen);
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle NTCS", bez, {QString(), bew, QString()}));
+                  const std::map<QString, Currency> diff = saldenAenderung(vorher, alleSalden());
+                  const std::map<QString, int64_t> erwartet = {{QStringLiteral("2800"), -ntcsCent("150,00")},
+                                                               {QStringLiteral("20001"), ntcsCent("50,00")},
+                                                               {QStringLiteral("5000"), ntcsCent("100,00")}};
+                  Currency summe;
+                  for (const auto& [konto, d] : diff) {
+                      if (ntcsSammelkonto(konto))
+                          continue;
+                      summe += d;
+                      EXPECT_TRUE(erwartet.count(konto)) << konto.toStdString() << " moved by " << d.ToString(2).toStdString();
+                  }
+                  for (const auto& [konto, c] : erwartet) {
+                      const auto it = diff.find(konto);
+                      EXPECT_EQ(it == diff.end() ? Currency() : it->second, ntcsAusCent(c)) << konto.toStdString();
+                  }
+                  EXPECT_EQ(summe, Currency()) << "the trial balance";
+                  const auto sd = diff.find(sammel);
+                  EXPECT_EQ(sd == diff.end() ? Currency() : sd->second, ntcsAusCent(ntcsCent("50,00"))) << "the collective moves with its customer only";
+
+                  // The journal handed to the booking import: two lines against the bank, one voucher.
+                  const std::vector<JF> j = abgelegtesJournal("BMD Schnittstelle NTCS");
+                  ASSERT_EQ(j.size(), 2u);
+                  for (const JF& l : j) {
+                      EXPECT_EQ(l.Wert(JF::Haben_Konto), QStringLiteral("2800"));
+                      EXPECT_NE(l.Wert(JF::Soll_Konto), sammel);
+                      EXPECT_EQ(l.Wert(JF::Lfnd_Nr), j[0].Wert(JF::Lfnd_Nr));
+                      EXPECT_TRUE(l.Wert(JF::Buchungstext).startsWith(QStringLiteral("Bank ~ "))) << l.Wert(JF::Buchungstext).toStdString();
+                  }
+              }),
+              0);
+}
+
 // The conversion's rules on the journal it writes, each case a file of its own.
 TEST_F(BmdNtcsImport, TheConversionTranslatesAccountsAndSetsRatesTaxCodesAndDatesAsTheExportMeansThem)
 {

@@ -18,6 +18,7 @@
 #include "app/printing/FDruckenD.h"
 #include "app/printing/StapelDruck.h"
 #include "app/banking/FDatumAuswahl.h"
+#include "app/bookingimport/VtlBewImpLine.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/maintenance/FVerarbeiten.h"
@@ -1092,6 +1093,23 @@ inline QStringList textZeilenLesen(const QString& datei)
     while (l.ReadLine(z))
         r << z;
     return r;
+}
+
+// The booking lines of the intermediate journal the booking import filed away for the converter
+// (in "orig", under a time stamp); a test failure unless it filed exactly one.
+inline std::vector<TVtlBewImpLine> abgelegtesJournal(const char* konverter)
+{
+    const QDir orig(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/") + QLatin1String(konverter) + QStringLiteral("/orig")));
+    const QStringList gebucht = orig.entryList({QStringLiteral("*_Journal.txt")}, QDir::Files);
+    std::vector<TVtlBewImpLine> j;
+    if (gebucht.size() != 1) {
+        ADD_FAILURE() << konverter << " filed " << orig.entryList().join(u' ').toStdString();
+        return j;
+    }
+    for (const QString& z : textZeilenLesen(orig.filePath(gebucht[0])))
+        if (z.startsWith(u'J'))
+            j.push_back(TVtlBewImpLine::FromString(z));
+    return j;
 }
 
 // The changes of the balances between two snapshots of alleSalden, zero ones left out.

@@ -323,6 +323,52 @@ std::vector<TLauf> laeufe()
     return r;
 }
 
+// The direct-debit set-up of the BMD imports: house bank 3, the master-data file's customers
+// 200010 and 200011 (direct debit) and 200012 (transfer) brought in by the converter alone; the
+// bookkeeper then enters their bank connections, with the mandate only 200010 signed; "BMD.cfg"
+// beside the file asks for the runs. No run exists yet.
+void einzugsKunden(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QString& stamm)
+{
+    hausbank(3, "AT98ZZZ00000000001");
+    ansiZeilenSchreiben(stamm, {QStringLiteral("konto;name;matchcode;strasse;plz;ort;einzug"), QStringLiteral("200010;Kunde Mandat;MANDAT;Ring 1;A1010;Wien;1"),
+                                QStringLiteral("200011;Kunde Ohne;OHNE;Ring 2;A1010;Wien;1"), QStringLiteral("200012;Kunde Zahler;ZAHLER;Ring 3;A1010;Wien;0")});
+    const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
+    ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui, konverter, bez, {stamm, QString(), QString()}));
+    ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(-27))));
+    ASSERT_NO_FATAL_FAILURE(bankverbindung("200011", "AT023200000000012345", TDateTime()));
+    ASSERT_NO_FATAL_FAILURE(bankverbindung("200012", "AT263200000000054321", TDateTime()));
+    EXPECT_TRUE(laeufe().empty()) << "no bookings, no runs";
+    ansiZeilenSchreiben(QFileInfo(stamm).absolutePath() + QStringLiteral("/BMD.cfg"),
+                        {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=3")});
+}
+
+// The runs a BMD import with "EinzieherAnlegen" leaves for the customers 200010 (mandate; invoice
+// R10, credit note G10), 200011 (no mandate) and 200012 (pays by transfer): the collection run of
+// house bank 3 with the invoice ("FRST", the mandate never drawn on), the payout run with the
+// credit note, whatever amount the conversion collected; 200011 named, 200012 never.
+void einzugsLaeufe(const char* bezeichnung, const QStringList& protokoll)
+{
+    const std::string log = protokoll.join(u'\n').toStdString();
+    const std::vector<TLauf> l = laeufe();
+    ASSERT_EQ(l.size(), 2u) << log;
+    const TLauf& einzug = l[0].modus == zvEinziehung ? l[0] : l[1];
+    const TLauf& auszahlung = l[0].modus == zvEinziehung ? l[1] : l[0];
+    EXPECT_EQ(einzug.modus, zvEinziehung);
+    EXPECT_EQ(einzug.art, zzSEPAEinzug);
+    EXPECT_EQ(einzug.bezeichnung, QLatin1String(bezeichnung));
+    EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
+    EXPECT_EQ(auszahlung.modus, zvZahlung);
+    EXPECT_EQ(auszahlung.art, zzSEPAUeberw);
+    EXPECT_EQ(auszahlung.zeilen, QStringList {QStringLiteral("200010:G10:")}) << "the credit note, although collected with 1.00\n" << log;
+    THausbank hb;
+    hb.GetPB()->SetStatusFilter({4, 9});
+    hb.SetKeyCode(3);
+    hb.GetPB()->Curr();
+    EXPECT_EQ(einzug.hausbank, int32_t(hb.fID));
+    EXPECT_EQ(protokoll.filter(QStringLiteral("200011")).filter(QStringLiteral("kein SEPA-Mandat")).size(), 1) << log;
+    EXPECT_TRUE(protokoll.filter(QStringLiteral("200012")).isEmpty()) << "a customer paying by transfer is not collected\n" << log;
+}
+
 // BMD with "EinzieherAnlegen": after the import the direct-debit customers' items are in one
 // SEPA collection run of the house bank of "HausbankCode" (sequence "FRST" for a mandate never
 // drawn on) and their credit notes in one SEPA payout run, whatever amount the conversion
@@ -339,22 +385,9 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
                   const QString datum = tag.toString(QStringLiteral("dd.MM.yyyy"));
-                  hausbank(3, "AT98ZZZ00000000001");
                   const QString stamm = ordner + QStringLiteral("/STAMMERF.txt");
-                  ansiZeilenSchreiben(stamm, {QStringLiteral("konto;name;matchcode;strasse;plz;ort;einzug"),
-                                              QStringLiteral("200010;Kunde Mandat;MANDAT;Ring 1;A1010;Wien;1"),
-                                              QStringLiteral("200011;Kunde Ohne;OHNE;Ring 2;A1010;Wien;1"),
-                                              QStringLiteral("200012;Kunde Zahler;ZAHLER;Ring 3;A1010;Wien;0")});
                   const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
-                  // The customers first; the bookkeeper enters their bank connections, with the
-                  // mandate the first one signed.
-                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle", bez, {stamm, QString(), QString()}));
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(tag.addDays(-30))));
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200011", "AT023200000000012345", TDateTime()));
-                  ASSERT_NO_FATAL_FAILURE(bankverbindung("200012", "AT263200000000054321", TDateTime()));
-                  EXPECT_TRUE(laeufe().empty());
-
-                  ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=3")});
+                  ASSERT_NO_FATAL_FAILURE(einzugsKunden(main, ui.services, "BMD Schnittstelle", stamm));
                   const QString bew = ordner + QStringLiteral("/BUERF.csv");
                   const auto b = [&](const char* konto, const char* beleg, int code, const char* betrag, const char* steuer) {
                       return QStringLiteral("0;%1;4000;%2;%3;%4;%5;%6;20;AR;;Text %2").arg(QLatin1String(konto), QLatin1String(beleg), datum).arg(code).arg(QLatin1String(betrag), QLatin1String(steuer));
@@ -368,25 +401,7 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
                       ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle", bez, {stamm, bew, QString()}));
                       protokoll = empfaenger.Texte();
                   }
-                  const std::string log = protokoll.join(u'\n').toStdString();
-                  const std::vector<TLauf> l = laeufe();
-                  ASSERT_EQ(l.size(), 2u) << log;
-                  const TLauf& einzug = l[0].modus == zvEinziehung ? l[0] : l[1];
-                  const TLauf& auszahlung = l[0].modus == zvEinziehung ? l[1] : l[0];
-                  EXPECT_EQ(einzug.modus, zvEinziehung);
-                  EXPECT_EQ(einzug.art, zzSEPAEinzug);
-                  EXPECT_EQ(einzug.bezeichnung, QStringLiteral("BMD Import"));
-                  EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
-                  EXPECT_EQ(auszahlung.modus, zvZahlung);
-                  EXPECT_EQ(auszahlung.art, zzSEPAUeberw);
-                  EXPECT_EQ(auszahlung.zeilen, QStringList {QStringLiteral("200010:G10:")}) << "the credit note, although collected with 1.00\n" << log;
-                  THausbank hb;
-                  hb.GetPB()->SetStatusFilter({4, 9});
-                  hb.SetKeyCode(3);
-                  hb.GetPB()->Curr();
-                  EXPECT_EQ(einzug.hausbank, int32_t(hb.fID));
-                  EXPECT_EQ(protokoll.filter(QStringLiteral("200011")).filter(QStringLiteral("kein SEPA-Mandat")).size(), 1) << log;
-                  EXPECT_TRUE(protokoll.filter(QStringLiteral("200012")).isEmpty()) << "a customer paying by transfer is not collected\n" << log;
+                  ASSERT_NO_FATAL_FAILURE(einzugsLaeufe("BMD Import", protokoll));
 
                   // No house bank of that code: refused before anything is booked.
                   ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=99")});
@@ -397,6 +412,70 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
                                     QStringLiteral("Die Hausbank mit dem Code 99 existiert nicht"));
                   EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty());
                   EXPECT_EQ(laeufe().size(), 2u);
+              }),
+              0);
+}
+
+// BMD NTCS with "EinzieherAnlegen": the master-data file's direct-debit customers are the
+// collector's; after the bookings' import their invoice is in the collection run and their credit
+// note in the payout run of the house bank "HausbankCode", both named "BMD NTCS Import"; a
+// customer without a mandate is named and left out, one paying by transfer never collected. The
+// balances move by the sums of the file, the trial balance 0.
+TEST_F(Konverter13, BmdNtcsDirectDebitCustomersItemsComeIntoTheRunsOfTheHouseBank)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("ntcseinzug"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QString datum = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3).toString(QStringLiteral("dd.MM.yyyy"));
+                  const QString stamm = ordner + QStringLiteral("/STAMMERF.txt");
+                  const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei 2:")};
+                  ASSERT_NO_FATAL_FAILURE(einzugsKunden(main, ui.services, "BMD Schnittstelle NTCS", stamm));
+                  // Account, booking code (1: the account on the debit side), amount and tax as BMD
+                  // signs them, and the customer's and revenue's change in cents.
+                  struct TSatz {
+                      const char *konto, *beleg;
+                      int code;
+                      const char *betrag, *steuer;
+                      int64_t kunde, erloes;
+                  };
+                  const std::vector<TSatz> saetze = {{"200010", "R10", 1, "120,00", "20,00", 12000, -10000},
+                                                     {"200010", "G10", 2, "-60,00", "-10,00", -6000, 5000},
+                                                     {"200011", "R11", 1, "240,00", "40,00", 24000, -20000},
+                                                     {"200012", "R12", 1, "360,00", "60,00", 36000, -30000}};
+                  QStringList zeilen = {QStringLiteral("satzart;konto;gkonto;belegnr;belegdatum;buchdatum;bucod;betrag;steuer;prozent;steucod;buchsymbol;gegenbuchkz;extbelegnr;text")};
+                  std::map<QString, int64_t> erwartet;
+                  for (const TSatz& s : saetze) {
+                      zeilen << QStringLiteral("0;%1;4000;%2;%3;%3;%4;%5;%6;20;;AR;;%2;Text %2")
+                                    .arg(QLatin1String(s.konto), QLatin1String(s.beleg), datum)
+                                    .arg(s.code)
+                                    .arg(QLatin1String(s.betrag), QLatin1String(s.steuer));
+                      erwartet[QString::fromLatin1(s.konto)] += s.kunde;
+                      erwartet[QStringLiteral("4000")] += s.erloes;
+                  }
+                  const QString bew = ordner + QStringLiteral("/buchungen.csv");
+                  ansiZeilenSchreiben(bew, zeilen);
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle NTCS", bez, {stamm, bew, QString()}));
+                      protokoll = empfaenger.Texte();
+                  }
+                  const std::map<QString, Currency> diff = saldenAenderung(vorher, alleSalden());
+                  Currency summe;
+                  for (const auto& [konto, d] : diff)
+                      if (!persSammelkonto(konto))
+                          summe += d;
+                  EXPECT_EQ(summe, Currency()) << "the trial balance";
+                  for (const auto& [konto, c] : erwartet) {
+                      const auto it = diff.find(konto);
+                      EXPECT_EQ(it == diff.end() ? Currency() : it->second, Currency::FromRaw(c * 100)) << konto.toStdString();
+                  }
+
+                  ASSERT_NO_FATAL_FAILURE(einzugsLaeufe("BMD NTCS Import", protokoll));
               }),
               0);
 }

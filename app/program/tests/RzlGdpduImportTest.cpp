@@ -8,6 +8,7 @@
 // with the tax file above it is checked on the files it writes.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/UebernahmeKonten.h"
 
 #include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -129,13 +130,10 @@ TEST_F(RzlGdpduImport, TheFirstRunMakesTheDocumentTypesAndTheSecondBooksTheExpor
                   // The journal the run wrote: the opening balance against 9800 a day earlier, with
                   // the rate the account gives (empty).
                   // (The booking import keeps its input in "orig" under a time stamp.)
-                  const QDir orig(QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("Spezialimport/RZL GDPDU/orig")));
-                  const QStringList gebucht = orig.entryList({QStringLiteral("*_Journal.txt")}, QDir::Files);
-                  ASSERT_EQ(gebucht.size(), 1) << orig.entryList().join(u' ').toStdString();
                   std::vector<TVtlBewImpLine> eb;
-                  for (const QString& z : textZeilenLesen(orig.filePath(gebucht[0])))
-                      if (z.startsWith(u'J') && TVtlBewImpLine::FromString(z).Wert(TVtlBewImpLine::Belegart) == QLatin1String("EB"))
-                          eb.push_back(TVtlBewImpLine::FromString(z));
+                  for (const TVtlBewImpLine& l : abgelegtesJournal("RZL GDPDU"))
+                      if (l.Wert(TVtlBewImpLine::Belegart) == QLatin1String("EB"))
+                          eb.push_back(l);
                   ASSERT_EQ(eb.size(), 1u);
                   EXPECT_EQ(eb[0].Wert(TVtlBewImpLine::Soll_Konto), QStringLiteral("20001"));
                   EXPECT_EQ(eb[0].Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("9800"));
@@ -343,6 +341,148 @@ TEST_F(RzlGdpduImport, TheJournalConversionSetsTheVatOfTaxedAccountsPadsNumbersA
                   EXPECT_EQ(r.fehler, QString());
                   EXPECT_TRUE(r.j.empty());
                   EXPECT_EQ(r.importe, 1u);
+              }),
+              0);
+}
+
+// The journal rules for the export's special lines, through "Spezialimporte" on one file: a
+// discount on a receipt ("RK", "Skonto") against 2800 with its partner in front of the text; an
+// untyped line off the bank against 9999; "SUMME" lines left out on the bank and on an account
+// with VAT collective accounts, kept elsewhere;
+// a receipt of a bank document type for an invoice of a partner with a VAT id booked without tax;
+// a VAT month other than the booking's as the VAT date; "USt-Code" 3 and 1/5 as the delivery types
+// "E" and "R"; a payment ("0") after an invoice ("2") with its transfer line. The first run sets
+// the VAT of the two new expense accounts and stops; the second books, each balance moved by the
+// sums written beside the records, the trial balance 0.
+TEST_F(RzlGdpduImport, TheSpecialLinesOfTheExportBookByTheirOwnRules)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("rzlsonder"));
+    const QStringList bez = {QStringLiteral("Journal-Datei:"), QStringLiteral("Salden-Datei:")};
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
+                  const QString datum = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                  // The VAT month: the month after the booking's (before it in December).
+                  const int ustMonat = tag.month() == 12 ? 11 : tag.month() + 1;
+                  const QDate ustTag = QDate(tag.year(), ustMonat, 1).addMonths(1).addDays(-1);
+                  for (const char* nr : {"9999", "5010", "5020", "2810", "2820"})
+                      sachkontoDa(nr, "Konto");
+                  // The input-tax account, which has VAT collective accounts.
+                  const QString vst = uebernahmekonten::steuerkonto(svVorsteuer);
+                  ASSERT_FALSE(vst.isEmpty());
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/RZLImport.cfg"),
+                                      {QStringLiteral("[Default]"), QStringLiteral("BankKonten=2800"), QStringLiteral("BankBelegarten=BA")});
+                  const QString liste = ordner + QStringLiteral("/konten.txt");
+                  ansiZeilenSchreiben(liste, {QStringLiteral("Kontoart\tKonto\tKontotext\tKontotext_Zeile_2\tUID\tLand\tStrasse\tPLZ\tOrt"),
+                                              QStringLiteral("5\t20001\tKunde Gamma\t\tATU12345678\tA\tGasse 1\t1010\tWien"),
+                                              QStringLiteral("7\t33001\tLieferant Eta\t\t\tA\tGasse 2\t1010\tWien")});
+                  const QString kopf = QStringLiteral("Buchungsart;Belegkreis;Beleg;Buchungsdatum;Konto;Gegenkonto;Soll;Haben;VSt;MWSt;Steuercode;"
+                                                      "USt-Code;USt-Sondercode;USt-Monat;UID-Nummer;OP-Nummer;Text");
+                  struct TSonder {
+                      const char* zeile; // DATUM and MONAT filled in
+                      std::vector<std::pair<const char*, int64_t>> wirkung;
+                  };
+                  const std::vector<TSonder> saetze = {
+                      {";RK;11;DATUM;5000;20001;2,00;;;;;0;0;0;;;Skonto R1", {{"5000", 200}, {"2800", -200}}},
+                      {";AR;12;DATUM;4000;20001;;50,00;;;;0;0;0;;;ohne Art", {{"9999", 5000}, {"4000", -5000}}},
+                      {";RK;SUMME;DATUM;2800;20001;100,00;;;;;0;0;0;;;Summe Bank", {}},
+                      {";ER;SUMME;DATUM;5000;33001;10,00;;;;;0;0;0;;;Summe Aufwand", {{"5000", 1000}, {"9999", -1000}}},
+                      {";ER;SUMME;DATUM;VST;33001;20,00;;;;;0;0;0;;;Summe Vorsteuer", {}},
+                      {"2;BA;14;DATUM;20001;2800;;120,00;;20,00;U20;0;0;0;ATU12345678;R9;Zahlung", {{"2800", 12000}, {"20001", -12000}}},
+                      {"2;ER;15;DATUM;5000;33001;100,00;;20,00;;V20;0;0;MONAT;;;Einkauf", {{"5000", 10000}, {"33001", -12000}}},
+                      {"2;ER;16;DATUM;5010;2810;100,00;;20,00;;V20;3;0;0;;;Erwerb", {}},
+                      {"2;ER;17;DATUM;5020;2820;100,00;;20,00;;V20;1;5;0;;;Leistung", {}},
+                      {"2;AR;18;DATUM;20001;4000;100,00;;;20,00;U20;0;0;0;ATU12345678;R5;Rechnung", {{"20001", 12000}, {"4000", -10000}}},
+                      {"0;AR;18;DATUM;2800;20001;120,00;;;;;0;0;0;;;Eingang", {{"2800", 12000}, {"20001", -12000}, {"20001", 12000}, {"4000", -12000}}},
+                  };
+                  QStringList zeilen = {kopf};
+                  for (const TSonder& s : saetze)
+                      zeilen << QString::fromUtf8(s.zeile)
+                                    .replace(QStringLiteral("DATUM"), datum)
+                                    .replace(QStringLiteral("MONAT"), QString::number(ustMonat))
+                                    .replace(QStringLiteral("VST"), vst);
+                  const QString journal = ordner + QStringLiteral("/journal.txt");
+                  ansiZeilenSchreiben(journal, zeilen);
+
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL GDPDU", bez, {journal, liste}, QStringLiteral("Belegarten wurden angelegt!"), {}, [&] {
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
+                  }));
+                  EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty()) << "the first run books nothing";
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "RZL GDPDU", bez, {journal, liste}));
+
+                  std::map<QString, int64_t> erwartet;
+                  for (const TSonder& s : saetze)
+                      for (const auto& [konto, c] : s.wirkung)
+                          erwartet[QString::fromLatin1(konto)] += c;
+                  const std::map<QString, Currency> diff = saldenAenderung(vorher, alleSalden());
+                  Currency summe;
+                  for (const auto& [konto, d] : diff) {
+                      if (persSammelkonto(konto))
+                          continue;
+                      summe += d;
+                      if (erwartet.count(konto))
+                          EXPECT_EQ(d, Currency::FromRaw(erwartet[konto] * 100)) << konto.toStdString();
+                  }
+                  for (const auto& [konto, c] : erwartet)
+                      if (c != 0)
+                          EXPECT_TRUE(diff.count(konto)) << konto.toStdString() << " was not booked";
+                  EXPECT_EQ(summe, Currency()) << "the trial balance";
+
+                  // The journal the run handed to the booking import.
+                  const std::vector<TVtlBewImpLine> j = abgelegtesJournal("RZL GDPDU");
+                  const auto zeile = [&](const char* beleg, const char* soll) -> const TVtlBewImpLine* {
+                      for (const TVtlBewImpLine& l : j)
+                          if (l.Wert(TVtlBewImpLine::Belegnummer) == QLatin1String(beleg) && l.Wert(TVtlBewImpLine::Soll_Konto) == QLatin1String(soll))
+                              return &l;
+                      return nullptr;
+                  };
+                  EXPECT_EQ(j.size(), 10u) << "every line but the SUMME lines of the bank and the input tax, the payment with its transfer line";
+                  const TVtlBewImpLine* l = zeile("11", "5000");
+                  ASSERT_NE(l, nullptr);
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("2800"));
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Buchungstext), QStringLiteral("20001 Skonto R1"));
+                  ASSERT_NE(l = zeile("12", "9999"), nullptr);
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("4000"));
+                  EXPECT_EQ(zeile("SUMME", "2800"), nullptr) << "a SUMME line on the bank";
+                  EXPECT_EQ(zeile("SUMME", vst.toLatin1().constData()), nullptr) << "a SUMME line on an account with VAT collective accounts";
+                  ASSERT_NE(l = zeile("SUMME", "5000"), nullptr);
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("9999"));
+                  ASSERT_NE(l = zeile("14", "2800"), nullptr);
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Brutto), TVtlImportBaseLine::BetragText(Currency(120)));
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Mwst), TVtlImportBaseLine::BetragText(Currency()));
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Mwst_Prozent), TVtlImportBaseLine::BetragText(Currency()));
+                  ASSERT_NE(l = zeile("15", "5000"), nullptr);
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::EUST_Entrichtungsdatum), ustTag.toString(QStringLiteral("dd.MM.yyyy")));
+                  ASSERT_NE(l = zeile("16", "5010"), nullptr);
+                  for (auto f : {TVtlBewImpLine::Soll_LI_UID_Lieferart_Short, TVtlBewImpLine::Haben_LI_UID_Lieferart_Short})
+                      EXPECT_EQ(l->Wert(f), QStringLiteral("E"));
+                  for (auto f : {TVtlBewImpLine::Soll_Mwst_Nation, TVtlBewImpLine::Soll_UIDNummer, TVtlBewImpLine::Haben_Mwst_Nation, TVtlBewImpLine::Haben_UIDNummer})
+                      EXPECT_EQ(l->Wert(f), QStringLiteral("DE"));
+                  ASSERT_NE(l = zeile("17", "5020"), nullptr);
+                  for (auto f : {TVtlBewImpLine::Soll_LI_UID_Lieferart_Short, TVtlBewImpLine::Haben_LI_UID_Lieferart_Short})
+                      EXPECT_EQ(l->Wert(f), QStringLiteral("R"));
+                  for (auto f : {TVtlBewImpLine::Soll_Mwst_Nation, TVtlBewImpLine::Haben_Mwst_Nation})
+                      EXPECT_EQ(l->Wert(f), QStringLiteral("US"));
+                  ASSERT_NE(l = zeile("18", "2800"), nullptr);
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("20001"));
+                  EXPECT_EQ(l->Wert(TVtlBewImpLine::Rechnungsnummer), QStringLiteral("R5")) << "the invoice before it";
+                  const TVtlBewImpLine* u = zeile("18", "20001");
+                  ASSERT_NE(u, nullptr);
+                  // Two lines of voucher 18 start on 20001: the invoice and the transfer line.
+                  std::vector<const TVtlBewImpLine*> auf20001;
+                  for (const TVtlBewImpLine& x : j)
+                      if (x.Wert(TVtlBewImpLine::Belegnummer) == QLatin1String("18") && x.Wert(TVtlBewImpLine::Soll_Konto) == QLatin1String("20001"))
+                          auf20001.push_back(&x);
+                  ASSERT_EQ(auf20001.size(), 2u);
+                  u = auf20001[1];
+                  EXPECT_EQ(u->Wert(TVtlBewImpLine::Haben_Konto), QStringLiteral("4000"));
+                  EXPECT_EQ(u->Wert(TVtlBewImpLine::Brutto), TVtlImportBaseLine::BetragText(Currency(120)));
+                  EXPECT_EQ(u->Wert(TVtlBewImpLine::Mwst), TVtlImportBaseLine::BetragText(Currency()));
+                  EXPECT_EQ(u->Wert(TVtlBewImpLine::Soll_Mwst_Art_Short), QStringLiteral("K"));
+                  EXPECT_NE(u->Wert(TVtlBewImpLine::Lfnd_Nr), l->Wert(TVtlBewImpLine::Lfnd_Nr));
               }),
               0);
 }

@@ -3,7 +3,7 @@
 // repairs exist for (rates of 0 on output-tax lines with VAT, a tax line whose VAT-return account
 // is the transit account 9999, a bank line with a VAT type). "RZL direkte VST Korr" gives each
 // line the rate of the nation that yields its VAT (20, 13 and 10 here), and the tax line its own side's account; "nichtStb Sachkonto Buchungen Korr" makes the
-// bank line untaxed again; "to RevChargeKorr" names a missing account 4804. No balance moves.
+// bank line untaxed again and removes its empty VAT movement; "to RevChargeKorr" names a missing account 4804. No balance moves.
 
 #include "app/program/tests/ErsterMonat.h"
 #include "app/program/tests/UebernahmeKonten.h"
@@ -209,8 +209,29 @@ TEST_F(RzlSteuerKorrektur, TheServiceMenusVatRepairsSetRatesTaxLinesAndUntaxedLi
                   EXPECT_EQ(lesen(steuer1.id).uvaKonto, erloesID) << "the credit tax line takes the credit main line's account";
                   EXPECT_EQ(alleSalden(), gebucht);
 
+                  // An older converter also left the taxed bank line an empty VAT movement of its
+                  // own side: the tax line's copy with every amount 0 (no balance moves by it).
+                  int32_t leer = 0;
+                  RunInTransaction([&] {
+                      TBaseKontoBewegung b, v;
+                      ASSERT_TRUE(LiesID(b, bank1.id));
+                      ASSERT_TRUE(LiesID(v, steuer1.id));
+                      v.GetPB()->SetStatusFilter({});
+                      v.fID = 0;
+                      v.fSollbuchung = bool(b.fSollbuchung);
+                      for (TCurrencyField* f : {&v.fNetto_KB, &v.fNetto_KB_Euro, &v.fNetto_KB_Fremd, &v.fMwst_KB, &v.fMwst_KB_Euro, &v.fMwst_KB_Fremd})
+                          *f = Currency();
+                      v.GetPB()->Insert();
+                      ASSERT_EQ(v.GetPB()->status(), 0);
+                      leer = v.fID;
+                  });
+                  ASSERT_NE(leer, 0);
+                  ASSERT_EQ(lesen(leer).zeile, bank1.zeile);
+                  EXPECT_EQ(alleSalden(), gebucht);
+
                   reparieren(main, ui.services, {QStringLiteral("Intern"), QStringLiteral("Diverse"), QStringLiteral("nichtStb Sachkonto Buchungen Korr")});
                   EXPECT_EQ(lesen(bank1.id).art, maKeine);
+                  EXPECT_EQ(lesen(leer).id, 0) << "the bank line's empty VAT movement is removed";
                   EXPECT_EQ(lesen(steuer1.id).id, steuer1.id) << "a VAT movement with VAT stays";
                   EXPECT_EQ(lesen(s1.id).art, maUmsatzsteuer) << "a taxed account's line is left alone";
                   EXPECT_EQ(alleSalden(), gebucht);
