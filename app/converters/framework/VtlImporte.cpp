@@ -319,6 +319,16 @@ void partnerSchreiben(const QString& ktonr, const std::function<QString(const ch
             a.SNummer(ktonr);
     }
     adresseSchreiben(a, namen, kunde);
+    // The nation by its code (or ISO code) as the address's relation, which the VAT and bank
+    // rules read; one the client does not have stays as text and is named.
+    if (!namen[8].isEmpty()) {
+        if (const int32_t id = nationID(namen[8]); id != 0) {
+            const auto n = StammRecordZuID(TNation::StaticClass(), id);
+            a.SNation(static_cast<TBaseNation*>(n.get()));
+        } else {
+            Melden(7, wo + QStringLiteral(": Nation %1 unbekannt").arg(namen[8]));
+        }
+    }
     // Several converters write fixed salutation codes the client need not have; those stay unset
     // as before, so only a code the client knows is set.
     if (const int32_t id = KonverterSuche::AnredeID(anrede.toInt()); id != 0)
@@ -327,8 +337,16 @@ void partnerSchreiben(const QString& ktonr, const std::function<QString(const ch
         a.GetPB()->Update();
     else
         a.GetPB()->Insert();
-    if (!vorhanden)
+    // A new name or matchcode of the address rewrites the partner's account row: the partner is
+    // read again, else its update would meet a record changed under it.
+    if (vorhanden) {
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyKtonr(ktonr);
+        p.GetPB()->Curr();
+        p.GetPB()->SetStatusFilter({});
+    } else {
         p.Init();
+    }
     VtlImporte::PartnerAdresse(p, a, ktonr);
     // The area's collective account takes the partner's postings: the line's area, else the
     // template's, else the standard area 1.

@@ -186,6 +186,17 @@ TEST_F(StammBankUidImport, LunetPartnersTakeTheirVatIdBankAndVatNationOnceAndABa
                   EXPECT_EQ(neu->LBankkonto().trimmed(), ibanNeu);
                   EXPECT_EQ(verbindungen(alpen3->fAdresse_ID).size(), 2u);
                   EXPECT_TRUE(perID<TAdresseBank>(bank->fID)) << "the former connection is kept";
+
+                  // The upstream system renames the customer: its address and account follow.
+                  ansiZeilenSchreiben(stamm, {kopf, QStringLiteral("10071\tAlpenblick Hotel GmbH\tALPENHOTEL\tA\t%1\tGIBAATWW\t\t\tErste Bank\t%2").arg(ibanNeu, uid)});
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Lunet Schnittstelle", bez, {stamm, QString()}));
+                  const auto alpen4 = partner<TKunde>("10071");
+                  ASSERT_TRUE(alpen4);
+                  const auto adresse = perID<TAdresse>(alpen4->fAdresse_ID);
+                  ASSERT_TRUE(adresse);
+                  EXPECT_EQ(adresse->LFirmenname_1().trimmed(), QStringLiteral("Alpenblick Hotel GmbH"));
+                  EXPECT_EQ(alpen4->LAdresse_Matchcode().trimmed(), QStringLiteral("ALPENHOTEL"));
+                  EXPECT_EQ(int32_t(alpen4->fAdresse_Bank_ID), int32_t(neu->fID));
               }),
               0);
 }
