@@ -257,7 +257,7 @@ void bankverbindung(const char* ktonr, const char* iban, TDateTime mandat)
     k.GetPB()->Curr();
     ASSERT_EQ(k.GetPB()->status(), 0) << ktonr;
     ASSERT_NE(k.LAdresse(), nullptr);
-    const int32_t adresse = k.LAdresse()->fID, nation = k.LAdresse()->fNation_ID;
+    const int32_t adresse = k.LAdresse()->fID;
     // A connection of that account the import gave the customer gets the signed mandate.
     bool gegeben = false;
     RunInTransaction([&] {
@@ -281,7 +281,7 @@ void bankverbindung(const char* ktonr, const char* iban, TDateTime mandat)
         vorhanden.GetPB()->SetStatusFilter({4, 9});
         vorhanden.GetPB()->First();
         ASSERT_EQ(vorhanden.GetPB()->status(), 0);
-        const int32_t bank = vorhanden.fID;
+        const int32_t bank = vorhanden.fID, nation = vorhanden.fNation_ID;
         const int32_t verbindung = einfuegen<TAdresseBank>([&](TAdresseBank& v) {
             v.fAdresse_ID = adresse;
             v.fCode = 1;
