@@ -7,6 +7,7 @@
 #include "app/masterdata/FBank.h"
 #include "app/masterdata/FBereich.h"
 #include "app/masterdata/FNation.h"
+#include "app/masterdata/PartnerBankUID.h"
 #include "app/vat/FirmenbuchAbfrage.h"
 
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -94,16 +95,6 @@ void nachNation(TRecord* rolle, TBaseNation* nation)
     if (TBaseWaehrung* w = nation->LWaehrung())
         r->fWaehrung_1_ID = w->fID;
     r->fMwst_Nation_ID = nation->fID;
-}
-
-// The bank of the nation with this code, by its code; none when it is missing.
-std::unique_ptr<TBank> bankMitCode(const QString& nation, int32_t code)
-{
-    auto b = std::make_unique<TBank>();
-    b->GetPB()->SetStatusFilter({4});
-    b->SetKeyCode(nation, code);
-    b->GetPB()->Curr();
-    return b->GetPB()->status() == 0 ? std::move(b) : nullptr;
 }
 
 } // namespace
@@ -732,96 +723,42 @@ void TfmAdresseQuickD::Validate()
 
 void TfmAdresseQuickD::bankSchreiben(TRecord* rolle)
 {
-    const auto art = TBankkontoeingabeart(eingabeart());
-    const QString konto = BankkontoBereinigen(art, edBankkonto->text());
-    if (konto.size() <= 4)
-        return;
-    TAdresse* a = GetAdresseRec();
-    const int kv = kontoverbindung();
+    TBankverbindungEingabe e;
+    e.kontoverbindung = TKontoverbindung(kontoverbindung());
+    e.eingabeart = TBankkontoeingabeart(eingabeart());
+    e.konto = edBankkonto->text();
     QString text = edBankBlz->text().trimmed().toUpper();
-    if (text.isEmpty() && kv == kvSwift)
+    if (text.isEmpty() && e.kontoverbindung == kvSwift)
         text = kOhne;
-    const QString nation = a->LNation_Code().trimmed();
-    const QString blz = kv == kvBlz ? text : text == kOhne ? QString() : blzAusIBAN();
-    std::unique_ptr<TBank> bank;
+    e.bank = text;
+    e.blz = blzAusIBAN();
     if (fBank && bankText(*fBank) == text)
-        bank.reset(static_cast<TBank*>(fBank->CreateCopy()));
-    else if (kv == kvCode)
-        bank = bankMitCode(nation, text.toInt());
-    else if (!text.isEmpty()) {
-        bool neu = false;
-        const QString bic = kv == kvSwift ? text : QString();
-        const int32_t code = TBank::SucheBankCodeEx(TKontoverbindung(kv), nation, blz, QString(), QString(), bic, -1, neu);
-        if (code > 0 && !neu)
-            bank = bankMitCode(nation, code);
-        // "OHNE" and a BIC the user agreed to enter go into the bank directory with this save.
-        if (!bank && kv == kvSwift && (text == kOhne || text == property("bicAnlegen").toString())) {
-            if (const auto& s = AdresseSchreibSchritt())
-                s(QStringLiteral("Bank"));
-            bank = std::make_unique<TBank>();
-            bank->Init();
-            if (auto n = StammRecordZuID(TNation::StaticClass(), a->fNation_ID))
-                bank->SNation(static_cast<TBaseNation*>(n.get()));
-            bank->fCode = code > 0 ? code : NaechsterBankCode(nation);
-            bank->SBlz(blz);
-            bank->SSwiftcode(text);
-            bank->SBezeichnung_1(text);
-            bank->GetPB()->Insert();
-        }
-    }
-    // Without its bank the connection is useless: nothing of the save is kept.
-    if (!bank)
-        throw EValidationViolation(QStringLiteral("Bank fehlt bei Bankverbindung! ") + a->IdText());
-    if (const auto& s = AdresseSchreibSchritt())
-        s(QStringLiteral("Bankverbindung"));
-    TAdresseBank ab;
-    ab.Init();
-    ab.fCode = 1;
-    ab.fAdresse_ID = a->fID;
-    ab.fNation_ID = bank->fNation_ID;
-    ab.fBank_ID = bank->fID;
-    ab.SKontoverbindung_Nr(TKontoverbindung(kv));
-    ab.SBankkontoeingabeart_Nr(art);
-    ab.SBankkonto(konto);
+        e.gewaehlt = fBank.get();
+    // "OHNE" and a BIC the user agreed to enter go into the bank directory with this save.
+    e.bankAnlegen = e.kontoverbindung == kvSwift && (text == kOhne || text == property("bicAnlegen").toString());
     if (pnSEPA->isEnabled()) {
-        ab.SSEPA_MandatDatum(edSEPA_MandatDatum->GetAsDateTime());
-        ab.SSEPA_Mandatsreferenz(edSEPA_Mandatsreferenz->text().trimmed().toUpper());
+        e.mitMandat = true;
+        e.mandatDatum = edSEPA_MandatDatum->GetAsDateTime();
+        e.mandatsreferenz = edSEPA_Mandatsreferenz->text();
     }
-    ab.GetPB()->Insert();
+    const int32_t id = BankverbindungSichern(*GetAdresseRec(), e, nullptr, AdresseSchreibSchritt());
+    if (!id)
+        return;
     if (fKunde)
-        rolleAktualisieren<TKunde>(rolle, ab.fID, 0);
+        rolleAktualisieren<TKunde>(rolle, id, 0);
     else
-        rolleAktualisieren<TLieferant>(rolle, ab.fID, 0);
+        rolleAktualisieren<TLieferant>(rolle, id, 0);
 }
 
 void TfmAdresseQuickD::uidSchreiben(TRecord* rolle)
 {
-    const QString uid = edUIDNummer->text().trimmed().toUpper().remove(u' ');
-    if (uid.size() <= 4)
+    const int32_t id = UIDNummerAnlegen(*GetAdresseRec(), edUIDNummer->text(), 0, -1, -1, nullptr, AdresseSchreibSchritt());
+    if (!id)
         return;
-    if (const auto& s = AdresseSchreibSchritt())
-        s(QStringLiteral("UID"));
-    TAdresse* a = GetAdresseRec();
-    TAdresseUIDNR u;
-    u.Init();
-    u.fAdresse_ID = a->fID;
-    u.SUID_Nummer(uid);
-    u.fNation_ID = a->fNation_ID;
-    // The delivery kinds the company's home tax office gives, else goods on both sides.
-    TKUUIDLieferart ku = lkWarenlieferung;
-    TLIUIDLieferart li = llErwerb;
-    if (const auto firma = TFirma::CreateAndInit())
-        if (TBaseHausfinanzamt* hf = firma->LHausfinanzamt()) {
-            ku = hf->LKunde_Lieferart_Nr();
-            li = hf->LLieferant_Lieferart_Nr();
-        }
-    u.SKunde_Lieferart_Nr(ku);
-    u.SLieferant_Lieferart_Nr(li);
-    u.GetPB()->Insert();
     if (fKunde)
-        rolleAktualisieren<TKunde>(rolle, 0, u.fID);
+        rolleAktualisieren<TKunde>(rolle, 0, id);
     else
-        rolleAktualisieren<TLieferant>(rolle, 0, u.fID);
+        rolleAktualisieren<TLieferant>(rolle, 0, id);
 }
 
 void TfmAdresseQuickD::Save()

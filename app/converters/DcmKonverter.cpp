@@ -315,7 +315,13 @@ QString nationNachName(const QString& name)
     n.GetPB()->SetStatusFilter({9});
     n.SetKeyBezeichnung(name, 0);
     n.GetPB()->Get(9);
-    return n.GetPB()->status() == 0 && n.LBezeichnung().compare(name, Qt::CaseInsensitive) == 0 ? n.LCode() : QString();
+    if (n.GetPB()->status() == 0 && n.LBezeichnung().trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        return n.LCode();
+    // The key orders by case: a name written in other letters is looked for among all.
+    for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+        if (n.LBezeichnung().trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return n.LCode();
+    return {};
 }
 
 bool kontoBekannt(const QString& nr)

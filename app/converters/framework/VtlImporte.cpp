@@ -6,6 +6,7 @@
 #include "app/converters/KonverterSuche.h"
 #include "app/converters/framework/VtlImportLines.h"
 #include "app/masterdata/FBaseStamm.h"
+#include "app/masterdata/PartnerBankUID.h"
 #include "app/exchange/definitions/ImportLauf.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -17,6 +18,9 @@
 #include "base/utils/LogUtils.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/services/VeltaraUtilsBank.h"
+#include "base/utils/UIDNRPruefen.h"
 #include "datamodel/records/DMandantKlBereich.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -190,10 +194,101 @@ int32_t VtlImporte::BereichID(bool kunde, int32_t code)
 
 namespace {
 
-template <class T>
-void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde, const QString& zahlungsbedingung, const QString& bereich,
-                      const QString& anrede, const QString& zahlart = QString())
+// The fields of a customer or vendor line the import writes, under the line's own names.
+struct TPartnerFelder {
+    const char *adresse, *matchcode, *name1, *name2, *name3, *strasse, *plz, *ort, *nation, *telefon, *email, *fax;
+    const char *zahlungsbedingung, *bereich, *anrede, *zahlart;
+    const char *uid, *uidNation, *uidArt, *bestimmungsland;
+    const char *bankkonto, *eingabeart, *verbindungsart, *blz, *swift, *banknation, *bankname, *bankCode;
+};
+const TPartnerFelder kKundeFelder {"Adressnummer", "Matchcode", "Name1", "Name2", "Name3", "Strasse", "Plz", "Ort", "Nation_Code", "Telefon1", "Email", "Fax",
+                                   "Zahlungsbedingung_Code", "Bereich_Code", "AnredeCode", nullptr,
+                                   "UID_Nummer", "UID_Nation_ISO", "UID_Lieferart_Short", "Bestimmungsland_ISO",
+                                   "Bankkontonummer", "Bankkontoeingabeart_Short", "Bankverbindungsart_Short", "Blz", "SwiftCode", "Banknation_Code",
+                                   "Bankbezeichnung", "Bank_Code"};
+const TPartnerFelder kLieferantFelder {"NUMMER", "MATCHCODE", "NAM1", "NAM2", "NAM3", "STRA", "PLZ", "ORT", "NAT_KZ", "TELEFON", "EMAIL", "TELEFAX",
+                                       "ZAHL_KOND_Code", "BEREICH_CODE", "ANREDE_Code", "ZAHL_ART_Short",
+                                       "UIDNR", "UIDNRNATION", "UIDLART_Short", "NATION_BESTIMMUNGSLAND",
+                                       "BANKKONTONUMMER", "BANKKONTO_EINGABEART_Short", "KONTOVERBINDUNG_Short", "BANKLEITZAHL", "SWIFTCODE", "BANKNATION",
+                                       "BANKBEZEICHNUNG", nullptr};
+
+// A nation by its code, else by its ISO code; 0 when the client has neither.
+int32_t nationID(const QString& text)
 {
+    const QString t = text.trimmed().toUpper();
+    if (t.isEmpty())
+        return 0;
+    TNation n;
+    n.GetPB()->SetStatusFilter({4, 9});
+    n.SetKeyAlle_Nationen(t);
+    n.GetPB()->Curr();
+    if (n.GetPB()->status() == 0 && n.LCode().trimmed().toUpper() == t)
+        return n.fID;
+    n.SetKeyISOCode(t);
+    n.GetPB()->Curr();
+    return n.GetPB()->status() == 0 && n.LISO_Code().trimmed().toUpper() == t ? int32_t(n.fID) : 0;
+}
+
+// The ordinal of an enumeration entry by its short code; -1 for an empty or unknown code.
+int enumNr(int32_t basis, const QString& kurz)
+{
+    if (kurz.trimmed().isEmpty())
+        return -1;
+    const int32_t id = StammEnumID(basis, kurz);
+    return id < 0 ? -1 : id - basis;
+}
+
+// Whether an account text has the form of an IBAN (country letters and check digits first).
+bool ibanForm(const QString& konto)
+{
+    const QString k = BankkontoBereinigen(beIBAN, konto);
+    return k.size() > 4 && k[0].isLetter() && k[1].isLetter() && k[2].isDigit() && k[3].isDigit();
+}
+
+// The bank connection of a line as it is entered; false (with the reason) when the line's values
+// cannot make one. Kinds the line leaves empty or writes in codes of its own follow from the
+// account: an IBAN goes by BIC, an account number by sort code, else by bank code.
+bool bankEingabe(const std::function<QString(const char*)>& f, const TPartnerFelder& n, TBankverbindungEingabe& e, QString& grund)
+{
+    e.konto = f(n.bankkonto);
+    const int art = enumNr(EIDTBankkontoeingabeart, f(n.eingabeart));
+    e.eingabeart = art >= 0 ? TBankkontoeingabeart(art) : ibanForm(e.konto) ? beIBAN : beKontonummer;
+    const QString blz = f(n.blz), bankCode = n.bankCode ? f(n.bankCode) : QString();
+    const int kv = enumNr(EIDTKontoverbindung, f(n.verbindungsart));
+    e.kontoverbindung = kv >= 0                                                             ? TKontoverbindung(kv)
+                        : e.eingabeart == beIBAN                                           ? kvSwift
+                        : !blz.isEmpty() || bankCode.isEmpty() || bankCode == QLatin1String("0") ? kvBlz
+                                                                                            : kvCode;
+    e.bank = e.kontoverbindung == kvSwift ? f(n.swift) : e.kontoverbindung == kvBlz ? blz : bankCode;
+    e.blz = blz;
+    e.bankname = f(n.bankname);
+    // The upstream system's bank is entered into the directory with the partner.
+    e.bankAnlegen = e.kontoverbindung != kvCode;
+    if (e.eingabeart == beIBAN) {
+        const QString iban = BankkontoBereinigen(beIBAN, e.konto);
+        if (ValidateIBAN(iban) != ibanOk) {
+            grund = QStringLiteral("IBAN %1 ist ungültig").arg(iban);
+            return false;
+        }
+    }
+    if (const QString bn = f(n.banknation); !bn.isEmpty()) {
+        e.nationID = nationID(bn);
+        if (e.nationID == 0) {
+            grund = QStringLiteral("Banknation %1 unbekannt").arg(bn);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T>
+void partnerSchreiben(const QString& ktonr, const std::function<QString(const char*)>& f, const TPartnerFelder& n, const QString& wo)
+{
+    constexpr bool kunde = std::is_same_v<T, TKunde>;
+    const QString namen[12] = {f(n.adresse), f(n.matchcode), f(n.name1), f(n.name2), f(n.name3), f(n.strasse),
+                               f(n.plz),     f(n.ort),       f(n.nation), f(n.telefon), f(n.email), f(n.fax)};
+    const QString zahlungsbedingung = f(n.zahlungsbedingung), bereich = f(n.bereich), anrede = f(n.anrede);
+    const QString zahlart = n.zahlart ? f(n.zahlart) : QString();
     T p;
     p.GetPB()->SetStatusFilter({4, 9});
     p.SetKeyKtonr(ktonr);
@@ -224,6 +319,16 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
             a.SNummer(ktonr);
     }
     adresseSchreiben(a, namen, kunde);
+    // The nation by its code (or ISO code) as the address's relation, which the VAT and bank
+    // rules read; one the client does not have stays as text and is named.
+    if (!namen[8].isEmpty()) {
+        if (const int32_t id = nationID(namen[8]); id != 0) {
+            const auto n = StammRecordZuID(TNation::StaticClass(), id);
+            a.SNation(static_cast<TBaseNation*>(n.get()));
+        } else {
+            Melden(7, wo + QStringLiteral(": Nation %1 unbekannt").arg(namen[8]));
+        }
+    }
     // Several converters write fixed salutation codes the client need not have; those stay unset
     // as before, so only a code the client knows is set.
     if (const int32_t id = KonverterSuche::AnredeID(anrede.toInt()); id != 0)
@@ -232,8 +337,16 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
         a.GetPB()->Update();
     else
         a.GetPB()->Insert();
-    if (!vorhanden)
+    // A new name or matchcode of the address rewrites the partner's account row: the partner is
+    // read again, else its update would meet a record changed under it.
+    if (vorhanden) {
+        p.GetPB()->SetStatusFilter({4, 9});
+        p.SetKeyKtonr(ktonr);
+        p.GetPB()->Curr();
+        p.GetPB()->SetStatusFilter({});
+    } else {
         p.Init();
+    }
     VtlImporte::PartnerAdresse(p, a, ktonr);
     // The area's collective account takes the partner's postings: the line's area, else the
     // template's, else the standard area 1.
@@ -255,12 +368,58 @@ void partnerSchreiben(const QString& ktonr, const QString namen[12], bool kunde,
     }
     // The vendor's payment kind by its short code; an empty code leaves it as it is, a code the
     // client does not know is reported and changes nothing.
-    if constexpr (std::is_same_v<T, TLieferant>) {
+    if constexpr (!kunde) {
         if (!zahlart.trimmed().isEmpty()) {
             if (const int32_t id = StammEnumID(EIDTLIZahlart, zahlart); id >= 0)
                 p.fZahlart_ID = id;
             else
                 Melden(6, QStringLiteral("Lieferant %1: Zahlungsart %2 unbekannt, nicht übernommen").arg(ktonr, zahlart.trimmed()));
+        }
+    }
+    // A value the line gives that the client cannot take is named in the protocol; the rest of
+    // the partner goes in.
+    const auto nichtUebernommen = [&](const QString& was) { Melden(7, wo + QStringLiteral(": ") + was + QStringLiteral(", nicht übernommen")); };
+    if (const QString land = f(n.bestimmungsland); !land.isEmpty()) {
+        if (const int32_t id = nationID(land))
+            p.fMwst_Nation_ID = id;
+        else
+            nichtUebernommen(QStringLiteral("Bestimmungsland %1 unbekannt").arg(land));
+    }
+    // The line's VAT id becomes the partner's; one the address has already is not entered twice.
+    if (const QString uid = CleanUpUIDNr(f(n.uid)).toUpper(); uid.size() > 4) {
+        const TUIDNrCheckResult pruefung = CheckUIDNr(uid);
+        const QString uidLand = f(n.uidNation);
+        const int32_t uidNation = uidLand.isEmpty() ? 0 : nationID(uidLand);
+        if (pruefung != uidOK && pruefung != uidVielleichtRichtig)
+            nichtUebernommen(QStringLiteral("UID-Nummer %1: %2").arg(uid, UIDNrCheckResultToText(pruefung)));
+        else if (!uidLand.isEmpty() && uidNation == 0)
+            nichtUebernommen(QStringLiteral("UID-Nummer %1: Nation %2 unbekannt").arg(uid, uidLand));
+        else {
+            const int art = enumNr(kunde ? EIDTKUUIDLieferart : EIDTLIUIDLieferart, f(n.uidArt));
+            p.fAdresse_UIDNR_ID = UIDNummerAnlegen(a, uid, uidNation, kunde ? art : -1, kunde ? -1 : art);
+            // A customer with a VAT id is a company, as its address page shows it.
+            if constexpr (kunde)
+                p.fIstFirma = true;
+        }
+    } else if (!uid.isEmpty()) {
+        nichtUebernommen(QStringLiteral("UID-Nummer %1 ist zu kurz").arg(uid));
+    }
+    // The line's bank connection becomes the partner's default, as the quick address form makes
+    // it; an account the address has already is not entered twice.
+    if (!f(n.bankkonto).isEmpty()) {
+        TBankverbindungEingabe e;
+        QString grund;
+        if (!bankEingabe(f, n, e, grund)) {
+            nichtUebernommen(QStringLiteral("Bankverbindung %1: %2").arg(f(n.bankkonto), grund));
+        } else {
+            try {
+                if (const int32_t id = BankverbindungSichern(a, e); id != 0)
+                    p.fAdresse_Bank_ID = id;
+                else
+                    nichtUebernommen(QStringLiteral("Bankverbindung %1 ist zu kurz").arg(f(n.bankkonto)));
+            } catch (const EValidationViolation& ex) {
+                nichtUebernommen(QStringLiteral("Bankverbindung %1: %2").arg(f(n.bankkonto), QString::fromUtf8(ex.what())));
+            }
         }
     }
     if (vorhanden)
@@ -312,7 +471,7 @@ int StammdatenImportieren(int code, const QString& datei)
         if (zeile.trimmed().isEmpty())
             continue;
         const QStringList w = zeile.split(u'\t');
-        const auto f = [&](const char* name) { return feld(kopf, w, name); };
+        const std::function<QString(const char*)> f = [&](const char* name) { return name ? feld(kopf, w, name) : QString(); };
         const QString ktonr = f(schluessel);
         try {
             if (w.size() < kopf.size() - 1)
@@ -321,14 +480,11 @@ int StammdatenImportieren(int code, const QString& datei)
                 throw EConvertError(QStringLiteral("Die Kontonummer fehlt"));
             BeginTransaction();
             try {
+            const QString wo = QStringLiteral("%1 Zeile %2 (Konto %3)").arg(QFileInfo(datei).fileName()).arg(r.Zeile()).arg(ktonr);
             if (code == 902) {
-                const QString namen[12] = {f("Adressnummer"), f("Matchcode"), f("Name1"),    f("Name2"),    f("Name3"), f("Strasse"),
-                                           f("Plz"),          f("Ort"),       f("Nation_Code"), f("Telefon1"), f("Email"), f("Fax")};
-                partnerSchreiben<TKunde>(ktonr, namen, true, f("Zahlungsbedingung_Code"), f("Bereich_Code"), f("AnredeCode"));
+                partnerSchreiben<TKunde>(ktonr, f, kKundeFelder, wo);
             } else if (code == 903) {
-                const QString namen[12] = {f("NUMMER"), f("MATCHCODE"), f("NAM1"),   f("NAM2"),    f("NAM3"),  f("STRA"),
-                                           f("PLZ"),    f("ORT"),       f("NAT_KZ"), f("TELEFON"), f("EMAIL"), f("TELEFAX")};
-                partnerSchreiben<TLieferant>(ktonr, namen, false, f("ZAHL_KOND_Code"), f("BEREICH_CODE"), f("ANREDE_Code"), f("ZAHL_ART_Short"));
+                partnerSchreiben<TLieferant>(ktonr, f, kLieferantFelder, wo);
             } else {
                 sachkontoSchreiben(ktonr, f("Bezeichnung"), f("Kontoart_short"));
             }

@@ -137,6 +137,43 @@ TEST(DcmBuchungen, SingleBookingsWaitForTheOpenVoucherAndNoneIsDroppedAtTheEnd)
     EXPECT_EQ(r.j[0].Wert(TVtlBewImpLine::Belegart), QStringLiteral("AR"));
 }
 
+// Tax code 41 marks both sides as goods deliveries; 43 puts the reverse-charge VAT data on the side
+// of the G/L account (four characters) and the goods delivery on the other, whichever side the
+// booking's mark makes it.
+TEST(DcmBuchungen, TaxCodes41And43SetTheDeliveryKindsAndTheReverseChargeDataOnTheirSides)
+{
+    TDezimalKomma komma;
+    using F = TVtlBewImpLine;
+    const struct {
+        const char *code, *seite;
+        const char *sollKu, *habenKu, *sollFa, *habenFa, *sollUva, *habenUva, *sollBereich, *habenBereich, *sollArt, *habenArt;
+    } faelle[] = {
+        {"41", "S", "W", "W", "", "", "", "", "", "", "", ""},
+        {"41", "H", "W", "W", "", "", "", "", "", "", "", ""},
+        // Side S: the customer debit, the G/L account 4000 credit.
+        {"43", "S", "W", "", "", "A", "", "15", "", "1", "", "U"},
+        // Side H: the G/L account debit.
+        {"43", "H", "", "W", "A", "", "15", "", "1", "", "U", ""},
+        {"20", "S", "", "", "", "", "", "", "", "", "", ""},
+    };
+    for (const auto& f : faelle) {
+        const TErgebnis r = konvertieren({buchung("0", "0020040", "0004000", 12000, 0, f.code, f.seite)});
+        ASSERT_TRUE(r.fehler.isEmpty()) << r.fehler.toStdString();
+        ASSERT_EQ(r.j.size(), 1u) << f.code << f.seite;
+        const F& l = r.j[0];
+        const std::string fall = std::string(f.code) + "/" + f.seite;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), QLatin1String(*f.seite == 'S' ? "20040" : "4000")) << fall;
+        const std::pair<F::Feld, const char*> erwartet[] = {
+            {F::Soll_KU_UID_Lieferart_Short, f.sollKu}, {F::Haben_KU_UID_Lieferart_Short, f.habenKu},
+            {F::Soll_Hausfinanzamt_Code, f.sollFa},     {F::Haben_Hausfinanzamt_Code, f.habenFa},
+            {F::Soll_UVA_Details_Code, f.sollUva},      {F::Haben_UVA_Details_Code, f.habenUva},
+            {F::Soll_Mwst_Bereich_Code, f.sollBereich}, {F::Haben_Mwst_Bereich_Code, f.habenBereich},
+            {F::Soll_Mwst_Art_Short, f.sollArt},        {F::Haben_Mwst_Art_Short, f.habenArt}};
+        for (const auto& [feld, wert] : erwartet)
+            EXPECT_EQ(l.Wert(feld).trimmed(), QLatin1String(wert)) << fall << " field " << int(feld);
+    }
+}
+
 TEST(DcmBuchungen, AVoucherThatMissesItsGrossAnImpossibleDateAndAnUnreadableAmountStopTheFile)
 {
     TDezimalKomma komma;

@@ -7,6 +7,8 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "datamodel/records/DMandantKlGeo.h"
+
 #include "app/bookingimport/KoreImportZeile.h"
 #include "app/converters/FVtlImportD.h"
 #include "app/converters/framework/VtlImportConverter.h"
@@ -144,7 +146,7 @@ TEST_F(BmdImport, MasterDataAndAZippedBookingFileComeInThroughTheSpecialImportDi
     // comes on top), and a payment of 150 from the bank split over two expenses.
     const std::vector<TBmdBuchung> buchungen = {
         {"20001", "4000", "1", 1, "120,00", "20,00", "20", "AR", "", "Verkauf \"Alpha\""},
-        {"33001", "5000", "2", 2, "-100,00", "-20,00", "20", "ER", "", "Einkauf Beta"},
+        {"33002", "5000", "2", 2, "-100,00", "-20,00", "20", "ER", "", "Einkauf Gamma"},
         {"2800", "0", "3", 2, "-150,00", "0,00", "0", "BA", "O", "Bank"},
         {"5000", "2800", "3", 1, "100,00", "0,00", "0", "BA", "", "Aufwand eins"},
         {"5000", "2800", "3", 1, "50,00", "0,00", "0", "BA", "", "Aufwand zwei"},
@@ -156,7 +158,8 @@ TEST_F(BmdImport, MasterDataAndAZippedBookingFileComeInThroughTheSpecialImportDi
                   bmdSchreiben(stamm, {QStringLiteral("konto;name;matchcode;strasse;plz;ort;einzug"),
                                     QStringLiteral("4711;Erlöse Sonder;ERLSO;;;;"),
                                     QStringLiteral("20001;Kunde Alpha GmbH;ALPHA;Ring 1;A1010;Wien;0"),
-                                    QStringLiteral("33001;Lieferant Beta AG;;Markt 2;D-80331;München;0")});
+                                    QStringLiteral("33001;Lieferant Beta AG;;Markt 2;D-80331;München;0"),
+                                    QStringLiteral("33002;Lieferant Gamma KG;GAMMA;Platz 3;A5020;Salzburg;0")});
                   QStringList bew = {QStringLiteral("bmdfibu-buerf type=ntcs prog_kz=buc_export characterset=ansi"), QLatin1String(kKopf)};
                   for (const TBmdBuchung& b : buchungen)
                       bew << zeile(b, datum);
@@ -224,6 +227,14 @@ TEST_F(BmdImport, MasterDataAndAZippedBookingFileComeInThroughTheSpecialImportDi
                   EXPECT_EQ(l.LAdresse()->LMatchcode().trimmed().toUpper(), QStringLiteral("LIEFERANT BETA AG")) << "an empty matchcode takes the name";
                   EXPECT_EQ(l.LAdresse()->LPlz().trimmed(), QStringLiteral("80331"));
                   EXPECT_EQ(l.LAdresse()->LNation_Code().trimmed(), QStringLiteral("D"));
+                  // Its nation is its VAT nation too: a purchase with domestic input VAT is booked on
+                  // the Austrian vendor.
+                  TNation deutschland;
+                  deutschland.GetPB()->SetStatusFilter({4, 9});
+                  deutschland.SetKeyISOCode(QStringLiteral("DE"));
+                  deutschland.GetPB()->Curr();
+                  ASSERT_EQ(deutschland.GetPB()->status(), 0);
+                  EXPECT_EQ(int32_t(l.fMwst_Nation_ID), int32_t(deutschland.fID));
 
                   // Balances computed here from the file: a debit record books its amount on its
                   // account and the counter account's side the other way; a record whose tax is

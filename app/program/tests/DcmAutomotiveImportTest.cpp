@@ -6,7 +6,12 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
+#include "datamodel/records/DMandantKlBank.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -81,9 +86,19 @@ TEST_F(DcmAutomotiveImport, UnknownCustomersComeFirstThenTheVoucherIsBookedAndTh
                   const Currency satz = sachkontoSatz("4000");
                   const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")};
                   const QString amp = ordner + QStringLiteral("/ampkonten.txt"), amd = ordner + QStringLiteral("/amdebsol.txt");
+                  TNation deutschland;
+                  deutschland.GetPB()->SetStatusFilter({4, 9});
+                  deutschland.SetKeyISOCode(QStringLiteral("DE"));
+                  deutschland.GetPB()->Curr();
+                  ASSERT_EQ(deutschland.GetPB()->status(), 0);
+                  const QString landName = deutschland.LBezeichnung().trimmed();
                   ansiZeilenSchreiben(amp, {zeile(1200, {{4, QStringLiteral("0020040")}, {11, QStringLiteral("Firma")}, {161, QStringLiteral("Autohaus Berger")},
                                                          {311, QStringLiteral("Hauptstraße")}, {361, QStringLiteral("12")}, {381, QStringLiteral("6020")},
-                                                         {391, QStringLiteral("Innsbruck")}})});
+                                                         {391, QStringLiteral("Innsbruck")}}),
+                                            // A customer whose country the file names (in its own case) and with a bank account.
+                                            zeile(1200, {{4, QStringLiteral("0020041")}, {11, QStringLiteral("Firma")}, {161, QStringLiteral("Garage Huber")},
+                                                         {381, QStringLiteral("80331")}, {391, QStringLiteral("München")}, {491, landName.toUpper()},
+                                                         {1077, QStringLiteral("00012345678")}, {1091, QStringLiteral("Stadtbank")}, {1141, QStringLiteral("70150000")}})});
                   // A voucher of two net lines on 4000 at its rate; the single booking of the
                   // unknown customer 20099 arrives while the voucher is open.
                   const Currency n1 = geld(QStringLiteral("50,00")), n2 = geld(QStringLiteral("50,01"));
@@ -103,6 +118,28 @@ TEST_F(DcmAutomotiveImport, UnknownCustomersComeFirstThenTheVoucherIsBookedAndTh
                   EXPECT_TRUE(name.startsWith(QStringLiteral("Autohaus Berger"))) << name.toStdString();
                   EXPECT_TRUE(konto("20099", &name)) << "the placeholder";
                   EXPECT_TRUE(name.startsWith(QStringLiteral("automatisch angelegt"))) << name.toStdString();
+                  // The country by its name, and the account by its sort code as the customer's default.
+                  TKunde huber;
+                  huber.GetPB()->SetStatusFilter({4, 9});
+                  huber.SetKeyKtonr(QStringLiteral("20041"));
+                  huber.GetPB()->Curr();
+                  ASSERT_EQ(huber.GetPB()->status(), 0);
+                  ASSERT_NE(huber.LAdresse(), nullptr);
+                  EXPECT_EQ(int32_t(huber.LAdresse()->fNation_ID), int32_t(deutschland.fID));
+                  TAdresseBank hb;
+                  hb.GetPB()->SetStatusFilter({4, 9});
+                  hb.SetKeyID(huber.fAdresse_Bank_ID);
+                  hb.GetPB()->Curr();
+                  ASSERT_EQ(hb.GetPB()->status(), 0) << "the customer's bank connection";
+                  EXPECT_EQ(hb.LBankkonto().trimmed(), QStringLiteral("12345678"));
+                  EXPECT_EQ(hb.LKontoverbindung_Nr(), kvBlz);
+                  TBank bank;
+                  bank.GetPB()->SetStatusFilter({4, 9});
+                  bank.SetKeyID(hb.fBank_ID);
+                  bank.GetPB()->Curr();
+                  ASSERT_EQ(bank.GetPB()->status(), 0);
+                  EXPECT_EQ(bank.LBlz().trimmed(), QStringLiteral("70150000"));
+                  EXPECT_EQ(int32_t(bank.fNation_ID), int32_t(deutschland.fID)) << "the bank in the customer's country";
                   EXPECT_TRUE(QFileInfo::exists(amp) && QFileInfo::exists(amd)) << "the files stay for the repeat";
                   EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/DCMBAK")));
 

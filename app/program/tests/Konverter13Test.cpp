@@ -257,14 +257,31 @@ void bankverbindung(const char* ktonr, const char* iban, TDateTime mandat)
     k.GetPB()->Curr();
     ASSERT_EQ(k.GetPB()->status(), 0) << ktonr;
     ASSERT_NE(k.LAdresse(), nullptr);
-    const int32_t adresse = k.LAdresse()->fID, nation = k.LAdresse()->fNation_ID;
+    const int32_t adresse = k.LAdresse()->fID;
+    // A connection of that account the import gave the customer gets the signed mandate.
+    bool gegeben = false;
+    RunInTransaction([&] {
+        TAdresseBank da;
+        da.GetPB()->SetStatusFilter({4, 9});
+        da.SetKeyID(k.fAdresse_Bank_ID);
+        da.GetPB()->Curr();
+        if (k.fAdresse_Bank_ID == 0 || da.GetPB()->status() != 0 || da.LBankkonto().trimmed() != QLatin1String(iban))
+            return;
+        da.GetPB()->SetStatusFilter({});
+        da.SSEPA_Mandatsreferenz(QStringLiteral("MANDAT-") + QLatin1String(ktonr));
+        da.SSEPA_MandatDatum(mandat);
+        da.GetPB()->Update();
+        gegeben = true;
+    });
+    if (gegeben)
+        return;
     RunInTransaction([&] {
         // The customers bank where the house bank is: the bank the test client has.
         TBank vorhanden;
         vorhanden.GetPB()->SetStatusFilter({4, 9});
         vorhanden.GetPB()->First();
         ASSERT_EQ(vorhanden.GetPB()->status(), 0);
-        const int32_t bank = vorhanden.fID;
+        const int32_t bank = vorhanden.fID, nation = vorhanden.fNation_ID;
         const int32_t verbindung = einfuegen<TAdresseBank>([&](TAdresseBank& v) {
             v.fAdresse_ID = adresse;
             v.fCode = 1;
@@ -512,8 +529,15 @@ TEST_F(Konverter13, ValueMasterItemsAreBookedAndTheDirectDebitOnesComeIntoTheRun
                   {
                       TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
                       ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "ValueMaster CSV", {QStringLiteral("BillingItems-Datei:")}, {ein}));
-                      // The first run brings the customers; once one has signed a mandate, the same
-                      // file again books nothing twice and puts the open items into the runs.
+                      // The first run brings the customers with the file's IBAN as their bank
+                      // connection: the credit note is paid out at once, the debit waits for its
+                      // mandate.
+                      const std::vector<TLauf> erste = laeufe();
+                      ASSERT_EQ(erste.size(), 1u) << empfaenger.Texte().join(u'\n').toStdString();
+                      EXPECT_EQ(erste[0].modus, zvZahlung);
+                      EXPECT_EQ(erste[0].zeilen, QStringList {QStringLiteral("200010:G10:")});
+                      // Once the customer has signed a mandate, the same file again books nothing
+                      // twice and puts the debit into the collection run.
                       ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(-30))));
                       ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "ValueMaster CSV", {QStringLiteral("BillingItems-Datei:")}, {ein}));
                       protokoll = empfaenger.Texte();
@@ -527,14 +551,14 @@ TEST_F(Konverter13, ValueMasterItemsAreBookedAndTheDirectDebitOnesComeIntoTheRun
                   EXPECT_EQ(wert(d, "4000"), Currency(-350)) << log;
 
                   const std::vector<TLauf> l = laeufe();
-                  ASSERT_EQ(l.size(), 2u) << log;
-                  const TLauf& einzug = l[0].modus == zvEinziehung ? l[0] : l[1];
-                  const TLauf& auszahlung = l[0].modus == zvEinziehung ? l[1] : l[0];
-                  EXPECT_EQ(einzug.modus, zvEinziehung);
+                  std::vector<TLauf> einzuege;
+                  for (const TLauf& x : l)
+                      if (x.modus == zvEinziehung)
+                          einzuege.push_back(x);
+                  ASSERT_EQ(einzuege.size(), 1u) << log;
+                  const TLauf& einzug = einzuege[0];
                   EXPECT_EQ(einzug.bezeichnung, QStringLiteral("ValueMaster Import"));
                   EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
-                  EXPECT_EQ(auszahlung.modus, zvZahlung);
-                  EXPECT_EQ(auszahlung.zeilen, QStringList {QStringLiteral("200010:G10:")}) << log;
                   THausbank hb;
                   hb.GetPB()->SetStatusFilter({4, 9});
                   hb.SetKeyCode(3);
@@ -549,7 +573,7 @@ TEST_F(Konverter13, ValueMasterItemsAreBookedAndTheDirectDebitOnesComeIntoTheRun
                   spezialimportLauf(main, ui.services, "ValueMaster CSV", {QStringLiteral("BillingItems-Datei:")}, {ein},
                                     QStringLiteral("Die Hausbank mit dem Code 99 existiert nicht"));
                   EXPECT_TRUE(saldenAenderung(davor, alleSalden()).empty());
-                  EXPECT_EQ(laeufe().size(), 2u);
+                  EXPECT_EQ(laeufe().size(), l.size()) << "no run is made";
               }),
               0);
 }

@@ -18,6 +18,7 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -1058,7 +1059,8 @@ TEST_F(Sonderimport, TheOlderDatevMasterDataBecomeCustomersBeforeTheBookingsOnTh
                                    kneStammdatei(jahr, {{{102, "99999"}, {103, "Vorweg"}},
                                                         {{101, ""}, {102, "20010"}, {103, "M\x81ller*Bau GmbH"}, {203, "Zweig"}, {106, "1010"},
                                                          {107, "Wien"}, {108, "Ringstra\xe1" "e 1"}, {740, "MUELLERBAU"}},
-                                                        {{101, ""}, {102, "20011"}, {103, "\x99ster Handel"}, {106, "8010"}, {107, "Graz"}}}));
+                                                        {{101, ""}, {102, "20011"}, {103, "\x99ster Handel"}, {106, "8010"}, {107, "Graz"},
+                                                         {500, "ATU13585627"}, {815, "AT611904300234573201"}, {816, "BKAUATWW"}}}));
                   const std::map<QString, Currency> vorher = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(sonderimportLauf(main, ui.services, "DATEV Schnittstelle", {steuer}));
 
@@ -1082,6 +1084,21 @@ TEST_F(Sonderimport, TheOlderDatevMasterDataBecomeCustomersBeforeTheBookingsOnTh
                   EXPECT_EQ(b.LAdresse()->LFirmenname_1().trimmed(), QStringLiteral("Öster Handel"));
                   EXPECT_EQ(b.LAdresse()->LMatchcode().trimmed(), QStringLiteral("ÖSTER HANDEL"));
                   EXPECT_EQ(b.LAdresse()->LOrt().trimmed(), QStringLiteral("Graz"));
+                  // The IBAN and BIC become the customer's default bank connection, item 500 its VAT id,
+                  // though the file names their kinds in codes of its own ("IB", "S").
+                  TAdresseBank bank;
+                  bank.GetPB()->SetStatusFilter({4, 9});
+                  bank.SetKeyID(b.fAdresse_Bank_ID);
+                  bank.GetPB()->Curr();
+                  ASSERT_EQ(bank.GetPB()->status(), 0) << "the customer's bank connection";
+                  EXPECT_EQ(bank.LBankkonto().trimmed(), QStringLiteral("AT611904300234573201"));
+                  EXPECT_EQ(std::make_pair(bank.LKontoverbindung_Nr(), bank.LBankkontoeingabeart_Nr()), std::make_pair(kvSwift, beIBAN));
+                  TAdresseUIDNR uid;
+                  uid.GetPB()->SetStatusFilter({4, 9});
+                  uid.SetKeyID(b.fAdresse_UIDNR_ID);
+                  uid.GetPB()->Curr();
+                  ASSERT_EQ(uid.GetPB()->status(), 0) << "the customer's VAT id";
+                  EXPECT_EQ(uid.LUID_Nummer().trimmed(), QStringLiteral("ATU13585627"));
                   TKunde vorweg;
                   EXPECT_FALSE(kunde("99999", vorweg)) << "items before the first 101 belong to no account";
 
