@@ -588,8 +588,20 @@ void lieferartCode(TBuchenHlp& h, TKontoBewegung& m, const QString& wert)
         throw EValidationViolation(QStringLiteral("UVADetail ") + kurz + QStringLiteral(" zu Lieferart ") + rest + QStringLiteral(" für Nation") + land
                                    + u'/' + nation + QStringLiteral(" nicht gefunden!"));
     }
-    if (d->fID != m.fUVA_Detail_ID) {
-        m.fUVA_Detail_ID = d->fID;
+    // The side takes the delivery type's own customer or vendor delivery type for the countries;
+    // the helper's answers live in its scratch records, which the follow-up may reuse.
+    const int32_t zeileID = d->fID;
+    if (TLieferartNation* ln = lh->LieferartNation(&la, true)) {
+        if (m.LMwst_Art_Nr() == maUmsatzsteuer && ln->LKU_UID_Lieferart_Nr() != m.LKU_UID_Lieferart_Nr()) {
+            m.SKU_UID_Lieferart_Nr(ln->LKU_UID_Lieferart_Nr());
+            h.ValueHasChanged(bhvcSach_KULieferart);
+        } else if (m.LMwst_Art_Nr() == maVorsteuer && ln->LLI_UID_Lieferart_Nr() != m.LLI_UID_Lieferart_Nr()) {
+            m.SLI_UID_Lieferart_Nr(ln->LLI_UID_Lieferart_Nr());
+            h.ValueHasChanged(bhvcSach_LILieferart);
+        }
+    }
+    if (zeileID != m.fUVA_Detail_ID) {
+        m.fUVA_Detail_ID = zeileID;
         h.ValueHasChanged(bhvcSach_UVADetail);
     }
 }
@@ -1025,10 +1037,13 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     // an empty percent takes the account's rate too.
     const bool aufNetto = prozentText == QLatin1String("-2");
     const bool mitProzent = !prozentText.isEmpty() && prozentText != QLatin1String("-1") && !aufNetto;
+    lauf.KoreBruttoAufNetto = false;
     if (!steuer && mitProzent && prozent != Currency()) {
-        // A rate on a line that is not taxable: posted without tax, with a warning.
+        // A rate on a line that is not taxable: posted without tax, with a warning. Its cost
+        // lines may then carry the net amount the rate would have left ("B-N").
         glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 11, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
                                                                Extended(prozent.ToDouble())});
+        lauf.KoreBruttoAufNetto = true;
     }
     if (!steuer && mwst != Currency())
         throw EValidationViolation(QStringLiteral("Mwst-Betrag %1 ohne steuerpflichtiges Konto").arg(l.Wert(F::Mwst).trimmed()));

@@ -591,6 +591,163 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
 }
 
+// The delivery type of the client's own delivery kind "O/2" of the tax office's country: its
+// customer delivery type is a triangular transaction, its vendor delivery type an acquisition.
+// The VAT-return lines of its three destinations are those given.
+int32_t lieferartO2(int32_t ustZeile, int32_t vstZeile)
+{
+    int32_t id = 0;
+    RunInTransaction([&] {
+        TBaseLieferart la;
+        la.Init();
+        la.SCode(QStringLiteral("O"));
+        la.fSubCode = 2;
+        la.SBezeichnung(QStringLiteral("Sonstige Lieferung"));
+        la.GetPB()->Insert();
+        ASSERT_EQ(la.GetPB()->status(), 0);
+        id = la.fID;
+        TBaseLieferartNation ln;
+        ln.Init();
+        ln.fLieferart_ID = la.fID;
+        ln.fNation_ID = idVon<TBaseNation>([](TBaseNation& n) { n.SetKeyAlle_Nationen(QStringLiteral("A")); });
+        ln.SNation_Code(QStringLiteral("A"));
+        ln.SCode(QStringLiteral("O"));
+        ln.fSubCode = 2;
+        ln.SKU_UID_Lieferart_Nr(lkDreiecksgeschaeft);
+        ln.SLI_UID_Lieferart_Nr(llErwerb);
+        ln.GetPB()->Insert();
+        ASSERT_EQ(ln.GetPB()->status(), 0);
+        for (const TBestimmung b : {beInland, beEU, beDrittland}) {
+            TBaseLieferartBestimmung lb;
+            lb.Init();
+            lb.fLieferart_Nation_ID = ln.fID;
+            lb.SBestimmung_Nr(b);
+            lb.fUST_UVA_Detail_ID = ustZeile;
+            lb.fVST_UVA_Detail_ID = vstZeile;
+            lb.GetPB()->Insert();
+        }
+    });
+    return id;
+}
+
+struct TVorsteuerBewegung {
+    bool da = false;
+    bool nichtAbzugsberechtigt = false;
+    TLIUIDLieferart lieferart = llOhne;
+    int32_t uvaDetail = 0;
+};
+
+TVorsteuerBewegung vorsteuerIm(const QString& ktonr, const QString& belegnummer)
+{
+    TVorsteuerBewegung r;
+    TKonto* k = KontoWoPB(ktonr);
+    if (!k)
+        return r;
+    const int32_t kontoID = k->fID;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    m.SetKeyRKonto(kontoID);
+    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == kontoID; m.GetPB()->Next()) {
+        TJournalHeader h;
+        if (LiesID(h, m.fJouHead_ID) && h.LBelegnummer().trimmed() == belegnummer)
+            r = {true, bool(m.fNichtVstAbzugsberch), m.LLI_UID_Lieferart_Nr(), m.fUVA_Detail_ID};
+    }
+    return r;
+}
+
+// Delivery types from what the line gives: a customer's letter "S" against a revenue side with a
+// VAT-return line takes that line's delivery type (and the revenue side the customer's); a
+// VAT-return code "L…" names a delivery kind whose VAT-return line and delivery type the side
+// takes ("L-…" also not entitled to deduct input tax); where the client fixes an account's
+// delivery type, a line giving another one is refused and a line giving none takes the fixed one.
+TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTheAccountsFixedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Lieferart.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    TKundenBewegung sKunde, sErloes, lErloes, fest;
+    TVorsteuerBewegung lAufwand;
+    int32_t zeile10 = 0, vstZeile = 0;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(5);
+                  zeile10 = idVon<TBaseUVADetail>([](TBaseUVADetail& d) { d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 10); });
+                  // The client's first input-tax line of the tax office's country.
+                  TBaseUVADetail d;
+                  d.GetPB()->SetStatusFilter({4, 9});
+                  d.SetKeyCode(QStringLiteral("A"), maVorsteuer, 0);
+                  d.GetPB()->Get(9);
+                  if (d.GetPB()->status() == 0 && d.LNation_Code().trimmed() == QLatin1String("A") && d.LMwst_Art_Nr() == maVorsteuer)
+                      vstZeile = d.fID;
+                  ASSERT_NE(zeile10, 0);
+                  ASSERT_NE(vstZeile, 0);
+                  const int32_t o2 = lieferartO2(zeile10, vstZeile);
+                  ASSERT_NE(o2, 0);
+                  // The bookkeeper fixes revenue account 4010 to delivery kind O/2 and the client
+                  // keeps G/L accounts to their delivery types.
+                  RunInTransaction([&] {
+                      TSachkonto s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      s.SetKeyKontonummer(QStringLiteral("4010"));
+                      s.GetPB()->Curr();
+                      ASSERT_EQ(s.GetPB()->status(), 0);
+                      s.GetPB()->SetStatusFilter({});
+                      s.fLieferart_ID = o2;
+                      s.GetPB()->Update();
+                      MandantDivEinstellung2->SetKey();
+                      MandantDivEinstellung2->GetPB()->Curr();
+                      MandantDivEinstellung2->SLieferartSachkontoFixiert(true);
+                      MandantDivEinstellung2->GetPB()->Update();
+                  });
+                  const auto eu = [](std::map<F::Feld, const char*> werte) {
+                      werte.emplace(F::Mwst_Prozent, "0");
+                      werte.emplace(F::Haben_Mwst_Nation, "DE");
+                      werte.emplace(F::Haben_UIDNummer, "DE123456789");
+                      werte.emplace(F::Soll_Mwst_Nation, "D");
+                      return haben(werte);
+                  };
+                  QByteArray inhalt = buchung("AR", QStringLiteral("S-1"), tag, kunde, QStringLiteral("4000"), "200,00", QStringLiteral("S-1"), QDate(),
+                                              eu({{F::Soll_KU_UID_Lieferart_Short, "S"}, {F::Haben_UVA_Details_Code, "10"}}));
+                  inhalt += buchung("AR", QStringLiteral("L-1"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("L-1"), QDate(),
+                                    eu({{F::Haben_UVA_Details_Code, "LO2"}}));
+                  inhalt += buchung("KA", QStringLiteral("L-2"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(),
+                                    haben({{F::Mwst_Prozent, "20"}, {F::Soll_UVA_Details_Code, "L-O2"}}));
+                  inhalt += buchung("AR", QStringLiteral("F-1"), tag, kunde, QStringLiteral("4010"), "400,00", QStringLiteral("F-1"), QDate(), eu({}));
+                  inhalt += buchung("AR", QStringLiteral("F-2"), tag, kunde, QStringLiteral("4010"), "500,00", QStringLiteral("F-2"), QDate(),
+                                    eu({{F::Soll_KU_UID_Lieferart_Short, "W"}}));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 4 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  sKunde = bewegungIm(kunde, QStringLiteral("S-1"));
+                  sErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("S-1"));
+                  lErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("L-1"));
+                  lAufwand = vorsteuerIm(QStringLiteral("7600"), QStringLiteral("L-2"));
+                  fest = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-1"));
+                  log = logVon(ordner);
+              }),
+              0);
+    // Line 10 is the intra-community delivery of goods.
+    ASSERT_TRUE(sKunde.da);
+    EXPECT_EQ(sKunde.lieferart, lkWarenlieferung);
+    ASSERT_TRUE(sErloes.da);
+    EXPECT_EQ(sErloes.lieferart, lkWarenlieferung) << "the revenue side's \"S\" takes the customer's delivery type";
+    EXPECT_EQ(sErloes.uvaDetail, zeile10);
+    ASSERT_TRUE(lErloes.da);
+    EXPECT_EQ(lErloes.uvaDetail, zeile10);
+    EXPECT_EQ(lErloes.lieferart, lkDreiecksgeschaeft);
+    ASSERT_TRUE(lAufwand.da);
+    EXPECT_TRUE(lAufwand.nichtAbzugsberechtigt);
+    EXPECT_EQ(lAufwand.uvaDetail, vstZeile);
+    EXPECT_EQ(lAufwand.lieferart, llErwerb);
+    ASSERT_TRUE(fest.da);
+    EXPECT_EQ(fest.lieferart, lkDreiecksgeschaeft) << "no letter: the account's fixed delivery type";
+    EXPECT_EQ(log.filter(QStringLiteral("Lieferart.txt Zeile 5:")).filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart W bebucht werden!")).size(), 1)
+        << log.join(u'\n').toStdString();
+}
+
 // A sale at 0 % on a VAT-return line of a taxed kind is no taxable sale: the revenue side is
 // posted not taxable, with the configured warning; on a tax-free line the 0 % stays output tax.
 TEST_P(RatenImport, AZeroRateSaleOnATaxedVatReturnLineIsPostedNotTaxable)
@@ -809,6 +966,73 @@ TEST_P(RatenImport, CostLinesOfALineWhoseTaxComesOutOfItsGrossAmountTakeTheNetAm
     EXPECT_EQ(summe(geteilt), netto) << "cost lines of other amounts are taken as given";
     EXPECT_TRUE(gegeben.empty());
     EXPECT_EQ(log.filter(QStringLiteral("Kosten.txt Zeile 6")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+// A line that gives a rate but is posted without tax (the expense side marked "K"): the warning
+// says so, and a cost line of the amount net of that rate (20 %, 10 %) stands for the whole amount
+// posted; a cost line that matches neither is refused as before.
+TEST_P(RatenImport, CostLinesOfAnUntaxedLineWithARateStandForTheWholeAmount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("KostenOhneSteuer.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    QDate tag;
+    std::vector<Currency> zwanzig, zehn, ohne;
+    Currency aufwandVorher, aufwandNachher;
+    QStringList log, warnungen;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(7);
+                  kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("320"), QStringLiteral("PORTO"), false);
+                  const auto kore = [](const char* betrag) {
+                      return StrToAnsi(QStringLiteral("K\t\t\t\t\t320\t\tPORTO\t\t\t%1\t\t\t\t\t\t\t\t\r\n").arg(QLatin1String(betrag)));
+                  };
+                  const auto ohneSteuer = [](const char* prozent) {
+                      return [prozent](TVtlBewImpLine& l) {
+                          l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
+                          l.Setze(F::Soll_Mwst_Art_Short, QStringLiteral("K"));
+                          l.Setze(F::Kore_Zeilen, QStringLiteral("J"));
+                      };
+                  };
+                  aufwandVorher = saldo("7600");
+                  QByteArray inhalt = buchung("KA", QStringLiteral("B-1"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), ohneSteuer("20"))
+                                      + kore("100,00");
+                  // 100.05 x 1.1 = 110.055: within a tenth of the 110.00 posted.
+                  inhalt += buchung("KA", QStringLiteral("B-2"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "110,00", QString(), QDate(), ohneSteuer("10"))
+                            + kore("100,05");
+                  // Without a rate nothing stands for more than it says.
+                  inhalt += buchung("KA", QStringLiteral("B-3"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), ohneSteuer("0"))
+                            + kore("100,00");
+                  const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+                      if (m.Level() == IEMsgLevelWarning)
+                          warnungen << m.Text();
+                  });
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 2 Belege gebucht, 1 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  SetIEMsgSink(vorher);
+                  zwanzig = koreBetraege(tag, QStringLiteral("B-1"));
+                  zehn = koreBetraege(tag, QStringLiteral("B-2"));
+                  ohne = koreBetraege(tag, QStringLiteral("B-3"));
+                  aufwandNachher = saldo("7600");
+                  log = logVon(ordner);
+              }),
+              0);
+    auto betrag = [](Currency c) { return c < Currency() ? -c : c; };
+    ASSERT_EQ(zwanzig.size(), 1u);
+    EXPECT_EQ(betrag(zwanzig[0]), Currency(120));
+    ASSERT_EQ(zehn.size(), 1u);
+    EXPECT_EQ(betrag(zehn[0]), Currency(110));
+    EXPECT_TRUE(ohne.empty());
+    // Both posted in full on the expense, no tax taken out: 120 + 110.
+    EXPECT_EQ(aufwandNachher - aufwandVorher, Currency(230));
+    EXPECT_EQ(log.filter(QStringLiteral("KostenOhneSteuer.txt Zeile 5")).size(), 1) << log.join(u'\n').toStdString();
+    const QStringList ungesteuert = warnungen.filter(QStringLiteral("wurde die Buchung nicht Steuerbar gebucht!"));
+    ASSERT_EQ(ungesteuert.size(), 2) << warnungen.join(u'\n').toStdString();
+    for (const QString& w : ungesteuert) {
+        EXPECT_TRUE(w.startsWith(QStringLiteral("(R:) "))) << w.toStdString();
+        EXPECT_TRUE(w.contains(QStringLiteral(" 7600 2700 "))) << w.toStdString();
+    }
 }
 
 // A payment with discount settles an invoice whose revenue account allows discounts; on an invoice
