@@ -689,9 +689,11 @@ void sachkontoSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, TKonto& kto, const T
             lieferart = nachTabelle(lAndere);
         if (fix && lieferart && MandantDivEinstellung2 && MandantDivEinstellung2->LLieferartSachkontoFixiert()) {
             const int fest = ust ? int(fix->LKU_UID_Lieferart_Nr()) : int(fix->LLI_UID_Lieferart_Nr());
-            if (*lieferart != fest)
-                glbImportErrorMgr().Msg(q, 18, {kopfText, kto.LKtonr().trimmed(),
-                                                 ust ? TLieferartHlp::KUCode(TKUUIDLieferart(*lieferart)) : TLieferartHlp::LICode(TLIUIDLieferart(*lieferart))});
+            if (*lieferart != fest) {
+                QString kurz, text;
+                SyncKBEnumTexte(qklayout::SEnum(*lieferart, ust ? EIDTKUUIDLieferart : EIDTLIUIDLieferart), kurz, text);
+                glbImportErrorMgr().Msg(q, 18, {kopfText, kto.LKtonr().trimmed(), text});
+            }
         }
     }
     auto lieferartSetzen = [&] {

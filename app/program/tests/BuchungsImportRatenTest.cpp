@@ -744,7 +744,7 @@ TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTh
     EXPECT_EQ(lAufwand.lieferart, llErwerb);
     ASSERT_TRUE(fest.da);
     EXPECT_EQ(fest.lieferart, lkDreiecksgeschaeft) << "no letter: the account's fixed delivery type";
-    EXPECT_EQ(log.filter(QStringLiteral("Lieferart.txt Zeile 5:")).filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart W bebucht werden!")).size(), 1)
+    EXPECT_EQ(log.filter(QStringLiteral("Lieferart.txt Zeile 5:")).filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart Warenlieferung bebucht werden!")).size(), 1)
         << log.join(u'\n').toStdString();
 }
 
