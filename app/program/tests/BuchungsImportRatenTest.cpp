@@ -591,18 +591,17 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
 }
 
-// The delivery type of the client's own delivery kind "O/2" of the tax office's country: its
-// customer delivery type is a triangular transaction, its vendor delivery type an acquisition.
-// The VAT-return lines of its three destinations are those given.
-int32_t lieferartO2(int32_t ustZeile, int32_t vstZeile)
+// A delivery kind of the client's own (code and sub-code) for the tax office's country with its
+// customer and vendor delivery types; the VAT-return lines of its three destinations those given.
+int32_t lieferartAnlegen(const char* code, int16_t sub, TKUUIDLieferart ku, TLIUIDLieferart li, int32_t ustZeile, int32_t vstZeile)
 {
     int32_t id = 0;
     RunInTransaction([&] {
         TBaseLieferart la;
         la.Init();
-        la.SCode(QStringLiteral("O"));
-        la.fSubCode = 2;
-        la.SBezeichnung(QStringLiteral("Sonstige Lieferung"));
+        la.SCode(QString::fromLatin1(code));
+        la.fSubCode = sub;
+        la.SBezeichnung(QStringLiteral("Lieferart ") + QString::fromLatin1(code));
         la.GetPB()->Insert();
         ASSERT_EQ(la.GetPB()->status(), 0);
         id = la.fID;
@@ -611,10 +610,10 @@ int32_t lieferartO2(int32_t ustZeile, int32_t vstZeile)
         ln.fLieferart_ID = la.fID;
         ln.fNation_ID = idVon<TBaseNation>([](TBaseNation& n) { n.SetKeyAlle_Nationen(QStringLiteral("A")); });
         ln.SNation_Code(QStringLiteral("A"));
-        ln.SCode(QStringLiteral("O"));
-        ln.fSubCode = 2;
-        ln.SKU_UID_Lieferart_Nr(lkDreiecksgeschaeft);
-        ln.SLI_UID_Lieferart_Nr(llErwerb);
+        ln.SCode(QString::fromLatin1(code));
+        ln.fSubCode = sub;
+        ln.SKU_UID_Lieferart_Nr(ku);
+        ln.SLI_UID_Lieferart_Nr(li);
         ln.GetPB()->Insert();
         ASSERT_EQ(ln.GetPB()->status(), 0);
         for (const TBestimmung b : {beInland, beEU, beDrittland}) {
@@ -666,7 +665,7 @@ TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTh
     wiederAnmeldenErwarten();
     const QString datei = lieferung(QStringLiteral("Lieferart.txt"));
     const QString ordner = QFileInfo(datei).path();
-    TKundenBewegung sKunde, sErloes, lErloes, fest;
+    TKundenBewegung sKunde, sErloes, lErloes, fest, festMitCode, andererCode;
     TVorsteuerBewegung lAufwand;
     int32_t zeile10 = 0, vstZeile = 0;
     QStringList log;
@@ -685,8 +684,10 @@ TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTh
                       vstZeile = d.fID;
                   ASSERT_NE(zeile10, 0);
                   ASSERT_NE(vstZeile, 0);
-                  const int32_t o2 = lieferartO2(zeile10, vstZeile);
+                  // "O/2": a triangular transaction or an acquisition; "P/1": a delivery of goods.
+                  const int32_t o2 = lieferartAnlegen("O", 2, lkDreiecksgeschaeft, llErwerb, zeile10, vstZeile);
                   ASSERT_NE(o2, 0);
+                  ASSERT_NE(lieferartAnlegen("P", 1, lkWarenlieferung, llErwerb, zeile10, vstZeile), 0);
                   // The bookkeeper fixes revenue account 4010 to delivery kind O/2 and the client
                   // keeps G/L accounts to their delivery types.
                   RunInTransaction([&] {
@@ -719,13 +720,20 @@ TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTh
                   inhalt += buchung("AR", QStringLiteral("F-1"), tag, kunde, QStringLiteral("4010"), "400,00", QStringLiteral("F-1"), QDate(), eu({}));
                   inhalt += buchung("AR", QStringLiteral("F-2"), tag, kunde, QStringLiteral("4010"), "500,00", QStringLiteral("F-2"), QDate(),
                                     eu({{F::Soll_KU_UID_Lieferart_Short, "W"}}));
+                  // The delivery kind a VAT-return code names is what the fixed account checks.
+                  inhalt += buchung("AR", QStringLiteral("F-3"), tag, kunde, QStringLiteral("4010"), "600,00", QStringLiteral("F-3"), QDate(),
+                                    eu({{F::Haben_UVA_Details_Code, "LO2"}}));
+                  inhalt += buchung("AR", QStringLiteral("F-4"), tag, kunde, QStringLiteral("4010"), "700,00", QStringLiteral("F-4"), QDate(),
+                                    eu({{F::Haben_UVA_Details_Code, "LP1"}}));
                   importieren(main, datei, inhalt,
-                              QStringLiteral("Import beendet: 4 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                              QStringLiteral("Import beendet: 5 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
                   sKunde = bewegungIm(kunde, QStringLiteral("S-1"));
                   sErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("S-1"));
                   lErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("L-1"));
                   lAufwand = vorsteuerIm(QStringLiteral("7600"), QStringLiteral("L-2"));
                   fest = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-1"));
+                  festMitCode = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-3"));
+                  andererCode = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-4"));
                   log = logVon(ordner);
               }),
               0);
@@ -745,6 +753,12 @@ TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTh
     ASSERT_TRUE(fest.da);
     EXPECT_EQ(fest.lieferart, lkDreiecksgeschaeft) << "no letter: the account's fixed delivery type";
     EXPECT_EQ(log.filter(QStringLiteral("Lieferart.txt Zeile 5:")).filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart Warenlieferung bebucht werden!")).size(), 1)
+        << log.join(u'\n').toStdString();
+    ASSERT_TRUE(festMitCode.da);
+    EXPECT_EQ(festMitCode.lieferart, lkDreiecksgeschaeft);
+    EXPECT_EQ(festMitCode.uvaDetail, zeile10);
+    EXPECT_FALSE(andererCode.da);
+    EXPECT_EQ(log.filter(QStringLiteral("Lieferart.txt Zeile 7:")).filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart Warenlieferung bebucht werden!")).size(), 1)
         << log.join(u'\n').toStdString();
 }
 
