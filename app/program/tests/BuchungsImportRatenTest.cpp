@@ -411,6 +411,9 @@ struct TKundenBewegung {
     int32_t bereich = 0, uvaDetail = 0, hausfinanzamt = 0;
     TMwstart art = maKeine;
     Currency mwst, netto;
+    // An input-tax side's.
+    bool nichtAbzugsberechtigt = false;
+    TLIUIDLieferart liLieferart = llOhne;
 };
 
 // The movement of the account in the voucher of that number.
@@ -429,7 +432,8 @@ TKundenBewegung bewegungIm(const QString& ktonr, const QString& belegnummer)
         if (!LiesID(h, m.fJouHead_ID) || h.LBelegnummer().trimmed() != belegnummer)
             continue;
         r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr(), m.fMwst_Bereich_ID, m.fUVA_Detail_ID,
-             m.fMwst_Hausf_ID, m.LMwst_Art_Nr(), Currency(m.fMwst_KB), Currency(m.fNetto_KB)};
+             m.fMwst_Hausf_ID, m.LMwst_Art_Nr(), Currency(m.fMwst_KB), Currency(m.fNetto_KB), bool(m.fNichtVstAbzugsberch),
+             m.LLI_UID_Lieferart_Nr()};
     }
     return r;
 }
@@ -629,31 +633,6 @@ int32_t lieferartAnlegen(const char* code, int16_t sub, TKUUIDLieferart ku, TLIU
     return id;
 }
 
-struct TVorsteuerBewegung {
-    bool da = false;
-    bool nichtAbzugsberechtigt = false;
-    TLIUIDLieferart lieferart = llOhne;
-    int32_t uvaDetail = 0;
-};
-
-TVorsteuerBewegung vorsteuerIm(const QString& ktonr, const QString& belegnummer)
-{
-    TVorsteuerBewegung r;
-    TKonto* k = KontoWoPB(ktonr);
-    if (!k)
-        return r;
-    const int32_t kontoID = k->fID;
-    TBaseKontoBewegung m;
-    m.GetPB()->SetStatusFilter({4, 9});
-    m.SetKeyRKonto(kontoID);
-    for (m.GetPB()->Get(9); m.GetPB()->status() == 0 && m.fKonto_ID == kontoID; m.GetPB()->Next()) {
-        TJournalHeader h;
-        if (LiesID(h, m.fJouHead_ID) && h.LBelegnummer().trimmed() == belegnummer)
-            r = {true, bool(m.fNichtVstAbzugsberch), m.LLI_UID_Lieferart_Nr(), m.fUVA_Detail_ID};
-    }
-    return r;
-}
-
 // Delivery types from what the line gives: a customer's letter "S" against a revenue side with a
 // VAT-return line takes that line's delivery type (and the revenue side the customer's); a
 // VAT-return code "L…" names a delivery kind whose VAT-return line and delivery type the side
@@ -665,8 +644,7 @@ TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTh
     wiederAnmeldenErwarten();
     const QString datei = lieferung(QStringLiteral("Lieferart.txt"));
     const QString ordner = QFileInfo(datei).path();
-    TKundenBewegung sKunde, sErloes, lErloes, fest, festMitCode, andererCode;
-    TVorsteuerBewegung lAufwand;
+    TKundenBewegung sKunde, sErloes, lErloes, lAufwand, fest, festMitCode, andererCode;
     int32_t zeile10 = 0, vstZeile = 0;
     QStringList log;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
@@ -730,7 +708,7 @@ TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTh
                   sKunde = bewegungIm(kunde, QStringLiteral("S-1"));
                   sErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("S-1"));
                   lErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("L-1"));
-                  lAufwand = vorsteuerIm(QStringLiteral("7600"), QStringLiteral("L-2"));
+                  lAufwand = bewegungIm(QStringLiteral("7600"), QStringLiteral("L-2"));
                   fest = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-1"));
                   festMitCode = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-3"));
                   andererCode = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-4"));
@@ -749,17 +727,20 @@ TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTh
     ASSERT_TRUE(lAufwand.da);
     EXPECT_TRUE(lAufwand.nichtAbzugsberechtigt);
     EXPECT_EQ(lAufwand.uvaDetail, vstZeile);
-    EXPECT_EQ(lAufwand.lieferart, llErwerb);
+    EXPECT_EQ(lAufwand.liLieferart, llErwerb);
     ASSERT_TRUE(fest.da);
     EXPECT_EQ(fest.lieferart, lkDreiecksgeschaeft) << "no letter: the account's fixed delivery type";
-    EXPECT_EQ(log.filter(QStringLiteral("Lieferart.txt Zeile 5:")).filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart Warenlieferung bebucht werden!")).size(), 1)
-        << log.join(u'\n').toStdString();
     ASSERT_TRUE(festMitCode.da);
     EXPECT_EQ(festMitCode.lieferart, lkDreiecksgeschaeft);
     EXPECT_EQ(festMitCode.uvaDetail, zeile10);
     EXPECT_FALSE(andererCode.da);
-    EXPECT_EQ(log.filter(QStringLiteral("Lieferart.txt Zeile 7:")).filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart Warenlieferung bebucht werden!")).size(), 1)
-        << log.join(u'\n').toStdString();
+    // The letter "W" (line 5) and the delivery kind "P/1" (line 7) both name a delivery of goods.
+    for (const char* zeile : {"Lieferart.txt Zeile 5:", "Lieferart.txt Zeile 7:"})
+        EXPECT_EQ(log.filter(QString::fromLatin1(zeile))
+                      .filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart Warenlieferung bebucht werden!"))
+                      .size(),
+                  1)
+            << zeile << "\n" << log.join(u'\n').toStdString();
 }
 
 // A sale at 0 % on a VAT-return line of a taxed kind is no taxable sale: the revenue side is
