@@ -6,7 +6,9 @@
 // the home amounts from the file's rate or home amount, to the cent; the item in its currency,
 // settled by a payment at another rate with the exchange difference posted; a currency without a
 // rate, or unknown, refused with file and line. The tax data a line gives a customer's side: its
-// VAT country, VAT id and delivery type; a delivery letter a customer cannot have refused.
+// VAT country, VAT id and delivery type; a delivery letter a customer cannot have refused. The
+// delivery types a VAT-return line, a delivery-kind code or an account kept to its delivery type
+// give; cost lines of an untaxed line that gave a rate.
 
 #include "app/program/tests/ErsterMonat.h"
 
