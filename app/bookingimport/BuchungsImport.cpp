@@ -556,29 +556,41 @@ void persoenlicheSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, bool kunde, const
     }
 }
 
-// A delivery-type code "L…" of a VAT-return line field: "L-…" marks the side as not entitled to
-// deduct input tax; letters name the delivery type, trailing digits its sub-code. The side gets
-// the VAT-return line of that delivery type for its countries and VAT kind.
-void lieferartCode(TBuchenHlp& h, TKontoBewegung& m, const QString& wert)
+// The delivery type a code "L…" of a VAT-return line field names ("L-…" also: not entitled to
+// deduct input tax): letters its code, trailing digits its sub-code; false when there is none.
+bool lieferartVonCode(const QString& wert, TBaseLieferart& la, bool* ohneAbzug = nullptr)
 {
     QString rest = wert.trimmed().mid(1);
-    if (rest.startsWith(u'-')) {
-        m.fNichtVstAbzugsberch = true;
-        h.ValueHasChanged(bhvcSach_nichtVstAbzug);
+    if (ohneAbzug)
+        *ohneAbzug = rest.startsWith(u'-');
+    if (rest.startsWith(u'-'))
         rest = rest.mid(1);
-    }
     qsizetype i = rest.size();
     while (i > 0 && rest.at(i - 1).isDigit())
         --i;
     const QString code = rest.left(i).toUpper();
     const int32_t sub = rest.mid(i).toInt();
-    const QString kurz = mwstArtKurz(m.LMwst_Art_Nr());
-    const QString land = hausfinanzamtNation(m);
-    TBaseLieferart la;
     la.GetPB()->SetStatusFilter({4, 9});
     la.SetKeyShort(code, sub);
     la.GetPB()->Curr();
-    if (code.isEmpty() || la.GetPB()->status() != 0 || la.LCode().trimmed().toUpper() != code || la.fSubCode != sub)
+    return !code.isEmpty() && la.GetPB()->status() == 0 && la.LCode().trimmed().toUpper() == code && la.fSubCode == sub;
+}
+
+// A delivery-type code "L…" of a VAT-return line field: the side gets the VAT-return line of that
+// delivery type for its countries and VAT kind.
+void lieferartCode(TBuchenHlp& h, TKontoBewegung& m, const QString& wert)
+{
+    TBaseLieferart la;
+    bool ohneAbzug = false;
+    const bool da = lieferartVonCode(wert, la, &ohneAbzug);
+    if (ohneAbzug) {
+        m.fNichtVstAbzugsberch = true;
+        h.ValueHasChanged(bhvcSach_nichtVstAbzug);
+    }
+    const QString kurz = mwstArtKurz(m.LMwst_Art_Nr());
+    const QString land = hausfinanzamtNation(m);
+    QString rest = wert.trimmed().mid(ohneAbzug ? 2 : 1);
+    if (!da)
         throw EValidationViolation(QStringLiteral("Lieferart ") + kurz + u' ' + wert.trimmed() + QStringLiteral(" für Nation") + land
                                    + QStringLiteral(" nicht gefunden!"));
     TLieferartHlp* lh = h.GetLieferartHlp();
@@ -588,8 +600,20 @@ void lieferartCode(TBuchenHlp& h, TKontoBewegung& m, const QString& wert)
         throw EValidationViolation(QStringLiteral("UVADetail ") + kurz + QStringLiteral(" zu Lieferart ") + rest + QStringLiteral(" für Nation") + land
                                    + u'/' + nation + QStringLiteral(" nicht gefunden!"));
     }
-    if (d->fID != m.fUVA_Detail_ID) {
-        m.fUVA_Detail_ID = d->fID;
+    // The side takes the delivery type's own customer or vendor delivery type for the countries;
+    // the helper's answers live in its scratch records, which the follow-up may reuse.
+    const int32_t zeileID = d->fID;
+    if (TLieferartNation* ln = lh->LieferartNation(&la, true)) {
+        if (m.LMwst_Art_Nr() == maUmsatzsteuer && ln->LKU_UID_Lieferart_Nr() != m.LKU_UID_Lieferart_Nr()) {
+            m.SKU_UID_Lieferart_Nr(ln->LKU_UID_Lieferart_Nr());
+            h.ValueHasChanged(bhvcSach_KULieferart);
+        } else if (m.LMwst_Art_Nr() == maVorsteuer && ln->LLI_UID_Lieferart_Nr() != m.LLI_UID_Lieferart_Nr()) {
+            m.SLI_UID_Lieferart_Nr(ln->LLI_UID_Lieferart_Nr());
+            h.ValueHasChanged(bhvcSach_LILieferart);
+        }
+    }
+    if (zeileID != m.fUVA_Detail_ID) {
+        m.fUVA_Detail_ID = zeileID;
         h.ValueHasChanged(bhvcSach_UVADetail);
     }
 }
@@ -677,9 +701,17 @@ void sachkontoSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, TKonto& kto, const T
             lieferart = nachTabelle(lAndere);
         if (fix && lieferart && MandantDivEinstellung2 && MandantDivEinstellung2->LLieferartSachkontoFixiert()) {
             const int fest = ust ? int(fix->LKU_UID_Lieferart_Nr()) : int(fix->LLI_UID_Lieferart_Nr());
-            if (*lieferart != fest)
-                glbImportErrorMgr().Msg(q, 18, {kopfText, kto.LKtonr().trimmed(),
-                                                 ust ? TLieferartHlp::KUCode(TKUUIDLieferart(*lieferart)) : TLieferartHlp::LICode(TLIUIDLieferart(*lieferart))});
+            // A VAT-return code "L…" names the delivery type the side will get: that one is checked.
+            const QString uvaCode = eigen(F::Soll_UVA_Details_Code, F::Haben_UVA_Details_Code);
+            TBaseLieferart la;
+            if (uvaCode.toUpper().startsWith(u'L') && lieferartVonCode(uvaCode, la))
+                if (TLieferartNation* ln = h.GetLieferartHlp() ? h.GetLieferartHlp()->LieferartNation(&la, true) : nullptr)
+                    lieferart = ust ? int(ln->LKU_UID_Lieferart_Nr()) : int(ln->LLI_UID_Lieferart_Nr());
+            if (*lieferart != fest) {
+                QString kurz, text;
+                SyncKBEnumTexte(qklayout::SEnum(*lieferart, ust ? EIDTKUUIDLieferart : EIDTLIUIDLieferart), kurz, text);
+                glbImportErrorMgr().Msg(q, 18, {kopfText, kto.LKtonr().trimmed(), text});
+            }
         }
     }
     auto lieferartSetzen = [&] {
@@ -1025,10 +1057,13 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     // an empty percent takes the account's rate too.
     const bool aufNetto = prozentText == QLatin1String("-2");
     const bool mitProzent = !prozentText.isEmpty() && prozentText != QLatin1String("-1") && !aufNetto;
+    lauf.KoreBruttoAufNetto = false;
     if (!steuer && mitProzent && prozent != Currency()) {
-        // A rate on a line that is not taxable: posted without tax, with a warning.
+        // A rate on a line that is not taxable: posted without tax, with a warning. Its cost
+        // lines may then carry the net amount the rate would have left ("B-N").
         glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 11, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
                                                                Extended(prozent.ToDouble())});
+        lauf.KoreBruttoAufNetto = true;
     }
     if (!steuer && mwst != Currency())
         throw EValidationViolation(QStringLiteral("Mwst-Betrag %1 ohne steuerpflichtiges Konto").arg(l.Wert(F::Mwst).trimmed()));

@@ -42,6 +42,9 @@ struct TBuchungsImportLauf {
     // The document types found so far, by their upper-cased description.
     std::map<QString, int32_t> Belegarten;
     std::vector<QStringList> KoreZeilen;
+    // The line gave a rate although it is posted without tax: a cost line of the amount less
+    // that rate stands for the whole (untaxed) amount.
+    bool KoreBruttoAufNetto = false;
 
     // Logs text at stufe (5 progress, 6 warning, 7 error) through the import messages, prefixed
     // with the file and the line being read.

@@ -119,6 +119,19 @@ void KoreAusImportZeileBuchen(TJournalZeile&, TKontoBewegung& bewegung, const TV
             q.fBetrag = betrag(Currency(bewegung.fNetto_KB)) * vz;
             q.fBetrag_Euro = betrag(Currency(bewegung.fNetto_KB_Euro)) * vz;
             q.fBetrag_Fremd = betrag(Currency(bewegung.fNetto_KB_Fremd)) * vz;
+        } else if (!ausBrutto && lauf.KoreBruttoAufNetto && !bool(bewegung.fMitGegenUVADetail)) {
+            // A rate given on an untaxed line: a cost line of the amount net of 20 % or 10 %
+            // (within 0.10) stands for the movement's whole amount.
+            const Currency kosten = betrag(Currency(q.fBetrag)), zehntel = Currency::FromRaw(Currency::Scale / 10);
+            bool passt = false;
+            for (int64_t zehnfach : {12, 11})
+                passt = passt || betrag(kosten * Currency::FromRaw(Currency::Scale * zehnfach / 10) - brutto) <= zehntel;
+            if (passt) {
+                const int64_t vz = Currency(q.fBetrag) < Currency() ? -1 : 1;
+                q.fBetrag = brutto * vz;
+                q.fBetrag_Euro = betrag(Currency(bewegung.fNetto_KB_Euro) + Currency(bewegung.fMwst_KB_Euro)) * vz;
+                q.fBetrag_Fremd = betrag(Currency(bewegung.fNetto_KB_Fremd) + Currency(bewegung.fMwst_KB_Fremd)) * vz;
+            }
         }
         ImportKore::TKoreImportZeile z;
         z.Bewegung = &q;

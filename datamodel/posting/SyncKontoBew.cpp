@@ -76,7 +76,8 @@ bool SyncKBNullsatz(TSteuerkontoart s)
 
 bool SyncKBHatEnum(int32_t stored) { return stored != -1; }
 
-// Short letters and text of a stored enumeration id of the client schema.
+} // namespace
+
 void SyncKBEnumTexte(int32_t stored, QString& kurz, QString& text)
 {
     kurz.clear();
@@ -93,6 +94,8 @@ void SyncKBEnumTexte(int32_t stored, QString& kurz, QString& text)
         text = e.GetText();
     }
 }
+
+namespace {
 
 int32_t SyncKBHFNationID(int32_t hfID)
 {

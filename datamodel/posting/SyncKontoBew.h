@@ -228,6 +228,9 @@ void SetglbEAGldSachkontoEAHlp(TEAGldSachkontoEAHlpBaseProc proc);
 // The registered object; none while nothing is registered.
 TEAGldSachkontoEAHlpBase* glbEAGldSachkontoEAHlpBase();
 
+// Short letters and text of a stored enumeration id of the client schema (both empty for -1).
+void SyncKBEnumTexte(int32_t stored, QString& kurz, QString& text);
+
 // ---------------------------------------------------------------- the line pair
 
 class TBuchenHlpZeile {

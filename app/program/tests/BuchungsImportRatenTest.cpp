@@ -6,7 +6,9 @@
 // the home amounts from the file's rate or home amount, to the cent; the item in its currency,
 // settled by a payment at another rate with the exchange difference posted; a currency without a
 // rate, or unknown, refused with file and line. The tax data a line gives a customer's side: its
-// VAT country, VAT id and delivery type; a delivery letter a customer cannot have refused.
+// VAT country, VAT id and delivery type; a delivery letter a customer cannot have refused. The
+// delivery types a VAT-return line, a delivery-kind code or an account kept to its delivery type
+// give; cost lines of an untaxed line that gave a rate.
 
 #include "app/program/tests/ErsterMonat.h"
 
@@ -411,6 +413,9 @@ struct TKundenBewegung {
     int32_t bereich = 0, uvaDetail = 0, hausfinanzamt = 0;
     TMwstart art = maKeine;
     Currency mwst, netto;
+    // An input-tax side's.
+    bool nichtAbzugsberechtigt = false;
+    TLIUIDLieferart liLieferart = llOhne;
 };
 
 // The movement of the account in the voucher of that number.
@@ -429,7 +434,8 @@ TKundenBewegung bewegungIm(const QString& ktonr, const QString& belegnummer)
         if (!LiesID(h, m.fJouHead_ID) || h.LBelegnummer().trimmed() != belegnummer)
             continue;
         r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr(), m.fMwst_Bereich_ID, m.fUVA_Detail_ID,
-             m.fMwst_Hausf_ID, m.LMwst_Art_Nr(), Currency(m.fMwst_KB), Currency(m.fNetto_KB)};
+             m.fMwst_Hausf_ID, m.LMwst_Art_Nr(), Currency(m.fMwst_KB), Currency(m.fNetto_KB), bool(m.fNichtVstAbzugsberch),
+             m.LLI_UID_Lieferart_Nr()};
     }
     return r;
 }
@@ -589,6 +595,154 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
                              "Sachkonto.txt Zeile 6: Lieferart U LZZ9 für NationA nicht gefunden!", "Sachkonto.txt Zeile 7: Mwst-Bereich 987 nicht gefunden!",
                              "Sachkonto.txt Zeile 8: Mwst-Nation QQ nicht gefunden!"})
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+}
+
+// A delivery kind of the client's own (code and sub-code) for the tax office's country with its
+// customer and vendor delivery types; the VAT-return lines of its three destinations those given.
+int32_t lieferartAnlegen(const char* code, int16_t sub, TKUUIDLieferart ku, TLIUIDLieferart li, int32_t ustZeile, int32_t vstZeile)
+{
+    int32_t id = 0;
+    RunInTransaction([&] {
+        TBaseLieferart la;
+        la.Init();
+        la.SCode(QString::fromLatin1(code));
+        la.fSubCode = sub;
+        la.SBezeichnung(QStringLiteral("Lieferart ") + QString::fromLatin1(code));
+        la.GetPB()->Insert();
+        ASSERT_EQ(la.GetPB()->status(), 0);
+        id = la.fID;
+        TBaseLieferartNation ln;
+        ln.Init();
+        ln.fLieferart_ID = la.fID;
+        ln.fNation_ID = idVon<TBaseNation>([](TBaseNation& n) { n.SetKeyAlle_Nationen(QStringLiteral("A")); });
+        ln.SNation_Code(QStringLiteral("A"));
+        ln.SCode(QString::fromLatin1(code));
+        ln.fSubCode = sub;
+        ln.SKU_UID_Lieferart_Nr(ku);
+        ln.SLI_UID_Lieferart_Nr(li);
+        ln.GetPB()->Insert();
+        ASSERT_EQ(ln.GetPB()->status(), 0);
+        for (const TBestimmung b : {beInland, beEU, beDrittland}) {
+            TBaseLieferartBestimmung lb;
+            lb.Init();
+            lb.fLieferart_Nation_ID = ln.fID;
+            lb.SBestimmung_Nr(b);
+            lb.fUST_UVA_Detail_ID = ustZeile;
+            lb.fVST_UVA_Detail_ID = vstZeile;
+            lb.GetPB()->Insert();
+        }
+    });
+    return id;
+}
+
+// Delivery types from what the line gives: a customer's letter "S" against a revenue side with a
+// VAT-return line takes that line's delivery type (and the revenue side the customer's); a
+// VAT-return code "L…" names a delivery kind whose VAT-return line and delivery type the side
+// takes ("L-…" also not entitled to deduct input tax); where the client fixes an account's
+// delivery type, a line giving another one is refused and a line giving none takes the fixed one.
+TEST_P(RatenImport, DeliveryTypesComeFromTheVatReturnLineTheDeliveryKindCodeOrTheAccountsFixedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Lieferart.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    TKundenBewegung sKunde, sErloes, lErloes, lAufwand, fest, festMitCode, andererCode;
+    int32_t zeile10 = 0, vstZeile = 0;
+    QStringList log;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(5);
+                  zeile10 = idVon<TBaseUVADetail>([](TBaseUVADetail& d) { d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 10); });
+                  // The client's first input-tax line of the tax office's country.
+                  TBaseUVADetail d;
+                  d.GetPB()->SetStatusFilter({4, 9});
+                  d.SetKeyCode(QStringLiteral("A"), maVorsteuer, 0);
+                  d.GetPB()->Get(9);
+                  if (d.GetPB()->status() == 0 && d.LNation_Code().trimmed() == QLatin1String("A") && d.LMwst_Art_Nr() == maVorsteuer)
+                      vstZeile = d.fID;
+                  ASSERT_NE(zeile10, 0);
+                  ASSERT_NE(vstZeile, 0);
+                  // "O/2": a triangular transaction or an acquisition; "P/1": a delivery of goods.
+                  const int32_t o2 = lieferartAnlegen("O", 2, lkDreiecksgeschaeft, llErwerb, zeile10, vstZeile);
+                  ASSERT_NE(o2, 0);
+                  ASSERT_NE(lieferartAnlegen("P", 1, lkWarenlieferung, llErwerb, zeile10, vstZeile), 0);
+                  // The bookkeeper fixes revenue account 4010 to delivery kind O/2 and the client
+                  // keeps G/L accounts to their delivery types.
+                  RunInTransaction([&] {
+                      TSachkonto s;
+                      s.GetPB()->SetStatusFilter({4, 9});
+                      s.SetKeyKontonummer(QStringLiteral("4010"));
+                      s.GetPB()->Curr();
+                      ASSERT_EQ(s.GetPB()->status(), 0);
+                      s.GetPB()->SetStatusFilter({});
+                      s.fLieferart_ID = o2;
+                      s.GetPB()->Update();
+                      MandantDivEinstellung2->SetKey();
+                      MandantDivEinstellung2->GetPB()->Curr();
+                      MandantDivEinstellung2->SLieferartSachkontoFixiert(true);
+                      MandantDivEinstellung2->GetPB()->Update();
+                  });
+                  const auto eu = [](std::map<F::Feld, const char*> werte) {
+                      werte.emplace(F::Mwst_Prozent, "0");
+                      werte.emplace(F::Haben_Mwst_Nation, "DE");
+                      werte.emplace(F::Haben_UIDNummer, "DE123456789");
+                      werte.emplace(F::Soll_Mwst_Nation, "D");
+                      return haben(werte);
+                  };
+                  QByteArray inhalt = buchung("AR", QStringLiteral("S-1"), tag, kunde, QStringLiteral("4000"), "200,00", QStringLiteral("S-1"), QDate(),
+                                              eu({{F::Soll_KU_UID_Lieferart_Short, "S"}, {F::Haben_UVA_Details_Code, "10"}}));
+                  inhalt += buchung("AR", QStringLiteral("L-1"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("L-1"), QDate(),
+                                    eu({{F::Haben_UVA_Details_Code, "LO2"}}));
+                  inhalt += buchung("KA", QStringLiteral("L-2"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(),
+                                    haben({{F::Mwst_Prozent, "20"}, {F::Soll_UVA_Details_Code, "L-O2"}}));
+                  inhalt += buchung("AR", QStringLiteral("F-1"), tag, kunde, QStringLiteral("4010"), "400,00", QStringLiteral("F-1"), QDate(), eu({}));
+                  inhalt += buchung("AR", QStringLiteral("F-2"), tag, kunde, QStringLiteral("4010"), "500,00", QStringLiteral("F-2"), QDate(),
+                                    eu({{F::Soll_KU_UID_Lieferart_Short, "W"}}));
+                  // The delivery kind a VAT-return code names is what the fixed account checks.
+                  inhalt += buchung("AR", QStringLiteral("F-3"), tag, kunde, QStringLiteral("4010"), "600,00", QStringLiteral("F-3"), QDate(),
+                                    eu({{F::Haben_UVA_Details_Code, "LO2"}}));
+                  inhalt += buchung("AR", QStringLiteral("F-4"), tag, kunde, QStringLiteral("4010"), "700,00", QStringLiteral("F-4"), QDate(),
+                                    eu({{F::Haben_UVA_Details_Code, "LP1"}}));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 5 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  sKunde = bewegungIm(kunde, QStringLiteral("S-1"));
+                  sErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("S-1"));
+                  lErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("L-1"));
+                  lAufwand = bewegungIm(QStringLiteral("7600"), QStringLiteral("L-2"));
+                  fest = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-1"));
+                  festMitCode = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-3"));
+                  andererCode = bewegungIm(QStringLiteral("4010"), QStringLiteral("F-4"));
+                  log = logVon(ordner);
+              }),
+              0);
+    // Line 10 is the intra-community delivery of goods.
+    ASSERT_TRUE(sKunde.da);
+    EXPECT_EQ(sKunde.lieferart, lkWarenlieferung);
+    ASSERT_TRUE(sErloes.da);
+    EXPECT_EQ(sErloes.lieferart, lkWarenlieferung) << "the revenue side's \"S\" takes the customer's delivery type";
+    EXPECT_EQ(sErloes.uvaDetail, zeile10);
+    ASSERT_TRUE(lErloes.da);
+    EXPECT_EQ(lErloes.uvaDetail, zeile10);
+    EXPECT_EQ(lErloes.lieferart, lkDreiecksgeschaeft);
+    ASSERT_TRUE(lAufwand.da);
+    EXPECT_TRUE(lAufwand.nichtAbzugsberechtigt);
+    EXPECT_EQ(lAufwand.uvaDetail, vstZeile);
+    EXPECT_EQ(lAufwand.liLieferart, llErwerb);
+    ASSERT_TRUE(fest.da);
+    EXPECT_EQ(fest.lieferart, lkDreiecksgeschaeft) << "no letter: the account's fixed delivery type";
+    ASSERT_TRUE(festMitCode.da);
+    EXPECT_EQ(festMitCode.lieferart, lkDreiecksgeschaeft);
+    EXPECT_EQ(festMitCode.uvaDetail, zeile10);
+    EXPECT_FALSE(andererCode.da);
+    // The letter "W" (line 5) and the delivery kind "P/1" (line 7) both name a delivery of goods.
+    for (const char* zeile : {"Lieferart.txt Zeile 5:", "Lieferart.txt Zeile 7:"})
+        EXPECT_EQ(log.filter(QString::fromLatin1(zeile))
+                      .filter(QStringLiteral("Sachkonto 4010 darf aufgrund der Einstellung in den Stammdaten nicht mit Lieferart Warenlieferung bebucht werden!"))
+                      .size(),
+                  1)
+            << zeile << "\n" << log.join(u'\n').toStdString();
 }
 
 // A sale at 0 % on a VAT-return line of a taxed kind is no taxable sale: the revenue side is
@@ -809,6 +963,73 @@ TEST_P(RatenImport, CostLinesOfALineWhoseTaxComesOutOfItsGrossAmountTakeTheNetAm
     EXPECT_EQ(summe(geteilt), netto) << "cost lines of other amounts are taken as given";
     EXPECT_TRUE(gegeben.empty());
     EXPECT_EQ(log.filter(QStringLiteral("Kosten.txt Zeile 6")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+// A line that gives a rate but is posted without tax (the expense side marked "K"): the warning
+// says so, and a cost line of the amount net of that rate (20 %, 10 %) stands for the whole amount
+// posted; a cost line that matches neither is refused as before.
+TEST_P(RatenImport, CostLinesOfAnUntaxedLineWithARateStandForTheWholeAmount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("KostenOhneSteuer.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    QDate tag;
+    std::vector<Currency> zwanzig, zehn, ohne;
+    Currency aufwandVorher, aufwandNachher;
+    QStringList log, warnungen;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(7);
+                  kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("320"), QStringLiteral("PORTO"), false);
+                  const auto kore = [](const char* betrag) {
+                      return StrToAnsi(QStringLiteral("K\t\t\t\t\t320\t\tPORTO\t\t\t%1\t\t\t\t\t\t\t\t\r\n").arg(QLatin1String(betrag)));
+                  };
+                  const auto ohneSteuer = [](const char* prozent) {
+                      return [prozent](TVtlBewImpLine& l) {
+                          l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
+                          l.Setze(F::Soll_Mwst_Art_Short, QStringLiteral("K"));
+                          l.Setze(F::Kore_Zeilen, QStringLiteral("J"));
+                      };
+                  };
+                  aufwandVorher = saldo("7600");
+                  QByteArray inhalt = buchung("KA", QStringLiteral("B-1"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), ohneSteuer("20"))
+                                      + kore("100,00");
+                  // 100.05 x 1.1 = 110.055: within a tenth of the 110.00 posted.
+                  inhalt += buchung("KA", QStringLiteral("B-2"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "110,00", QString(), QDate(), ohneSteuer("10"))
+                            + kore("100,05");
+                  // Without a rate nothing stands for more than it says.
+                  inhalt += buchung("KA", QStringLiteral("B-3"), tag, QStringLiteral("7600"), QStringLiteral("2700"), "120,00", QString(), QDate(), ohneSteuer("0"))
+                            + kore("100,00");
+                  const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+                      if (m.Level() == IEMsgLevelWarning)
+                          warnungen << m.Text();
+                  });
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 2 Belege gebucht, 1 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                  SetIEMsgSink(vorher);
+                  zwanzig = koreBetraege(tag, QStringLiteral("B-1"));
+                  zehn = koreBetraege(tag, QStringLiteral("B-2"));
+                  ohne = koreBetraege(tag, QStringLiteral("B-3"));
+                  aufwandNachher = saldo("7600");
+                  log = logVon(ordner);
+              }),
+              0);
+    auto betrag = [](Currency c) { return c < Currency() ? -c : c; };
+    ASSERT_EQ(zwanzig.size(), 1u);
+    EXPECT_EQ(betrag(zwanzig[0]), Currency(120));
+    ASSERT_EQ(zehn.size(), 1u);
+    EXPECT_EQ(betrag(zehn[0]), Currency(110));
+    EXPECT_TRUE(ohne.empty());
+    // Both posted in full on the expense, no tax taken out: 120 + 110.
+    EXPECT_EQ(aufwandNachher - aufwandVorher, Currency(230));
+    EXPECT_EQ(log.filter(QStringLiteral("KostenOhneSteuer.txt Zeile 5")).size(), 1) << log.join(u'\n').toStdString();
+    const QStringList ungesteuert = warnungen.filter(QStringLiteral("wurde die Buchung nicht Steuerbar gebucht!"));
+    ASSERT_EQ(ungesteuert.size(), 2) << warnungen.join(u'\n').toStdString();
+    for (const QString& w : ungesteuert) {
+        EXPECT_TRUE(w.startsWith(QStringLiteral("(R:) "))) << w.toStdString();
+        EXPECT_TRUE(w.contains(QStringLiteral(" 7600 2700 "))) << w.toStdString();
+    }
 }
 
 // A payment with discount settles an invoice whose revenue account allows discounts; on an invoice
