@@ -1924,21 +1924,6 @@ void TEAUebernahme::UIDNummerErgaenzen(TEAOPHeaderEx& doc)
     TEAOPHeader& r = doc.GetRec();
     if (!r.LUID_Nummer().trimmed().isEmpty() || r.fMwst_Hausf_ID == 0 || r.fMwst_Nation_ID == 0)
         return;
-    // A private customer has no VAT id, and the posting refuses one on him.
-    if (r.LKontoart_Nr() == kaKundenkonto) {
-        TBaseKonto konto;
-        konto.GetPB()->SetStatusFilter({4, 9});
-        konto.SetKeyKonto_ID(r.fKonto_ID);
-        konto.GetPB()->Curr();
-        TBaseKunde kunde;
-        kunde.GetPB()->SetStatusFilter({4, 9});
-        if (konto.GetPB()->status() == 0 && konto.fID == r.fKonto_ID) {
-            kunde.SetKeyAdresseID(konto.fKunde_Adresse_ID);
-            kunde.GetPB()->Curr();
-            if (kunde.GetPB()->status() == 0 && !kunde.fIstFirma)
-                return;
-        }
-    }
     TBaseLieferart lieferart;
     TLieferartBestimmung b;
     const bool pflicht = LiesID(lieferart, int32_t(r.fLieferart_ID))

@@ -117,8 +117,7 @@ public:
     // "nur OP xml": the invoice import alone, under its own protocol.
     TEAUebernahmeErgebnis NurRechnungen();
     // The VAT id of a document without one that has a VAT tax office and country: the VAT
-    // country's ISO code where its delivery type's determination asks for a VAT id, else empty;
-    // a private customer's stays empty.
+    // country's ISO code where its delivery type's determination asks for a VAT id, else empty.
     static void UIDNummerErgaenzen(TEAOPHeaderEx& doc);
 
     // "UVAKorr.txt": each correction of the old program becomes a voucher of two VAT movements on
