@@ -1145,53 +1145,107 @@ TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingCha
               0);
 }
 
-// The same folder with a failure after the journal went in: the takeover always backs the client
-// up first, and the vouchers are committed, so the run restores that backup by itself and every
-// record is as before.
+namespace {
+
+// One line of an invoice of the old program: kind ("R" invoice, "Z" payment), main account,
+// rate, net and VAT, and the article (none: "").
+struct TAltZeile {
+    const char *art, *konto, *prozent, *netto, *mwst, *artikel;
+};
+
+// An invoice as "Journal.txt.xml" holds it: its XML document behind a four-byte length
+// (little-endian), written here apart from the program's own writer.
+QByteArray altRechnung(const QString& nummer, const QDate& datum, const QString& belegart, const QString& konto,
+                       const QString& uid, const std::vector<TAltZeile>& zeilen)
+{
+    const QString d = datum.toString(QStringLiteral("dd.MM.yyyy"));
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OPHeader><Datum>%1</Datum><Nummer>%2</Nummer>"
+                                 "<Belegart>%3</Belegart><Konto>%4</Konto><UID_Nummer>%5</UID_Nummer>"
+                                 "<Wareneingangsbuch>0</Wareneingangsbuch><OPBewegungen>")
+                      .arg(d, nummer, belegart, konto, uid);
+    int pos = 0;
+    for (const TAltZeile& z : zeilen)
+        xml += QStringLiteral("<OPBewegung><Belegnummer>%1</Belegnummer><Belegdatum>%2</Belegdatum><PosIndex>%3</PosIndex>"
+                              "<MwstProzent>%4</MwstProzent><Netto_Einzelpreis>%5</Netto_Einzelpreis><Mwst_Einzelpreis>%6</Mwst_Einzelpreis>"
+                              "<OPBewegungArt>%7</OPBewegungArt><Artikel>%8</Artikel><Hauptkonto>%9</Hauptkonto>"
+                              "<Menge>1</Menge><PreisPro>1</PreisPro></OPBewegung>")
+                   .arg(nummer, d, QString::number(++pos), QString::fromLatin1(z.prozent), QString::fromLatin1(z.netto),
+                        QString::fromLatin1(z.mwst), QString::fromLatin1(z.art), QString::fromLatin1(z.artikel), QString::fromLatin1(z.konto));
+    xml += QStringLiteral("</OPBewegungen></OPHeader>\n");
+    const QByteArray utf8 = xml.toUtf8();
+    QByteArray laenge(4, '\0');
+    qToLittleEndian<qint32>(qint32(utf8.size()), laenge.data());
+    return laenge + utf8;
+}
+
+} // namespace
+
+// The same folder with a failure after the journal went in, or at an invoice of "Journal.txt.xml"
+// after the configured imports: the takeover always backs the client up first, and what those
+// steps wrote is committed, so the run restores that backup by itself and every record is as before.
 TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeTheRun)
 {
     EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(AktBuchungsJahr->LBis_Datum().ToDate().year()));
-                  const QStringList vorher = schnappschuss();
-                  EAUebernahmeSchritt() = [&](const QString& s) {
-                      if (s == QStringLiteral("Kontonummern zurücksetzen"))
-                          throw Exception(QStringLiteral("Testfehler nach den Buchungen"));
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // a step failing after the journal, and an invoice of "Journal.txt.xml" that
+                  // cannot be posted (its document type is unknown) after the configured imports
+                  struct TFall {
+                      QString schritt;
+                      QByteArray rechnungen;
+                      QString meldung;
                   };
-                  const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
-
-                  QString archiv;
-                  // the restore runs by itself once it shows: no question, nothing typed
-                  const auto ruecksichern = [&](TFormBase* f) {
-                      auto* d = static_cast<TfmDBRuecksichernD*>(f);
-                      EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(d->edQuelle->text())), QDir::cleanPath(archiv)) << "the backup before the run";
-                      EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() != mrNone; }, 60000)) << "the restore did not run by itself";
-                      EXPECT_EQ(f->ModalResult(), mrOk);
-                      EXPECT_TRUE(d->fErfolgreich);
+                  const QDate d(jahr, 1, 10);
+                  const std::vector<TFall> faelle {
+                      {QStringLiteral("Kontonummern zurücksetzen"), QByteArray(), QStringLiteral("Testfehler nach den Buchungen")},
+                      {QString(), altRechnung(QStringLiteral("X-1"), d, QStringLiteral("XX"), kunde, QString(), {{"R", "4000", "20", "1.00", "0.20", ""}}),
+                       QStringLiteral("Journal.txt.xml, Rechnung 1 (X-1 vom %1): Belegart darf nicht leer sein!").arg(d.toString(QStringLiteral("dd.MM.yyyy")))},
                   };
-                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
-                      ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
-                      ui.services.ExpectMessage(QStringLiteral("Testfehler nach den Buchungen"), mrOk);
-                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
-                      // after the dialog: the restore it asks for
-                      ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), ruecksichern);
-                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
-                      const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
-                      EXPECT_FALSE(d->Ergebnis().Erfolgreich);
-                      EXPECT_TRUE(protokoll.contains(QStringLiteral("zurückgesichert"))) << protokoll.toStdString();
-                      archiv = d->RuecksicherungsArchiv();
-                      EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
-                      EXPECT_EQ(d->ModalResult(), mrOk) << "the dialog closes for the restore";
-                  });
-                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-                  ASSERT_NE(dbMandant, nullptr) << "logged in again and the client reopened";
+                  for (const TFall& fall : faelle) {
+                      SCOPED_TRACE(fall.meldung.toStdString());
+                      ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt.xml"), fall.rechnungen));
+                      const QStringList vorher = schnappschuss();
+                      EAUebernahmeSchritt() = [&](const QString& s) {
+                          if (!fall.schritt.isEmpty() && s == fall.schritt)
+                              throw Exception(fall.meldung);
+                      };
+                      const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
 
-                  wieVorher(vorher);
-                  ASSERT_NE(firmenStamm, nullptr);
-                  EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
+                      QString archiv;
+                      // the restore runs by itself once it shows: no question, nothing typed
+                      const auto ruecksichern = [&](TFormBase* f) {
+                          auto* dlg = static_cast<TfmDBRuecksichernD*>(f);
+                          EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(dlg->edQuelle->text())), QDir::cleanPath(archiv)) << "the backup before the run";
+                          EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() != mrNone; }, 60000)) << "the restore did not run by itself";
+                          EXPECT_EQ(f->ModalResult(), mrOk);
+                          EXPECT_TRUE(dlg->fErfolgreich);
+                      };
+                      ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                          auto* dlg = dynamic_cast<TfmEAUebernahme*>(f);
+                          ASSERT_NE(dlg, nullptr);
+                          ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                          ui.services.ExpectMessage(fall.meldung, mrOk);
+                          ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                          // after the dialog: the restore it asks for
+                          ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), ruecksichern);
+                          QTest::mouseClick(dlg->nbOk, Qt::LeftButton);
+                          const QString protokoll = dlg->Ergebnis().Protokoll.join(u'\n');
+                          EXPECT_FALSE(dlg->Ergebnis().Erfolgreich);
+                          EXPECT_TRUE(protokoll.contains(fall.meldung)) << protokoll.toStdString();
+                          EXPECT_TRUE(protokoll.contains(QStringLiteral("zurückgesichert"))) << protokoll.toStdString();
+                          archiv = dlg->RuecksicherungsArchiv();
+                          EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+                          EXPECT_EQ(dlg->ModalResult(), mrOk) << "the dialog closes for the restore";
+                      });
+                      menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                      ASSERT_NE(dbMandant, nullptr) << "logged in again and the client reopened";
+
+                      wieVorher(vorher);
+                      ASSERT_NE(firmenStamm, nullptr);
+                      EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
+                  }
               }),
               0);
 }
@@ -1572,37 +1626,6 @@ TEST_P(EAUebernahme, ABudgetWithACostCentreGoesIntoTheCostAccountingsMonthBalanc
 }
 
 namespace {
-
-// One line of an invoice of the old program: kind ("R" invoice, "Z" payment), main account,
-// rate, net and VAT, and the article (none: "").
-struct TAltZeile {
-    const char *art, *konto, *prozent, *netto, *mwst, *artikel;
-};
-
-// An invoice as "Journal.txt.xml" holds it: its XML document behind a four-byte length
-// (little-endian), written here apart from the program's own writer.
-QByteArray altRechnung(const QString& nummer, const QDate& datum, const QString& belegart, const QString& konto,
-                       const QString& uid, const std::vector<TAltZeile>& zeilen)
-{
-    const QString d = datum.toString(QStringLiteral("dd.MM.yyyy"));
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OPHeader><Datum>%1</Datum><Nummer>%2</Nummer>"
-                                 "<Belegart>%3</Belegart><Konto>%4</Konto><UID_Nummer>%5</UID_Nummer>"
-                                 "<Wareneingangsbuch>0</Wareneingangsbuch><OPBewegungen>")
-                      .arg(d, nummer, belegart, konto, uid);
-    int pos = 0;
-    for (const TAltZeile& z : zeilen)
-        xml += QStringLiteral("<OPBewegung><Belegnummer>%1</Belegnummer><Belegdatum>%2</Belegdatum><PosIndex>%3</PosIndex>"
-                              "<MwstProzent>%4</MwstProzent><Netto_Einzelpreis>%5</Netto_Einzelpreis><Mwst_Einzelpreis>%6</Mwst_Einzelpreis>"
-                              "<OPBewegungArt>%7</OPBewegungArt><Artikel>%8</Artikel><Hauptkonto>%9</Hauptkonto>"
-                              "<Menge>1</Menge><PreisPro>1</PreisPro></OPBewegung>")
-                   .arg(nummer, d, QString::number(++pos), QString::fromLatin1(z.prozent), QString::fromLatin1(z.netto),
-                        QString::fromLatin1(z.mwst), QString::fromLatin1(z.art), QString::fromLatin1(z.artikel), QString::fromLatin1(z.konto));
-    xml += QStringLiteral("</OPBewegungen></OPHeader>\n");
-    const QByteArray utf8 = xml.toUtf8();
-    QByteArray laenge(4, '\0');
-    qToLittleEndian<qint32>(qint32(utf8.size()), laenge.data());
-    return laenge + utf8;
-}
 
 // The open items of an account by number: what their booked movements come to.
 std::map<QString, Currency> offenePosten(const QString& ktonr)
