@@ -44,6 +44,12 @@
 #include "datamodel/records/DMandantKlZahlung.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
+#include "base/forms/WaitProxy.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "datamodel/posting/EARecordExJournal.h"
+#include "datamodel/posting/LieferartHlp.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlLieferart.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -1879,6 +1885,152 @@ bool TEAUebernahme::JournalImportieren()
     return ok;
 }
 
+namespace {
+
+// "Löschen EA-OP...": the documents without an article line are given up once posted: each is
+// detached from its voucher and goes with its lines; voucher and open item stay in the books.
+void EAOPOhneArtikelLoeschen(const std::vector<int32_t>& ids)
+{
+    WaitInit(0, int32_t(ids.size()), QStringLiteral("Löschen EA-OP..."));
+    int n = 0;
+    for (const int32_t id : ids) {
+        WaitInfoLazy(++n, QStringLiteral("Löschen EA-OP... %1").arg(n));
+        bool mitArtikel = false;
+        TEAOPBewegung z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyEAOPHeader(id, oaRechnung, 0, 0);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && int32_t(z.fEAOPHeader_ID) == id && !mitArtikel; z.GetPB()->Next())
+            mitArtikel = z.fArtikel_ID != 0;
+        if (mitArtikel)
+            continue;
+        TEAOPHeader h;
+        if (!LiesID(h, id))
+            continue;
+        RunInTransaction([&] {
+            h.fJouHead_ID = 0;
+            h.GetPB()->Update();
+            TEAOPHeaderEx doc;
+            doc.Load(h, true);
+            doc.Delete();
+            doc.Save(TDateTime::Now());
+        });
+    }
+}
+
+} // namespace
+
+void TEAUebernahme::UIDNummerErgaenzen(TEAOPHeaderEx& doc)
+{
+    TEAOPHeader& r = doc.GetRec();
+    if (!r.LUID_Nummer().trimmed().isEmpty() || r.fMwst_Hausf_ID == 0 || r.fMwst_Nation_ID == 0)
+        return;
+    TBaseLieferart lieferart;
+    TLieferartBestimmung b;
+    const bool pflicht = LiesID(lieferart, int32_t(r.fLieferart_ID))
+        && doc.GetLieferartHlp()->Bestimmung(&lieferart, r.LKontoart_Nr() == kaLieferantenkonto, b) && b.fUIDNummerPflicht;
+    TBaseNation nation;
+    r.SUID_Nummer(pflicht && LiesID(nation, int32_t(r.fMwst_Nation_ID)) ? nation.LISO_Code().trimmed() : QString());
+}
+
+int TEAUebernahme::RechnungenImportieren()
+{
+    schritt(QStringLiteral("Rechnungen"));
+    StdLog().Clear();
+    const QString name = QStringLiteral("Journal.txt.xml");
+    const QString pfad = fOpt.BaseDir + name;
+    QFile datei(pfad);
+    if (!datei.exists())
+        throw Exception(QStringLiteral("Die Datei %1 fehlt.").arg(QDir::toNativeSeparators(pfad)));
+    if (!datei.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(QDir::toNativeSeparators(pfad), datei.errorString()));
+
+    WaitStart();
+    const auto warteEnde = qScopeGuard([] { WaitStop(); });
+    WaitInit(int64_t(0), datei.size(), QStringLiteral("Rechnungen..."));
+    int gebucht = 0;
+    // The documents this import keeps; the clean-up after it looks at these only.
+    std::vector<int32_t> behalten;
+    // One transaction for the whole file: an item that cannot be read or posted leaves nothing
+    // of the items before it.
+    RunInTransaction([&] {
+        for (int nr = 1; !datei.atEnd(); ++nr) {
+            QString welche;
+            try {
+                const qint64 rest = datei.size() - datei.pos();
+                if (rest < 4)
+                    throw Exception(QStringLiteral("die Datei endet in der Längenangabe"));
+                const int32_t laenge = ReadLongintFromStream(datei);
+                if (laenge <= 0 || laenge > rest - 4)
+                    throw Exception(QStringLiteral("die Längenangabe %1 passt nicht zur Datei (noch %2 Bytes)").arg(laenge).arg(rest - 4));
+                const QByteArray xml = datei.read(laenge);
+                if (xml.size() != laenge)
+                    throw Exception(QStringLiteral("die Datei endet mitten im Beleg"));
+
+                TEAOPHeaderEx doc;
+                doc.SetUebernahmeModus(true);
+                doc.FromXML(xml);
+                TEAOPHeader& r = doc.GetRec();
+                welche = QStringLiteral(" (%1 vom %2)").arg(r.LNummer().trimmed(), r.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+                if (!fFilterNummer.isEmpty() && !imFilter(r.LNummer(), r.LDatum().ToDate()))
+                    continue;
+                // Payments, discounts and transfers arrive with the journal.
+                for (TEAOPBewegungEx* z : doc.GetEAOPBewegungen())
+                    if (z->IsAlive() && z->GetRec().LEAOPBewegungArt_Nr() != oaRechnung)
+                        z->Delete();
+                if (fOpt.Doppelte) {
+                    r.SSteuerUndEA_Nr(seaNormal);
+                    if (fOpt.Vereinnahmt)
+                        doc.SetEAImportVereinnahmt(true);
+                }
+                UIDNummerErgaenzen(doc);
+                WaitInfoLazy(int64_t(datei.pos()), QStringLiteral("%1 - %2").arg(nr).arg(r.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+                doc.Save(TDateTime::Now());
+                doc.ErstelleBuchung();
+                ++gebucht;
+                const int32_t id = int32_t(doc.GetRec().fID);
+                if (r.LKontoart_Nr() == kaLieferantenkonto && !r.fWareneingangsbuch) {
+                    // A vendor's invoice outside the goods-receipt book stays as its posting only.
+                    TEAOPHeader gespeichert;
+                    if (LiesID(gespeichert, id)) {
+                        TEAOPHeaderEx weg;
+                        weg.Load(gespeichert, true);
+                        weg.Delete();
+                        weg.Save(TDateTime::Now());
+                    }
+                } else {
+                    behalten.push_back(id);
+                }
+            } catch (const Exception& e) {
+                throw Exception(QStringLiteral("%1, Rechnung %2%3: %4").arg(name).arg(nr).arg(welche, e.Message()));
+            }
+        }
+        EAOPOhneArtikelLoeschen(behalten);
+    });
+    const QString ergebnis = QStringLiteral("%1 Rechnungen übernommen.").arg(gebucht);
+    fErg.Protokoll << ergebnis;
+    ProtokollLogMeldung(ergebnis);
+    return gebucht;
+}
+
+TEAUebernahmeErgebnis TEAUebernahme::NurRechnungen()
+{
+    fErg = {};
+    try {
+        fErg.Protokoll << fOpt.BaseDir;
+        testfilterLesen();
+        RechnungenImportieren();
+        fErg.Erfolgreich = true;
+    } catch (const Exception& e) {
+        AbortAnyTransaction();
+        fErg.Sauber = false;
+        fErg.Protokoll << QStringLiteral("%1: %2").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), e.Message());
+        fErg.Protokoll << QStringLiteral("Es wurde keine Rechnung übernommen; der Mandant ist unverändert.");
+        for (const QString& z : fErg.Protokoll.mid(fErg.Protokoll.size() - 2))
+            ProtokollLogMeldung(z, ProtokollStufeHoeher);
+    }
+    return fErg;
+}
+
 void TEAUebernahme::dienst(const std::function<void()>& aufruf, const QString& was)
 {
     if (aufruf) {
@@ -2058,6 +2210,12 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             schritt(QStringLiteral("Standardgliederungen"));
             fAusserhalbGeschrieben = true;
             StandardGliederungen(false);
+            {
+                // The invoices' postings leave the balances to the recomputation after the journal.
+                SaldenDatenLoeschen = true;
+                const auto aus = qScopeGuard([] { SaldenDatenLoeschen = false; });
+                RechnungenImportieren();
+            }
             schritt(QStringLiteral("Buchungen"));
             if (!JournalImportieren())
                 fErg.Sauber = false;

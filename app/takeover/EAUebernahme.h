@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class TEAOPHeaderEx;
+
 struct TEAUebernahmeOptionen {
     // Input folder with trailing separator; every input file name is appended to it.
     QString BaseDir;
@@ -105,6 +107,19 @@ public:
     // booking-file import; the cent differences nothing took go into the protocol. False when the
     // import refused vouchers.
     bool JournalImportieren();
+    // "Journal.txt.xml" (the old program's invoices, one length-prefixed XML document each):
+    // every invoice saved under its own number and posted; a vendor's invoice outside the
+    // goods-receipt book keeps only its posting; then "Löschen EA-OP...": the documents of
+    // this import without article lines go, their postings stay. The whole file is one
+    // transaction: a bad item is named with its place in the file and leaves the client as it
+    // was. Answers how many invoices were posted.
+    int RechnungenImportieren();
+    // "nur OP xml": the invoice import alone, under its own protocol.
+    TEAUebernahmeErgebnis NurRechnungen();
+    // The VAT id of a document without one that has a VAT tax office and country: the VAT
+    // country's ISO code where its delivery type's determination asks for a VAT id, else empty.
+    static void UIDNummerErgaenzen(TEAOPHeaderEx& doc);
+
     // "UVAKorr.txt": each correction of the old program becomes a voucher of two VAT movements on
     // the VAT collective account of its delivery kind (net and VAT negated, in its VAT period);
     // a line whose delivery kind, VAT detail, collective account or fiscal year is missing is

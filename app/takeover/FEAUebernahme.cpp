@@ -79,11 +79,7 @@ TfmEAUebernahme::TfmEAUebernahme(QWidget* owner) : TFormBaseDetail(owner)
     nbNurXML = new QPushButton(QStringLiteral("nur OP xml"), this);
     nbNurXML->setObjectName(QStringLiteral("nbNurXML"));
     haupt->addWidget(nbNurXML);
-    // The invoices of "Journal.txt.xml" need the loader of the old program's open items.
-    connect(nbNurXML, &QPushButton::clicked, this, [] {
-        UiServices().MessageDlg(QStringLiteral("Die Übernahme der Rechnungen („Journal.txt.xml“) ist in dieser Version noch nicht verfügbar."),
-                                mtInformation, mbOKOnly, 0);
-    });
+    connect(nbNurXML, &QPushButton::clicked, this, [this] { nurRechnungen(); });
     SetMode(dmChange);
     // Without a folder set the dialog starts with the standard import folder.
     SetBaseDir(ProgImportOrdnerSTD);
@@ -126,6 +122,25 @@ void TfmEAUebernahme::automatisch()
     // A refused or failed run closes the automatic dialog too.
     if (ModalResult() == mrNone)
         SetModalResult(mrCancel);
+}
+
+void TfmEAUebernahme::nurRechnungen()
+{
+    TEAUebernahmeOptionen opt = fOpt;
+    opt.Doppelte = cbDoppelte->isChecked();
+    opt.Vereinnahmt = opt.Doppelte && cbVereinnahmt->isChecked();
+    try {
+        // One transaction: a failed run leaves the client as it was, so no backup is asked for.
+        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("EA-Übernahme"), [&] {
+            TEAUebernahme lauf(opt);
+            fErgebnis = lauf.NurRechnungen();
+            if (!fErgebnis.Erfolgreich)
+                throw Exception(QStringLiteral("Die Übernahme der Rechnungen ist fehlgeschlagen.\r\n")
+                                + fErgebnis.Protokoll.mid(std::max<qsizetype>(0, fErgebnis.Protokoll.size() - 2)).join(QStringLiteral("\r\n")));
+        });
+    } catch (const ESilentRIViolation&) {
+        // shown with the protocol
+    }
 }
 
 void TfmEAUebernahme::Save()

@@ -49,6 +49,8 @@ public:
 
 private:
     void automatisch();
+    // "nur OP xml": the invoices of "Journal.txt.xml" alone.
+    void nurRechnungen();
 
     TEAUebernahmeOptionen fOpt;
     TEAUebernahmeErgebnis fErgebnis;

@@ -2348,6 +2348,9 @@ void TEAOPHeaderEx::InitNextOPNummer()
     TEAOPHeader& r = *Rec();
     if (GetMode() != remNew || !FIstRechnung)
         return;
+    // A document taken over keeps its number: the journal's payments refer to it.
+    if (FUebernahmeModus && !r.LNummer().trimmed().isEmpty())
+        return;
     if (r.LKontoart_Nr() == kaKundenkonto || (r.LKontoart_Nr() == kaLieferantenkonto && r.LArt_Nr() == faRechnung))
         r.SNummer(GetNextOPNummer(r, true));
 }

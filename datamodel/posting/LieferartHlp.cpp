@@ -277,6 +277,12 @@ TLieferartNation* TLieferartHlp::LieferartNation(TBaseLieferart* lieferart, bool
     return LieferartHlpLese(*FTmpErsatz, ln.fErsatz_LieferartN_ID) ? FTmpErsatz.get() : nullptr;
 }
 
+bool TLieferartHlp::Bestimmung(TBaseLieferart* lieferart, bool vorsteuer, TLieferartBestimmung& b)
+{
+    const TLieferartNation* ln = LieferartNation(lieferart, true);
+    return ln && BestimmungNachDatum(*ln, vorsteuer ? seLieferant : seKunde, b);
+}
+
 void TLieferartHlp::LieferartInfo(int ku, int li, TLieferartHlpInfo& info, bool alleGueltig, TBaseUVADetail* uvaDetail)
 {
     info = TLieferartHlpInfo();

@@ -64,6 +64,9 @@ public:
     TUVADetail* UVADetail(TBaseLieferart* lieferart, TMwstart mwstArt);
     TUVADetail* DefaultUVADetailFuerMWS(TSteuerkontoart steuerart);
     TLieferartNation* LieferartNation(TBaseLieferart* lieferart, bool mitErsatz);
+    // The determination of the delivery type's row (valid at the document date) for the VAT
+    // country: that country's own first, else home, EU or third country; false without one.
+    bool Bestimmung(TBaseLieferart* lieferart, bool vorsteuer, TLieferartBestimmung& b);
     bool USTUVADetailFilter(TKUUIDLieferart ku, TBaseUVADetail* uvaDetail);
     bool VSTUVADetailFilter(TLIUIDLieferart li, TBaseUVADetail* uvaDetail);
 

@@ -14,7 +14,11 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "app/takeover/FEAUebernahme.h"
+#include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlBereich.h"
+#include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlLieferart.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
@@ -33,6 +37,7 @@
 #include "datamodel/services/InTransaction.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QtEndian>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -201,6 +206,8 @@ protected:
         schreiben(QStringLiteral("Optionen.txt"), QByteArrayLiteral("NS;TN;BK;PIN;WS;T;KS;FAK;ER;x\r\n1;;;;J;N;J;4711;815;x\r\n"));
         schreiben(QStringLiteral("Budget.txt"),
                   QStringLiteral("Jahr\tKonto\tKst\tBetrag\tx\tx\r\n%1\t4000\t\t100,00\tx\tx\r\n").arg(jahr).toLatin1());
+        // no open invoice in the old program
+        schreiben(QStringLiteral("Journal.txt.xml"), QByteArray());
         schreiben(QStringLiteral("Journal.txt"),
                   journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QString::fromLatin1(m().kassa), QString::fromLatin1(m().bank),
                                QStringLiteral("50,005"), QStringLiteral("Bankabhebung")));
@@ -1138,53 +1145,107 @@ TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingCha
               0);
 }
 
-// The same folder with a failure after the journal went in: the takeover always backs the client
-// up first, and the vouchers are committed, so the run restores that backup by itself and every
-// record is as before.
+namespace {
+
+// One line of an invoice of the old program: kind ("R" invoice, "Z" payment), main account,
+// rate, net and VAT, and the article (none: "").
+struct TAltZeile {
+    const char *art, *konto, *prozent, *netto, *mwst, *artikel;
+};
+
+// An invoice as "Journal.txt.xml" holds it: its XML document behind a four-byte length
+// (little-endian), written here apart from the program's own writer.
+QByteArray altRechnung(const QString& nummer, const QDate& datum, const QString& belegart, const QString& konto,
+                       const QString& uid, const std::vector<TAltZeile>& zeilen)
+{
+    const QString d = datum.toString(QStringLiteral("dd.MM.yyyy"));
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OPHeader><Datum>%1</Datum><Nummer>%2</Nummer>"
+                                 "<Belegart>%3</Belegart><Konto>%4</Konto><UID_Nummer>%5</UID_Nummer>"
+                                 "<Wareneingangsbuch>0</Wareneingangsbuch><OPBewegungen>")
+                      .arg(d, nummer, belegart, konto, uid);
+    int pos = 0;
+    for (const TAltZeile& z : zeilen)
+        xml += QStringLiteral("<OPBewegung><Belegnummer>%1</Belegnummer><Belegdatum>%2</Belegdatum><PosIndex>%3</PosIndex>"
+                              "<MwstProzent>%4</MwstProzent><Netto_Einzelpreis>%5</Netto_Einzelpreis><Mwst_Einzelpreis>%6</Mwst_Einzelpreis>"
+                              "<OPBewegungArt>%7</OPBewegungArt><Artikel>%8</Artikel><Hauptkonto>%9</Hauptkonto>"
+                              "<Menge>1</Menge><PreisPro>1</PreisPro></OPBewegung>")
+                   .arg(nummer, d, QString::number(++pos), QString::fromLatin1(z.prozent), QString::fromLatin1(z.netto),
+                        QString::fromLatin1(z.mwst), QString::fromLatin1(z.art), QString::fromLatin1(z.artikel), QString::fromLatin1(z.konto));
+    xml += QStringLiteral("</OPBewegungen></OPHeader>\n");
+    const QByteArray utf8 = xml.toUtf8();
+    QByteArray laenge(4, '\0');
+    qToLittleEndian<qint32>(qint32(utf8.size()), laenge.data());
+    return laenge + utf8;
+}
+
+} // namespace
+
+// The same folder with a failure after the journal went in, or at an invoice of "Journal.txt.xml"
+// after the configured imports: the takeover always backs the client up first, and what those
+// steps wrote is committed, so the run restores that backup by itself and every record is as before.
 TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeTheRun)
 {
     EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
-                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(AktBuchungsJahr->LBis_Datum().ToDate().year()));
-                  const QStringList vorher = schnappschuss();
-                  EAUebernahmeSchritt() = [&](const QString& s) {
-                      if (s == QStringLiteral("Kontonummern zurücksetzen"))
-                          throw Exception(QStringLiteral("Testfehler nach den Buchungen"));
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // a step failing after the journal, and an invoice of "Journal.txt.xml" that
+                  // cannot be posted (its document type is unknown) after the configured imports
+                  struct TFall {
+                      QString schritt;
+                      QByteArray rechnungen;
+                      QString meldung;
                   };
-                  const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
-
-                  QString archiv;
-                  // the restore runs by itself once it shows: no question, nothing typed
-                  const auto ruecksichern = [&](TFormBase* f) {
-                      auto* d = static_cast<TfmDBRuecksichernD*>(f);
-                      EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(d->edQuelle->text())), QDir::cleanPath(archiv)) << "the backup before the run";
-                      EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() != mrNone; }, 60000)) << "the restore did not run by itself";
-                      EXPECT_EQ(f->ModalResult(), mrOk);
-                      EXPECT_TRUE(d->fErfolgreich);
+                  const QDate d(jahr, 1, 10);
+                  const std::vector<TFall> faelle {
+                      {QStringLiteral("Kontonummern zurücksetzen"), QByteArray(), QStringLiteral("Testfehler nach den Buchungen")},
+                      {QString(), altRechnung(QStringLiteral("X-1"), d, QStringLiteral("XX"), kunde, QString(), {{"R", "4000", "20", "1.00", "0.20", ""}}),
+                       QStringLiteral("Journal.txt.xml, Rechnung 1 (X-1 vom %1): Belegart darf nicht leer sein!").arg(d.toString(QStringLiteral("dd.MM.yyyy")))},
                   };
-                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmEAUebernahme*>(f);
-                      ASSERT_NE(d, nullptr);
-                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
-                      ui.services.ExpectMessage(QStringLiteral("Testfehler nach den Buchungen"), mrOk);
-                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
-                      // after the dialog: the restore it asks for
-                      ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), ruecksichern);
-                      QTest::mouseClick(d->nbOk, Qt::LeftButton);
-                      const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
-                      EXPECT_FALSE(d->Ergebnis().Erfolgreich);
-                      EXPECT_TRUE(protokoll.contains(QStringLiteral("zurückgesichert"))) << protokoll.toStdString();
-                      archiv = d->RuecksicherungsArchiv();
-                      EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
-                      EXPECT_EQ(d->ModalResult(), mrOk) << "the dialog closes for the restore";
-                  });
-                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-                  ASSERT_NE(dbMandant, nullptr) << "logged in again and the client reopened";
+                  for (const TFall& fall : faelle) {
+                      SCOPED_TRACE(fall.meldung.toStdString());
+                      ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt.xml"), fall.rechnungen));
+                      const QStringList vorher = schnappschuss();
+                      EAUebernahmeSchritt() = [&](const QString& s) {
+                          if (!fall.schritt.isEmpty() && s == fall.schritt)
+                              throw Exception(fall.meldung);
+                      };
+                      const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
 
-                  wieVorher(vorher);
-                  ASSERT_NE(firmenStamm, nullptr);
-                  EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
+                      QString archiv;
+                      // the restore runs by itself once it shows: no question, nothing typed
+                      const auto ruecksichern = [&](TFormBase* f) {
+                          auto* dlg = static_cast<TfmDBRuecksichernD*>(f);
+                          EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(dlg->edQuelle->text())), QDir::cleanPath(archiv)) << "the backup before the run";
+                          EXPECT_TRUE(QTest::qWaitFor([f] { return f->ModalResult() != mrNone; }, 60000)) << "the restore did not run by itself";
+                          EXPECT_EQ(f->ModalResult(), mrOk);
+                          EXPECT_TRUE(dlg->fErfolgreich);
+                      };
+                      ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                          auto* dlg = dynamic_cast<TfmEAUebernahme*>(f);
+                          ASSERT_NE(dlg, nullptr);
+                          ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                          ui.services.ExpectMessage(fall.meldung, mrOk);
+                          ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                          // after the dialog: the restore it asks for
+                          ui.services.ExpectModal(QStringLiteral("fmDBRuecksichernD"), ruecksichern);
+                          QTest::mouseClick(dlg->nbOk, Qt::LeftButton);
+                          const QString protokoll = dlg->Ergebnis().Protokoll.join(u'\n');
+                          EXPECT_FALSE(dlg->Ergebnis().Erfolgreich);
+                          EXPECT_TRUE(protokoll.contains(fall.meldung)) << protokoll.toStdString();
+                          EXPECT_TRUE(protokoll.contains(QStringLiteral("zurückgesichert"))) << protokoll.toStdString();
+                          archiv = dlg->RuecksicherungsArchiv();
+                          EXPECT_TRUE(QFileInfo(archiv).isFile()) << archiv.toStdString();
+                          EXPECT_EQ(dlg->ModalResult(), mrOk) << "the dialog closes for the restore";
+                      });
+                      menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                      ASSERT_NE(dbMandant, nullptr) << "logged in again and the client reopened";
+
+                      wieVorher(vorher);
+                      ASSERT_NE(firmenStamm, nullptr);
+                      EXPECT_FALSE(bool(firmenStamm->fEinAus_Modus));
+                  }
               }),
               0);
 }
@@ -1560,6 +1621,292 @@ TEST_P(EAUebernahme, ABudgetWithACostCentreGoesIntoTheCostAccountingsMonthBalanc
                   }
                   EXPECT_EQ(summe, Currency(-100));
                   EXPECT_TRUE(andere.empty()) << "the line of the unknown cost centre";
+              }),
+              0);
+}
+
+namespace {
+
+// The open items of an account by number: what their booked movements come to.
+std::map<QString, Currency> offenePosten(const QString& ktonr)
+{
+    std::map<QString, Currency> o;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyKtonr(ktonr);
+    k.GetPB()->Get(5);
+    if (k.GetPB()->status() != 0)
+        return o;
+    std::map<int32_t, QString> nummern;
+    TBaseOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.fKonto_ID == k.fID)
+            nummern[int32_t(h.fID)] = h.LOP_Nummer().trimmed();
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (const auto it = nummern.find(int32_t(b.fOPHeader_ID)); it != nummern.end())
+            o[it->second] += Currency(b.fBetrag);
+    return o;
+}
+
+// The cash-basis documents by number: VAT id and the kinds of their lines, with articles or not.
+struct TEADoc {
+    QString uid;
+    QStringList arten;
+    bool mitArtikel = false;
+    bool gebucht = false;
+};
+std::map<QString, TEADoc> eaBelege()
+{
+    std::map<int32_t, QString> nummern;
+    std::map<QString, TEADoc> out;
+    TBaseEAOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        nummern[int32_t(h.fID)] = h.LNummer().trimmed();
+        out[h.LNummer().trimmed()] = {h.LUID_Nummer().trimmed(), {}, false, h.fJouHead_ID != 0};
+    }
+    TBaseEAOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        TEADoc& d = out[nummern[int32_t(b.fEAOPHeader_ID)]];
+        d.arten << QString::number(int(b.LEAOPBewegungArt_Nr()));
+        d.mitArtikel = d.mitArtikel || b.fArtikel_ID != 0;
+    }
+    return out;
+}
+
+// The vouchers the invoices were posted with, by number.
+QStringList rechnungsBelege()
+{
+    QStringList out;
+    TJournalHeader jh;
+    jh.GetPB()->SetStatusFilter({4, 9});
+    for (jh.GetPB()->First(); jh.GetPB()->status() == 0; jh.GetPB()->Next())
+        if (jh.LQuelle().trimmed() == QLatin1String("EAOP_Ueb"))
+            out << jh.LBelegnummer().trimmed();
+    out.sort();
+    return out;
+}
+
+// An article as the user keeps it in the article list (the takeover's article import brings
+// the old program's ones the same way).
+void artikelAnlegen(const QString& nummer)
+{
+    RunInTransaction([&] {
+        TBaseMwstProzent p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        int32_t satz = 0;
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+            if (p.fNation_ID == firmenStamm->fNation_ID && Currency(p.fProzentsatz) == Currency(20))
+                satz = int32_t(p.fID);
+        ASSERT_NE(satz, 0);
+        TArtikel a;
+        a.SNummer(nummer);
+        a.SBezeichnung(QStringLiteral("Ware ") + nummer);
+        a.fMwst_Prozent_ID = satz;
+        a.fPreisPro = Currency(1);
+        a.GetPB()->Insert();
+    });
+}
+
+} // namespace
+
+// "Journal.txt.xml" in the old program's folder: each invoice is posted under its own number
+// (payments come with the journal, not with the invoice), the open items carry the gross; only
+// the documents with article lines stay as documents, a VAT id missing where the delivery type
+// asks for one becomes the VAT country's code; a vendor's invoice stays as its posting.
+TEST_P(EAUebernahme, TheOldProgramsInvoicesArePostedUnderTheirNumbersAndOnlyArticleInvoicesStayDocuments)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // a client that is taxable: its invoices carry VAT
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Optionen.txt"), QByteArrayLiteral("NS;TN;BK;PIN;WS;T;KS;FAK;ER;x\r\n0;;;;J;N;J;4711;815;x\r\n")));
+                  ASSERT_NO_FATAL_FAILURE(artikelAnlegen(QStringLiteral("A1")));
+                  // the home deliveries of every delivery type ask for a VAT id, as the user set them
+                  RunInTransaction([] {
+                      std::set<int32_t> inA;
+                      TBaseLieferartNation n;
+                      n.GetPB()->SetStatusFilter({4, 9});
+                      for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+                          if (n.LNation_Code().trimmed() == QLatin1String("A"))
+                              inA.insert(int32_t(n.fID));
+                      for (const int32_t id : TabellenIDs<TBaseLieferartBestimmung>()) {
+                          TLieferartBestimmung b;
+                          if (LiesID(b, id) && inA.count(int32_t(b.fLieferart_Nation_ID)) && b.LBestimmung_Nr() == beInland) {
+                              b.fUIDNummerPflicht = true;
+                              b.GetPB()->Update();
+                          }
+                      }
+                  });
+                  const QDate d(jahr, 1, 10);
+                  const QString kd = kunde, li = lieferant;
+                  // the customer is a company, as the user marks it in the customer's window
+                  RunInTransaction([&] {
+                      TBaseKonto k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKtonr(kd);
+                      k.GetPB()->Get(5);
+                      ASSERT_EQ(k.GetPB()->status(), 0);
+                      TKunde ku;
+                      ku.GetPB()->SetStatusFilter({4, 9});
+                      ku.SetKeyAdresseID(k.fKunde_Adresse_ID);
+                      ku.GetPB()->Curr();
+                      ASSERT_EQ(ku.GetPB()->status(), 0);
+                      ku.fIstFirma = true;
+                      ku.GetPB()->Update();
+                  });
+                  QByteArray datei = altRechnung(QStringLiteral("ALT-1"), d, QStringLiteral("AR"), kd, QString(),
+                                                 {{"R", "4000", "20", "100.00", "20.00", ""}, {"Z", "2800", "0", "-120.00", "0", ""}});
+                  datei += altRechnung(QStringLiteral("ALT-2"), d.addDays(1), QStringLiteral("AR"), kd, QString(),
+                                       {{"R", "4000", "20", "50.00", "10.00", "A1"}, {"Z", "2800", "0", "-60.00", "0", ""}});
+                  datei += altRechnung(QStringLiteral("ALT-3"), d.addDays(2), QStringLiteral("AR"), kd, QStringLiteral("ATU11111111"),
+                                       {{"R", "4000", "20", "10.00", "2.00", "A1"}});
+                  datei += altRechnung(QStringLiteral("ER-7"), d.addDays(3), QStringLiteral("ER"), li, QString(),
+                                       {{"R", "5000", "20", "200.00", "40.00", ""}});
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt.xml"), datei));
+                  auto salden = saldenliste();
+                  const auto vorher = eaBelege();
+
+                  const QString protokoll = ausDemMenue(main).Protokoll.join(u'\n');
+
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Rechnungen\n"))) << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("4 Rechnungen übernommen."))) << protokoll.toStdString();
+                  EXPECT_EQ(rechnungsBelege(), (QStringList {QStringLiteral("ALT-1"), QStringLiteral("ALT-2"), QStringLiteral("ALT-3"), QStringLiteral("ER-7")}));
+                  // the open items under the old numbers, at the gross of their invoice lines only
+                  const auto opKunde = offenePosten(kd);
+                  EXPECT_EQ(opKunde.count(QStringLiteral("ALT-1")) ? opKunde.at(QStringLiteral("ALT-1")) : Currency(), Currency(120));
+                  EXPECT_EQ(opKunde.count(QStringLiteral("ALT-2")) ? opKunde.at(QStringLiteral("ALT-2")) : Currency(), Currency(60));
+                  EXPECT_EQ(opKunde.count(QStringLiteral("ALT-3")) ? opKunde.at(QStringLiteral("ALT-3")) : Currency(), Currency(12));
+                  const auto opLieferant = offenePosten(li);
+                  ASSERT_EQ(opLieferant.count(QStringLiteral("ER-7")), 1u);
+                  EXPECT_EQ(opLieferant.at(QStringLiteral("ER-7")), Currency(240)) << "the vendor is owed the gross";
+                  // the partners' balances: 120 + 60 + 12 on the customer, 240 on the vendor; the books balance
+                  auto nachher = saldenliste();
+                  EXPECT_EQ(nachher[kd] - (salden.count(kd) ? salden.at(kd) : Currency()), Currency(192));
+                  EXPECT_EQ(nachher[li] - (salden.count(li) ? salden.at(li) : Currency()), Currency(-240));
+                  // the G/L accounts (the partners' collective accounts carry them again) balance; the
+                  // net of the invoice lines is on the revenue and expense accounts
+                  Currency summe;
+                  QString aenderungen;
+                  for (const auto& [nr, s] : nachher) {
+                      const Currency a = s - (salden.count(nr) ? salden.at(nr) : Currency());
+                      if (nr != kd && nr != li && a != Currency()) {
+                          summe += a;
+                          aenderungen += QStringLiteral(" %1: %2").arg(nr, a.ToString(2));
+                      }
+                  }
+                  for (const auto& [nr, s] : salden)
+                      if (!nachher.count(nr) && nr != kd && nr != li)
+                          summe -= s;
+                  EXPECT_EQ(summe, Currency()) << "what the run posted:" << aenderungen.toStdString();
+                  EXPECT_EQ(nachher[QStringLiteral("4000")] - salden[QStringLiteral("4000")], Currency(-160)) << "100 + 50 + 10 net";
+                  EXPECT_EQ(nachher[QStringLiteral("5000")] - salden[QStringLiteral("5000")], Currency(200));
+                  // documents: only the two with an article line, with their invoice lines; the missing VAT id completed
+                  auto belege = eaBelege();
+                  for (const auto& [nr, doc] : vorher)
+                      belege.erase(nr);
+                  ASSERT_EQ(belege.size(), 2u);
+                  ASSERT_EQ(belege.count(QStringLiteral("ALT-2")), 1u);
+                  ASSERT_EQ(belege.count(QStringLiteral("ALT-3")), 1u);
+                  EXPECT_EQ(belege[QStringLiteral("ALT-2")].uid, QStringLiteral("AT")) << "Austria's ISO code";
+                  EXPECT_EQ(belege[QStringLiteral("ALT-3")].uid, QStringLiteral("ATU11111111"));
+                  for (const auto& [nr, doc] : belege) {
+                      EXPECT_EQ(doc.arten, QStringList {QString::number(int(oaRechnung))}) << nr.toStdString();
+                      EXPECT_TRUE(doc.mitArtikel) << nr.toStdString();
+                      EXPECT_TRUE(doc.gebucht) << nr.toStdString();
+                  }
+              }),
+              0);
+}
+
+// "nur OP xml" on a double-entry client: a file whose third invoice cannot be read or posted is
+// named with that invoice and leaves every record as it was; the mended file then posts the
+// invoices, revenue and VAT as their lines say.
+TEST_P(EAUebernahme, OnlyTheInvoicesAreTakenOverAndABadItemLeavesTheClientAsItWas)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(artikelAnlegen(QStringLiteral("A1")));
+                  const QDate d(jahr, 1, 10);
+                  const QString kd = kunde;
+                  const QByteArray gut = altRechnung(QStringLiteral("ALT-1"), d, QStringLiteral("AR"), kd, QString(),
+                                                     {{"R", "4000", "20", "100.00", "20.00", ""}})
+                                         + altRechnung(QStringLiteral("ALT-2"), d, QStringLiteral("AR"), kd, QString(),
+                                                       {{"R", "4000", "20", "50.00", "10.00", "A1"}});
+                  QByteArray kurz(4, '\0');
+                  qToLittleEndian<qint32>(1000, kurz.data());
+                  struct TFall {
+                      QByteArray rest;
+                      QString meldung;
+                  };
+                  const std::vector<TFall> faelle {
+                      {altRechnung(QStringLiteral("ALT-9"), d, QStringLiteral("XX"), kd, QString(), {{"R", "4000", "20", "1.00", "0.20", ""}}),
+                       QStringLiteral("Journal.txt.xml, Rechnung 3 (ALT-9 vom %1): Belegart darf nicht leer sein!").arg(d.toString(QStringLiteral("dd.MM.yyyy")))},
+                      {kurz + "<OPHeader>", QStringLiteral("Journal.txt.xml, Rechnung 3: die Längenangabe 1000 passt nicht zur Datei (noch 10 Bytes)")},
+                      {altRechnung(QStringLiteral("ALT-8"), d, QStringLiteral("AR"), kd, QString(), {{"R", "4000", "20", "1,x", "0", ""}}),
+                       QStringLiteral("Journal.txt.xml, Rechnung 3: ")},
+                  };
+                  const auto stand = [] {
+                      QStringList s = schnappschuss();
+                      zeilen<TBaseEAOPHeader>(s, "EAOPHeader");
+                      zeilen<TBaseEAOPBewegung>(s, "EAOPBewegung");
+                      zeilen<TBaseJournalHeader>(s, "JournalHeader");
+                      zeilen<TBaseOPHeader>(s, "OPHeader");
+                      zeilen<TBaseOPBewegung>(s, "OPBewegung");
+                      return s;
+                  };
+                  const QStringList vorher = stand();
+                  const auto salden = saldenliste();
+
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      gezeigt = true;
+                      auto* dlg = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(dlg, nullptr);
+                      for (const TFall& fall : faelle) {
+                          SCOPED_TRACE(fall.meldung.toStdString());
+                          ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt.xml"), gut + fall.rest));
+                          ui.services.ExpectMessage(fall.meldung, mrOk);
+                          ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                          QTest::mouseClick(dlg->nbNurXML, Qt::LeftButton);
+                          EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                          const QString protokoll = dlg->Ergebnis().Protokoll.join(u'\n');
+                          EXPECT_FALSE(dlg->Ergebnis().Erfolgreich);
+                          EXPECT_TRUE(protokoll.contains(fall.meldung)) << protokoll.toStdString();
+                          EXPECT_TRUE(protokoll.contains(QStringLiteral("der Mandant ist unverändert"))) << protokoll.toStdString();
+                          const QStringList jetzt = stand();
+                          EXPECT_EQ(jetzt.size(), vorher.size());
+                          EXPECT_TRUE(jetzt == vorher) << "a record changed";
+                      }
+                      ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt.xml"), gut));
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(dlg->nbNurXML, Qt::LeftButton);
+                      EXPECT_TRUE(dlg->Ergebnis().Erfolgreich) << dlg->Ergebnis().Protokoll.join(u'\n').toStdString();
+                      dlg->SetModalResult(mrCancel);
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+                  // 150,00 net at 20 %: the customer owes 180,00, revenue 150,00, output tax 30,00
+                  auto nachher = saldenliste();
+                  const auto aenderung = [&](const QString& nr) { return nachher[nr] - (salden.count(nr) ? salden.at(nr) : Currency()); };
+                  EXPECT_EQ(aenderung(kd), Currency(180));
+                  EXPECT_EQ(aenderung(QStringLiteral("4000")), Currency(-150));
+                  EXPECT_EQ(aenderung(QString::fromLatin1(m().umsatzsteuer)), Currency(-30));
+                  const auto op = offenePosten(kd);
+                  EXPECT_EQ(op.count(QStringLiteral("ALT-1")) ? op.at(QStringLiteral("ALT-1")) : Currency(), Currency(120));
+                  EXPECT_EQ(op.count(QStringLiteral("ALT-2")) ? op.at(QStringLiteral("ALT-2")) : Currency(), Currency(60));
+                  // only the invoice with an article stays a document
+                  const auto belege = eaBelege();
+                  EXPECT_EQ(belege.count(QStringLiteral("ALT-1")), 0u);
+                  EXPECT_EQ(belege.count(QStringLiteral("ALT-2")), 1u);
               }),
               0);
 }

@@ -399,3 +399,43 @@ TEST_F(LieferartHlpTest, ProcessWideInstanceIsOne)
 }
 
 } // namespace
+
+// The determination of a delivery type's row: the VAT country's own first, else home, EU or
+// third country by the VAT country at the document date; none where the row has no such one.
+TEST_F(LieferartHlpTest, TheDeterminationOfADeliveryTypeFollowsTheVatCountry)
+{
+    const int32_t it = nation("I", "IT", true);
+    TLieferart w, r;
+    {
+        TLieferartNation ln;
+        ln.SetKeyID(wRow);
+        ln.GetPB()->Curr();
+        w.SetKeyID(ln.fLieferart_ID);
+        w.GetPB()->Curr();
+        ln.SetKeyID(rRow);
+        ln.GetPB()->Curr();
+        r.SetKeyID(ln.fLieferart_ID);
+        r.GetPB()->Curr();
+    }
+    struct TFall {
+        int32_t mwstNation;
+        TLieferart* lieferart;
+        bool gefunden;
+        TBestimmung art;
+        bool uidPflicht;
+    };
+    const TFall faelle[] = {
+        {at, &w, true, beInland, false},   {de, &w, true, beSonderfall, false}, {it, &w, true, beEU, true},
+        {ch, &w, true, beDrittland, false}, {at, &r, false, beInland, false},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(::testing::Message() << "nation " << f.mwstNation << (f.lieferart == &w ? " W" : " R"));
+        mwstNation(f.mwstNation);
+        TLieferartBestimmung b;
+        ASSERT_EQ(hlp.Bestimmung(f.lieferart, false, b), f.gefunden);
+        if (!f.gefunden)
+            continue;
+        EXPECT_EQ(b.LBestimmung_Nr(), f.art);
+        EXPECT_EQ(bool(b.fUIDNummerPflicht), f.uidPflicht);
+    }
+}
