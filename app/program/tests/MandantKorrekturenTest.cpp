@@ -123,9 +123,9 @@ TEST_F(ErsterTag, AClientOfBuild637RunsItsThirdPassThroughTheCollectiveAccountCh
 namespace {
 
 // "Intern > intern > DMandantConver 2" runs every step again from step 1 of family one after the
-// backup question (in the service mode, where the internal menu is reachable); family one runs to
-// its end, this version lacks step 2 of family 2013: the user is told, and the counters stay where
-// they stood.
+// backup question (in the service mode, where the internal menu is reachable); families one and
+// 2013 run to their ends, this version lacks step 1 of the cash-basis family: the user is told,
+// and the counters stay where they stood.
 TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
 {
     mandantAngelegt();
@@ -137,7 +137,7 @@ TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
         QAction* befehl = main.findChild<QAction*>(QStringLiteral("miDMandantConvert2"));
         ASSERT_NE(befehl, nullptr);
         ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
-        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur 2013, Schritt 2, ist in dieser Version nicht verfügbar"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur EA, Schritt 1, ist in dieser Version nicht verfügbar"), mrOk);
         befehl->trigger();
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0);
