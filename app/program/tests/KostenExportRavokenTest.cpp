@@ -416,3 +416,65 @@ TEST_P(KostenExportRavoken, TheCustomerLayoutGivesTheInvoicesGrossNetAndShareAnd
     EXPECT_EQ(f[11], QStringLiteral("KA2"));
     EXPECT_EQ(f[13], QStringLiteral("KT2"));
 }
+
+// One bank payment of the customer settling the 10 % and the 13 % invoice: the export writes each
+// invoice as a part of its own, 99 and 98, with the invoice's number and net amounts at the
+// payment's date.
+TEST_P(KostenExportRavoken, OnePaymentSettlingTwoInvoicesWritesEachInvoiceAsAPartOfItsOwn)
+{
+    const QString ordner = tmp.file(QStringLiteral("zwei"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt");
+    const TBeleg& zehn = m().belege[1];
+    const TBeleg& dreizehn = m().belege[2];
+    const Currency b10 = geld(QString::fromLatin1(zehn.brutto)), b13 = geld(QString::fromLatin1(dreizehn.brutto));
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+            auto* a = static_cast<TfmOPAusgleich4*>(f);
+            aktiv(a);
+            for (const TBeleg* b : {&zehn, &dreizehn}) {
+                const QString nr = QString::fromLatin1(b->nummer);
+                ASSERT_NO_FATAL_FAILURE(
+                    zeileWaehlen(a->lvData, [&](QTreeWidgetItem* z) { return z->text(0).split(u' ', Qt::SkipEmptyParts).contains(nr); }));
+                // the whole item without discount
+                taste(Qt::Key_O);
+            }
+            EXPECT_EQ(a->edNochAufzuteilen->text(), QStringLiteral("-")) << "the payment clears both invoices";
+            taste(Qt::Key_F12);
+        });
+        aktiv(bd);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("30012026"), QStringLiteral("2"), QStringLiteral("BA26003"), QString::fromLatin1(m().bank),
+                                                 kunde, QString(cent(b10 + b13).ToString(2)).replace(u'.', u','), QString(),
+                                                 QStringLiteral("Zahlung zwei Rechnungen")}));
+        EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+    });
+    ASSERT_EQ(rc, 0);
+
+    const QList<QStringList> haupt = tabelle(datei);
+    QStringList z;
+    for (const QStringList& f : haupt)
+        z << f.join(u'|');
+    const std::string h = z.join(u'\n').toStdString();
+    QSet<QString> teile;
+    for (const TBeleg* b : {&zehn, &dreizehn}) {
+        SCOPED_TRACE(b->nummer);
+        const Currency brutto = geld(QString::fromLatin1(b->brutto)), netto = brutto - steuerAusBrutto(brutto, b->satz);
+        const QList<QStringList> r = mit(haupt, 2, QString::fromLatin1(b->nummer));
+        ASSERT_EQ(r.size(), 2) << h;
+        EXPECT_EQ(r[0][0], QString::fromLatin1(m().forderungen));
+        EXPECT_EQ(r[0][6], betrag(netto));
+        EXPECT_EQ(r[1][0], QString::fromLatin1(b->haben));
+        EXPECT_EQ(r[1][6], betrag(-netto));
+        for (const QStringList& f : r) {
+            EXPECT_EQ(f[1], QStringLiteral("30.01.2026")) << "the payment's date";
+            EXPECT_EQ(f[7], r[0][7]) << "one part per invoice";
+        }
+        teile.insert(r[0][7].right(2));
+    }
+    EXPECT_EQ(teile, (QSet<QString> {QStringLiteral("99"), QStringLiteral("98")})) << h;
+}
