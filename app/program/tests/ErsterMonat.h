@@ -437,7 +437,8 @@ protected:
     struct TAusland {
         const char *nation, *plz, *ort, *uid;
     };
-    QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name, const TAusland* ausland = nullptr)
+    QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name, const TAusland* ausland = nullptr,
+                           const std::function<void(TfmAdresseD*)>& dazu = {})
     {
         TFormCustomBrowse* b = alsKunde ? static_cast<TFormCustomBrowse*>(listeOeffnen<TfmKundeB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Kunden"), QStringLiteral("&Kundenstamm...")}))
                                         : listeOeffnen<TfmLieferantB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Lieferanten"), QStringLiteral("&Lieferantenstamm...")});
@@ -478,6 +479,8 @@ protected:
         if (!alsKunde || deutsch())
             bankverbindung(alsKunde ? d->edKuBank : d->edLiBank, alsKunde ? m().ibanKunde : m().ibanLieferant,
                            alsKunde ? m().bicKunde : m().bicLieferant, alsKunde);
+        if (dazu)
+            dazu(d);
         setzeFokus(d->edFirmenname1);
         taste(Qt::Key_F12);
         QApplication::processEvents();
@@ -1197,11 +1200,20 @@ inline void bereichWieStandard(bool kunde, int code, const char* bezeichnung)
         if (suchen(code))
             return;
         ASSERT_TRUE(suchen(1));
-        const int32_t sammel = b.fSammelkonto_ID;
+        const TBaseBereichRow standard = b;
         einfuegen<TBaseBereich>([&](TBaseBereich& n) {
             n.fFuer_Kunde = kunde;
             n.fCode = code;
-            n.fSammelkonto_ID = sammel;
+            n.fSammelkonto_ID = standard.fSammelkonto_ID;
+            // the standard area's accounts of discounts, exchange differences and overpayments
+            n.fOP_Aktiv = standard.fOP_Aktiv;
+            n.fAnzahlungskonto_ID = standard.fAnzahlungskonto_ID;
+            n.fSkontokonto_ID = standard.fSkontokonto_ID;
+            n.fSkontokonto2_ID = standard.fSkontokonto2_ID;
+            n.fKursdiffkonto_ID = standard.fKursdiffkonto_ID;
+            n.fUeberzahlkonto_ID = standard.fUeberzahlkonto_ID;
+            n.fSpesenkonto_ID = standard.fSpesenkonto_ID;
+            n.fTeilrechkonto_ID = standard.fTeilrechkonto_ID;
             n.SBezeichnung(QString::fromUtf8(bezeichnung));
         });
     });

@@ -478,3 +478,39 @@ TEST_P(KostenExportRavoken, OnePaymentSettlingTwoInvoicesWritesEachInvoiceAsAPar
     }
     EXPECT_EQ(teile, (QSet<QString> {QStringLiteral("99"), QStringLiteral("98")})) << h;
 }
+
+// An invoice to a customer of area 8 counts as no payment-side invoice: it goes into the main
+// file as well as into the "_AR" file, where an ordinary customer's invoice goes into "_AR" only.
+TEST_P(KostenExportRavoken, AnInvoiceToACustomerOfArea8AlsoGoesIntoTheMainFile)
+{
+    const QString ordner = tmp.file(QStringLiteral("bereich8"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt");
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bereichWieStandard(true, 8, "Bereich 8"));
+        const QString acht = partnerAnlegen(main, true, QStringLiteral("ACHT"), QStringLiteral("Acht Reisen"), nullptr,
+                                            [](TfmAdresseD* d) { feld(d->edKuBereich->edit, QStringLiteral("8")); });
+        ASSERT_FALSE(acht.isEmpty());
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("27012026"), QStringLiteral("1"), QStringLiteral("AR26008"), acht, QStringLiteral("4000"),
+                                                 QStringLiteral("240"), QString(), QStringLiteral("Rechnung Bereich 8")}));
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+    });
+    ASSERT_EQ(rc, 0);
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
+    const Currency netto = cent(Currency::FromRaw(Currency(240).Raw() * 100 / 120));
+    for (const QList<QStringList>* t : {&haupt, &ar}) {
+        const QList<QStringList> r = mit(*t, 2, QStringLiteral("AR26008"));
+        ASSERT_EQ(r.size(), 2) << (t == &haupt ? "main file" : "invoice file");
+        EXPECT_EQ(r[0][6], betrag(netto));
+        EXPECT_EQ(r[1][0], QStringLiteral("4000"));
+        EXPECT_EQ(r[1][6], betrag(-netto));
+        EXPECT_EQ(r[0][1], QStringLiteral("27.01.2026"));
+    }
+    // the month's unpaid 13 % invoice of the ordinary customer: the invoice file only
+    EXPECT_TRUE(mit(haupt, 2, QString::fromLatin1(m().belege[2].nummer)).isEmpty());
+    EXPECT_EQ(mit(ar, 2, QString::fromLatin1(m().belege[2].nummer)).size(), 2);
+}
