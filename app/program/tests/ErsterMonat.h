@@ -1279,8 +1279,8 @@ inline bool sammelKonto(const QString& ktonr)
     return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
 }
 
-// The account's one cost distribution takes 100 %, as the bookkeeper completes it.
-inline void ganzVerteilt(const QString& ktonr)
+// The first line of the G/L account's cost distribution, changed and saved.
+inline void verteilungAendern(const QString& ktonr, const std::function<void(TBaseSachkontoKst&)>& aendern)
 {
     RunInTransaction([&] {
         TSachkonto s;
@@ -1293,10 +1293,16 @@ inline void ganzVerteilt(const QString& ktonr)
         v.SetKeyRSachkonto(s.fID);
         ASSERT_NE(RecFirstOfKey(&v), nullptr);
         v.GetPB()->SetStatusFilter({});
-        v.fWert = Currency(100);
+        aendern(v);
         v.GetPB()->Update();
         ASSERT_EQ(v.GetPB()->status(), 0);
     });
+}
+
+// The account's one cost distribution takes 100 %, as the bookkeeper completes it.
+inline void ganzVerteilt(const QString& ktonr)
+{
+    verteilungAendern(ktonr, [](TBaseSachkontoKst& v) { v.fWert = Currency(100); });
 }
 
 } // namespace erstermonat

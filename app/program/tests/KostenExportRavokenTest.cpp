@@ -67,26 +67,11 @@ QString tag(const char* ddmmyyyy) { return QDate::fromString(QString::fromLatin1
 // completes the account's cost split.
 void kostentraegerVerteilt(const QString& ktonr, const QString& code)
 {
-    RunInTransaction([&] {
-        TBaseKostentraeger t;
-        t.Init();
+    const int32_t id = einfuegen<TBaseKostentraeger>([&](TBaseKostentraeger& t) {
         t.SCode(code);
         t.SBezeichnung(QStringLiteral("Kostenträger ") + code);
-        t.GetPB()->Insert();
-        TSachkonto s;
-        s.GetPB()->SetStatusFilter({4, 9});
-        s.SetKeyKontonummer(ktonr);
-        s.GetPB()->Curr();
-        ASSERT_EQ(s.GetPB()->status(), 0);
-        TBaseSachkontoKst v;
-        v.GetPB()->SetStatusFilter({4, 9});
-        v.SetKeyRSachkonto(s.fID);
-        ASSERT_NE(RecFirstOfKey(&v), nullptr);
-        v.GetPB()->SetStatusFilter({});
-        v.fKostentraeger_ID = t.fID;
-        v.GetPB()->Update();
-        ASSERT_EQ(v.GetPB()->status(), 0);
     });
+    verteilungAendern(ktonr, [id](TBaseSachkontoKst& v) { v.fKostentraeger_ID = id; });
 }
 
 const QString kKopf = QStringLiteral(
