@@ -1567,9 +1567,12 @@ void TfmAdresseD::enumAnzeigen()
 {
     for (const TRollenEnum& f : fEnumFelder) {
         const int32_t id = *f.feld(f.ds->GetDataRec());
-        f.edit->setText(StammEnumKurz(id));
+        auto it = fEnumTexte.find(id);
+        if (it == fEnumTexte.end())
+            it = fEnumTexte.emplace(id, StammEnumKurzUndText(id)).first;
+        f.edit->setText(it->second.first);
         if (auto* t = f.edit->parentWidget()->findChild<QLabel*>(f.edit->objectName() + QStringLiteral("Text")))
-            t->setText(StammEnumText(id));
+            t->setText(it->second.second);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -330,6 +331,9 @@ private:
         QWidget* seite = nullptr;
     };
     std::vector<TRollenEnum> fEnumFelder;
+    // The dictionary's enumeration rows do not change while the program runs: each shown row is
+    // read once per dialog, not at every refresh of its pages.
+    std::map<int32_t, std::pair<QString, QString>> fEnumTexte;
     TMkEdit* rollenEnum(QFormLayout* l, TMkDataSource* ds, const char* name, const char* caption, int32_t basis,
                         std::function<int32_t*(TRecord*)> feld, int laenge, std::function<void()> verlassen = {});
     void enumAnzeigen();

@@ -691,6 +691,12 @@ QString StammEnumKurz(int32_t id)
     return stammEnumLesen(e, id) ? e.GetShort().trimmed() : QString();
 }
 
+std::pair<QString, QString> StammEnumKurzUndText(int32_t id)
+{
+    TDDEnum e;
+    return stammEnumLesen(e, id) ? std::pair {e.GetShort().trimmed(), e.GetText().trimmed()} : std::pair<QString, QString> {};
+}
+
 QString StammEnumText(int32_t id)
 {
     TDDEnum e;

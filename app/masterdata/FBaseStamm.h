@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -343,6 +344,8 @@ QString StammEnumKurz(int32_t id);
 int32_t StammEnumID(int32_t base, const QString& kurz);
 // The long text of row id (empty for none).
 QString StammEnumText(int32_t id);
+// The short code and the long text of row id from one read (both empty for none).
+std::pair<QString, QString> StammEnumKurzUndText(int32_t id);
 // A labelled one-character field of an enumeration's short code (upper case) with the value's
 // text in the label text beside it; F4 lists the values, typing or choosing marks the form dirty,
 // shows the text and runs geaendert. The field is not bound: the form reads and writes its code.

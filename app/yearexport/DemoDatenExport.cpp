@@ -3,6 +3,7 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/converters/Kostenzeilen.h"
 #include "app/mainwindow/FMainFibu.h"
+#include "app/masterdata/FBaseStamm.h"
 #include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/core/DFibuKl.h"
@@ -75,6 +76,16 @@ void koreZeilen(const TKontoBewegung& kb, bool soll, QStringList& r)
         a.menge = menge == Currency() ? QString() : menge.ToString(2).replace(u'.', u',');
         r << Kostenzeilen::Text(a);
     }
+}
+
+// A side's vendor UID delivery type and UID number, for a movement taxed in the company's country.
+void uidFelder(TVtlBewImpLine& j, const TKontoBewegung& kb, int32_t nationID, bool soll)
+{
+    const QString art = StammEnumKurz(kb.fLI_UID_Lieferart_ID);
+    if (art.isEmpty() || !firmenStamm || nationID != firmenStamm->fNation_ID)
+        return;
+    j.Setze(soll ? TVtlBewImpLine::Soll_LI_UID_Lieferart_Short : TVtlBewImpLine::Haben_LI_UID_Lieferart_Short, art);
+    j.Setze(soll ? TVtlBewImpLine::Soll_UIDNummer : TVtlBewImpLine::Haben_UIDNummer, kb.LUIDNR().trimmed());
 }
 
 void dateiSchreiben(QSaveFile& f, const QStringList& zeilen)
@@ -182,6 +193,9 @@ QStringList TDemoDatenExport::ExportiereBeleg(TBaseJournalHeader& kopf)
         j.Setze(TVtlBewImpLine::Buchungstext, Buchungstext(zeile.LBuchungstext()));
         j.Setze(TVtlBewImpLine::Soll_Konto, demoKtonr(sollKopie->fKonto_ID));
         j.Setze(TVtlBewImpLine::Haben_Konto, demoKtonr(habenKopie->fKonto_ID));
+        // the credit side is judged by the main movement's VAT country
+        uidFelder(j, *sollKopie, sollKopie->fMwst_Nation_ID, true);
+        uidFelder(j, *habenKopie, haupt->fMwst_Nation_ID, false);
         {
             TOPBewegung op;
             op.GetPB()->SetStatusFilter({4, 9});
@@ -241,10 +255,11 @@ QStringList TDemoDatenExport::exportiereJournal()
 QStringList TDemoDatenExport::exportiereEB()
 {
     QStringList r;
+    // the fiscal years' key runs by end date downwards: the oldest year is its last
     TBuchungsjahr bj;
     bj.GetPB()->SetStatusFilter({4, 9});
-    bj.SetKeyBuchungsjahr(TDateTime::EncodeDate(1900, 1, 1));
-    bj.GetPB()->Get(9);
+    bj.GetPB()->SetKeyNo(1);
+    bj.GetPB()->Last();
     if (bj.GetPB()->status() != 0)
         return r;
     int32_t ebID = 0;

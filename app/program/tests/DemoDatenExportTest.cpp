@@ -5,10 +5,14 @@
 
 #include "app/program/tests/KoreExportHilfen.h"
 
+#include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/bookingimport/KoreImportZeile.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/yearexport/DemoDatenExport.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -26,6 +30,27 @@ QStringList demoZeilen(const QString& datei)
     const QByteArray b = f.readAll();
     EXPECT_TRUE(b.isEmpty() || b.endsWith("\r\n")) << datei.toStdString();
     return AnsiToStr(b).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// A line of a booking file as another program writes it.
+QByteArray buchung(int lfnd, const char* belegart, const char* nr, const char* datum, const QString& soll, const QString& haben, const char* brutto,
+                   const char* prozent, const char* text, const std::function<void(TVtlBewImpLine&)>& dazu = {})
+{
+    using F = TVtlBewImpLine;
+    TVtlBewImpLine l;
+    l.Setze(F::Satzart, QStringLiteral("J"));
+    l.Setze(F::Lfnd_Nr, QString::number(lfnd));
+    l.Setze(F::Belegdatum, QString::fromLatin1(datum));
+    l.Setze(F::Belegart, QString::fromLatin1(belegart));
+    l.Setze(F::Belegnummer, QString::fromLatin1(nr));
+    l.Setze(F::Soll_Konto, soll);
+    l.Setze(F::Haben_Konto, haben);
+    l.Setze(F::Brutto, QString::fromLatin1(brutto));
+    l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
+    l.Setze(F::Buchungstext, QString::fromUtf8(text));
+    if (dazu)
+        dazu(l);
+    return StrToAnsi(l.AsString()) + "\r\n";
 }
 
 } // namespace demodaten
@@ -131,4 +156,124 @@ TEST(DemoDatenText, ALineBreakOfTheBookingTextGoesOutAsTheImportReadsIt)
     l.Setze(TVtlBewImpLine::Buchungstext, TDemoDatenExport::Buchungstext(QStringLiteral("Miete\r\nJänner\nTeil\t2")));
     const TVtlBewImpLine gelesen = TVtlBewImpLine::FromString(l.AsString());
     EXPECT_EQ(gelesen.Text(), QStringLiteral("Miete\r\nJänner\r\nTeil 2"));
+}
+
+// A booking file of another program imported into the month: an acquisition from the vendor with
+// his UID number, one invoice over three revenue accounts, the VAT return's voucher and the
+// opening balances of the bank and the cash. The demo export gives the UID back on the vendor's
+// side, each revenue line against the customer, no VAT return, and the opening balances as EB
+// lines of the oldest fiscal year.
+TEST_P(DemoDatenExport, UidNumbersRevenueLinesAndOpeningBalancesGoOutAsTheyCameInAndTheVatReturnStaysBehind)
+{
+    using F = TVtlBewImpLine;
+    QString ordner, ebKonto;
+    QDate jahresBeginn;
+    bool importiert = false;
+    QStringList protokoll;
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+        for (const auto& [code, name] : {std::pair{90, "EB"}, std::pair{91, "UVA"}}) {
+            bool da = false;
+            TBaseBelegart b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            for (b.GetPB()->First(); b.GetPB()->status() == 0 && !da; b.GetPB()->Next())
+                da = b.LBezeichnung().trimmed() == QLatin1String(name);
+            if (!da)
+                einfuegen<TBaseBelegart>([&](TBaseBelegart& neu) {
+                    neu.fCode = code;
+                    neu.SBezeichnung(QString::fromLatin1(name));
+                });
+        }
+        TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+        ASSERT_NE(eb, nullptr);
+        ebKonto = eb->LKtonr().trimmed();
+        jahresBeginn = AktBuchungsJahr->LVon_Datum().ToDate();
+        const QString datei = tmp.file(QStringLiteral("fremd.txt"));
+        const QByteArray inhalt =
+            buchung(1, "ER", "ER-UID1", "19.01.2026", QStringLiteral("5000"), lieferant, "240,00", "20", "Erwerb mit UID",
+                    [](TVtlBewImpLine& l) {
+                        l.Setze(F::Haben_LI_UID_Lieferart_Short, QStringLiteral("E"));
+                        l.Setze(F::Haben_UIDNummer, QStringLiteral("ATU13585627"));
+                    })
+            + buchung(2, "AR", "AR-3KONTEN", "24.01.2026", kunde, QStringLiteral("4000"), "120,00", "20", "Teil 20")
+            + buchung(3, "AR", "AR-3KONTEN", "24.01.2026", kunde, QStringLiteral("4010"), "55,00", "10", "Teil 10")
+            + buchung(4, "AR", "AR-3KONTEN", "24.01.2026", kunde, QStringLiteral("4013"), "113,00", "13", "Teil 13")
+            + buchung(5, "UVA", "UVA2601", "31.01.2026", QString::fromLatin1(m().umsatzsteuer), QString::fromLatin1(m().vorsteuer), "40,00", "0",
+                      "Zahllast")
+            + buchung(6, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
+            + buchung(7, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().kassa), ebKonto, "500,00", "0", "EB Kassa");
+        qktest::writeAll(datei, inhalt);
+        TBuchungsImportLauf lauf;
+        importiert = BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
+        protokoll = lauf.Protokoll;
+        ordner = QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
+        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();
+
+    const QStringList journal = demoZeilen(QDir(ordner).filePath(QStringLiteral("Journal.txt")));
+    const std::string j = journal.join(u'\n').toStdString();
+    std::vector<TVtlBewImpLine> zeilen;
+    for (const QString& z : journal)
+        if (!z.startsWith(QStringLiteral("K\t")))
+            zeilen.push_back(TVtlBewImpLine::FromString(z));
+    const auto von = [&](const QString& nummer) {
+        std::vector<const TVtlBewImpLine*> r;
+        for (const TVtlBewImpLine& z : zeilen)
+            if (z.Wert(F::Belegnummer) == nummer)
+                r.push_back(&z);
+        return r;
+    };
+
+    // the vendor's side with the delivery type and the UID number the file gave it
+    const auto erwerb = von(QStringLiteral("ER-UID1"));
+    ASSERT_EQ(erwerb.size(), 1u) << j;
+    EXPECT_EQ(erwerb[0]->Wert(F::Haben_Konto), lieferant);
+    EXPECT_EQ(erwerb[0]->Wert(F::Haben_LI_UID_Lieferart_Short), QStringLiteral("E"));
+    EXPECT_EQ(erwerb[0]->Wert(F::Haben_UIDNummer), QStringLiteral("ATU13585627"));
+    EXPECT_EQ(erwerb[0]->Betrag(F::Brutto), Currency(240));
+    EXPECT_EQ(erwerb[0]->Betrag(F::Mwst), Currency(40));
+
+    // one line per revenue account, each against the customer, in the gross and tax it came with
+    const auto teilZeilen = von(QStringLiteral("AR-3KONTEN"));
+    const std::vector<std::tuple<QString, Currency, int>> teile = {
+        {QStringLiteral("4000"), Currency(120), 20}, {QStringLiteral("4010"), Currency(55), 10}, {QStringLiteral("4013"), Currency(113), 13}};
+    ASSERT_EQ(teilZeilen.size(), teile.size()) << j;
+    Currency summe;
+    for (size_t i = 0; i < teile.size(); ++i) {
+        const auto& [erloes, brutto, satz] = teile[i];
+        SCOPED_TRACE(erloes.toStdString());
+        EXPECT_EQ(teilZeilen[i]->Wert(F::Soll_Konto), kunde);
+        EXPECT_EQ(teilZeilen[i]->Wert(F::Haben_Konto), erloes);
+        EXPECT_EQ(teilZeilen[i]->Betrag(F::Brutto), brutto);
+        EXPECT_EQ(teilZeilen[i]->Betrag(F::Mwst), steuerAusBrutto(brutto, satz));
+        summe += teilZeilen[i]->Betrag(F::Brutto);
+    }
+    EXPECT_EQ(summe, Currency(288)) << "the invoice's gross, 120 + 55 + 113";
+
+    EXPECT_TRUE(von(QStringLiteral("UVA2601")).empty()) << "the VAT return's voucher is no demo booking\n" << j;
+    EXPECT_TRUE(von(QStringLiteral("EB1")).empty()) << "opening balances are no journal lines\n" << j;
+
+    // the opening balances: each balance-sheet account against the opening-balance account, on
+    // the first day of the year, numbered from 0
+    std::map<QString, Currency> erwartet = {{QString::fromLatin1(m().bank), Currency(1000)}, {QString::fromLatin1(m().kassa), Currency(500)}};
+    std::map<QString, Currency> gelesen;
+    const QStringList ebZeilen = demoZeilen(QDir(ordner).filePath(QStringLiteral("EBJournal.txt")));
+    for (qsizetype i = 0; i < ebZeilen.size(); ++i) {
+        const TVtlBewImpLine l = TVtlBewImpLine::FromString(ebZeilen[i]);
+        EXPECT_EQ(l.Wert(F::Lfnd_Nr), QString::number(i));
+        EXPECT_EQ(l.Wert(F::Belegart), QStringLiteral("EB"));
+        EXPECT_EQ(l.Wert(F::Belegnummer), QStringLiteral("1"));
+        EXPECT_EQ(l.Wert(F::Haben_Konto), ebKonto);
+        TDateTime d;
+        ASSERT_TRUE(l.Datum(F::Belegdatum, d));
+        EXPECT_EQ(d.ToDate(), jahresBeginn);
+        gelesen[l.Wert(F::Soll_Konto)] += l.Betrag(F::Brutto);
+    }
+    EXPECT_EQ(gelesen, erwartet) << ebZeilen.join(u'\n').toStdString();
 }

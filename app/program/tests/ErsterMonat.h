@@ -438,7 +438,8 @@ protected:
     struct TAusland {
         const char *nation, *plz, *ort, *uid;
     };
-    QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name, const TAusland* ausland = nullptr)
+    QString partnerAnlegen(TfmMainFibu& main, bool alsKunde, const QString& matchcode, const QString& name, const TAusland* ausland = nullptr,
+                           const std::function<void(TfmAdresseD*)>& dazu = {})
     {
         TFormCustomBrowse* b = alsKunde ? static_cast<TFormCustomBrowse*>(listeOeffnen<TfmKundeB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Kunden"), QStringLiteral("&Kundenstamm...")}))
                                         : listeOeffnen<TfmLieferantB>(main, {QStringLiteral("Stamm&daten"), QStringLiteral("&Lieferanten"), QStringLiteral("&Lieferantenstamm...")});
@@ -479,6 +480,8 @@ protected:
         if (!alsKunde || deutsch())
             bankverbindung(alsKunde ? d->edKuBank : d->edLiBank, alsKunde ? m().ibanKunde : m().ibanLieferant,
                            alsKunde ? m().bicKunde : m().bicLieferant, alsKunde);
+        if (dazu)
+            dazu(d);
         setzeFokus(d->edFirmenname1);
         taste(Qt::Key_F12);
         QApplication::processEvents();
@@ -1239,11 +1242,20 @@ inline void bereichWieStandard(bool kunde, int code, const char* bezeichnung)
         if (suchen(code))
             return;
         ASSERT_TRUE(suchen(1));
-        const int32_t sammel = b.fSammelkonto_ID;
+        const TBaseBereichRow standard = b;
         einfuegen<TBaseBereich>([&](TBaseBereich& n) {
             n.fFuer_Kunde = kunde;
             n.fCode = code;
-            n.fSammelkonto_ID = sammel;
+            n.fSammelkonto_ID = standard.fSammelkonto_ID;
+            // the standard area's accounts of discounts, exchange differences and overpayments
+            n.fOP_Aktiv = standard.fOP_Aktiv;
+            n.fAnzahlungskonto_ID = standard.fAnzahlungskonto_ID;
+            n.fSkontokonto_ID = standard.fSkontokonto_ID;
+            n.fSkontokonto2_ID = standard.fSkontokonto2_ID;
+            n.fKursdiffkonto_ID = standard.fKursdiffkonto_ID;
+            n.fUeberzahlkonto_ID = standard.fUeberzahlkonto_ID;
+            n.fSpesenkonto_ID = standard.fSpesenkonto_ID;
+            n.fTeilrechkonto_ID = standard.fTeilrechkonto_ID;
             n.SBezeichnung(QString::fromUtf8(bezeichnung));
         });
     });
@@ -1309,8 +1321,8 @@ inline bool sammelKonto(const QString& ktonr)
     return s.GetPB()->status() == 0 && s.LIstPersSammelkonto();
 }
 
-// The account's one cost distribution takes 100 %, as the bookkeeper completes it.
-inline void ganzVerteilt(const QString& ktonr)
+// The first line of the G/L account's cost distribution, changed and saved.
+inline void verteilungAendern(const QString& ktonr, const std::function<void(TBaseSachkontoKst&)>& aendern)
 {
     RunInTransaction([&] {
         TSachkonto s;
@@ -1323,10 +1335,16 @@ inline void ganzVerteilt(const QString& ktonr)
         v.SetKeyRSachkonto(s.fID);
         ASSERT_NE(RecFirstOfKey(&v), nullptr);
         v.GetPB()->SetStatusFilter({});
-        v.fWert = Currency(100);
+        aendern(v);
         v.GetPB()->Update();
         ASSERT_EQ(v.GetPB()->status(), 0);
     });
+}
+
+// The account's one cost distribution takes 100 %, as the bookkeeper completes it.
+inline void ganzVerteilt(const QString& ktonr)
+{
+    verteilungAendern(ktonr, [](TBaseSachkontoKst& v) { v.fWert = Currency(100); });
 }
 
 } // namespace erstermonat

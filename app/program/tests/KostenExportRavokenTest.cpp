@@ -7,6 +7,7 @@
 
 #include "app/program/tests/KoreExportHilfen.h"
 
+#include "app/booking/openitems/FOPAusgleich4.h"
 #include "app/yearexport/FRavokenExport.h"
 #include "app/yearexport/KostenExport.h"
 #include "base/controls/CCtrls.h"
@@ -62,6 +63,17 @@ QString gruppiert(Currency c)
 
 QString tag(const char* ddmmyyyy) { return QDate::fromString(QString::fromLatin1(ddmmyyyy), QStringLiteral("ddMMyyyy")).toString(QStringLiteral("dd.MM.yyyy")); }
 
+// A cost object of that code put on the distribution of the G/L account, as the bookkeeper
+// completes the account's cost split.
+void kostentraegerVerteilt(const QString& ktonr, const QString& code)
+{
+    const int32_t id = einfuegen<TBaseKostentraeger>([&](TBaseKostentraeger& t) {
+        t.SCode(code);
+        t.SBezeichnung(QStringLiteral("Kostenträger ") + code);
+    });
+    verteilungAendern(ktonr, [id](TBaseSachkontoKst& v) { v.fKostentraeger_ID = id; });
+}
+
 const QString kKopf = QStringLiteral(
     "Kostenart\tBelegdatum\tBelegnummer\tMitarbeiternummer\tKostenträger\tStandortKFZ\tBetrag\tJHID\tBuchungstext\tPersKonto\tSachkonto\tErstellt\tGeändert");
 
@@ -110,22 +122,8 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         // paper and toner on cost centre A1, cost type KA1 and cost object KT1, as the bookkeeper
         // sets the account's distribution up, then a second cash expense
-        ASSERT_NO_FATAL_FAILURE(koreexport::tonerGekauft(main, QString::fromLatin1(m().kassa), QStringLiteral("Toner \"XL\""), [] {
-            RunInTransaction([] {
-                TBaseKostentraeger t;
-                t.Init();
-                t.SCode(QStringLiteral("KT1"));
-                t.SBezeichnung(QStringLiteral("Kostenträger KT1"));
-                t.GetPB()->Insert();
-                TBaseSachkontoKst v;
-                v.GetPB()->SetStatusFilter({4, 9});
-                v.GetPB()->First();
-                ASSERT_EQ(v.GetPB()->status(), 0);
-                v.GetPB()->SetStatusFilter({});
-                v.fKostentraeger_ID = t.fID;
-                v.GetPB()->Update();
-            });
-        }));
+        ASSERT_NO_FATAL_FAILURE(koreexport::tonerGekauft(main, QString::fromLatin1(m().kassa), QStringLiteral("Toner \"XL\""),
+                                                         [] { kostentraegerVerteilt(QStringLiteral("7600"), QStringLiteral("KT1")); }));
 
         exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Ravoken Export"));
@@ -331,3 +329,173 @@ TEST_P(KostenExportRavoken, TheMonthsVouchersBalanceTheInvoicesGoToTheInvoiceFil
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, KostenExportRavoken, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
+
+// The customer layout of an incoming invoice paid from the bank: the vendor as issuer, the open
+// item's gross and its net before the 20 %, the cost line's share of that net at the payment's
+// date; "Kostenträger:" keeps the lines of that cost object only.
+TEST_P(KostenExportRavoken, TheCustomerLayoutGivesTheInvoicesGrossNetAndShareAndKeepsTheChosenCostObject)
+{
+    const QString ordner = tmp.file(QStringLiteral("brisel"));
+    QDir().mkpath(ordner);
+    const QString alle = ordner + QStringLiteral("/alle.txt"), kt2 = ordner + QStringLiteral("/kt2.txt");
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(koreexport::tonerGekauft(main, QString::fromLatin1(m().kassa), QStringLiteral("Toner"),
+                                                         [] { kostentraegerVerteilt(QStringLiteral("7600"), QStringLiteral("KT1")); }));
+        kostenstellenKonto(QStringLiteral("5000"), QStringLiteral("A2"), QStringLiteral("KA2"), true);
+        ASSERT_NO_FATAL_FAILURE(kostentraegerVerteilt(QStringLiteral("5000"), QStringLiteral("KT2")));
+        ganzVerteilt(QStringLiteral("5000"));
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("26012026"), QStringLiteral("4"), QStringLiteral("ER26002"), QStringLiteral("5000"), lieferant,
+                                                 QStringLiteral("360"), QString(), QStringLiteral("Ware KT2")}));
+        ASSERT_NE(gebuchteBewegung("5000", "ER26002"), nullptr);
+        EXPECT_EQ(koreSummeKostenstelle(QStringLiteral("A2")), Currency(300)) << "the net on the cost centre";
+        // paid in full from the bank two days later, the invoice chosen in the clearing dialog
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+            auto* a = static_cast<TfmOPAusgleich4*>(f);
+            aktiv(a);
+            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(
+                a->lvData, [&](QTreeWidgetItem* z) { return z->text(0).split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("ER26002")); }));
+            taste(Qt::Key_Return);
+            taste(Qt::Key_F12);
+        });
+        aktiv(bd);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("28012026"), QStringLiteral("2"), QStringLiteral("BA26002"), QString::fromLatin1(m().bank),
+                                                 lieferant, QStringLiteral("-360"), QString(), QStringLiteral("Zahlung Maier")}));
+        EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Brisel...", alle, QStringLiteral("01012026"), QStringLiteral("31012026"), QStringLiteral("wurde erstelle."));
+        exportieren(main, "Brisel...", kt2, QStringLiteral("01012026"), QStringLiteral("31012026"), QStringLiteral("wurde erstelle."),
+                    [](TfmRavokenExport* d) { feld(d->edKtr, QStringLiteral("KT2")); });
+    });
+    ASSERT_EQ(rc, 0);
+
+    const QList<QStringList> a = tabelle(alle), b = tabelle(kt2);
+    const auto text = [](const QList<QStringList>& t) {
+        QStringList z;
+        for (const QStringList& f : t)
+            z << f.join(u'|');
+        return z.join(u'\n').toStdString();
+    };
+    ASSERT_EQ(mit(a, 0, QStringLiteral("KA26002")).size(), 1) << text(a);
+    ASSERT_EQ(mit(a, 0, QStringLiteral("ER26002")).size(), 1) << text(a);
+    EXPECT_EQ(mit(a, 0, QStringLiteral("KA26002"))[0][13], QStringLiteral("KT1"));
+    EXPECT_TRUE(mit(a, 0, QStringLiteral("KA26002"))[0][5].isEmpty()) << "a cash expense has no open item";
+    ASSERT_EQ(b.size(), 2) << "the header and the line of KT2 only\n" << text(b);
+    const QStringList& f = b[1];
+    ASSERT_EQ(f.size(), 14) << text(b);
+    EXPECT_EQ(f, mit(a, 0, QStringLiteral("ER26002"))[0]);
+    // 360 gross at 20 % hold 300 net, all of it on the cost line
+    const Currency brutto(360), netto = cent(Currency::FromRaw(brutto.Raw() * 100 / 120));
+    EXPECT_EQ(f[0], QStringLiteral("ER26002"));
+    EXPECT_EQ(f[1], QStringLiteral("26.01.2026"));
+    EXPECT_EQ(f[2], QStringLiteral("28.01.2026")) << "the payment's date";
+    EXPECT_EQ(f[3], QStringLiteral("Maier Handel"));
+    EXPECT_EQ(f[4], QStringLiteral("Kostenart KA2"));
+    EXPECT_EQ(f[5], gruppiert(brutto));
+    EXPECT_EQ(f[6], gruppiert(netto));
+    EXPECT_EQ(f[7], QStringLiteral("100,00%"));
+    EXPECT_EQ(f[8], gruppiert(netto));
+    EXPECT_TRUE(f[9].isEmpty() && f[10].isEmpty());
+    EXPECT_EQ(f[11], QStringLiteral("KA2"));
+    EXPECT_EQ(f[13], QStringLiteral("KT2"));
+}
+
+// One bank payment of the customer settling the 10 % and the 13 % invoice: the export writes each
+// invoice as a part of its own, 99 and 98, with the invoice's number and net amounts at the
+// payment's date.
+TEST_P(KostenExportRavoken, OnePaymentSettlingTwoInvoicesWritesEachInvoiceAsAPartOfItsOwn)
+{
+    const QString ordner = tmp.file(QStringLiteral("zwei"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt");
+    const TBeleg& zehn = m().belege[1];
+    const TBeleg& dreizehn = m().belege[2];
+    const Currency b10 = geld(QString::fromLatin1(zehn.brutto)), b13 = geld(QString::fromLatin1(dreizehn.brutto));
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ui.services.ExpectModal(QStringLiteral("fmOPAusgleich4"), [&](TFormBase* f) {
+            auto* a = static_cast<TfmOPAusgleich4*>(f);
+            aktiv(a);
+            for (const TBeleg* b : {&zehn, &dreizehn}) {
+                const QString nr = QString::fromLatin1(b->nummer);
+                ASSERT_NO_FATAL_FAILURE(
+                    zeileWaehlen(a->lvData, [&](QTreeWidgetItem* z) { return z->text(0).split(u' ', Qt::SkipEmptyParts).contains(nr); }));
+                // the whole item without discount
+                taste(Qt::Key_O);
+            }
+            EXPECT_EQ(a->edNochAufzuteilen->text(), QStringLiteral("-")) << "the payment clears both invoices";
+            taste(Qt::Key_F12);
+        });
+        aktiv(bd);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("30012026"), QStringLiteral("2"), QStringLiteral("BA26003"), QString::fromLatin1(m().bank),
+                                                 kunde, QString(cent(b10 + b13).ToString(2)).replace(u'.', u','), QString(),
+                                                 QStringLiteral("Zahlung zwei Rechnungen")}));
+        EXPECT_EQ(ui.services.Pending(), 0) << "the clearing dialog did not open";
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+    });
+    ASSERT_EQ(rc, 0);
+
+    const QList<QStringList> haupt = tabelle(datei);
+    QStringList z;
+    for (const QStringList& f : haupt)
+        z << f.join(u'|');
+    const std::string h = z.join(u'\n').toStdString();
+    QSet<QString> teile;
+    for (const TBeleg* b : {&zehn, &dreizehn}) {
+        SCOPED_TRACE(b->nummer);
+        const Currency brutto = geld(QString::fromLatin1(b->brutto)), netto = brutto - steuerAusBrutto(brutto, b->satz);
+        const QList<QStringList> r = mit(haupt, 2, QString::fromLatin1(b->nummer));
+        ASSERT_EQ(r.size(), 2) << h;
+        EXPECT_EQ(r[0][0], QString::fromLatin1(m().forderungen));
+        EXPECT_EQ(r[0][6], betrag(netto));
+        EXPECT_EQ(r[1][0], QString::fromLatin1(b->haben));
+        EXPECT_EQ(r[1][6], betrag(-netto));
+        for (const QStringList& f : r) {
+            EXPECT_EQ(f[1], QStringLiteral("30.01.2026")) << "the payment's date";
+            EXPECT_EQ(f[7], r[0][7]) << "one part per invoice";
+        }
+        teile.insert(r[0][7].right(2));
+    }
+    EXPECT_EQ(teile, (QSet<QString> {QStringLiteral("99"), QStringLiteral("98")})) << h;
+}
+
+// An invoice to a customer of area 8 counts as no payment-side invoice: it goes into the main
+// file as well as into the "_AR" file, where an ordinary customer's invoice goes into "_AR" only.
+TEST_P(KostenExportRavoken, AnInvoiceToACustomerOfArea8AlsoGoesIntoTheMainFile)
+{
+    const QString ordner = tmp.file(QStringLiteral("bereich8"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt");
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(bereichWieStandard(true, 8, "Bereich 8"));
+        const QString acht = partnerAnlegen(main, true, QStringLiteral("ACHT"), QStringLiteral("Acht Reisen"), nullptr,
+                                            [](TfmAdresseD* d) { feld(d->edKuBereich->edit, QStringLiteral("8")); });
+        ASSERT_FALSE(acht.isEmpty());
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("27012026"), QStringLiteral("1"), QStringLiteral("AR26008"), acht, QStringLiteral("4000"),
+                                                 QStringLiteral("240"), QString(), QStringLiteral("Rechnung Bereich 8")}));
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+    });
+    ASSERT_EQ(rc, 0);
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
+    const Currency netto = cent(Currency::FromRaw(Currency(240).Raw() * 100 / 120));
+    for (const QList<QStringList>* t : {&haupt, &ar}) {
+        const QList<QStringList> r = mit(*t, 2, QStringLiteral("AR26008"));
+        ASSERT_EQ(r.size(), 2) << (t == &haupt ? "main file" : "invoice file");
+        EXPECT_EQ(r[0][6], betrag(netto));
+        EXPECT_EQ(r[1][0], QStringLiteral("4000"));
+        EXPECT_EQ(r[1][6], betrag(-netto));
+        EXPECT_EQ(r[0][1], QStringLiteral("27.01.2026"));
+    }
+    // the month's unpaid 13 % invoice of the ordinary customer: the invoice file only
+    EXPECT_TRUE(mit(haupt, 2, QString::fromLatin1(m().belege[2].nummer)).isEmpty());
+    EXPECT_EQ(mit(ar, 2, QString::fromLatin1(m().belege[2].nummer)).size(), 2);
+}
