@@ -1043,7 +1043,9 @@ void TEAOPHeaderEx::BeforeSave(bool flag)
     CheckForUnwantedWEB();
     if (FNeuenKundenAnlegen)
         DoNeuenKundenAnlegen();
-    if (r.LKontoart_Nr() == kaKundenkonto)
+    // A vendor invoice normally carries the supplier's number; one left at "AUTO" (the copy of a
+    // vendor template) is numbered like a customer's, never stored with the placeholder.
+    if (r.LKontoart_Nr() == kaKundenkonto || r.LNummer() == QLatin1String("AUTO"))
         InitNextOPNummer();
     if (r.LValuta().Value() <= NullDateTime)
         r.SValuta(r.LDatum());
