@@ -5,7 +5,7 @@
 // - the batch copy of 100 templates for 12 months (1,200 invoices) against 1,200 single saves
 //   of the same one-line invoices;
 // - one quantity change on a document of 200 lines against one of 10 lines, as the editor
-//   recomputes after a keystroke (rounding difference and sums);
+//   recounts after a keystroke (the line's share and the totals per rate);
 // - the mass mailing of 500 invoices, each into a PDF file of its own, against the same run of
 //   one invoice (time per document).
 
@@ -143,13 +143,29 @@ void menge(benchmark::State& state, int zeilen)
     int i = 0;
     for (auto _ : state) {
         b->GetRec().fMenge = Currency(2 + (++i % 2));
-        doc.UpdateMwstRundungsdiff();
-        doc.UpdateSummen();
+        doc.ZeileGeaendert(*b);
         benchmark::DoNotOptimize(doc.GetSummenList().size());
     }
 }
 void BM_Menge200(benchmark::State& state) { menge(state, 200); }
 void BM_Menge10(benchmark::State& state) { menge(state, 10); }
+
+// The same change counted in full (spreading and sums over every line), as any other edit is.
+void mengeVoll(benchmark::State& state, int zeilen)
+{
+    TEAOPHeaderEx doc;
+    g_buch->dokument(doc, zeilen);
+    TEAOPBewegungEx* b = doc.GetEAOPBewegungen().GetItemAlive(zeilen / 2);
+    int i = 0;
+    for (auto _ : state) {
+        b->GetRec().fMenge = Currency(2 + (++i % 2));
+        doc.UpdateMwstRundungsdiff();
+        doc.UpdateSummen();
+        benchmark::DoNotOptimize(doc.GetSummenList().size());
+    }
+}
+void BM_MengeVoll200(benchmark::State& state) { mengeVoll(state, 200); }
+void BM_MengeVoll10(benchmark::State& state) { mengeVoll(state, 10); }
 
 std::vector<int32_t> g_rechnungen;
 std::unique_ptr<TAusgabemedium> g_dateiMedium;
@@ -250,12 +266,16 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_Einzeln1200", BM_Einzeln1200)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Menge200", BM_Menge200)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Menge10", BM_Menge10)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_MengeVoll200", BM_MengeVoll200)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_MengeVoll10", BM_MengeVoll10)->Unit(benchmark::kMicrosecond);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Rechnung200Speichern/iterations:10", "BM_Beleg200Buchen/iterations:10",
                         "saving a 200-line invoice / posting a 200-line voucher (target 1.5)");
     reporter.PrintRatio("BM_Massenkopie1200/iterations:1", "BM_Einzeln1200/iterations:1", "batch copy of 1,200 / 1,200 single saves (target 1.1)");
     reporter.PrintRatio("BM_Menge200", "BM_Menge10", "one quantity change, 200 lines / 10 lines (target 3)");
+    reporter.PrintRatio("BM_MengeVoll200", "BM_MengeVoll10", "a full count after a change, 200 lines / 10 lines");
+    reporter.PrintRatio("BM_MengeVoll200", "BM_Menge200", "200 lines: a full count / one quantity change");
     const auto lauf = reporter.times.find("BM_PdfLauf/500/iterations:1/real_time");
     const auto einzeln = reporter.times.find("BM_PdfLauf/1/iterations:5/real_time");
     if (lauf != reporter.times.end() && einzeln != reporter.times.end() && einzeln->second > 0)

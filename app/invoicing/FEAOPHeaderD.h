@@ -93,14 +93,16 @@ public:
     void FormClose(TCloseAction& action) override;
 
     // The document into the controls; only the amounts with nurBetraege.
-    void RefreshAll(bool nurBetraege);
+    // summenGezaehlt: the document's totals are current already (a keystroke on one line).
+    void RefreshAll(bool nurBetraege, bool summenGezaehlt = false);
     // A line of that kind at the end (the introduction first, the closing text last); an
     // introduction or closing line that exists is focused instead.
     TRechnungsZeile* NeueZeile(TOPTextZeile art);
     void ZeileLoeschen(int index);
     void ZeileVerschieben(TRechnungsZeile* zeile, int nach);
     // A row changed its line: the sums and the other rows follow.
-    void ZeileGeaendert(QWidget* gesperrt, bool nurBetraege);
+    // zeile: only that line's quantity, price or discount changed.
+    void ZeileGeaendert(QWidget* gesperrt, bool nurBetraege, TEAOPBewegungEx* zeile = nullptr);
     const std::vector<TRechnungsZeile*>& Zeilen() const { return fZeilen; }
     // The document has changes a close would lose.
     bool UngespeicherteAenderungen();
