@@ -265,8 +265,21 @@ TEST_P(FakturaStapel, TheGoodsReceiptBookNumbersTheChosenMonthAndPrintsIt)
                                })->fID;
         // Two goods receipts in the year's second month, the later one entered first.
         const QDate monat = beginn.addMonths(1);
-        beleg(faRechnung, kaLieferantenkonto, li, art, TDateTime::EncodeDate(monat.year(), monat.month(), 20), "200", aufwand, gruppe);
+        const int32_t spaeter
+            = beleg(faRechnung, kaLieferantenkonto, li, art, TDateTime::EncodeDate(monat.year(), monat.month(), 20), "200", aufwand, gruppe);
         beleg(faRechnung, kaLieferantenkonto, li, art, TDateTime::EncodeDate(monat.year(), monat.month(), 3), "50.25", aufwand, gruppe);
+        // The open item of the later invoice renumbered afterwards: the book shows the open item's
+        // number beside the movement's own document number.
+        {
+            TBaseEAOPHeader h;
+            ASSERT_TRUE(OPLiesID(h, spaeter));
+            TBaseOPHeader op;
+            ASSERT_TRUE(OPLiesID(op, h.fOPHeader_ID));
+            op.SOP_Nummer(QStringLiteral("OP-4711"));
+            BeginTransaction();
+            op.GetPB()->Update();
+            EndTransaction();
+        }
 
         menue(main, {QStringLiteral("&Auswertungen"), QStringLiteral("&Lieferanten"), QStringLiteral("Wareneingangsbuch...")});
         QApplication::processEvents();
@@ -296,6 +309,7 @@ TEST_P(FakturaStapel, TheGoodsReceiptBookNumbersTheChosenMonthAndPrintsIt)
         EXPECT_TRUE(text.contains(QStringLiteral("250,25"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("300,30"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Maier Handel"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("OP-4711"))) << text.toStdString();
         const auto gebucht = alle<TBaseKontoBewegung>([](TBaseKontoBewegung& x) { return x.fWEB_Nummer != 0; });
         std::set<int32_t> nummern;
         for (const auto& x : gebucht)
