@@ -844,7 +844,7 @@ void TfmEAOPHeaderD::beschriftung()
     lbArt->setVisible(fArt != faRechnung);
 }
 
-void TfmEAOPHeaderD::RefreshAll(bool nurBetraege, bool summenGezaehlt)
+void TfmEAOPHeaderD::RefreshAll(bool nurBetraege, TEAOPBewegungEx* nurZeile)
 {
     ++fRefresh;
     struct Ende {
@@ -897,13 +897,14 @@ void TfmEAOPHeaderD::RefreshAll(bool nurBetraege, bool summenGezaehlt)
             throw;
         }
     }
-    if (!summenGezaehlt)
+    if (!nurZeile)
         fDoc->UpdateSummen();
     if (fZeilen.empty())
         zeilenAufbauen();
     else
         for (TRechnungsZeile* z : fZeilen)
-            z->Refresh(nurBetraege);
+            if (!nurZeile || z->Zeile() == nurZeile)
+                z->Refresh(nurBetraege);
     summenAufbauen();
     setzeZahl(edWarenwert, fDoc->GetRechnungssumme_Warenwert());
     setzeZahl(edRechnungsrabatt, fDoc->GetRechnungssumme_Rabatt());
@@ -1102,7 +1103,7 @@ void TfmEAOPHeaderD::ZeileGeaendert(QWidget* gesperrt, bool nurBetraege, TEAOPBe
     SetDirtyData(true);
     if (zeile && nurBetraege) {
         fDoc->ZeileGeaendert(*zeile);
-        RefreshAll(true, true);
+        RefreshAll(true, zeile);
         return;
     }
     fDoc->UpdateMwstRundungsdiff();

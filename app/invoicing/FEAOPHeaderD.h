@@ -93,8 +93,9 @@ public:
     void FormClose(TCloseAction& action) override;
 
     // The document into the controls; only the amounts with nurBetraege.
-    // summenGezaehlt: the document's totals are current already (a keystroke on one line).
-    void RefreshAll(bool nurBetraege, bool summenGezaehlt = false);
+    // nurZeile: after a keystroke on that line's amounts the document's totals are current and
+    // the other rows show what they showed.
+    void RefreshAll(bool nurBetraege, TEAOPBewegungEx* nurZeile = nullptr);
     // A line of that kind at the end (the introduction first, the closing text last); an
     // introduction or closing line that exists is focused instead.
     TRechnungsZeile* NeueZeile(TOPTextZeile art);

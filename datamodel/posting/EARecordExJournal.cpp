@@ -409,7 +409,8 @@ Currency TEAOPBewegungEx::GetMwst_Buchungsbetrag() const
 {
     if (!FParent->GetIstRechnung())
         return GetMwst_Gesamt();
-    if (FParent->FRundungsdiffOffen)
+    // Only invoice lines take a share of the rounding difference.
+    if (FParent->FRundungsdiffOffen && Art() == oaRechnung)
         FParent->RundungsdiffAktualisieren();
     const Currency rundungsdiff = Rec()->fMwst_Rundungsdiff;
     if (FParent->GetBruttoRechnung())
@@ -480,8 +481,15 @@ Currency TEAOPHeaderEx::GetSumme(
 {
     Currency summe;
     auto* self = const_cast<TEAOPHeaderEx*>(this);
+    // While a keystroke's rounding differences wait, the invoice lines' part is the totals per
+    // rate: their VATs add up to the VAT of each rate's net total once spread.
+    const bool ausSaetzen = FRundungsdiffOffen && !nurSkontierbar && FAnteileErwerb == 0
+        && std::find(arten.begin(), arten.end(), oaRechnung) != arten.end();
+    if (ausSaetzen)
+        for (const TEAOPHeaderExSumme& s : FSummenList)
+            summe += (mitNetto ? s.Netto : Currency(0)) + (mitMwst ? s.Mwst : Currency(0));
     for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
-        if (!z->IsAlive() || std::find(arten.begin(), arten.end(), z->Art()) == arten.end())
+        if (!z->IsAlive() || std::find(arten.begin(), arten.end(), z->Art()) == arten.end() || (ausSaetzen && z->Art() == oaRechnung))
             continue;
         if (nurSkontierbar) {
             const TKonto* konto = self->CachedKonto(z->GetRec().fHauptkonto_ID, false);
@@ -585,6 +593,10 @@ void TEAOPHeaderEx::UpdateMwstRundungsdiff()
     UpdateSummen();
     // Counted without rounding differences: the shares a keystroke on one line starts from.
     FAnteilSummen = FSummenList;
+    FAnteileErwerb = 0;
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        if (z->IsAlive() && z->Art() == oaRechnung && z->GetIstErwerb())
+            ++FAnteileErwerb;
     FAnteileZeilen = FEAOPBewegungen->Count();
     FAnteileRabatt = Currency(Rec()->fRabatt).Raw();
     FAnteileGueltig = FIstRechnung;

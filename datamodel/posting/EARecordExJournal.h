@@ -606,6 +606,7 @@ private:
     std::vector<TEAOPHeaderExSumme> FAnteilSummen;
     bool FAnteileGueltig = false;
     int FAnteileZeilen = 0;
+    int FAnteileErwerb = 0;
     int64_t FAnteileRabatt = 0;
     // The lines' rounding differences and subtotals lag behind the totals.
     bool FRundungsdiffOffen = false;

@@ -273,7 +273,17 @@ TEST_F(EAOPDokument, QuantityKeystrokesOnManyLinesKeepTheTotalsExactAndSpreadAsA
         std::map<int, std::pair<Currency, Currency>> ist;
         for (const TEAOPHeaderExSumme& s : doc.GetSummenList())
             ist[int(s.MwstProzent.Raw() / 10000)] = {s.Netto, s.Mwst};
-        EXPECT_EQ(ist, erwartet()) << "after keystroke " << schritt;
+        const auto soll = erwartet();
+        EXPECT_EQ(ist, soll) << "after keystroke " << schritt;
+        Currency netto, mwst;
+        for (const auto& [satz, e] : soll) {
+            netto += e.first;
+            mwst += e.second;
+        }
+        // The document's totals, read while the lines' differences still wait to be spread.
+        EXPECT_EQ(doc.GetRechnungssumme_Netto(), netto) << schritt;
+        EXPECT_EQ(doc.GetRechnungssumme_Mwst(), mwst) << schritt;
+        EXPECT_EQ(doc.GetRechnungssumme_Brutto(), netto + mwst) << schritt;
     };
     for (int k = 0; k < 240; ++k) {
         TEAOPBewegungEx& l = *z[size_t((k * 7) % 60)];
