@@ -61,6 +61,23 @@ protected:
         Faktura::Speichern(doc);
         return doc.GetRec().fID;
     }
+    // The vendor side of the first-day client: partners, the invoice type, the vendor's and the
+    // expense account, the fiscal year's first day.
+    struct Lieferseite {
+        int32_t art = 0, li = 0, aufwand = 0;
+        QDate beginn;
+    };
+    void lieferseite(TfmMainFibu& main, Lieferseite& l)
+    {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        l.art = rechnungsArt();
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        l.beginn = AktBuchungsJahr->LVon_Datum().ToDate();
+        l.li = kontoID(lieferant);
+        l.aufwand = kontoID(QStringLiteral("5000"));
+        ASSERT_TRUE(l.li && l.aufwand);
+    }
     template <class T, class Pred>
     static std::vector<std::unique_ptr<T>> alle(Pred pred)
     {
@@ -165,13 +182,10 @@ TEST_P(FakturaStapel, VendorTemplatesCopiedAsInvoicesForFourQuartersAreNumberedF
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsArt();
-        ASSERT_NE(AktBuchungsJahr, nullptr);
-        const QDate beginn = AktBuchungsJahr->LVon_Datum().ToDate();
-        const int32_t li = kontoID(lieferant), aufwand = kontoID(QStringLiteral("5000"));
-        ASSERT_TRUE(li && aufwand);
+        Lieferseite l;
+        ASSERT_NO_FATAL_FAILURE(lieferseite(main, l));
+        const int32_t art = l.art, li = l.li, aufwand = l.aufwand;
+        const QDate beginn = l.beginn;
         const TDateTime vorlagenDatum = TDateTime::EncodeDate(beginn.year(), beginn.month(), 5);
         beleg(faVorlage, kaLieferantenkonto, li, art, vorlagenDatum, "10.005", aufwand);
         beleg(faVorlage, kaLieferantenkonto, li, art, vorlagenDatum, "40", aufwand);
@@ -249,13 +263,10 @@ TEST_P(FakturaStapel, TheGoodsReceiptBookNumbersTheChosenMonthAndPrintsIt)
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsArt();
-        ASSERT_NE(AktBuchungsJahr, nullptr);
-        const QDate beginn = AktBuchungsJahr->LVon_Datum().ToDate();
-        const int32_t li = kontoID(lieferant), aufwand = kontoID(QStringLiteral("5000"));
-        ASSERT_TRUE(li && aufwand);
+        Lieferseite l;
+        ASSERT_NO_FATAL_FAILURE(lieferseite(main, l));
+        const int32_t art = l.art, li = l.li, aufwand = l.aufwand;
+        const QDate beginn = l.beginn;
         const int32_t gruppe = qktest::MandantTestDb::Insert<TBaseWarengruppe>([&](TBaseWarengruppe& g) {
                                    g.fCode = 1;
                                    g.SBezeichnung(QStringLiteral("Handelsware"));
