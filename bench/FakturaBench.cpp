@@ -5,14 +5,17 @@
 // - the batch copy of 100 templates for 12 months (1,200 invoices) against 1,200 single saves
 //   of the same one-line invoices;
 // - one quantity change on a document of 200 lines against one of 10 lines, as the editor
-//   recomputes after a keystroke (rounding difference and sums);
+//   recounts after a keystroke (the line's share and the totals per rate);
 // - the mass mailing of 500 invoices, each into a PDF file of its own, against the same run of
-//   one invoice (time per document).
+//   one invoice (time per document);
+// - the customer invoice list over 100,000 invoices opened to its first page (offscreen),
+//   against a raw read of 50 invoice headers.
 
 #include "bench/BenchFensterStart.h"
 #include "bench/BenchRatio.h"
 #include "app/payments/forms/tests/BriefAusgabe.h"
 
+#include "app/invoicing/FEAOPHeaderB.h"
 #include "app/invoicing/Massenkopie.h"
 #include "app/invoicing/RechnungDruck.h"
 #include "app/invoicing/RechnungMassenversand.h"
@@ -143,13 +146,29 @@ void menge(benchmark::State& state, int zeilen)
     int i = 0;
     for (auto _ : state) {
         b->GetRec().fMenge = Currency(2 + (++i % 2));
-        doc.UpdateMwstRundungsdiff();
-        doc.UpdateSummen();
+        doc.ZeileGeaendert(*b);
         benchmark::DoNotOptimize(doc.GetSummenList().size());
     }
 }
 void BM_Menge200(benchmark::State& state) { menge(state, 200); }
 void BM_Menge10(benchmark::State& state) { menge(state, 10); }
+
+// The same change counted in full (spreading and sums over every line), as any other edit is.
+void mengeVoll(benchmark::State& state, int zeilen)
+{
+    TEAOPHeaderEx doc;
+    g_buch->dokument(doc, zeilen);
+    TEAOPBewegungEx* b = doc.GetEAOPBewegungen().GetItemAlive(zeilen / 2);
+    int i = 0;
+    for (auto _ : state) {
+        b->GetRec().fMenge = Currency(2 + (++i % 2));
+        doc.UpdateMwstRundungsdiff();
+        doc.UpdateSummen();
+        benchmark::DoNotOptimize(doc.GetSummenList().size());
+    }
+}
+void BM_MengeVoll200(benchmark::State& state) { mengeVoll(state, 200); }
+void BM_MengeVoll10(benchmark::State& state) { mengeVoll(state, 10); }
 
 std::vector<int32_t> g_rechnungen;
 std::unique_ptr<TAusgabemedium> g_dateiMedium;
@@ -195,6 +214,87 @@ void BM_PdfLauf(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * n);
+}
+
+// 100,000 posted-looking customer invoices of 2024 (header records as saved, without lines),
+// added once the other subjects have run: the batch copy looks for copies made on its dates.
+constexpr int kBrowseBelege = 100000;
+
+void browseBelege()
+{
+    static bool angelegt = false;
+    if (angelegt)
+        return;
+    angelegt = true;
+    TEAOPHeaderEx doc;
+    g_buch->dokument(doc, 1, faRechnung, TDateTime::EncodeDate(2024, 1, 2));
+    TEAOPHeader vorlage;
+    vorlage.Assign(&doc.GetRec());
+    vorlage.fSummeRechnung = doc.GetRechnungssumme_Brutto();
+    for (int start = 0; start < kBrowseBelege; start += 5000)
+        RunInTransaction([&] {
+            for (int i = start; i < start + 5000; ++i) {
+                TEAOPHeader r;
+                r.Assign(&vorlage);
+                r.fID = 0;
+                r.SNummer(QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0')));
+                r.SDatum(TDateTime::EncodeDate(2024, 1 + i % 12, 1 + i % 28));
+                r.GetPB()->Insert();
+            }
+        });
+}
+
+// The invoice list as the menu opens it (offscreen): created, shown and its first page read.
+void BM_RechnungslisteOeffnen(benchmark::State& state)
+{
+    browseBelege();
+    for (auto _ : state) {
+        std::unique_ptr<TfmEAOPHeaderKuB> b(TFormBaseBrowse::CreateAsSelect<TfmEAOPHeaderKuB>(nullptr, bsBrowse));
+        b->resize(900, 600);
+        b->show();
+        QApplication::processEvents();
+        if (b->lvData->topLevelItemCount() < 20) {
+            state.SkipWithError("the list shows no first page");
+            break;
+        }
+        benchmark::DoNotOptimize(b->lvData->topLevelItem(0)->text(0));
+        b->close();
+    }
+}
+
+// The open list reading its first page again (as after a change): the part that reads records.
+void BM_RechnungslisteErsteSeite(benchmark::State& state)
+{
+    browseBelege();
+    std::unique_ptr<TfmEAOPHeaderKuB> b(TFormBaseBrowse::CreateAsSelect<TfmEAOPHeaderKuB>(nullptr, bsBrowse));
+    b->resize(900, 600);
+    b->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        b->RefreshData();
+        QApplication::processEvents();
+        if (b->lvData->topLevelItemCount() < 20) {
+            state.SkipWithError("the list shows no first page");
+            break;
+        }
+        benchmark::DoNotOptimize(b->lvData->topLevelItem(0)->text(0));
+    }
+    b->close();
+}
+
+// The baseline: 50 invoice headers read raw in the list's date order.
+void BM_Roh50(benchmark::State& state)
+{
+    browseBelege();
+    for (auto _ : state) {
+        TEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        h.SetKeyAlle_Kontoart_Datum(kaKundenkonto, faRechnung, TDateTime::EncodeDate(2024, 1, 1), QString(), 0);
+        int n = 0;
+        for (h.GetPB()->Get(9); h.GetPB()->status() == 0 && n < 50; h.GetPB()->Next())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
 }
 
 } // namespace
@@ -250,12 +350,26 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_Einzeln1200", BM_Einzeln1200)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Menge200", BM_Menge200)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Menge10", BM_Menge10)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_MengeVoll200", BM_MengeVoll200)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_MengeVoll10", BM_MengeVoll10)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_Roh50", BM_Roh50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_RechnungslisteErsteSeite", BM_RechnungslisteErsteSeite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_RechnungslisteOeffnen", BM_RechnungslisteOeffnen)
+        ->Iterations(5)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Rechnung200Speichern/iterations:10", "BM_Beleg200Buchen/iterations:10",
                         "saving a 200-line invoice / posting a 200-line voucher (target 1.5)");
     reporter.PrintRatio("BM_Massenkopie1200/iterations:1", "BM_Einzeln1200/iterations:1", "batch copy of 1,200 / 1,200 single saves (target 1.1)");
     reporter.PrintRatio("BM_Menge200", "BM_Menge10", "one quantity change, 200 lines / 10 lines (target 3)");
+    reporter.PrintRatio("BM_MengeVoll200", "BM_MengeVoll10", "a full count after a change, 200 lines / 10 lines");
+    reporter.PrintRatio("BM_MengeVoll200", "BM_Menge200", "200 lines: a full count / one quantity change");
+    reporter.PrintRatio("BM_RechnungslisteErsteSeite/real_time", "BM_Roh50/real_time",
+                        "first page of the open invoice list over 100,000 invoices / a raw read of 50 rows (target 3)");
+    reporter.PrintRatio("BM_RechnungslisteOeffnen/iterations:5/real_time", "BM_Roh50/real_time",
+                        "the invoice list opened to its first page / a raw read of 50 rows");
     const auto lauf = reporter.times.find("BM_PdfLauf/500/iterations:1/real_time");
     const auto einzeln = reporter.times.find("BM_PdfLauf/1/iterations:5/real_time");
     if (lauf != reporter.times.end() && einzeln != reporter.times.end() && einzeln->second > 0)

@@ -148,7 +148,7 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
             if (fRefresh > 0)
                 return;
             fZeile->RestoreFromNettoMwstMgr();
-            fEditor->ZeileGeaendert(edPreis, true);
+            fEditor->ZeileGeaendert(edPreis, true, fZeile);
         };
         fEingabe->InitEvents();
         connect(edArtikel, &TMkEdit::textEdited, this, [this] {
@@ -364,7 +364,7 @@ void TRechnungsZeile::mengeGeaendert()
     if (fRefresh > 0)
         return;
     fZeile->GetRec().fMenge = edMenge->GetAsCurrency();
-    fEditor->ZeileGeaendert(edMenge, true);
+    fEditor->ZeileGeaendert(edMenge, true, fZeile);
 }
 
 void TRechnungsZeile::rabattGeaendert()
@@ -372,7 +372,7 @@ void TRechnungsZeile::rabattGeaendert()
     if (fRefresh > 0)
         return;
     fZeile->GetRec().fRabatt = edRabatt->GetAsCurrency();
-    fEditor->ZeileGeaendert(edRabatt, true);
+    fEditor->ZeileGeaendert(edRabatt, true, fZeile);
 }
 
 // ---------------------------------------------------------------- the editor
@@ -844,7 +844,7 @@ void TfmEAOPHeaderD::beschriftung()
     lbArt->setVisible(fArt != faRechnung);
 }
 
-void TfmEAOPHeaderD::RefreshAll(bool nurBetraege)
+void TfmEAOPHeaderD::RefreshAll(bool nurBetraege, TEAOPBewegungEx* nurZeile)
 {
     ++fRefresh;
     struct Ende {
@@ -897,12 +897,14 @@ void TfmEAOPHeaderD::RefreshAll(bool nurBetraege)
             throw;
         }
     }
-    fDoc->UpdateSummen();
+    if (!nurZeile)
+        fDoc->UpdateSummen();
     if (fZeilen.empty())
         zeilenAufbauen();
     else
         for (TRechnungsZeile* z : fZeilen)
-            z->Refresh(nurBetraege);
+            if (!nurZeile || z->Zeile() == nurZeile)
+                z->Refresh(nurBetraege);
     summenAufbauen();
     setzeZahl(edWarenwert, fDoc->GetRechnungssumme_Warenwert());
     setzeZahl(edRechnungsrabatt, fDoc->GetRechnungssumme_Rabatt());
@@ -1095,10 +1097,15 @@ void TfmEAOPHeaderD::ZeileVerschieben(TRechnungsZeile* zeile, int nach)
             z->edArtikel->setFocus(Qt::OtherFocusReason);
 }
 
-void TfmEAOPHeaderD::ZeileGeaendert(QWidget* gesperrt, bool nurBetraege)
+void TfmEAOPHeaderD::ZeileGeaendert(QWidget* gesperrt, bool nurBetraege, TEAOPBewegungEx* zeile)
 {
     Q_UNUSED(gesperrt);
     SetDirtyData(true);
+    if (zeile && nurBetraege) {
+        fDoc->ZeileGeaendert(*zeile);
+        RefreshAll(true, zeile);
+        return;
+    }
     fDoc->UpdateMwstRundungsdiff();
     RefreshAll(nurBetraege);
 }

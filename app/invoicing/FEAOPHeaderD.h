@@ -93,14 +93,17 @@ public:
     void FormClose(TCloseAction& action) override;
 
     // The document into the controls; only the amounts with nurBetraege.
-    void RefreshAll(bool nurBetraege);
+    // nurZeile: after a keystroke on that line's amounts the document's totals are current and
+    // the other rows show what they showed.
+    void RefreshAll(bool nurBetraege, TEAOPBewegungEx* nurZeile = nullptr);
     // A line of that kind at the end (the introduction first, the closing text last); an
     // introduction or closing line that exists is focused instead.
     TRechnungsZeile* NeueZeile(TOPTextZeile art);
     void ZeileLoeschen(int index);
     void ZeileVerschieben(TRechnungsZeile* zeile, int nach);
     // A row changed its line: the sums and the other rows follow.
-    void ZeileGeaendert(QWidget* gesperrt, bool nurBetraege);
+    // zeile: only that line's quantity, price or discount changed.
+    void ZeileGeaendert(QWidget* gesperrt, bool nurBetraege, TEAOPBewegungEx* zeile = nullptr);
     const std::vector<TRechnungsZeile*>& Zeilen() const { return fZeilen; }
     // The document has changes a close would lose.
     bool UngespeicherteAenderungen();

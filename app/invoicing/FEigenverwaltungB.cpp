@@ -1198,6 +1198,12 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
                 Application().Guard(this, [knopf] { knopf->click(); });
             return true;
         }
+        // Alt+T anywhere in this window goes to the free text.
+        if (k->key() == Qt::Key_T && k->modifiers() == Qt::AltModifier && static_cast<QWidget*>(o)->window() == window()
+            && meText->isEnabled()) {
+            meText->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
     }
     if (o == lbKundenInfo && e->type() == QEvent::MouseButtonDblClick) {
         Application().Guard(this, [this] { lbKundenInfoDblClick(); });

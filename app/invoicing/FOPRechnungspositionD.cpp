@@ -161,6 +161,8 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     connect(edBezeichnung, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez(edBezeichnung->text()); });
     connect(edBezeichnung2, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez_2(edBezeichnung2->text()); });
     // The line as it was when the dialog opened: cancel returns to it.
+    // The snapshot holds the rounding differences a keystroke left to spread.
+    fZeile->GetParent().RundungsdiffAktualisieren();
     fZeile->MakeSnapshot(1);
     laden();
     resize(460, 420);

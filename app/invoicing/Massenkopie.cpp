@@ -55,6 +55,10 @@ void kopieVorbereiten(TEAOPHeaderEx& doc, TEAOPHeader& quelle, const TMassenkopi
     // The kind first: the model's number ("AUTO" or none) and document type follow it.
     r.SArt_Nr(ziel.art);
     doc.PrepareModel();
+    // A vendor template's copy keeps the template's "AUTO": no one types a supplier's number into
+    // a batch, so the save numbers the invoice from its document type's range.
+    if (quelle.LArt_Nr() == faVorlage && r.LNummer().trimmed().isEmpty())
+        r.SNummer(QStringLiteral("AUTO"));
     if (ziel.datum.isValid()) {
         const TDateTime d = mkTdt(KopieDatum(quelle.LDatum().ToDate(), ziel.datum, ziel.tagBeibehalten, versatz));
         r.SDatum(d);

@@ -104,6 +104,8 @@ QString DatumsWarnung(TEAOPHeaderEx& doc, bool neu)
 
 void Speichern(TEAOPHeaderEx& doc)
 {
+    // The state handed back on failure holds the rounding differences a keystroke left to spread.
+    doc.RundungsdiffAktualisieren();
     const bool warAuto = doc.GetRec().LNummer() == kAuto;
     const bool neuerKunde = doc.GetNeuenKundenAnlegen();
     doc.MakeSnapshot(kSnapshotSpeichern);

@@ -80,10 +80,12 @@ public:
                 for (const TWebZeile& z : Zeilen(*o))
                     zeilen.push_back({z.gruppe, z.gruppe.isEmpty() ? QStringLiteral("Summe") : QStringLiteral("Summe ") + z.gruppe,
                                       z.warengruppe, QString::number(z.nummer), z.datum.toString(QStringLiteral("dd.MM.yyyy")), z.beleg,
-                                      z.lieferant, z.netto.ToDouble(), z.mwst.ToDouble(), (z.netto + z.mwst).ToDouble()});
+                                      z.lieferant, z.netto.ToDouble(), z.mwst.ToDouble(), (z.netto + z.mwst).ToDouble(), z.opNummer,
+                                      z.opDatum.isValid() ? z.opDatum.toString(QStringLiteral("dd.MM.yyyy")) : QString()});
             p->SetList({QStringLiteral("Gruppe"), QStringLiteral("Summentext"), QStringLiteral("Warengruppe"), QStringLiteral("Nummer"),
                         QStringLiteral("Datum"), QStringLiteral("Beleg"), QStringLiteral("Lieferant"), QStringLiteral("Netto"),
-                        QStringLiteral("Mwst"), QStringLiteral("Brutto")},
+                        QStringLiteral("Mwst"), QStringLiteral("Brutto"), QStringLiteral("WEB_OP_Header.OP_Nummer"),
+                        QStringLiteral("WEB_OP_Header.OP_Datum")},
                        std::move(zeilen));
             gefuellt = true;
         }
@@ -108,7 +110,7 @@ std::vector<TWebZeile> Zeilen(const TWEBDruckOptionen& o)
     const TDateTime von = o.GetVon_Datum().DatePart() != 0 ? o.GetVon_Datum() : o.GetBuchungsjahr()->LVon_Datum();
     const TDateTime bis = o.GetBis_Datum().DatePart() != 0 ? o.GetBis_Datum() : o.GetBuchungsjahr()->LBis_Datum();
     QHash<int32_t, QString> lieferanten, gruppen;
-    const auto zeile = [&](const TBaseKontoBewegung& b, bool mitGruppe) {
+    const auto zeile = [&](TKontoBewegungWEB& b, bool mitGruppe) {
         TWebZeile z;
         z.warengruppe = gruppenText(b.fWarengruppe_ID, gruppen);
         if (mitGruppe)
@@ -121,9 +123,14 @@ std::vector<TWebZeile> Zeilen(const TWEBDruckOptionen& o)
         const int64_t vorzeichen = b.fSollbuchung ? 1 : -1;
         z.netto = Currency(b.fNetto_KB) * vorzeichen;
         z.mwst = Currency(b.fMwst_KB) * vorzeichen;
+        b.ClearCache();
+        if (TBaseOPHeader* op = b.WEB_OP_Header()) {
+            z.opNummer = op->LOP_Nummer().trimmed();
+            z.opDatum = op->LOP_Datum().ToDate();
+        }
         zeilen.push_back(std::move(z));
     };
-    TBaseKontoBewegung b;
+    TKontoBewegungWEB b;
     b.GetPB()->SetStatusFilter({4, 9});
     if (!o.Warengruppensummen) {
         b.SetKeyWareneingangsbuch(jahr, von, 0, QString(), 0);

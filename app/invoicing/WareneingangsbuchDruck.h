@@ -3,6 +3,7 @@
 // fiscal year and period, in the book's order or by goods group with a sum per group.
 
 #include "base/utils/Rtl.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -16,6 +17,14 @@ namespace WareneingangsbuchDruck {
 
 inline constexpr uint16_t kListe = 117;
 
+// A movement of the book with the open item of the supplier invoice behind it.
+class TKontoBewegungWEB : public TKontoBewegung {
+public:
+    // A copy of the open item of the counter-movement's first open-item movement, none without;
+    // kept until the record's cache is cleared.
+    TBaseOPHeader* WEB_OP_Header() { return LGegenKontoOP(); }
+};
+
 struct TWebZeile {
     QString gruppe;      // the group break: the goods group with group sums, else empty
     QString warengruppe; // the movement's goods group
@@ -24,6 +33,8 @@ struct TWebZeile {
     QString beleg;
     QString lieferant;
     Currency netto, mwst;
+    QString opNummer; // of WEB_OP_Header, empty without
+    QDate opDatum;
 };
 
 // The rows the options select.

@@ -359,40 +359,42 @@ Currency TEAOPBewegungEx::MengeMalPreis(Currency einzelpreis) const
         __int128(preisPro.Raw()) * eaHundertRaw);
 }
 
-Currency TEAOPBewegungEx::GetNetto_Gesamt() const
+const TEAOPBewegungEx::TWerte& TEAOPBewegungEx::Werte() const
 {
-    if (!FParent->GetIstRechnung())
-        return GetNetto_Einzelpreis();
-    if (FParent->GetBruttoRechnung())
-        return GetBrutto_Gesamt() - GetMwst_Gesamt();
-    return MengeMalPreis(GetNetto_Einzelpreis());
+    const TEAOPBewegung& r = *Rec();
+    const std::array<int64_t, 8> eingaben {Currency(r.fMenge).Raw(), Currency(r.fPreisPro).Raw(), Currency(r.fRabatt).Raw(),
+        GetNetto_Einzelpreis().Raw(), GetMwst_Einzelpreis().Raw(), GetMwstProzent().Raw(), Currency(FParent->GetRec().fRabatt).Raw(),
+        int64_t(FParent->GetIstRechnung()) | int64_t(FParent->GetBruttoRechnung()) << 1};
+    const int art = int(Art());
+    if (FWerte.eingabeArt == art && FWerte.eingaben == eingaben)
+        return FWerte;
+    TWerte w;
+    w.eingaben = eingaben;
+    w.eingabeArt = art;
+    const Currency prozent = GetMwstProzent();
+    if (!FParent->GetIstRechnung()) {
+        w.nettoGesamt = GetNetto_Einzelpreis();
+        w.mwstGesamt = GetMwst_Einzelpreis();
+        w.bruttoGesamt = GetBrutto_Einzelpreis();
+    } else if (FParent->GetBruttoRechnung()) {
+        w.bruttoGesamt = MengeMalPreis(GetBrutto_Einzelpreis());
+        w.mwstGesamt = eaMwstAusBrutto(w.bruttoGesamt, prozent);
+        w.nettoGesamt = w.bruttoGesamt - w.mwstGesamt;
+    } else {
+        w.nettoGesamt = MengeMalPreis(GetNetto_Einzelpreis());
+        w.mwstGesamt = eaMwstAusNetto(w.nettoGesamt, prozent);
+        w.bruttoGesamt = w.nettoGesamt + w.mwstGesamt;
+    }
+    if (FParent->GetIstRechnung() && Art() == oaRechnung)
+        w.rabatt = eaAnteil(FParent->GetRec().fRabatt, FParent->GetBruttoRechnung() ? w.bruttoGesamt : w.nettoGesamt, Currency(100));
+    FWerte = w;
+    return FWerte;
 }
 
-Currency TEAOPBewegungEx::GetMwst_Gesamt() const
-{
-    if (!FParent->GetIstRechnung())
-        return GetMwst_Einzelpreis();
-    if (FParent->GetBruttoRechnung())
-        return eaMwstAusBrutto(GetBrutto_Gesamt(), GetMwstProzent());
-    return eaMwstAusNetto(GetNetto_Gesamt(), GetMwstProzent());
-}
-
-Currency TEAOPBewegungEx::GetBrutto_Gesamt() const
-{
-    if (!FParent->GetIstRechnung())
-        return GetBrutto_Einzelpreis();
-    if (FParent->GetBruttoRechnung())
-        return MengeMalPreis(GetBrutto_Einzelpreis());
-    return GetNetto_Gesamt() + GetMwst_Gesamt();
-}
-
-Currency TEAOPBewegungEx::GetRechnungsRabatt() const
-{
-    if (!FParent->GetIstRechnung() || Art() != oaRechnung)
-        return Currency(0);
-    const Currency basis = FParent->GetBruttoRechnung() ? GetBrutto_Gesamt() : GetNetto_Gesamt();
-    return eaAnteil(FParent->GetRec().fRabatt, basis, Currency(100));
-}
+Currency TEAOPBewegungEx::GetNetto_Gesamt() const { return Werte().nettoGesamt; }
+Currency TEAOPBewegungEx::GetMwst_Gesamt() const { return Werte().mwstGesamt; }
+Currency TEAOPBewegungEx::GetBrutto_Gesamt() const { return Werte().bruttoGesamt; }
+Currency TEAOPBewegungEx::GetRechnungsRabatt() const { return Werte().rabatt; }
 
 Currency TEAOPBewegungEx::GetNetto_Buchungsbetrag() const
 {
@@ -407,6 +409,9 @@ Currency TEAOPBewegungEx::GetMwst_Buchungsbetrag() const
 {
     if (!FParent->GetIstRechnung())
         return GetMwst_Gesamt();
+    // Only invoice lines take a share of the rounding difference.
+    if (FParent->FRundungsdiffOffen && Art() == oaRechnung)
+        FParent->RundungsdiffAktualisieren();
     const Currency rundungsdiff = Rec()->fMwst_Rundungsdiff;
     if (FParent->GetBruttoRechnung())
         return eaMwstAusBrutto(GetBrutto_Buchungsbetrag(), GetMwstProzent()) + rundungsdiff;
@@ -420,6 +425,36 @@ Currency TEAOPBewegungEx::GetBrutto_Buchungsbetrag() const
     if (!FParent->GetIstRechnung() && GetIstErwerb())
         return GetNetto_Buchungsbetrag();
     return GetNetto_Buchungsbetrag() + GetMwst_Buchungsbetrag();
+}
+
+TEAOPBewegungEx::TSummenAnteil TEAOPBewegungEx::SummenAnteil() const
+{
+    TSummenAnteil a;
+    a.prozent = Rec()->fMwstProzent;
+    if (FParent->GetIstRechnung() && !FParent->GetBruttoRechnung()) {
+        // Read without the rounding difference, which may be the one waiting to be spread.
+        a.netto = GetNetto_Gesamt() - GetRechnungsRabatt();
+        a.mwst = eaMwstAusNetto(a.netto, GetMwstProzent());
+    } else {
+        a.netto = GetNetto_Buchungsbetrag();
+        a.mwst = GetMwst_Buchungsbetrag() - Currency(Rec()->fMwst_Rundungsdiff);
+    }
+    a.zaehlt = a.netto != Currency(0) || a.mwst != Currency(0);
+    return a;
+}
+
+Currency TEAOPBewegungEx::GetNetto_Zwischensumme() const
+{
+    if (FParent->FRundungsdiffOffen)
+        FParent->RundungsdiffAktualisieren();
+    return FNetto_Zwischensumme;
+}
+
+Currency TEAOPBewegungEx::GetMwst_Zwischensumme() const
+{
+    if (FParent->FRundungsdiffOffen)
+        FParent->RundungsdiffAktualisieren();
+    return FMwst_Zwischensumme;
 }
 
 // ---------------------------------------------------------------- documents
@@ -446,8 +481,15 @@ Currency TEAOPHeaderEx::GetSumme(
 {
     Currency summe;
     auto* self = const_cast<TEAOPHeaderEx*>(this);
+    // While a keystroke's rounding differences wait, the invoice lines' part is the totals per
+    // rate: their VATs add up to the VAT of each rate's net total once spread.
+    const bool ausSaetzen = FRundungsdiffOffen && !nurSkontierbar && FAnteileErwerb == 0
+        && std::find(arten.begin(), arten.end(), oaRechnung) != arten.end();
+    if (ausSaetzen)
+        for (const TEAOPHeaderExSumme& s : FSummenList)
+            summe += (mitNetto ? s.Netto : Currency(0)) + (mitMwst ? s.Mwst : Currency(0));
     for (TEAOPBewegungEx* z : *FEAOPBewegungen) {
-        if (!z->IsAlive() || std::find(arten.begin(), arten.end(), z->Art()) == arten.end())
+        if (!z->IsAlive() || std::find(arten.begin(), arten.end(), z->Art()) == arten.end() || (ausSaetzen && z->Art() == oaRechnung))
             continue;
         if (nurSkontierbar) {
             const TKonto* konto = self->CachedKonto(z->GetRec().fHauptkonto_ID, false);
@@ -510,6 +552,10 @@ Currency TEAOPHeaderEx::GetMwst_Berechnet(const TEAOPHeaderExSumme& summe) const
 
 void TEAOPHeaderEx::UpdateSummen()
 {
+    if (FRundungsdiffOffen) {
+        RundungsdiffAktualisieren();
+        return;
+    }
     FSummenList.clear();
     Currency netto;
     Currency mwst;
@@ -518,6 +564,7 @@ void TEAOPHeaderEx::UpdateSummen()
             continue;
         const Currency nettoBuchung = z->GetNetto_Buchungsbetrag();
         const Currency mwstBuchung = z->GetMwst_Buchungsbetrag();
+        z->FAnteil = z->SummenAnteil();
         if (nettoBuchung != Currency(0) || mwstBuchung != Currency(0)) {
             netto += z->GetNetto_Gesamt();
             mwst += z->GetMwst_Gesamt();
@@ -536,12 +583,23 @@ void TEAOPHeaderEx::UpdateSummen()
 
 void TEAOPHeaderEx::UpdateMwstRundungsdiff()
 {
+    FRundungsdiffOffen = false;
+    FAnteileGueltig = false;
     for (TEAOPBewegungEx* z : *FEAOPBewegungen)
         if (z->IsAlive())
             z->GetRec().fMwst_Rundungsdiff = Currency(0);
     if (GetBruttoRechnung())
         return;
     UpdateSummen();
+    // Counted without rounding differences: the shares a keystroke on one line starts from.
+    FAnteilSummen = FSummenList;
+    FAnteileErwerb = 0;
+    for (TEAOPBewegungEx* z : *FEAOPBewegungen)
+        if (z->IsAlive() && z->Art() == oaRechnung && z->GetIstErwerb())
+            ++FAnteileErwerb;
+    FAnteileZeilen = FEAOPBewegungen->Count();
+    FAnteileRabatt = Currency(Rec()->fRabatt).Raw();
+    FAnteileGueltig = FIstRechnung;
     for (const TEAOPHeaderExSumme& summe : FSummenList) {
         const Currency differenz = GetMwst_Berechnet(summe) - summe.Mwst;
         if (differenz == Currency(0))
@@ -573,6 +631,44 @@ void TEAOPHeaderEx::UpdateMwstRundungsdiff()
         }
         zeilen.back()->GetRec().fMwst_Rundungsdiff = anteil + (differenz - verteilt);
     }
+}
+
+void TEAOPHeaderEx::ZeileGeaendert(TEAOPBewegungEx& zeile)
+{
+    const auto allesNeu = [this] {
+        UpdateMwstRundungsdiff();
+        UpdateSummen();
+    };
+    if (!FAnteileGueltig || !FIstRechnung || GetBruttoRechnung() || FEAOPBewegungen->Count() != FAnteileZeilen
+        || Currency(Rec()->fRabatt).Raw() != FAnteileRabatt || !zeile.IsAlive() || zeile.Art() != oaRechnung)
+        return allesNeu();
+    const TEAOPBewegungEx::TSummenAnteil alt = zeile.FAnteil;
+    const TEAOPBewegungEx::TSummenAnteil neu = zeile.SummenAnteil();
+    // A line that joins or leaves a rate changes which rates there are and their order.
+    if (neu.zaehlt != alt.zaehlt || (neu.zaehlt && neu.prozent != alt.prozent))
+        return allesNeu();
+    if (neu.zaehlt) {
+        auto it = std::find_if(FAnteilSummen.begin(), FAnteilSummen.end(),
+            [&](const TEAOPHeaderExSumme& s) { return s.MwstProzent == neu.prozent; });
+        if (it == FAnteilSummen.end())
+            return allesNeu();
+        it->Netto += neu.netto - alt.netto;
+        it->Mwst += neu.mwst - alt.mwst;
+    }
+    zeile.FAnteil = neu;
+    // Spread, the lines' VATs of a rate add up to the VAT of its net total.
+    FSummenList.clear();
+    for (const TEAOPHeaderExSumme& s : FAnteilSummen)
+        FSummenList.push_back(TEAOPHeaderExSumme {s.MwstProzent, s.Netto, GetMwst_Berechnet(s)});
+    FRundungsdiffOffen = true;
+}
+
+void TEAOPHeaderEx::RundungsdiffAktualisieren()
+{
+    if (!FRundungsdiffOffen)
+        return;
+    UpdateMwstRundungsdiff();
+    UpdateSummen();
 }
 
 // ---------------------------------------------------------------- fiscal years
@@ -976,6 +1072,13 @@ void TEAOPBewegungEx::RestoreSnapshot(int n)
 {
     TEARecordEx::RestoreSnapshot(n);
     RestoreToNettoMwstMgr();
+    FParent->FAnteileGueltig = false;
+}
+
+void TEAOPBewegungEx::NachStandWiederhergestellt()
+{
+    RestoreToNettoMwstMgr();
+    FParent->FAnteileGueltig = false;
 }
 
 void TEAOPBewegungEx::BeforeSave(bool flag)
@@ -1040,10 +1143,13 @@ void TEAOPHeaderEx::BeforeSave(bool flag)
     if (flag)
         return;
     TEAOPHeader& r = *Rec();
+    RundungsdiffAktualisieren();
     CheckForUnwantedWEB();
     if (FNeuenKundenAnlegen)
         DoNeuenKundenAnlegen();
-    if (r.LKontoart_Nr() == kaKundenkonto)
+    // A vendor invoice normally carries the supplier's number; one left at "AUTO" (the copy of a
+    // vendor template) is numbered like a customer's, never stored with the placeholder.
+    if (r.LKontoart_Nr() == kaKundenkonto || r.LNummer() == QLatin1String("AUTO"))
         InitNextOPNummer();
     if (r.LValuta().Value() <= NullDateTime)
         r.SValuta(r.LDatum());
@@ -2548,6 +2654,7 @@ const TEAXmlNode* TEAXmlNode::Kind(const QString& n) const
 
 void TEAOPHeaderEx::AddDataToXMLNode(TEAXmlNode& w)
 {
+    RundungsdiffAktualisieren();
     const TEAOPHeader& r = *Rec();
     eaSchreibe(w, QStringLiteral("Datum"), eaDatumText(r.LDatum()));
     eaSchreibe(w, QStringLiteral("Nummer"), r.LNummer());

@@ -312,9 +312,9 @@ public:
     int GetGrp() const { return FGrp; }
     void SetGrp(int value) { FGrp = value; }
 
-    Currency GetNetto_Zwischensumme() const { return FNetto_Zwischensumme; }
-    Currency GetMwst_Zwischensumme() const { return FMwst_Zwischensumme; }
-    Currency GetBrutto_Zwischensumme() const { return FNetto_Zwischensumme + FMwst_Zwischensumme; }
+    Currency GetNetto_Zwischensumme() const;
+    Currency GetMwst_Zwischensumme() const;
+    Currency GetBrutto_Zwischensumme() const { return GetNetto_Zwischensumme() + GetMwst_Zwischensumme(); }
 
     // A discount line's share of the invoice's VAT, by its gross (four decimals); 0 for other
     // lines and for an invoice without gross sum.
@@ -357,7 +357,7 @@ protected:
     void AfterLoad() override;
     void BeforeSave(bool flag) override;
     void ValidateSingleRecord() override;
-    void NachStandWiederhergestellt() override { RestoreToNettoMwstMgr(); }
+    void NachStandWiederhergestellt() override;
 
 private:
     friend class TEAOPHeaderEx;
@@ -373,6 +373,28 @@ private:
     std::unique_ptr<TSachkonto> FKto9989;
     Currency FNetto_Zwischensumme;
     Currency FMwst_Zwischensumme;
+    // What the line adds to its rate's total before rounding differences, as the document's last
+    // full count left it: a keystroke on one line replaces only that line's share.
+    struct TSummenAnteil {
+        bool zaehlt = false;
+        Currency prozent;
+        Currency netto;
+        Currency mwst;
+    };
+    TSummenAnteil SummenAnteil() const;
+    TSummenAnteil FAnteil;
+    // The line totals of its last inputs: every count over the document reads them again, a
+    // keystroke changes one line.
+    struct TWerte {
+        std::array<int64_t, 8> eingaben {};
+        int eingabeArt = -1;
+        Currency nettoGesamt;
+        Currency mwstGesamt;
+        Currency bruttoGesamt;
+        Currency rabatt;
+    };
+    const TWerte& Werte() const;
+    mutable TWerte FWerte;
     bool FZVMode = false;
     std::unique_ptr<TKonto> FOrigKonto;
     Currency FOrigNetto_Buchungsbetrag;
@@ -544,6 +566,15 @@ public:
     // Spreads the difference between each rate's computed VAT and its lines' VAT over these
     // lines in proportion to their net amounts, so that the line VATs add up to the total's.
     void UpdateMwstRundungsdiff();
+    // After an edit of only this line's quantity, price or discount: the line's share and its
+    // rate's total are replaced, the totals of GetSummenList are final at once (each rate's VAT
+    // computed on its net total, as the spreading makes the line VATs add up). The lines' rounding
+    // differences and subtotals follow when first read or on saving. Any other change, or a state
+    // the last full count did not leave, counts everything anew (UpdateMwstRundungsdiff, then
+    // UpdateSummen).
+    void ZeileGeaendert(TEAOPBewegungEx& zeile);
+    // Spreads the rounding differences a ZeileGeaendert left pending.
+    void RundungsdiffAktualisieren();
 
 protected:
     std::unique_ptr<TRecord> CreateRecord() override { return std::make_unique<TEAOPHeader>(); }
@@ -570,6 +601,15 @@ private:
     bool FEAImportVereinnahmt = false;
     bool FNeuenKundenAnlegen = false;
     std::vector<TEAOPHeaderExSumme> FSummenList;
+    // The rate totals without rounding differences of the last full count, and what that count
+    // depended on besides the lines' own shares.
+    std::vector<TEAOPHeaderExSumme> FAnteilSummen;
+    bool FAnteileGueltig = false;
+    int FAnteileZeilen = 0;
+    int FAnteileErwerb = 0;
+    int64_t FAnteileRabatt = 0;
+    // The lines' rounding differences and subtotals lag behind the totals.
+    bool FRundungsdiffOffen = false;
     bool FIstRechnung = true;
     std::vector<std::pair<int32_t, QString>> FArtikelZusatzText;
     bool FUebernahmeModus = false;

@@ -168,6 +168,7 @@ TEST_F(Wareneingangsbuch, ThePrintListsTheNumberedMovementsOfThePeriodWithTheirS
     EXPECT_EQ(zeilen[1].beleg, QStringLiteral("B"));
     EXPECT_EQ(zeilen[2].nummer, 50003);
     EXPECT_TRUE(zeilen[0].gruppe.isEmpty());
+    EXPECT_TRUE(zeilen[0].opNummer.isEmpty() && !zeilen[0].opDatum.isValid()) << "a movement without counter-movement has no open item";
     o.Warengruppensummen = true;
     zeilen = WareneingangsbuchDruck::Zeilen(o);
     ASSERT_EQ(zeilen.size(), 3u);

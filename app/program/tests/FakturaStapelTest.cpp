@@ -13,6 +13,7 @@
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlOP.h"
 
 #include <QtWidgets/QComboBox>
 
@@ -59,6 +60,23 @@ protected:
             z->UpdateDenormalisierung();
         Faktura::Speichern(doc);
         return doc.GetRec().fID;
+    }
+    // The vendor side of the first-day client: partners, the invoice type, the vendor's and the
+    // expense account, the fiscal year's first day.
+    struct Lieferseite {
+        int32_t art = 0, li = 0, aufwand = 0;
+        QDate beginn;
+    };
+    void lieferseite(TfmMainFibu& main, Lieferseite& l)
+    {
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+        l.art = rechnungsArt();
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        l.beginn = AktBuchungsJahr->LVon_Datum().ToDate();
+        l.li = kontoID(lieferant);
+        l.aufwand = kontoID(QStringLiteral("5000"));
+        ASSERT_TRUE(l.li && l.aufwand);
     }
     template <class T, class Pred>
     static std::vector<std::unique_ptr<T>> alle(Pred pred)
@@ -158,19 +176,97 @@ TEST_P(FakturaStapel, TwoMarkedTemplatesCopiedAsInvoicesForTwelveMonthsGiveTwent
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+TEST_P(FakturaStapel, VendorTemplatesCopiedAsInvoicesForFourQuartersAreNumberedFromTheirDocumentType)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        Lieferseite l;
+        ASSERT_NO_FATAL_FAILURE(lieferseite(main, l));
+        const int32_t art = l.art, li = l.li, aufwand = l.aufwand;
+        const QDate beginn = l.beginn;
+        const TDateTime vorlagenDatum = TDateTime::EncodeDate(beginn.year(), beginn.month(), 5);
+        beleg(faVorlage, kaLieferantenkonto, li, art, vorlagenDatum, "10.005", aufwand);
+        beleg(faVorlage, kaLieferantenkonto, li, art, vorlagenDatum, "40", aufwand);
+        const Currency brutto = Currency::FromString(QStringLiteral("12.01")) + Currency::FromString(QStringLiteral("48"));
+        // The type's invoice counter before the run: the copies continue it (or start the year's range).
+        TBaseBelegart typ;
+        ASSERT_TRUE(OPLiesID(typ, art));
+        const QString zaehler = typ.LLetzteBelegnummer().trimmed();
+        const qlonglong erste = zaehler.isEmpty() ? 2000000000LL + qlonglong(beginn.year()) * 100000 + 1 : zaehler.toLongLong() + 1;
+
+        auto* b = qobject_cast<TfmEAOPHeaderLiVorlageB*>(menueListe(main, "miFakturierungLieferantenVorlagen"));
+        ASSERT_NE(b, nullptr);
+        aktiv(b);
+        EXPECT_EQ(b->miMassenkopie->text(), QStringLiteral("&Massenkopie (als Rechnungen)..."));
+        const QDate ziel(beginn.year(), beginn.month(), beginn.daysInMonth());
+        bool gezeigt = false;
+        ui.services.ExpectModal(QStringLiteral("fmEAOPHeaderBatchCopy"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmEAOPHeaderBatchCopy*>(f);
+            gezeigt = true;
+            aktiv(d);
+            feld(d->edZielDatum, ziel.toString(QStringLiteral("ddMMyyyy")));
+            const int i = d->edZielArt->findData(art);
+            EXPECT_GT(i, 0);
+            d->edZielArt->setCurrentIndex(i);
+            QTest::mouseClick(d->cb4Quartale, Qt::LeftButton, {}, QPoint(5, d->cb4Quartale->height() / 2));
+            setzeFokus(d->edZielDatum);
+            taste(Qt::Key_F12);
+        });
+        ui.services.ExpectMessage(QStringLiteral("2 Datensätze kopieren und daraus 8 Rechnungen erzeugen?"), mrYes);
+        b->miMassenkopie->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(gezeigt);
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        const auto rechnungen = alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) {
+            return h.LArt_Nr() == faRechnung && h.LKontoart_Nr() == kaLieferantenkonto;
+        });
+        ASSERT_EQ(rechnungen.size(), 8u);
+        std::set<qlonglong> nummern;
+        std::map<QDate, Currency> proQuartal;
+        for (const auto& r : rechnungen) {
+            EXPECT_NE(r->fJouHead_ID, 0) << "posted";
+            EXPECT_NE(r->fOPHeader_ID, 0) << "with its open item";
+            bool zahl = false;
+            nummern.insert(r->LNummer().trimmed().toLongLong(&zahl));
+            EXPECT_TRUE(zahl) << "numbered, not \"" << r->LNummer().toStdString() << "\"";
+            proQuartal[r->LDatum().ToDate()] += Currency(r->fSummeRechnung);
+        }
+        std::set<qlonglong> erwartet;
+        for (qlonglong n = erste; n < erste + 8; ++n)
+            erwartet.insert(n);
+        EXPECT_EQ(nummern, erwartet);
+        ASSERT_EQ(proQuartal.size(), 4u);
+        int q = 0;
+        for (const auto& [datum, summe] : proQuartal) {
+            const QDate soll = QDate(ziel.year(), ziel.month(), 1).addMonths(3 * q++);
+            EXPECT_EQ(datum, QDate(soll.year(), soll.month(), soll.daysInMonth()));
+            EXPECT_EQ(summe, brutto) << datum.toString(Qt::ISODate).toStdString();
+        }
+        // The open items carry the numbers the invoices got.
+        for (const auto& r : rechnungen) {
+            TBaseOPHeader op;
+            ASSERT_TRUE(OPLiesID(op, r->fOPHeader_ID));
+            EXPECT_EQ(op.LOP_Nummer().trimmed(), r->LNummer().trimmed());
+        }
+        listeSchliessen(b);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_P(FakturaStapel, TheGoodsReceiptBookNumbersTheChosenMonthAndPrintsIt)
 {
     mandantAngelegt(QString::fromLatin1(m().nation));
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-        const int32_t art = rechnungsArt();
-        ASSERT_NE(AktBuchungsJahr, nullptr);
-        const QDate beginn = AktBuchungsJahr->LVon_Datum().ToDate();
-        const int32_t li = kontoID(lieferant), aufwand = kontoID(QStringLiteral("5000"));
-        ASSERT_TRUE(li && aufwand);
+        Lieferseite l;
+        ASSERT_NO_FATAL_FAILURE(lieferseite(main, l));
+        const int32_t art = l.art, li = l.li, aufwand = l.aufwand;
+        const QDate beginn = l.beginn;
         const int32_t gruppe = qktest::MandantTestDb::Insert<TBaseWarengruppe>([&](TBaseWarengruppe& g) {
                                    g.fCode = 1;
                                    g.SBezeichnung(QStringLiteral("Handelsware"));
@@ -180,8 +276,21 @@ TEST_P(FakturaStapel, TheGoodsReceiptBookNumbersTheChosenMonthAndPrintsIt)
                                })->fID;
         // Two goods receipts in the year's second month, the later one entered first.
         const QDate monat = beginn.addMonths(1);
-        beleg(faRechnung, kaLieferantenkonto, li, art, TDateTime::EncodeDate(monat.year(), monat.month(), 20), "200", aufwand, gruppe);
+        const int32_t spaeter
+            = beleg(faRechnung, kaLieferantenkonto, li, art, TDateTime::EncodeDate(monat.year(), monat.month(), 20), "200", aufwand, gruppe);
         beleg(faRechnung, kaLieferantenkonto, li, art, TDateTime::EncodeDate(monat.year(), monat.month(), 3), "50.25", aufwand, gruppe);
+        // The open item of the later invoice renumbered afterwards: the book shows the open item's
+        // number beside the movement's own document number.
+        {
+            TBaseEAOPHeader h;
+            ASSERT_TRUE(OPLiesID(h, spaeter));
+            TBaseOPHeader op;
+            ASSERT_TRUE(OPLiesID(op, h.fOPHeader_ID));
+            op.SOP_Nummer(QStringLiteral("OP-4711"));
+            BeginTransaction();
+            op.GetPB()->Update();
+            EndTransaction();
+        }
 
         menue(main, {QStringLiteral("&Auswertungen"), QStringLiteral("&Lieferanten"), QStringLiteral("Wareneingangsbuch...")});
         QApplication::processEvents();
@@ -211,6 +320,7 @@ TEST_P(FakturaStapel, TheGoodsReceiptBookNumbersTheChosenMonthAndPrintsIt)
         EXPECT_TRUE(text.contains(QStringLiteral("250,25"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("300,30"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Maier Handel"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("OP-4711"))) << text.toStdString();
         const auto gebucht = alle<TBaseKontoBewegung>([](TBaseKontoBewegung& x) { return x.fWEB_Nummer != 0; });
         std::set<int32_t> nummern;
         for (const auto& x : gebucht)

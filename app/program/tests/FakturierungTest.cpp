@@ -278,6 +278,97 @@ TEST_P(Fakturierung, AnAutoInvoiceTypedInTheEditorIsNumberedAndPostedToTheCentAn
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// Quantities retyped on many rows: after every keystroke the sums per rate and the total are
+// those computed from the typed figures, and the saved invoice posts them.
+TEST_P(Fakturierung, QuantitiesRetypedOnManyRowsKeepTheSumsAndThePostingExactToTheCent)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 3)));
+        feld(d->edKonto, kunde);
+        // Eight rows, A20 and A10 in turn, each at quantity 1 first.
+        constexpr int kZeilen = 8;
+        for (int i = 0; i < kZeilen; ++i) {
+            if (i > 0) {
+                setzeFokus(d->nbNeueZeile);
+                taste(Qt::Key_Space);
+            }
+            ASSERT_EQ(d->Zeilen().size(), size_t(i + 1));
+            zeileTippen(d->Zeilen()[size_t(i)], i % 2 == 0 ? "A20" : "A10", "1");
+        }
+        const Currency preis20 = Currency::FromString(QStringLiteral("12.35")), preis10 = Currency::FromString(QStringLiteral("3.35"));
+        std::vector<Currency> mengen(kZeilen, Currency(1));
+        // Each row to the cent, each rate's VAT on its net total, computed apart.
+        struct Soll {
+            Currency n20, m20, n10, m10;
+        };
+        const auto soll = [&] {
+            Soll s;
+            for (int i = 0; i < kZeilen; ++i) {
+                const Currency& p = i % 2 == 0 ? preis20 : preis10;
+                (i % 2 == 0 ? s.n20 : s.n10) += fkCent(__int128(mengen[size_t(i)].Raw()) * p.Raw() / 10000);
+            }
+            s.m20 = fkCent(__int128(s.n20.Raw()) * 20 / 100);
+            s.m10 = fkCent(__int128(s.n10.Raw()) * 10 / 100);
+            return s;
+        };
+        const auto pruefen = [&](const char* wo) {
+            const Soll s = soll();
+            const auto f = [&](const char* name) { return d->pnSummen->findChild<TMkNumericEdit*>(QString::fromLatin1(name)); };
+            ASSERT_TRUE(f("lbSumme2000Netto") && f("lbSumme2000Mwst") && f("lbSumme1000Netto") && f("lbSumme1000Mwst")
+                        && f("lbGesamtsummeBrutto"));
+            EXPECT_EQ(f("lbSumme2000Netto")->GetAsCurrency(), s.n20) << wo;
+            EXPECT_EQ(f("lbSumme2000Mwst")->GetAsCurrency(), s.m20) << wo;
+            EXPECT_EQ(f("lbSumme1000Netto")->GetAsCurrency(), s.n10) << wo;
+            EXPECT_EQ(f("lbSumme1000Mwst")->GetAsCurrency(), s.m10) << wo;
+            EXPECT_EQ(f("lbGesamtsummeBrutto")->GetAsCurrency(), s.n20 + s.m20 + s.n10 + s.m10) << wo;
+        };
+        ASSERT_NO_FATAL_FAILURE(pruefen("typed at 1"));
+        // Half cents on most rows: 1,5 × 12,35 = 18,525; 0,5 × 3,35 = 1,675; 2,5 × 3,35 = 8,375 ...
+        const char* neu[kZeilen] = {"1,5", "0,5", "0,3", "2,5", "7", "1,5", "2,1", "0,7"};
+        for (int i = 0; i < kZeilen; ++i) {
+            TRechnungsZeile* z = d->Zeilen()[size_t(i)];
+            setzeFokus(z->edMenge);
+            tippe(QString::fromLatin1(neu[i]));
+            mengen[size_t(i)] = Currency::FromString(QString::fromLatin1(neu[i]).replace(u',', u'.'));
+            ASSERT_EQ(z->edMenge->GetAsCurrency(), mengen[size_t(i)]) << i;
+            ASSERT_NO_FATAL_FAILURE(pruefen(neu[i]));
+        }
+        const Soll s = soll();
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const auto rechnungen = alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) { return h.LArt_Nr() == faRechnung; });
+        ASSERT_EQ(rechnungen.size(), 1u);
+        const TBaseEAOPHeader& r = *rechnungen[0];
+        EXPECT_EQ(Currency(r.fSummeRechnung), s.n20 + s.m20 + s.n10 + s.m10);
+        ASSERT_NE(r.fJouHead_ID, 0);
+        for (const auto& [satz, netto, mwst] : {std::tuple {20, s.n20, s.m20}, std::tuple {10, s.n10, s.m10}}) {
+            const int32_t erloes = kontoID(QString::fromLatin1(m().erloese.at(satz)));
+            Currency n, v;
+            for (const auto& b : alle<TBaseKontoBewegung>([&](TBaseKontoBewegung& x) { return x.fJouHead_ID == r.fJouHead_ID && x.fKonto_ID == erloes; })) {
+                n += Currency(b->fNetto_KB);
+                v += Currency(b->fMwst_KB);
+            }
+            EXPECT_EQ(n, netto) << satz;
+            EXPECT_EQ(v, mwst) << satz;
+        }
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // A line without an article gets its price in the line dialog, opened with Ctrl+E from the row;
 // cancelling the dialog hands the line back as it was.
 TEST_P(Fakturierung, ALineWithoutArticleGetsItsPriceInTheLineDialogAndCancelRestoresIt)

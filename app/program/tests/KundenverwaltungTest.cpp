@@ -1043,6 +1043,10 @@ TEST_P(EigeneKunden, TheHotlineDeskShowsTheCallerKeepsTheCallListAndDials)
         // accept and end: buttons and the headset keys, through the configured command
         QTest::mouseClick(f->sbAbheben, Qt::LeftButton);
         QTest::mouseClick(f->sbAuflegen, Qt::LeftButton);
+        // Alt+T anywhere in the window goes to the free text
+        setzeFokus(f->meAnrufliste);
+        taste(Qt::Key_T, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), f->meText);
         setzeFokus(f->meText);
         taste(Qt::Key_Pause);
         taste(Qt::Key_ScrollLock);

@@ -8,6 +8,8 @@
 
 #include "datamodel/records/tests/MandantFixture.h"
 
+#include <map>
+
 namespace {
 
 Currency dkC(const char* text)
@@ -229,6 +231,111 @@ TEST_F(EAOPDokument, GrossEntryCarriesNoRoundingDifference)
     doc.UpdateMwstRundungsdiff();
     for (TEAOPBewegungEx* l : z)
         EXPECT_EQ(Currency(l->GetRec().fMwst_Rundungsdiff), Currency(0));
+}
+
+// Half away from zero to the cent of an amount in units of 10^-k, apart from the program's rounding.
+Currency dkCentAus(__int128 wert, __int128 teiler)
+{
+    const __int128 halb = teiler / 2;
+    const __int128 cent = wert >= 0 ? (wert + halb) / teiler : -((-wert + halb) / teiler);
+    return Currency::FromRaw(int64_t(cent * 100));
+}
+
+TEST_F(EAOPDokument, QuantityKeystrokesOnManyLinesKeepTheTotalsExactAndSpreadAsAFullCount)
+{
+    // 60 lines at three rates; unit prices on half cents, so that most line totals round.
+    TEAOPHeaderEx doc;
+    const char* preise[] = {"0.335", "1.005", "12.345", "0.125", "7.775"};
+    const int saetze[] = {20, 10, 13};
+    std::vector<TEAOPBewegungEx*> z;
+    for (int i = 0; i < 60; ++i)
+        z.push_back(&zeile(doc, "1", preise[i % 5], saetze[i % 3]));
+    doc.UpdateMwstRundungsdiff();
+    doc.UpdateSummen();
+    const char* mengen[] = {"1.5", "2.25", "0.5", "-1", "0", "3", "11.75", "0.01"};
+    // The totals per rate from quantities and prices alone: each line to the cent, each rate's VAT
+    // on its net total.
+    const auto erwartet = [&] {
+        std::map<int, std::pair<Currency, bool>> netto;
+        for (int i = 0; i < 60; ++i) {
+            const Currency n = dkCentAus(__int128(Currency(z[size_t(i)]->GetRec().fMenge).Raw()) * dkC(preise[i % 5]).Raw(), 1000000);
+            auto& e = netto[saetze[i % 3]];
+            e.first += n;
+            e.second = e.second || n != Currency(0);
+        }
+        std::map<int, std::pair<Currency, Currency>> summen;
+        for (const auto& [satz, e] : netto)
+            if (e.second)
+                summen[satz] = {e.first, dkCentAus(__int128(e.first.Raw()) * satz, 10000)};
+        return summen;
+    };
+    const auto vergleichen = [&](int schritt) {
+        std::map<int, std::pair<Currency, Currency>> ist;
+        for (const TEAOPHeaderExSumme& s : doc.GetSummenList())
+            ist[int(s.MwstProzent.Raw() / 10000)] = {s.Netto, s.Mwst};
+        const auto soll = erwartet();
+        EXPECT_EQ(ist, soll) << "after keystroke " << schritt;
+        Currency netto, mwst;
+        for (const auto& [satz, e] : soll) {
+            netto += e.first;
+            mwst += e.second;
+        }
+        // The document's totals, read while the lines' differences still wait to be spread.
+        EXPECT_EQ(doc.GetRechnungssumme_Netto(), netto) << schritt;
+        EXPECT_EQ(doc.GetRechnungssumme_Mwst(), mwst) << schritt;
+        EXPECT_EQ(doc.GetRechnungssumme_Brutto(), netto + mwst) << schritt;
+    };
+    for (int k = 0; k < 240; ++k) {
+        TEAOPBewegungEx& l = *z[size_t((k * 7) % 60)];
+        l.GetRec().fMenge = dkC(mengen[k % 8]);
+        doc.ZeileGeaendert(l);
+        vergleichen(k);
+        if (HasFailure())
+            break;
+    }
+    // The lines' own VATs, read afterwards, are those of a full count of the same lines, and add
+    // up per rate to the VAT of the rate's net total.
+    TEAOPHeaderEx neu;
+    for (int i = 0; i < 60; ++i)
+        zeile(neu, "1", preise[i % 5], saetze[i % 3]).GetRec().fMenge = z[size_t(i)]->GetRec().fMenge;
+    neu.UpdateMwstRundungsdiff();
+    std::map<int, Currency> mwstDerZeilen;
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_EQ(z[size_t(i)]->GetMwst_Buchungsbetrag(), neu.GetEAOPBewegungen()[i]->GetMwst_Buchungsbetrag()) << "line " << i;
+        mwstDerZeilen[saetze[i % 3]] += z[size_t(i)]->GetMwst_Buchungsbetrag();
+    }
+    for (const auto& [satz, summe] : erwartet())
+        EXPECT_EQ(mwstDerZeilen[satz], summe.second) << satz;
+    // Subtotals follow too.
+    neu.UpdateSummen();
+    EXPECT_EQ(z.back()->GetBrutto_Zwischensumme(), neu.GetEAOPBewegungen()[59]->GetBrutto_Zwischensumme());
+    erwarteAusgeglichen(doc);
+}
+
+TEST_F(EAOPDokument, AKeystrokeAfterOtherChangesCountsEverythingAnew)
+{
+    TEAOPHeaderEx doc;
+    TEAOPBewegungEx& a = zeile(doc, "1", "0.335", 20);
+    TEAOPBewegungEx& b = zeile(doc, "2", "0.335", 20);
+    doc.UpdateMwstRundungsdiff();
+    doc.UpdateSummen();
+    // A document discount and a new line since the last count: the keystroke on a counts all.
+    doc.GetRec().fRabatt = Currency(10);
+    zeile(doc, "1", "1.00", 10);
+    a.GetRec().fMenge = dkC("3");
+    doc.ZeileGeaendert(a);
+    ASSERT_EQ(doc.GetSummenList().size(), 2u);
+    // 3 × 0,335 = 1,01 (1,005); 2 × 0,335 = 0,67; less 10 %: 0,909 → 0,91 and 0,603 → 0,60.
+    EXPECT_EQ(doc.GetSummenList()[0].Netto, dkC("1.51"));
+    EXPECT_EQ(doc.GetSummenList()[0].Mwst, dkC("0.30"));
+    EXPECT_EQ(doc.GetSummenList()[1].Netto, dkC("0.90"));
+    // A line's rate changed: the rates are counted anew.
+    b.SetMwstProzent(Currency(10));
+    doc.ZeileGeaendert(b);
+    ASSERT_EQ(doc.GetSummenList().size(), 2u);
+    EXPECT_EQ(doc.GetSummenList()[0].Netto, dkC("0.91"));
+    EXPECT_EQ(doc.GetSummenList()[1].Netto, dkC("1.50"));
+    erwarteAusgeglichen(doc);
 }
 
 } // namespace
