@@ -2505,6 +2505,7 @@ void ListenFormulareUmschreiben(std::initializer_list<int16_t> listen, TFormular
 void MahnbriefeArchivseiten() { ListenFormulareUmschreiben({kMahnAusgabeListe}, frArchivseiten); }
 void RechnungsformulareFeldpfade() { ListenFormulareUmschreiben({114}, frFeldpfade); }
 void KontoblattformulareGegenkonto() { ListenFormulareUmschreiben({17, 46, 47}, frGegenkonto); }
+void RechnungsformulareSkontotext() { ListenFormulareUmschreiben({121}, frSkontotext); }
 
 // The invoice and delivery-note forms of the older lists as specific copies in the current ones,
 // their invoice texts read from the options; the copy of the form the old invoice list proposed
@@ -2727,6 +2728,7 @@ const TTabelle<Groesse2019>& Tabelle2019()
             .routine(30, UIDPruefungenOhneBenutzer)
             .routine(36, EinigeAnlaufstelle)
             .routine(13, RechnungsformulareKopieren)
+            .routine(20, RechnungsformulareSkontotext)
             .routine(22, KontoblattformulareGegenkonto);
         for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})
             t.routine(nr, Auffrischen);

@@ -211,6 +211,16 @@ void FormularAusdrueckeErsetzen(TFormular& form, TAusdruckRegel regel)
     if (!mgr || !mgr->Report())
         throw Exception(QStringLiteral("Der Bericht des Formulars \"%1\" kann nicht gelesen werden.").arg(form.LVariante().trimmed()));
     Umschreiben(*mgr->Report(), regel);
+    if (regel == arSkontotext) {
+        // The discount text grew a second line: the invoice's total region and its text widen.
+        const auto breiter = [&](const QString& name, const TRClassInfo* art, double unter, double neu) {
+            TRComponent* c = mgr->Report()->FindComponent(name);
+            if (c && c->Is(art) && c->Real(QStringLiteral("Width")) < unter)
+                c->SetProp(QStringLiteral("Width"), neu);
+        };
+        breiter(QStringLiteral("rpRechnungpRegion14"), TCppRegion::StaticClass(), 150.0, 160.0);
+        breiter(QStringLiteral("rpRechnungpDBText65"), TCppDBText::StaticClass(), 140.0, 150.0);
+    }
     SpeicherePipelineMgr(form, *mgr);
 }
 

@@ -24,8 +24,9 @@ enum TAusdruckRegel { arArchivseiten, arFeldpfade, arRechnungstexte, arSkontotex
 // rule touches nothing else).
 QString AusdruckUmschreiben(const QString& text, TAusdruckRegel regel, bool sichtbarkeit);
 // The form's report loaded, every printing component's visibility expression, data field and
-// (for link labels) link and print text rewritten, and the report stored again. The caller holds
-// the transaction.
+// (for link labels) link and print text rewritten, and the report stored again; the discount-text
+// rule also widens the invoice's region "rpRechnungpRegion14" below 150 to 160 and its data text
+// "rpRechnungpDBText65" below 140 to 150. The caller holds the transaction.
 void FormularAusdrueckeErsetzen(TFormular& form, TAusdruckRegel regel);
 
 } // namespace ListenDruck

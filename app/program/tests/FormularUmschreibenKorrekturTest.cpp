@@ -152,6 +152,33 @@ TEST_F(ErsterTag, TheCorrectionsRewriteTheClientsOwnPrintFormsAndCopyTheOldInvoi
         EXPECT_EQ(formeDerListe(121).size(), 2u);
         EXPECT_EQ(allgemeine(), std::vector<int32_t> {kopie});
 
+        // Family 2019, step 20: the discount text of the invoices' own forms, and their total
+        // region and text widened where they are narrower than the second line needs.
+        const QString skonto = QStringLiteral("FormatZahl('#,##0.00', OP.Rechnungssumme_Brutto / 100 * OP.Rec.SkontoProzent))");
+        TFormular rechnung;
+        rechnung.SetKeyID(kopie);
+        rechnung.GetPB()->Get(5);
+        gebucht([&] {
+            std::unique_ptr<TPipelineMgr> m = ListenDruck::LadePipelineMgr(&rechnung, 121, nullptr);
+            TRComponent* band = m->Report()->FindComponent(QStringLiteral("Detail"));
+            ASSERT_NE(band, nullptr);
+            auto* region = static_cast<TRBand*>(band)->Add<TCppRegion>(QStringLiteral("rpRechnungpRegion14"));
+            region->SetProp(QStringLiteral("Width"), 149.0);
+            auto* text = static_cast<TRBand*>(band)->Add<TCppDBText>(QStringLiteral("rpRechnungpDBText65"));
+            text->SetProp(QStringLiteral("Width"), 145.0);
+            text->SetProp(QStringLiteral("DataField"), QStringLiteral("'Skonto ' + ") + skonto);
+            ListenDruck::SpeicherePipelineMgr(rechnung, *m);
+            zaehlerSetzen(64, 16, 19);
+        });
+        DMandantConvert2::KorrekturSchritt(DMandantConvert2::fm2019, 20, false);
+        EXPECT_EQ(DMandantConvert2::Zaehler().j2019, 20);
+        EXPECT_EQ(eigenschaft(kopie, QStringLiteral("rpRechnungpRegion14"), QStringLiteral("Width")), QStringLiteral("160"));
+        EXPECT_EQ(eigenschaft(kopie, QStringLiteral("rpRechnungpDBText65"), QStringLiteral("Width")), QStringLiteral("145")) << "wide enough already";
+        EXPECT_EQ(eigenschaft(kopie, QStringLiteral("rpRechnungpDBText65"), QStringLiteral("DataField")),
+                  QStringLiteral("'Skonto ' + FormatZahl('#,##0.00', OP.Rechnungssumme_Skontierbar / 100 * OP.Rec.SkontoProzent)) +\r\n"
+                                 "WennText(OP.Rechnungssumme_Skontierbar<>OP.Rechnungssumme_Brutto,  \" \" + U(Nein, \"Skontierbar\", "
+                                 "Optionen.cm.Sprache_Sprache)+\": \" + FormatZahl(\"#,##0.00\", OP.Rechnungssumme_Skontierbar),\"\")"));
+
         // Family 2019, step 22: the account sheets' contra account.
         gebucht([] { zaehlerSetzen(64, 16, 21); });
         DMandantConvert2::KorrekturSchritt(DMandantConvert2::fm2019, 22, false);
