@@ -2179,16 +2179,12 @@ void DzlAghInitialisieren()
 // they carry output tax.
 void OeNBExportNachMwstArt()
 {
-    for (const int32_t id : IDs<TBaseSachkonto>([](TBaseSachkonto& s) { return s.fOeNB_Leistungsart_ID == 0; })) {
-        TBaseSachkonto s;
-        s.SetKeyID(id);
-        if (!Lesen(s))
-            continue;
+    JedeID<TBaseSachkonto>(IDs<TBaseSachkonto>([](TBaseSachkonto& s) { return s.fOeNB_Leistungsart_ID == 0; }), [](TBaseSachkonto& s) {
         InTransaktion([&] {
             s.fOeNB_IstExport = s.LMwst_Art_Nr() == maUmsatzsteuer;
             s.GetPB()->Update();
         });
-    }
+    });
 }
 
 // The Austrian VAT-return lines that 2014 retired: movements dated from 2014 on move from the
@@ -2214,16 +2210,12 @@ void UvaCodes2014()
         for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fUVA_Detail_ID == alt.fID; b.GetPB()->Next())
             if (!(b.LBelegdatum() < ab))
                 ids.push_back(b.fID);
-        for (const int32_t id : ids) {
-            TBaseKontoBewegung m;
-            m.SetKeyID(id);
-            if (!Lesen(m))
-                continue;
+        JedeID<TBaseKontoBewegung>(ids, [&neu](TBaseKontoBewegung& m) {
             InTransaktion([&] {
                 m.fUVA_Detail_ID = neu.fID;
                 m.GetPB()->NCCUpdate();
             });
-        }
+        });
     }
 }
 
@@ -2239,16 +2231,12 @@ void OhneMwstOhneGegenUvaDetail()
             if (b.LMwst_Art_Nr() == maKeine && b.fMitGegenUVADetail)
                 ids.push_back(b.fID);
     }
-    for (const int32_t id : ids) {
-        TBaseKontoBewegung m;
-        m.SetKeyID(id);
-        if (!Lesen(m))
-            continue;
+    JedeID<TBaseKontoBewegung>(ids, [](TBaseKontoBewegung& m) {
         InTransaktion([&] {
             m.fMitGegenUVADetail = false;
             m.GetPB()->Update();
         });
-    }
+    });
 }
 
 // The payment-run options from the standard file, then the electronic-banking options the
@@ -2306,17 +2294,13 @@ void SachEBKontoAufSichSelbst()
                 ids.push_back(j.fID);
         }
     }
-    for (const int32_t id : ids) {
-        TBaseSaldoJahr j;
-        j.SetKeyID(id);
-        if (!Lesen(j))
-            continue;
+    JedeID<TBaseSaldoJahr>(ids, [](TBaseSaldoJahr& j) {
         InTransaktion([&] {
             j.fSach_EBKonto_ID = 0;
             j.GetPB()->Update();
             EBUpdate(j, false, false);
         });
-    }
+    });
 }
 
 // The first record of a table by the key set on it (get greater or equal); 0 when there is none.
@@ -2438,30 +2422,25 @@ void VereinnahmteUIDLieferarten()
             if (!b.LUIDNR().trimmed().isEmpty())
                 ids.push_back(b.fID);
     }
-    for (const int32_t id : ids) {
-        TBaseKontoBewegung m;
-        m.SetKeyID(id);
-        if (!Lesen(m))
-            continue;
+    JedeID<TBaseKontoBewegung>(ids, [](TBaseKontoBewegung& m) {
         TOPHeader op;
         op.SetKeyID(m.fVereinnahmt_OPH_ID);
         if (!Lesen(op))
-            continue;
+            return;
         TOPBewegung* entstehung = op.LEntstehung();
         if (!entstehung)
-            continue;
+            return;
         TBaseKontoBewegung ursprung;
         ursprung.SetKeyID(entstehung->fKontoBew_ID);
-        if (!Lesen(ursprung))
-            continue;
-        if (m.fKU_UID_Lieferart_ID == ursprung.fKU_UID_Lieferart_ID && m.fLI_UID_Lieferart_ID == ursprung.fLI_UID_Lieferart_ID)
-            continue;
+        if (!Lesen(ursprung)
+            || (m.fKU_UID_Lieferart_ID == ursprung.fKU_UID_Lieferart_ID && m.fLI_UID_Lieferart_ID == ursprung.fLI_UID_Lieferart_ID))
+            return;
         InTransaktion([&] {
             m.fKU_UID_Lieferart_ID = ursprung.fKU_UID_Lieferart_ID;
             m.fLI_UID_Lieferart_ID = ursprung.fLI_UID_Lieferart_ID;
             m.GetPB()->Update();
         });
-    }
+    });
 }
 
 // The client print forms of a list that are not of standard origin, by list id.
