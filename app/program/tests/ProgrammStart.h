@@ -648,9 +648,8 @@ protected:
         QDir(neu).removeRecursively();
         ASSERT_TRUE(ordnerKopieren(home, neu));
         ASSERT_TRUE(QDir().rename(neu, vorlage));
-        for (const QString& alt : temp.entryList({praefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
-            if (temp.filePath(alt) != vorlage)
-                QDir(temp.filePath(alt)).removeRecursively();
+        // Templates of another state stay: a process that started before a file of the program
+        // folder changed still copies its own, and the run's folder goes when the run ends.
     }
     // The template's name: its owner (the build's program folder) and nation, then what made it.
     static QString vorlagenPraefix(const QString& nation)
