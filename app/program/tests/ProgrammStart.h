@@ -670,9 +670,10 @@ protected:
                 h.addData(QStringLiteral("%1|%2|%3\n").arg(bin.relativeFilePath(f.filePath())).arg(f.size())
                               .arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
             };
-            // Not the logs and settings the programs write beside themselves while they run.
+            // Not the logs, settings and protocols the programs write beside themselves while they
+            // run (the asset repair's "afaKorr.txt").
             for (const QFileInfo& f : bin.entryInfoList(QDir::Files, QDir::Name))
-                if (f.suffix() != QLatin1String("log") && f.suffix() != QLatin1String("ini"))
+                if (f.suffix() != QLatin1String("log") && f.suffix() != QLatin1String("ini") && f.suffix() != QLatin1String("txt"))
                     dazu(f);
             QStringList daten;
             QDirIterator it(bin.filePath(QStringLiteral("Import")), QDir::Files, QDirIterator::Subdirectories);
