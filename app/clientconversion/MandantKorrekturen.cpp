@@ -2349,11 +2349,7 @@ void SachkontenLieferarten()
     TBaseMwstBereich bereich;
     bereich.SetKeyCode(INT32_MIN);
     const int32_t ersterBereich = ErsteID(bereich, [](TBaseMwstBereich&) { return true; });
-    for (const int32_t id : IDs<TBaseSachkonto>()) {
-        TBaseSachkonto s;
-        s.SetKeyID(id);
-        if (!Lesen(s))
-            continue;
+    JedeID<TBaseSachkonto>(IDs<TBaseSachkonto>(), [&](TBaseSachkonto& s) {
         TBaseUVADetail alt;
         alt.SetKeyID(s.fUVA_Detail_DEPR_ID);
         const bool hatAlt = s.fUVA_Detail_DEPR_ID != 0 && Lesen(alt);
@@ -2406,7 +2402,7 @@ void SachkontenLieferarten()
         }
         s.fUVA_Detail_DEPR_ID = 0;
         InTransaktion([&] { s.GetPB()->Update(); });
-    }
+    });
 }
 
 // Movements of collected open items that carry a VAT id take the EU delivery kinds of the
