@@ -1,6 +1,7 @@
 #include "app/invoicing/FEigenverwaltungB.h"
 
 #include "app/addresses/AdresseWaehlen.h"
+#include "app/addresses/FAdresseD.h"
 #include "app/addresses/FKundenSucheB.h"
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvOnline.h"
@@ -17,6 +18,7 @@
 #include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/services/InTransaction.h"
@@ -32,10 +34,17 @@
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QCheckBox>
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
@@ -397,6 +406,100 @@ TMahnstand Mahnstand(const TEigenverwaltung& ev)
     return stand;
 }
 
+QString Adresskopf(TKunde& kunde, TAnsprechpartner* ansprechpartner)
+{
+    TBaseAdresse* a = kunde.LAdresse();
+    if (!a)
+        return QString();
+    QString t;
+    const auto zeile = [&t](const QString& wert) {
+        if (!wert.trimmed().isEmpty())
+            t += wert.trimmed() + QLatin1Char('\n');
+    };
+    // capitals for a foreign address, with the sharp s written out as the post writes it
+    const auto gross = [](QString s) { return s.replace(QChar(0x00DF), QStringLiteral("SS")).toUpper(); };
+    zeile(a->LFirmenname_1());
+    zeile(a->LFirmenname_2());
+    zeile(a->LFirmenname_3());
+    if (ansprechpartner)
+        zeile(ansprechpartner->Bezeichnung());
+    zeile(a->LStrasse());
+    const std::unique_ptr<TFirma> firma = TFirma::CreateAndInit();
+    const bool inland = !firma || a->fNation_ID == 0 || a->fNation_ID == firma->fNation_ID;
+    if (inland) {
+        zeile(a->LPlz().trimmed() + QLatin1Char(' ') + a->LOrt().trimmed());
+    } else {
+        zeile(a->LPlz().trimmed() + QLatin1Char(' ') + gross(a->LOrt().trimmed()));
+        TBaseNation* n = a->LNation();
+        t += n ? gross(n->LBezeichnung().trimmed()) : QString();
+    }
+    t += QLatin1Char('\n');
+    const QString telefon = a->LTelefon_1().trimmed().isEmpty() ? a->LTelefon_2().trimmed() : a->LTelefon_1().trimmed();
+    const auto feld = [&t](const QString& name, const QString& wert) {
+        if (!wert.trimmed().isEmpty())
+            t += name + QLatin1Char('\t') + wert.trimmed() + QLatin1Char('\n');
+    };
+    feld(QStringLiteral("Tel.:"), telefon);
+    feld(QStringLiteral("Fax:"), a->LFax());
+    feld(QStringLiteral("E-Mail:"), a->LE_Mail());
+    t += QStringLiteral("Kundennummer: ") + kunde.LKtonr().trimmed();
+    if (ansprechpartner) {
+        t += QStringLiteral("\n\nAnsprechpartner: \n");
+        zeile(ansprechpartner->Bezeichnung());
+        feld(QStringLiteral("Tel.:"), ansprechpartner->LTelefon());
+        feld(QStringLiteral("Tel.:"), ansprechpartner->LTelefon_mobil());
+        feld(QStringLiteral("Tel.:"), ansprechpartner->LTelefon_privat());
+        feld(QStringLiteral("E-Mail:"), ansprechpartner->LE_Mail());
+        feld(QStringLiteral("E-Mail:"), ansprechpartner->LE_Mail_privat());
+    }
+    return t;
+}
+
+std::vector<TRechAdrEintrag> RechnungsadresseFuer(const TKunde& kunde)
+{
+    std::vector<TRechAdrEintrag> liste;
+    const int32_t id = kunde.fAdresse_ID;
+    if (id == 0)
+        return liste;
+    TKunde k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    k.SetKeyRRechnungsadresse(id);
+    for (k.GetPB()->Get(9); k.GetPB()->status() == 0 && k.fRechnung_Adresse_ID == id; k.GetPB()->Next()) {
+        if (k.fAdresse_ID == id)
+            continue;
+        // the window keeps 101 address blocks; more customers are not listed
+        if (liste.size() >= 101)
+            break;
+        TBaseAdresse* a = k.LAdresse();
+        const QString ktonr = k.LKtonr().trimmed();
+        QStringList block {ktonr};
+        if (a) {
+            for (const QString& n : {a->LFirmenname_1(), a->LFirmenname_2(), a->LFirmenname_3(), a->LStrasse()})
+                block << n.trimmed();
+            block << a->LPlz().trimmed() + QLatin1Char(' ') + a->LOrt().trimmed();
+        }
+        liste.push_back({ktonr + QLatin1Char(' ') + (a ? static_cast<TAdresse*>(a)->FirmenName().trimmed() : QString()),
+                         block.join(QLatin1Char('\n'))});
+    }
+    return liste;
+}
+
+THaendlerInfo HaendlerInfo(TKunde& kunde)
+{
+    THaendlerInfo info;
+    TBaseVertreter* v = kunde.LVertreter1();
+    if (!v)
+        return info;
+    QStringList name;
+    for (const QString& n : {v->LName1().trimmed(), v->LName2().trimmed(), v->LName3().trimmed()})
+        if (!n.isEmpty())
+            name << n;
+    info.name = name.join(QLatin1Char(' '));
+    info.anschrift = v->LStrasse().trimmed() + QStringLiteral(", ") + v->LPlz().trimmed() + QLatin1Char(' ') + v->LOrt().trimmed();
+    info.prozent = FormatCurr(QStringLiteral("#0.00"), Currency(kunde.fProvision_1));
+    return info;
+}
+
 } // namespace Eigenverwaltung
 
 // ---------------------------------------------------------------- programme detail
@@ -724,6 +827,8 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         links->addRow(text, l);
         return l;
     };
+    lbMatchcode = label("lbMatchcode", QStringLiteral("Matchcode:"));
+    lbMatchcode->installEventFilter(this);
     lbName = label("lbName", QStringLiteral("Name:"));
     lbAnschrift = label("lbAnschrift", QStringLiteral("Anschrift:"));
     // a number with its dial button "..." beside it
@@ -748,6 +853,53 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     lbEMail = label("lbEMail", QStringLiteral("E&Mail:"));
     lbEMail->setOpenExternalLinks(true);
     lbEMail->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    // the account's balance, its currency and the movements button "K"
+    const auto saldoZeile = [this](const char* saldo, const char* knopfName, QLabel*& wert, QPushButton*& knopf) {
+        auto* zeile = new QHBoxLayout;
+        wert = new QLabel(this);
+        wert->setObjectName(QString::fromLatin1(saldo));
+        wert->installEventFilter(this);
+        wert->setToolTip(QStringLiteral("Offene Posten"));
+        knopf = new QPushButton(QStringLiteral("K"), this);
+        knopf->setObjectName(QString::fromLatin1(knopfName));
+        knopf->setFocusPolicy(Qt::NoFocus);
+        knopf->setMaximumWidth(30);
+        knopf->setToolTip(QStringLiteral("Kontobewegungen"));
+        zeile->addWidget(wert, 1);
+        return zeile;
+    };
+    {
+        auto* zeile = saldoZeile("lbKontoSaldo", "nbKonto", lbKontoSaldo, nbKonto);
+        lbKontoSaldoWhg = new QLabel(this);
+        lbKontoSaldoWhg->setObjectName(QStringLiteral("lbKontoSaldoWhg"));
+        zeile->addWidget(lbKontoSaldoWhg);
+        zeile->addWidget(nbKonto);
+        links->addRow(QStringLiteral("Saldo:"), zeile);
+    }
+    {
+        auto* zeile = new QHBoxLayout;
+        edHaendler = new QLineEdit(this);
+        edHaendler->setObjectName(QStringLiteral("edHaendler"));
+        edHaendler->setMaxLength(12);
+        edHaendler->setMaximumWidth(110);
+        edHaendler->installEventFilter(this);
+        lbHaendlerName = new QLabel(this);
+        lbHaendlerName->setObjectName(QStringLiteral("lbHaendlerName"));
+        zeile->addWidget(edHaendler);
+        zeile->addWidget(lbHaendlerName, 1);
+        auto* lh = new QLabel(QStringLiteral("Händler:"), this);
+        lh->setBuddy(edHaendler);
+        links->addRow(lh, zeile);
+        lbHaendlerAnschrift = label("lbHaendlerAnschrift", QString());
+        // emptying the edit empties the dealer's labels at once
+        connect(edHaendler, &QLineEdit::textEdited, this, [this](const QString& t) {
+            edHaendler->setText(t.toUpper());
+            if (t.trimmed().isEmpty()) {
+                lbHaendlerName->clear();
+                lbHaendlerAnschrift->clear();
+            }
+        });
+    }
     oben->addLayout(links, 2);
     auto* rechts = new QFormLayout;
     edDiskettenFormat = auswahl(this, "edDiskettenFormat", kDiskformat);
@@ -756,6 +908,12 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     cbSperre->setObjectName(QStringLiteral("cbSperre"));
     edSperre = auswahl(this, "edSperre", kSperrgrund);
     rechts->addRow(cbSperre, edSperre);
+    edSperreDatum = new QDateEdit(this);
+    edSperreDatum->setObjectName(QStringLiteral("edSperreDatum"));
+    edSperreDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edSperreDatum->setCalendarPopup(true);
+    edSperreDatum->hide();
+    rechts->addRow(QString(), edSperreDatum);
     cbEndAbnehmer = new QCheckBox(QStringLiteral("&Endabnehmer"), this);
     cbEndAbnehmer->setObjectName(QStringLiteral("cbEndAbnehmer"));
     cbDownloadSperre = new QCheckBox(QStringLiteral("DownloadSperre"), this);
@@ -798,6 +956,43 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     oben->addLayout(rechts, 1);
     v->addLayout(oben);
     {
+        // the billing customer and the customers billed to this one; the first sales representative
+        auto* gruppen = new QHBoxLayout;
+        gbRechnungsadresse = new QGroupBox(QStringLiteral("Rechnungsadresse"), this);
+        gbRechnungsadresse->setObjectName(QStringLiteral("gbRechnungsadresse"));
+        auto* rf = new QFormLayout(gbRechnungsadresse);
+        lbRechName = new QLabel(gbRechnungsadresse);
+        lbRechName->setObjectName(QStringLiteral("lbRechName"));
+        lbRechName->installEventFilter(this);
+        lbRechAnschrift = new QLabel(gbRechnungsadresse);
+        lbRechAnschrift->setObjectName(QStringLiteral("lbRechAnschrift"));
+        rf->addRow(lbRechName);
+        rf->addRow(lbRechAnschrift);
+        auto* zeile = saldoZeile("lbKontoSaldoRechAdr", "nbRechKonto", lbKontoSaldoRechAdr, nbRechKonto);
+        zeile->addWidget(nbRechKonto);
+        rf->addRow(zeile);
+        cbReIstVertragsAdresse = new QCheckBox(QStringLiteral("ist auch Vertragsadresse"), gbRechnungsadresse);
+        cbReIstVertragsAdresse->setObjectName(QStringLiteral("cbReIstVertragsAdresse"));
+        rf->addRow(cbReIstVertragsAdresse);
+        cxRechAddr = new QListWidget(gbRechnungsadresse);
+        cxRechAddr->setObjectName(QStringLiteral("cxRechAddr"));
+        cxRechAddr->setMaximumHeight(70);
+        rf->addRow(QStringLiteral("Rechnungsadr. für:"), cxRechAddr);
+        gruppen->addWidget(gbRechnungsadresse, 2);
+        gbHaendlerInfo = new QGroupBox(QStringLiteral("&Händler-Info"), this);
+        gbHaendlerInfo->setObjectName(QStringLiteral("gbHaendlerInfo"));
+        auto* hf = new QVBoxLayout(gbHaendlerInfo);
+        for (auto [l, name] : {std::pair {&lbVertreterName, "lbVertreterName"}, std::pair {&lbVertreterAnschrift, "lbVertreterAnschrift"},
+                               std::pair {&lbVertreterProzent, "lbVertreterProzent"}}) {
+            *l = new QLabel(gbHaendlerInfo);
+            (*l)->setObjectName(QString::fromLatin1(name));
+            hf->addWidget(*l);
+        }
+        hf->addStretch(1);
+        gruppen->addWidget(gbHaendlerInfo, 1);
+        v->addLayout(gruppen);
+    }
+    {
         // the hotline desk: who calls, the number, accepting and ending the call
         auto* telefonLeiste = new QHBoxLayout;
         lbKundenInfo = new QLabel(this);
@@ -805,6 +1000,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         lbKundenInfo->installEventFilter(this);
         lbNeueNummer = new QLabel(this);
         lbNeueNummer->setObjectName(QStringLiteral("lbNeueNummer"));
+        lbNeueNummer->installEventFilter(this);
         sbAbheben = new QPushButton(QStringLiteral("Pause"), this);
         sbAbheben->setObjectName(QStringLiteral("sbAbheben"));
         sbAbheben->setToolTip(QStringLiteral("Anruf annehmen"));
@@ -842,7 +1038,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     meAnrufliste->setMaximumHeight(60);
     meAnrufliste->setToolTip(QStringLiteral("Anrufliste"));
     v->addWidget(meAnrufliste);
-    connect(cbSperre, &QCheckBox::toggled, this, [this](bool an) { edSperre->setVisible(an); });
+    connect(cbSperre, &QCheckBox::toggled, this, [this](bool an) { Application().Guard(this, [this, an] { sperreGeaendert(an); }); });
     for (QCheckBox* c : {cbSperre, cbDownloadSperre})
         connect(c, &QCheckBox::toggled, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
     connect(edSperre, &QComboBox::currentIndexChanged, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
@@ -913,7 +1109,24 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miOnlineLog = aktion("miOnlineLOG", QStringLiteral("Online LOG"), QKeySequence());
     miAutoVersion = aktion("miAutomatischeversionsvergabe", QStringLiteral("Automatische versionsvergabe"), QKeySequence());
     miEtikettendruck = aktion("miEtikettendruck", QStringLiteral("Etikettendruck"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    miOffenePosten = aktion("miOffenePosten", QStringLiteral("Offene Posten"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    miAdresskopf = aktion("miAdresskopfkopieren", QStringLiteral("Adresskopf kopieren"), QKeySequence(Qt::CTRL | Qt::Key_A));
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    ConnectGuarded(miOffenePosten, &QAction::triggered, [this] { offenePosten(false); });
+    ConnectGuarded(miAdresskopf, &QAction::triggered, [this] { adresskopfKopieren(); });
+    ConnectGuarded(nbKonto, &QPushButton::clicked, [this] { kontobewegungen(false); });
+    ConnectGuarded(nbRechKonto, &QPushButton::clicked, [this] { kontobewegungen(true); });
+    connect(cxRechAddr, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int i = cxRechAddr->row(item);
+        cxRechAddr->setToolTip(i >= 0 && i < fRechAddrInfos.size() ? fRechAddrInfos.at(i) : QString());
+    });
+    connect(cxRechAddr, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        const QString nummer = item->text().section(QLatin1Char(' '), 0, 0);
+        Application().Guard(this, [this, nummer] {
+            edKunde->setText(nummer);
+            KundeLaden();
+        });
+    });
 
     ConnectGuarded(miErster, &QAction::triggered, [this] { navigieren(12); });
     ConnectGuarded(miVorher, &QAction::triggered, [this] { navigieren(10); });
@@ -1205,6 +1418,30 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
+    if (e->type() == QEvent::MouseButtonDblClick && (o == lbMatchcode || o == lbNeueNummer || o == lbRechName)) {
+        Application().Guard(this, [this, o] {
+            if (o == lbRechName) {
+                // the billing customer's number stands before the first blank
+                const QString nummer = lbRechName->text().section(QLatin1Char(' '), 0, 0);
+                if (!nummer.isEmpty()) {
+                    edKunde->setText(nummer);
+                    KundeLaden();
+                }
+                return;
+            }
+            const QString text = o == lbMatchcode ? fGeladen : lbNeueNummer->text().trimmed();
+            if (!text.isEmpty())
+                QGuiApplication::clipboard()->setText(text);
+        });
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease && (o == lbKontoSaldo || o == lbKontoSaldoRechAdr)) {
+        Application().Guard(this, [this, o] { offenePosten(o == lbKontoSaldoRechAdr); });
+        return true;
+    }
+    if (o == edHaendler && e->type() == QEvent::FocusOut) {
+        Application().Guard(this, [this] { haendlerVerlassen(); });
+    }
     if (o == lbKundenInfo && e->type() == QEvent::MouseButtonDblClick) {
         Application().Guard(this, [this] { lbKundenInfoDblClick(); });
         return true;
@@ -1252,6 +1489,7 @@ void TfmEigenverwaltungB::leeren()
         l->clear();
     pnKeineWartung->hide();
     lvData->clear();
+    panelZeigen(nullptr);
     nbSchliessen->setText(QStringLiteral("&Schließen"));
     miAbbrechen->setText(QStringLiteral("&Schließen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern, nbLoeschen})
@@ -1303,6 +1541,19 @@ void TfmEigenverwaltungB::KundeLaden()
         fOrigEV = QByteArray(reinterpret_cast<const char*>(fEV->GetDataPtr()), fEV->GetSize());
         fEV->fKunde_ID = kunde->fAdresse_ID;
         fEV->fRechnung_Adresse_ID = kunde->fRechnung_Adresse_ID ? kunde->fRechnung_Adresse_ID : kunde->fAdresse_ID;
+        // the address's leading contact person, else its first one
+        if (TBaseAdresse* a = kunde->LAdresse()) {
+            int32_t ap = a->fFuehrendAnsprechp_ID;
+            if (ap == 0) {
+                TAnsprechpartner p;
+                p.GetPB()->SetStatusFilter({4, 9});
+                p.SetKeyAbteilung(a->fID, 0, 0);
+                p.GetPB()->Get(9);
+                if (p.GetPB()->status() == 0 && p.fAdresse_ID == a->fID)
+                    ap = p.fID;
+            }
+            fEV->fAnsprechpartner_ID = ap;
+        }
         nbLoeschen->setEnabled(false);
     }
     if (TBaseAdresse* a = kunde->LAdresse()) {
@@ -1320,6 +1571,7 @@ void TfmEigenverwaltungB::KundeLaden()
                                         : QStringLiteral("<a href=\"mailto:%1?subject=Qxr-Hotline\">%1</a>").arg(mail.toHtmlEscaped()));
         lbEMail->setEnabled(!mail.isEmpty());
     }
+    panelZeigen(kunde.get());
     nbSchliessen->setText(QStringLiteral("Abbrechen"));
     miAbbrechen->setText(QStringLiteral("Abbrechen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern})
@@ -1334,8 +1586,15 @@ void TfmEigenverwaltungB::KundeLaden()
 
 void TfmEigenverwaltungB::anzeigen()
 {
+    fZeigt = true;
+    const auto zurueck = qScopeGuard([this] { fZeigt = false; });
     edDiskettenFormat->setCurrentIndex(std::clamp(int(fEV->fDiskformat), 0, 2));
+    const TDateTime gesperrt = fEV->LSperrDatum();
+    edSperreDatum->setDate(gesperrt.Value() > 0 ? gesperrt.ToDate() : QDate::currentDate());
     cbSperre->setChecked(fEV->fSperrKennung);
+    sperreGeaendert(fEV->fSperrKennung);
+    cbReIstVertragsAdresse->setChecked(fEV->fReIstVertragsAdresse);
+    haendlerZeigen();
     edSperre->setCurrentIndex(std::clamp(int(fEV->fSperrGrund), 0, 5));
     edSperre->setVisible(fEV->fSperrKennung);
     cbEndAbnehmer->setChecked(fEV->fEndAbnehmer);
@@ -1354,6 +1613,9 @@ void TfmEigenverwaltungB::kontrollenInRecord()
     fEV->fDiskformat = int8_t(edDiskettenFormat->currentIndex());
     fEV->fSperrKennung = cbSperre->isChecked();
     fEV->fSperrGrund = int8_t(edSperre->currentIndex());
+    if (fEV->fSperrKennung)
+        fEV->SSperrDatum(TDateTime::FromDate(edSperreDatum->date()));
+    fEV->fReIstVertragsAdresse = cbReIstVertragsAdresse->isChecked();
     fEV->fEndAbnehmer = cbEndAbnehmer->isChecked();
     fEV->fDownloadSperre = cbDownloadSperre->isChecked();
     fEV->fReferenzkunde = cbReferenzkunde->isChecked();
@@ -1653,4 +1915,146 @@ void TfmEigenverwaltungB::loeschen()
             ev->GetPB()->Remove();
     });
     KundeVerwerfen();
+}
+
+std::function<void(const TKonto& konto, QWidget* main)>& TfmEigenverwaltungB::Kontobewegungen()
+{
+    static std::function<void(const TKonto&, QWidget*)> f;
+    return f;
+}
+
+void TfmEigenverwaltungB::panelZeigen(TKunde* kunde)
+{
+    fKontoID = fRechKontoID = 0;
+    fRechAddrInfos.clear();
+    cxRechAddr->clear();
+    cxRechAddr->setToolTip(QString());
+    for (QLabel* l : {lbMatchcode, lbKontoSaldo, lbKontoSaldoWhg, lbRechName, lbRechAnschrift, lbKontoSaldoRechAdr, lbVertreterName,
+                      lbVertreterAnschrift, lbVertreterProzent})
+        l->clear();
+    // a billing group without another billing customer is drawn inactive
+    const auto rechnungAktiv = [this](bool an) {
+        gbRechnungsadresse->setForegroundRole(an ? QPalette::WindowText : QPalette::PlaceholderText);
+        for (QLabel* l : {lbRechName, lbRechAnschrift})
+            l->setEnabled(an);
+        lbKontoSaldoRechAdr->setVisible(an);
+        nbRechKonto->setVisible(an);
+    };
+    if (!kunde) {
+        rechnungAktiv(false);
+        cbReIstVertragsAdresse->setChecked(false);
+        for (QAction* a : {miOffenePosten, miAdresskopf})
+            a->setEnabled(false);
+        nbKonto->setEnabled(false);
+        edHaendler->clear();
+        lbHaendlerName->clear();
+        lbHaendlerAnschrift->clear();
+        return;
+    }
+    if (TBaseAdresse* a = kunde->LAdresse())
+        lbMatchcode->setText(a->LMatchcode().trimmed());
+    const std::unique_ptr<TFirma> firma = TFirma::CreateAndInit();
+    TBaseWaehrung* inland = firma ? firma->LWaehrung_Inland() : nullptr;
+    lbKontoSaldoWhg->setText(inland ? inland->LBezeichnung().trimmed() : QString());
+    Currency saldo;
+    if (TKonto* k = kunde->LKonto()) {
+        fKontoID = k->fID;
+        saldo = k->LLetzter_Saldo_Inl();
+        lbKontoSaldo->setText(FormatCurr(QStringLiteral("#,##0.00"), saldo));
+    }
+    nbKonto->setEnabled(fKontoID != 0);
+    miAdresskopf->setEnabled(true);
+    miOffenePosten->setEnabled(fKontoID != 0 && saldo > Currency());
+    std::unique_ptr<TKunde> rechnung;
+    if (kunde->fRechnung_Adresse_ID != 0 && kunde->fRechnung_Adresse_ID != kunde->fAdresse_ID)
+        rechnung = kundeMitID(kunde->fRechnung_Adresse_ID);
+    rechnungAktiv(rechnung != nullptr);
+    if (rechnung) {
+        auto* ra = static_cast<TAdresse*>(rechnung->LAdresse());
+        lbRechName->setText(rechnung->LKtonr().trimmed() + QLatin1Char(' ') + (ra ? ra->FirmenName().trimmed() : QString()));
+        lbRechAnschrift->setText(ra ? ra->FirmenAnschrift().trimmed() : QString());
+        if (TKonto* rk = rechnung->LKonto()) {
+            fRechKontoID = rk->fID;
+            lbKontoSaldoRechAdr->setText(FormatCurr(QStringLiteral("#,##0.00"), rk->LLetzter_Saldo()));
+        }
+    }
+    for (const Eigenverwaltung::TRechAdrEintrag& e : Eigenverwaltung::RechnungsadresseFuer(*kunde)) {
+        cxRechAddr->addItem(e.text);
+        fRechAddrInfos << e.block;
+    }
+    const Eigenverwaltung::THaendlerInfo info = Eigenverwaltung::HaendlerInfo(*kunde);
+    lbVertreterName->setText(info.name);
+    lbVertreterAnschrift->setText(info.anschrift);
+    lbVertreterProzent->setText(info.prozent);
+}
+
+void TfmEigenverwaltungB::haendlerZeigen()
+{
+    auto h = fEV->fHaendler_Adresse_ID != 0 ? kundeMitID(fEV->fHaendler_Adresse_ID) : nullptr;
+    auto* a = h ? static_cast<TAdresse*>(h->LAdresse()) : nullptr;
+    edHaendler->setText(h ? h->LKtonr().trimmed() : QString());
+    lbHaendlerName->setText(a ? a->FirmenName().trimmed() : QString());
+    lbHaendlerAnschrift->setText(a ? a->FirmenAnschrift().trimmed() : QString());
+}
+
+void TfmEigenverwaltungB::haendlerVerlassen()
+{
+    if (fGeladen.isEmpty()) {
+        edHaendler->clear();
+        return;
+    }
+    // an unknown number clears the dealer without a message
+    auto h = kundeMitNummer(edHaendler->text());
+    fEV->fHaendler_Adresse_ID = h ? h->fAdresse_ID : 0;
+    haendlerZeigen();
+}
+
+void TfmEigenverwaltungB::sperreGeaendert(bool an)
+{
+    edSperre->setVisible(an);
+    edSperreDatum->setVisible(an);
+    edSperreDatum->setEnabled(an);
+    if (fZeigt)
+        return;
+    if (an) {
+        edSperreDatum->setDate(QDate::currentDate());
+    } else {
+        // a lock taken back forgets its reason and date
+        edSperre->setCurrentIndex(0);
+        fEV->fSperrGrund = 0;
+        fEV->SSperrDatum(TDateTime(0));
+    }
+}
+
+void TfmEigenverwaltungB::offenePosten(bool rechnung)
+{
+    const int32_t konto = rechnung ? fRechKontoID : fKontoID;
+    if (fGeladen.isEmpty() || konto == 0)
+        return;
+    AdresseOPBearbeiten(konto, this);
+}
+
+void TfmEigenverwaltungB::kontobewegungen(bool rechnung)
+{
+    const int32_t id = rechnung ? fRechKontoID : fKontoID;
+    if (fGeladen.isEmpty() || id == 0)
+        return;
+    if (!Kontobewegungen())
+        throw Exception(QStringLiteral("Die Kontobewegungen sind in dieser Version noch nicht verfügbar."));
+    TKonto k;
+    if (OPLiesID(k, id))
+        Kontobewegungen()(k, Application().MainForm());
+}
+
+void TfmEigenverwaltungB::adresskopfKopieren()
+{
+    if (fGeladen.isEmpty())
+        return;
+    auto kunde = kundeMitNummer(fGeladen);
+    if (!kunde)
+        return;
+    auto ap = fEV->fAnsprechpartner_ID != 0 ? mitID<TAnsprechpartner>(fEV->fAnsprechpartner_ID) : nullptr;
+    QClipboard* c = QGuiApplication::clipboard();
+    c->clear();
+    c->setText(Eigenverwaltung::Adresskopf(*kunde, ap.get()));
 }

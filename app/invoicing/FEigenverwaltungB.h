@@ -11,6 +11,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QPixmap>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -23,6 +24,11 @@ class QTimer;
 class QPushButton;
 class QTreeWidget;
 class TfmMainFibu;
+class TAnsprechpartner;
+class TKonto;
+class QGroupBox;
+class QListWidget;
+class QDateEdit;
 class TRLTapiCall;
 class TTAPINummer;
 
@@ -48,6 +54,25 @@ struct TMahnstand {
 TMahnstand Mahnstand(const TEigenverwaltung& ev);
 // Whether the administration record of that customer (address) locks it.
 bool KundeGesperrt(int32_t adresseID);
+// "Adresskopf kopieren": the customer's address header for the clipboard, with the contact
+// person's block when one is given; a line without value is left out, a foreign address carries
+// its place and nation in capitals.
+QString Adresskopf(TKunde& kunde, TAnsprechpartner* ansprechpartner);
+// "Rechnungsadr. für:": the other customers billed to this one, at most 101 (the window keeps
+// the address block of each entry at its index).
+struct TRechAdrEintrag {
+    QString text;
+    QString block;
+};
+std::vector<TRechAdrEintrag> RechnungsadresseFuer(const TKunde& kunde);
+// "Händler-Info": the customer's first sales representative (name, address, commission); empty
+// texts without one.
+struct THaendlerInfo {
+    QString name;
+    QString anschrift;
+    QString prozent;
+};
+THaendlerInfo HaendlerInfo(TKunde& kunde);
 // The fields of one line of a version-assignment file: quotation marks dropped, tabs and blanks
 // separating like commas, empty fields between two separators kept.
 QStringList VersionsZeile(const QString& zeile);
@@ -222,6 +247,34 @@ public:
     QLabel* pnNotiz = nullptr;
     QLabel* lbNotizMehr = nullptr;
     QTimer* tmNotiz = nullptr;
+    // The customer panel: match code, the account's balance with its currency and movements "K",
+    // the dealer, the first sales representative ("Händler-Info"), the billing customer and the
+    // customers billed to this one, the lock date.
+    QLabel* lbMatchcode = nullptr;
+    QLabel* lbKontoSaldo = nullptr;
+    QLabel* lbKontoSaldoWhg = nullptr;
+    QPushButton* nbKonto = nullptr;
+    QLineEdit* edHaendler = nullptr;
+    QLabel* lbHaendlerName = nullptr;
+    QLabel* lbHaendlerAnschrift = nullptr;
+    QGroupBox* gbHaendlerInfo = nullptr;
+    QLabel* lbVertreterName = nullptr;
+    QLabel* lbVertreterAnschrift = nullptr;
+    QLabel* lbVertreterProzent = nullptr;
+    QGroupBox* gbRechnungsadresse = nullptr;
+    QLabel* lbRechName = nullptr;
+    QLabel* lbRechAnschrift = nullptr;
+    QLabel* lbKontoSaldoRechAdr = nullptr;
+    QPushButton* nbRechKonto = nullptr;
+    QCheckBox* cbReIstVertragsAdresse = nullptr;
+    QListWidget* cxRechAddr = nullptr;
+    QDateEdit* edSperreDatum = nullptr;
+    // "Offene Posten" (Ctrl+O), "Adresskopf kopieren" (Ctrl+A)
+    QAction* miOffenePosten = nullptr;
+    QAction* miAdresskopf = nullptr;
+
+    // The account movements of an account over all dates, modal, positioned at the last one.
+    static std::function<void(const TKonto& konto, QWidget* main)>& Kontobewegungen();
 
 protected:
     void FormClose(TCloseAction& action) override { action = caFree; }
@@ -253,6 +306,20 @@ private:
     void onlineLog();
     void onlineSync();
     void linksFreigeben();
+    // The panel's parts that follow the shown customer (none: emptied).
+    void panelZeigen(TKunde* kunde);
+    void haendlerZeigen();
+    void haendlerVerlassen();
+    void sperreGeaendert(bool an);
+    void offenePosten(bool rechnung);
+    void kontobewegungen(bool rechnung);
+    void adresskopfKopieren();
+    int32_t fKontoID = 0;
+    int32_t fRechKontoID = 0;
+    // the address block of each entry of "Rechnungsadr. für:", at the entry's index
+    QStringList fRechAddrInfos;
+    // true while the record is shown in the controls (a lock then keeps its stored date)
+    bool fZeigt = false;
     bool fTelProtokoll = false;
     TRLTapiCall* fCall = nullptr;
     QString fLastConnNumber;

@@ -383,6 +383,17 @@ void TfmKontoBewegungB::ImBuchungsjahrZeigen(const TKonto& konto, TFormBase* auf
     b->ShowModalByKeyBrowse(ort);
 }
 
+void TfmKontoBewegungB::AlleZeigen(const TKonto& konto, QWidget* mitte)
+{
+    std::unique_ptr<TfmKontoBewegungB> b(TFormBaseBrowse::CreateAsSelect<TfmKontoBewegungB>(nullptr, bsBrowse));
+    b->SetFuerKonto(&konto);
+    b->SetMustBrowseLast(true);
+    b->fBreite = 773;
+    if (mitte)
+        b->fMitte = QRect(mitte->mapToGlobal(QPoint(0, 0)), mitte->size()).center();
+    b->ShowModalByKeyBrowse(QRect());
+}
+
 void TfmKontoBewegungB::FormShow()
 {
     cbAlleBuchungen->setVisible(mitBereich());
@@ -421,6 +432,12 @@ void TfmKontoBewegungB::FormShow()
         }
         if (vorhanden)
             zeileWaehlen(FirstSelectID);
+    }
+    // a fixed width wins over the width the list last had, centred where the caller asked
+    if (fBreite > 0) {
+        resize(fBreite, height());
+        if (!fMitte.isNull())
+            move(fMitte - QPoint(width() / 2, height() / 2));
     }
     lvData->setFocus();
 }

@@ -43,6 +43,9 @@ public:
     // vendor window: beside an MDI window as its dependent window (with vorhandene, one already
     // open there for the same account comes to the front instead), else modally over ort.
     static void ImBuchungsjahrZeigen(const TKonto& konto, TFormBase* aufrufer, const QRect& ort, bool vorhandene);
+    // Every movement of the account whatever its date, modally, 773 pixels wide, centred on
+    // mitte and opened at the last movement.
+    static void AlleZeigen(const TKonto& konto, QWidget* mitte);
 
     void InitKeyFilter(int keyNo);
     TFormClass GetDetailClass() override { return {}; }
@@ -93,6 +96,9 @@ private:
     const bool fCustom;
     std::unique_ptr<TKonto> fFuerKonto;
     bool FmustBrowseLast = false;
+    // width and centre of AlleZeigen (0: the list's own)
+    int fBreite = 0;
+    QPoint fMitte;
     std::unique_ptr<TKontoBewegung> fAnzeige;
 };
 

@@ -94,6 +94,7 @@
 #include "app/addresses/FAdresseD.h"
 #include "app/messenger/FAusgabeTree.h"
 #include "app/kore/FKontoBewegungB.h"
+#include "app/invoicing/FEigenverwaltungB.h"
 #include "app/masterdata/FLieferantB.h"
 #include "app/masterdata/FSachkontoB.h"
 #include "app/masterdata/FSachkontoD.h"
@@ -826,6 +827,8 @@ void Installieren()
             TfmKontoBewegungB::ImBuchungsjahrZeigen(k, aufrufer, ort, vorhandene);
     };
     TfmKontoBewegungB::AdresseStammdaten() = [](int32_t adresseID, QWidget* owner) { TfmAdresseD::Zeigen(adresseID, owner); };
+    // the in-house administration's "K" buttons: the account's movements of every year
+    TfmEigenverwaltungB::Kontobewegungen() = [](const TKonto& konto, QWidget* mitte) { TfmKontoBewegungB::AlleZeigen(konto, mitte); };
     // A changed allocation cost type of a cost centre recomputes the cost balances; a cost
     // object's customer is chosen from the customers' list.
     KoreSaldenAlleJahreNeu() = [] { Kore::KoreSaldenAlleJahreNeurechnen(); };
@@ -1768,6 +1771,7 @@ void Entfernen()
     CostTools::Entfernen();
     Kore::Entfernen();
     TfmKundeB::Kontobewegungen() = nullptr;
+    TfmEigenverwaltungB::Kontobewegungen() = nullptr;
     Afa::Entfernen();
     AfaFenster::Entfernen();
     Bilanzlisten::Entfernen();
@@ -1956,6 +1960,7 @@ std::vector<THook> Verdrahtung()
         QK_VERDRAHTET(BuchenDDialoge().BelegartMitBelegzwangAuswaehlen),
         QK_VERDRAHTET(TfmLieferantB::Hooks().kontobewegungen),
         QK_VERDRAHTET(TfmKundeB::Kontobewegungen()),
+        QK_VERDRAHTET(TfmEigenverwaltungB::Kontobewegungen()),
         QK_VERDRAHTET(TfmKontoBewegungB::AdresseStammdaten()),
         QK_VERDRAHTET(TBJWartung::AbgrenzungNachbuchen),
         // the journal check's opening balances and collective accounts (app/journalcheck)

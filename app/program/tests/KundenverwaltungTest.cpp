@@ -6,6 +6,9 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/addresses/AdresseWaehlen.h"
+#include "app/addresses/FAdresseD.h"
+#include "app/booking/openitems/FOPHeaderEditorB.h"
+#include "app/kore/FKontoBewegungB.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/FEigenverwaltungB.h"
@@ -39,6 +42,10 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QListWidget>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
@@ -1572,6 +1579,218 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
         ASSERT_EQ(notiz.GetPB()->status(), 0);
         EXPECT_EQ(notiz.LBetreff().trimmed(), QStringLiteral("Druck prüfen"));
         EXPECT_EQ(notiz.fPrNotiz_Art, pnaErledigt) << "the note is stored done all the same";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The customer panel as a user meets it: the account's balance with its open items (Ctrl+O) and
+// movements ("K"), the first sales representative, the billing customer and the customers billed
+// to the shown one, the dealer typed in (an unknown one clears it), the lock dated today and
+// forgotten again, the contact person a new record takes from the address, and the address header
+// (Ctrl+A) of a domestic customer with its contact person and of a foreign one.
+TEST_P(EigeneKunden, TheCustomerPanelShowsBalanceBillingDealerAndRepresentativeAndCopiesTheAddressHeader)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const int rc = monatImHaus([&](TfmMainFibu& main) {
+        {
+            // a sales representative of the master data, code 7
+            BeginTransaction();
+            TBaseVertreter v;
+            v.ReInit();
+            v.fCode = 7;
+            v.SMatchcode(QStringLiteral("VERTRETER"));
+            v.SName1(QStringLiteral("Max"));
+            v.SName2(QStringLiteral("Vertreter"));
+            v.SStrasse(QStringLiteral("Ring 2"));
+            v.SPlz(QStringLiteral("1010"));
+            v.SOrt(QStringLiteral("Wien"));
+            v.GetPB()->Insert();
+            EndTransaction();
+        }
+        const QString haendler = partnerAnlegen(main, true, QStringLiteral("HAENDLER"), QStringLiteral("Händler OG"));
+        const QString zentrale = partnerAnlegen(main, true, QStringLiteral("ZENTRALE"), QStringLiteral("Zentrale GmbH"), nullptr,
+                                                [](TfmAdresseD* d) {
+                                                    feld(d->edTelefon1, QStringLiteral("01 23456"));
+                                                    feld(d->edEMail, QStringLiteral("info@zentrale.at"));
+                                                    seite(d->pcAdresse, d->tsKuDetail1);
+                                                    feld(d->edKuVertreter1->edit, QStringLiteral("7"));
+                                                    feld(d->edKuProvision1, qktest::Zahl("12.50"));
+                                                });
+        ASSERT_FALSE(haendler.isEmpty() || zentrale.isEmpty());
+        const TAusland giessen {"D", "35390", "Gießen", "DE123456788"};
+        const QString tochter = partnerAnlegen(main, true, QStringLiteral("GIESSEN"), QStringLiteral("Gießen GmbH"), &giessen,
+                                               [&](TfmAdresseD* d) {
+                                                   seite(d->pcAdresse, d->tsKuDetail1);
+                                                   feld(d->edKuReAdr->edit, zentrale);
+                                               });
+        ASSERT_FALSE(tochter.isEmpty());
+        ASSERT_EQ(kundeLesen(tochter)->fRechnung_Adresse_ID, adresseVon(zentrale)) << "the address dialog's billing customer";
+        int32_t kontakt = 0;
+        {
+            // the headquarters' contact person, the first of its address
+            BeginTransaction();
+            TAnsprechpartner ap;
+            ap.ReInit();
+            ap.fAdresse_ID = adresseVon(zentrale);
+            ap.SVorname(QStringLiteral("Eva"));
+            ap.SNachname(QStringLiteral("Berger"));
+            ap.STelefon(QStringLiteral("01 23456 12"));
+            ap.SE_Mail(QStringLiteral("eva@zentrale.at"));
+            ap.GetPB()->Insert();
+            kontakt = ap.fID;
+            EndTransaction();
+        }
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        const auto waehlen = [&](const QString& ktonr) {
+            if (!f->edKunde->text().isEmpty()) {
+                setzeFokus(f->meText);
+                taste(Qt::Key_Escape);
+            }
+            kundeWaehlen(f, ktonr);
+            aktiv(f);
+        };
+        const auto adresskopf = [&] {
+            QGuiApplication::clipboard()->clear();
+            setzeFokus(f->meAnrufliste);
+            taste(Qt::Key_A, Qt::ControlModifier);
+            return QGuiApplication::clipboard()->text();
+        };
+
+        ASSERT_NO_FATAL_FAILURE(waehlen(zentrale));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        EXPECT_EQ(f->lbMatchcode->text(), QStringLiteral("ZENTRALE"));
+        EXPECT_EQ(f->lbKontoSaldo->text(), qktest::Betrag(Currency()));
+        EXPECT_FALSE(f->miOffenePosten->isEnabled()) << "nothing is open at a balance of 0";
+        EXPECT_EQ(f->lbVertreterName->text(), QStringLiteral("Max Vertreter"));
+        EXPECT_EQ(f->lbVertreterAnschrift->text(), QStringLiteral("Ring 2, 1010 Wien"));
+        EXPECT_EQ(f->lbVertreterProzent->text(), qktest::Zahl("12.50"));
+        EXPECT_TRUE(f->lbRechName->text().isEmpty()) << "the customer bills to itself";
+        EXPECT_FALSE(f->lbKontoSaldoRechAdr->isVisibleTo(f));
+        ASSERT_EQ(f->cxRechAddr->count(), 1) << "the customer billed to the shown one, not itself";
+        EXPECT_EQ(f->cxRechAddr->item(0)->text(), tochter + QStringLiteral(" Gießen GmbH"));
+        QTest::mouseClick(f->cxRechAddr->viewport(), Qt::LeftButton, {}, f->cxRechAddr->visualItemRect(f->cxRechAddr->item(0)).center());
+        EXPECT_EQ(f->cxRechAddr->toolTip(), tochter + QStringLiteral("\nGießen GmbH\n\n\nHauptstraße 1\n35390 Gießen"));
+        EXPECT_EQ(f->EV().fAnsprechpartner_ID, kontakt) << "a new record takes the address's first contact person";
+        const QString ort = QString::fromLatin1(m().plz) + QLatin1Char(' ') + QString::fromUtf8(m().ort);
+        EXPECT_EQ(adresskopf(), QStringLiteral("Zentrale GmbH\nEva Berger\nHauptstraße 1\n") + ort
+                                    + QStringLiteral("\n\nTel.:\t01 23456\nE-Mail:\tinfo@zentrale.at\nKundennummer: ") + zentrale
+                                    + QStringLiteral("\n\nAnsprechpartner: \nEva Berger\nTel.:\t01 23456 12\nE-Mail:\teva@zentrale.at\n"));
+        // the dealer typed in; the lock dated today
+        setzeFokus(f->edHaendler);
+        tippe(haendler);
+        EXPECT_EQ(f->lbHaendlerName->text(), QStringLiteral("Händler OG"));
+        EXPECT_FALSE(f->edSperreDatum->isVisibleTo(f));
+        setzeFokus(f->cbSperre);
+        taste(Qt::Key_Space);
+        ASSERT_TRUE(f->cbSperre->isChecked());
+        EXPECT_TRUE(f->edSperreDatum->isVisibleTo(f));
+        EXPECT_EQ(f->edSperreDatum->date(), QDate::currentDate());
+        setzeFokus(f->meText);
+        taste(Qt::Key_F12);
+        {
+            TEigenverwaltung ev;
+            ASSERT_TRUE(ev.LesenFuerKunde(adresseVon(zentrale)));
+            EXPECT_EQ(ev.fHaendler_Adresse_ID, adresseVon(haendler));
+            EXPECT_TRUE(ev.fSperrKennung);
+            EXPECT_EQ(ev.LSperrDatum().ToDate(), QDate::currentDate());
+            EXPECT_EQ(ev.fAnsprechpartner_ID, kontakt);
+        }
+
+        // the foreign customer: its billing customer, the header in capitals with its nation
+        ASSERT_NO_FATAL_FAILURE(waehlen(tochter));
+        EXPECT_EQ(f->lbRechName->text(), zentrale + QStringLiteral(" Zentrale GmbH"));
+        EXPECT_TRUE(f->lbKontoSaldoRechAdr->isVisibleTo(f));
+        EXPECT_EQ(f->lbKontoSaldoRechAdr->text(), qktest::Betrag(Currency()));
+        EXPECT_EQ(f->cxRechAddr->count(), 0);
+        QString nation;
+        {
+            TBaseNation n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+                if (n.LCode().trimmed() == QStringLiteral("D"))
+                    nation = n.LBezeichnung().trimmed().toUpper();
+        }
+        ASSERT_FALSE(nation.isEmpty());
+        EXPECT_EQ(adresskopf(), QStringLiteral("Gießen GmbH\nHauptstraße 1\n35390 GIESSEN\n") + nation + QStringLiteral("\nKundennummer: ") + tochter);
+        // a double click on the billing customer shows it, as stored
+        QTest::mouseDClick(f->lbRechName, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(f->edKunde->text(), zentrale);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        EXPECT_EQ(f->edHaendler->text(), haendler);
+        EXPECT_TRUE(f->cbSperre->isChecked());
+        // the lock taken back forgets reason and date; an unknown dealer clears the dealer
+        setzeFokus(f->cbSperre);
+        taste(Qt::Key_Space);
+        EXPECT_FALSE(f->edSperreDatum->isVisibleTo(f));
+        EXPECT_EQ(f->edSperre->currentIndex(), 0);
+        setzeFokus(f->edHaendler);
+        tippe(QStringLiteral("NIEMAND"));
+        EXPECT_TRUE(f->edHaendler->text().isEmpty());
+        EXPECT_TRUE(f->lbHaendlerName->text().isEmpty());
+        setzeFokus(f->meText);
+        taste(Qt::Key_F12);
+        {
+            TEigenverwaltung ev;
+            ASSERT_TRUE(ev.LesenFuerKunde(adresseVon(zentrale)));
+            EXPECT_EQ(ev.fHaendler_Adresse_ID, 0);
+            EXPECT_FALSE(ev.fSperrKennung);
+            EXPECT_EQ(ev.fSperrGrund, 0);
+            EXPECT_LE(ev.LSperrDatum().Value(), 0.0);
+        }
+
+        // the month's customer: its open items and every movement of its account
+        ASSERT_NO_FATAL_FAILURE(waehlen(kunde));
+        auto k = kundeLesen(kunde);
+        const int32_t konto = k->LKonto()->fID;
+        EXPECT_EQ(f->lbKontoSaldo->text(), qktest::Betrag(k->LKonto()->LLetzter_Saldo_Inl()));
+        ASSERT_TRUE(f->miOffenePosten->isEnabled()) << "the month leaves invoices open";
+        QStringList offen;
+        {
+            TBaseOPHeader o;
+            o.GetPB()->SetStatusFilter({4});
+            o.SetKeyRKonto(konto);
+            for (o.GetPB()->Get(9); o.GetPB()->status() == 0 && o.fKonto_ID == konto; o.GetPB()->Next())
+                if (!o.fBezahlt)
+                    offen << o.LOP_Nummer().trimmed();
+        }
+        ASSERT_EQ(offen.size(), 2);
+        ui.services.ExpectModal(QStringLiteral("fmOPHeaderEditorB"), [&](TFormBase* b) {
+            auto* e = qobject_cast<TfmOPHeaderEditorB*>(b);
+            ASSERT_NE(e, nullptr);
+            for (const QString& nr : offen)
+                EXPECT_NE(zeileMit(e->lvData, nr), nullptr) << nr.toStdString();
+            for (int i = 0; i < e->lvData->topLevelItemCount(); ++i)
+                EXPECT_FALSE(e->lvData->topLevelItem(i)->text(0).contains(zentrale));
+            QApplication::setActiveWindow(b);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+        });
+        setzeFokus(f->meText);
+        taste(Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "Ctrl+O opened no open items";
+        int bewegungen = 0;
+        {
+            TKontoBewegung kb;
+            kb.GetPB()->SetStatusFilter({4, 9});
+            for (kb.GetPB()->First(); kb.GetPB()->status() == 0; kb.GetPB()->Next())
+                bewegungen += kb.fKonto_ID == konto;
+        }
+        ASSERT_GT(bewegungen, 2);
+        ui.services.ExpectModal(QStringLiteral("fmKontoBewegungB"), [&](TFormBase* b) {
+            auto* kb = qobject_cast<TfmKontoBewegungB*>(b);
+            ASSERT_NE(kb, nullptr);
+            EXPECT_EQ(kb->width(), 773);
+            EXPECT_EQ(kb->lvData->topLevelItemCount(), bewegungen);
+            EXPECT_EQ(kb->lvData->currentItem(), kb->lvData->topLevelItem(bewegungen - 1)) << "opened at the last movement";
+            QApplication::setActiveWindow(b);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+        });
+        QTest::mouseClick(f->nbKonto, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0) << "\"K\" opened no movements";
         ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
