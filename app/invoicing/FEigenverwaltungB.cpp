@@ -3,6 +3,7 @@
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FKundenSucheB.h"
+#include "app/masterdata/FAnsprechpartner.h"
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvOnline.h"
 #include "app/invoicing/EvTelefon.h"
@@ -990,7 +991,58 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         }
         hf->addStretch(1);
         gruppen->addWidget(gbHaendlerInfo, 1);
+        gbAnsprechpartner = new QGroupBox(QStringLiteral("Ansp&rechpartner"), this);
+        gbAnsprechpartner->setObjectName(QStringLiteral("gbAnsprechpartner"));
+        auto* af = new QFormLayout(gbAnsprechpartner);
+        auto* apZeile = new QHBoxLayout;
+        edAnsprechpartner = new QLineEdit(gbAnsprechpartner);
+        edAnsprechpartner->setObjectName(QStringLiteral("edAnsprechpartner"));
+        edAnsprechpartner->setToolTip(QStringLiteral("F4: Ansprechpartner wählen"));
+        edAnsprechpartner->installEventFilter(this);
+        nbApNeu = new QPushButton(QStringLiteral("neu"), gbAnsprechpartner);
+        nbApNeu->setObjectName(QStringLiteral("nbApNeu"));
+        nbApNeu->setFocusPolicy(Qt::NoFocus);
+        apZeile->addWidget(edAnsprechpartner, 1);
+        apZeile->addWidget(nbApNeu);
+        af->addRow(apZeile);
+        const auto apLabel = [this, af](const char* name, const QString& text) {
+            auto* l = new QLabel(gbAnsprechpartner);
+            l->setObjectName(QString::fromLatin1(name));
+            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            if (text.isEmpty())
+                af->addRow(l);
+            else
+                af->addRow(text, l);
+            return l;
+        };
+        lbApName = apLabel("lbApName", QString());
+        lbApTelefon = apLabel("lbApTelefon", QStringLiteral("Telefon:"));
+        lbApMobil = apLabel("lbApMobil", QStringLiteral("Mobil-Telefon:"));
+        lbApPrivat = apLabel("lbApPrivat", QStringLiteral("Privat-Telefon:"));
+        lbApFax = apLabel("lbApFax", QStringLiteral("Fax:"));
+        lbApFirmaEMail = apLabel("lbApFirmaEMail", QStringLiteral("&Firma-EMail:"));
+        lbApPrivatEMail = apLabel("lbApPrivatEMail", QStringLiteral("&Privat-EMail:"));
+        for (QLabel* l : {lbApFirmaEMail, lbApPrivatEMail}) {
+            l->setOpenExternalLinks(true);
+            l->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        }
+        auto* eZeile = new QHBoxLayout;
+        nbERechnung = new QPushButton(QStringLiteral("E-Rechnung"), gbAnsprechpartner);
+        nbERechnung->setObjectName(QStringLiteral("nbERechnung"));
+        nbERechnung->setFocusPolicy(Qt::NoFocus);
+        lbERechnungEmail = new QLabel(gbAnsprechpartner);
+        lbERechnungEmail->setObjectName(QStringLiteral("lbERechnungEmail"));
+        eZeile->addWidget(nbERechnung);
+        eZeile->addWidget(lbERechnungEmail, 1);
+        af->addRow(eZeile);
+        gruppen->addWidget(gbAnsprechpartner, 2);
         v->addLayout(gruppen);
+        // emptying the contact edit empties its labels at once
+        connect(edAnsprechpartner, &QLineEdit::textEdited, this, [this](const QString& t) {
+            if (t.trimmed().isEmpty())
+                for (QLabel* l : {lbApName, lbApTelefon, lbApMobil, lbApPrivat, lbApFax, lbApFirmaEMail, lbApPrivatEMail})
+                    l->clear();
+        });
     }
     {
         // the hotline desk: who calls, the number, accepting and ending the call
@@ -1115,6 +1167,8 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miOffenePosten, &QAction::triggered, [this] { offenePosten(false); });
     ConnectGuarded(miAdresskopf, &QAction::triggered, [this] { adresskopfKopieren(); });
     ConnectGuarded(nbKonto, &QPushButton::clicked, [this] { kontobewegungen(false); });
+    ConnectGuarded(nbApNeu, &QPushButton::clicked, [this] { ansprechpartnerNeu(); });
+    ConnectGuarded(nbERechnung, &QPushButton::clicked, [this] { eRechnungOeffnen(); });
     ConnectGuarded(nbRechKonto, &QPushButton::clicked, [this] { kontobewegungen(true); });
     connect(cxRechAddr, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int i = cxRechAddr->row(item);
@@ -1439,6 +1493,20 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
         Application().Guard(this, [this, o] { offenePosten(o == lbKontoSaldoRechAdr); });
         return true;
     }
+    if (o == edAnsprechpartner) {
+        const bool f4 = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F4;
+        if (f4 || e->type() == QEvent::MouseButtonDblClick) {
+            Application().Guard(this, [this] { ansprechpartnerWaehlen(); });
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut && edAnsprechpartner->text().trimmed().isEmpty() && fEV->fAnsprechpartner_ID != 0) {
+            // an emptied contact edit clears the record's contact person
+            Application().Guard(this, [this] {
+                fEV->fAnsprechpartner_ID = 0;
+                ansprechpartnerZeigen();
+            });
+        }
+    }
     if (o == edHaendler && e->type() == QEvent::FocusOut) {
         Application().Guard(this, [this] { haendlerVerlassen(); });
     }
@@ -1595,6 +1663,8 @@ void TfmEigenverwaltungB::anzeigen()
     sperreGeaendert(fEV->fSperrKennung);
     cbReIstVertragsAdresse->setChecked(fEV->fReIstVertragsAdresse);
     haendlerZeigen();
+    ansprechpartnerZeigen();
+    eRechnungZeigen();
     edSperre->setCurrentIndex(std::clamp(int(fEV->fSperrGrund), 0, 5));
     edSperre->setVisible(fEV->fSperrKennung);
     cbEndAbnehmer->setChecked(fEV->fEndAbnehmer);
@@ -2057,4 +2127,101 @@ void TfmEigenverwaltungB::adresskopfKopieren()
     QClipboard* c = QGuiApplication::clipboard();
     c->clear();
     c->setText(Eigenverwaltung::Adresskopf(*kunde, ap.get()));
+}
+
+void TfmEigenverwaltungB::ansprechpartnerZeigen()
+{
+    auto ap = fEV->fAnsprechpartner_ID != 0 ? mitID<TAnsprechpartner>(fEV->fAnsprechpartner_ID) : nullptr;
+    TBaseAbteilung* abt = ap ? ap->LAbteilung() : nullptr;
+    edAnsprechpartner->setText(ap ? (abt ? abt->LBezeichnung().trimmed() : ap->Bezeichnung().trimmed()) : QString());
+    lbApName->setText(ap ? ap->Bezeichnung().trimmed() : QString());
+    lbApTelefon->setText(ap ? ap->LTelefon().trimmed() : QString());
+    lbApMobil->setText(ap ? ap->LTelefon_mobil().trimmed() : QString());
+    lbApPrivat->setText(ap ? ap->LTelefon_privat().trimmed() : QString());
+    lbApFax->setText(ap ? ap->LFax().trimmed() : QString());
+    // e-mail links as the customer's own, each enabled only with an address
+    const auto link = [](QLabel* l, const QString& mail) {
+        l->setText(mail.isEmpty() ? QString() : QStringLiteral("<a href=\"mailto:%1?subject=Qxr-Hotline\">%1</a>").arg(mail.toHtmlEscaped()));
+        l->setEnabled(!mail.isEmpty());
+    };
+    link(lbApFirmaEMail, ap ? ap->LE_Mail().trimmed() : QString());
+    link(lbApPrivatEMail, ap ? ap->LE_Mail_privat().trimmed() : QString());
+}
+
+void TfmEigenverwaltungB::ansprechpartnerWaehlen()
+{
+    auto kunde = fGeladen.isEmpty() ? nullptr : kundeMitNummer(fGeladen);
+    TBaseAdresse* a = kunde ? kunde->LAdresse() : nullptr;
+    if (!a) {
+        SetActiveControl(edKunde);
+        return;
+    }
+    std::unique_ptr<TFormBaseBrowse> browser(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmAnsprechpartnerB>(), nullptr, bsSelectCombo));
+    auto* b = static_cast<TfmAnsprechpartnerB*>(browser.get());
+    b->SetfuerAdresse(a);
+    if (b->ShowModalByKeySelect(QRect(edAnsprechpartner->mapToGlobal(QPoint(0, 0)), edAnsprechpartner->size())) != mrOk)
+        return;
+    const auto rec = b->CreateSelectedRec();
+    auto* ap = dynamic_cast<TBaseAnsprechpartner*>(rec.get());
+    if (!ap || ap->fAdresse_ID != a->fID)
+        return;
+    fEV->fAnsprechpartner_ID = ap->fID;
+    ansprechpartnerZeigen();
+    SetActiveControl(meText);
+}
+
+void TfmEigenverwaltungB::ansprechpartnerNeu()
+{
+    auto kunde = fGeladen.isEmpty() ? nullptr : kundeMitNummer(fGeladen);
+    TBaseAdresse* a = kunde ? kunde->LAdresse() : nullptr;
+    if (!a)
+        return;
+    std::unique_ptr<TfmAnsprechpartnerD> d(TFormBaseDetail::CreateForParent<TfmAnsprechpartnerD>(this, nullptr));
+    d->SetfuerAdresse(a);
+    // the number of the call being taken
+    d->TelefonVorgabe = lbNeueNummer->text().trimmed();
+    if (d->ShowData(dmNewAndGoBack) != mrOk)
+        return;
+    if (TAnsprechpartner* neu = d->GetAnsprechpartner(); neu && neu->fID != 0) {
+        fEV->fAnsprechpartner_ID = neu->fID;
+        ansprechpartnerZeigen();
+    }
+}
+
+void TfmEigenverwaltungB::eRechnungZeigen()
+{
+    QFont schrift = nbERechnung->font();
+    schrift.setBold(false);
+    lbERechnungEmail->clear();
+    auto kunde = fGeladen.isEmpty() ? nullptr : kundeMitNummer(fGeladen);
+    TBaseAdresse* a = kunde ? kunde->LAdresse() : nullptr;
+    if (!a) {
+        nbERechnung->setText(QStringLiteral("E-Rechnung"));
+        nbERechnung->setFont(schrift);
+        return;
+    }
+    // the address's e-invoice contact: department 299, number 1
+    TAnsprechpartner ap;
+    ap.GetPB()->SetStatusFilter({4});
+    ap.SetKeyAbteilung(a->fID, 299, 1);
+    ap.GetPB()->Curr();
+    if (ap.GetPB()->status() != 0) {
+        nbERechnung->setText(QStringLiteral("E-Rechnung neu"));
+    } else {
+        const QString mail = ap.LE_Mail().trimmed();
+        nbERechnung->setText(mail.toUpper() != QStringLiteral("NEIN") ? QStringLiteral("E-Rechnung ändern") : QStringLiteral("KEINE E-Rechnung"));
+        schrift.setBold(true);
+        lbERechnungEmail->setText(mail);
+    }
+    nbERechnung->setFont(schrift);
+}
+
+void TfmEigenverwaltungB::eRechnungOeffnen()
+{
+    auto kunde = fGeladen.isEmpty() ? nullptr : kundeMitNummer(fGeladen);
+    auto* a = kunde ? static_cast<TAdresse*>(kunde->LAdresse()) : nullptr;
+    if (!a)
+        return;
+    ERechnungAnsprechpartnerAnzeigenEx(this, *a);
+    eRechnungZeigen();
 }

@@ -269,6 +269,20 @@ public:
     QCheckBox* cbReIstVertragsAdresse = nullptr;
     QListWidget* cxRechAddr = nullptr;
     QDateEdit* edSperreDatum = nullptr;
+    // "Ansp&rechpartner": the record's contact person (F4 or a double click chooses one of the
+    // address's), its numbers and e-mail links, "neu", and the address's e-invoice contact.
+    QGroupBox* gbAnsprechpartner = nullptr;
+    QLineEdit* edAnsprechpartner = nullptr;
+    QLabel* lbApName = nullptr;
+    QLabel* lbApTelefon = nullptr;
+    QLabel* lbApMobil = nullptr;
+    QLabel* lbApPrivat = nullptr;
+    QLabel* lbApFax = nullptr;
+    QLabel* lbApFirmaEMail = nullptr;
+    QLabel* lbApPrivatEMail = nullptr;
+    QPushButton* nbApNeu = nullptr;
+    QPushButton* nbERechnung = nullptr;
+    QLabel* lbERechnungEmail = nullptr;
     // "Offene Posten" (Ctrl+O), "Adresskopf kopieren" (Ctrl+A)
     QAction* miOffenePosten = nullptr;
     QAction* miAdresskopf = nullptr;
@@ -314,6 +328,11 @@ private:
     void offenePosten(bool rechnung);
     void kontobewegungen(bool rechnung);
     void adresskopfKopieren();
+    void ansprechpartnerZeigen();
+    void ansprechpartnerWaehlen();
+    void ansprechpartnerNeu();
+    void eRechnungZeigen();
+    void eRechnungOeffnen();
     int32_t fKontoID = 0;
     int32_t fRechKontoID = 0;
     // the address block of each entry of "Rechnungsadr. für:", at the entry's index

@@ -14,6 +14,7 @@
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
+#include "app/masterdata/FAnsprechpartner.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/services/FProtokollD.h"
 #include "app/invoicing/FProgrammteil.h"
@@ -1629,11 +1630,24 @@ TEST_P(EigeneKunden, TheCustomerPanelShowsBalanceBillingDealerAndRepresentativeA
         ASSERT_EQ(kundeLesen(tochter)->fRechnung_Adresse_ID, adresseVon(zentrale)) << "the address dialog's billing customer";
         int32_t kontakt = 0;
         {
-            // the headquarters' contact person, the first of its address
+            // two departments of the master data, the headquarters' contact person the first of
+            // its address
             BeginTransaction();
+            TAbteilung abt;
+            for (const auto& [code, name] : {std::pair {10, "Geschäftsführung"}, std::pair {299, "Rechnung"}}) {
+                abt.ReInit();
+                abt.fCode = code;
+                abt.SBezeichnung(QString::fromUtf8(name));
+                abt.GetPB()->Insert();
+            }
+            abt.GetPB()->SetStatusFilter({4});
+            abt.SetKeyCode(10);
+            abt.GetPB()->Curr();
             TAnsprechpartner ap;
             ap.ReInit();
             ap.fAdresse_ID = adresseVon(zentrale);
+            ap.SAbteilung(&abt);
+            ap.fCode = 1;
             ap.SVorname(QStringLiteral("Eva"));
             ap.SNachname(QStringLiteral("Berger"));
             ap.STelefon(QStringLiteral("01 23456 12"));
@@ -1679,6 +1693,58 @@ TEST_P(EigeneKunden, TheCustomerPanelShowsBalanceBillingDealerAndRepresentativeA
         EXPECT_EQ(adresskopf(), QStringLiteral("Zentrale GmbH\nEva Berger\nHauptstraße 1\n") + ort
                                     + QStringLiteral("\n\nTel.:\t01 23456\nE-Mail:\tinfo@zentrale.at\nKundennummer: ") + zentrale
                                     + QStringLiteral("\n\nAnsprechpartner: \nEva Berger\nTel.:\t01 23456 12\nE-Mail:\teva@zentrale.at\n"));
+        // the contact group: the record's contact person, another chosen with F4, a new one made
+        // with "neu"; the address's e-invoice contact made through its button
+        EXPECT_EQ(f->edAnsprechpartner->text(), QStringLiteral("Geschäftsführung"));
+        EXPECT_EQ(f->lbApName->text(), QStringLiteral("Eva Berger"));
+        EXPECT_EQ(f->lbApTelefon->text(), QStringLiteral("01 23456 12"));
+        EXPECT_TRUE(f->lbApFirmaEMail->isEnabled());
+        EXPECT_TRUE(f->lbApFirmaEMail->text().contains(QStringLiteral("mailto:eva@zentrale.at?subject=Qxr-Hotline")));
+        EXPECT_FALSE(f->lbApPrivatEMail->isEnabled()) << "no private e-mail";
+        EXPECT_EQ(f->nbERechnung->text(), QStringLiteral("E-Rechnung neu"));
+        EXPECT_FALSE(f->nbERechnung->font().bold());
+        ui.services.ExpectModal(QStringLiteral("fmAnsprechpartnerD"), [&](TFormBase* b) {
+            auto* d = qobject_cast<TfmAnsprechpartnerD*>(b);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            feld(d->edAbteilungCode->edit, QStringLiteral("10"));
+            feld(d->edNachname, QStringLiteral("Huber"));
+            feld(d->edVorname, QStringLiteral("Jakob"));
+            setzeFokus(d->edNachname);
+            taste(Qt::Key_F12);
+        });
+        QTest::mouseClick(f->nbApNeu, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0) << "\"neu\" opened no contact person";
+        EXPECT_EQ(f->lbApName->text(), QStringLiteral("Jakob Huber"));
+        const int32_t neuerKontakt = f->EV().fAnsprechpartner_ID;
+        EXPECT_NE(neuerKontakt, kontakt);
+        EXPECT_TRUE(f->lbApTelefon->text().isEmpty());
+        ui.services.ExpectModal(QStringLiteral("fmAnsprechpartnerB"), [&](TFormBase* b) {
+            auto* l = qobject_cast<TfmAnsprechpartnerB*>(b);
+            ASSERT_NE(l, nullptr);
+            QTreeWidgetItem* eva = zeileMit(l->lvData, QStringLiteral("Berger"));
+            ASSERT_NE(eva, nullptr) << "the address's contact persons are offered";
+            l->lvData->setCurrentItem(eva);
+            QTest::keyClick(l->lvData, Qt::Key_Return);
+        });
+        setzeFokus(f->edAnsprechpartner);
+        taste(Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << "F4 offered no contact persons";
+        EXPECT_EQ(f->EV().fAnsprechpartner_ID, kontakt);
+        EXPECT_EQ(f->lbApName->text(), QStringLiteral("Eva Berger"));
+        ui.services.ExpectModal(QStringLiteral("fmAnsprechpartnerD"), [&](TFormBase* b) {
+            auto* d = qobject_cast<TfmAnsprechpartnerD*>(b);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            EXPECT_EQ(d->edNachname->text().trimmed(), QStringLiteral("Rechnung"));
+            setzeFokus(d->edNachname);
+            taste(Qt::Key_F12);
+        });
+        QTest::mouseClick(f->nbERechnung, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the e-invoice button opened no contact";
+        EXPECT_EQ(f->nbERechnung->text(), QStringLiteral("E-Rechnung ändern"));
+        EXPECT_TRUE(f->nbERechnung->font().bold());
+        EXPECT_EQ(f->lbERechnungEmail->text(), QStringLiteral("info@zentrale.at"));
         // the dealer typed in; the lock dated today
         setzeFokus(f->edHaendler);
         tippe(haendler);
