@@ -832,6 +832,19 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     lbMatchcode->installEventFilter(this);
     lbName = label("lbName", QStringLiteral("Name:"));
     lbAnschrift = label("lbAnschrift", QStringLiteral("Anschrift:"));
+    {
+        auto* zeile = new QHBoxLayout;
+        nbAdrAendern = new QPushButton(QStringLiteral("ändern"), this);
+        nbAdrAendern->setObjectName(QStringLiteral("nbAdrAendern"));
+        nbAdrNeu = new QPushButton(QStringLiteral("neu"), this);
+        nbAdrNeu->setObjectName(QStringLiteral("nbAdrNeu"));
+        for (QPushButton* b : {nbAdrAendern, nbAdrNeu}) {
+            b->setFocusPolicy(Qt::NoFocus);
+            zeile->addWidget(b);
+        }
+        zeile->addStretch(1);
+        links->addRow(QString(), zeile);
+    }
     // a number with its dial button "..." beside it
     const auto telefon = [this, links](const char* name, const char* knopfName, const QString& text, QPushButton*& knopf) {
         auto* zeile = new QHBoxLayout;
@@ -1168,6 +1181,8 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miAdresskopf, &QAction::triggered, [this] { adresskopfKopieren(); });
     ConnectGuarded(nbKonto, &QPushButton::clicked, [this] { kontobewegungen(false); });
     ConnectGuarded(nbApNeu, &QPushButton::clicked, [this] { ansprechpartnerNeu(); });
+    ConnectGuarded(nbAdrAendern, &QPushButton::clicked, [this] { adresseBearbeiten(false); });
+    ConnectGuarded(nbAdrNeu, &QPushButton::clicked, [this] { adresseBearbeiten(true); });
     ConnectGuarded(nbERechnung, &QPushButton::clicked, [this] { eRechnungOeffnen(); });
     ConnectGuarded(nbRechKonto, &QPushButton::clicked, [this] { kontobewegungen(true); });
     connect(cxRechAddr, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -2224,4 +2239,34 @@ void TfmEigenverwaltungB::eRechnungOeffnen()
         return;
     ERechnungAnsprechpartnerAnzeigenEx(this, *a);
     eRechnungZeigen();
+}
+
+void TfmEigenverwaltungB::adresseBearbeiten(bool neu)
+{
+    EVSpeichernWennGeaendert();
+    auto kunde = fGeladen.isEmpty() ? nullptr : kundeMitNummer(fGeladen);
+    if (!neu && !kunde)
+        return;
+    std::unique_ptr<TfmAdresseD> d(TFormBaseDetail::CreateForParent<TfmAdresseD>(Application().MainForm(), nullptr));
+    if (QWidget* main = Application().MainForm())
+        d->move(main->geometry().center() - d->rect().center());
+    if (!neu) {
+        int8_t k = 0;
+        TBaseAdresse::MakeKeyID(k, d->keyBuffer, kunde->fAdresse_ID);
+        d->keyNo = uint8_t(k);
+        d->ShowData(dmChange);
+        // the customer shown again as the dialog left it
+        const QString nummer = fGeladen;
+        fGeladen.clear();
+        edKunde->setText(nummer);
+        KundeLaden();
+        return;
+    }
+    d->fKundeChecked = true;
+    if (d->ShowData(dmNewAndGoBack) != mrOk || !edKunde->text().trimmed().isEmpty())
+        return;
+    if (TKunde* k = d->GetKunde(); k && !k->LKtonr().trimmed().isEmpty()) {
+        edKunde->setText(k->LKtonr().trimmed());
+        KundeLaden();
+    }
 }

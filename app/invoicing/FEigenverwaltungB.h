@@ -251,6 +251,9 @@ public:
     // the dealer, the first sales representative ("Händler-Info"), the billing customer and the
     // customers billed to this one, the lock date.
     QLabel* lbMatchcode = nullptr;
+    // "ändern" and "neu": the customer's address in the address dialog, or a new customer
+    QPushButton* nbAdrAendern = nullptr;
+    QPushButton* nbAdrNeu = nullptr;
     QLabel* lbKontoSaldo = nullptr;
     QLabel* lbKontoSaldoWhg = nullptr;
     QPushButton* nbKonto = nullptr;
@@ -328,6 +331,7 @@ private:
     void offenePosten(bool rechnung);
     void kontobewegungen(bool rechnung);
     void adresskopfKopieren();
+    void adresseBearbeiten(bool neu);
     void ansprechpartnerZeigen();
     void ansprechpartnerWaehlen();
     void ansprechpartnerNeu();

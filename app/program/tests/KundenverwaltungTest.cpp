@@ -1857,6 +1857,45 @@ TEST_P(EigeneKunden, TheCustomerPanelShowsBalanceBillingDealerAndRepresentativeA
         });
         QTest::mouseClick(f->nbKonto, Qt::LeftButton);
         EXPECT_EQ(ui.services.Pending(), 0) << "\"K\" opened no movements";
+
+        // "ändern" edits the shown customer's address and shows it again; "neu" without a
+        // customer makes one and shows it
+        ASSERT_NO_FATAL_FAILURE(waehlen(zentrale));
+        ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [&](TFormBase* b) {
+            auto* d = qobject_cast<TfmAdresseD*>(b);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            feld(d->edFirmenname1, QStringLiteral("Zentrale Holding GmbH"));
+            setzeFokus(d->edFirmenname1);
+            taste(Qt::Key_F12);
+        });
+        QTest::mouseClick(f->nbAdrAendern, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0) << "\"ändern\" opened no address";
+        EXPECT_EQ(f->edKunde->text(), zentrale);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Zentrale Holding GmbH"));
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [&](TFormBase* b) {
+            auto* d = qobject_cast<TfmAdresseD*>(b);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            EXPECT_TRUE(d->cbKunde->isChecked()) << "a new address of the administration is a customer";
+            feld(d->edMatchcode, QStringLiteral("NEUKUNDE"));
+            feld(d->edFirmenname1, QStringLiteral("Neukunde KG"));
+            feld(d->edStrasse, QStringLiteral("Gasse 3"));
+            feld(d->edPlz, QString::fromLatin1(m().plz));
+            feld(d->edOrt, QString::fromUtf8(m().ort));
+            feld(d->edNation->edit, QString::fromLatin1(m().nation));
+            seite(d->pcAdresse, d->tsKundenAdresse);
+            feld(d->edKuZahlungsbed->edit, QStringLiteral("2"));
+            setzeFokus(d->edFirmenname1);
+            taste(Qt::Key_F12);
+        });
+        QTest::mouseClick(f->nbAdrNeu, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0) << "\"neu\" opened no address";
+        EXPECT_FALSE(f->edKunde->text().isEmpty()) << "the new customer is shown";
+        EXPECT_EQ(f->lbMatchcode->text(), QStringLiteral("NEUKUNDE"));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
         ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
