@@ -9,6 +9,7 @@
 
 #include "base/controls/MkCListView.h"
 #include "base/controls/MkCtrls.h"
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include <QtWidgets/QMenu>
@@ -64,7 +65,11 @@ TfmKundenSucheB::TfmKundenSucheB(QWidget* owner) : TFormCustomBrowse(owner)
     lvData->Loaded();
     lvData->setRootIsDecorated(false);
     lvData->setIndentation(0);
-    fiStandard->onFilter = [](TObject*, TObject* instance, bool& displayIf) { displayIf = Anzeigen(dynamic_cast<TRecord*>(instance)); };
+    fiStandard->onFilter = [this](TObject*, TObject* instance, bool& displayIf) {
+        auto* zeile = dynamic_cast<TRecord*>(instance);
+        auto* s = dynamic_cast<TKontosuche*>(zeile);
+        displayIf = (!NurKunden || (s && s->fKontoart == 0)) && Anzeigen(zeile);
+    };
     dsDataSource->SetFilter(fiStandard);
     resize(700, 420);
 }
@@ -89,6 +94,31 @@ bool TfmKundenSucheB::Anzeigen(TRecord* zeile)
 }
 
 TFormClass TfmKundenSucheB::GetDetailClass() { return TFormClass::Of<TfmAdresseD>(); }
+
+QString TfmKundenSucheB::KundeWaehlen(const QString& text, QWidget* bei)
+{
+    std::unique_ptr<TFormBaseBrowse> browser(TFormBaseBrowse::CreateAsSelect(TFormClass::Of<TfmKundenSucheB>(), nullptr, bsSelectCombo));
+    auto* b = static_cast<TfmKundenSucheB*>(browser.get());
+    b->NurKunden = true;
+    TKontosuche probe;
+    probe.GetPB()->SetStatusFilter({4, 9});
+    probe.SetKeyKtonr(text.trimmed().toUpper(), true);
+    probe.GetPB()->Curr();
+    int8_t k = 0;
+    TKeyBuffer key {};
+    if (probe.GetPB()->status() == 0)
+        TBaseKontosuche::MakeKeyKtonr(k, key, text.trimmed().toUpper(), true);
+    else
+        TBaseKontosuche::MakeKeyAlle(k, key, text.trimmed().toUpper(), 0, QString(), 0);
+    b->SetKeyNo(k);
+    b->SetKeyBuffer(ShortenSelectKey(TKontosuche::StaticClass()->GetTable(), k, key));
+    const QRect ort = bei ? QRect(bei->mapToGlobal(QPoint(0, 0)), bei->size()) : QRect();
+    if (b->ShowModalByKeySelect(ort) != mrOk)
+        return QString();
+    const auto rec = b->CreateSelectedRec();
+    auto* s = dynamic_cast<TKontosuche*>(rec.get());
+    return s && s->fKontoart == 0 ? s->LKtonr().trimmed() : QString();
+}
 
 void TfmKundenSucheB::DoNew()
 {

@@ -35,6 +35,12 @@ public:
     // Whether a row is listed (rows of blocked in-house customers only with "Alle Kunden").
     static bool Anzeigen(TRecord* zeile);
 
+    // Lists only customers' rows (account kind 0): the in-house administration's choice.
+    bool NurKunden = false;
+    // Opens the search as a choice for the typed text (its account number's row when such an
+    // account exists, else from the match code); the chosen row's account number, empty for none.
+    static QString KundeWaehlen(const QString& text, QWidget* bei);
+
 private:
     bool NewRecord = false;
 };

@@ -1606,10 +1606,18 @@ void TfmEigenverwaltungB::KundeLaden()
     if (!fGeladen.isEmpty())
         EVSpeichernWennGeaendert();
     auto kunde = kundeMitNummer(nummer);
+    if (!kunde && !nummer.isEmpty()) {
+        // a number of no customer opens the customer search, never an error
+        const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(nummer, edKunde);
+        kunde = gewaehlt.isEmpty() ? nullptr : kundeMitNummer(gewaehlt);
+    }
     if (!kunde) {
-        // no customer of that number: the window stays empty for the next choice
+        // nothing chosen: the window stays empty for the next choice, the edit keeps the focus
+        // after a search
         edKunde->clear();
         leeren();
+        if (!nummer.isEmpty())
+            SetActiveControl(edKunde);
         return;
     }
     edKunde->setText(kunde->LKtonr().trimmed());

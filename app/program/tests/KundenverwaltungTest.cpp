@@ -7,6 +7,7 @@
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
+#include "app/addresses/FKundenSucheB.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/kore/FKontoBewegungB.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
@@ -1674,7 +1675,31 @@ TEST_P(EigeneKunden, TheCustomerPanelShowsBalanceBillingDealerAndRepresentativeA
             return QGuiApplication::clipboard()->text();
         };
 
-        ASSERT_NO_FATAL_FAILURE(waehlen(zentrale));
+        // a text of no customer opens the customer search, which lists customers only: the
+        // vendor's number finds nothing to show and Esc leaves the window empty; a match code
+        // chosen there shows its customer
+        ui.services.ExpectModal(QStringLiteral("fmKundenSucheB"), [&](TFormBase* b) {
+            auto* l = qobject_cast<TfmKundenSucheB*>(b);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(zeileMit(l->lvData, lieferant), nullptr) << "no vendor in the customers' search";
+            QApplication::setActiveWindow(b);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+        });
+        kundeWaehlen(f, lieferant);
+        EXPECT_EQ(ui.services.Pending(), 0) << "the vendor's number opened no search";
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        ui.services.ExpectModal(QStringLiteral("fmKundenSucheB"), [&](TFormBase* b) {
+            auto* l = qobject_cast<TfmKundenSucheB*>(b);
+            ASSERT_NE(l, nullptr);
+            QTreeWidgetItem* z = zeileMit(l->lvData, QStringLiteral("ZENTRALE"));
+            ASSERT_NE(z, nullptr);
+            l->lvData->setCurrentItem(z);
+            QTest::keyClick(l->lvData, Qt::Key_Return);
+        });
+        kundeWaehlen(f, QStringLiteral("ZENT"));
+        EXPECT_EQ(ui.services.Pending(), 0) << "the match code opened no search";
+        EXPECT_EQ(f->edKunde->text(), zentrale);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
         EXPECT_EQ(f->lbMatchcode->text(), QStringLiteral("ZENTRALE"));
         EXPECT_EQ(f->lbKontoSaldo->text(), qktest::Betrag(Currency()));
