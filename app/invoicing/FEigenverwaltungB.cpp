@@ -1018,20 +1018,32 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         apZeile->addWidget(edAnsprechpartner, 1);
         apZeile->addWidget(nbApNeu);
         af->addRow(apZeile);
-        const auto apLabel = [this, af](const char* name, const QString& text) {
+        const auto apLabel = [this, af](const char* name, const QString& text, const char* knopfName = nullptr,
+                                        QPushButton** knopf = nullptr) {
             auto* l = new QLabel(gbAnsprechpartner);
             l->setObjectName(QString::fromLatin1(name));
             l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            if (text.isEmpty())
+            if (knopf) {
+                auto* zeile = new QHBoxLayout;
+                *knopf = new QPushButton(QStringLiteral("..."), gbAnsprechpartner);
+                (*knopf)->setObjectName(QString::fromLatin1(knopfName));
+                (*knopf)->setFocusPolicy(Qt::NoFocus);
+                (*knopf)->setMaximumWidth(30);
+                (*knopf)->setToolTip(QStringLiteral("Wählen"));
+                zeile->addWidget(l, 1);
+                zeile->addWidget(*knopf);
+                af->addRow(text, zeile);
+            } else if (text.isEmpty()) {
                 af->addRow(l);
-            else
+            } else {
                 af->addRow(text, l);
+            }
             return l;
         };
         lbApName = apLabel("lbApName", QString());
-        lbApTelefon = apLabel("lbApTelefon", QStringLiteral("Telefon:"));
-        lbApMobil = apLabel("lbApMobil", QStringLiteral("Mobil-Telefon:"));
-        lbApPrivat = apLabel("lbApPrivat", QStringLiteral("Privat-Telefon:"));
+        lbApTelefon = apLabel("lbApTelefon", QStringLiteral("Telefon:"), "nbApTelefon", &nbApTelefon);
+        lbApMobil = apLabel("lbApMobil", QStringLiteral("Mobil-Telefon:"), "nbApMobil", &nbApMobil);
+        lbApPrivat = apLabel("lbApPrivat", QStringLiteral("Privat-Telefon:"), "nbApPrivat", &nbApPrivat);
         lbApFax = apLabel("lbApFax", QStringLiteral("Fax:"));
         lbApFirmaEMail = apLabel("lbApFirmaEMail", QStringLiteral("&Firma-EMail:"));
         lbApPrivatEMail = apLabel("lbApPrivatEMail", QStringLiteral("&Privat-EMail:"));
@@ -1244,6 +1256,9 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(nbTelefon1, &QPushButton::clicked, [this] { waehlen(lbTelefon); });
     ConnectGuarded(nbTelefon2, &QPushButton::clicked, [this] { waehlen(lbTelefon2); });
     ConnectGuarded(nbFax, &QPushButton::clicked, [this] { waehlen(lbFax); });
+    ConnectGuarded(nbApTelefon, &QPushButton::clicked, [this] { waehlen(lbApTelefon, true); });
+    ConnectGuarded(nbApMobil, &QPushButton::clicked, [this] { waehlen(lbApMobil, true); });
+    ConnectGuarded(nbApPrivat, &QPushButton::clicked, [this] { waehlen(lbApPrivat, true); });
     ConnectGuarded(nbInfo, &QPushButton::clicked, [this] {
         if (!fGeladen.isEmpty())
             EvOnline::LinkOeffnen(QStringLiteral("HTTPKundeninfo"), fGeladen);
@@ -1393,14 +1408,16 @@ void TfmEigenverwaltungB::lbKundenInfoDblClick()
     KundeLaden();
 }
 
-void TfmEigenverwaltungB::waehlen(QLabel* nummer)
+void TfmEigenverwaltungB::waehlen(QLabel* nummer, bool kontakt)
 {
     const QString n = nummer->text().trimmed();
     if (n.isEmpty())
         return;
     std::unique_ptr<TKunde> kunde = kundeMitNummer(fGeladen);
     TBaseAdresse* adresse = kunde ? kunde->LAdresse() : nullptr;
-    AdresseNummerWaehlen(Application().MainForm(), n, lbName->text(), adresse, nullptr);
+    // the contact person's buttons name the contact person to the dial routine
+    auto ap = kontakt && fEV->fAnsprechpartner_ID != 0 ? mitID<TAnsprechpartner>(fEV->fAnsprechpartner_ID) : nullptr;
+    AdresseNummerWaehlen(Application().MainForm(), n, lbName->text(), adresse, ap.get());
 }
 
 void TfmEigenverwaltungB::linksFreigeben()

@@ -284,6 +284,10 @@ public:
     QLabel* lbApFirmaEMail = nullptr;
     QLabel* lbApPrivatEMail = nullptr;
     QPushButton* nbApNeu = nullptr;
+    // the dial buttons "..." beside the contact person's telephone, mobile and private numbers
+    QPushButton* nbApTelefon = nullptr;
+    QPushButton* nbApMobil = nullptr;
+    QPushButton* nbApPrivat = nullptr;
     QPushButton* nbERechnung = nullptr;
     QLabel* lbERechnungEmail = nullptr;
     // "Offene Posten" (Ctrl+O), "Adresskopf kopieren" (Ctrl+A)
@@ -317,7 +321,7 @@ private:
     void anrufBinden(TRLTapiCall* call);
     void anrufLoesen();
     void telefonBefehl(const QString& parameter);
-    void waehlen(QLabel* nummer);
+    void waehlen(QLabel* nummer, bool kontakt = false);
     void anruflisteNeuLesen();
     void onlineAnzeigen();
     void onlineLog();

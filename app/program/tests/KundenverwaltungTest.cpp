@@ -967,6 +967,15 @@ TEST_P(EigeneKunden, TheHotlineDeskShowsTheCallerKeepsTheCallListAndDials)
             a.SFax(QStringLiteral("0512 345679"));
             a.GetPB()->Update();
             ASSERT_EQ(a.GetPB()->status(), 0);
+            // Huber's contact person, whom the new administration record takes
+            BeginTransaction();
+            TAnsprechpartner ap;
+            ap.ReInit();
+            ap.fAdresse_ID = huberAdr;
+            ap.SNachname(QStringLiteral("Kern"));
+            ap.STelefon_mobil(QStringLiteral("0664 1234567"));
+            ap.GetPB()->Insert();
+            EndTransaction();
         }
         eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
         TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
@@ -1077,6 +1086,13 @@ TEST_P(EigeneKunden, TheHotlineDeskShowsTheCallerKeepsTheCallListAndDials)
         EXPECT_EQ(gestartet[0].first(), QStringLiteral("/usr/bin/softphone"));
         EXPECT_TRUE(gestartet[0].last().endsWith(QStringLiteral("512345678"))) << gestartet[0].join(u' ').toStdString();
         EXPECT_TRUE(gestartet[1].last().endsWith(QStringLiteral("512345679"))) << gestartet[1].join(u' ').toStdString();
+        // the contact person's "..." dial its numbers; an empty one dials nothing
+        gestartet.clear();
+        ASSERT_EQ(f->lbApName->text(), QStringLiteral("Kern"));
+        QTest::mouseClick(f->nbApTelefon, Qt::LeftButton);
+        QTest::mouseClick(f->nbApMobil, Qt::LeftButton);
+        ASSERT_EQ(gestartet.size(), 1) << gestartetText();
+        EXPECT_TRUE(gestartet[0].last().endsWith(QStringLiteral("6641234567"))) << gestartet[0].join(u' ').toStdString();
         taste(Qt::Key_Escape);
         f->close();
         QApplication::processEvents();
