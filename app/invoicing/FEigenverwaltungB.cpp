@@ -11,6 +11,7 @@
 #include "app/invoicing/FPrNotiz.h"
 #include "app/invoicing/FProgrammteil.h"
 #include "app/services/FOTRSBrowserB.h"
+#include "app/services/EigenverwaltungPLaufwerk.h"
 #include "app/services/FProtokollD.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FWaehlen.h"
@@ -26,6 +27,7 @@
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "plugins/actions/ActionMgr.h"
+#include "platform/DesktopLauncher.h"
 
 #include "base/forms/FormBaseUtils.h"
 #include "base/forms/Application.h"
@@ -1145,6 +1147,18 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     nbAendern = knopf("nbAendern", QStringLiteral("Programm &Ändern ..."));
     nbNeu = knopf("nbNeu", QStringLiteral("Programm &Neu ..."));
     nbLoeschen = knopf("nbLoeschen", QStringLiteral("EV &Löschen"));
+    {
+        auto* lp = new QLabel(QStringLiteral("P:\\"), this);
+        cbPLaufwerk = new QComboBox(this);
+        cbPLaufwerk->setObjectName(QStringLiteral("cbPLaufwerk"));
+        cbPLaufwerk->setMinimumWidth(90);
+        lp->setBuddy(cbPLaufwerk);
+        leiste->addWidget(lp);
+        leiste->addWidget(cbPLaufwerk);
+        nbPLaufwerk = knopf("nbPLaufwerk", QStringLiteral("..."));
+        nbPLaufwerk->setToolTip(QStringLiteral("Ordner öffnen"));
+        fPLauf = std::make_unique<TEVPLaufwerk>();
+    }
     leiste->addStretch(1);
     cbAlleKunden = new QCheckBox(QStringLiteral("Alle Kunden"), this);
     cbAlleKunden->setObjectName(QStringLiteral("cbAlleKunden"));
@@ -1193,6 +1207,8 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(miAdresskopf, &QAction::triggered, [this] { adresskopfKopieren(); });
     ConnectGuarded(nbKonto, &QPushButton::clicked, [this] { kontobewegungen(false); });
     ConnectGuarded(nbApNeu, &QPushButton::clicked, [this] { ansprechpartnerNeu(); });
+    ConnectGuarded(nbPLaufwerk, &QPushButton::clicked, [this] { pLaufwerkOeffnen(); });
+    connect(lvData, &QTreeWidget::currentItemChanged, this, [this] { Application().Guard(this, [this] { pLaufwerkAktualisieren(); }); });
     ConnectGuarded(nbAdrAendern, &QPushButton::clicked, [this] { adresseBearbeiten(false); });
     ConnectGuarded(nbAdrNeu, &QPushButton::clicked, [this] { adresseBearbeiten(true); });
     ConnectGuarded(nbERechnung, &QPushButton::clicked, [this] { eRechnungOeffnen(); });
@@ -1820,6 +1836,7 @@ void TfmEigenverwaltungB::ListeAufbauen()
     if (!lvData->currentItem() && lvData->topLevelItemCount() > 0)
         lvData->setCurrentItem(lvData->topLevelItem(0));
     notizanzeigeAktualisieren(offenSumme);
+    pLaufwerkAktualisieren();
 }
 
 void TfmEigenverwaltungB::notizanzeigeAktualisieren(int offen)
@@ -2294,4 +2311,36 @@ void TfmEigenverwaltungB::adresseBearbeiten(bool neu)
         edKunde->setText(k->LKtonr().trimmed());
         KundeLaden();
     }
+}
+
+void TfmEigenverwaltungB::pLaufwerkAktualisieren()
+{
+    // a refresh while one runs is skipped
+    if (fAntirekursP > 0)
+        return;
+    ++fAntirekursP;
+    const auto fertig = qScopeGuard([this] { --fAntirekursP; });
+    cbPLaufwerk->clear();
+    auto p = fGeladen.isEmpty() ? nullptr : gewaehltesProgramm();
+    auto kunde = p ? kundeMitNummer(fGeladen) : nullptr;
+    auto* a = kunde ? static_cast<TAdresse*>(kunde->LAdresse()) : nullptr;
+    const bool da = a != nullptr;
+    cbPLaufwerk->setEnabled(da);
+    nbPLaufwerk->setEnabled(da);
+    if (!da)
+        return;
+    cbPLaufwerk->addItems(fPLauf->GetListeFuer({fGeladen, a->FirmenName().trimmed()}, p->fKategorie));
+    cbPLaufwerk->setCurrentIndex(cbPLaufwerk->count() - 1);
+}
+
+void TfmEigenverwaltungB::pLaufwerkOeffnen()
+{
+    auto p = fGeladen.isEmpty() ? nullptr : gewaehltesProgramm();
+    auto kunde = p ? kundeMitNummer(fGeladen) : nullptr;
+    auto* a = kunde ? static_cast<TAdresse*>(kunde->LAdresse()) : nullptr;
+    if (!a || cbPLaufwerk->currentText().isEmpty())
+        return;
+    const QString ordner = fPLauf->GetDirFuer({fGeladen, a->FirmenName().trimmed()}, p->fKategorie, cbPLaufwerk->currentText());
+    DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {ordner}, QString());
+    pLaufwerkAktualisieren();
 }

@@ -25,6 +25,7 @@ class QPushButton;
 class QTreeWidget;
 class TfmMainFibu;
 class TAnsprechpartner;
+class TEVPLaufwerk;
 class TKonto;
 class QGroupBox;
 class QListWidget;
@@ -290,6 +291,10 @@ public:
     QPushButton* nbApPrivat = nullptr;
     QPushButton* nbERechnung = nullptr;
     QLabel* lbERechnungEmail = nullptr;
+    // the document folders on the customer drive: the months of the selected programme's group
+    // under "P:\\", "..." opens the chosen one (a new month's folder is made)
+    QComboBox* cbPLaufwerk = nullptr;
+    QPushButton* nbPLaufwerk = nullptr;
     // "Offene Posten" (Ctrl+O), "Adresskopf kopieren" (Ctrl+A)
     QAction* miOffenePosten = nullptr;
     QAction* miAdresskopf = nullptr;
@@ -336,6 +341,10 @@ private:
     void kontobewegungen(bool rechnung);
     void adresskopfKopieren();
     void adresseBearbeiten(bool neu);
+    void pLaufwerkAktualisieren();
+    void pLaufwerkOeffnen();
+    std::unique_ptr<TEVPLaufwerk> fPLauf;
+    int fAntirekursP = 0;
     void ansprechpartnerZeigen();
     void ansprechpartnerWaehlen();
     void ansprechpartnerNeu();

@@ -50,6 +50,9 @@
 #include <QtWidgets/QListWidget>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -1937,6 +1940,66 @@ TEST_P(EigeneKunden, TheCustomerPanelShowsBalanceBillingDealerAndRepresentativeA
         EXPECT_FALSE(f->edKunde->text().isEmpty()) << "the new customer is shown";
         EXPECT_EQ(f->lbMatchcode->text(), QStringLiteral("NEUKUNDE"));
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The document folders of the in-house administration on the customer drive: under "P:\" the
+// months of the selected programme's group (another group's month is not offered), the last one
+// chosen; "..." opens the chosen month's folder with the desktop, for "NEU" the current month's,
+// made then and listed from then on; without a programme nothing is offered.
+TEST_P(EigeneKunden, TheDocumentFoldersOfTheSelectedProgrammeOpenFromTheCustomerDrive)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    QTemporaryDir laufwerk;
+    ASSERT_TRUE(laufwerk.isValid());
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+    const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        const QString kundenOrdner = QStringLiteral("Huber KG ") + huber;
+        for (const QString& o : {QStringLiteral("202311/FIBU/"), QStringLiteral("202312/LOHN/")})
+            ASSERT_TRUE(QDir(laufwerk.path()).mkpath(o + kundenOrdner + QStringLiteral("/orig")));
+        CreateProgIni(QString())->WriteString(QStringLiteral("Pfade"), QStringLiteral("PLaufwerk"), laufwerk.path());
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_FALSE(f->cbPLaufwerk->isEnabled()) << "no programme, no folders";
+        EXPECT_FALSE(f->nbPLaufwerk->isEnabled());
+        EXPECT_EQ(f->cbPLaufwerk->count(), 0);
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        const auto eintraege = [f] {
+            QStringList t;
+            for (int i = 0; i < f->cbPLaufwerk->count(); ++i)
+                t << f->cbPLaufwerk->itemText(i);
+            return t;
+        };
+        const QString monat = UiServices().Now().date().toString(QStringLiteral("yyyyMM"));
+        ASSERT_NE(monat, QStringLiteral("202311"));
+        EXPECT_EQ(eintraege(), (QStringList {QStringLiteral("202311"), QStringLiteral("NEU")}));
+        EXPECT_EQ(f->cbPLaufwerk->currentText(), QStringLiteral("NEU"));
+        EXPECT_TRUE(f->cbPLaufwerk->isEnabled());
+        QTest::mouseClick(f->nbPLaufwerk, Qt::LeftButton);
+        const QString neu = laufwerk.path() + u'/' + monat + QStringLiteral("/FIBU/") + kundenOrdner + QStringLiteral("/orig");
+        ASSERT_EQ(desktop.calls.size(), 1);
+        EXPECT_EQ(desktop.calls[0], (QStringList {QStringLiteral("xdg-open"), neu}));
+        EXPECT_TRUE(QFileInfo(neu).isDir()) << "the current month's folder is made";
+        EXPECT_EQ(eintraege(), (QStringList {QStringLiteral("202311"), monat}));
+        f->cbPLaufwerk->setCurrentIndex(0);
+        QTest::mouseClick(f->nbPLaufwerk, Qt::LeftButton);
+        ASSERT_EQ(desktop.calls.size(), 2);
+        EXPECT_EQ(desktop.calls[1],
+                  (QStringList {QStringLiteral("xdg-open"), laufwerk.path() + QStringLiteral("/202311/FIBU/") + kundenOrdner + QStringLiteral("/orig")}));
         ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
