@@ -11,8 +11,11 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/yearexport/DemoDatenExport.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -51,6 +54,23 @@ QByteArray buchung(int lfnd, const char* belegart, const char* nr, const char* d
     if (dazu)
         dazu(l);
     return StrToAnsi(l.AsString()) + "\r\n";
+}
+
+// The document types a booking file of another program names, created where the client lacks them.
+void belegartenDa(std::initializer_list<std::pair<int, const char*>> arten)
+{
+    for (const auto& [code, name] : arten) {
+        bool da = false;
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0 && !da; b.GetPB()->Next())
+            da = b.LBezeichnung().trimmed() == QLatin1String(name);
+        if (!da)
+            einfuegen<TBaseBelegart>([&](TBaseBelegart& neu) {
+                neu.fCode = code;
+                neu.SBezeichnung(QString::fromLatin1(name));
+            });
+    }
 }
 
 } // namespace demodaten
@@ -172,18 +192,7 @@ TEST_P(DemoDatenExport, UidNumbersRevenueLinesAndOpeningBalancesGoOutAsTheyCameI
     QStringList protokoll;
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-        for (const auto& [code, name] : {std::pair{90, "EB"}, std::pair{91, "UVA"}}) {
-            bool da = false;
-            TBaseBelegart b;
-            b.GetPB()->SetStatusFilter({4, 9});
-            for (b.GetPB()->First(); b.GetPB()->status() == 0 && !da; b.GetPB()->Next())
-                da = b.LBezeichnung().trimmed() == QLatin1String(name);
-            if (!da)
-                einfuegen<TBaseBelegart>([&](TBaseBelegart& neu) {
-                    neu.fCode = code;
-                    neu.SBezeichnung(QString::fromLatin1(name));
-                });
-        }
+        belegartenDa({{90, "EB"}, {91, "UVA"}});
         TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
         ASSERT_NE(eb, nullptr);
         ebKonto = eb->LKtonr().trimmed();
@@ -275,5 +284,183 @@ TEST_P(DemoDatenExport, UidNumbersRevenueLinesAndOpeningBalancesGoOutAsTheyCameI
         EXPECT_EQ(d.ToDate(), jahresBeginn);
         gelesen[l.Wert(F::Soll_Konto)] += l.Betrag(F::Brutto);
     }
+    EXPECT_EQ(gelesen, erwartet) << ebZeilen.join(u'\n').toStdString();
+}
+
+// The bookkeeper's own vouchers of the month's last days, typed into the booking entry: the cash
+// taking of a day in split entry over the three revenue accounts (one debit line, three lines on
+// the credit side alone), a repair on an account booked on a cost object without cost centre, and
+// two repairs split over that account. Then the opening balances of bank, cash and customer from
+// another program's file, and the next fiscal year, into which the program carries the balances
+// forward. The demo export writes one booking line per counter line against the split's cash
+// account; the cost line of a debit share without cost centre turned back from the cost object's
+// sign to the net amount; only the typed opening balances of G/L accounts of the first year: none
+// for the customer, its collective account (whose opening balance the program keeps itself) or
+// the carried-forward year.
+TEST_P(DemoDatenExport, SplitLinesCostObjectSharesAndOnlyTheTypedOpeningBalancesOfTheFirstYearGoOut)
+{
+    using F = TVtlBewImpLine;
+    namespace K = KoreImportZeile;
+    QString ordner, ebKonto;
+    QDate jahresBeginn;
+    bool importiert = false;
+    QStringList protokoll;
+    Currency gespeichertKT9, ebSammel, ebBankFolgejahr;
+    bool sammelAutomatisch = false, folgejahrAutomatisch = false;
+    const QString kassa = QString::fromLatin1(m().kassa);
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+        ASSERT_NO_FATAL_FAILURE(koreexport::kassaTage(main, kassa));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        // the cost object's shares of the debit side stand with the sign of its cost accounting
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+            if (CodeZuID<TBaseKostentraeger>(k.fKostentraeger_ID) == QLatin1String("KT9"))
+                gespeichertKT9 += Currency(k.fBetrag);
+
+        belegartenDa({{90, "EB"}});
+        TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+        ASSERT_NE(eb, nullptr);
+        ebKonto = eb->LKtonr().trimmed();
+        jahresBeginn = AktBuchungsJahr->LVon_Datum().ToDate();
+        const QString datei = tmp.file(QStringLiteral("eb.txt"));
+        qktest::writeAll(datei, buchung(1, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
+                                    + buchung(2, "EB", "EB1", "01.01.2026", kassa, ebKonto, "500,00", "0", "EB Kassa")
+                                    + buchung(3, "EB", "EB1", "01.01.2026", kunde, ebKonto, "250,00", "0", "EB Huber"));
+        TBuchungsImportLauf lauf;
+        importiert = BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
+        protokoll = lauf.Protokoll;
+        const int32_t jahr = AktBuchungsJahr->fID;
+        const auto ebVon = [](int32_t bj, const QString& ktonr, bool& automatisch) {
+            TSaldoJahr sj;
+            sj.GetPB()->SetStatusFilter({4, 9});
+            sj.SetKeyNach_Konto(kontoIdVon(ktonr), bj, 0);
+            sj.GetPB()->Get(5);
+            automatisch = sj.GetPB()->status() == 0 && bool(sj.fEB_Automatisch);
+            return sj.GetPB()->status() == 0 ? sj.LEB_Inland() : Currency();
+        };
+        ebSammel = ebVon(jahr, QString::fromLatin1(m().forderungen), sammelAutomatisch);
+
+        // the next fiscal year, inserted as the fiscal-year list's save inserts it: the balances
+        // carried forward
+        TBuchungsjahr neu;
+        RunInTransaction([&] {
+            neu.Init();
+            neu.SVon_Datum(TDateTime::EncodeDate(2027, 1, 1));
+            neu.SBis_Datum(TDateTime::EncodeDate(2027, 12, 31));
+            neu.GetPB()->Insert();
+        });
+        ASSERT_NE(int32_t(neu.fID), 0);
+        ebBankFolgejahr = ebVon(neu.fID, QString::fromLatin1(m().bank), folgejahrAutomatisch);
+
+        ordner = QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
+        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();
+    EXPECT_EQ(gespeichertKT9, -Currency(150)) << "three net shares of 50 with the cost object's sign";
+    EXPECT_TRUE(sammelAutomatisch) << "the customers' collective account keeps its opening balance itself";
+    EXPECT_EQ(ebSammel, Currency(250));
+    EXPECT_TRUE(folgejahrAutomatisch) << "the next year's opening balance is carried forward";
+    EXPECT_NE(ebBankFolgejahr, Currency());
+
+    const QStringList journal = demoZeilen(QDir(ordner).filePath(QStringLiteral("Journal.txt")));
+    const std::string j = journal.join(u'\n').toStdString();
+    // each booking line with the cost lines that follow it
+    std::vector<std::pair<TVtlBewImpLine, std::vector<QStringList>>> zeilen;
+    for (const QString& z : journal) {
+        if (z.startsWith(QStringLiteral("K\t"))) {
+            ASSERT_FALSE(zeilen.empty()) << j;
+            zeilen.back().second.push_back(z.split(u'\t'));
+        } else {
+            zeilen.push_back({TVtlBewImpLine::FromString(z), {}});
+        }
+    }
+    const auto von = [&](const char* nummer) {
+        std::vector<const std::pair<TVtlBewImpLine, std::vector<QStringList>>*> r;
+        for (const auto& z : zeilen)
+            if (z.first.Wert(F::Belegnummer) == QLatin1String(nummer))
+                r.push_back(&z);
+        return r;
+    };
+    const auto datum = [](const TVtlBewImpLine& l) {
+        TDateTime d;
+        return l.Datum(F::Belegdatum, d) ? d.ToDate() : QDate();
+    };
+
+    // the cash taking: a line per revenue line against the cash, in the order typed, one
+    // voucher's running number
+    struct TTeil {
+        const char* konto;
+        Currency brutto;
+        int satz;
+        const char* text;
+    };
+    const TTeil teile[] = {{"4000", Currency(120), 20, "Teil 20"}, {"4010", Currency(110), 10, "Teil 10"}, {"4013", Currency(113), 13, "Teil 13"}};
+    const auto bar = von("KA26010");
+    ASSERT_EQ(bar.size(), std::size(teile)) << j;
+    Currency summe;
+    for (size_t i = 0; i < bar.size(); ++i) {
+        SCOPED_TRACE(teile[i].text);
+        const TVtlBewImpLine& l = bar[i]->first;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), kassa);
+        EXPECT_EQ(l.Wert(F::Haben_Konto), QString::fromLatin1(teile[i].konto));
+        EXPECT_EQ(l.Betrag(F::Brutto), teile[i].brutto);
+        EXPECT_EQ(l.Betrag(F::Mwst), steuerAusBrutto(teile[i].brutto, teile[i].satz));
+        EXPECT_EQ(l.Betrag(F::Mwst_Prozent), Currency(teile[i].satz));
+        EXPECT_EQ(l.Text(), QString::fromUtf8(teile[i].text));
+        EXPECT_EQ(datum(l), QDate(2026, 1, 26));
+        EXPECT_EQ(l.Wert(F::Lfnd_Nr), bar[0]->first.Wert(F::Lfnd_Nr)) << "one voucher";
+        EXPECT_TRUE(l.Wert(F::Kore_Zeilen).isEmpty());
+        EXPECT_TRUE(bar[i]->second.empty());
+        summe += l.Betrag(F::Brutto);
+    }
+    EXPECT_EQ(summe, Currency(343)) << "the cash taking typed on the main line";
+
+    // the repairs: each debit share on the cost object as its net amount, 60 less 20 % tax
+    const Currency netto = Currency(60) - steuerAusBrutto(Currency(60), 20);
+    ASSERT_EQ(netto, Currency(50));
+    const auto reparatur = von("KA26011"), geteilt = von("KA26012");
+    ASSERT_EQ(reparatur.size(), 1u) << j;
+    ASSERT_EQ(geteilt.size(), 2u) << j;
+    EXPECT_NE(geteilt[0]->first.Wert(F::Lfnd_Nr), reparatur[0]->first.Wert(F::Lfnd_Nr));
+    EXPECT_NE(geteilt[0]->first.Wert(F::Lfnd_Nr), bar[0]->first.Wert(F::Lfnd_Nr));
+    const std::vector<std::tuple<const std::pair<TVtlBewImpLine, std::vector<QStringList>>*, QDate, const char*>> kosten = {
+        {reparatur[0], QDate(2026, 1, 27), "Reparatur"}, {geteilt[0], QDate(2026, 1, 28), "Teil A"}, {geteilt[1], QDate(2026, 1, 28), "Teil B"}};
+    for (const auto& [z, tag, text] : kosten) {
+        SCOPED_TRACE(text);
+        const TVtlBewImpLine& l = z->first;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), QStringLiteral("7615"));
+        EXPECT_EQ(l.Wert(F::Haben_Konto), kassa);
+        EXPECT_EQ(l.Betrag(F::Brutto), Currency(60));
+        EXPECT_EQ(l.Betrag(F::Mwst), Currency(10));
+        EXPECT_EQ(l.Text(), QString::fromUtf8(text));
+        EXPECT_EQ(datum(l), tag);
+        EXPECT_EQ(l.Wert(F::Kore_Zeilen), QStringLiteral("J"));
+        ASSERT_EQ(z->second.size(), 1u) << j;
+        const QStringList& k = z->second[0];
+        EXPECT_EQ(K::Wert(k, K::Seite), QStringLiteral("S"));
+        EXPECT_TRUE(K::Wert(k, K::Kostenstelle).isEmpty());
+        EXPECT_EQ(K::Wert(k, K::Kostenart), QStringLiteral("KA9"));
+        EXPECT_EQ(K::Wert(k, K::Kostentraeger), QStringLiteral("KT9"));
+        EXPECT_EQ(K::Wert(k, K::Betrag), QString(netto.ToString(2)).replace(u'.', u',')) << "negated from the stored share";
+        EXPECT_EQ(K::Wert(k, K::Datum), tag.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+
+    // the opening balances: bank and cash as typed, on the first day of the first year
+    std::map<QString, Currency> gelesen;
+    const QStringList ebZeilen = demoZeilen(QDir(ordner).filePath(QStringLiteral("EBJournal.txt")));
+    for (const QString& z : ebZeilen) {
+        const TVtlBewImpLine l = TVtlBewImpLine::FromString(z);
+        EXPECT_EQ(l.Wert(F::Haben_Konto), ebKonto);
+        EXPECT_EQ(datum(l), jahresBeginn);
+        gelesen[l.Wert(F::Soll_Konto)] += l.Betrag(F::Brutto);
+    }
+    const std::map<QString, Currency> erwartet = {{QString::fromLatin1(m().bank), Currency(1000)}, {kassa, Currency(500)}};
     EXPECT_EQ(gelesen, erwartet) << ebZeilen.join(u'\n').toStdString();
 }

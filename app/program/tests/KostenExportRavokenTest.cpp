@@ -464,38 +464,151 @@ TEST_P(KostenExportRavoken, OnePaymentSettlingTwoInvoicesWritesEachInvoiceAsAPar
     EXPECT_EQ(teile, (QSet<QString> {QStringLiteral("99"), QStringLiteral("98")})) << h;
 }
 
-// An invoice to a customer of area 8 counts as no payment-side invoice: it goes into the main
+// An invoice to a customer of area 8 or 9 counts as no payment-side invoice: it goes into the main
 // file as well as into the "_AR" file, where an ordinary customer's invoice goes into "_AR" only.
-TEST_P(KostenExportRavoken, AnInvoiceToACustomerOfArea8AlsoGoesIntoTheMainFile)
+TEST_P(KostenExportRavoken, AnInvoiceToACustomerOfArea8Or9AlsoGoesIntoTheMainFile)
 {
+    struct TBereich {
+        int code;
+        const char *bezeichnung, *matchcode, *name, *datum, *nummer, *brutto;
+    };
+    const TBereich bereiche[] = {{8, "Bereich 8", "ACHT", "Acht Reisen", "27012026", "AR26008", "240"},
+                                 {9, "Bereich 9", "NEUN", "Neun Touristik", "28012026", "AR26009", "110,01"}};
     const QString ordner = tmp.file(QStringLiteral("bereich8"));
     QDir().mkpath(ordner);
     const QString datei = ordner + QStringLiteral("/export.txt");
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bereichWieStandard(true, 8, "Bereich 8"));
-        const QString acht = partnerAnlegen(main, true, QStringLiteral("ACHT"), QStringLiteral("Acht Reisen"), nullptr,
-                                            [](TfmAdresseD* d) { feld(d->edKuBereich->edit, QStringLiteral("8")); });
-        ASSERT_FALSE(acht.isEmpty());
-        TfmBuchenD* bd = buchungserfassungOeffnen(main);
-        ASSERT_NE(bd, nullptr);
-        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("27012026"), QStringLiteral("1"), QStringLiteral("AR26008"), acht, QStringLiteral("4000"),
-                                                 QStringLiteral("240"), QString(), QStringLiteral("Rechnung Bereich 8")}));
-        bd->close();
-        zurueckInDerHauptschleife();
+        for (const TBereich& b : bereiche) {
+            SCOPED_TRACE(b.code);
+            ASSERT_NO_FATAL_FAILURE(bereichWieStandard(true, b.code, b.bezeichnung));
+            const QString nr = partnerAnlegen(main, true, QString::fromLatin1(b.matchcode), QString::fromLatin1(b.name), nullptr,
+                                              [&](TfmAdresseD* d) { feld(d->edKuBereich->edit, QString::number(b.code)); });
+            ASSERT_FALSE(nr.isEmpty());
+            TfmBuchenD* bd = buchungserfassungOeffnen(main);
+            ASSERT_NE(bd, nullptr);
+            ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QString::fromLatin1(b.datum), QStringLiteral("1"), QString::fromLatin1(b.nummer), nr, QStringLiteral("4000"),
+                                                     QString::fromLatin1(b.brutto), QString(), QStringLiteral("Rechnung ") + QString::fromLatin1(b.bezeichnung)}));
+            bd->close();
+            zurueckInDerHauptschleife();
+        }
         exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
     });
     ASSERT_EQ(rc, 0);
     const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
-    const Currency netto = cent(Currency::FromRaw(Currency(240).Raw() * 100 / 120));
-    for (const QList<QStringList>* t : {&haupt, &ar}) {
-        const QList<QStringList> r = mit(*t, 2, QStringLiteral("AR26008"));
-        ASSERT_EQ(r.size(), 2) << (t == &haupt ? "main file" : "invoice file");
-        EXPECT_EQ(r[0][6], betrag(netto));
-        EXPECT_EQ(r[1][0], QStringLiteral("4000"));
-        EXPECT_EQ(r[1][6], betrag(-netto));
-        EXPECT_EQ(r[0][1], QStringLiteral("27.01.2026"));
+    for (const TBereich& b : bereiche) {
+        SCOPED_TRACE(b.code);
+        const Currency brutto = geld(QString::fromLatin1(b.brutto)), netto = brutto - steuerAusBrutto(brutto, 20);
+        for (const QList<QStringList>* t : {&haupt, &ar}) {
+            const QList<QStringList> r = mit(*t, 2, QString::fromLatin1(b.nummer));
+            ASSERT_EQ(r.size(), 2) << (t == &haupt ? "main file" : "invoice file");
+            EXPECT_EQ(r[0][0], QString::fromLatin1(m().forderungen));
+            EXPECT_EQ(r[0][6], betrag(netto));
+            EXPECT_EQ(r[1][0], QStringLiteral("4000"));
+            EXPECT_EQ(r[1][6], betrag(-netto));
+            EXPECT_EQ(r[0][1], tag(b.datum));
+        }
     }
     // the month's unpaid 13 % invoice of the ordinary customer: the invoice file only
     EXPECT_TRUE(mit(haupt, 2, QString::fromLatin1(m().belege[2].nummer)).isEmpty());
     EXPECT_EQ(mit(ar, 2, QString::fromLatin1(m().belege[2].nummer)).size(), 2);
+}
+
+// The bookkeeper's cash taking typed in split entry over three revenue accounts, a repair on an
+// account booked on a cost object without cost centre, and two repairs split over it. Each part
+// adds up to zero: the cash line of the split takes the net amounts of its revenue lines; a cost
+// object's share without cost centre goes out at its net amount, turned back from the sign its
+// cost accounting stores; the customer layout writes the two repairs of one split, on the same
+// cost type and cost object, as one line.
+TEST_P(KostenExportRavoken, SplitVouchersAndCostObjectSharesBalanceAndTheCustomerLayoutJoinsEqualShares)
+{
+    const QString ordner = tmp.file(QStringLiteral("split"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt"), brisel = ordner + QStringLiteral("/brisel.txt");
+    const QString kassa = QString::fromLatin1(m().kassa);
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(koreexport::kassaTage(main, kassa));
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+        exportieren(main, "Brisel...", brisel, QStringLiteral("01012026"), QStringLiteral("31012026"), QStringLiteral("wurde erstelle."));
+    });
+    ASSERT_EQ(rc, 0);
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
+    const auto text = [](const QList<QStringList>& t) {
+        QStringList z;
+        for (const QStringList& f : t)
+            z << f.join(u'|');
+        return z.join(u'\n').toStdString();
+    };
+    const std::string h = text(haupt);
+    const auto netto = [](const char* brutto, int satz) {
+        const Currency b = geld(QString::fromLatin1(brutto));
+        return b - steuerAusBrutto(b, satz);
+    };
+    struct TZeile {
+        QString kostenart, kostentraeger, sachkonto;
+        Currency betrag;
+        const char* text;
+    };
+    const Currency erloes20 = netto("120", 20), erloes10 = netto("110", 10), erloes13 = netto("113", 13), reparatur = netto("60", 20);
+    const struct {
+        const char *nummer, *datum;
+        std::vector<TZeile> zeilen;
+    } belege[] = {
+        {"KA26010", "26012026",
+         {{kassa, QString(), kassa, erloes20 + erloes10 + erloes13, "Barverkauf"},
+          {QStringLiteral("4000"), QString(), QStringLiteral("4000"), -erloes20, "Teil 20"},
+          {QStringLiteral("4010"), QString(), QStringLiteral("4010"), -erloes10, "Teil 10"},
+          {QStringLiteral("4013"), QString(), QStringLiteral("4013"), -erloes13, "Teil 13"}}},
+        {"KA26011", "27012026",
+         {{QStringLiteral("KA9"), QStringLiteral("KT9"), QStringLiteral("7615"), reparatur, "Reparatur"}, {kassa, QString(), kassa, -reparatur, "Reparatur"}}},
+        {"KA26012", "28012026",
+         {{kassa, QString(), kassa, -(reparatur + reparatur), "Reparaturen"},
+          {QStringLiteral("KA9"), QStringLiteral("KT9"), QStringLiteral("7615"), reparatur, "Teil A"},
+          {QStringLiteral("KA9"), QStringLiteral("KT9"), QStringLiteral("7615"), reparatur, "Teil B"}}},
+    };
+    for (const auto& b : belege) {
+        SCOPED_TRACE(b.nummer);
+        EXPECT_TRUE(mit(ar, 2, QString::fromLatin1(b.nummer)).isEmpty()) << "no customer, no invoice file";
+        const QList<QStringList> r = mit(haupt, 2, QString::fromLatin1(b.nummer));
+        ASSERT_EQ(r.size(), qsizetype(b.zeilen.size())) << h;
+        Currency summe;
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            const TZeile& e = b.zeilen[size_t(i)];
+            SCOPED_TRACE(e.text);
+            const QStringList& f = r[i];
+            ASSERT_EQ(f.size(), 13) << h;
+            EXPECT_EQ(f[0], e.kostenart);
+            EXPECT_EQ(f[1], tag(b.datum));
+            EXPECT_EQ(f[4], e.kostentraeger);
+            EXPECT_EQ(f[6], betrag(e.betrag));
+            EXPECT_EQ(f[7], r[0][7]) << "one part";
+            EXPECT_TRUE(f[7].endsWith(QStringLiteral("01"))) << "the split of the entry";
+            EXPECT_EQ(f[8], u'"' + QString::fromUtf8(e.text) + u'"');
+            EXPECT_TRUE(f[9].isEmpty());
+            EXPECT_EQ(f[10], e.sachkonto);
+            summe += geld(f[6]);
+        }
+        EXPECT_EQ(summe, Currency());
+    }
+
+    // the customer layout: the repair, and the two shares of the split repair as one line
+    const QList<QStringList> c = tabelle(brisel);
+    ASSERT_EQ(c.size(), 3) << text(c);
+    const struct {
+        const char *nummer, *datum;
+        Currency kosten;
+    } kosten[] = {{"KA26011", "27.01.2026", reparatur}, {"KA26012", "28.01.2026", reparatur + reparatur}};
+    for (size_t i = 0; i < std::size(kosten); ++i) {
+        SCOPED_TRACE(kosten[i].nummer);
+        const QStringList& f = c[qsizetype(i) + 1];
+        ASSERT_EQ(f.size(), 14) << text(c);
+        EXPECT_EQ(f[0], QString::fromLatin1(kosten[i].nummer));
+        EXPECT_EQ(f[1], QString::fromLatin1(kosten[i].datum));
+        EXPECT_EQ(f[2], QString::fromLatin1(kosten[i].datum));
+        EXPECT_TRUE(f[3].isEmpty()) << "no customer or vendor";
+        EXPECT_EQ(f[4], QStringLiteral("Kostenart KA9"));
+        EXPECT_TRUE(f[5].isEmpty() && f[6].isEmpty() && f[7].isEmpty()) << "no open item";
+        EXPECT_EQ(f[8], gruppiert(kosten[i].kosten));
+        EXPECT_EQ(f[11], QStringLiteral("KA9"));
+        EXPECT_EQ(f[13], QStringLiteral("KT9"));
+    }
 }
