@@ -1,9 +1,13 @@
 #pragma once
 // What the tests of the cost, demo and BMD 5.x exports share: the amount as those files write it,
 // the toner the bookkeeper buys on a cost centre after the month, an account booked on a cost
-// object alone, and a split voucher typed into the booking entry.
+// object alone, a split voucher typed into the booking entry, and a booking file of another
+// program.
 
 #include "app/program/tests/ErsterMonat.h"
+
+#include "app/bookingimport/VtlBewImpLine.h"
+#include "base/utils/PelkitStrUtils.h"
 
 namespace koreexport {
 
@@ -159,6 +163,44 @@ inline void kassaTage(TfmMainFibu& main, const QString& kassa)
                                         QStringLiteral("Reparaturen"), {{"7615", "60", "Teil A"}, {"7615", "60", "Teil B"}}));
     bd->close();
     zurueckInDerHauptschleife();
+}
+
+// A line of a booking file as another program writes it.
+inline QByteArray buchung(int lfnd, const char* belegart, const char* nr, const char* datum, const QString& soll, const QString& haben, const char* brutto,
+                          const char* prozent, const char* text, const std::function<void(TVtlBewImpLine&)>& dazu = {})
+{
+    using F = TVtlBewImpLine;
+    TVtlBewImpLine l;
+    l.Setze(F::Satzart, QStringLiteral("J"));
+    l.Setze(F::Lfnd_Nr, QString::number(lfnd));
+    l.Setze(F::Belegdatum, QString::fromLatin1(datum));
+    l.Setze(F::Belegart, QString::fromLatin1(belegart));
+    l.Setze(F::Belegnummer, QString::fromLatin1(nr));
+    l.Setze(F::Soll_Konto, soll);
+    l.Setze(F::Haben_Konto, haben);
+    l.Setze(F::Brutto, QString::fromLatin1(brutto));
+    l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
+    l.Setze(F::Buchungstext, QString::fromUtf8(text));
+    if (dazu)
+        dazu(l);
+    return StrToAnsi(l.AsString()) + "\r\n";
+}
+
+// The document types a booking file of another program names, created where the client lacks them.
+inline void belegartenDa(std::initializer_list<std::pair<int, const char*>> arten)
+{
+    for (const auto& [code, name] : arten) {
+        bool da = false;
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0 && !da; b.GetPB()->Next())
+            da = b.LBezeichnung().trimmed() == QLatin1String(name);
+        if (!da)
+            einfuegen<TBaseBelegart>([&](TBaseBelegart& neu) {
+                neu.fCode = code;
+                neu.SBezeichnung(QString::fromLatin1(name));
+            });
+    }
 }
 
 } // namespace koreexport

@@ -8,6 +8,8 @@
 #include "app/program/tests/KoreExportHilfen.h"
 
 #include "app/booking/openitems/FOPAusgleich4.h"
+#include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/yearexport/FRavokenExport.h"
 #include "app/yearexport/KostenExport.h"
 #include "base/controls/CCtrls.h"
@@ -611,4 +613,54 @@ TEST_P(KostenExportRavoken, SplitVouchersAndCostObjectSharesBalanceAndTheCustome
         EXPECT_EQ(f[11], QStringLiteral("KA9"));
         EXPECT_EQ(f[13], QStringLiteral("KT9"));
     }
+}
+
+// A booking file of another program with the VAT return's voucher and the opening balances of
+// bank and cash: the cost export leaves no document type out, so the VAT return goes out as any
+// voucher without customer or vendor, a line per tax account at its net amount, which a posting
+// of tax alone does not have; the opening balances, which are no vouchers, write nothing.
+TEST_P(KostenExportRavoken, TheVatReturnsVoucherGoesOutAsAnyOtherAndOpeningBalancesWriteNothing)
+{
+    const QString ordner = tmp.file(QStringLiteral("uva"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt");
+    bool importiert = false;
+    QStringList protokoll;
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        koreexport::belegartenDa({{90, "EB"}, {91, "UVA"}});
+        TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+        ASSERT_NE(eb, nullptr);
+        const QString ebKonto = eb->LKtonr().trimmed();
+        const QString fremd = tmp.file(QStringLiteral("fremd.txt"));
+        qktest::writeAll(fremd, koreexport::buchung(1, "UVA", "UVA2601", "31.01.2026", QString::fromLatin1(m().umsatzsteuer), QString::fromLatin1(m().vorsteuer),
+                                                    "40,00", "0", "Zahllast")
+                                    + koreexport::buchung(2, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
+                                    + koreexport::buchung(3, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().kassa), ebKonto, "500,00", "0", "EB Kassa"));
+        TBuchungsImportLauf lauf;
+        importiert = BuchungsImport::ImportiereDatei(fremd, QString(), &lauf);
+        protokoll = lauf.Protokoll;
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
+    QStringList z;
+    for (const QStringList& f : haupt)
+        z << f.join(u'|');
+    const std::string h = z.join(u'\n').toStdString();
+    const QList<QStringList> uva = mit(haupt, 2, QStringLiteral("UVA2601"));
+    ASSERT_EQ(uva.size(), 2) << h;
+    EXPECT_EQ(uva[0][0], QString::fromLatin1(m().umsatzsteuer));
+    EXPECT_EQ(uva[0][6], betrag(Currency())) << "tax, no net";
+    EXPECT_EQ(uva[1][0], QString::fromLatin1(m().vorsteuer));
+    EXPECT_EQ(uva[1][6], betrag(Currency()));
+    for (const QStringList& f : uva) {
+        EXPECT_EQ(f[1], QStringLiteral("31.01.2026"));
+        EXPECT_EQ(f[7], uva[0][7]);
+        EXPECT_EQ(f[8], QStringLiteral("\"Zahllast\""));
+        EXPECT_TRUE(f[9].isEmpty());
+    }
+    EXPECT_TRUE(mit(ar, 2, QStringLiteral("UVA2601")).isEmpty());
+    EXPECT_TRUE(mit(haupt, 2, QStringLiteral("EB1")).isEmpty()) << h;
+    EXPECT_TRUE(mit(ar, 2, QStringLiteral("EB1")).isEmpty());
 }
