@@ -41,7 +41,22 @@ using namespace demodaten;
 using koreexport::belegartenDa;
 using koreexport::buchung;
 
-class DemoDatenExport : public ErsterMonat { };
+class DemoDatenExport : public ErsterMonat {
+protected:
+    // The service menu's "DemodatenExport" chosen; the folder it writes into.
+    QString demoExport(TfmMainFibu& main)
+    {
+        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
+        EXPECT_NE(a, nullptr);
+        if (!a)
+            return QString();
+        EXPECT_TRUE(a->isEnabled() && a->isVisible()) << "an entry of the service menu";
+        a->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        return QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
+    }
+};
 
 TEST_P(DemoDatenExport, TheJournalGoesOutAsBookingLinesWithTheirCostLines)
 {
@@ -49,13 +64,7 @@ TEST_P(DemoDatenExport, TheJournalGoesOutAsBookingLinesWithTheirCostLines)
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
         ASSERT_NO_FATAL_FAILURE(koreexport::tonerGekauft(main, QString::fromLatin1(m().kassa), QStringLiteral("Toner")));
-        ordner = QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
-        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled() && a->isVisible()) << "an entry of the service menu";
-        a->trigger();
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(ordner = demoExport(main));
     });
     ASSERT_EQ(rc, 0);
     const QStringList journal = demoZeilen(QDir(ordner).filePath(QStringLiteral("Journal.txt")));
@@ -175,16 +184,8 @@ TEST_P(DemoDatenExport, UidNumbersRevenueLinesAndOpeningBalancesGoOutAsTheyCameI
                       "Zahllast")
             + buchung(6, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
             + buchung(7, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().kassa), ebKonto, "500,00", "0", "EB Kassa");
-        qktest::writeAll(datei, inhalt);
-        TBuchungsImportLauf lauf;
-        importiert = BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
-        protokoll = lauf.Protokoll;
-        ordner = QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
-        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
-        ASSERT_NE(a, nullptr);
-        a->trigger();
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        importiert = koreexport::fremdImportieren(datei, inhalt, protokoll);
+        ASSERT_NO_FATAL_FAILURE(ordner = demoExport(main));
     });
     ASSERT_EQ(rc, 0);
     ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();
@@ -288,13 +289,10 @@ TEST_P(DemoDatenExport, SplitLinesCostObjectSharesAndOnlyTheTypedOpeningBalances
         ASSERT_NE(eb, nullptr);
         ebKonto = eb->LKtonr().trimmed();
         jahresBeginn = AktBuchungsJahr->LVon_Datum().ToDate();
-        const QString datei = tmp.file(QStringLiteral("eb.txt"));
-        qktest::writeAll(datei, buchung(1, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
-                                    + buchung(2, "EB", "EB1", "01.01.2026", kassa, ebKonto, "500,00", "0", "EB Kassa")
-                                    + buchung(3, "EB", "EB1", "01.01.2026", kunde, ebKonto, "250,00", "0", "EB Huber"));
-        TBuchungsImportLauf lauf;
-        importiert = BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
-        protokoll = lauf.Protokoll;
+        const QByteArray inhalt = buchung(1, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
+                                  + buchung(2, "EB", "EB1", "01.01.2026", kassa, ebKonto, "500,00", "0", "EB Kassa")
+                                  + buchung(3, "EB", "EB1", "01.01.2026", kunde, ebKonto, "250,00", "0", "EB Huber");
+        importiert = koreexport::fremdImportieren(tmp.file(QStringLiteral("eb.txt")), inhalt, protokoll);
         const int32_t jahr = AktBuchungsJahr->fID;
         const auto ebVon = [](int32_t bj, const QString& ktonr, bool& automatisch) {
             TSaldoJahr sj;
@@ -317,13 +315,7 @@ TEST_P(DemoDatenExport, SplitLinesCostObjectSharesAndOnlyTheTypedOpeningBalances
         });
         ASSERT_NE(int32_t(neu.fID), 0);
         ebBankFolgejahr = ebVon(neu.fID, QString::fromLatin1(m().bank), folgejahrAutomatisch);
-
-        ordner = QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
-        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
-        ASSERT_NE(a, nullptr);
-        a->trigger();
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(ordner = demoExport(main));
     });
     ASSERT_EQ(rc, 0);
     ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();

@@ -6,6 +6,8 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "base/utils/PelkitStrUtils.h"
 
@@ -201,6 +203,16 @@ inline void belegartenDa(std::initializer_list<std::pair<int, const char*>> arte
                 neu.SBezeichnung(QString::fromLatin1(name));
             });
     }
+}
+
+// The booking file written and read by the booking-file import; its protocol when it fails.
+inline bool fremdImportieren(const QString& datei, const QByteArray& inhalt, QStringList& protokoll)
+{
+    qktest::writeAll(datei, inhalt);
+    TBuchungsImportLauf lauf;
+    const bool importiert = BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
+    protokoll = lauf.Protokoll;
+    return importiert;
 }
 
 } // namespace koreexport

@@ -8,8 +8,6 @@
 #include "app/program/tests/KoreExportHilfen.h"
 
 #include "app/booking/openitems/FOPAusgleich4.h"
-#include "app/bookingimport/BuchungsImport.h"
-#include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/yearexport/FRavokenExport.h"
 #include "app/yearexport/KostenExport.h"
 #include "base/controls/CCtrls.h"
@@ -631,14 +629,12 @@ TEST_P(KostenExportRavoken, TheVatReturnsVoucherGoesOutAsAnyOtherAndOpeningBalan
         TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
         ASSERT_NE(eb, nullptr);
         const QString ebKonto = eb->LKtonr().trimmed();
-        const QString fremd = tmp.file(QStringLiteral("fremd.txt"));
-        qktest::writeAll(fremd, koreexport::buchung(1, "UVA", "UVA2601", "31.01.2026", QString::fromLatin1(m().umsatzsteuer), QString::fromLatin1(m().vorsteuer),
-                                                    "40,00", "0", "Zahllast")
-                                    + koreexport::buchung(2, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
-                                    + koreexport::buchung(3, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().kassa), ebKonto, "500,00", "0", "EB Kassa"));
-        TBuchungsImportLauf lauf;
-        importiert = BuchungsImport::ImportiereDatei(fremd, QString(), &lauf);
-        protokoll = lauf.Protokoll;
+        const QByteArray inhalt =
+            koreexport::buchung(1, "UVA", "UVA2601", "31.01.2026", QString::fromLatin1(m().umsatzsteuer), QString::fromLatin1(m().vorsteuer), "40,00", "0",
+                                "Zahllast")
+            + koreexport::buchung(2, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
+            + koreexport::buchung(3, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().kassa), ebKonto, "500,00", "0", "EB Kassa");
+        importiert = koreexport::fremdImportieren(tmp.file(QStringLiteral("fremd.txt")), inhalt, protokoll);
         exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
     });
     ASSERT_EQ(rc, 0);
