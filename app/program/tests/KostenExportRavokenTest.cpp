@@ -660,3 +660,90 @@ TEST_P(KostenExportRavoken, TheVatReturnsVoucherGoesOutAsAnyOtherAndOpeningBalan
     EXPECT_TRUE(mit(haupt, 2, QStringLiteral("EB1")).isEmpty()) << h;
     EXPECT_TRUE(mit(ar, 2, QStringLiteral("EB1")).isEmpty());
 }
+
+// An invoice typed in split entry: the customer's line on the debit side alone, the three revenue
+// lines on the credit side alone. The layout from 2009 writes it into the "_AR" file only, the
+// customer's line at the sum of the revenue nets so that the part adds up to zero; the layout
+// before 2009 writes a line per revenue line against the customer with its net, tax and gross.
+TEST_P(KostenExportRavoken, ASplitInvoiceWritesItsRevenueLinesAgainstTheCustomerInBothLayouts)
+{
+    const QString ordner = tmp.file(QStringLiteral("splitrechnung"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt"), vor2009 = ordner + QStringLiteral("/alt.txt");
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(koreexport::splitTippen(bd, {QStringLiteral("29012026"), QStringLiteral("1"), QStringLiteral("AR26010")}, true, kunde,
+                                                        QStringLiteral("343"), QStringLiteral("Rechnung geteilt"),
+                                                        {{"4000", "120", "Teil 20"}, {"4010", "110", "Teil 10"}, {"4013", "113", "Teil 13"}}));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+        exportieren(main, "Ravoken...", vor2009, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
+            QTest::mouseClick(d->cbNewExport, Qt::LeftButton, {}, QPoint(4, d->cbNewExport->height() / 2));
+            EXPECT_FALSE(d->cbNewExport->isChecked());
+        });
+    });
+    ASSERT_EQ(rc, 0);
+    struct TTeil {
+        const char* konto;
+        const char* brutto;
+        int satz;
+        const char* text;
+    };
+    const TTeil teile[] = {{"4000", "120", 20, "Teil 20"}, {"4010", "110", 10, "Teil 10"}, {"4013", "113", 13, "Teil 13"}};
+    const QString nr = QStringLiteral("AR26010");
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei)), alt = tabelle(vor2009);
+    QStringList z;
+    for (const QStringList& f : ar + alt)
+        z << f.join(u'|');
+    const std::string h = z.join(u'\n').toStdString();
+
+    EXPECT_TRUE(mit(haupt, 2, nr).isEmpty()) << "an unpaid invoice";
+    const QList<QStringList> r = mit(ar, 2, nr);
+    ASSERT_EQ(r.size(), qsizetype(std::size(teile)) + 1) << h;
+    Currency netto;
+    for (size_t i = 0; i < std::size(teile); ++i) {
+        SCOPED_TRACE(teile[i].text);
+        const Currency brutto = geld(QString::fromLatin1(teile[i].brutto)), n = brutto - steuerAusBrutto(brutto, teile[i].satz);
+        netto += n;
+        const QStringList& f = r[qsizetype(i) + 1];
+        EXPECT_EQ(f[0], QString::fromLatin1(teile[i].konto));
+        EXPECT_EQ(f[6], betrag(-n));
+        EXPECT_EQ(f[8], u'"' + QString::fromLatin1(teile[i].text) + u'"');
+        EXPECT_EQ(f[10], QString::fromLatin1(teile[i].konto));
+    }
+    EXPECT_EQ(r[0][0], QString::fromLatin1(m().forderungen)) << "the customer's line under its collective account";
+    EXPECT_EQ(r[0][6], betrag(netto));
+    EXPECT_EQ(r[0][8], QStringLiteral("\"Rechnung geteilt\""));
+    EXPECT_EQ(r[0][10], kunde);
+    for (const QStringList& f : r) {
+        EXPECT_EQ(f[1], QStringLiteral("29.01.2026"));
+        EXPECT_EQ(f[7], r[0][7]) << "one part";
+        EXPECT_TRUE(f[7].endsWith(QStringLiteral("01")));
+        EXPECT_EQ(f[9], kunde);
+    }
+
+    const QList<QStringList> a = mit(alt, 6, nr);
+    ASSERT_EQ(a.size(), qsizetype(std::size(teile))) << h;
+    for (size_t i = 0; i < std::size(teile); ++i) {
+        SCOPED_TRACE(teile[i].text);
+        const Currency brutto = geld(QString::fromLatin1(teile[i].brutto)), steuer = steuerAusBrutto(brutto, teile[i].satz);
+        const QStringList& f = a[qsizetype(i)];
+        ASSERT_EQ(f.size(), 23) << h;
+        EXPECT_TRUE(f[0].endsWith(u'1')) << "the voucher followed by its split";
+        EXPECT_EQ(f[3], QStringLiteral("N"));
+        EXPECT_EQ(f[5], QStringLiteral("29.01.2026"));
+        EXPECT_EQ(f[9], nr) << "the open item's number";
+        EXPECT_EQ(f[11], kunde);
+        EXPECT_EQ(f[12], QString::fromLatin1(teile[i].konto));
+        EXPECT_EQ(f[13], QStringLiteral("J"));
+        EXPECT_EQ(f[15], QString::fromLatin1(teile[i].text));
+        EXPECT_EQ(f[17], gruppiert(brutto - steuer));
+        EXPECT_EQ(f[18], gruppiert(steuer));
+        EXPECT_EQ(f[19], gruppiert(brutto));
+        EXPECT_EQ(f[20], QString::number(teile[i].satz) + QStringLiteral(",00"));
+        EXPECT_EQ(f[21], QStringLiteral("0,00"));
+    }
+}
