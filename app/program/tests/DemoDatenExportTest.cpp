@@ -254,14 +254,14 @@ TEST_P(DemoDatenExport, UidNumbersRevenueLinesAndOpeningBalancesGoOutAsTheyCameI
 
 // The bookkeeper's own vouchers of the month's last days, typed into the booking entry: the cash
 // taking of a day in split entry over the three revenue accounts (one debit line, three lines on
-// the credit side alone), a repair on an account booked on a cost object without cost centre, and
-// two repairs split over that account. Then the opening balances of bank, cash and customer from
-// another program's file, and the next fiscal year, into which the program carries the balances
-// forward. The demo export writes one booking line per counter line against the split's cash
-// account; the cost line of a debit share without cost centre turned back from the cost object's
-// sign to the net amount; only the typed opening balances of G/L accounts of the first year: none
-// for the customer, its collective account (whose opening balance the program keeps itself) or
-// the carried-forward year.
+// the credit side alone), a repair on an account booked on a cost object without cost centre, two
+// repairs split over that account, and the refunds of a repair and of paper (on cost centre A1).
+// Then the opening balances of bank, cash and customer from another program's file, and the next
+// fiscal year, into which the program carries the balances forward. The demo export writes one
+// booking line per counter line against the split's cash account; each cost line at the net
+// amount, whatever sign its side and cost centre give the stored share; only the typed opening
+// balances of G/L accounts of the first year: none for the customer, its collective account
+// (whose opening balance the program keeps itself) or the carried-forward year.
 TEST_P(DemoDatenExport, SplitLinesCostObjectSharesAndOnlyTheTypedOpeningBalancesOfTheFirstYearGoOut)
 {
     using F = TVtlBewImpLine;
@@ -270,19 +270,34 @@ TEST_P(DemoDatenExport, SplitLinesCostObjectSharesAndOnlyTheTypedOpeningBalances
     QDate jahresBeginn;
     bool importiert = false;
     QStringList protokoll;
-    Currency gespeichertKT9, ebSammel, ebBankFolgejahr;
+    std::map<QString, std::vector<Currency>> gespeichert;
+    Currency ebSammel, ebBankFolgejahr;
     bool sammelAutomatisch = false, folgejahrAutomatisch = false;
     const QString kassa = QString::fromLatin1(m().kassa);
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
         ASSERT_NO_FATAL_FAILURE(koreexport::kassaTage(main, kassa));
+        // the refunds of a repair and of paper, the paper's account on cost centre A1
+        kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("A1"), QStringLiteral("KA1"), true);
+        ganzVerteilt(QStringLiteral("7600"));
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("29012026"), QStringLiteral("3"), QStringLiteral("KA26013"), kassa, QStringLiteral("7615"),
+                                                 QStringLiteral("60"), QString(), QStringLiteral("Gutschrift Reparatur")}));
+        aktiv(bd);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("30012026"), QStringLiteral("3"), QStringLiteral("KA26014"), kassa, QStringLiteral("7600"),
+                                                 QStringLiteral("60"), QString(), QStringLiteral("Gutschrift Papier")}));
+        bd->close();
+        zurueckInDerHauptschleife();
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        // the cost object's shares of the debit side stand with the sign of its cost accounting
+        // the cost shares as the cost accounting stores them, by voucher
         TBaseKoreBewegung k;
         k.GetPB()->SetStatusFilter({4, 9});
-        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
-            if (CodeZuID<TBaseKostentraeger>(k.fKostentraeger_ID) == QLatin1String("KT9"))
-                gespeichertKT9 += Currency(k.fBetrag);
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+            TBaseJournalHeader h;
+            if (LiesID(h, k.fJouHead_ID))
+                gespeichert[h.LBelegnummer_Alt().trimmed()].push_back(Currency(k.fBetrag));
+        }
 
         belegartenDa({{90, "EB"}});
         TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
@@ -319,7 +334,6 @@ TEST_P(DemoDatenExport, SplitLinesCostObjectSharesAndOnlyTheTypedOpeningBalances
     });
     ASSERT_EQ(rc, 0);
     ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();
-    EXPECT_EQ(gespeichertKT9, -Currency(150)) << "three net shares of 50 with the cost object's sign";
     EXPECT_TRUE(sammelAutomatisch) << "the customers' collective account keeps its opening balance itself";
     EXPECT_EQ(ebSammel, Currency(250));
     EXPECT_TRUE(folgejahrAutomatisch) << "the next year's opening balance is carried forward";
@@ -378,35 +392,56 @@ TEST_P(DemoDatenExport, SplitLinesCostObjectSharesAndOnlyTheTypedOpeningBalances
     }
     EXPECT_EQ(summe, Currency(343)) << "the cash taking typed on the main line";
 
-    // the repairs: each debit share on the cost object as its net amount, 60 less 20 % tax
+    // the repairs and refunds: each cost line at the net amount, 60 less 20 % tax, whatever the
+    // sign its side and cost centre give the stored share
     const Currency netto = Currency(60) - steuerAusBrutto(Currency(60), 20);
     ASSERT_EQ(netto, Currency(50));
-    const auto reparatur = von("KA26011"), geteilt = von("KA26012");
+    const auto reparatur = von("KA26011"), geteilt = von("KA26012"), gutschrift = von("KA26013"), papier = von("KA26014");
     ASSERT_EQ(reparatur.size(), 1u) << j;
     ASSERT_EQ(geteilt.size(), 2u) << j;
+    ASSERT_EQ(gutschrift.size(), 1u) << j;
+    ASSERT_EQ(papier.size(), 1u) << j;
     EXPECT_NE(geteilt[0]->first.Wert(F::Lfnd_Nr), reparatur[0]->first.Wert(F::Lfnd_Nr));
     EXPECT_NE(geteilt[0]->first.Wert(F::Lfnd_Nr), bar[0]->first.Wert(F::Lfnd_Nr));
-    const std::vector<std::tuple<const std::pair<TVtlBewImpLine, std::vector<QStringList>>*, QDate, const char*>> kosten = {
-        {reparatur[0], QDate(2026, 1, 27), "Reparatur"}, {geteilt[0], QDate(2026, 1, 28), "Teil A"}, {geteilt[1], QDate(2026, 1, 28), "Teil B"}};
-    for (const auto& [z, tag, text] : kosten) {
-        SCOPED_TRACE(text);
-        const TVtlBewImpLine& l = z->first;
-        EXPECT_EQ(l.Wert(F::Soll_Konto), QStringLiteral("7615"));
-        EXPECT_EQ(l.Wert(F::Haben_Konto), kassa);
+    struct TKosten {
+        const std::pair<TVtlBewImpLine, std::vector<QStringList>>* zeile;
+        const char *nummer, *text;
+        QDate tag;
+        QString soll, haben, seite, kostenstelle, kostenart, kostentraeger;
+        int gespeichert; // the stored share's sign
+    };
+    const QString ktr = QStringLiteral("KT9"), ka9 = QStringLiteral("KA9"), aufwand = QStringLiteral("7615"), papierKonto = QStringLiteral("7600");
+    const QString soll = QStringLiteral("S"), haben = QStringLiteral("H");
+    const TKosten kosten[] = {
+        {reparatur[0], "KA26011", "Reparatur", QDate(2026, 1, 27), aufwand, kassa, soll, QString(), ka9, ktr, -1},
+        {geteilt[0], "KA26012", "Teil A", QDate(2026, 1, 28), aufwand, kassa, soll, QString(), ka9, ktr, -1},
+        {geteilt[1], "KA26012", "Teil B", QDate(2026, 1, 28), aufwand, kassa, soll, QString(), ka9, ktr, -1},
+        {gutschrift[0], "KA26013", "Gutschrift Reparatur", QDate(2026, 1, 29), kassa, aufwand, haben, QString(), ka9, ktr, 1},
+        {papier[0], "KA26014", "Gutschrift Papier", QDate(2026, 1, 30), kassa, papierKonto, haben, QStringLiteral("A1"), QStringLiteral("KA1"), QString(), -1},
+    };
+    for (const TKosten& c : kosten) {
+        SCOPED_TRACE(c.text);
+        const TVtlBewImpLine& l = c.zeile->first;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), c.soll);
+        EXPECT_EQ(l.Wert(F::Haben_Konto), c.haben);
         EXPECT_EQ(l.Betrag(F::Brutto), Currency(60));
         EXPECT_EQ(l.Betrag(F::Mwst), Currency(10));
-        EXPECT_EQ(l.Text(), QString::fromUtf8(text));
-        EXPECT_EQ(datum(l), tag);
+        EXPECT_EQ(l.Text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(datum(l), c.tag);
         EXPECT_EQ(l.Wert(F::Kore_Zeilen), QStringLiteral("J"));
-        ASSERT_EQ(z->second.size(), 1u) << j;
-        const QStringList& k = z->second[0];
-        EXPECT_EQ(K::Wert(k, K::Seite), QStringLiteral("S"));
-        EXPECT_TRUE(K::Wert(k, K::Kostenstelle).isEmpty());
-        EXPECT_EQ(K::Wert(k, K::Kostenart), QStringLiteral("KA9"));
-        EXPECT_EQ(K::Wert(k, K::Kostentraeger), QStringLiteral("KT9"));
-        EXPECT_EQ(K::Wert(k, K::Betrag), QString(netto.ToString(2)).replace(u'.', u',')) << "negated from the stored share";
-        EXPECT_EQ(K::Wert(k, K::Datum), tag.toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_FALSE(gespeichert[QString::fromLatin1(c.nummer)].empty()) << "the voucher's cost shares";
+        for (const Currency g : gespeichert[QString::fromLatin1(c.nummer)])
+            EXPECT_EQ(g, netto * int64_t(c.gespeichert)) << "the stored share";
+        ASSERT_EQ(c.zeile->second.size(), 1u) << j;
+        const QStringList& k = c.zeile->second[0];
+        EXPECT_EQ(K::Wert(k, K::Seite), c.seite);
+        EXPECT_EQ(K::Wert(k, K::Kostenstelle), c.kostenstelle);
+        EXPECT_EQ(K::Wert(k, K::Kostenart), c.kostenart);
+        EXPECT_EQ(K::Wert(k, K::Kostentraeger), c.kostentraeger);
+        EXPECT_EQ(K::Wert(k, K::Betrag), QString(netto.ToString(2)).replace(u'.', u','));
+        EXPECT_EQ(K::Wert(k, K::Datum), c.tag.toString(QStringLiteral("dd.MM.yyyy")));
     }
+    EXPECT_EQ(gespeichert[QStringLiteral("KA26012")].size(), 2u);
 
     // the opening balances: bank and cash as typed, on the first day of the first year
     std::map<QString, Currency> gelesen;
