@@ -747,3 +747,58 @@ TEST_P(KostenExportRavoken, ASplitInvoiceWritesItsRevenueLinesAgainstTheCustomer
         EXPECT_EQ(f[21], QStringLiteral("0,00"));
     }
 }
+
+// An invoice of 51 revenue lines typed in split entry: the layout before 2009 writes every one of
+// them against the customer, none cut off at a table's end, and the invoice file's part adds up
+// to zero.
+TEST_P(KostenExportRavoken, ASplitInvoiceOfFiftyOneRevenueLinesGoesOutWhole)
+{
+    const QString ordner = tmp.file(QStringLiteral("einundfuenfzig"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt"), vor2009 = ordner + QStringLiteral("/alt.txt");
+    constexpr int kZeilen = 51;
+    std::vector<QByteArray> texte;
+    for (int i = 1; i <= kZeilen; ++i)
+        texte.push_back("Position " + QByteArray::number(i));
+    const Currency brutto(10), steuer = steuerAusBrutto(brutto, 20);
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        std::vector<koreexport::TSplitZeile> zeilen;
+        for (const QByteArray& t : texte)
+            zeilen.push_back({"4000", "10", t.constData()});
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(koreexport::splitTippen(bd, {QStringLiteral("29012026"), QStringLiteral("1"), QStringLiteral("AR26051")}, true, kunde,
+                                                        QString::number(kZeilen * 10), QStringLiteral("Sammelrechnung"), zeilen));
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+        exportieren(main, "Ravoken...", vor2009, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
+            QTest::mouseClick(d->cbNewExport, Qt::LeftButton, {}, QPoint(4, d->cbNewExport->height() / 2));
+        });
+    });
+    ASSERT_EQ(rc, 0);
+    const QString nr = QStringLiteral("AR26051");
+    const QList<QStringList> alt = mit(tabelle(vor2009), 6, nr);
+    ASSERT_EQ(alt.size(), kZeilen);
+    Currency netto;
+    for (int i = 0; i < kZeilen; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QStringList& f = alt[i];
+        ASSERT_EQ(f.size(), 23);
+        EXPECT_EQ(f[11], kunde);
+        EXPECT_EQ(f[12], QStringLiteral("4000"));
+        EXPECT_EQ(f[15], QString::fromLatin1(texte[size_t(i)]));
+        EXPECT_EQ(f[17], gruppiert(brutto - steuer));
+        EXPECT_EQ(f[18], gruppiert(steuer));
+        EXPECT_EQ(f[19], gruppiert(brutto));
+        netto += geld(f[17]);
+    }
+    EXPECT_EQ(netto, (brutto - steuer) * int64_t(kZeilen));
+    const QList<QStringList> ar = mit(tabelle(TKostenExport::RechnungsDatei(datei)), 2, nr);
+    ASSERT_EQ(ar.size(), kZeilen + 1);
+    Currency summe;
+    for (const QStringList& f : ar)
+        summe += geld(f[6]);
+    EXPECT_EQ(summe, Currency());
+    EXPECT_EQ(geld(ar[0][6]), netto) << "the customer's line at the revenue lines' nets";
+}
