@@ -40,7 +40,6 @@ inline void tonerGekauft(TfmMainFibu& main, const QString& kassa, const QString&
     zurueckInDerHauptschleife();
 }
 
-
 // A G/L account like the template, booked on the cost object ktr and cost type koart alone (no
 // cost centre), the whole amount distributed, as the bookkeeper sets its cost accounting up.
 inline void kostentraegerKonto(const char* nr, const char* vorbild, const QString& ktr, const QString& koart)
