@@ -355,13 +355,29 @@ private:
     bool fOem;
 };
 
+bool Leerzeichen(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The columns 1 to 100 joined by the separator, trailing blanks and tabs cut off. The empty columns
+// after the last filled one are only separators, which a blank or tab separator loses again.
 QString ZeileAus(const std::array<QString, 101>& spalten, QChar del)
 {
-    QStringList teile;
-    for (int i = 1; i <= 100; ++i)
-        teile << spalten[size_t(i)];
-    QString line = teile.join(del);
-    while (!line.isEmpty() && (line.back() == u' ' || line.back() == u'\t' || line.back() == u'\r' || line.back() == u'\n'))
+    int letzte = 0;
+    for (int i = 100; i >= 1 && letzte == 0; --i)
+        if (!spalten[size_t(i)].isEmpty())
+            letzte = i;
+    qsizetype laenge = 100;
+    for (int i = 1; i <= letzte; ++i)
+        laenge += spalten[size_t(i)].size();
+    QString line;
+    line.reserve(laenge);
+    for (int i = 1; i <= letzte; ++i) {
+        if (i > 1)
+            line += del;
+        line += spalten[size_t(i)];
+    }
+    if (!Leerzeichen(del))
+        line += QString(letzte == 0 ? 99 : 100 - letzte, del);
+    while (!line.isEmpty() && Leerzeichen(line.back()))
         line.chop(1);
     return line;
 }
@@ -387,6 +403,22 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
     std::unique_ptr<TZeilenDatei> datei2;
     if (!a.datei2.isEmpty())
         datei2 = std::make_unique<TZeilenDatei>(a.datei2, a.common.OEM2Ansi);
+    // The fields' names and columns, read once for every record.
+    struct TFeld {
+        QString name, spalteText;
+        int spalte = 0;
+        bool spalteOk = false;
+    };
+    const auto felderLesen = [](const QStringList& eintraege) {
+        std::vector<TFeld> r;
+        for (const QString& e : eintraege) {
+            TFeld f {EintragName(e), EintragWert(e)};
+            f.spalte = f.spalteText.toInt(&f.spalteOk);
+            r.push_back(std::move(f));
+        }
+        return r;
+    };
+    const std::vector<TFeld> felder1 = felderLesen(a.felder1), felder2 = felderLesen(a.felder2);
     int fehler = 0, zaehler = 0;
     QString kopf;
     bool kopfGeschrieben1 = false, kopfGeschrieben2 = false;
@@ -427,7 +459,6 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
                 else if (firma)
                     zweite = true;
             }
-            const QStringList& felder = zweite ? a.felder2 : a.felder1;
             // A role's address fields come from one read of its address per record.
             std::unique_ptr<TRecord> adresse;
             TRelate* adresseVerweis = nullptr;
@@ -448,9 +479,9 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
             };
             QString lieferantNr;
             int adresseSpalte = 0;
-            for (const QString& entry : felder) {
-                feld = EintragName(entry);
-                const QString spalteText = EintragWert(entry);
+            for (const TFeld& f : zweite ? felder2 : felder1) {
+                feld = f.name;
+                const QString& spalteText = f.spalteText;
                 if (a.kopfzeile && zaehler == 1 && spalteText != QLatin1String("0"))
                     kopf += (kopf.isEmpty() ? QString() : QString(a.common.Del)) + OhneEndungen(feld);
                 wert.clear();
@@ -484,10 +515,9 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
                 } else {
                     wert = EigenschaftAlsText(rec.get(), feld, a.common);
                 }
-                bool ok = false;
-                const int spalte = spalteText.toInt(&ok);
-                if (!ok)
+                if (!f.spalteOk)
                     throw Exception(QStringLiteral("Die Spalte \"%1\" ist keine Zahl").arg(spalteText));
+                const int spalte = f.spalte;
                 if (spalte > 100) {
                     if (a.spalteZuGross)
                         a.spalteZuGross(QStringLiteral("Spalten-Nummer zu groß -> T: %1 F: %2 W: %3 Spalte: %4").arg(a.tabelle, feld, wert).arg(spalte));

@@ -267,8 +267,10 @@ void TKostenExport::sammle(TTeil& t, TKontoBewegung* kb, bool soll, const QStrin
             e.Kostenart = sammel;
         e.JHID = jhid;
         bool zusammen = false;
+        // from the last entry of the movement before: two lines of one part on the same cost
+        // type and cost object give one amount
         if (IstBrisel)
-            for (size_t i = vorher; i < t.liste.size(); ++i)
+            for (size_t i = vorher > 0 ? vorher - 1 : 0; i < t.liste.size(); ++i)
                 if (t.liste[i].BriselIdent() == e.BriselIdent()) {
                     t.liste[i].Betrag += e.Betrag;
                     zusammen = true;

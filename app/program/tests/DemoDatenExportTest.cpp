@@ -11,8 +11,11 @@
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/yearexport/DemoDatenExport.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QDir>
@@ -32,32 +35,28 @@ QStringList demoZeilen(const QString& datei)
     return AnsiToStr(b).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-// A line of a booking file as another program writes it.
-QByteArray buchung(int lfnd, const char* belegart, const char* nr, const char* datum, const QString& soll, const QString& haben, const char* brutto,
-                   const char* prozent, const char* text, const std::function<void(TVtlBewImpLine&)>& dazu = {})
-{
-    using F = TVtlBewImpLine;
-    TVtlBewImpLine l;
-    l.Setze(F::Satzart, QStringLiteral("J"));
-    l.Setze(F::Lfnd_Nr, QString::number(lfnd));
-    l.Setze(F::Belegdatum, QString::fromLatin1(datum));
-    l.Setze(F::Belegart, QString::fromLatin1(belegart));
-    l.Setze(F::Belegnummer, QString::fromLatin1(nr));
-    l.Setze(F::Soll_Konto, soll);
-    l.Setze(F::Haben_Konto, haben);
-    l.Setze(F::Brutto, QString::fromLatin1(brutto));
-    l.Setze(F::Mwst_Prozent, QString::fromLatin1(prozent));
-    l.Setze(F::Buchungstext, QString::fromUtf8(text));
-    if (dazu)
-        dazu(l);
-    return StrToAnsi(l.AsString()) + "\r\n";
-}
-
 } // namespace demodaten
 
 using namespace demodaten;
+using koreexport::belegartenDa;
+using koreexport::buchung;
 
-class DemoDatenExport : public ErsterMonat { };
+class DemoDatenExport : public ErsterMonat {
+protected:
+    // The service menu's "DemodatenExport" chosen; the folder it writes into.
+    QString demoExport(TfmMainFibu& main)
+    {
+        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
+        EXPECT_NE(a, nullptr);
+        if (!a)
+            return QString();
+        EXPECT_TRUE(a->isEnabled() && a->isVisible()) << "an entry of the service menu";
+        a->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        return QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
+    }
+};
 
 TEST_P(DemoDatenExport, TheJournalGoesOutAsBookingLinesWithTheirCostLines)
 {
@@ -65,13 +64,7 @@ TEST_P(DemoDatenExport, TheJournalGoesOutAsBookingLinesWithTheirCostLines)
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
         ASSERT_NO_FATAL_FAILURE(koreexport::tonerGekauft(main, QString::fromLatin1(m().kassa), QStringLiteral("Toner")));
-        ordner = QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
-        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled() && a->isVisible()) << "an entry of the service menu";
-        a->trigger();
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(ordner = demoExport(main));
     });
     ASSERT_EQ(rc, 0);
     const QStringList journal = demoZeilen(QDir(ordner).filePath(QStringLiteral("Journal.txt")));
@@ -172,18 +165,7 @@ TEST_P(DemoDatenExport, UidNumbersRevenueLinesAndOpeningBalancesGoOutAsTheyCameI
     QStringList protokoll;
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
         const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-        for (const auto& [code, name] : {std::pair{90, "EB"}, std::pair{91, "UVA"}}) {
-            bool da = false;
-            TBaseBelegart b;
-            b.GetPB()->SetStatusFilter({4, 9});
-            for (b.GetPB()->First(); b.GetPB()->status() == 0 && !da; b.GetPB()->Next())
-                da = b.LBezeichnung().trimmed() == QLatin1String(name);
-            if (!da)
-                einfuegen<TBaseBelegart>([&](TBaseBelegart& neu) {
-                    neu.fCode = code;
-                    neu.SBezeichnung(QString::fromLatin1(name));
-                });
-        }
+        belegartenDa({{90, "EB"}, {91, "UVA"}});
         TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
         ASSERT_NE(eb, nullptr);
         ebKonto = eb->LKtonr().trimmed();
@@ -202,16 +184,8 @@ TEST_P(DemoDatenExport, UidNumbersRevenueLinesAndOpeningBalancesGoOutAsTheyCameI
                       "Zahllast")
             + buchung(6, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
             + buchung(7, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().kassa), ebKonto, "500,00", "0", "EB Kassa");
-        qktest::writeAll(datei, inhalt);
-        TBuchungsImportLauf lauf;
-        importiert = BuchungsImport::ImportiereDatei(datei, QString(), &lauf);
-        protokoll = lauf.Protokoll;
-        ordner = QDir(QDir::fromNativeSeparators(ProgExportOrdner)).filePath(QStringLiteral("DemoDaten"));
-        QAction* a = main.Aktion(QStringLiteral("miDemodatenExport"));
-        ASSERT_NE(a, nullptr);
-        a->trigger();
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        importiert = koreexport::fremdImportieren(datei, inhalt, protokoll);
+        ASSERT_NO_FATAL_FAILURE(ordner = demoExport(main));
     });
     ASSERT_EQ(rc, 0);
     ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();
@@ -275,5 +249,209 @@ TEST_P(DemoDatenExport, UidNumbersRevenueLinesAndOpeningBalancesGoOutAsTheyCameI
         EXPECT_EQ(d.ToDate(), jahresBeginn);
         gelesen[l.Wert(F::Soll_Konto)] += l.Betrag(F::Brutto);
     }
+    EXPECT_EQ(gelesen, erwartet) << ebZeilen.join(u'\n').toStdString();
+}
+
+// The bookkeeper's own vouchers of the month's last days, typed into the booking entry: the cash
+// taking of a day in split entry over the three revenue accounts (one debit line, three lines on
+// the credit side alone), a repair on an account booked on a cost object without cost centre, two
+// repairs split over that account, and the refunds of a repair and of paper (on cost centre A1).
+// Then the opening balances of bank, cash and customer from another program's file, and the next
+// fiscal year, into which the program carries the balances forward. The demo export writes one
+// booking line per counter line against the split's cash account; each cost line at the net
+// amount, whatever sign its side and cost centre give the stored share; only the typed opening
+// balances of G/L accounts of the first year: none for the customer, its collective account
+// (whose opening balance the program keeps itself) or the carried-forward year.
+TEST_P(DemoDatenExport, SplitLinesCostObjectSharesAndOnlyTheTypedOpeningBalancesOfTheFirstYearGoOut)
+{
+    using F = TVtlBewImpLine;
+    namespace K = KoreImportZeile;
+    QString ordner, ebKonto;
+    QDate jahresBeginn;
+    bool importiert = false;
+    QStringList protokoll;
+    std::map<QString, std::vector<Currency>> gespeichert;
+    Currency ebSammel, ebBankFolgejahr;
+    bool sammelAutomatisch = false, folgejahrAutomatisch = false;
+    const QString kassa = QString::fromLatin1(m().kassa);
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+        ASSERT_NO_FATAL_FAILURE(koreexport::kassaTage(main, kassa));
+        // the refunds of a repair and of paper, the paper's account on cost centre A1
+        kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("A1"), QStringLiteral("KA1"), true);
+        ganzVerteilt(QStringLiteral("7600"));
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("29012026"), QStringLiteral("3"), QStringLiteral("KA26013"), kassa, QStringLiteral("7615"),
+                                                 QStringLiteral("60"), QString(), QStringLiteral("Gutschrift Reparatur")}));
+        aktiv(bd);
+        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("30012026"), QStringLiteral("3"), QStringLiteral("KA26014"), kassa, QStringLiteral("7600"),
+                                                 QStringLiteral("60"), QString(), QStringLiteral("Gutschrift Papier")}));
+        bd->close();
+        zurueckInDerHauptschleife();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        // the cost shares as the cost accounting stores them, by voucher
+        TBaseKoreBewegung k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+            TBaseJournalHeader h;
+            if (LiesID(h, k.fJouHead_ID))
+                gespeichert[h.LBelegnummer_Alt().trimmed()].push_back(Currency(k.fBetrag));
+        }
+
+        belegartenDa({{90, "EB"}});
+        TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+        ASSERT_NE(eb, nullptr);
+        ebKonto = eb->LKtonr().trimmed();
+        jahresBeginn = AktBuchungsJahr->LVon_Datum().ToDate();
+        const QByteArray inhalt = buchung(1, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
+                                  + buchung(2, "EB", "EB1", "01.01.2026", kassa, ebKonto, "500,00", "0", "EB Kassa")
+                                  + buchung(3, "EB", "EB1", "01.01.2026", kunde, ebKonto, "250,00", "0", "EB Huber");
+        importiert = koreexport::fremdImportieren(tmp.file(QStringLiteral("eb.txt")), inhalt, protokoll);
+        const int32_t jahr = AktBuchungsJahr->fID;
+        const auto ebVon = [](int32_t bj, const QString& ktonr, bool& automatisch) {
+            TSaldoJahr sj;
+            sj.GetPB()->SetStatusFilter({4, 9});
+            sj.SetKeyNach_Konto(kontoIdVon(ktonr), bj, 0);
+            sj.GetPB()->Get(5);
+            automatisch = sj.GetPB()->status() == 0 && bool(sj.fEB_Automatisch);
+            return sj.GetPB()->status() == 0 ? sj.LEB_Inland() : Currency();
+        };
+        ebSammel = ebVon(jahr, QString::fromLatin1(m().forderungen), sammelAutomatisch);
+
+        // the next fiscal year, inserted as the fiscal-year list's save inserts it: the balances
+        // carried forward
+        TBuchungsjahr neu;
+        RunInTransaction([&] {
+            neu.Init();
+            neu.SVon_Datum(TDateTime::EncodeDate(2027, 1, 1));
+            neu.SBis_Datum(TDateTime::EncodeDate(2027, 12, 31));
+            neu.GetPB()->Insert();
+        });
+        ASSERT_NE(int32_t(neu.fID), 0);
+        ebBankFolgejahr = ebVon(neu.fID, QString::fromLatin1(m().bank), folgejahrAutomatisch);
+        ASSERT_NO_FATAL_FAILURE(ordner = demoExport(main));
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();
+    EXPECT_TRUE(sammelAutomatisch) << "the customers' collective account keeps its opening balance itself";
+    EXPECT_EQ(ebSammel, Currency(250));
+    EXPECT_TRUE(folgejahrAutomatisch) << "the next year's opening balance is carried forward";
+    EXPECT_NE(ebBankFolgejahr, Currency());
+
+    const QStringList journal = demoZeilen(QDir(ordner).filePath(QStringLiteral("Journal.txt")));
+    const std::string j = journal.join(u'\n').toStdString();
+    // each booking line with the cost lines that follow it
+    std::vector<std::pair<TVtlBewImpLine, std::vector<QStringList>>> zeilen;
+    for (const QString& z : journal) {
+        if (z.startsWith(QStringLiteral("K\t"))) {
+            ASSERT_FALSE(zeilen.empty()) << j;
+            zeilen.back().second.push_back(z.split(u'\t'));
+        } else {
+            zeilen.push_back({TVtlBewImpLine::FromString(z), {}});
+        }
+    }
+    const auto von = [&](const char* nummer) {
+        std::vector<const std::pair<TVtlBewImpLine, std::vector<QStringList>>*> r;
+        for (const auto& z : zeilen)
+            if (z.first.Wert(F::Belegnummer) == QLatin1String(nummer))
+                r.push_back(&z);
+        return r;
+    };
+    const auto datum = [](const TVtlBewImpLine& l) {
+        TDateTime d;
+        return l.Datum(F::Belegdatum, d) ? d.ToDate() : QDate();
+    };
+
+    // the cash taking: a line per revenue line against the cash, in the order typed, one
+    // voucher's running number
+    struct TTeil {
+        const char* konto;
+        Currency brutto;
+        int satz;
+        const char* text;
+    };
+    const TTeil teile[] = {{"4000", Currency(120), 20, "Teil 20"}, {"4010", Currency(110), 10, "Teil 10"}, {"4013", Currency(113), 13, "Teil 13"}};
+    const auto bar = von("KA26010");
+    ASSERT_EQ(bar.size(), std::size(teile)) << j;
+    Currency summe;
+    for (size_t i = 0; i < bar.size(); ++i) {
+        SCOPED_TRACE(teile[i].text);
+        const TVtlBewImpLine& l = bar[i]->first;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), kassa);
+        EXPECT_EQ(l.Wert(F::Haben_Konto), QString::fromLatin1(teile[i].konto));
+        EXPECT_EQ(l.Betrag(F::Brutto), teile[i].brutto);
+        EXPECT_EQ(l.Betrag(F::Mwst), steuerAusBrutto(teile[i].brutto, teile[i].satz));
+        EXPECT_EQ(l.Betrag(F::Mwst_Prozent), Currency(teile[i].satz));
+        EXPECT_EQ(l.Text(), QString::fromUtf8(teile[i].text));
+        EXPECT_EQ(datum(l), QDate(2026, 1, 26));
+        EXPECT_EQ(l.Wert(F::Lfnd_Nr), bar[0]->first.Wert(F::Lfnd_Nr)) << "one voucher";
+        EXPECT_TRUE(l.Wert(F::Kore_Zeilen).isEmpty());
+        EXPECT_TRUE(bar[i]->second.empty());
+        summe += l.Betrag(F::Brutto);
+    }
+    EXPECT_EQ(summe, Currency(343)) << "the cash taking typed on the main line";
+
+    // the repairs and refunds: each cost line at the net amount, 60 less 20 % tax, whatever the
+    // sign its side and cost centre give the stored share
+    const Currency netto = Currency(60) - steuerAusBrutto(Currency(60), 20);
+    ASSERT_EQ(netto, Currency(50));
+    const auto reparatur = von("KA26011"), geteilt = von("KA26012"), gutschrift = von("KA26013"), papier = von("KA26014");
+    ASSERT_EQ(reparatur.size(), 1u) << j;
+    ASSERT_EQ(geteilt.size(), 2u) << j;
+    ASSERT_EQ(gutschrift.size(), 1u) << j;
+    ASSERT_EQ(papier.size(), 1u) << j;
+    EXPECT_NE(geteilt[0]->first.Wert(F::Lfnd_Nr), reparatur[0]->first.Wert(F::Lfnd_Nr));
+    EXPECT_NE(geteilt[0]->first.Wert(F::Lfnd_Nr), bar[0]->first.Wert(F::Lfnd_Nr));
+    struct TKosten {
+        const std::pair<TVtlBewImpLine, std::vector<QStringList>>* zeile;
+        const char *nummer, *text;
+        QDate tag;
+        QString soll, haben, seite, kostenstelle, kostenart, kostentraeger;
+        int gespeichert; // the stored share's sign
+    };
+    const QString ktr = QStringLiteral("KT9"), ka9 = QStringLiteral("KA9"), aufwand = QStringLiteral("7615"), papierKonto = QStringLiteral("7600");
+    const QString soll = QStringLiteral("S"), haben = QStringLiteral("H");
+    const TKosten kosten[] = {
+        {reparatur[0], "KA26011", "Reparatur", QDate(2026, 1, 27), aufwand, kassa, soll, QString(), ka9, ktr, -1},
+        {geteilt[0], "KA26012", "Teil A", QDate(2026, 1, 28), aufwand, kassa, soll, QString(), ka9, ktr, -1},
+        {geteilt[1], "KA26012", "Teil B", QDate(2026, 1, 28), aufwand, kassa, soll, QString(), ka9, ktr, -1},
+        {gutschrift[0], "KA26013", "Gutschrift Reparatur", QDate(2026, 1, 29), kassa, aufwand, haben, QString(), ka9, ktr, 1},
+        {papier[0], "KA26014", "Gutschrift Papier", QDate(2026, 1, 30), kassa, papierKonto, haben, QStringLiteral("A1"), QStringLiteral("KA1"), QString(), -1},
+    };
+    for (const TKosten& c : kosten) {
+        SCOPED_TRACE(c.text);
+        const TVtlBewImpLine& l = c.zeile->first;
+        EXPECT_EQ(l.Wert(F::Soll_Konto), c.soll);
+        EXPECT_EQ(l.Wert(F::Haben_Konto), c.haben);
+        EXPECT_EQ(l.Betrag(F::Brutto), Currency(60));
+        EXPECT_EQ(l.Betrag(F::Mwst), Currency(10));
+        EXPECT_EQ(l.Text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(datum(l), c.tag);
+        EXPECT_EQ(l.Wert(F::Kore_Zeilen), QStringLiteral("J"));
+        EXPECT_FALSE(gespeichert[QString::fromLatin1(c.nummer)].empty()) << "the voucher's cost shares";
+        for (const Currency g : gespeichert[QString::fromLatin1(c.nummer)])
+            EXPECT_EQ(g, netto * int64_t(c.gespeichert)) << "the stored share";
+        ASSERT_EQ(c.zeile->second.size(), 1u) << j;
+        const QStringList& k = c.zeile->second[0];
+        EXPECT_EQ(K::Wert(k, K::Seite), c.seite);
+        EXPECT_EQ(K::Wert(k, K::Kostenstelle), c.kostenstelle);
+        EXPECT_EQ(K::Wert(k, K::Kostenart), c.kostenart);
+        EXPECT_EQ(K::Wert(k, K::Kostentraeger), c.kostentraeger);
+        EXPECT_EQ(K::Wert(k, K::Betrag), QString(netto.ToString(2)).replace(u'.', u','));
+        EXPECT_EQ(K::Wert(k, K::Datum), c.tag.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    EXPECT_EQ(gespeichert[QStringLiteral("KA26012")].size(), 2u);
+
+    // the opening balances: bank and cash as typed, on the first day of the first year
+    std::map<QString, Currency> gelesen;
+    const QStringList ebZeilen = demoZeilen(QDir(ordner).filePath(QStringLiteral("EBJournal.txt")));
+    for (const QString& z : ebZeilen) {
+        const TVtlBewImpLine l = TVtlBewImpLine::FromString(z);
+        EXPECT_EQ(l.Wert(F::Haben_Konto), ebKonto);
+        EXPECT_EQ(datum(l), jahresBeginn);
+        gelesen[l.Wert(F::Soll_Konto)] += l.Betrag(F::Brutto);
+    }
+    const std::map<QString, Currency> erwartet = {{QString::fromLatin1(m().bank), Currency(1000)}, {kassa, Currency(500)}};
     EXPECT_EQ(gelesen, erwartet) << ebZeilen.join(u'\n').toStdString();
 }

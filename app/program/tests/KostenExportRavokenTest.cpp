@@ -464,38 +464,341 @@ TEST_P(KostenExportRavoken, OnePaymentSettlingTwoInvoicesWritesEachInvoiceAsAPar
     EXPECT_EQ(teile, (QSet<QString> {QStringLiteral("99"), QStringLiteral("98")})) << h;
 }
 
-// An invoice to a customer of area 8 counts as no payment-side invoice: it goes into the main
+// An invoice to a customer of area 8 or 9 counts as no payment-side invoice: it goes into the main
 // file as well as into the "_AR" file, where an ordinary customer's invoice goes into "_AR" only.
-TEST_P(KostenExportRavoken, AnInvoiceToACustomerOfArea8AlsoGoesIntoTheMainFile)
+TEST_P(KostenExportRavoken, AnInvoiceToACustomerOfArea8Or9AlsoGoesIntoTheMainFile)
 {
+    struct TBereich {
+        int code;
+        const char *bezeichnung, *matchcode, *name, *datum, *nummer, *brutto;
+    };
+    const TBereich bereiche[] = {{8, "Bereich 8", "ACHT", "Acht Reisen", "27012026", "AR26008", "240"},
+                                 {9, "Bereich 9", "NEUN", "Neun Touristik", "28012026", "AR26009", "110,01"}};
     const QString ordner = tmp.file(QStringLiteral("bereich8"));
     QDir().mkpath(ordner);
     const QString datei = ordner + QStringLiteral("/export.txt");
     const int rc = monatImServiceModus([&](TfmMainFibu& main) {
-        ASSERT_NO_FATAL_FAILURE(bereichWieStandard(true, 8, "Bereich 8"));
-        const QString acht = partnerAnlegen(main, true, QStringLiteral("ACHT"), QStringLiteral("Acht Reisen"), nullptr,
-                                            [](TfmAdresseD* d) { feld(d->edKuBereich->edit, QStringLiteral("8")); });
-        ASSERT_FALSE(acht.isEmpty());
-        TfmBuchenD* bd = buchungserfassungOeffnen(main);
-        ASSERT_NE(bd, nullptr);
-        ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QStringLiteral("27012026"), QStringLiteral("1"), QStringLiteral("AR26008"), acht, QStringLiteral("4000"),
-                                                 QStringLiteral("240"), QString(), QStringLiteral("Rechnung Bereich 8")}));
-        bd->close();
-        zurueckInDerHauptschleife();
+        for (const TBereich& b : bereiche) {
+            SCOPED_TRACE(b.code);
+            ASSERT_NO_FATAL_FAILURE(bereichWieStandard(true, b.code, b.bezeichnung));
+            const QString nr = partnerAnlegen(main, true, QString::fromLatin1(b.matchcode), QString::fromLatin1(b.name), nullptr,
+                                              [&](TfmAdresseD* d) { feld(d->edKuBereich->edit, QString::number(b.code)); });
+            ASSERT_FALSE(nr.isEmpty());
+            TfmBuchenD* bd = buchungserfassungOeffnen(main);
+            ASSERT_NE(bd, nullptr);
+            ASSERT_NO_FATAL_FAILURE(belegTippen(bd, {QString::fromLatin1(b.datum), QStringLiteral("1"), QString::fromLatin1(b.nummer), nr, QStringLiteral("4000"),
+                                                     QString::fromLatin1(b.brutto), QString(), QStringLiteral("Rechnung ") + QString::fromLatin1(b.bezeichnung)}));
+            bd->close();
+            zurueckInDerHauptschleife();
+        }
         exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
     });
     ASSERT_EQ(rc, 0);
     const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
-    const Currency netto = cent(Currency::FromRaw(Currency(240).Raw() * 100 / 120));
-    for (const QList<QStringList>* t : {&haupt, &ar}) {
-        const QList<QStringList> r = mit(*t, 2, QStringLiteral("AR26008"));
-        ASSERT_EQ(r.size(), 2) << (t == &haupt ? "main file" : "invoice file");
-        EXPECT_EQ(r[0][6], betrag(netto));
-        EXPECT_EQ(r[1][0], QStringLiteral("4000"));
-        EXPECT_EQ(r[1][6], betrag(-netto));
-        EXPECT_EQ(r[0][1], QStringLiteral("27.01.2026"));
+    for (const TBereich& b : bereiche) {
+        SCOPED_TRACE(b.code);
+        const Currency brutto = geld(QString::fromLatin1(b.brutto)), netto = brutto - steuerAusBrutto(brutto, 20);
+        for (const QList<QStringList>* t : {&haupt, &ar}) {
+            const QList<QStringList> r = mit(*t, 2, QString::fromLatin1(b.nummer));
+            ASSERT_EQ(r.size(), 2) << (t == &haupt ? "main file" : "invoice file");
+            EXPECT_EQ(r[0][0], QString::fromLatin1(m().forderungen));
+            EXPECT_EQ(r[0][6], betrag(netto));
+            EXPECT_EQ(r[1][0], QStringLiteral("4000"));
+            EXPECT_EQ(r[1][6], betrag(-netto));
+            EXPECT_EQ(r[0][1], tag(b.datum));
+        }
     }
     // the month's unpaid 13 % invoice of the ordinary customer: the invoice file only
     EXPECT_TRUE(mit(haupt, 2, QString::fromLatin1(m().belege[2].nummer)).isEmpty());
     EXPECT_EQ(mit(ar, 2, QString::fromLatin1(m().belege[2].nummer)).size(), 2);
+}
+
+// The bookkeeper's cash taking typed in split entry over three revenue accounts, a repair on an
+// account booked on a cost object without cost centre, and two repairs split over it. Each part
+// adds up to zero: the cash line of the split takes the net amounts of its revenue lines; a cost
+// object's share without cost centre goes out at its net amount, turned back from the sign its
+// cost accounting stores; the customer layout writes the two repairs of one split, on the same
+// cost type and cost object, as one line.
+TEST_P(KostenExportRavoken, SplitVouchersAndCostObjectSharesBalanceAndTheCustomerLayoutJoinsEqualShares)
+{
+    const QString ordner = tmp.file(QStringLiteral("split"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt"), brisel = ordner + QStringLiteral("/brisel.txt");
+    const QString kassa = QString::fromLatin1(m().kassa);
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(koreexport::kassaTage(main, kassa));
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+        exportieren(main, "Brisel...", brisel, QStringLiteral("01012026"), QStringLiteral("31012026"), QStringLiteral("wurde erstelle."));
+    });
+    ASSERT_EQ(rc, 0);
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
+    const auto text = [](const QList<QStringList>& t) {
+        QStringList z;
+        for (const QStringList& f : t)
+            z << f.join(u'|');
+        return z.join(u'\n').toStdString();
+    };
+    const std::string h = text(haupt);
+    const auto netto = [](const char* brutto, int satz) {
+        const Currency b = geld(QString::fromLatin1(brutto));
+        return b - steuerAusBrutto(b, satz);
+    };
+    struct TZeile {
+        QString kostenart, kostentraeger, sachkonto;
+        Currency betrag;
+        const char* text;
+    };
+    const Currency erloes20 = netto("120", 20), erloes10 = netto("110", 10), erloes13 = netto("113", 13), reparatur = netto("60", 20);
+    const struct {
+        const char *nummer, *datum;
+        std::vector<TZeile> zeilen;
+    } belege[] = {
+        {"KA26010", "26012026",
+         {{kassa, QString(), kassa, erloes20 + erloes10 + erloes13, "Barverkauf"},
+          {QStringLiteral("4000"), QString(), QStringLiteral("4000"), -erloes20, "Teil 20"},
+          {QStringLiteral("4010"), QString(), QStringLiteral("4010"), -erloes10, "Teil 10"},
+          {QStringLiteral("4013"), QString(), QStringLiteral("4013"), -erloes13, "Teil 13"}}},
+        {"KA26011", "27012026",
+         {{QStringLiteral("KA9"), QStringLiteral("KT9"), QStringLiteral("7615"), reparatur, "Reparatur"}, {kassa, QString(), kassa, -reparatur, "Reparatur"}}},
+        {"KA26012", "28012026",
+         {{kassa, QString(), kassa, -(reparatur + reparatur), "Reparaturen"},
+          {QStringLiteral("KA9"), QStringLiteral("KT9"), QStringLiteral("7615"), reparatur, "Teil A"},
+          {QStringLiteral("KA9"), QStringLiteral("KT9"), QStringLiteral("7615"), reparatur, "Teil B"}}},
+    };
+    for (const auto& b : belege) {
+        SCOPED_TRACE(b.nummer);
+        EXPECT_TRUE(mit(ar, 2, QString::fromLatin1(b.nummer)).isEmpty()) << "no customer, no invoice file";
+        const QList<QStringList> r = mit(haupt, 2, QString::fromLatin1(b.nummer));
+        ASSERT_EQ(r.size(), qsizetype(b.zeilen.size())) << h;
+        Currency summe;
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            const TZeile& e = b.zeilen[size_t(i)];
+            SCOPED_TRACE(e.text);
+            const QStringList& f = r[i];
+            ASSERT_EQ(f.size(), 13) << h;
+            EXPECT_EQ(f[0], e.kostenart);
+            EXPECT_EQ(f[1], tag(b.datum));
+            EXPECT_EQ(f[4], e.kostentraeger);
+            EXPECT_EQ(f[6], betrag(e.betrag));
+            EXPECT_EQ(f[7], r[0][7]) << "one part";
+            EXPECT_TRUE(f[7].endsWith(QStringLiteral("01"))) << "the split of the entry";
+            EXPECT_EQ(f[8], u'"' + QString::fromUtf8(e.text) + u'"');
+            EXPECT_TRUE(f[9].isEmpty());
+            EXPECT_EQ(f[10], e.sachkonto);
+            summe += geld(f[6]);
+        }
+        EXPECT_EQ(summe, Currency());
+    }
+
+    // the customer layout: the repair, and the two shares of the split repair as one line
+    const QList<QStringList> c = tabelle(brisel);
+    ASSERT_EQ(c.size(), 3) << text(c);
+    const struct {
+        const char *nummer, *datum;
+        Currency kosten;
+    } kosten[] = {{"KA26011", "27.01.2026", reparatur}, {"KA26012", "28.01.2026", reparatur + reparatur}};
+    for (size_t i = 0; i < std::size(kosten); ++i) {
+        SCOPED_TRACE(kosten[i].nummer);
+        const QStringList& f = c[qsizetype(i) + 1];
+        ASSERT_EQ(f.size(), 14) << text(c);
+        EXPECT_EQ(f[0], QString::fromLatin1(kosten[i].nummer));
+        EXPECT_EQ(f[1], QString::fromLatin1(kosten[i].datum));
+        EXPECT_EQ(f[2], QString::fromLatin1(kosten[i].datum));
+        EXPECT_TRUE(f[3].isEmpty()) << "no customer or vendor";
+        EXPECT_EQ(f[4], QStringLiteral("Kostenart KA9"));
+        EXPECT_TRUE(f[5].isEmpty() && f[6].isEmpty() && f[7].isEmpty()) << "no open item";
+        EXPECT_EQ(f[8], gruppiert(kosten[i].kosten));
+        EXPECT_EQ(f[11], QStringLiteral("KA9"));
+        EXPECT_EQ(f[13], QStringLiteral("KT9"));
+    }
+}
+
+// A booking file of another program with the VAT return's voucher and the opening balances of
+// bank and cash: the cost export leaves no document type out, so the VAT return goes out as any
+// voucher without customer or vendor, a line per tax account at its net amount, which a posting
+// of tax alone does not have; the opening balances, which are no vouchers, write nothing.
+TEST_P(KostenExportRavoken, TheVatReturnsVoucherGoesOutAsAnyOtherAndOpeningBalancesWriteNothing)
+{
+    const QString ordner = tmp.file(QStringLiteral("uva"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt");
+    bool importiert = false;
+    QStringList protokoll;
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        koreexport::belegartenDa({{90, "EB"}, {91, "UVA"}});
+        TKonto* eb = KontoWoPBSachkontoID(firmenStamm->fEB_Konto_ID);
+        ASSERT_NE(eb, nullptr);
+        const QString ebKonto = eb->LKtonr().trimmed();
+        const QByteArray inhalt =
+            koreexport::buchung(1, "UVA", "UVA2601", "31.01.2026", QString::fromLatin1(m().umsatzsteuer), QString::fromLatin1(m().vorsteuer), "40,00", "0",
+                                "Zahllast")
+            + koreexport::buchung(2, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().bank), ebKonto, "1000,00", "0", "EB Bank")
+            + koreexport::buchung(3, "EB", "EB1", "01.01.2026", QString::fromLatin1(m().kassa), ebKonto, "500,00", "0", "EB Kassa");
+        importiert = koreexport::fremdImportieren(tmp.file(QStringLiteral("fremd.txt")), inhalt, protokoll);
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(importiert) << protokoll.join(u'\n').toStdString();
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei));
+    QStringList z;
+    for (const QStringList& f : haupt)
+        z << f.join(u'|');
+    const std::string h = z.join(u'\n').toStdString();
+    const QList<QStringList> uva = mit(haupt, 2, QStringLiteral("UVA2601"));
+    ASSERT_EQ(uva.size(), 2) << h;
+    EXPECT_EQ(uva[0][0], QString::fromLatin1(m().umsatzsteuer));
+    EXPECT_EQ(uva[0][6], betrag(Currency())) << "tax, no net";
+    EXPECT_EQ(uva[1][0], QString::fromLatin1(m().vorsteuer));
+    EXPECT_EQ(uva[1][6], betrag(Currency()));
+    for (const QStringList& f : uva) {
+        EXPECT_EQ(f[1], QStringLiteral("31.01.2026"));
+        EXPECT_EQ(f[7], uva[0][7]);
+        EXPECT_EQ(f[8], QStringLiteral("\"Zahllast\""));
+        EXPECT_TRUE(f[9].isEmpty());
+    }
+    EXPECT_TRUE(mit(ar, 2, QStringLiteral("UVA2601")).isEmpty());
+    EXPECT_TRUE(mit(haupt, 2, QStringLiteral("EB1")).isEmpty()) << h;
+    EXPECT_TRUE(mit(ar, 2, QStringLiteral("EB1")).isEmpty());
+}
+
+// An invoice typed in split entry: the customer's line on the debit side alone, the three revenue
+// lines on the credit side alone. The layout from 2009 writes it into the "_AR" file only, the
+// customer's line at the sum of the revenue nets so that the part adds up to zero; the layout
+// before 2009 writes a line per revenue line against the customer with its net, tax and gross.
+TEST_P(KostenExportRavoken, ASplitInvoiceWritesItsRevenueLinesAgainstTheCustomerInBothLayouts)
+{
+    const QString ordner = tmp.file(QStringLiteral("splitrechnung"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt"), vor2009 = ordner + QStringLiteral("/alt.txt");
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(koreexport::splitTippen(bd, {QStringLiteral("29012026"), QStringLiteral("1"), QStringLiteral("AR26010")}, true, kunde,
+                                                        QStringLiteral("343"), QStringLiteral("Rechnung geteilt"),
+                                                        {{"4000", "120", "Teil 20"}, {"4010", "110", "Teil 10"}, {"4013", "113", "Teil 13"}}));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+        exportieren(main, "Ravoken...", vor2009, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
+            QTest::mouseClick(d->cbNewExport, Qt::LeftButton, {}, QPoint(4, d->cbNewExport->height() / 2));
+            EXPECT_FALSE(d->cbNewExport->isChecked());
+        });
+    });
+    ASSERT_EQ(rc, 0);
+    struct TTeil {
+        const char* konto;
+        const char* brutto;
+        int satz;
+        const char* text;
+    };
+    const TTeil teile[] = {{"4000", "120", 20, "Teil 20"}, {"4010", "110", 10, "Teil 10"}, {"4013", "113", 13, "Teil 13"}};
+    const QString nr = QStringLiteral("AR26010");
+    const QList<QStringList> haupt = tabelle(datei), ar = tabelle(TKostenExport::RechnungsDatei(datei)), alt = tabelle(vor2009);
+    QStringList z;
+    for (const QStringList& f : ar + alt)
+        z << f.join(u'|');
+    const std::string h = z.join(u'\n').toStdString();
+
+    EXPECT_TRUE(mit(haupt, 2, nr).isEmpty()) << "an unpaid invoice";
+    const QList<QStringList> r = mit(ar, 2, nr);
+    ASSERT_EQ(r.size(), qsizetype(std::size(teile)) + 1) << h;
+    Currency netto;
+    for (size_t i = 0; i < std::size(teile); ++i) {
+        SCOPED_TRACE(teile[i].text);
+        const Currency brutto = geld(QString::fromLatin1(teile[i].brutto)), n = brutto - steuerAusBrutto(brutto, teile[i].satz);
+        netto += n;
+        const QStringList& f = r[qsizetype(i) + 1];
+        EXPECT_EQ(f[0], QString::fromLatin1(teile[i].konto));
+        EXPECT_EQ(f[6], betrag(-n));
+        EXPECT_EQ(f[8], u'"' + QString::fromLatin1(teile[i].text) + u'"');
+        EXPECT_EQ(f[10], QString::fromLatin1(teile[i].konto));
+    }
+    EXPECT_EQ(r[0][0], QString::fromLatin1(m().forderungen)) << "the customer's line under its collective account";
+    EXPECT_EQ(r[0][6], betrag(netto));
+    EXPECT_EQ(r[0][8], QStringLiteral("\"Rechnung geteilt\""));
+    EXPECT_EQ(r[0][10], kunde);
+    for (const QStringList& f : r) {
+        EXPECT_EQ(f[1], QStringLiteral("29.01.2026"));
+        EXPECT_EQ(f[7], r[0][7]) << "one part";
+        EXPECT_TRUE(f[7].endsWith(QStringLiteral("01")));
+        EXPECT_EQ(f[9], kunde);
+    }
+
+    const QList<QStringList> a = mit(alt, 6, nr);
+    ASSERT_EQ(a.size(), qsizetype(std::size(teile))) << h;
+    for (size_t i = 0; i < std::size(teile); ++i) {
+        SCOPED_TRACE(teile[i].text);
+        const Currency brutto = geld(QString::fromLatin1(teile[i].brutto)), steuer = steuerAusBrutto(brutto, teile[i].satz);
+        const QStringList& f = a[qsizetype(i)];
+        ASSERT_EQ(f.size(), 23) << h;
+        EXPECT_TRUE(f[0].endsWith(u'1')) << "the voucher followed by its split";
+        EXPECT_EQ(f[3], QStringLiteral("N"));
+        EXPECT_EQ(f[5], QStringLiteral("29.01.2026"));
+        EXPECT_EQ(f[9], nr) << "the open item's number";
+        EXPECT_EQ(f[11], kunde);
+        EXPECT_EQ(f[12], QString::fromLatin1(teile[i].konto));
+        EXPECT_EQ(f[13], QStringLiteral("J"));
+        EXPECT_EQ(f[15], QString::fromLatin1(teile[i].text));
+        EXPECT_EQ(f[17], gruppiert(brutto - steuer));
+        EXPECT_EQ(f[18], gruppiert(steuer));
+        EXPECT_EQ(f[19], gruppiert(brutto));
+        EXPECT_EQ(f[20], QString::number(teile[i].satz) + QStringLiteral(",00"));
+        EXPECT_EQ(f[21], QStringLiteral("0,00"));
+    }
+}
+
+// An invoice of 51 revenue lines typed in split entry: the layout before 2009 writes every one of
+// them against the customer, none cut off at a table's end, and the invoice file's part adds up
+// to zero.
+TEST_P(KostenExportRavoken, ASplitInvoiceOfFiftyOneRevenueLinesGoesOutWhole)
+{
+    const QString ordner = tmp.file(QStringLiteral("einundfuenfzig"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/export.txt"), vor2009 = ordner + QStringLiteral("/alt.txt");
+    constexpr int kZeilen = 51;
+    std::vector<QByteArray> texte;
+    for (int i = 1; i <= kZeilen; ++i)
+        texte.push_back("Position " + QByteArray::number(i));
+    const Currency brutto(10), steuer = steuerAusBrutto(brutto, 20);
+    const int rc = monatImServiceModus([&](TfmMainFibu& main) {
+        std::vector<koreexport::TSplitZeile> zeilen;
+        for (const QByteArray& t : texte)
+            zeilen.push_back({"4000", "10", t.constData()});
+        TfmBuchenD* bd = buchungserfassungOeffnen(main);
+        ASSERT_NE(bd, nullptr);
+        ASSERT_NO_FATAL_FAILURE(koreexport::splitTippen(bd, {QStringLiteral("29012026"), QStringLiteral("1"), QStringLiteral("AR26051")}, true, kunde,
+                                                        QString::number(kZeilen * 10), QStringLiteral("Sammelrechnung"), zeilen));
+        bd->close();
+        zurueckInDerHauptschleife();
+        exportieren(main, "Ravoken...", datei, QString(), QString(), QStringLiteral("wurde erstelle."));
+        exportieren(main, "Ravoken...", vor2009, QString(), QString(), QStringLiteral("wurde erstelle."), [](TfmRavokenExport* d) {
+            QTest::mouseClick(d->cbNewExport, Qt::LeftButton, {}, QPoint(4, d->cbNewExport->height() / 2));
+        });
+    });
+    ASSERT_EQ(rc, 0);
+    const QString nr = QStringLiteral("AR26051");
+    const QList<QStringList> alt = mit(tabelle(vor2009), 6, nr);
+    ASSERT_EQ(alt.size(), kZeilen);
+    Currency netto;
+    for (int i = 0; i < kZeilen; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QStringList& f = alt[i];
+        ASSERT_EQ(f.size(), 23);
+        EXPECT_EQ(f[11], kunde);
+        EXPECT_EQ(f[12], QStringLiteral("4000"));
+        EXPECT_EQ(f[15], QString::fromLatin1(texte[size_t(i)]));
+        EXPECT_EQ(f[17], gruppiert(brutto - steuer));
+        EXPECT_EQ(f[18], gruppiert(steuer));
+        EXPECT_EQ(f[19], gruppiert(brutto));
+        netto += geld(f[17]);
+    }
+    EXPECT_EQ(netto, (brutto - steuer) * int64_t(kZeilen));
+    const QList<QStringList> ar = mit(tabelle(TKostenExport::RechnungsDatei(datei)), 2, nr);
+    ASSERT_EQ(ar.size(), kZeilen + 1);
+    Currency summe;
+    for (const QStringList& f : ar)
+        summe += geld(f[6]);
+    EXPECT_EQ(summe, Currency());
+    EXPECT_EQ(geld(ar[0][6]), netto) << "the customer's line at the revenue lines' nets";
 }
