@@ -1157,6 +1157,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         leiste->addWidget(cbPLaufwerk);
         nbPLaufwerk = knopf("nbPLaufwerk", QStringLiteral("..."));
         nbPLaufwerk->setToolTip(QStringLiteral("Ordner öffnen"));
+        nbPLaufwerk->setMaximumWidth(30);
         fPLauf = std::make_unique<TEVPLaufwerk>();
     }
     leiste->addStretch(1);
