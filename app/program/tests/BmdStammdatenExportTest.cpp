@@ -12,6 +12,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 
 using namespace erstermonat;
@@ -290,6 +292,127 @@ TEST_P(BmdFuenfExport, TheNtcsTrialBalanceGivesEachGlAccountItsDebitsAndCreditsA
         for (int i = 5; i < 8; ++i)
             EXPECT_EQ(w[i], QStringLiteral("0,00")) << "no previous years";
     }
+}
+
+// The partner columns: the vendor's standard bank connection (account, the bank's code from its
+// IBAN, BIC, the bank's nation) and both partners' payment terms ("14 Tage 2 % Skonto, 30 Tage
+// netto"); the customer without bank connection leaves the bank columns blank. Column 24 follows
+// the customer's dunning block (none: blank, "Keine Mahnsperre": 0, any other: 2), column 25 its
+// dunning fees and default interest (both 0, fees only 1, interest only 2, neither 3).
+TEST_P(BmdFuenfExport, BankPaymentTermsDunningBlockAndDunningChargesFillThePartnersColumns)
+{
+    const QString ordner = tmp.file(QStringLiteral("bmd5p"));
+    QDir().mkpath(ordner);
+    const QString stamm = ordner + QStringLiteral("/Stamm.txt"), buch = ordner + QStringLiteral("/Buch.txt");
+    struct TFall {
+        const char* was;
+        bool gesperrt;
+        TMahnsperre sperre;
+        bool spesen, zinsen;
+        const char* spalte24;
+        const char* spalte25;
+    };
+    const TFall faelle[] = {
+        {"no block, fees and interest", false, msKeineSperre, true, true, " ", "0"},
+        {"no dunning block, fees only", true, msKeineSperre, true, false, "0", "1"},
+        {"bankruptcy, interest only", true, msKonkurs, false, true, "2", "2"},
+        {"lawyer, neither", true, msRechtsanwalt, false, false, "2", "3"},
+    };
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        bool erster = true;
+        for (const TFall& f : faelle) {
+            SCOPED_TRACE(f.was);
+            {
+                // the dunning settings as the DOS takeover writes them
+                BeginTransaction();
+                TKunde k;
+                k.GetPB()->SetStatusFilter({4});
+                k.SetKeyKtonr(kunde);
+                k.GetPB()->Curr();
+                ASSERT_EQ(k.GetPB()->status(), 0);
+                if (f.gesperrt)
+                    k.SMahnsperre_Nr(f.sperre);
+                else
+                    k.fMahnsperre_ID = 0;
+                k.fMahnspesenverrech = f.spesen;
+                k.fVerzugszinsenverrech = f.zinsen;
+                k.GetPB()->Update();
+                EndTransaction();
+            }
+            dialog(main, stamm, buch, [&] {
+                if (erster)
+                    return;
+                ui.services.ExpectMessage(QStringLiteral("Stamm.txt' existiert bereits!"), mrYes);
+                ui.services.ExpectMessage(QStringLiteral("Buch.txt' existiert bereits!"), mrYes);
+            });
+            erster = false;
+            std::map<QString, QStringList> zeile;
+            for (const QStringList& z : bmdTabelle(stamm).mid(1))
+                zeile[z[0]] = z;
+            const QStringList& k = zeile[kunde];
+            ASSERT_EQ(k.size(), 31);
+            EXPECT_EQ(k[23], QString::fromLatin1(f.spalte24));
+            EXPECT_EQ(k[24], QString::fromLatin1(f.spalte25));
+            // payment terms 2 of the standard data for both; the bank only for the vendor
+            const QStringList bedingung {QStringLiteral("30"), bmdBetrag(Currency(2)), QStringLiteral("14"), bmdBetrag(Currency()),
+                                         QStringLiteral("0")};
+            EXPECT_EQ(k.mid(18, 5), bedingung);
+            for (int i = 13; i <= 16; ++i)
+                EXPECT_EQ(k[i], QStringLiteral(" ")) << "no bank connection, column " << i + 1;
+            const QStringList& l = zeile[lieferant];
+            ASSERT_EQ(l.size(), 31);
+            const QString iban = QString::fromLatin1(m().ibanLieferant);
+            EXPECT_EQ(l.mid(13, 4), (QStringList {iban, iban.mid(4, 5), QString::fromLatin1(m().bicLieferant), iban.left(2)}));
+            EXPECT_EQ(l.mid(18, 5), bedingung);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// The file buttons: the save dialog's choice goes into its field (".txt" added to a name without
+// extension), a cancelled dialog leaves the field; the export writes to the chosen files and the
+// next opening of the dialog proposes the names of this run.
+TEST_P(BmdFuenfExport, TheFileButtonsPutTheChosenFilesIntoTheirFieldsAndTheNextRunProposesThem)
+{
+    const QString ordner = tmp.file(QStringLiteral("bmd5d"));
+    QDir().mkpath(ordner);
+    const QString stamm = ordner + QStringLiteral("/Gewaehlt"), buch = ordner + QStringLiteral("/Salden.csv");
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        ui.services.ExpectModal(QStringLiteral("fmBMDExportD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmBMDExportD*>(f);
+            aktiv(d);
+            feld(d->edBuchungsErfassung, ordner + QStringLiteral("/vorher.txt"));
+            ui.services.ExpectFileDialog(stamm, true);
+            QTest::mouseClick(d->nbStammDaten, Qt::LeftButton);
+            EXPECT_EQ(d->edStammDaten->text(), stamm + QStringLiteral(".txt"));
+            ui.services.ExpectFileDialog(ordner + QStringLiteral("/nicht.txt"), false);
+            QTest::mouseClick(d->nbBuchungsErfassung, Qt::LeftButton);
+            EXPECT_EQ(d->edBuchungsErfassung->text(), ordner + QStringLiteral("/vorher.txt")) << "a cancelled dialog changes nothing";
+            ui.services.ExpectFileDialog(buch, true);
+            QTest::mouseClick(d->nbBuchungsErfassung, Qt::LeftButton);
+            EXPECT_EQ(d->edBuchungsErfassung->text(), buch);
+            aktiv(d);
+            QTest::keyClick(d, Qt::Key_F12);
+            QApplication::processEvents();
+        });
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD 5.x (Stammdaten und Salden)...")});
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(stamm + QStringLiteral(".txt")));
+        EXPECT_TRUE(QFileInfo::exists(buch));
+        EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/vorher.txt")));
+        ui.services.ExpectModal(QStringLiteral("fmBMDExportD"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmBMDExportD*>(f);
+            EXPECT_EQ(d->edStammDaten->text(), stamm + QStringLiteral(".txt"));
+            EXPECT_EQ(d->edBuchungsErfassung->text(), buch);
+            aktiv(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD 5.x (Stammdaten und Salden)...")});
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(rc, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, BmdFuenfExport, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
