@@ -51,7 +51,7 @@ protected:
 
 struct TZiel {
     int32_t kst = 0, ktr = 0;
-    Currency betrag, prozent;
+    Currency betrag, prozent; // prozent: the percentage or the factor, by the source's kind
 };
 
 } // namespace
@@ -192,4 +192,112 @@ TEST_F(StandardformatSaetze, VatCodesBudgetsAndAllocationsGoIntoTheirTablesAndAR
     EXPECT_TRUE(gemeldet(2, QStringLiteral("'Code' darf nicht leer sein."))) << log.toStdString();
     EXPECT_TRUE(gemeldet(8, QStringLiteral("Kst/Ktr bei Umlegen/Wälzen falsch!"))) << log.toStdString();
     EXPECT_TRUE(gemeldet(9, QStringLiteral("Konto nicht gefunden!"))) << log.toStdString();
+}
+
+// The rules of the budget and allocation lines, one line each: a second cost budget of the same
+// month replaces the first, a cost object alone carries a cost budget, a factor allocates by
+// factor; a line without what it needs, with a share that is no number or a month outside the
+// fiscal year is refused with its reason and writes nothing.
+TEST_F(StandardformatSaetze, EachBudgetAndAllocationLineIsTakenOrRefusedWithItsReason)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("std"));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Regeln.txt");
+    struct TFall {
+        QString zeile;
+        QString grund; // empty: taken
+    };
+    std::vector<TFall> faelle;
+    QString log;
+    std::map<std::pair<int32_t, int32_t>, std::pair<int16_t, Currency>> koreBudgets; // (kst, ktr) -> month, budget
+    int koreZeilen = 0;
+    std::map<QString, TZiel> ziele;
+    int quellen = 0;
+    std::map<QDate, Currency> budgets;
+    QDate von;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const QDate bis = AktBuchungsJahr->LBis_Datum().ToDate();
+                  kostenstammdaten();
+                  const auto tag = [](QDate d) { return d.toString(QStringLiteral("dd.MM.yyyy")); };
+                  const QString jm = QStringLiteral("%1;%2").arg(von.year()).arg(von.month());
+                  const QString april = tag(von.addMonths(3).addDays(3));
+                  faelle = {
+                      {QStringLiteral("Kore-Budget;KA1;KS1;;;FALSE;") + april + QStringLiteral(";;70,00"), QString()},
+                      {QStringLiteral("Kore-Budget;KA1;KS1;;;FALSE;") + april + QStringLiteral(";;30,50"), QString()},
+                      {QStringLiteral("Kore-Budget;KA1;;KT1;;FALSE;") + april + QStringLiteral(";;12,34"), QString()},
+                      {QStringLiteral("Kore-Budget;;KS1;;;FALSE;") + april + QStringLiteral(";;1,00"), QStringLiteral("Kostenart nicht gefunden!")},
+                      {QStringLiteral("Kore-Budget;KA1;;;;FALSE;") + april + QStringLiteral(";;1,00"),
+                       QStringLiteral("Kostenstelle und Kostenträger nicht gefunden!")},
+                      {QStringLiteral("Kore-Budget;KA1;KS2;;;FALSE;") + april, QStringLiteral("Betrag falsch?!")},
+                      {QStringLiteral("Konto-Budget;6200;") + tag(bis) + QStringLiteral(";FALSE;") + tag(bis.addDays(1)) + QStringLiteral(";;5,00"),
+                       QStringLiteral("liegt nicht im Buchungsjahr %1 - %2!").arg(tag(von), tag(bis))},
+                      {QStringLiteral("Konto-Budget;6200;") + tag(bis) + QStringLiteral(";FALSE;") + tag(von) + QStringLiteral(";;;;;;;77,77"),
+                       QString()},
+                      {QStringLiteral("Umlage;Faktor;") + jm + QStringLiteral(";KS1;KA1;;2;KS2;;1,5"), QString()},
+                      {QStringLiteral("Umlage;Ohne;") + jm + QStringLiteral(";KS1;KA1;;1;;;10,00"), QStringLiteral("Kst/Ktr bei Umlegen/Wälzen falsch!")},
+                      {QStringLiteral("Umlage;Text;") + jm + QStringLiteral(";KS1;KA1;;1;KS2;;zehn"), QStringLiteral("'zehn' ist kein gültiger Gleitkommawert")},
+                  };
+                  QByteArray inhalt;
+                  for (const TFall& f : faelle)
+                      inhalt += StrToAnsi(f.zeile) + "\r\n";
+                  qktest::writeAll(datei, inhalt);
+                  ASSERT_NO_FATAL_FAILURE(stapelLaufen(main, datei, QStringLiteral("STD_Format")));
+                  log = logText(main);
+
+                  TBaseKoreSaldoMonat ks;
+                  ks.GetPB()->SetStatusFilter({4, 9});
+                  for (ks.GetPB()->First(); ks.GetPB()->status() == 0; ks.GetPB()->Next())
+                      if (ks.fKoart_ID == ka1 && (ks.fBudget_1 != Currency() || ks.fBudget_2 != Currency())) {
+                          ++koreZeilen;
+                          koreBudgets[{ks.fKst_ID, ks.fKtr_ID}] = {ks.fMonat, Currency(ks.fBudget_1)};
+                      }
+                  TBaseWaelzenUmlegenVon v;
+                  v.GetPB()->SetStatusFilter({4, 9});
+                  for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next()) {
+                      ++quellen;
+                      TBaseWaelzenUmlegenNach n;
+                      n.GetPB()->SetStatusFilter({4, 9});
+                      for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next())
+                          if (n.fVon_ID == v.fID)
+                              ziele[v.LBezeichnung().trimmed()] = {n.fKostenstelle_ID, n.fKostentraeger_ID, Currency(n.fBetrag_1), Currency(n.fFaktor)};
+                  }
+                  for (QDate m(von.year(), von.month(), 1); m <= bis; m = m.addMonths(1))
+                      if (const auto b = monatsBudget("6200", m); b && *b != Currency())
+                          budgets[m] = *b;
+              }),
+              0);
+
+    // The refused lines in the error file, each named in the log with its reason.
+    QList<QByteArray> abgelehnt;
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        if (faelle[i].grund.isEmpty())
+            continue;
+        abgelehnt << StrToAnsi(faelle[i].zeile);
+        bool gemeldet = false;
+        for (const QString& l : log.split(u'\n'))
+            gemeldet = gemeldet || (l.startsWith(QStringLiteral("Regeln.txt: Zeile: %1 ").arg(i + 1)) && l.endsWith(faelle[i].grund));
+        EXPECT_TRUE(gemeldet) << faelle[i].zeile.toStdString() << "\n" << log.toStdString();
+    }
+    QList<QByteArray> imFehler = qktest::readAll(ordner + QStringLiteral("/Regeln.ERR")).split('\n');
+    for (QByteArray& z : imFehler)
+        z = z.trimmed();
+    imFehler.removeAll(QByteArray());
+    std::sort(imFehler.begin(), imFehler.end());
+    std::sort(abgelehnt.begin(), abgelehnt.end());
+    EXPECT_EQ(imFehler, abgelehnt);
+
+    const int april = von.addMonths(3).month();
+    EXPECT_EQ(koreZeilen, 2) << "the second budget of the month replaced the first; the refused ones wrote none";
+    EXPECT_EQ(koreBudgets[std::make_pair(ks1, 0)], std::make_pair(int16_t(april), Currency::FromString(QStringLiteral("30.50"))));
+    EXPECT_EQ(koreBudgets[std::make_pair(0, kt1)], std::make_pair(int16_t(april), Currency::FromString(QStringLiteral("12.34"))));
+    // Only the home amount given: it is the budget.
+    EXPECT_EQ(budgets, (std::map<QDate, Currency> {{QDate(von.year(), von.month(), 1), Currency::FromString(QStringLiteral("77.77"))}}));
+    EXPECT_EQ(quellen, 1) << "the refused allocations left no source";
+    EXPECT_EQ(ziele[QStringLiteral("Faktor")].kst, ks2);
+    EXPECT_EQ(ziele[QStringLiteral("Faktor")].prozent, Currency::FromString(QStringLiteral("1.5"))) << "the factor";
+    EXPECT_EQ(ziele[QStringLiteral("Faktor")].betrag, Currency());
 }
