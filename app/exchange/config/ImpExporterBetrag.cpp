@@ -108,8 +108,13 @@ TImpExpObject TImpExporterBetragBase::CreateRecord()
     } else {
         // The home amount alone; a foreign currency without its own amount keeps none.
         betrag->SchreibeBetraege(h, nullptr, inland, Currency(), kurs, true, ohneKurs);
-        if (!gleich(w, primaer))
-            betrag->SetInternBetragF(Currency());
+        // A given amount keeps its four decimals; only the parts converted are in cents.
+        if (gleich(h, primaer)) {
+            betrag->SetInternBetragPri(inland);
+            if (gleich(primaer, sekundaer))
+                betrag->SetInternBetragEuro(inland);
+        }
+        betrag->SetInternBetragF(gleich(w, primaer) ? inland : Currency());
     }
     if (!fWEHStr.startsWith(u'@') && !fBtrStr.isEmpty())
         if (auto* m = Master() ? dynamic_cast<TMKImpExporter*>(Master()) : nullptr; m && m->Created())
