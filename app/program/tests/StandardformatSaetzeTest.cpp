@@ -240,6 +240,7 @@ TEST_F(StandardformatSaetze, EachBudgetAndAllocationLineIsTakenOrRefusedWithItsR
                       {QStringLiteral("Umlage;Faktor;") + jm + QStringLiteral(";KS1;KA1;;2;KS2;;1,5"), QString()},
                       {QStringLiteral("Umlage;Ohne;") + jm + QStringLiteral(";KS1;KA1;;1;;;10,00"), QStringLiteral("Kst/Ktr bei Umlegen/Wälzen falsch!")},
                       {QStringLiteral("Umlage;Text;") + jm + QStringLiteral(";KS1;KA1;;1;KS2;;zehn"), QStringLiteral("'zehn' ist kein gültiger Gleitkommawert")},
+                      {QStringLiteral("Umlage;Ohne Ziel;") + jm + QStringLiteral(";KS1;KA1;;1"), QStringLiteral("Unerwarteter Fehler bei Umlegen!")},
                   };
                   QByteArray inhalt;
                   for (const TFall& f : faelle)
