@@ -10,6 +10,7 @@
 #include "app/exchange/engine/ImpExpBase.h"
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/settlement/JournalKorrektur2.h"
+#include "app/services/ProtokollBroadcast.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
@@ -393,7 +394,7 @@ std::function<int(const QString& datei)>& StandardAnlagenImport()
 
 namespace {
 
-enum class TStdWeg { Journal, Kore, OP, Tabelle, Anlage, Fehlt };
+enum class TStdWeg { Journal, Kore, OP, Tabelle, Anlage };
 struct TStdSatzart {
     const char* name;
     const char* tabelle;
@@ -406,11 +407,11 @@ constexpr std::array<TStdSatzart, 13> stdSatzarten {{
     {"Journal", "Buchungsjournal_Zeile", 1, TStdWeg::Journal},
     {"Kore-Journal", "Buchungsjournal_Kore_Zeilen", 2, TStdWeg::Kore},
     {"OP-Journal", "Journal_OP_Bewegung", 2, TStdWeg::OP},
-    {"Uva", "UVA", 1, TStdWeg::Fehlt},
-    {"Kore-Budget", "Budget_Kore", 1, TStdWeg::Fehlt},
-    {"Konto-Budget", "Budget_Sachkonto", 1, TStdWeg::Fehlt},
+    {"Uva", "UVA", 1, TStdWeg::Tabelle},
+    {"Kore-Budget", "Budget_Kore", 1, TStdWeg::Tabelle},
+    {"Konto-Budget", "Budget_Sachkonto", 1, TStdWeg::Tabelle},
     {"EB-Buchung", "EB", 1, TStdWeg::Tabelle},
-    {"Umlage", "Umlegen_Von", 1, TStdWeg::Fehlt},
+    {"Umlage", "Umlegen_Von", 1, TStdWeg::Tabelle},
     {"Anlagegut", "AFA_Bewegung", 1, TStdWeg::Anlage},
     {"AnlageKst", "AFA_Kore", 2, TStdWeg::Anlage},
     {"StilleRuecklage", "AFA_StilleRueck", 1, TStdWeg::Anlage},
@@ -447,8 +448,13 @@ public:
                 ++abbrueche;
             else if (m.Level() >= 7)
                 ++fehler;
-            if (m.Level() >= 6)
-                fLauf.Protokoll.append(fLauf.DateiName + QStringLiteral(": ") + m.Text());
+            // Into the run's log and, like the run's own messages, the program's log panel: a
+            // batch or menu run has no other place that names a refused line.
+            if (m.Level() >= 6) {
+                const QString zeile = fLauf.DateiName + QStringLiteral(": ") + m.Text();
+                fLauf.Protokoll.append(zeile);
+                ProtokollLogMeldung(zeile, ProtokollStufeHoeher);
+            }
             if (fVorher)
                 fVorher(m);
         });
@@ -541,8 +547,6 @@ int ImportiereStandardformat(const QString& datei, bool loeschenWennSauber, TBuc
         const TBaseImpExpFormat* format = art ? FindImpExpFormat(QString::fromLatin1(art->tabelle), stdFamilie) : nullptr;
         if (!art)
             ablehnen(nr, roh, QStringLiteral("Keine bekannte Datenidentifikation"));
-        else if (art->weg == TStdWeg::Fehlt)
-            ablehnen(nr, roh, QStringLiteral("Die Satzart %1 ist noch nicht verfügbar.").arg(QString::fromLatin1(art->name)));
         else if (art->weg == TStdWeg::Tabelle) {
             tabelle = roh;
             ++tabellenZeilen;

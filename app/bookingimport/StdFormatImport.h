@@ -61,9 +61,10 @@ int ImportiereVoziDatei(const QString& datei, const QString& konverterIni, bool 
 // The standard format (family "STD_Format"): each line introduced by its record type. Journal
 // lines are posted as a booking file, voucher by voucher; a "Kore-Journal" or "OP-Journal" line
 // whose first value is "F" belongs to the journal line before it (its cost line, its open item),
-// an unmarked cost line is a cost voucher of its own; "EB-Buchung" lines are the opening balances
-// of the configured table "EB"; the fixed-asset lines go to StandardAnlagenImport. Types that
-// cannot be imported yet ("Uva", budgets, "Umlage") are refused with their line. The run stands in
+// an unmarked cost line is a cost voucher of its own; "EB-Buchung", "Uva", "Konto-Budget",
+// "Kore-Budget" and "Umlage" lines are read by the engine into their configured tables (opening
+// balances, VAT-return codes, budgets, allocations), each line in its own transaction; the
+// fixed-asset lines go to StandardAnlagenImport. The run stands in
 // a TStandardImportRahmen (no booking right: counted as an error, nothing read). Refused lines go
 // to "<file>.ERR" as the file had them. Returns -1 when the user aborted, else the number of
 // errors and warnings (0: clean, the file then deleted when loeschenWennSauber).

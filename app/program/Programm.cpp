@@ -40,7 +40,9 @@
 #include "app/mainwindow/FMainFibuHilfe.h"
 #include "app/mainwindow/FMainFibuInit.h"
 #include "app/exchange/config/FImpExporterConfig.h"
+#include "app/exchange/config/ImpExporterBetrag.h"
 #include "app/exchange/config/ImpExporterConfMKBudget.h"
+#include "app/exchange/config/ImpExporterConfMKUmlegen.h"
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/ImpExporterConfMKAdresse.h"
@@ -1061,10 +1063,12 @@ void Installieren()
     InternWerkzeuge::Installieren();
     // Import/export configuration (app/exchange/config): its editor "Imp-/Exporter Config Tool",
     // the cached look-ups of code-table values, freed when the main window shuts down, and the
-    // account and cost budgets.
+    // account and cost budgets with their amount sub-line "Betrag_mit_Kurs", and the allocations.
     ImpExpKonfigEditor::Installieren();
     ImpExporterConfMKEnum::Registrieren();
+    ImpExporterBetrag::Registrieren();
     ImpExporterConfMKBudget::Registrieren();
+    ImpExporterConfMKUmlegen::Registrieren();
     ShellHooks().VorShutdown.push_back([](TfmMainShared&) { ImpExporterConfMKEnum::EnumListenFreigeben(); });
     // Master-data exchange (app/exchange/masterdata): addresses with their customers and vendors,
     // the address of an account, the client's users by login name.

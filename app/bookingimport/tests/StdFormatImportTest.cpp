@@ -287,7 +287,8 @@ TEST_F(StdFormatRahmen, TheStandardFormatsRecordTypesGoWhereTheyBelong)
     const QByteArray j2 = journal({{F::Belegdatum, "16.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, "B10"}, {F::Beleg_ID, "10"},
                                    {F::Brutto, "240,00"}, {F::Soll_Konto, "20001"}, {F::Haben_Konto, "2800"}, {F::Buchungstext, "Rechnung"}});
     const QByteArray op2 = "OP-Journal;F;R77;16.03.2024\r\n";
-    const QByteArray budget = "Konto-Budget;6000;31.12.2024;500\r\n";
+    // A yearly budget whose amount columns are missing.
+    const QByteArray budget = "Konto-Budget;6000;31.12.2024;TRUE\r\n";
     const QByteArray fremd = "Kostenplan;1;2\r\n";
     const QByteArray ohneJ = kore("F", "", "", "K1", "KA1", "1,00");
     const QByteArray eb = "EB-Buchung;2500;31.12.2024;1234,56;1234,56\r\n";
@@ -300,9 +301,10 @@ TEST_F(StdFormatRahmen, TheStandardFormatsRecordTypesGoWhereTheyBelong)
     const QString log = lauf.Protokoll.join(u'\n');
     EXPECT_EQ(ergebnis, 3) << log.toStdString();
     EXPECT_TRUE(QFileInfo::exists(datei)) << "a file with refused lines stays";
-    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("std.ERR"))), ohneJ + budget + fremd) << "the refused lines as the file had them";
+    // The lines the sorting refuses first, then those the configured tables refuse.
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("std.ERR"))), ohneJ + fremd + budget) << "the refused lines as the file had them";
     EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("std.txt Zeile 5: Kostenrechnungszeile ohne vorangehende Buchungszeile")).size(), 1) << log.toStdString();
-    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Zeile 6: Die Satzart Konto-Budget ist noch nicht verfügbar.")).size(), 1) << log.toStdString();
+    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Zeile: 6 Import: Ausnahmefehler! Datensatz: 1 : Betrag falsch?!")).size(), 1) << log.toStdString();
     EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Zeile 9: Keine bekannte Datenidentifikation")).size(), 1) << log.toStdString();
 
     const auto kbs = kontoBewegungen(aufwand, 0);

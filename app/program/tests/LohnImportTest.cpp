@@ -4,20 +4,17 @@
 // the sums computed here; with a document type "LV" without G/L account the lines are refused and
 // stay in the file's error file.
 
-#include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/Sammelimport.h"
 
-#include "app/exchange/definitions/FSammelimport.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/InTransaction.h"
-
-#include <QtWidgets/QComboBox>
 
 using namespace erstermonat;
 
 namespace {
 
-class LohnImport : public ErsterTag {
+class LohnImport : public SammelimportTag {
 protected:
     // The bookkeeper's document type "LV" of the payroll, with its clearing account or none.
     static void lohnBelegart(const char* ktonr)
@@ -32,40 +29,6 @@ protected:
             b.fSachkonto_ID = k && k->LSachkonto() ? int32_t(k->LSachkonto()->fID) : 0;
             b.GetPB()->Insert();
         });
-    }
-
-    // A batch of code 1 whose movement data are the payroll file, typed in its detail and saved,
-    // then run from its list.
-    void stapelLaufen(TfmMainFibu& main, const QString& datei, const QString& format = QStringLiteral("DPW-LOHN"))
-    {
-        TFormCustomBrowse* stapel = nullptr;
-        auto* s = neuInListe<TfmSammelimportD>(main, "miExtrasImportSammelimport", stapel);
-        ASSERT_NE(s, nullptr);
-        setzeFokus(s->edCode);
-        tippe(QStringLiteral("1"));
-        setzeFokus(s->edBezeichnung);
-        tippe(QStringLiteral("Lohn"));
-        s->edFormatierung->setCurrentText(format);
-        s->SetDirtyData(true);
-        setzeFokus(s->edDateiname);
-        tippe(datei);
-        setzeFokus(s->edCode);
-        taste(Qt::Key_F12);
-        QApplication::processEvents();
-        if (stapel->detailForm())
-            stapel->detailForm()->close();
-        QApplication::processEvents();
-        aktiv(stapel);
-        stapel->RefreshData();
-        stapel->lvData->setCurrentItem(zeileMit(stapel->lvData, QStringLiteral("Lohn")));
-        QApplication::processEvents();
-        auto* sb = qobject_cast<TfmSammelimportB*>(stapel);
-        ASSERT_NE(sb, nullptr);
-        QTest::mouseClick(sb->nbImport, Qt::LeftButton);
-        QApplication::processEvents();
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        stapel->parentWidget()->close();
-        QApplication::processEvents();
     }
 };
 
@@ -128,8 +91,8 @@ TEST_F(LohnImport, WithoutAClearingAccountOfTheDocumentTypeThePayrollLinesAreRef
     EXPECT_EQ(qktest::readAll(ordner + QStringLiteral("/Lohn0426.ERR")), inhalt) << "the refused line as the file had it";
 }
 
-// A standard-format file of the same batch kind ("STD_Format"): the journal line is posted, the
-// record type that cannot be imported yet stays in the file's error file.
+// A standard-format file of the same batch kind ("STD_Format"): the journal line is posted, a
+// budget line without its amount stays in the file's error file.
 TEST_F(LohnImport, AStandardFormatFileOfABatchPostsItsJournalLinesAndKeepsWhatItCannotImport)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -138,7 +101,7 @@ TEST_F(LohnImport, AStandardFormatFileOfABatchPostsItsJournalLinesAndKeepsWhatIt
     QDir().mkpath(ordner);
     const QString datei = ordner + QStringLiteral("/Std0326.txt");
     std::map<QString, Currency> vorher, nachher;
-    const QByteArray budget = "Konto-Budget;6200;31.12.2026;500\r\n";
+    const QByteArray budget = "Konto-Budget;6200;31.12.2026;TRUE\r\n";
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QString tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy"));
@@ -167,5 +130,5 @@ TEST_F(LohnImport, AStandardFormatFileOfABatchPostsItsJournalLinesAndKeepsWhatIt
     const Currency betrag = Currency::FromString(QStringLiteral("1234.56"));
     EXPECT_EQ(nachher["6200"] - vorher["6200"], betrag);
     EXPECT_EQ(nachher["3600"] - vorher["3600"], -betrag);
-    EXPECT_EQ(qktest::readAll(ordner + QStringLiteral("/Std0326.ERR")), budget) << "the line of a type not available yet";
+    EXPECT_EQ(qktest::readAll(ordner + QStringLiteral("/Std0326.ERR")), budget) << "the refused line as the file had it";
 }
