@@ -4,7 +4,9 @@
 // SEPA collection run takes the items the customers owe and one SEPA payout run the credits the
 // client owes them, each item in a line of its customer, so that the user only reviews and
 // executes the runs. Whether an item is collected or paid out follows its open amount in the
-// client, whatever the converter passed; customers without a SEPA mandate are left out and named.
+// client, whatever the converter passed; customers without a SEPA mandate are left out and named,
+// and so is an item that a run not yet posted holds already (importing a file again must not pay
+// or collect it twice).
 
 #include "base/utils/Rtl.h"
 
