@@ -1,5 +1,7 @@
 #include "app/converters/Einzieher.h"
 
+#include "app/converters/framework/VtlImportConverter.h"
+
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeilen.h"
@@ -233,4 +235,15 @@ TEinzieherErgebnis TVtlImpEinzieherMgr::EinzieherAnlegen()
     r.einzuege = laufAnlegen(fSource, zvEinziehung, zzSEPAEinzug, hausbankID, einzug, r.einzugsLauf);
     r.auszahlungen = laufAnlegen(fSource, zvZahlung, zzSEPAUeberw, hausbankID, auszahlung, r.auszahlungsLauf);
     return r;
+}
+
+void TVtlImpEinzieherMgr::EinzieherAnlegenMelden()
+{
+    const TEinzieherErgebnis r = EinzieherAnlegen();
+    for (const QString& a : r.ausgelassen)
+        VtlImportConverter::Melden(6, fSource + QStringLiteral(": nicht in den Lastschrift-/Auszahlungslauf übernommen: ") + a);
+    if (r.einzugsLauf != 0)
+        VtlImportConverter::Melden(6, QStringLiteral("%1: Lastschriftlauf \"%1\" mit %2 offenen Posten angelegt").arg(fSource).arg(r.einzuege));
+    if (r.auszahlungsLauf != 0)
+        VtlImportConverter::Melden(6, QStringLiteral("%1: Auszahlungslauf \"%1\" mit %2 offenen Posten angelegt").arg(fSource).arg(r.auszahlungen));
 }

@@ -76,6 +76,9 @@ public:
     // entries; a run that gets no item is removed again. Raises when the house bank is missing
     // (nothing created then).
     TEinzieherErgebnis EinzieherAnlegen();
+    // The same, reported to the run's protocol under the source: each item left out with its
+    // reason, and each run made with its number of items.
+    void EinzieherAnlegenMelden();
 
 private:
     TVtlImpEinzieherOPList fEinzieherListe;

@@ -242,14 +242,8 @@ public:
         fEinzieher = TVtlImpEinzieherMgr();
         fEinzieher.SetSource(quelle);
         TVtlImportConverter_VELTARA_BASE::StartImport();
-        const TEinzieherErgebnis r = fEinzieher.EinzieherAnlegen();
+        fEinzieher.EinzieherAnlegenMelden();
         fEinzieher = TVtlImpEinzieherMgr();
-        for (const QString& a : r.ausgelassen)
-            VtlImportConverter::Melden(6, quelle + QStringLiteral(": nicht in den Lastschrift-/Auszahlungslauf übernommen: ") + a);
-        if (r.einzugsLauf != 0)
-            VtlImportConverter::Melden(6, QStringLiteral("%1: Lastschriftlauf \"%1\" mit %2 offenen Posten angelegt").arg(quelle).arg(r.einzuege));
-        if (r.auszahlungsLauf != 0)
-            VtlImportConverter::Melden(6, QStringLiteral("%1: Auszahlungslauf \"%1\" mit %2 offenen Posten angelegt").arg(quelle).arg(r.auszahlungen));
     }
 
 private:
