@@ -402,12 +402,41 @@ void einzugsLaeufe(const char* bezeichnung, const QStringList& protokoll)
     EXPECT_TRUE(protokoll.filter(QStringLiteral("200012")).isEmpty()) << "a customer paying by transfer is not collected\n" << log;
 }
 
+// The same files imported once more: the items R10 and G10 stand in the runs not yet posted,
+// which stay as they are (lines and amounts); no further run is made and the protocol names
+// each item with the run that holds it.
+void nochmalOhneNeueLaeufe(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
+                           const char* quelle)
+{
+    const std::vector<TLauf> davor = laeufe();
+    std::map<int32_t, Currency> summen;
+    for (const TLauf& l : davor)
+        summen[l.id] = laufSumme(l.id);
+    QStringList protokoll;
+    {
+        TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+        ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui, konverter, bez, dateien));
+        protokoll = empfaenger.Texte();
+    }
+    const std::string log = protokoll.join(u'\n').toStdString();
+    const std::vector<TLauf> danach = laeufe();
+    ASSERT_EQ(danach.size(), davor.size()) << "an item would be paid or collected twice\n" << log;
+    for (size_t i = 0; i < davor.size(); ++i) {
+        EXPECT_EQ(danach[i].id, davor[i].id);
+        EXPECT_EQ(danach[i].zeilen, davor[i].zeilen) << log;
+        EXPECT_EQ(laufSumme(davor[i].id), summen[davor[i].id]) << davor[i].bezeichnung.toStdString();
+    }
+    const QString q = QLatin1String(quelle);
+    EXPECT_EQ(protokoll.filter(QStringLiteral("OP R10")).filter(QStringLiteral("steht bereits im nicht gebuchten Lastschriftlauf \"%1\"").arg(q)).size(), 1) << log;
+    EXPECT_EQ(protokoll.filter(QStringLiteral("OP G10")).filter(QStringLiteral("steht bereits im nicht gebuchten Zahlungslauf \"%1\"").arg(q)).size(), 1) << log;
+}
+
 // BMD with "EinzieherAnlegen": after the import the direct-debit customers' items are in one
 // SEPA collection run of the house bank of "HausbankCode" (sequence "FRST" for a mandate never
 // drawn on) and their credit notes in one SEPA payout run, whatever amount the conversion
 // collected; a customer without a mandate is named in the protocol and left out, one who pays
-// by transfer is never collected. A house bank that does not exist stops the run before
-// anything is booked.
+// by transfer is never collected. The same files again leave the runs as they are. A house
+// bank that does not exist stops the run before anything is booked.
 TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCreditNotesIntoAPayoutRun)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -435,6 +464,7 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
                       protokoll = empfaenger.Texte();
                   }
                   ASSERT_NO_FATAL_FAILURE(einzugsLaeufe("BMD Import", protokoll));
+                  ASSERT_NO_FATAL_FAILURE(nochmalOhneNeueLaeufe(main, ui.services, "BMD Schnittstelle", bez, {stamm, bew, QString()}, "BMD Import"));
 
                   // No house bank of that code: refused before anything is booked.
                   ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=99")});
@@ -453,7 +483,8 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
 // collector's; after the bookings' import their invoice is in the collection run and their credit
 // note in the payout run of the house bank "HausbankCode", both named "BMD NTCS Import"; a
 // customer without a mandate is named and left out, one paying by transfer never collected. The
-// balances move by the sums of the file, the trial balance 0.
+// balances move by the sums of the file, the trial balance 0; the same files again leave the runs
+// as they are.
 TEST_F(Konverter13, BmdNtcsDirectDebitCustomersItemsComeIntoTheRunsOfTheHouseBank)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -510,29 +541,7 @@ TEST_F(Konverter13, BmdNtcsDirectDebitCustomersItemsComeIntoTheRunsOfTheHouseBan
 
                   ASSERT_NO_FATAL_FAILURE(einzugsLaeufe("BMD NTCS Import", protokoll));
 
-                  // The same files once more: the items stand in the runs not yet posted, which
-                  // stay as they are; no further run is made and the protocol names each item.
-                  const std::vector<TLauf> davor = laeufe();
-                  std::map<int32_t, Currency> summen;
-                  for (const TLauf& l : davor)
-                      summen[l.id] = laufSumme(l.id);
-                  {
-                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
-                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "BMD Schnittstelle NTCS", bez, {stamm, bew, QString()}));
-                      protokoll = empfaenger.Texte();
-                  }
-                  const std::string log = protokoll.join(u'\n').toStdString();
-                  const std::vector<TLauf> danach = laeufe();
-                  ASSERT_EQ(danach.size(), davor.size()) << log;
-                  for (size_t i = 0; i < davor.size(); ++i) {
-                      EXPECT_EQ(danach[i].id, davor[i].id);
-                      EXPECT_EQ(danach[i].zeilen, davor[i].zeilen) << log;
-                      EXPECT_EQ(laufSumme(davor[i].id), summen[davor[i].id]) << davor[i].bezeichnung.toStdString();
-                  }
-                  EXPECT_EQ(protokoll.filter(QStringLiteral("OP R10")).filter(QStringLiteral("steht bereits im nicht gebuchten Lastschriftlauf \"BMD NTCS Import\"")).size(), 1)
-                      << log;
-                  EXPECT_EQ(protokoll.filter(QStringLiteral("OP G10")).filter(QStringLiteral("steht bereits im nicht gebuchten Zahlungslauf \"BMD NTCS Import\"")).size(), 1)
-                      << log;
+                  ASSERT_NO_FATAL_FAILURE(nochmalOhneNeueLaeufe(main, ui.services, "BMD Schnittstelle NTCS", bez, {stamm, bew, QString()}, "BMD NTCS Import"));
               }),
               0);
 }
