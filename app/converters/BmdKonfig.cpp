@@ -1,6 +1,5 @@
 #include "app/converters/BmdKonfig.h"
 
-#include "app/converters/Einzieher.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
@@ -16,8 +15,6 @@
 #include <QtCore/QStringList>
 
 namespace Bmd {
-
-using VtlImportConverter::Melden;
 
 QString KonfigDatei(const QString& eingabe)
 {
@@ -50,19 +47,6 @@ QString Auffuellen(const QString& t, int breite)
     if (t.isEmpty() || breite <= 0 || t.size() >= breite)
         return t;
     return QString(breite - t.size(), u'0') + t;
-}
-
-// The collection and payout runs of the direct-debit customers' imported items, and what the
-// protocol says of them; quelle names the runs and the messages.
-void EinzieherAnlegen(TVtlImpEinzieherMgr& einzieher, const QString& quelle)
-{
-    const TEinzieherErgebnis r = einzieher.EinzieherAnlegen();
-    for (const QString& a : r.ausgelassen)
-        Melden(6, quelle + QStringLiteral(": nicht in den Lastschrift-/Auszahlungslauf übernommen: ") + a);
-    if (r.einzugsLauf != 0)
-        Melden(6, QStringLiteral("%1: Lastschriftlauf \"%1\" mit %2 offenen Posten angelegt").arg(quelle).arg(r.einzuege));
-    if (r.auszahlungsLauf != 0)
-        Melden(6, QStringLiteral("%1: Auszahlungslauf \"%1\" mit %2 offenen Posten angelegt").arg(quelle).arg(r.auszahlungen));
 }
 
 // The personal account's movements from its last one back: the first whose receipt number is

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 class TVtlBewImportLine;
-class TVtlImpEinzieherMgr;
 
 // The options of section "Default" and the sections of fixed cost centres and profit centres.
 struct TBmdKonfig {
@@ -38,9 +37,6 @@ QString KonfigDatei(const QString& eingabe);
 QString OhneNullen(const QString& t);
 // A non-empty text shorter than breite filled with "0" on the left; otherwise unchanged.
 QString Auffuellen(const QString& t, int breite);
-// The collection and payout runs of the direct-debit customers' imported items, reported to the
-// run's protocol; quelle names the runs and the messages.
-void EinzieherAnlegen(TVtlImpEinzieherMgr& einzieher, const QString& quelle);
 // A cash-book payment names the invoice it pays: the personal account's movements from its last
 // one back, the first whose receipt number is the line's invoice number and that has an open
 // item not ending in "_", give the line that item's number and date. False for G/L accounts,

@@ -92,7 +92,7 @@ public:
         fEinzieher.SetSource(QStringLiteral("BMD Import"));
         TVtlImportConverter_VELTARA_BASE::StartImport();
         if (fEinzieherGewuenscht)
-            Bmd::EinzieherAnlegen(fEinzieher, QStringLiteral("BMD Import"));
+            fEinzieher.EinzieherAnlegenMelden();
     }
 
     void ConvertFiles() override

@@ -238,7 +238,7 @@ public:
         fEinzieherGewuenscht = false;
         TVtlImportConverter_VELTARA_BASE::StartImport();
         if (fEinzieherGewuenscht)
-            Bmd::EinzieherAnlegen(fEinzieher, QStringLiteral("BMD NTCS Import"));
+            fEinzieher.EinzieherAnlegenMelden();
     }
 
     void ConvertFiles() override

@@ -1,5 +1,7 @@
 #include "app/converters/Einzieher.h"
 
+#include "app/converters/framework/VtlImportConverter.h"
+
 #include "app/payments/ZVAutomatik.h"
 #include "app/payments/ZVZahlart.h"
 #include "app/payments/ZVZeilen.h"
@@ -61,6 +63,18 @@ struct TGefunden {
 QString eintragText(const TVtlImpEinzieherOP& e)
 {
     return QStringLiteral("Konto %1, OP %2 vom %3").arg(e.Ktonr(), e.OPNummer(), e.OPDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+// A run as the protocol names it: its kind, description and date.
+QString laufText(int32_t laufID)
+{
+    TZahlungsverkehr zv;
+    if (!OPLiesID(zv, laufID))
+        return QStringLiteral("Lauf %1").arg(laufID);
+    const bool einzug = zv.fZahlungsverkehrModus_ID != -1 && zv.LZahlungsverkehrModus_Nr() == zvEinziehung;
+    return QStringLiteral("%1 \"%2\" vom %3")
+        .arg(einzug ? QStringLiteral("Lastschriftlauf") : QStringLiteral("Zahlungslauf"), zv.LBezeichnung().trimmed(),
+             zv.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 int32_t neuerLauf(const QString& bezeichnung, TZVModus modus, TZV_Zahlart art, int32_t hausbankID)
@@ -162,6 +176,11 @@ TEinzieherErgebnis TVtlImpEinzieherMgr::EinzieherAnlegen()
         const TbetragRec* offen = op.LSummeOffen();
         if (!offen || offen->LBetragPrimaer() == Currency())
             continue;
+        // An item that a run not yet posted holds is paid or collected by that run already.
+        if (const int32_t laufID = ZVLauf::OffenerLaufMitOP(op.fID)) {
+            r.ausgelassen << eintragText(e) + QStringLiteral(": steht bereits im nicht gebuchten ") + laufText(laufID);
+            continue;
+        }
         TGefunden g;
         g.eintrag = &e;
         g.opID = op.fID;
@@ -216,4 +235,15 @@ TEinzieherErgebnis TVtlImpEinzieherMgr::EinzieherAnlegen()
     r.einzuege = laufAnlegen(fSource, zvEinziehung, zzSEPAEinzug, hausbankID, einzug, r.einzugsLauf);
     r.auszahlungen = laufAnlegen(fSource, zvZahlung, zzSEPAUeberw, hausbankID, auszahlung, r.auszahlungsLauf);
     return r;
+}
+
+void TVtlImpEinzieherMgr::EinzieherAnlegenMelden()
+{
+    const TEinzieherErgebnis r = EinzieherAnlegen();
+    for (const QString& a : r.ausgelassen)
+        VtlImportConverter::Melden(6, fSource + QStringLiteral(": nicht in den Lastschrift-/Auszahlungslauf übernommen: ") + a);
+    if (r.einzugsLauf != 0)
+        VtlImportConverter::Melden(6, QStringLiteral("%1: Lastschriftlauf \"%1\" mit %2 offenen Posten angelegt").arg(fSource).arg(r.einzuege));
+    if (r.auszahlungsLauf != 0)
+        VtlImportConverter::Melden(6, QStringLiteral("%1: Auszahlungslauf \"%1\" mit %2 offenen Posten angelegt").arg(fSource).arg(r.auszahlungen));
 }

@@ -4,7 +4,9 @@
 // SEPA collection run takes the items the customers owe and one SEPA payout run the credits the
 // client owes them, each item in a line of its customer, so that the user only reviews and
 // executes the runs. Whether an item is collected or paid out follows its open amount in the
-// client, whatever the converter passed; customers without a SEPA mandate are left out and named.
+// client, whatever the converter passed; customers without a SEPA mandate are left out and named,
+// and so is an item that a run not yet posted holds already (importing a file again must not pay
+// or collect it twice).
 
 #include "base/utils/Rtl.h"
 
@@ -74,6 +76,9 @@ public:
     // entries; a run that gets no item is removed again. Raises when the house bank is missing
     // (nothing created then).
     TEinzieherErgebnis EinzieherAnlegen();
+    // The same, reported to the run's protocol under the source: each item left out with its
+    // reason, and each run made with its number of items.
+    void EinzieherAnlegenMelden();
 
 private:
     TVtlImpEinzieherOPList fEinzieherListe;

@@ -13,6 +13,7 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
 
+#include "base/forms/UiServices.h"
 #include "base/utils/DivUtils.h"
 #include "base/utils/IniFiles.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -479,12 +480,13 @@ private:
         return false;
     }
 
-    // Keys of the last 60 days; lines of another form are dropped.
+    // Keys whose date is later than the program's clock less 60 days; lines of another form are
+    // dropped.
     void schluesselLesen()
     {
         if (!QFileInfo::exists(fSchluesselDatei))
             return;
-        const QDate grenze = QDate::currentDate().addDays(-60);
+        const QDateTime grenze = UiServices().Now().addDays(-60);
         TVtlTextReader r(fSchluesselDatei);
         QString z;
         const QString sep = QStringLiteral(" ~ ");
@@ -494,7 +496,7 @@ private:
             if (b < 0)
                 continue;
             try {
-                if (ParseConverterDate(z.mid(a + 3, b - a - 3).trimmed()).ToDate() > grenze)
+                if (QDateTime(ParseConverterDate(z.mid(a + 3, b - a - 3).trimmed()).ToDate(), QTime(0, 0)) > grenze)
                     fBekannt << z;
             } catch (const Exception&) {
             }

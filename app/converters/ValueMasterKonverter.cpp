@@ -52,23 +52,25 @@ void ConvertBillingItems(const QString& ein, const QString& ordner, TVtlImpEinzi
     kunde.WriteLine(TVtlStammKundeImpLine().GetasString());
 
     TVtlTextReader r(ein);
-    TCSVHelper csv;
-    csv.SetSeperator(u';');
-    csv.SetEnclosingChar(u'"');
     QString z;
     if (!r.ReadLine(z)) {
         journal.Close();
         kunde.Close();
         return;
     }
-    csv.AddHeader(z);
+    QStringList kopf;
+    for (const QString& n : CsvTeilen(z, u';', u'"'))
+        kopf << n.trimmed().toUpper();
+    // The settings also configure the columns: a section named by a field may take it from
+    // another column ("@@") and translate its values.
+    TKonfigurierteZeile spalten(kopf, &ini, true);
     const QString name = QFileInfo(ein).fileName();
     int nr = 0;
     while (r.ReadLine(z)) {
         if (LeereZeile(z))
             continue;
-        csv.AddDetail(z);
-        const auto feld = [&](const char* n) { return csv.GetField(QLatin1String(n)).trimmed(); };
+        spalten.Neu(CsvTeilen(z, u';', u'"'));
+        const auto feld = [&](const char* n) { return spalten.GetConfiguredField(QLatin1String(n)); };
         const auto spalte = [&](const char* n, auto lesen) {
             try {
                 return lesen(feld(n));
@@ -240,14 +242,8 @@ public:
         fEinzieher = TVtlImpEinzieherMgr();
         fEinzieher.SetSource(quelle);
         TVtlImportConverter_VELTARA_BASE::StartImport();
-        const TEinzieherErgebnis r = fEinzieher.EinzieherAnlegen();
+        fEinzieher.EinzieherAnlegenMelden();
         fEinzieher = TVtlImpEinzieherMgr();
-        for (const QString& a : r.ausgelassen)
-            VtlImportConverter::Melden(6, quelle + QStringLiteral(": nicht in den Lastschrift-/Auszahlungslauf übernommen: ") + a);
-        if (r.einzugsLauf != 0)
-            VtlImportConverter::Melden(6, QStringLiteral("%1: Lastschriftlauf \"%1\" mit %2 offenen Posten angelegt").arg(quelle).arg(r.einzuege));
-        if (r.auszahlungsLauf != 0)
-            VtlImportConverter::Melden(6, QStringLiteral("%1: Auszahlungslauf \"%1\" mit %2 offenen Posten angelegt").arg(quelle).arg(r.auszahlungen));
     }
 
 private:

@@ -551,6 +551,25 @@ bool ErsterOP(int32_t zeileID, TOPHeader& op)
     return OPLiesID(op, d.fOP_Header_ID);
 }
 
+int32_t OffenerLaufMitOP(int32_t opID)
+{
+    const auto gebucht = [](int32_t statusID, TZahlungstatus s) { return statusID != -1 && s == zsGebucht; };
+    TBaseZahlungsZeileDetail d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyROP_Header(opID);
+    for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && int32_t(d.fOP_Header_ID) == opID; d.GetPB()->Next()) {
+        TBaseZahlungsverkehrZeile z;
+        TBaseZahlungsverkehr lauf;
+        if (!OPLiesID(z, d.fZahlungsZeile_ID) || gebucht(z.fStatus_ID, z.LStatus_Nr()) || !OPLiesID(lauf, z.fZahlungsverkehr_ID))
+            continue;
+        if (lauf.fZahlungsverkehrModus_ID != -1 && lauf.LZahlungsverkehrModus_Nr() == zvMahnung)
+            continue;
+        if (!gebucht(lauf.fStatus_ID, lauf.LStatus_Nr()))
+            return lauf.fID;
+    }
+    return 0;
+}
+
 QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z)
 {
     const QString t = z.LVerwendungszweck();

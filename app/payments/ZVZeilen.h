@@ -115,6 +115,12 @@ std::vector<int32_t> ZeilenSortiert(int32_t laufID);
 // The item of the line's first detail; false without details.
 bool ErsterOP(int32_t zeileID, TOPHeader& op);
 
+// The payment or collection run that still holds the item with a line not yet posted (sent to
+// the bank or printed counts as not yet posted: its payment is still to be booked); 0 for none.
+// Dunning runs pay nothing and do not count. Adding the item to another run would pay or collect
+// it twice.
+int32_t OffenerLaufMitOP(int32_t opID);
+
 // The line's purpose text; the note field reads with its unused room as NUL characters.
 QString Verwendungszweck(const TBaseZahlungsverkehrZeile& z);
 

@@ -171,6 +171,39 @@ TEST_F(ValueMasterKonverter, BadDatesAndAmountsStopTheConversionWithTheirLine)
     EXPECT_EQ(einzieher.EinzieherListe().Eintraege()[0].Ktonr(), QStringLiteral("A"));
 }
 
+// "ValueMaster.cfg" also configures the columns: a section named by a field takes the field from
+// the column its "@@" names and translates the field's values ("@_" for an empty cell); a field
+// without a section reads its own column, whatever the case of the header.
+TEST_F(ValueMasterKonverter, TheSettingsTakeFieldsFromOtherColumnsAndTranslateTheirValues)
+{
+    schreiben(QStringLiteral("c/ValueMaster.cfg"),
+              {QStringLiteral("[Default]"), QStringLiteral("KundenPrefix=K"), QStringLiteral("[Konten]"), QStringLiteral("Miete=4000"),
+               QStringLiteral("[InternalID]"), QStringLiteral("@@=KundenNr"), QStringLiteral("[SettlementTpe]"), QStringLiteral("SEPA=Lastschrift"),
+               QStringLiteral("UEB=Überweisung"), QStringLiteral("@_=Überweisung"), QStringLiteral("[BillingItems]"), QStringLiteral("Rent=Miete")});
+    const QString k = QString(kopf).replace(QStringLiteral("InternalID"), QStringLiteral("internalid")) + QStringLiteral(";KundenNr");
+    schreiben(QStringLiteral("c/items.csv"),
+              {k, QStringLiteral("03.01.2027;R1;Rent;;SEPA;;20;20,00;alt1;120,00;Firma A;FA;AT483200000012345864;RLNWATWW;EUR;n1"),
+               QStringLiteral("03.01.2027;R2;Rent;;UEB;;20;10,00;alt2;60,00;Firma B;FB;;;EUR;n2"),
+               QStringLiteral("03.01.2027;R3;Rent;;;;20;5,00;alt3;30,00;Firma C;FC;;;EUR;n3")});
+    ASSERT_EQ(umwandeln(QStringLiteral("c/items.csv")), QString());
+    const QStringList j = zeilen("Journal.txt");
+    ASSERT_EQ(j.size(), 3);
+    const QString konten[] = {QStringLiteral("KN1"), QStringLiteral("KN2"), QStringLiteral("KN3")};
+    for (int i = 0; i < 3; ++i) {
+        const J l = J::FromString(j[i]);
+        EXPECT_EQ(l.Wert(J::Soll_Konto), konten[i]) << "the account from the column \"@@\" names";
+        EXPECT_EQ(l.Wert(J::Haben_Konto), QStringLiteral("4000")) << "the translated kind finds its account";
+        EXPECT_EQ(l.Text(), QStringLiteral("Miete"));
+    }
+    // Only the item whose settlement translates to a direct debit is collected.
+    const auto& e = einzieher.EinzieherListe().Eintraege();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].Ktonr(), QStringLiteral("KN1"));
+    EXPECT_EQ(e[0].Info(), QStringLiteral("Miete 120,00"));
+    EXPECT_FALSE(einzieher.Kundenliste().contains(QStringLiteral("KN2")));
+    EXPECT_FALSE(einzieher.Kundenliste().contains(QStringLiteral("KN3"))) << "an empty cell translated by \"@_\"";
+}
+
 // The options form keeps the program folder's maps: every line of each list, however many the
 // other has, and the customer prefix; the house bank's code stays as it was.
 TEST_F(ValueMasterKonverter, OptionsWriteBothMapsCompletely)

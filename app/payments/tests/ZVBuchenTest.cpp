@@ -798,6 +798,49 @@ TEST_F(ZVBuchenTest, CleanUpRemovesEmptyLinesAndRunsAndTotalsFollowTheLines)
     EXPECT_NE(weg.GetPB()->status(), 0);
 }
 
+// An item stands in its run until the run is posted: in every state before posting (the bank
+// file sent, the forms printed, in work) the run holds it, a dunning run never does, and after
+// the posting no run holds it any more. Another run taking it would pay it twice.
+TEST_F(ZVBuchenTest, AnItemStandsInItsRunUntilTheRunIsPosted)
+{
+    const int32_t r1 = rechnung("R1", "100", buchTag(3, 1)), frei = rechnung("R2", "40", buchTag(3, 1));
+    EXPECT_EQ(ZVLauf::OffenerLaufMitOP(r1), 0) << "in no run yet";
+    const int32_t laufID = neuerLauf(buchTag(3, 10));
+    ASSERT_NE(hinzufuegen(laufID, r1).detailID, 0);
+    const auto setzen = [&](TZahlungstatus st) {
+        gebucht([&] {
+            TZahlungsverkehr zv;
+            ASSERT_TRUE(OPLiesID(zv, laufID));
+            zv.SStatus_Nr(st);
+            zv.GetPB()->Update();
+        });
+    };
+    const std::pair<TZahlungstatus, const char*> stufen[] = {
+        {zsVorschlag, "proposal"}, {zsBearbeitung, "in work"}, {zsErledigt, "bank file sent"}, {zsGedruckt, "forms printed"}, {zsVorschlag, "reset"}};
+    for (const auto& [st, text] : stufen) {
+        setzen(st);
+        EXPECT_EQ(ZVLauf::OffenerLaufMitOP(r1), laufID) << text;
+        EXPECT_EQ(ZVLauf::OffenerLaufMitOP(frei), 0) << text;
+    }
+
+    // A dunning letter of a customer's invoice pays nothing.
+    const auto ids = belegBuchen(rechnungArt, "M1", buchTag(2, 1), 0, {{kundeKto, erloes, "80"}});
+    ASSERT_FALSE(ids.empty());
+    const int32_t gemahnt = postenAus(ids[0].first, kundeKto, "M1", buchTag(2, 1), "80", [](TOPHeader& o) { o.fNettotage = 30; });
+    TZahlungsverkehr ml;
+    ASSERT_TRUE(OPLiesID(ml, neuerLauf(buchTag(3, 10), zvMahnung, zzOhne)));
+    ZVLauf::TZVZeileErgebnis m;
+    ASSERT_NO_THROW(gebucht([&] { m = ZVLauf::AddMahnZeileDetail(ml, gemahnt, ZVLauf::zaNeueZeile); }));
+    ASSERT_NE(m.detailID, 0);
+    EXPECT_EQ(ZVLauf::OffenerLaufMitOP(gemahnt), 0) << "a dunning run";
+
+    auto p = buchung(laufID);
+    EXPECT_EQ(p->Verbuchen(), 1);
+    EXPECT_TRUE(p->Fehler().isEmpty()) << p->Fehler().join(u'\n').toStdString();
+    ASSERT_EQ(status(laufID), zsGebucht);
+    EXPECT_EQ(ZVLauf::OffenerLaufMitOP(r1), 0) << "posted";
+}
+
 // A customer's credit in a payment run goes into its offset vendor's line when the run pays the
 // vendor in the item's currency: the line of the item's connection, else the vendor's last line
 // with that line's connection; without the vendor the customer gets a line of its own.

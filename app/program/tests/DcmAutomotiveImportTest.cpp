@@ -58,6 +58,26 @@ bool konto(const char* nr, QString* name = nullptr)
     return k.GetPB()->status() == 0;
 }
 
+// The dealer's customers come in areas 1 to 3 by their first digit: areas 2 and 3 set up like
+// the standard area 1.
+void kundenBereiche()
+{
+    RunInTransaction([] {
+        TBaseBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0 && !(bool(b.fFuer_Kunde) && b.fCode == 1); b.GetPB()->Next()) { }
+        ASSERT_EQ(b.GetPB()->status(), 0);
+        const int32_t sammel = b.fSammelkonto_ID;
+        for (int code : {2, 3})
+            einfuegen<TBaseBereich>([&](TBaseBereich& n) {
+                n.fFuer_Kunde = true;
+                n.fCode = code;
+                n.fSammelkonto_ID = sammel;
+                n.SBezeichnung(QStringLiteral("Kunden %1").arg(code));
+            });
+    });
+}
+
 TEST_F(DcmAutomotiveImport, UnknownCustomersComeFirstThenTheVoucherIsBookedAndTheFilesBackedUp)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -67,22 +87,7 @@ TEST_F(DcmAutomotiveImport, UnknownCustomersComeFirstThenTheVoucherIsBookedAndTh
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
-                  // The dealer's customers come in areas 1 to 3 by their first digit: areas 2 and 3
-                  // set up like the standard area 1.
-                  RunInTransaction([] {
-                      TBaseBereich b;
-                      b.GetPB()->SetStatusFilter({4, 9});
-                      for (b.GetPB()->First(); b.GetPB()->status() == 0 && !(bool(b.fFuer_Kunde) && b.fCode == 1); b.GetPB()->Next()) { }
-                      ASSERT_EQ(b.GetPB()->status(), 0);
-                      const int32_t sammel = b.fSammelkonto_ID;
-                      for (int code : {2, 3})
-                          einfuegen<TBaseBereich>([&](TBaseBereich& n) {
-                              n.fFuer_Kunde = true;
-                              n.fCode = code;
-                              n.fSammelkonto_ID = sammel;
-                              n.SBezeichnung(QStringLiteral("Kunden %1").arg(code));
-                          });
-                  });
+                  ASSERT_NO_FATAL_FAILURE(kundenBereiche());
                   const Currency satz = sachkontoSatz("4000");
                   const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")};
                   const QString amp = ordner + QStringLiteral("/ampkonten.txt"), amd = ordner + QStringLiteral("/amdebsol.txt");
@@ -173,6 +178,75 @@ TEST_F(DcmAutomotiveImport, UnknownCustomersComeFirstThenTheVoucherIsBookedAndTh
                                                             QStringLiteral("amd2.txt Zeile 1: Soll/Haben-Differenz? Bitte überprüfen Sie die Buchung 44 ")));
                   EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
                   EXPECT_TRUE(QFileInfo::exists(amd2)) << "a refused file stays in place";
+              }),
+              0);
+}
+
+// A run whose voucher stops the file leaves its intermediate journal in the work folder "DCM".
+// The next run asks before overwriting it: No ends the run without a further message, books
+// nothing and leaves journal and booking file as they were; Yes converts the file anew and books
+// it, then backs the booking file up.
+TEST_F(DcmAutomotiveImport, ALeftoverJournalIsOverwrittenOnlyWhenTheUserAgrees)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("dcmfrage"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(6);
+                  ASSERT_NO_FATAL_FAILURE(kundenBereiche());
+                  const Currency satz = sachkontoSatz("4000");
+                  const QStringList bez = {QStringLiteral("Stammdaten-Datei:"), QStringLiteral("Bewegungsdaten-Datei:")};
+                  const QString amp = ordner + QStringLiteral("/ampkonten.txt"), amd = ordner + QStringLiteral("/amdebsol.txt");
+                  const QString journal = ordner + QStringLiteral("/DCM/Journal.txt");
+                  ansiZeilenSchreiben(amp, {zeile(1200, {{4, QStringLiteral("0020050")}, {11, QStringLiteral("Firma")}, {161, QStringLiteral("Autohaus Egger")},
+                                                         {381, QStringLiteral("5020")}, {391, QStringLiteral("Salzburg")}})});
+                  const Currency n1 = geld(QStringLiteral("70,00")), n2 = geld(QStringLiteral("29,99"));
+                  const Currency mwst = steuerAufNettoCent(n1 + n2, satz), kopf = n1 + n2 + mwst;
+                  const auto beleg = [&](Currency zweite) {
+                      return QStringList {buchung("1", QStringLiteral("0020050"), QString(), kopf, mwst, tag, "00000051"),
+                                          buchung("2", QString(), QStringLiteral("0004000"), n1, Currency(), tag, "00000051"),
+                                          buchung("2", QString(), QStringLiteral("0004000"), zweite, Currency(), tag, "00000051")};
+                  };
+                  // The split lines miss the head's gross by more than the tolerance: the file stops
+                  // with the journal half written.
+                  ansiZeilenSchreiben(amd, beleg(n2 - geld(QStringLiteral("0,05"))));
+                  std::map<QString, Currency> v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "DCMAutomotive", bez, {amp, amd},
+                                                            QStringLiteral("Soll/Haben-Differenz? Bitte überprüfen Sie die Buchung 51 ")));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty());
+                  ASSERT_TRUE(QFileInfo::exists(journal)) << "the journal of the stopped run stays";
+                  const QByteArray liegengeblieben = qktest::readAll(journal);
+
+                  // The file mended; the user declines to overwrite the journal.
+                  ansiZeilenSchreiben(amd, beleg(n2));
+                  const QString frage = QStringLiteral("Die Datei ") + QDir::toNativeSeparators(journal)
+                                      + QStringLiteral(" existiert bereits!\r\nDiese enthält vermutlich noch nicht importierte (fehlerhafte) Buchungen!\r\n"
+                                                       "Wollen Sie dennoch fortfahren, und die Datei überschreiben?");
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "DCMAutomotive", bez, {amp, amd}, QString(),
+                                                            [&] { ui.services.ExpectMessage(frage, mrNo); }, {}, true));
+                  EXPECT_TRUE(saldenAenderung(v, alleSalden()).empty()) << "nothing booked";
+                  EXPECT_EQ(qktest::readAll(journal), liegengeblieben) << "the journal is not touched";
+                  EXPECT_TRUE(QFileInfo::exists(amd) && QFileInfo::exists(amp)) << "the files stay in place";
+                  EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("/DCMBAK")));
+
+                  // Yes: the journal is written anew from the mended file and booked.
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "DCMAutomotive", bez, {amp, amd}, QString(),
+                                                            [&] { ui.services.ExpectMessage(frage, mrYes); }));
+                  const std::map<QString, Currency> d = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(saldo(d, "20050"), kopf);
+                  EXPECT_EQ(saldo(d, "4000"), -(n1 + n2));
+                  Currency steuer;
+                  for (const auto& [k, s] : d)
+                      if (k != u"20050" && k != u"4000" && !sammelKonto(k))
+                          steuer += s;
+                  EXPECT_EQ(steuer, -mwst) << "the VAT accounts take the head's VAT";
+                  EXPECT_FALSE(QFileInfo::exists(amd)) << "the booking file is backed up";
+                  EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/DCMBAK/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                                                + QStringLiteral("_1_amdebsol.txt")));
               }),
               0);
 }

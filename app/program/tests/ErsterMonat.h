@@ -1044,9 +1044,11 @@ inline void ganzAufKostenstelle(const QString& kst)
 
 // One run of "Spezialimporte": the converter and its files chosen in the dialog (whose slot
 // captions are checked), then what the run asks, then its protocol or its error.
-// danach queues what comes after the protocol or the error message.
+// danach queues what comes after the protocol or the error message; stumm: a run the user
+// cancelled in a question ends with neither.
 inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
-                             const QString& fehler = QString(), const std::function<void()>& fragen = {}, const std::function<void()>& danach = {})
+                             const QString& fehler = QString(), const std::function<void()>& fragen = {}, const std::function<void()>& danach = {},
+                             bool stumm = false)
 {
     ui.ExpectModal(QStringLiteral("fmVtlImportD"), [=](TFormBase* f) {
         auto* d = static_cast<TfmVtlImportD*>(f);
@@ -1067,9 +1069,9 @@ inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const 
     });
     if (fragen)
         fragen();
-    if (fehler.isEmpty())
+    if (!stumm && fehler.isEmpty())
         ui.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { f->SetModalResult(mrOk); });
-    else
+    else if (!stumm)
         ui.ExpectMessage(fehler, mrOk);
     if (danach)
         danach();

@@ -340,6 +340,22 @@ std::vector<TLauf> laeufe()
     return r;
 }
 
+// What a run pays or collects: the amounts of its details' proposal movements, summed here from
+// the movements themselves (not from the run's stored totals).
+Currency laufSumme(int32_t laufID)
+{
+    Currency summe;
+    TBaseZahlungsZeileDetail d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    for (d.GetPB()->First(); d.GetPB()->status() == 0; d.GetPB()->Next()) {
+        TBaseZahlungsverkehrZeile z;
+        TBaseOPBewegung mv;
+        if (LiesID(z, d.fZahlungsZeile_ID) && int32_t(z.fZahlungsverkehr_ID) == laufID && LiesID(mv, d.fOP_Bewegung_ID))
+            summe += Currency(mv.fBetrag);
+    }
+    return summe;
+}
+
 // The direct-debit set-up of the BMD imports: house bank 3, the master-data file's customers
 // 200010 and 200011 (direct debit) and 200012 (transfer) brought in by the converter alone; the
 // bookkeeper then enters their bank connections, with the mandate only 200010 signed; "BMD.cfg"
@@ -386,12 +402,41 @@ void einzugsLaeufe(const char* bezeichnung, const QStringList& protokoll)
     EXPECT_TRUE(protokoll.filter(QStringLiteral("200012")).isEmpty()) << "a customer paying by transfer is not collected\n" << log;
 }
 
+// The same files imported once more: the items R10 and G10 stand in the runs not yet posted,
+// which stay as they are (lines and amounts); no further run is made and the protocol names
+// each item with the run that holds it.
+void nochmalOhneNeueLaeufe(TfmMainFibu& main, TScriptedUiServices& ui, const char* konverter, const QStringList& bez, const QStringList& dateien,
+                           const char* quelle)
+{
+    const std::vector<TLauf> davor = laeufe();
+    std::map<int32_t, Currency> summen;
+    for (const TLauf& l : davor)
+        summen[l.id] = laufSumme(l.id);
+    QStringList protokoll;
+    {
+        TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+        ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui, konverter, bez, dateien));
+        protokoll = empfaenger.Texte();
+    }
+    const std::string log = protokoll.join(u'\n').toStdString();
+    const std::vector<TLauf> danach = laeufe();
+    ASSERT_EQ(danach.size(), davor.size()) << "an item would be paid or collected twice\n" << log;
+    for (size_t i = 0; i < davor.size(); ++i) {
+        EXPECT_EQ(danach[i].id, davor[i].id);
+        EXPECT_EQ(danach[i].zeilen, davor[i].zeilen) << log;
+        EXPECT_EQ(laufSumme(davor[i].id), summen[davor[i].id]) << davor[i].bezeichnung.toStdString();
+    }
+    const QString q = QLatin1String(quelle);
+    EXPECT_EQ(protokoll.filter(QStringLiteral("OP R10")).filter(QStringLiteral("steht bereits im nicht gebuchten Lastschriftlauf \"%1\"").arg(q)).size(), 1) << log;
+    EXPECT_EQ(protokoll.filter(QStringLiteral("OP G10")).filter(QStringLiteral("steht bereits im nicht gebuchten Zahlungslauf \"%1\"").arg(q)).size(), 1) << log;
+}
+
 // BMD with "EinzieherAnlegen": after the import the direct-debit customers' items are in one
 // SEPA collection run of the house bank of "HausbankCode" (sequence "FRST" for a mandate never
 // drawn on) and their credit notes in one SEPA payout run, whatever amount the conversion
 // collected; a customer without a mandate is named in the protocol and left out, one who pays
-// by transfer is never collected. A house bank that does not exist stops the run before
-// anything is booked.
+// by transfer is never collected. The same files again leave the runs as they are. A house
+// bank that does not exist stops the run before anything is booked.
 TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCreditNotesIntoAPayoutRun)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -419,6 +464,7 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
                       protokoll = empfaenger.Texte();
                   }
                   ASSERT_NO_FATAL_FAILURE(einzugsLaeufe("BMD Import", protokoll));
+                  ASSERT_NO_FATAL_FAILURE(nochmalOhneNeueLaeufe(main, ui.services, "BMD Schnittstelle", bez, {stamm, bew, QString()}, "BMD Import"));
 
                   // No house bank of that code: refused before anything is booked.
                   ansiZeilenSchreiben(ordner + QStringLiteral("/BMD.cfg"), {QStringLiteral("[Default]"), QStringLiteral("EinzieherAnlegen=1"), QStringLiteral("HausbankCode=99")});
@@ -437,7 +483,8 @@ TEST_F(Konverter13, BmdDirectDebitCustomersItemsComeIntoACollectionRunAndTheirCr
 // collector's; after the bookings' import their invoice is in the collection run and their credit
 // note in the payout run of the house bank "HausbankCode", both named "BMD NTCS Import"; a
 // customer without a mandate is named and left out, one paying by transfer never collected. The
-// balances move by the sums of the file, the trial balance 0.
+// balances move by the sums of the file, the trial balance 0; the same files again leave the runs
+// as they are.
 TEST_F(Konverter13, BmdNtcsDirectDebitCustomersItemsComeIntoTheRunsOfTheHouseBank)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -493,6 +540,8 @@ TEST_F(Konverter13, BmdNtcsDirectDebitCustomersItemsComeIntoTheRunsOfTheHouseBan
                   }
 
                   ASSERT_NO_FATAL_FAILURE(einzugsLaeufe("BMD NTCS Import", protokoll));
+
+                  ASSERT_NO_FATAL_FAILURE(nochmalOhneNeueLaeufe(main, ui.services, "BMD Schnittstelle NTCS", bez, {stamm, bew, QString()}, "BMD NTCS Import"));
               }),
               0);
 }
@@ -526,6 +575,8 @@ TEST_F(Konverter13, ValueMasterItemsAreBookedAndTheDirectDebitOnesComeIntoTheRun
                                             z("R12", "Miete", "Überweisung", "60,00", "200012", "360,00"), z("P10", "Porto", "Lastschrift", "1,00", "200010", "6,00")});
                   const std::map<QString, Currency> vorher = alleSalden();
                   QStringList protokoll;
+                  TLauf ersteAuszahlung;
+                  Currency ersteSumme;
                   {
                       TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
                       ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "ValueMaster CSV", {QStringLiteral("BillingItems-Datei:")}, {ein}));
@@ -536,6 +587,9 @@ TEST_F(Konverter13, ValueMasterItemsAreBookedAndTheDirectDebitOnesComeIntoTheRun
                       ASSERT_EQ(erste.size(), 1u) << empfaenger.Texte().join(u'\n').toStdString();
                       EXPECT_EQ(erste[0].modus, zvZahlung);
                       EXPECT_EQ(erste[0].zeilen, QStringList {QStringLiteral("200010:G10:")});
+                      ersteAuszahlung = erste[0];
+                      ersteSumme = laufSumme(ersteAuszahlung.id);
+                      EXPECT_EQ(ersteSumme, Currency(60)) << "the credit note's gross";
                       // Once the customer has signed a mandate, the same file again books nothing
                       // twice and puts the debit into the collection run.
                       ASSERT_NO_FATAL_FAILURE(bankverbindung("200010", "AT483200000012345864", TDateTime::FromDate(AktBuchungsJahr->LVon_Datum().ToDate().addDays(-30))));
@@ -559,6 +613,18 @@ TEST_F(Konverter13, ValueMasterItemsAreBookedAndTheDirectDebitOnesComeIntoTheRun
                   const TLauf& einzug = einzuege[0];
                   EXPECT_EQ(einzug.bezeichnung, QStringLiteral("ValueMaster Import"));
                   EXPECT_EQ(einzug.zeilen, QStringList {QStringLiteral("200010:R10:FRST")}) << log;
+                  // The credit note stands in the payout run of the first import, not yet posted:
+                  // the second import leaves that run as it was and makes no second one.
+                  std::vector<TLauf> auszahlungen;
+                  for (const TLauf& x : l)
+                      if (x.modus == zvZahlung)
+                          auszahlungen.push_back(x);
+                  ASSERT_EQ(auszahlungen.size(), 1u) << "the credit note would be paid out twice\n" << log;
+                  EXPECT_EQ(auszahlungen[0].id, ersteAuszahlung.id);
+                  EXPECT_EQ(auszahlungen[0].zeilen, ersteAuszahlung.zeilen);
+                  EXPECT_EQ(laufSumme(ersteAuszahlung.id), ersteSumme) << "the first run pays what it paid";
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("OP G10")).filter(QStringLiteral("steht bereits im nicht gebuchten Zahlungslauf \"ValueMaster Import\"")).size(), 1)
+                      << log;
                   THausbank hb;
                   hb.GetPB()->SetStatusFilter({4, 9});
                   hb.SetKeyCode(3);

@@ -271,6 +271,20 @@ TEST_P(Konverter15, BuerowareTransferBringsItsCustomerAndItsDocumentsWithTheirDi
               0);
 }
 
+// A line of the merchandise system's invoice export: voucher, net and gross of the line at 20 %,
+// the voucher's gross and net totals, its date, the customer 20777 in Linz and what PayPal paid.
+QString jtlZeile(const QString& datum, const char* nr, const char* netto, const char* brutto, const char* summeB, const char* summeN, const char* zahlung)
+{
+    QStringList f(37);
+    const std::pair<int, QString> s[] = {{0, QLatin1String(nr)}, {1, QLatin1String(netto)}, {2, QLatin1String(brutto)}, {4, QStringLiteral("20")},
+                                         {5, QLatin1String(summeB)}, {6, QLatin1String(summeN)}, {7, datum}, {9, QStringLiteral("EUR")},
+                                         {23, QStringLiteral("20777")}, {12, QStringLiteral("Web Kunde GmbH")}, {20, QStringLiteral("Linz")},
+                                         {22, QStringLiteral("AT")}, {33, QStringLiteral("AT")}, {34, QStringLiteral("PayPal")}, {36, QLatin1String(zahlung)}};
+    for (const auto& [i, w] : s)
+        f[i] = w;
+    return f.join(u';');
+}
+
 // The merchandise system's invoices with their payments and customers; the new interface takes
 // each line once, also when the same export is chosen again, and its separate payment file.
 TEST_P(Konverter15, JtlInvoicesComeInOnceWithTheirCustomerAndTheirPayments)
@@ -285,14 +299,7 @@ TEST_P(Konverter15, JtlInvoicesComeInOnceWithTheirCustomerAndTheirPayments)
                   sachkontoOhneSteuer("2791");
                   ansiZeilenSchreiben(ordner + QStringLiteral("/JTL.cfg"), {QStringLiteral("[AT]"), QStringLiteral("20=4000"), QStringLiteral("[PayPal]"), QStringLiteral("Konto=2791")});
                   const auto zeile = [&](const char* nr, const char* netto, const char* brutto, const char* summeB, const char* summeN, const char* zahlung) {
-                      QStringList f(37);
-                      const std::pair<int, QString> s[] = {{0, QLatin1String(nr)}, {1, QLatin1String(netto)}, {2, QLatin1String(brutto)}, {4, QStringLiteral("20")},
-                                                           {5, QLatin1String(summeB)}, {6, QLatin1String(summeN)}, {7, d}, {9, QStringLiteral("EUR")},
-                                                           {23, QStringLiteral("20777")}, {12, QStringLiteral("Web Kunde GmbH")}, {20, QStringLiteral("Linz")},
-                                                           {22, QStringLiteral("AT")}, {33, QStringLiteral("AT")}, {34, QStringLiteral("PayPal")}, {36, QLatin1String(zahlung)}};
-                      for (const auto& [i, w] : s)
-                          f[i] = w;
-                      return f.join(u';');
+                      return jtlZeile(d, nr, netto, brutto, summeB, summeN, zahlung);
                   };
                   // Voucher W1: three lines of 40.00 against a total of 120.01, paid by PayPal;
                   // voucher W2 paid later, through the payment file.
@@ -333,6 +340,66 @@ TEST_P(Konverter15, JtlInvoicesComeInOnceWithTheirCustomerAndTheirPayments)
                   dd = saldenAenderung(vorher, alleSalden());
                   EXPECT_EQ(dd[QStringLiteral("2791")], w2) << protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(dd[QStringLiteral("20777")], -w2);
+              }),
+              0);
+}
+
+// The new interface's key of a line stays for 60 days after the line's date, counted from the
+// program's clock: the same export chosen again takes the voucher 59 days old as known, and
+// converts the ones 60 and 61 days old again, which the booking import then recognises as
+// booked already: nothing is booked twice.
+TEST_P(Konverter15, JtlKeysExpireSixtyDaysAfterTheLinesDateByTheProgramsClock)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("jtlfrist"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate heute = AktBuchungsJahr->LVon_Datum().ToDate().addDays(100);
+                  ASSERT_LE(heute, AktBuchungsJahr->LBis_Datum().ToDate());
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/JTL.cfg"), {QStringLiteral("[AT]"), QStringLiteral("20=4000")});
+                  const auto datum = [&](int alter) { return heute.addDays(-alter).toString(QStringLiteral("dd.MM.yyyy")); };
+                  // Age in days, voucher, net and gross; nothing paid.
+                  struct TBeleg {
+                      int alter;
+                      const char *nr, *netto, *brutto;
+                  };
+                  const TBeleg belege[] = {{59, "T59", "10,00", "12,00"}, {60, "T60", "20,00", "24,00"}, {61, "T61", "30,05", "36,06"}};
+                  QStringList zeilen = {QStringLiteral("Kopf")};
+                  for (const TBeleg& b : belege)
+                      zeilen << jtlZeile(datum(b.alter), b.nr, b.netto, b.brutto, b.brutto, b.netto, "");
+                  const QString rech = ordner + QStringLiteral("/rechnungen.csv");
+                  ansiZeilenSchreiben(rech, zeilen);
+                  const QStringList bez = {QStringLiteral("JTL-Datei:"), QStringLiteral("JTL-Zahlungs-Datei:")};
+
+                  // Thirty days after the oldest voucher every line is new.
+                  ui.services.SetNow(QDateTime(heute.addDays(-31), QTime(10, 0)));
+                  std::map<QString, Currency> vorher = alleSalden();
+                  QStringList protokoll = lauf(main, "JTL Schnittstelle (neu)", bez, {rech, QString()});
+                  std::map<QString, Currency> dd = saldenAenderung(vorher, alleSalden());
+                  Currency netto, brutto;
+                  for (const TBeleg& b : belege) {
+                      netto += geld(QString::fromLatin1(b.netto));
+                      brutto += geld(QString::fromLatin1(b.brutto));
+                  }
+                  EXPECT_EQ(dd[QStringLiteral("20777")], brutto) << protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(dd[QStringLiteral("4000")], -netto);
+                  ASSERT_EQ(textZeilenLesen(rech + QStringLiteral(".imp")).size(), 3) << "a key per voucher";
+
+                  // The same export at the program's "today": 59 days old is known, 60 and 61 are not.
+                  ui.services.SetNow(QDateTime(heute, QTime(10, 0)));
+                  vorher = alleSalden();
+                  protokoll = lauf(main, "JTL Schnittstelle (neu)", bez, {rech, QString()});
+                  EXPECT_TRUE(saldenAenderung(vorher, alleSalden()).empty()) << protokoll.join(u'\n').toStdString();
+                  for (const TBeleg& b : belege)
+                      EXPECT_EQ(protokoll.filter(QStringLiteral("Beleg %1 vom %2 wurde bereits importiert").arg(QLatin1String(b.nr), datum(b.alter))).size(),
+                                b.alter >= 60 ? 1 : 0)
+                          << b.nr << "\n" << protokoll.join(u'\n').toStdString();
+                  const QStringList schluessel = textZeilenLesen(rech + QStringLiteral(".imp"));
+                  EXPECT_EQ(schluessel.size(), 3) << schluessel.join(u'\n').toStdString();
+                  for (const TBeleg& b : belege)
+                      EXPECT_EQ(schluessel.filter(QLatin1String(b.nr) + QStringLiteral(" ~ ") + datum(b.alter) + QStringLiteral(" ~ ")).size(), 1) << b.nr;
               }),
               0);
 }
