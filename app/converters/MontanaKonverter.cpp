@@ -4,6 +4,12 @@
 
 #include "app/converters/MontanaKonverter.h"
 
+#include "app/converters/MappeText.h"
+#include "base/utils/PelkitStrUtils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QSaveFile>
+
 #include "app/converters/CsvFelder.h"
 #include "app/converters/JournalKonverter.h"
 #include "app/converters/Konverter.h"
@@ -119,10 +125,25 @@ public:
 protected:
     void journalSchreiben(const QString& ein, TVtlTextWriter& w) override
     {
-        if (QFileInfo(ein).suffix() == QLatin1String("xls"))
-            throw EConvertError(QStringLiteral("%1: Das Lesen von Excel-Arbeitsmappen (.xls) ist noch nicht verfügbar. Bitte die Tabelle als "
-                                               "CSV-Datei (durch \";\" getrennt) speichern und diese wählen.")
-                                    .arg(QFileInfo(ein).fileName()));
+        if (QFileInfo(ein).suffix() == QLatin1String("xls")) {
+            // The workbook's first sheet is saved as a ";" file in the temporary folder and read
+            // from there; the settings stay those beside the workbook.
+            const QString csv = QDir(GetTmpOutputDir()).filePath(QFileInfo(ein).fileName() + QStringLiteral(".csv"));
+            QFile::remove(csv);
+            QStringList zeilen;
+            for (const QStringList& z : MappeText::XlsErstesBlatt(ein)) {
+                QStringList f;
+                for (QString t : z)
+                    f << u'"' + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+                zeilen << f.join(u';');
+            }
+            QSaveFile out(csv);
+            if (!out.open(QIODevice::WriteOnly) || out.write(StrToAnsi(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0
+                || !out.commit())
+                throw EConvertError(QStringLiteral("%1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(csv), out.errorString()));
+            Journal(csv, Einstellungen(ein), w);
+            return;
+        }
         Journal(ein, Einstellungen(ein), w);
     }
 };

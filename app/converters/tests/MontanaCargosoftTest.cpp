@@ -18,6 +18,10 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -125,7 +129,7 @@ TEST_F(MontanaCargosoft, MontanaLineByLineDropsByItsRulesAndFurtherPassesReadThe
     }
 }
 
-TEST_F(MontanaCargosoft, MontanaStopsAtABadValueNamingFileAndLineAndRefusesAWorkbook)
+TEST_F(MontanaCargosoft, MontanaStopsAtABadValueNamingFileAndLineAndAtAFileThatIsNoWorkbook)
 {
     const struct {
         const char* zeile;
@@ -142,7 +146,8 @@ TEST_F(MontanaCargosoft, MontanaStopsAtABadValueNamingFileAndLineAndRefusesAWork
         EXPECT_EQ(r.importe, 0u) << "nothing of the file is imported";
     }
     const TKonverterLauf x = lauf("Montana Schnittstelle", datei(QStringLiteral("mappe.xls"), {QStringLiteral("binär")}));
-    EXPECT_TRUE(x.fehler.startsWith(QStringLiteral("mappe.xls: Das Lesen von Excel-Arbeitsmappen (.xls) ist noch nicht verfügbar."))) << x.fehler.toStdString();
+    EXPECT_TRUE(x.fehler.contains(QStringLiteral("Die Arbeitsmappe \"")) && x.fehler.contains(QStringLiteral("mappe.xls\" kann nicht gelesen werden")))
+        << x.fehler.toStdString();
     EXPECT_EQ(x.importe, 0u);
     // An empty file and one of a header alone give an empty journal, still imported.
     for (const QStringList& inhalt : {QStringList(), QStringList {kMontanaKopf}}) {
@@ -152,6 +157,81 @@ TEST_F(MontanaCargosoft, MontanaStopsAtABadValueNamingFileAndLineAndRefusesAWork
         EXPECT_EQ(l.importe, 1u);
         EXPECT_TRUE(l.j.empty());
     }
+}
+
+// Writes the rows as a workbook of the older binary format with the xlwt package of the system's
+// Python, apart from the program's reader: numbers as numbers, {y, m, d} as date cells.
+bool xlsSchreiben(const QString& datei, const QJsonArray& zeilen)
+{
+    const QString skript = QStringLiteral(
+        "import sys, json, datetime, xlwt\n"
+        "wb = xlwt.Workbook(encoding='utf-8')\n"
+        "ws = wb.add_sheet('Tabelle1')\n"
+        "datum = xlwt.easyxf(num_format_str='DD.MM.YYYY')\n"
+        "for r, zeile in enumerate(json.load(sys.stdin)):\n"
+        "    for c, v in enumerate(zeile):\n"
+        "        if isinstance(v, list):\n"
+        "            ws.write(r, c, datetime.date(*v), datum)\n"
+        "        elif v is not None:\n"
+        "            ws.write(r, c, v)\n"
+        "wb.save(sys.argv[1])\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), skript, datei});
+    if (!p.waitForStarted())
+        return false;
+    p.write(QJsonDocument(zeilen).toJson());
+    p.closeWriteChannel();
+    p.waitForFinished();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A workbook of the older binary format is read through its first sheet, saved beside the run as
+// a ";" file named after it: the day's lines come out as from the same lines saved as CSV, with
+// the numbers and dates the sheet holds as such (half a cent of VAT included).
+TEST_F(MontanaCargosoft, MontanaReadsTheFirstSheetOfAnXlsWorkbookAsTheSameLinesSavedAsCsv)
+{
+    QDir().mkpath(tmp.file(QStringLiteral("x")));
+    datei(QStringLiteral("x/MontanaImport.cfg"), {QStringLiteral("[BUCHUNGSTEXT]"), QStringLiteral("@-=Storno")});
+    const QString ein = datei(QStringLiteral("x/tag.csv"),
+                              {kMontanaKopf, QStringLiteral("R1;15.03.2027;100,00;20,00;20;20001;4000;AR;Zimmer;K1"),
+                               QStringLiteral("R3;15.03.2027;0,01;0,005;20;20001;4000;AR;Zimmer spät;K1"),
+                               QStringLiteral("R4;15.03.2027;50,5;5,05;10;20001;4100;AR;Frühstück;K1"),
+                               QStringLiteral("R5;15.03.2027;999,00;199,80;20;20001;4000;AR;Storno;K1"),
+                               QStringLiteral("R6;16.03.2027;10,00;2,00;20;20001;4000;AR;Zimmer;K1")});
+    QJsonArray zeilen {QJsonArray::fromStringList(kMontanaKopf.split(u';'))};
+    const auto zeile = [&zeilen](const char* nr, int tag, double netto, double mwst, int satz, int konto, const char* text) {
+        zeilen.append(QJsonArray {QString::fromLatin1(nr), QJsonArray {2027, 3, tag}, netto, mwst, satz, QStringLiteral("20001"), konto,
+                                  QStringLiteral("AR"), QString::fromUtf8(text), QStringLiteral("K1")});
+    };
+    zeile("R1", 15, 100, 20, 20, 4000, "Zimmer");
+    zeile("R3", 15, 0.01, 0.005, 20, 4000, "Zimmer spät");
+    zeile("R4", 15, 50.5, 5.05, 10, 4100, "Frühstück");
+    zeile("R5", 15, 999, 199.8, 20, 4000, "Storno");
+    zeile("R6", 16, 10, 2, 20, 4000, "Zimmer");
+    const QString mappe = tmp.file(QStringLiteral("x/tag.xls"));
+    ASSERT_TRUE(xlsSchreiben(mappe, zeilen));
+    const TKonverterLauf c = lauf("Montana Schnittstelle", ein);
+    const TKonverterLauf x = lauf("Montana Schnittstelle", mappe);
+    ASSERT_TRUE(c.fehler.isEmpty()) << c.fehler.toStdString();
+    ASSERT_TRUE(x.fehler.isEmpty()) << x.fehler.toStdString();
+    EXPECT_EQ(x.importe, 1u);
+    ASSERT_EQ(x.j.size(), 3u);
+    ASSERT_EQ(c.j.size(), x.j.size());
+    for (size_t i = 0; i < x.j.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (auto f : {F::Brutto, F::Mwst, F::Mwst_Prozent})
+            EXPECT_EQ(x.j[i].Betrag(f), c.j[i].Betrag(f));
+        for (auto f : {F::Belegnummer, F::Buchungstext, F::Soll_Konto, F::Haben_Konto, F::Kostenstelle, F::Belegart})
+            EXPECT_EQ(x.j[i].Wert(f), c.j[i].Wert(f));
+        EXPECT_EQ(datumVon(x.j[i]), datumVon(c.j[i]));
+    }
+    // summed apart: gross 120.00 + 0.015, VAT 20.00 + 0.005; the other account's 55.55
+    EXPECT_EQ(x.j[0].Betrag(F::Brutto), betrag("120.015"));
+    EXPECT_EQ(x.j[0].Betrag(F::Mwst), betrag("20.005"));
+    EXPECT_EQ(x.j[1].Betrag(F::Brutto), betrag("55.55"));
+    EXPECT_EQ(datumVon(x.j[2]), QDate(2027, 3, 16));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("aus2/tag.xls.csv")))) << "the sheet saved in the run's folder";
 }
 
 TEST_F(MontanaCargosoft, MontanasSettingsAreThoseBesideTheInputElseTheProgramFolders)
