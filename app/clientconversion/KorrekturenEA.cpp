@@ -194,18 +194,11 @@ void ZahlungslaeufeSummenNeu()
     TWaitScope warten;
     WaitIndicator().Init(-1, -1, QStringLiteral("Überprüfe Summen bei allen Zahlungsvorschlägen..."));
     TLeseSnapshot snapshot;
-    int64_t n = 0;
-    for (const int32_t id : IDs<TBaseZahlungsverkehr>()) {
-        if (++n % 100 == 0)
-            WaitIndicator().Info(n, QString::number(n));
-        TZahlungsverkehr lauf;
-        lauf.SetKeyID(id);
-        if (!Lesen(lauf))
-            continue;
+    JedeID<TZahlungsverkehr>(IDs<TBaseZahlungsverkehr>(), [](TZahlungsverkehr& lauf) {
         lauf.RecalcSummen(true);
         lauf.RecalcSummen(false);
         lauf.GetPB()->Update();
-    }
+    });
 }
 
 void ArtikelMwstSaetze()

@@ -43,11 +43,7 @@ protected:
     void SetUp() override
     {
         MandantTest::SetUp();
-        InstallMandantDienste();
-        // Client 3, logged in as the base fixture set it up (the services bring their own).
-        mandant->fCode = 3;
-        DMandant::AnmeldeKontext.sBenutzer = [this] { return user.get(); };
-        DMandant::AnmeldeKontext.mandant = [this] { return mandant.get(); };
+        MitDiensten(3);
         exportVorher = ProgExportOrdner;
         ProgExportOrdner = tmp.file(QStringLiteral("Export")) + u'/';
         DMandant::OpenDB(tmp.file(QStringLiteral("ea")) + u'/');

@@ -12,15 +12,13 @@ using namespace programmstart;
 
 namespace {
 
-// The other families done, the cash-basis family at ea; the caller holds the transaction.
+// The cash-basis family's counter as an older version left it (a new client has every other
+// family done); the caller holds the transaction.
 void zaehlerEA(int32_t ea)
 {
     MandantDivEinstellung->SetKey();
     MandantDivEinstellung->GetPB()->Get(5);
-    MandantDivEinstellung->SKorrekturCount(136);
-    MandantDivEinstellung->SKorrekturCount2013(64);
     MandantDivEinstellung->SKorrekturCountEA(ea);
-    MandantDivEinstellung->SKorrekturCount2019(41);
     MandantDivEinstellung->GetPB()->Update();
 }
 
