@@ -7,6 +7,8 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 
+#include "datamodel/core/DMandant.h"
+#include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 #include "platform/WaitIndicator.h"
@@ -14,6 +16,7 @@
 #include <QtCore/QDir>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace KonvertierungHilfen {
@@ -136,6 +139,32 @@ inline void OesterreichKammerumlage(std::initializer_list<int32_t> codes)
         u.fKammerumlage = true;
         u.GetPB()->Update();
     }
+}
+
+// The client's number; 1 without a logged-in client.
+inline int32_t MandantNummer()
+{
+    const DFibuBase::TBaseMandant* m = DMandant::AnmeldeKontext.mandant ? DMandant::AnmeldeKontext.mandant() : nullptr;
+    return m ? m->fCode : 1;
+}
+
+// The company record, when the client has one; cash-basis steps do nothing without it.
+inline std::unique_ptr<TBaseFirma> Firma()
+{
+    auto f = std::make_unique<TBaseFirma>();
+    f->GetPB()->SetStatusFilter({9});
+    f->GetPB()->First();
+    if (f->GetPB()->status() != 0)
+        return nullptr;
+    f->GetPB()->SetStatusFilter({});
+    return f;
+}
+
+// The client keeps its books by receipts and expenses.
+inline bool EinAusMandant()
+{
+    const auto f = Firma();
+    return f && f->fEinAus_Modus;
 }
 
 } // namespace KonvertierungHilfen

@@ -2,6 +2,7 @@
 
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/KonvertierungHilfen.h"
+#include "app/clientconversion/KorrekturenEA.h"
 #include "app/services/ProtokollBroadcast.h"
 
 #include "base/records/InnereTransaktion.h"
@@ -58,12 +59,15 @@ namespace DMandantConvert2 {
 
 namespace {
 
+using KonvertierungHilfen::EinAusMandant;
 using KonvertierungHilfen::EinstellungAendern;
+using KonvertierungHilfen::Firma;
 using KonvertierungHilfen::IDs;
 using KonvertierungHilfen::InTransaktion;
 using KonvertierungHilfen::JedeID;
 using KonvertierungHilfen::JederSatz;
 using KonvertierungHilfen::Lesen;
+using KonvertierungHilfen::MandantNummer;
 using KonvertierungHilfen::StandardPfad;
 
 bool standardDatenAktualisiert = false;
@@ -87,12 +91,6 @@ void Div2(Change change)
     EinstellungAendern(MandantDivEinstellung2, change);
 }
 
-// The client's number; 1 without a logged-in client.
-int32_t MandantNummer()
-{
-    const DFibuBase::TBaseMandant* m = DMandant::AnmeldeKontext.mandant ? DMandant::AnmeldeKontext.mandant() : nullptr;
-    return m ? m->fCode : 1;
-}
 
 
 // An import that failed ends the transaction levels it opened, never the caller's (the runner's
@@ -1197,24 +1195,6 @@ void OesterreichischeSteuersaetze()
         m.GetPB()->SetStatusFilter({});
         neu.GetPB()->Insert();
     }
-}
-
-// The company record, when the client has one; cash-basis steps do nothing without it.
-std::unique_ptr<TBaseFirma> Firma()
-{
-    auto f = std::make_unique<TBaseFirma>();
-    f->GetPB()->SetStatusFilter({9});
-    f->GetPB()->First();
-    if (f->GetPB()->status() != 0)
-        return nullptr;
-    f->GetPB()->SetStatusFilter({});
-    return f;
-}
-
-bool EinAusMandant()
-{
-    const auto f = Firma();
-    return f && f->fEinAus_Modus;
 }
 
 // The cash-basis open items of the document type "AN" are quotations.
@@ -2680,13 +2660,27 @@ const TTabelle<GroesseEA>& TabelleEA()
 {
     static const TTabelle<GroesseEA> t = [] {
         TTabelle<GroesseEA> t;
-        t.routine(3, BelegnummernSortierung)
+        t.routine(1, EAEvidenzkontenDerFinanzaemter)
+            .routine(2, EAOPBewegungenArtikeltexte)
+            .routine(3, BelegnummernSortierung)
             .routine(4, EinAusLieferantLieferart)
+            .routine(5, ZahlungslaeufeSummenNeu)
             .routine(6, Kammerumlage2019)
+            .routine(7, ArtikelMwstSaetze)
+            .routine(8, SpenderBereinigen)
             .routine(10, EinAusAusgleichBelegarten)
             .routine(11, EvidenzPraefixEntfernen)
+            .routine(12, ZahlungslaeufeAlleSummen)
+            .routine(13, EAVormerkbuchungenUmbuchen)
             .routine(14, SachkontenOhneMwst)
-            .routine(15, RechnungsformulareFeldpfade);
+            .routine(15, RechnungsformulareFeldpfade)
+            .routine(16, UmlegenVonOhneMonat)
+            // Their work would undo what the user set since: the offices' transit accounts, the
+            // descriptions of old invoice lines, the articles' rates, the donors' data.
+            .einmalig(1)
+            .einmalig(2)
+            .einmalig(7)
+            .einmalig(8);
         return t;
     }();
     return t;

@@ -722,10 +722,8 @@ void Installieren()
         TJournalKorrektur::KontobewMitDoppeltemOP();
         SyncAllOPSaldoWithKontoSaldoMultiWEH(0);
     };
-    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEA, 12}] = [] {
-        for (TZVModus modus : {zvMahnung, zvEinziehung, zvZahlung})
-            ZVLauf::RecalcAllZVSumme(modus, 20, true);
-    };
+    // Cash-basis family, step 9: the company's settings of the later open-item assignment.
+    DMandantConvert2::Dienste().schritte[{DMandantConvert2::fmEA, 9}] = [] { TOPZusammenfuehrung::InitFirmenstammOPZ(); };
     DMandantConvert2::Dienste().schritte[{DMandantConvert2::fm2019, 33}] = [] {
         TWaitScope warten;
         WaitIndicator().Init(-1, -1, QStringLiteral("BWA-Salden optimieren..."));

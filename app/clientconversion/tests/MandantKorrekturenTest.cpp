@@ -107,11 +107,7 @@ protected:
     void SetUp() override
     {
         MandantTest::SetUp();
-        InstallMandantDienste();
-        // Client 3, logged in as the base fixture set it up (the services bring their own).
-        mandant->fCode = 3;
-        DMandant::AnmeldeKontext.sBenutzer = [this] { return user.get(); };
-        DMandant::AnmeldeKontext.mandant = [this] { return mandant.get(); };
+        MitDiensten(3);
         standardOrdner = ProgImportOrdnerSTD;
         ProgImportOrdnerSTD = tmp.file(QStringLiteral("Import")) + u'/';
         Dienste().datenImport = [this](int32_t code, const QString& datei) {

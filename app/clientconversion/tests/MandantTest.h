@@ -6,6 +6,7 @@
 
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DataModelUnits.h"
+#include "datamodel/forms/DMandantDienste.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/layouts/DSystemBase.h"
@@ -54,6 +55,15 @@ protected:
         DMandant::AnmeldeKontext = {};
         DMandant::Dienste = {};
         DMandant::ConvertService.reset();
+    }
+    // The data model's services installed, logged in as client `code` with this fixture's user
+    // (the services bring a log-in of their own).
+    void MitDiensten(int32_t code)
+    {
+        InstallMandantDienste();
+        mandant->fCode = code;
+        DMandant::AnmeldeKontext.sBenutzer = [this] { return user.get(); };
+        DMandant::AnmeldeKontext.mandant = [this] { return mandant.get(); };
     }
     // What a fixture installed beyond these, taken back once the client is closed.
     virtual void nachSchliessen() { }

@@ -49,26 +49,21 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
     DMandantConvert2::NachSchritt() = [&gelaufen](int f, int nr) { gelaufen << qMakePair(f, nr); };
     rc = starten([&](TfmMainFibu&) {
         // The payment-run sums (cash-basis 12) and the balance cache (2019 33) through the program's
-        // own work; cash-basis step 13 is not in this version, so the 2019 family waits behind it.
-        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{0, 136}, {2013, 62}, {2013, 63}, {2013, 64}, {2016, 12}}));
+        // own work; the cash-basis family runs to its end and family 2019 goes on up to step 37,
+        // which is not in this version: the VAT-id check without user gets the one of this session.
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{0, 136}, {2013, 62}, {2013, 63}, {2013, 64}, {2016, 12}, {2016, 13}, {2016, 14},
+                                                     {2016, 15}, {2016, 16}, {2019, 30}, {2019, 31}, {2019, 32}, {2019, 33}, {2019, 34},
+                                                     {2019, 35}, {2019, 36}}));
         const DMandantConvert2::TZaehler z = DMandantConvert2::Zaehler();
         EXPECT_EQ(z.eins, 136);
         EXPECT_EQ(z.j2013, 64);
-        EXPECT_EQ(z.ea, 12);
-        EXPECT_EQ(z.j2019, 29);
-        // With the cash-basis family done, the next corrections run goes on in family 2019 up to
-        // step 37, which is not in this version: the VAT-id check without user gets the one of
-        // this session.
-        BeginTransaction();
-        MandantDivEinstellung->SetKey();
-        MandantDivEinstellung->GetPB()->Get(5);
-        MandantDivEinstellung->SKorrekturCountEA(16);
-        MandantDivEinstellung->GetPB()->Update();
-        EndTransaction();
+        EXPECT_EQ(z.ea, 16);
+        EXPECT_EQ(z.j2019, 36);
+        // A further open runs nothing more: the first step this version lacks stays due.
         gelaufen.clear();
         ASSERT_TRUE(JournalKorrektur);
         JournalKorrektur->DoDMandantConvert2(false);
-        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2019, 30}, {2019, 31}, {2019, 32}, {2019, 33}, {2019, 34}, {2019, 35}, {2019, 36}}));
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {}));
         EXPECT_EQ(DMandantConvert2::Zaehler().j2019, 36);
         TBaseHausfinUIDCheck c;
         c.SetKeyID(uidCheck);
@@ -124,8 +119,8 @@ namespace {
 
 // "Intern > intern > DMandantConver 2" runs every step again from step 1 of family one after the
 // backup question (in the service mode, where the internal menu is reachable); families one and
-// 2013 run to their ends, this version lacks step 1 of the cash-basis family: the user is told,
-// and the counters stay where they stood.
+// 2013 and the cash-basis family run to their ends, this version lacks step 1 of family 2019:
+// the user is told, and the counters stay where they stood.
 TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
 {
     mandantAngelegt();
@@ -137,13 +132,14 @@ TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
         QAction* befehl = main.findChild<QAction*>(QStringLiteral("miDMandantConvert2"));
         ASSERT_NE(befehl, nullptr);
         ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
-        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur EA, Schritt 1, ist in dieser Version nicht verfügbar"), mrOk);
+        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur 2019, Schritt 1, ist in dieser Version nicht verfügbar"), mrOk);
         befehl->trigger();
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0);
         const DMandantConvert2::TZaehler z = DMandantConvert2::Zaehler();
         EXPECT_EQ(z.eins, 136);
         EXPECT_EQ(z.j2013, 64);
+        EXPECT_EQ(z.ea, 16);
         EXPECT_EQ(TransactionCount(), 0);
     });
     EXPECT_EQ(rc, 0);
