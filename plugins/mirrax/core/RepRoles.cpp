@@ -2,6 +2,7 @@
 
 #include "plugins/mirrax/core/DReplication.h"
 #include "plugins/mirrax/core/DReplicationKl.h"
+#include "plugins/mirrax/core/RepFullCopy.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -198,6 +199,17 @@ void TReplicationPublisher::Ship(int k)
             const QByteArray marker = file.left(RepFormat::MarkerSize);
             if (marker == RepFormat::MarkerDone) {
                 const int build = qFromLittleEndian<qint16>(file.constData() + RepFormat::MarkerSize);
+                const auto kind = TContentKind(uint8_t(file.at(RepFormat::MarkerSize + 2)));
+                // A full copy or program files travel alone: the subscriber ends its run after
+                // them, and changes behind them in the same message would meet the old databases.
+                if (kind != ckTransaction && file.size() <= RepMessage::MaxBody) {
+                    if (!body.isEmpty())
+                        break;
+                    RepMessage::AppendEntry(body, next, file);
+                    WaitInfo(0, QStringLiteral("Aufnehmen: %1").arg(TRepStore::MakeTXName(next)));
+                    Send(k, next, next, body, false);
+                    return;
+                }
                 if (file.size() > RepMessage::MaxBody) {
                     if (!body.isEmpty())
                         break;
@@ -491,6 +503,11 @@ TSubscriberResult TReplicationSubscriber::Process()
                         continue;
                     }
                     accumulated.append(e.data);
+                    // Applied after a full copy, a change would go to the databases the copy replaces.
+                    if (fResult != srTerminate)
+                        throw Exception(QStringLiteral("Nachricht %1: Nach der Erstkopie folgen weitere Transaktionen in "
+                                                       "derselben Nachricht.")
+                                            .arg(m->label));
                     if (e.id > fState->row.fTransaction_ID) {
                         ApplyFile(e.id, accumulated);
                         fState->row.fTransaction_ID = e.id;
@@ -532,6 +549,7 @@ TSubscriberResult TReplicationSubscriber::Process()
                     SendAcknowledgement(m->label, received);
                 FRxQueue->Commit();
             }
+            result = fResult;
         }
     } catch (const EAbort&) {
         FRxQueue->Abort();
@@ -567,8 +585,24 @@ void TReplicationSubscriber::ApplyFile(int32_t id, const QByteArray& file)
                             .arg(name)
                             .arg(eigene)
                             .arg(build));
-    if (kind == ckDBFragment)
-        throw Exception(QStringLiteral("%1: Die Erstkopie der Replikation ist in dieser Version noch nicht verfügbar.").arg(name));
+    if (kind == ckDBFragment) {
+        // Nothing of the engine is written: the files go to the databases' Backup folders and
+        // their states swap them in at the next opening. What was applied is recorded in the
+        // engine transaction of the message, after the swap is prepared.
+        QByteArray packed = file.mid(RepFormat::HeadSize);
+        QBuffer source(&packed);
+        source.open(QIODevice::ReadOnly);
+        TDecompressionStream body(source, cfBzip2);
+        body.open(QIODevice::ReadOnly);
+        RepFullCopy::Apply(body, name, [this](const QString& sender) {
+            return Dictionaries()->GetDictByName(FSubcriberSupport ? FSubcriberSupport->MapDictionaryName(sender) : sender);
+        });
+        if (body.CompressionError())
+            throw Exception(QStringLiteral("%1: %2").arg(name, body.ErrorText()));
+        fResult = srReInitDBs;
+        fCopyApplied = true;
+        return;
+    }
     if (kind == ckBinFragment)
         throw Exception(QStringLiteral("%1: Die Übertragung der Programmdateien ist in dieser Version noch nicht verfügbar.").arg(name));
     if (kind != ckTransaction)
@@ -748,13 +782,20 @@ void TReplicationSubscriber::SendAcknowledgement(const QString& label, int32_t n
 void TReplicationSubscriber::WriteSummary(const QString& exceptionText)
 {
     QString reason = exceptionText;
+    QString heading;
+    if (fCopyApplied) {
+        heading = QStringLiteral("Hotbackup wird initiiert.\r\n");
+        fCurrentUntil = TDateTime::Now();
+        fTimeStampSeen = true;
+    }
     if (reason.isEmpty() && fFailures > 0)
         reason = QStringLiteral("%1 Änderungen konnten nicht wie gesendet übernommen werden.").arg(fFailures);
     if (reason.isEmpty() && FTableStats.empty() && !fTimeStampSeen)
         reason = QStringLiteral("Keine Aktivität.");
-    QString s = reason.isEmpty()
-                    ? QStringLiteral("Hotbackup erfolgreich.\r\n")
-                    : QStringLiteral("Hotbackup Störung! Bitte Tavik informieren.\r\nGrund: ") + reason + QStringLiteral("\r\n");
+    QString s = heading
+                + (reason.isEmpty()
+                       ? QStringLiteral("Hotbackup erfolgreich.\r\n")
+                       : QStringLiteral("Hotbackup Störung! Bitte Tavik informieren.\r\nGrund: ") + reason + QStringLiteral("\r\n"));
     int64_t n[3] = {0, 0, 0};
     for (const auto& [tabelle, z] : FTableStats)
         for (int i = 0; i < 3; ++i)

@@ -117,6 +117,9 @@ private:
     std::map<QString, std::array<int64_t, 3>> FTableStats;
     TDateTime fCurrentUntil = 0;
     bool fTimeStampSeen = false;
+    // Set once a full copy was prepared: the role ends after its message.
+    TSubscriberResult fResult = srTerminate;
+    bool fCopyApplied = false;
     int fFailures = 0;
     QString fSummary;
 };
