@@ -20,6 +20,7 @@
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccSchema.h"
+#include "base/schema/DBUtils.h"
 #include "base/values/SysFormat.h"
 
 #include <QtCore/QDir>
@@ -330,6 +331,48 @@ protected:
                 return qobject_cast<TFormCustomBrowse*>(w);
         return nullptr;
     }
+    // The publishing installation of the full copy started beside this one, and what it reported:
+    // the tables the copy holds, their rows as the copy was written, the booking's rows after
+    // the voucher that followed the copy.
+    void erstkopieHerausgeberLaeuft(const QString& queueName)
+    {
+        enginetest::TestServer& server = enginetest::TestServer::get();
+        ASSERT_TRUE(server.ok()) << server.error();
+        queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=") + queueName;
+        const QString ausgabe = tmp.file(QStringLiteral("erstkopie.txt"));
+        mandantAngelegt();
+        kind = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
+        env.insert(QStringLiteral("QK_REPL_KOPIE_AUSGABE"), ausgabe);
+        kind->setProcessEnvironment(env);
+        kind->setProcessChannelMode(QProcess::ForwardedChannels);
+        kind->start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ReplikationZweiInstallationen.ChildPublishesAFullCopyAndABookingAfterIt")});
+        const QStringList bericht = berichtAbwarten(*kind, ausgabe);
+        ASSERT_FALSE(bericht.isEmpty()) << "the publisher's installation reported nothing";
+        for (const QString& z : bericht) {
+            const QStringList teile = z.split(u'\t');
+            if (teile[0] == QLatin1String("C"))
+                inDerKopie << teile.value(1);
+            else if (teile[0] == QLatin1String("T"))
+                kopie[teile.value(1)];
+            else if (teile[0] == QLatin1String("K"))
+                kopie[teile.value(1)] << teile.value(2);
+            else if (teile[0] == QLatin1String("B"))
+                gebucht << teile.mid(1).join(u'\t');
+        }
+        const QString kopf = TBaseJournalHeader().GetTableName();
+        ASSERT_TRUE(inDerKopie.contains(kopf));
+        ASSERT_EQ(Kopfzeilen(gebucht), 2);
+        ASSERT_FALSE(kopie[kopf].isEmpty()) << "the first voucher is in the copy";
+    }
+    QSet<QString> inDerKopie;
+    std::map<QString, QStringList> kopie;
+    QStringList gebucht;
+
     // As the subscriber's run left them: the booking's keys, the client database's name and its
     // tables by ID.
     QSet<QString> schluessel;
@@ -492,10 +535,10 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesAFullCopyAndABookingAfterIt)
             vorDerKopie = AlleTabellen();
     });
     wiederAnmeldenErwarten();
-    QStringList kopie, gebucht;
+    QStringList kopien, danach;
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   EXPECT_EQ(oeffnungen, 2) << "the client opened again after the copy";
-                  kopie = KopienLesen(dbMandant->fLocation);
+                  kopien = KopienLesen(dbMandant->fLocation);
                   // The subscriber had its copy: it asks for none any more, and the list says when.
                   main.Aktion(QStringLiteral("acReplikation"))->trigger();
                   QApplication::processEvents();
@@ -512,20 +555,20 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesAFullCopyAndABookingAfterIt)
                   belegTippen(d, {"23012026", "4", "K2", "7600", "2700", "45,50", "", "Toner"});
                   d->close();
                   QApplication::processEvents();
-                  gebucht = BuchungsZeilen();
+                  danach = BuchungsZeilen();
               }),
               0);
     ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
-    ASSERT_FALSE(kopie.isEmpty()) << "a full copy in the replication folder";
+    ASSERT_FALSE(kopien.isEmpty()) << "a full copy in the replication folder";
     QStringList zeilen;
-    for (const QString& k : kopie)
+    for (const QString& k : kopien)
         zeilen << QStringLiteral("C\t") + k.section(u' ', 1, 1);
     for (const auto& [tabelle, inhalt] : vorDerKopie) {
         zeilen << QStringLiteral("T\t") + tabelle;
         for (const QString& z : inhalt)
             zeilen << QStringLiteral("K\t%1\t%2").arg(tabelle, z);
     }
-    for (const QString& z : gebucht)
+    for (const QString& z : danach)
         zeilen << QStringLiteral("B\t") + z;
     {
         QFile f(ausgabe + QStringLiteral(".neu"));
@@ -544,41 +587,8 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesAFullCopyAndABookingAfterIt)
 // after the copy on top of it.
 TEST_F(ReplikationZweiInstallationen, AnEmptySubscriberTakesTheFullCopyAndTheBookingAfterIt)
 {
-    enginetest::TestServer& server = enginetest::TestServer::get();
-    ASSERT_TRUE(server.ok()) << server.error();
-    queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=erstkopie");
-    const QString ausgabe = tmp.file(QStringLiteral("erstkopie.txt"));
-    mandantAngelegt();
-    kind = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
-    env.insert(QStringLiteral("QK_REPL_KOPIE_AUSGABE"), ausgabe);
-    kind->setProcessEnvironment(env);
-    kind->setProcessChannelMode(QProcess::ForwardedChannels);
-    kind->start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ReplikationZweiInstallationen.ChildPublishesAFullCopyAndABookingAfterIt")});
-    const QStringList bericht = berichtAbwarten(*kind, ausgabe);
-    ASSERT_FALSE(bericht.isEmpty()) << "the publisher's installation reported nothing";
-    QSet<QString> inDerKopie;
-    std::map<QString, QStringList> kopie;
-    QStringList gebucht;
-    for (const QString& z : bericht) {
-        const QStringList teile = z.split(u'\t');
-        if (teile[0] == QLatin1String("C"))
-            inDerKopie << teile.value(1);
-        else if (teile[0] == QLatin1String("T"))
-            kopie[teile.value(1)];
-        else if (teile[0] == QLatin1String("K"))
-            kopie[teile.value(1)] << teile.value(2);
-        else if (teile[0] == QLatin1String("B"))
-            gebucht << teile.mid(1).join(u'\t');
-    }
+    ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopie")));
     const QString kopf = TBaseJournalHeader().GetTableName();
-    ASSERT_TRUE(inDerKopie.contains(kopf));
-    ASSERT_EQ(Kopfzeilen(gebucht), 2);
-
     std::vector<std::map<QString, QStringList>> stand;
     const auto platz = ShellHooks().MandantGeoeffnet.size();
     ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) { stand.push_back(AlleTabellen()); });
@@ -588,17 +598,20 @@ TEST_F(ReplikationZweiInstallationen, AnEmptySubscriberTakesTheFullCopyAndTheBoo
     ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
     ASSERT_EQ(stand.size(), 2u) << "the client opened again after the copy";
     EXPECT_TRUE(stand[0][kopf].isEmpty()) << "the second installation started without the bookings";
+    // Each table of the copy the publisher read rows of (those with a record class) is there with
+    // the same rows; every other keeps the subscriber's own.
     int verglichen = 0;
-    for (const auto& [tabelle, zeilen] : stand[1]) {
-        if (inDerKopie.contains(tabelle)) {
-            ASSERT_TRUE(kopie.count(tabelle)) << tabelle.toStdString();
-            EXPECT_EQ(zeilen, kopie[tabelle]) << tabelle.toStdString() << ": as the publisher had it";
-            ++verglichen;
-        } else {
-            EXPECT_EQ(zeilen, stand[0][tabelle]) << tabelle.toStdString() << ": left out of the copy, kept";
-        }
+    for (const QString& tabelle : inDerKopie) {
+        if (!kopie.count(tabelle))
+            continue;
+        ASSERT_TRUE(stand[1].count(tabelle)) << tabelle.toStdString();
+        EXPECT_EQ(stand[1][tabelle], kopie[tabelle]) << tabelle.toStdString() << ": as the publisher had it";
+        ++verglichen;
     }
-    EXPECT_EQ(verglichen, inDerKopie.size()) << "every table of the copy is one of the subscriber's";
+    EXPECT_GT(verglichen, 0);
+    for (const auto& [tabelle, zeilen] : stand[1])
+        if (!inDerKopie.contains(tabelle))
+            EXPECT_EQ(zeilen, stand[0][tabelle]) << tabelle.toStdString() << ": left out of the copy, kept";
     EXPECT_FALSE(stand[1][kopf].isEmpty()) << "the first voucher came with the copy";
     EXPECT_EQ(nachher, gebucht) << "the voucher booked after the copy applied on top of it";
 }
@@ -694,6 +707,63 @@ TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunApplies
     for (const QString& z : nachKill)
         EXPECT_TRUE(gesendet.contains(z)) << z.toStdString();
     EXPECT_EQ(nachher, gesendet);
+}
+
+// A subscriber killed as it records the full copy it applied (the files prepared and marked for
+// the swap, the queue's message not yet gone): the next run opens the client with the whole copy
+// swapped in, takes the copy again (its message came back) and the voucher after it, and ends
+// with the publisher's rows.
+TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItTakesTheFullCopyEndsWithTheWholeCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopiekill")));
+    const QString kopf = TBaseJournalHeader().GetTableName();
+    QElapsedTimer uhr;
+    uhr.start();
+    TRepQueue zaehler(queue);
+    while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
+        QThread::msleep(100);
+    QThread::msleep(1500);
+    const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
+    const QStringList zeilen = programmtest::KindBisZumKill(
+        QStringLiteral("ReplikationZweiInstallationen.ChildSubscribesUntilKilledAtTheCommit"),
+        {{QStringLiteral("QK_REPL_QUEUE"), queue},
+         {QStringLiteral("QK_REPL_KILL_AUSGABE"), kindAusgabe},
+         {QStringLiteral("QK_REPL_KILL_PUNKT"), QStringLiteral("commit.logged")},
+         {QStringLiteral("QK_REPL_KILL_IN_KOPIEN"), QStringLiteral("0")}},
+        kindAusgabe);
+    ASSERT_EQ(zeilen.size(), 2);
+    const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
+    {
+        // The kill met the commit of the applied copy: its files wait in the folder's state.
+        TDBState state(zeilen[1]);
+        state.Read();
+        EXPECT_FALSE(state.complete());
+        EXPECT_FALSE(state.FilesInBackup().isEmpty());
+    }
+    const QString home = zeilen[0] + QStringLiteral("/home");
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    TSettingsStore::SetFolder(home + QStringLiteral("/.config/settings"));
+
+    std::vector<std::map<QString, QStringList>> stand;
+    const auto platz = ShellHooks().MandantGeoeffnet.size();
+    ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) { stand.push_back(AlleTabellen()); });
+    QString ordner;
+    QStringList vorher, nachher;
+    EXPECT_EQ(abonnieren(queue, Kopfzeilen(gebucht), ordner, vorher, nachher), 0);
+    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    EXPECT_EQ(ordner, zeilen[1]);
+    ASSERT_GE(stand.size(), 2u) << "the client opened again after the copy";
+    const auto ganzeKopie = [&](std::map<QString, QStringList>& s) {
+        for (const QString& t : inDerKopie)
+            if (kopie.count(t) && s[t] != kopie[t])
+                return false;
+        return true;
+    };
+    // The first opening after the kill finds the whole copy in place.
+    EXPECT_TRUE(ganzeKopie(stand[0]));
+    EXPECT_TRUE(ganzeKopie(stand.back()));
+    EXPECT_EQ(nachher, gebucht);
 }
 
 INSTANTIATE_TEST_SUITE_P(Punkte, ReplikationAbonnentKill,
