@@ -766,6 +766,84 @@ TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItTakesTheFullCopyEn
     EXPECT_EQ(nachher, gebucht);
 }
 
+// A subscriber killed while it writes the received files into its Backup folder: the next run
+// opens the client as it was, without any of the copy, takes the copy from the message that came
+// back and the voucher after it, and ends with the publisher's rows.
+TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItWritesTheFullCopyOpensAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopieschreiben")));
+    const QString kopf = TBaseJournalHeader().GetTableName();
+    QElapsedTimer uhr;
+    uhr.start();
+    TRepQueue zaehler(queue);
+    while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
+        QThread::msleep(100);
+    QThread::msleep(1500);
+    // The subscriber's installation in a child that this test kills as the first file of the copy
+    // appears; its own crash point is one no commit passes.
+    const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
+    QProcess abonnent;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
+    env.insert(QStringLiteral("QK_REPL_KILL_AUSGABE"), kindAusgabe);
+    env.insert(QStringLiteral("QK_REPL_KILL_PUNKT"), QStringLiteral("keiner"));
+    env.insert(QStringLiteral("QK_REPL_KILL_IN_KOPIEN"), QStringLiteral("0"));
+    abonnent.setProcessEnvironment(env);
+    abonnent.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    abonnent.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=ReplikationZweiInstallationen.ChildSubscribesUntilKilledAtTheCommit")});
+    QStringList zeilen;
+    // What the Backup folder held as the client opened: the copy's first file changes it.
+    QStringList zuvor;
+    bool getoetet = false;
+    uhr.restart();
+    while (!getoetet && uhr.elapsed() < 180000 && abonnent.state() != QProcess::NotRunning) {
+        if (zeilen.size() != 2) {
+            QFile a(kindAusgabe);
+            if (a.open(QIODevice::ReadOnly))
+                zeilen = QString::fromUtf8(a.readAll()).split(u'\n');
+            if (zeilen.size() == 2)
+                zuvor = QDir(zeilen[1] + QStringLiteral("Backup")).entryList(QDir::Files);
+            continue;
+        }
+        const QStringList jetzt = QDir(zeilen[1] + QStringLiteral("Backup")).entryList(QDir::Files);
+        if (!jetzt.isEmpty() && jetzt != zuvor) {
+            abonnent.kill();
+            getoetet = true;
+        }
+        QThread::msleep(1);
+    }
+    abonnent.waitForFinished(10000);
+    ASSERT_TRUE(getoetet) << "the child wrote no file of the copy";
+    ASSERT_EQ(zeilen.size(), 2);
+    const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
+    {
+        TDBState state(zeilen[1]);
+        state.Read();
+        EXPECT_TRUE(state.complete()) << "killed before the copy's files were marked";
+    }
+    const QString home = zeilen[0] + QStringLiteral("/home");
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    TSettingsStore::SetFolder(home + QStringLiteral("/.config/settings"));
+
+    std::vector<std::map<QString, QStringList>> stand;
+    const auto platz = ShellHooks().MandantGeoeffnet.size();
+    ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) { stand.push_back(AlleTabellen()); });
+    QString ordner;
+    QStringList vorher, nachher;
+    EXPECT_EQ(abonnieren(queue, Kopfzeilen(gebucht), ordner, vorher, nachher), 0);
+    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    ASSERT_EQ(stand.size(), 2u) << "the client opened again after the copy";
+    EXPECT_TRUE(stand[0][kopf].isEmpty()) << "none of the copy before it was taken whole";
+    for (const QString& t : inDerKopie)
+        if (kopie.count(t))
+            EXPECT_EQ(stand[1][t], kopie[t]) << t.toStdString();
+    EXPECT_EQ(nachher, gebucht);
+}
+
 INSTANTIATE_TEST_SUITE_P(Punkte, ReplikationAbonnentKill,
                          ::testing::Values(TKillPunkt {"commit.logged", 0}, TKillPunkt {"commit.partial", 0},
                                            TKillPunkt {"commit.logged", 2}, TKillPunkt {"commit.logged", 40}));

@@ -216,4 +216,31 @@ TEST_F(ReplikationsErstkopie, ABodyWithForeignNamesOrFilesChangesNothing)
     EXPECT_EQ(Queues(), QStringList {QStringLiteral("eigene")});
 }
 
+// The Backup folder of a database whose state records an unfinished change holds what that change
+// still needs: a copy is refused there, and the folder is left as it is.
+TEST_F(ReplikationsErstkopie, ACopyIsRefusedWhileTheDatabaseHasAnUnfinishedChange)
+{
+    const QByteArray body = Koerper();
+    DReplication::OpenDB(empfaenger);
+    ASSERT_TRUE(QDir().mkpath(empfaenger + QStringLiteral("Backup")));
+    {
+        QFile f(empfaenger + QStringLiteral("Backup/Subscrib.300"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("noch gebraucht");
+    }
+    {
+        TDBState state(empfaenger);
+        state.Read();
+        state.Lock();
+        state.AddInBackup(QStringLiteral("Subscrib.300"));
+        state.Write();
+    }
+    EXPECT_ANY_THROW(Anwenden(body));
+    EXPECT_EQ(DateiInhalt(empfaenger + QStringLiteral("Backup/Subscrib.300")), QByteArray("noch gebraucht"));
+    TDBState state(empfaenger);
+    state.Read();
+    EXPECT_EQ(state.FilesInBackup(), QStringList {QStringLiteral("Subscrib.300")});
+    EXPECT_TRUE(state.FilesToDelete().isEmpty());
+}
+
 } // namespace
