@@ -1593,10 +1593,21 @@ void TfmMainShared::ErstkopieBeiBedarf()
     // Handed back in any case; the client's next opening starts the recording afresh.
     DMandant::SetDBRepService(rep);
     rep.reset();
-    if (heruntergefahren && Startup() && StdAnmelden(name, passwort, false, modus, mandant) == 1)
-        ReOpenMandant(true);
-    if (fehler)
-        std::rethrow_exception(fehler);
+    if (!heruntergefahren || !Startup() || StdAnmelden(name, passwort, false, modus, mandant) != 1) {
+        if (fehler)
+            std::rethrow_exception(fehler);
+        return;
+    }
+    ReOpenMandant(true);
+    // A copy that could not be written (another user has the client open) keeps nobody from the
+    // books: the user is told, works on, and the copy is written at a later opening.
+    if (fehler) {
+        try {
+            std::rethrow_exception(fehler);
+        } catch (std::exception& e) {
+            Application().ShowException(e);
+        }
+    }
 }
 
 QString TfmMainShared::ExportImportZiel(bool& warteschlange) const

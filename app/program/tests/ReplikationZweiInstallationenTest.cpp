@@ -37,6 +37,10 @@
 
 #include <map>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kPasswort = QStringLiteral("geheim");
@@ -614,6 +618,60 @@ TEST_F(ReplikationZweiInstallationen, AnEmptySubscriberTakesTheFullCopyAndTheBoo
             EXPECT_EQ(zeilen, stand[0][tabelle]) << tabelle.toStdString() << ": left out of the copy, kept";
     EXPECT_FALSE(stand[1][kopf].isEmpty()) << "the first voucher came with the copy";
     EXPECT_EQ(nachher, gebucht) << "the voucher booked after the copy applied on top of it";
+}
+
+// While another user has the client open the full copy cannot be written: the user who opened it
+// is told why and works on, the subscriber still asks for it and no copy lies in the folder;
+// once the other user has gone, the next opening writes it.
+TEST_F(ReplikationZweiInstallationen, AFullCopyThatCannotBeWrittenYetKeepsTheClientOpenAndFollowsLater)
+{
+    enginetest::TestServer& server = enginetest::TestServer::get();
+    ASSERT_TRUE(server.ok()) << server.error();
+    const QString warteschlange = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=spaeter");
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { programmtest::ReplikationsstufeImDialog(ui, main, int(rsMandant)); }), 0);
+    wiederAnmeldenErwarten();
+    QString ordner;
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, warteschlange, true));
+                  ordner = dbMandant->fLocation;
+              }),
+              0);
+    ASSERT_FALSE(ordner.isEmpty());
+    const auto listenZeile = [&](TfmMainFibu& main) {
+        main.Aktion(QStringLiteral("acReplikation"))->trigger();
+        QApplication::processEvents();
+        TFormCustomBrowse* liste = abonnentenListe();
+        QString init = QStringLiteral("?");
+        if (liste && liste->lvData->topLevelItemCount() == 1)
+            init = liste->lvData->topLevelItem(0)->text(1);
+        if (liste)
+            liste->close();
+        QApplication::processEvents();
+        return init;
+    };
+    {
+        // Another user's program holds the client open, as every opened database does.
+        const int fd = ::open(QFile::encodeName(ordner + QStringLiteral("Schema.ddd")).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+        const auto frei = qScopeGuard([fd] { ::close(fd); });
+        wiederAnmeldenErwarten();
+        ui.services.ExpectMessage(QStringLiteral("kann nicht administriert werden"), mrOk);
+        ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                      EXPECT_EQ(ui.services.Pending(), 0) << "the user was told";
+                      EXPECT_TRUE(KopienLesen(dbMandant->fLocation).isEmpty());
+                      EXPECT_EQ(listenZeile(main), QStringLiteral("Ja")) << "the subscriber still asks for the copy";
+                  }),
+                  0);
+    }
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_FALSE(KopienLesen(dbMandant->fLocation).isEmpty());
+                  EXPECT_EQ(listenZeile(main), QString());
+              }),
+              0);
 }
 
 // Only the killed subscriber's part, started by the test below.
