@@ -335,6 +335,45 @@ protected:
                 return qobject_cast<TFormCustomBrowse*>(w);
         return nullptr;
     }
+    // The child's report, written whole under its name at once.
+    static void berichten(const QString& ausgabe, const QStringList& zeilen)
+    {
+        QFile f(ausgabe + QStringLiteral(".neu"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zeilen.join(u'\n').toUtf8());
+        f.close();
+        ASSERT_TRUE(QFile::rename(ausgabe + QStringLiteral(".neu"), ausgabe));
+    }
+    // Until the publisher has put something into the queue, and a little longer.
+    void warteschlangeGefuellt() const
+    {
+        QElapsedTimer uhr;
+        uhr.start();
+        TRepQueue zaehler(queue);
+        while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
+            QThread::msleep(100);
+        QThread::msleep(1500);
+    }
+    // The next start is one of the installation below wurzel, as a killed child left it.
+    static void installationUebernehmen(const QString& wurzel)
+    {
+        const QString home = wurzel + QStringLiteral("/home");
+        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+        TSettingsStore::SetFolder(home + QStringLiteral("/.config/settings"));
+    }
+    // The subscriber role until the full copy's bookings are there (a run that ends 0), with
+    // every table as each opening of the client found it.
+    std::vector<std::map<QString, QStringList>> abonnierenMitStaenden(QString& ordner, QStringList& nachher)
+    {
+        std::vector<std::map<QString, QStringList>> stand;
+        const auto platz = ShellHooks().MandantGeoeffnet.size();
+        ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) { stand.push_back(AlleTabellen()); });
+        QStringList vorher;
+        EXPECT_EQ(abonnieren(queue, Kopfzeilen(gebucht), ordner, vorher, nachher), 0);
+        ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+        return stand;
+    }
     // The publishing installation of the full copy started beside this one, and what it reported:
     // the tables the copy holds, their rows as the copy was written, the booking's rows after
     // the voucher that followed the copy.
@@ -409,13 +448,7 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesItsBooking)
               }),
               0);
     ASSERT_GE(Kopfzeilen(zeilen), 1);
-    {
-        QFile f(ausgabe + QStringLiteral(".neu"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(zeilen.join(u'\n').toUtf8());
-        f.close();
-        ASSERT_TRUE(QFile::rename(ausgabe + QStringLiteral(".neu"), ausgabe));
-    }
+    ASSERT_NO_FATAL_FAILURE(berichten(ausgabe, zeilen));
     // Until the parent has what it waits for and kills this process.
     rolleStarten(anmeldung() + QStringList {QStringLiteral("-PUBLISHER"), QStringLiteral("-TXTO=200")});
     ADD_FAILURE() << "the publisher ended by itself";
@@ -574,13 +607,7 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesAFullCopyAndABookingAfterIt)
     }
     for (const QString& z : danach)
         zeilen << QStringLiteral("B\t") + z;
-    {
-        QFile f(ausgabe + QStringLiteral(".neu"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(zeilen.join(u'\n').toUtf8());
-        f.close();
-        ASSERT_TRUE(QFile::rename(ausgabe + QStringLiteral(".neu"), ausgabe));
-    }
+    ASSERT_NO_FATAL_FAILURE(berichten(ausgabe, zeilen));
     rolleStarten(anmeldung() + QStringList {QStringLiteral("-PUBLISHER"), QStringLiteral("-TXTO=200")});
     ADD_FAILURE() << "the publisher ended by itself";
 }
@@ -593,13 +620,9 @@ TEST_F(ReplikationZweiInstallationen, AnEmptySubscriberTakesTheFullCopyAndTheBoo
 {
     ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopie")));
     const QString kopf = TBaseJournalHeader().GetTableName();
-    std::vector<std::map<QString, QStringList>> stand;
-    const auto platz = ShellHooks().MandantGeoeffnet.size();
-    ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) { stand.push_back(AlleTabellen()); });
     QString ordner;
-    QStringList vorher, nachher;
-    EXPECT_EQ(abonnieren(queue, Kopfzeilen(gebucht), ordner, vorher, nachher), 0);
-    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    QStringList nachher;
+    std::vector<std::map<QString, QStringList>> stand = abonnierenMitStaenden(ordner, nachher);
     ASSERT_EQ(stand.size(), 2u) << "the client opened again after the copy";
     EXPECT_TRUE(stand[0][kopf].isEmpty()) << "the second installation started without the bookings";
     // Each table of the copy the publisher read rows of (those with a record class) is there with
@@ -724,12 +747,7 @@ TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunApplies
 {
     ASSERT_NO_FATAL_FAILURE(herausgeberLaeuft(QStringLiteral("hotbackup")));
     // Everything is in the queue before the subscriber starts: its first apply is the booking's.
-    QElapsedTimer uhr;
-    uhr.start();
-    TRepQueue zaehler(queue);
-    while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
-        QThread::msleep(100);
-    QThread::msleep(1500);
+    warteschlangeGefuellt();
 
     const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
     const QStringList zeilen = programmtest::KindBisZumKill(
@@ -775,12 +793,7 @@ TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItTakesTheFullCopyEn
 {
     ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopiekill")));
     const QString kopf = TBaseJournalHeader().GetTableName();
-    QElapsedTimer uhr;
-    uhr.start();
-    TRepQueue zaehler(queue);
-    while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
-        QThread::msleep(100);
-    QThread::msleep(1500);
+    warteschlangeGefuellt();
     const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
     const QStringList zeilen = programmtest::KindBisZumKill(
         QStringLiteral("ReplikationZweiInstallationen.ChildSubscribesUntilKilledAtTheCommit"),
@@ -798,18 +811,11 @@ TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItTakesTheFullCopyEn
         EXPECT_FALSE(state.complete());
         EXPECT_FALSE(state.FilesInBackup().isEmpty());
     }
-    const QString home = zeilen[0] + QStringLiteral("/home");
-    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
-    TSettingsStore::SetFolder(home + QStringLiteral("/.config/settings"));
+    installationUebernehmen(zeilen[0]);
 
-    std::vector<std::map<QString, QStringList>> stand;
-    const auto platz = ShellHooks().MandantGeoeffnet.size();
-    ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) { stand.push_back(AlleTabellen()); });
     QString ordner;
-    QStringList vorher, nachher;
-    EXPECT_EQ(abonnieren(queue, Kopfzeilen(gebucht), ordner, vorher, nachher), 0);
-    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    QStringList nachher;
+    std::vector<std::map<QString, QStringList>> stand = abonnierenMitStaenden(ordner, nachher);
     EXPECT_EQ(ordner, zeilen[1]);
     ASSERT_GE(stand.size(), 2u) << "the client opened again after the copy";
     const auto ganzeKopie = [&](std::map<QString, QStringList>& s) {
@@ -831,12 +837,7 @@ TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItWritesTheFullCopyO
 {
     ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopieschreiben")));
     const QString kopf = TBaseJournalHeader().GetTableName();
-    QElapsedTimer uhr;
-    uhr.start();
-    TRepQueue zaehler(queue);
-    while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
-        QThread::msleep(100);
-    QThread::msleep(1500);
+    warteschlangeGefuellt();
     // The subscriber's installation in a child that this test kills as the first file of the copy
     // appears; its own crash point is one no commit passes.
     const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
@@ -856,7 +857,8 @@ TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItWritesTheFullCopyO
     // What the Backup folder held as the client opened: the copy's first file changes it.
     QStringList zuvor;
     bool getoetet = false;
-    uhr.restart();
+    QElapsedTimer uhr;
+    uhr.start();
     while (!getoetet && uhr.elapsed() < 180000 && abonnent.state() != QProcess::NotRunning) {
         if (zeilen.size() != 2) {
             QFile a(kindAusgabe);
@@ -882,18 +884,11 @@ TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItWritesTheFullCopyO
         state.Read();
         EXPECT_TRUE(state.complete()) << "killed before the copy's files were marked";
     }
-    const QString home = zeilen[0] + QStringLiteral("/home");
-    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
-    TSettingsStore::SetFolder(home + QStringLiteral("/.config/settings"));
+    installationUebernehmen(zeilen[0]);
 
-    std::vector<std::map<QString, QStringList>> stand;
-    const auto platz = ShellHooks().MandantGeoeffnet.size();
-    ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) { stand.push_back(AlleTabellen()); });
     QString ordner;
-    QStringList vorher, nachher;
-    EXPECT_EQ(abonnieren(queue, Kopfzeilen(gebucht), ordner, vorher, nachher), 0);
-    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    QStringList nachher;
+    std::vector<std::map<QString, QStringList>> stand = abonnierenMitStaenden(ordner, nachher);
     ASSERT_EQ(stand.size(), 2u) << "the client opened again after the copy";
     EXPECT_TRUE(stand[0][kopf].isEmpty()) << "none of the copy before it was taken whole";
     for (const QString& t : inDerKopie)
