@@ -6,6 +6,7 @@
 #include "plugins/mirrax/core/RepQueue.h"
 #include "plugins/mirrax/core/RepRoles.h"
 #include "plugins/mirrax/core/RepStore.h"
+#include "plugins/mirrax/core/RepFullCopy.h"
 
 #include "plugins/mirrax/core/DReplication.h"
 #include "plugins/mirrax/core/DReplicationKl.h"
@@ -16,6 +17,7 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
 
@@ -27,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QtEndian>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 
 namespace {
 
@@ -459,6 +463,102 @@ TEST_F(ReplikationsRollen, AFullCopyTravelsAloneAndEndsTheSubscribersRun)
     r.GetPB()->First();
     ASSERT_EQ(r.GetPB()->status(), 0);
     EXPECT_EQ(r.fTransaction_ID, 2) << "the copy is recorded as applied";
+}
+
+// A full copy larger than a message travels in pieces within one queue transaction, the last
+// with the positive ID; the subscriber gathers them and takes the copy whole.
+TEST_F(ReplikationsRollen, AFullCopyLargerThanAMessageTravelsInPiecesAndIsTakenWhole)
+{
+    // The copied database: a replication database whose rows of random text pack badly.
+    const QString quelle = DReplication::RepFolder(tmp.file(QStringLiteral("quelle")));
+    DReplication::OpenDB(quelle);
+    QRandomGenerator zufall(4711);
+    const int zeilen = 16000;
+    BeginTransaction();
+    for (int i = 0; i < zeilen; ++i) {
+        DReplicationBase::TBaseReceived r;
+        r.Init();
+        QString text(253, u' ');
+        for (QChar& c : text)
+            c = QChar(u'0' + zufall.bounded(64));
+        r.SRx_Queue(text);
+        r.fTransaction_ID = i;
+        r.GetPB()->Insert();
+    }
+    EndTransaction();
+    TFullCopyDict kopie {DReplicationBase::dbReplication->fName, DReplicationBase::dbReplication->fLocation, {}};
+    for (int i = 0; i < DReplicationBase::dbReplication->GetTableCount(); ++i)
+        if (TTable* t = DReplicationBase::dbReplication->GetTableI(i); !t->GetDictionary())
+            kopie.tables.push_back({t->fName, t->fLocation});
+    DReplication::CloseDB();
+
+    const QString herausgeber = tmp.file(QStringLiteral("herausgeber")) + u'/';
+    const QString name = conninfo + QStringLiteral(" queue=gross");
+    DReplication::OpenDB(DReplication::RepFolder(herausgeber));
+    {
+        DReplicationKl::TSubscriber s;
+        s.Init();
+        s.SRep_Queue(name);
+        BeginTransaction();
+        s.GetPB()->Insert();
+        EndTransaction();
+    }
+    qint64 groesse = 0;
+    {
+        TRepStore store;
+        BeginTransaction();
+        store.NewTransaction(int16_t(DReplication::Build), false, ckDBFragment);
+        RepFullCopy::Write([&](const char* data, qint64 len) { store.WriteBody(data, len); }, {kopie});
+        const QString datei = store.MakeFilepath(true);
+        store.Commit();
+        EndTransaction();
+        groesse = QFileInfo(datei).size();
+    }
+    ASSERT_GT(groesse, RepMessage::MaxBody) << "more than one message";
+    DReplication::CloseDB();
+    {
+        TReplicationPublisher pub(herausgeber);
+        pub.fTimeOut = 100;
+        pub.Terminated = [&] { return pub.Sent() >= (groesse + RepMessage::MaxBody - 1) / RepMessage::MaxBody; };
+        pub.Process();
+    }
+    std::vector<int32_t> ids;
+    qint64 zusammen = 0;
+    {
+        TRepQueue leser(name);
+        leser.Begin();
+        while (const std::optional<TRepMessage> m = leser.Receive()) {
+            const int32_t id = qFromLittleEndian<qint32>(m->body.constData());
+            if (id == 0)
+                continue;
+            ids.push_back(id);
+            zusammen += qFromLittleEndian<qint32>(m->body.constData() + 4);
+        }
+        leser.Abort();
+    }
+    ASSERT_GE(ids.size(), 2u);
+    for (size_t i = 0; i + 1 < ids.size(); ++i)
+        EXPECT_EQ(ids[i], -1);
+    EXPECT_EQ(ids.back(), 1);
+    EXPECT_EQ(zusammen, groesse);
+
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    {
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, QString(), nullptr);
+        sub.FTimeOut = 200;
+        int runden = 0;
+        sub.Terminated = [&] { return ++runden > 600; };
+        EXPECT_EQ(sub.Process(), srReInitDBs) << sub.Summary().toStdString();
+    }
+    DReplication::CloseDB();
+    // Opened again, the database is the copied one.
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    DReplicationBase::TBaseReceived r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ++n;
+    EXPECT_EQ(n, zeilen);
 }
 
 } // namespace
