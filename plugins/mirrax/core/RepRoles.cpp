@@ -426,10 +426,79 @@ bool TReplicationSubscriber::ReplicationActive() { return gLivingSubscribers > 0
 
 bool TReplicationSubscriber::Ende() const { return Terminated ? Terminated() : TApplication::Instance().Terminated(); }
 
+namespace {
+
+// The pieces of one transaction gathered so far: in memory, or in a temporary file once they
+// outgrow the limit (deleted when the transaction is done).
+class TAccumulation {
+public:
+    explicit TAccumulation(qint64 limit) : fLimit(limit) { }
+    ~TAccumulation() { Reset(); }
+    TAccumulation(const TAccumulation&) = delete;
+    TAccumulation& operator=(const TAccumulation&) = delete;
+
+    bool isEmpty() const { return fFile ? fFile->size() == 0 : fMemory.isEmpty(); }
+    void append(const QByteArray& data)
+    {
+        if (!fFile && fMemory.size() + data.size() > fLimit) {
+            WaitInfo(0, QStringLiteral("Daten auslagern..."));
+            fFile = std::make_unique<QFile>(BuildTempFilePath(QStringLiteral("ZTX")));
+            if (!fFile->open(QIODevice::ReadWrite | QIODevice::Truncate))
+                throw EFCreateError(QStringLiteral("Datei %1 kann nicht erstellt werden. %2").arg(fFile->fileName(), fFile->errorString()));
+            write(fMemory);
+            fMemory.clear();
+        }
+        if (fFile)
+            write(data);
+        else
+            fMemory.append(data);
+    }
+    // Everything gathered, from its start.
+    QIODevice& device()
+    {
+        if (fFile) {
+            if (!fFile->flush())
+                throw EWriteError(QStringLiteral("Datei %1 kann nicht geschrieben werden. %2").arg(fFile->fileName(), fFile->errorString()));
+            fFile->seek(0);
+            return *fFile;
+        }
+        fBuffer.close();
+        fBuffer.setData(fMemory);
+        fBuffer.open(QIODevice::ReadOnly);
+        return fBuffer;
+    }
+    void Reset()
+    {
+        fBuffer.close();
+        fBuffer.setData(QByteArray());
+        fMemory.clear();
+        if (fFile) {
+            const QString name = fFile->fileName();
+            fFile->close();
+            fFile.reset();
+            QFile::remove(name);
+        }
+    }
+
+private:
+    void write(const QByteArray& data)
+    {
+        fFile->seek(fFile->size());
+        if (fFile->write(data) != data.size())
+            throw EWriteError(QStringLiteral("Datei %1 kann nicht geschrieben werden. %2").arg(fFile->fileName(), fFile->errorString()));
+    }
+    qint64 fLimit;
+    QByteArray fMemory;
+    QBuffer fBuffer;
+    std::unique_ptr<QFile> fFile;
+};
+
+} // namespace
+
 TSubscriberResult TReplicationSubscriber::Process()
 {
     TSubscriberResult result = srTerminate;
-    QByteArray accumulated;
+    TAccumulation accumulated(FMemoryLimit);
     int32_t pendingCount = 0;
     bool aktiv = true;
     QString reason;
@@ -499,7 +568,7 @@ TSubscriberResult TReplicationSubscriber::Process()
                             fCurrentUntil = TDateTime(qFromLittleEndian<double>(e.data.constData()));
                             fTimeStampSeen = true;
                         }
-                        accumulated.clear();
+                        accumulated.Reset();
                         continue;
                     }
                     accumulated.append(e.data);
@@ -509,10 +578,10 @@ TSubscriberResult TReplicationSubscriber::Process()
                                                        "derselben Nachricht.")
                                             .arg(m->label));
                     if (e.id > fState->row.fTransaction_ID) {
-                        ApplyFile(e.id, accumulated);
+                        ApplyFile(e.id, accumulated.device());
                         fState->row.fTransaction_ID = e.id;
                     }
-                    accumulated.clear();
+                    accumulated.Reset();
                 }
                 const bool ganz = accumulated.isEmpty();
                 if (ganz) {
@@ -567,18 +636,20 @@ TSubscriberResult TReplicationSubscriber::Process()
     return result;
 }
 
-void TReplicationSubscriber::ApplyFile(int32_t id, const QByteArray& file)
+void TReplicationSubscriber::ApplyFile(int32_t id, QIODevice& file)
 {
     const QString name = TRepStore::MakeTXName(id);
-    const QByteArray marker = file.left(RepFormat::MarkerSize);
+    file.seek(0);
+    const QByteArray head = file.read(RepFormat::HeadSize);
+    const QByteArray marker = head.left(RepFormat::MarkerSize);
     if (marker == RepFormat::MarkerOpen)
         return;
     if (marker != RepFormat::MarkerDone)
         throw Exception(Signatur(marker));
-    if (file.size() < RepFormat::HeadSize)
+    if (head.size() < RepFormat::HeadSize)
         throw Exception(QStringLiteral("Transaktion %1 ist unvollständig.").arg(name));
-    const int build = qFromLittleEndian<qint16>(file.constData() + RepFormat::MarkerSize);
-    const auto kind = TContentKind(uint8_t(file.at(RepFormat::MarkerSize + 2)));
+    const int build = qFromLittleEndian<qint16>(head.constData() + RepFormat::MarkerSize);
+    const auto kind = TContentKind(uint8_t(head.at(RepFormat::MarkerSize + 2)));
     const int eigene = fBuild;
     if ((build != eigene && kind != ckBinFragment) || build < eigene)
         throw Exception(QStringLiteral("Ungültige Datenversion!\r\nTransaktion: %1\r\nVersion erwartet: %2\r\nVersion gefunden: %3")
@@ -589,10 +660,7 @@ void TReplicationSubscriber::ApplyFile(int32_t id, const QByteArray& file)
         // Nothing of the engine is written: the files go to the databases' Backup folders and
         // their states swap them in at the next opening. What was applied is recorded in the
         // engine transaction of the message, after the swap is prepared.
-        QByteArray packed = file.mid(RepFormat::HeadSize);
-        QBuffer source(&packed);
-        source.open(QIODevice::ReadOnly);
-        TDecompressionStream body(source, cfBzip2);
+        TDecompressionStream body(file, cfBzip2);
         body.open(QIODevice::ReadOnly);
         RepFullCopy::Apply(body, name, [this](const QString& sender) {
             return Dictionaries()->GetDictByName(FSubcriberSupport ? FSubcriberSupport->MapDictionaryName(sender) : sender);
@@ -607,10 +675,7 @@ void TReplicationSubscriber::ApplyFile(int32_t id, const QByteArray& file)
         throw Exception(QStringLiteral("%1: Die Übertragung der Programmdateien ist in dieser Version noch nicht verfügbar.").arg(name));
     if (kind != ckTransaction)
         throw Exception(QStringLiteral("%1: unbekannte Art des Inhalts %2.").arg(name).arg(int(kind)));
-    QByteArray packed = file.mid(RepFormat::HeadSize);
-    QBuffer source(&packed);
-    source.open(QIODevice::ReadOnly);
-    TDecompressionStream body(source, cfBzip2);
+    TDecompressionStream body(file, cfBzip2);
     body.open(QIODevice::ReadOnly);
     ApplyChanges(id, body);
     if (body.CompressionError())

@@ -7,6 +7,7 @@
 #include "plugins/mirrax/core/RepRoles.h"
 #include "plugins/mirrax/core/RepStore.h"
 #include "plugins/mirrax/core/RepFullCopy.h"
+#include "base/utils/PelkitIOUtils.h"
 
 #include "plugins/mirrax/core/DReplication.h"
 #include "plugins/mirrax/core/DReplicationKl.h"
@@ -31,6 +32,7 @@
 #include <QtCore/QtEndian>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QDir>
 
 namespace {
 
@@ -466,8 +468,11 @@ TEST_F(ReplikationsRollen, AFullCopyTravelsAloneAndEndsTheSubscribersRun)
 }
 
 // A full copy larger than a message travels in pieces within one queue transaction, the last
-// with the positive ID; the subscriber gathers them and takes the copy whole.
-TEST_F(ReplikationsRollen, AFullCopyLargerThanAMessageTravelsInPiecesAndIsTakenWhole)
+// with the positive ID; the subscriber gathers them (beyond its memory limit in a temporary file,
+// which goes afterwards) and takes the copy whole.
+class ReplikationsRollenGross : public ReplikationsRollen, public ::testing::WithParamInterface<qint64> { };
+
+TEST_P(ReplikationsRollenGross, AFullCopyLargerThanAMessageTravelsInPiecesAndIsTakenWhole)
 {
     // The copied database: a replication database whose rows of random text pack badly.
     const QString quelle = DReplication::RepFolder(tmp.file(QStringLiteral("quelle")));
@@ -546,9 +551,12 @@ TEST_F(ReplikationsRollen, AFullCopyLargerThanAMessageTravelsInPiecesAndIsTakenW
     {
         TReplicationSubscriber sub(DReplicationBase::dbReplication, name, QString(), nullptr);
         sub.FTimeOut = 200;
+        sub.FMemoryLimit = GetParam();
         int runden = 0;
         sub.Terminated = [&] { return ++runden > 600; };
+        const QStringList vorher = QDir(GetTempDir()).entryList({QStringLiteral("ZTX*")}, QDir::Files);
         EXPECT_EQ(sub.Process(), srReInitDBs) << sub.Summary().toStdString();
+        EXPECT_EQ(QDir(GetTempDir()).entryList({QStringLiteral("ZTX*")}, QDir::Files), vorher) << "no temporary file left";
     }
     DReplication::CloseDB();
     // Opened again, the database is the copied one.
@@ -560,5 +568,8 @@ TEST_F(ReplikationsRollen, AFullCopyLargerThanAMessageTravelsInPiecesAndIsTakenW
         ++n;
     EXPECT_EQ(n, zeilen);
 }
+
+// In memory, and in a temporary file from the first piece on.
+INSTANTIATE_TEST_SUITE_P(Grenzen, ReplikationsRollenGross, ::testing::Values(qint64(67108864), qint64(1000)));
 
 } // namespace
