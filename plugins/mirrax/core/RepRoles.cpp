@@ -193,16 +193,24 @@ void TReplicationPublisher::Ship(int k)
         }
         next = id;
         QIODevice* f = fRepStore->stream();
-        const QByteArray file = f->readAll();
-        fRepStore->Clear();
-        if (file.size() > RepFormat::HeadSize) {
-            const QByteArray marker = file.left(RepFormat::MarkerSize);
+        const qint64 size = f->size();
+        const QByteArray head = f->read(RepFormat::HeadSize);
+        // A file larger than a message is read piece by piece as it is sent, never whole.
+        const bool gross = size > RepMessage::MaxBody;
+        QByteArray file;
+        if (!gross) {
+            f->seek(0);
+            file = f->readAll();
+            fRepStore->Clear();
+        }
+        if (size > RepFormat::HeadSize) {
+            const QByteArray marker = head.left(RepFormat::MarkerSize);
             if (marker == RepFormat::MarkerDone) {
-                const int build = qFromLittleEndian<qint16>(file.constData() + RepFormat::MarkerSize);
-                const auto kind = TContentKind(uint8_t(file.at(RepFormat::MarkerSize + 2)));
+                const int build = qFromLittleEndian<qint16>(head.constData() + RepFormat::MarkerSize);
+                const auto kind = TContentKind(uint8_t(head.at(RepFormat::MarkerSize + 2)));
                 // A full copy or program files travel alone: the subscriber ends its run after
                 // them, and changes behind them in the same message would meet the old databases.
-                if (kind != ckTransaction && file.size() <= RepMessage::MaxBody) {
+                if (kind != ckTransaction && !gross) {
                     if (!body.isEmpty())
                         break;
                     RepMessage::AppendEntry(body, next, file);
@@ -210,16 +218,25 @@ void TReplicationPublisher::Ship(int k)
                     Send(k, next, next, body, false);
                     return;
                 }
-                if (file.size() > RepMessage::MaxBody) {
-                    if (!body.isEmpty())
+                if (gross) {
+                    if (!body.isEmpty()) {
+                        fRepStore->Clear();
                         break;
+                    }
                     // Chunks in one queue transaction, the last one with the positive ID.
-                    for (qsizetype at = 0; at < file.size(); at += RepMessage::MaxBody) {
-                        const bool letztes = at + RepMessage::MaxBody >= file.size();
+                    f->seek(0);
+                    for (qint64 at = 0; at < size; at += RepMessage::MaxBody) {
+                        const bool letztes = at + RepMessage::MaxBody >= size;
+                        const QByteArray teil = f->read(qMin<qint64>(RepMessage::MaxBody, size - at));
+                        if (teil.size() != qMin<qint64>(RepMessage::MaxBody, size - at)) {
+                            fRepStore->Clear();
+                            throw EReadError(QStringLiteral("Transaktion %1 kann nicht gelesen werden.").arg(TRepStore::MakeTXName(next)));
+                        }
                         QByteArray stueck;
-                        RepMessage::AppendEntry(stueck, letztes ? next : -next, file.mid(at, RepMessage::MaxBody));
+                        RepMessage::AppendEntry(stueck, letztes ? next : -next, teil);
                         Send(k, next, next, stueck, !letztes);
                     }
+                    fRepStore->Clear();
                     ++next;
                     return;
                 }
@@ -231,9 +248,11 @@ void TReplicationPublisher::Ship(int k)
                 WaitInfo(0, QStringLiteral("Aufnehmen: %1").arg(TRepStore::MakeTXName(next)));
                 lastBuild = build;
             } else if (marker != RepFormat::MarkerOpen) {
+                fRepStore->Clear();
                 throw Exception(Signatur(marker));
             }
         }
+        fRepStore->Clear();
         ++next;
         if (newest->fID < next) {
             // Caught up: a message that is not full waits a little for more to join it.
