@@ -58,6 +58,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QThread>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
@@ -1395,6 +1396,7 @@ void TfmMainShared::StartupFortsetzen()
         bool done = false;
         const bool ok = TApplication::Instance().Guard(this, [&] {
             ReOpenMandant(true);
+            ErstkopieBeiBedarf();
             done = MandantInitialisieren();
         });
         if (!ok && TSystemProxy::GetNoErrMsg()) {
@@ -1528,8 +1530,83 @@ void TfmMainShared::ReplikationsRolle(const TFibuParams& p)
                                                        DMandant::GetSubcriberSupport().get(), p.RxTimeout);
         if (r == srTerminate)
             break;
-        // The subscriber refuses full copies and program files before it reports them.
-        throw Exception(QStringLiteral("Der Abonnent meldet ein Ergebnis, das diese Version nicht verarbeitet."));
+        // The subscriber refuses program files before it reports them.
+        if (r != srReInitDBs)
+            throw Exception(QStringLiteral("Der Abonnent meldet ein Ergebnis, das diese Version nicht verarbeitet."));
+        // A full copy was prepared: the databases' states swap it in when they open again.
+        const QString name = fAnmeldename;
+        const QString passwort = fAnmeldePasswort;
+        const int mandant = fMandant;
+        // The plug-in goes with the client's close; its service is fetched again after the open.
+        rep.reset();
+        ShutdownInt();
+        for (int ms = 5000; ms > 0 && !Application().Terminated(); ms -= 50) {
+            UiServices().ProcessMessages();
+            QThread::msleep(50);
+        }
+        if (Application().Terminated())
+            return;
+        if (!Startup())
+            throw Exception(QStringLiteral("Die Datenbanken können nach der Erstkopie der Replikation nicht geöffnet werden."));
+        if (StdAnmelden(name, passwort, false, amOhneDialog, mandant) != 1)
+            throw Exception(QStringLiteral("Die Anmeldung nach der Erstkopie der Replikation ist gescheitert."));
+        ReOpenMandant(true);
+        rep = DMandant::GetDBRepService();
+        if (!rep)
+            throw Exception(QStringLiteral("Das Erweiterungsmodul der Replikation (%1) kann nicht geladen werden.")
+                                .arg(QString::fromLatin1(DMandant::MirraxPluginFile)));
+    }
+}
+
+void TfmMainShared::ErstkopieBeiBedarf()
+{
+    if (!DMandant::GetDBRepActive())
+        return;
+    std::shared_ptr<IMirraxService> rep = DMandant::GetDBRepService();
+    if (!rep || !rep->BootstrapPending())
+        return;
+    const QString name = fAnmeldename;
+    const QString passwort = fAnmeldePasswort;
+    const int mandant = fMandant;
+    const int modus = FibuParams().Unbeaufsichtigt() ? amOhneDialog : amErsteAnmeldung;
+    WaitStart();
+    const auto warten = qScopeGuard([] { WaitStop(); });
+    std::exception_ptr fehler;
+    bool heruntergefahren = false;
+    try {
+        rep->DetachDictionaries();
+        // The data model lets the service go without stopping it: the copy is written once the
+        // databases are closed, so that nobody writes while their files are read.
+        DMandant::SetDBRepService(nullptr);
+        heruntergefahren = true;
+        ShutdownInt();
+        rep->InitiateReplication();
+    } catch (...) {
+        fehler = std::current_exception();
+    }
+    try {
+        rep->StopRecording();
+    } catch (...) {
+        if (!fehler)
+            fehler = std::current_exception();
+    }
+    // Handed back in any case; the client's next opening starts the recording afresh.
+    DMandant::SetDBRepService(rep);
+    rep.reset();
+    if (!heruntergefahren || !Startup() || StdAnmelden(name, passwort, false, modus, mandant) != 1) {
+        if (fehler)
+            std::rethrow_exception(fehler);
+        return;
+    }
+    ReOpenMandant(true);
+    // A copy that could not be written (another user has the client open) keeps nobody from the
+    // books: the user is told, works on, and the copy is written at a later opening.
+    if (fehler) {
+        try {
+            std::rethrow_exception(fehler);
+        } catch (std::exception& e) {
+            Application().ShowException(e);
+        }
     }
 }
 
@@ -1692,6 +1769,7 @@ int TfmMainShared::NeuAnmelden()
         bool done = false;
         const bool ok = TApplication::Instance().Guard(this, [&] {
             ReOpenMandant(true);
+            ErstkopieBeiBedarf();
             done = MandantInitialisieren();
         });
         if (!ok) {

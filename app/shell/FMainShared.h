@@ -224,6 +224,9 @@ public:
     QString ExportImportZiel(bool& warteschlange) const;
     // -PUBLISHER, -SUBSCRIBER: the replication role of the open client until the program ends.
     void ReplikationsRolle(const TFibuParams& p);
+    // Right after a client opened: when a subscriber asks for a full copy, the replication
+    // writes it with the databases closed, then the same user opens the same client again.
+    void ErstkopieBeiBedarf();
     // Runs the named public function of the command "name,argument,...", "%20" standing for a
     // blank in an argument; at most six arguments are passed. Answers the function's result.
     static QString AktionAusfuehren(const QString& befehl);

@@ -4,6 +4,7 @@
 // client's Rep folder, inside the caller's engine transaction.
 
 #include "plugins/mirrax/core/DReplication.h"
+#include "plugins/mirrax/core/RepFullCopy.h"
 #include "plugins/mirrax/core/RepRecorder.h"
 #include "plugins/mirrax/core/RepRoles.h"
 #include "plugins/mirrax/core/RepStore.h"
@@ -20,6 +21,8 @@
 #include "base/utils/LogUtils.h"
 #include "plugins/env/PluginEnv.h"
 #include "plugins/env/forms/PelkitServicesImpl.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 #include <map>
@@ -117,6 +120,8 @@ public:
         GetDBChangeMgr()->RemoveInterface(FRecorder);
         FRecorder->Store = nullptr;
         FRecorder->Build = 0;
+        FDetached.clear();
+        FDetachedValid = false;
         std::unique_ptr<TRepStore> store = std::move(FRepStore);
         try {
             store.reset();
@@ -167,8 +172,80 @@ public:
         if (TTable* table = TRecordClassInfo::BindTable(recordClass->TableInfo(), recordClass))
             FDBRepConfig[table] = TDBRepConfigItem {exclude, excludeBootStrap};
     }
-    void DetachDictionaries() override { throw Exception(NichtVerfuegbar(QStringLiteral("Die Erstkopie der Replikation"))); }
-    void InitiateReplication() override { throw Exception(NichtVerfuegbar(QStringLiteral("Die Erstkopie der Replikation"))); }
+    // The listener goes and the plug-in keeps its own description of each tracked database (the
+    // tables' names and files, those left out of full copies already left out), which stays valid
+    // while the application closes its databases. The store stays open.
+    void DetachDictionaries() override
+    {
+        if (!FRepStore)
+            return;
+        GetDBChangeMgr()->RemoveInterface(FRecorder);
+        FRecorder->Store = nullptr;
+        FDetached.clear();
+        for (TDictionary* dict : FTrackedDicts) {
+            TFullCopyDict d;
+            d.name = dict->fName;
+            d.folder = dict->fLocation;
+            for (int i = 0; i < dict->GetTableCount(); ++i) {
+                TTable* t = dict->GetTableI(i);
+                if (t->GetDictionary() || t->IsCloned())
+                    continue;
+                const auto it = FDBRepConfig.find(t);
+                if (it != FDBRepConfig.end() && it->second.ExcludeBootStrap)
+                    continue;
+                d.tables.push_back({t->fName, t->fLocation});
+            }
+            FDetached.push_back(std::move(d));
+        }
+        // The application's dictionaries close next: nothing may point at them any more.
+        FTrackedDicts.clear();
+        FDBRepConfig.clear();
+        FDetachedValid = true;
+    }
+    // The full copy of the detached databases as one transaction, under their administration
+    // locks, so that no other user writes while their files are read. Every subscriber is then
+    // sent it (and what follows it) instead of what it had not been sent yet.
+    void InitiateReplication() override
+    {
+        if (!FRepStore)
+            return;
+        if (!FDetachedValid)
+            throw Exception(QStringLiteral("Die Erstkopie der Replikation setzt voraus, dass die Datenbanken zuvor gelöst wurden."));
+        std::vector<std::unique_ptr<TDBState>> states;
+        const auto freigeben = qScopeGuard([&] {
+            states.clear();
+            FDetached.clear();
+            FDetachedValid = false;
+        });
+        for (const TFullCopyDict& d : FDetached) {
+            auto state = std::make_unique<TDBState>(d.folder);
+            state->Read();
+            state->Lock();
+            states.push_back(std::move(state));
+            states.back()->SetAdminMode();
+        }
+        BeginTransaction();
+        try {
+            FRepStore->NewTransaction(FRecorder->Build, false, ckDBFragment);
+            int32_t prevID = FRepStore->header().fID - 1;
+            RepFullCopy::Write([this](const char* data, qint64 len) { FRepStore->WriteBody(data, len); }, FDetached);
+            FRepStore->Commit();
+            // A program-file transaction written just before goes to the subscribers as well.
+            if (FBinariesTransID >= 0 && FBinariesTransID + 1 == prevID)
+                prevID = FBinariesTransID;
+            for (int i = 0; i < FRepStore->subscriberCount(); ++i)
+                FRepStore->SubscriberTransSent(i, prevID, 0);
+            EndTransaction();
+        } catch (...) {
+            // The recorder no longer listens: the store's open file goes here, its header row
+            // with the engine's rollback.
+            FRepStore->AbortTransaction();
+            if (TransactionActive())
+                AbortTransaction();
+            throw;
+        }
+        FBinariesTransID = -1;
+    }
     bool BootstrapPending() override
     {
         if (FRepStore)
@@ -191,6 +268,10 @@ private:
     std::vector<TDictionary*> FTrackedDicts;
     std::map<TTable*, TDBRepConfigItem> FDBRepConfig;
     std::unique_ptr<TRepStore> FRepStore;
+    std::vector<TFullCopyDict> FDetached;
+    bool FDetachedValid = false;
+    // Just below the latest program-file transaction written since the last full copy; -1: none.
+    int32_t FBinariesTransID = -1;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 // with libbz2 itself.
 
 #include "app/program/tests/KillKind.h"
+#include "app/program/tests/ReplikationsKoerper.h"
 #include "app/program/tests/ProgrammFixture.h"
 #include "app/program/tests/ProgrammStart.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
@@ -50,27 +51,7 @@ struct TEintrag {
     QByteArray daten;
 };
 
-// The whole bzip2 stream behind the 25-byte head, unpacked by libbz2.
-QByteArray Entpacken(const QByteArray& datei)
-{
-    bz_stream s {};
-    if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK)
-        return {};
-    QByteArray body = datei.mid(25), aus;
-    s.next_in = body.data();
-    s.avail_in = unsigned(body.size());
-    char puffer[65536];
-    int rc = BZ_OK;
-    while (rc == BZ_OK) {
-        s.next_out = puffer;
-        s.avail_out = sizeof puffer;
-        rc = BZ2_bzDecompress(&s);
-        aus.append(puffer, qsizetype(sizeof puffer - s.avail_out));
-    }
-    BZ2_bzDecompressEnd(&s);
-    EXPECT_EQ(rc, BZ_STREAM_END) << "a complete bzip2 stream";
-    return aus;
-}
+using programmtest::Entpacken;
 
 // The change entries of a finished transaction file, read by their offsets.
 std::vector<TEintrag> Lesen(const QString& pfad)

@@ -8,6 +8,7 @@
 #include "app/program/FSubscriber.h"
 #include "app/program/tests/KillKind.h"
 #include "app/program/tests/ProgrammStart.h"
+#include "app/program/tests/ReplikationsKoerper.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -18,6 +19,9 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
+#include "base/schema/DBUtils.h"
+#include "base/values/SysFormat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -32,6 +36,10 @@
 #include <QtWidgets/QApplication>
 
 #include <map>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +87,86 @@ int Kopfzeilen(const QStringList& zeilen)
     for (const QString& z : zeilen)
         n += z.startsWith(name) ? 1 : 0;
     return n;
+}
+
+// Every row of every table of the open client database that has a record class, hexadecimal,
+// per table name (a table without rows is there with none).
+std::map<QString, QStringList> AlleTabellen()
+{
+    std::map<QString, QStringList> tabellen;
+    for (int i = 0; i < dbMandant->GetTableCount(); ++i) {
+        TTable* t = dbMandant->GetTableI(i);
+        if (t->GetDictionary() || t->IsCloned() || !t->fRecordClass)
+            continue;
+        std::unique_ptr<TRecord> rec(t->fRecordClass->Create());
+        rec->SetDictionary(dbMandant);
+        rec->GetPB()->SetStatusFilter({4, 9});
+        QStringList& zeilen = tabellen[t->fName];
+        for (rec->GetPB()->StepFirst(); rec->GetPB()->status() == 0; rec->GetPB()->StepNext())
+            zeilen << QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(rec->GetDataPtr()), rec->recLen()).toHex());
+        // Physical order differs between a file and its copy after removals: the set of rows counts.
+        zeilen.sort();
+    }
+    return tabellen;
+}
+
+// The full copies in a client's replication folder, read byte by byte by the format: per copy
+// "database table size" for each table file, after checking that each is a whole engine file and
+// that the body holds nothing more.
+QStringList KopienLesen(const QString& mandantOrdner)
+{
+    QStringList tabellen;
+    const QDir rep(mandantOrdner + QStringLiteral("Rep"));
+    for (const QString& name : rep.entryList({QStringLiteral("*.ztx")}, QDir::Files, QDir::Name)) {
+        QFile f(rep.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray datei = f.readAll();
+        if (datei.size() <= 25 || datei.at(24) != 1)
+            continue;
+        EXPECT_EQ(datei.left(22), QByteArray("Pelkit Replication 000"));
+        const QByteArray b = programmtest::Entpacken(datei);
+        qsizetype at = 0;
+        const auto int32 = [&] {
+            EXPECT_LE(at + 4, b.size());
+            const int32_t v = at + 4 <= b.size() ? qFromLittleEndian<qint32>(b.constData() + at) : 0;
+            at += 4;
+            return v;
+        };
+        const auto text = [&] {
+            const int32_t n = int32();
+            EXPECT_LE(at + n, b.size());
+            const QString t = QString::fromLatin1(b.mid(at, n));
+            at += n;
+            return t;
+        };
+        const auto inhalt = [&] {
+            EXPECT_LE(at + 8, b.size());
+            const int64_t n = at + 8 <= b.size() ? qFromLittleEndian<qint64>(b.constData() + at) : 0;
+            at += 8;
+            EXPECT_LE(at + n, b.size());
+            const QByteArray d = b.mid(at, qsizetype(n));
+            at += qsizetype(n);
+            return d;
+        };
+        const int32_t datenbanken = int32();
+        for (int32_t i = 0; i < datenbanken && at < b.size(); ++i) {
+            const QString db = text();
+            const int32_t anzahl = int32();
+            for (int32_t t = 0; t < anzahl && at < b.size(); ++t) {
+                const QString tabelle = text();
+                const QByteArray d = inhalt();
+                EXPECT_TRUE(d.startsWith(QByteArray("SQLite format 3\0", 16))) << tabelle.toStdString();
+                tabellen << QStringLiteral("%1 %2 %3").arg(db, tabelle).arg(d.size());
+                const int32_t segmente = int32();
+                for (int32_t k = 0; k < segmente; ++k) {
+                    text();
+                    inhalt();
+                }
+            }
+        }
+        EXPECT_EQ(at, b.size()) << "the body ends with the last file";
+    }
+    return tabellen;
 }
 
 class ReplikationZweiInstallationen : public ErsterTag {
@@ -203,6 +291,131 @@ protected:
             ADD_FAILURE() << "the subscriber failed: " << f.readAll().toStdString();
         return rc;
     }
+    // The administrator enters the subscriber with its queue in the subscriber list; erstkopie:
+    // with "Replikation initiieren" ticked.
+    void abonnentEintragen(TfmMainFibu& main, const QString& queue, bool erstkopie)
+    {
+        QAction* eintrag = main.Aktion(QStringLiteral("acReplikation"));
+        ASSERT_NE(eintrag, nullptr);
+        eintrag->trigger();
+        QApplication::processEvents();
+        TFormCustomBrowse* liste = abonnentenListe();
+        ASSERT_NE(liste, nullptr);
+        aktiv(liste);
+        liste->lvData->setFocus();
+        QTest::keyClick(liste->lvData, Qt::Key_Insert);
+        QApplication::processEvents();
+        auto* detail = qobject_cast<TfmSubscriberD*>(liste->detailForm());
+        ASSERT_NE(detail, nullptr);
+        aktiv(detail);
+        detail->edRep_Queue->setFocus();
+        QTest::keyClicks(detail->edRep_Queue, queue);
+        if (erstkopie) {
+            detail->cbBootstrap->setFocus();
+            QTest::keyClick(detail->cbBootstrap, Qt::Key_Space);
+            ASSERT_TRUE(detail->cbBootstrap->isChecked());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QApplication::processEvents();
+        if (QWidget* offen = liste->detailForm(); offen && offen->isVisible()) {
+            aktiv(offen);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(liste->lvData->topLevelItemCount(), 1);
+        EXPECT_EQ(liste->lvData->topLevelItem(0)->text(0), queue);
+        EXPECT_EQ(liste->lvData->topLevelItem(0)->text(1), erstkopie ? QStringLiteral("Ja") : QString());
+        liste->close();
+        QApplication::processEvents();
+    }
+    static TFormCustomBrowse* abonnentenListe()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("fmSubscriberB"))
+                return qobject_cast<TFormCustomBrowse*>(w);
+        return nullptr;
+    }
+    // The child's report, written whole under its name at once.
+    static void berichten(const QString& ausgabe, const QStringList& zeilen)
+    {
+        QFile f(ausgabe + QStringLiteral(".neu"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zeilen.join(u'\n').toUtf8());
+        f.close();
+        ASSERT_TRUE(QFile::rename(ausgabe + QStringLiteral(".neu"), ausgabe));
+    }
+    // Until the publisher has put something into the queue, and a little longer.
+    void warteschlangeGefuellt() const
+    {
+        QElapsedTimer uhr;
+        uhr.start();
+        TRepQueue zaehler(queue);
+        while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
+            QThread::msleep(100);
+        QThread::msleep(1500);
+    }
+    // The next start is one of the installation below wurzel, as a killed child left it.
+    static void installationUebernehmen(const QString& wurzel)
+    {
+        const QString home = wurzel + QStringLiteral("/home");
+        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+        TSettingsStore::SetFolder(home + QStringLiteral("/.config/settings"));
+    }
+    // The subscriber role until the full copy's bookings are there (a run that ends 0), with
+    // every table as each opening of the client found it.
+    std::vector<std::map<QString, QStringList>> abonnierenMitStaenden(QString& ordner, QStringList& nachher)
+    {
+        std::vector<std::map<QString, QStringList>> stand;
+        const auto platz = ShellHooks().MandantGeoeffnet.size();
+        ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) { stand.push_back(AlleTabellen()); });
+        QStringList vorher;
+        EXPECT_EQ(abonnieren(queue, Kopfzeilen(gebucht), ordner, vorher, nachher), 0);
+        ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+        return stand;
+    }
+    // The publishing installation of the full copy started beside this one, and what it reported:
+    // the tables the copy holds, their rows as the copy was written, the booking's rows after
+    // the voucher that followed the copy.
+    void erstkopieHerausgeberLaeuft(const QString& queueName)
+    {
+        enginetest::TestServer& server = enginetest::TestServer::get();
+        ASSERT_TRUE(server.ok()) << server.error();
+        queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=") + queueName;
+        const QString ausgabe = tmp.file(QStringLiteral("erstkopie.txt"));
+        mandantAngelegt();
+        kind = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
+        env.insert(QStringLiteral("QK_REPL_KOPIE_AUSGABE"), ausgabe);
+        kind->setProcessEnvironment(env);
+        kind->setProcessChannelMode(QProcess::ForwardedChannels);
+        kind->start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ReplikationZweiInstallationen.ChildPublishesAFullCopyAndABookingAfterIt")});
+        const QStringList bericht = berichtAbwarten(*kind, ausgabe);
+        ASSERT_FALSE(bericht.isEmpty()) << "the publisher's installation reported nothing";
+        for (const QString& z : bericht) {
+            const QStringList teile = z.split(u'\t');
+            if (teile[0] == QLatin1String("C"))
+                inDerKopie << teile.value(1);
+            else if (teile[0] == QLatin1String("T"))
+                kopie[teile.value(1)];
+            else if (teile[0] == QLatin1String("K"))
+                kopie[teile.value(1)] << teile.value(2);
+            else if (teile[0] == QLatin1String("B"))
+                gebucht << teile.mid(1).join(u'\t');
+        }
+        const QString kopf = TBaseJournalHeader().GetTableName();
+        ASSERT_TRUE(inDerKopie.contains(kopf));
+        ASSERT_EQ(Kopfzeilen(gebucht), 2);
+        ASSERT_FALSE(kopie[kopf].isEmpty()) << "the first voucher is in the copy";
+    }
+    QSet<QString> inDerKopie;
+    std::map<QString, QStringList> kopie;
+    QStringList gebucht;
+
     // As the subscriber's run left them: the booking's keys, the client database's name and its
     // tables by ID.
     QSet<QString> schluessel;
@@ -224,36 +437,7 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesItsBooking)
     wiederAnmeldenErwarten();
     QStringList zeilen;
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
-                  // The administrator enters the subscriber with its queue in the subscriber list.
-                  QAction* eintrag = main.Aktion(QStringLiteral("acReplikation"));
-                  ASSERT_NE(eintrag, nullptr);
-                  eintrag->trigger();
-                  QApplication::processEvents();
-                  TFormCustomBrowse* liste = nullptr;
-                  for (QWidget* w : QApplication::allWidgets())
-                      if (w->objectName() == QLatin1String("fmSubscriberB"))
-                          liste = qobject_cast<TFormCustomBrowse*>(w);
-                  ASSERT_NE(liste, nullptr);
-                  aktiv(liste);
-                  liste->lvData->setFocus();
-                  QTest::keyClick(liste->lvData, Qt::Key_Insert);
-                  QApplication::processEvents();
-                  auto* detail = qobject_cast<TfmSubscriberD*>(liste->detailForm());
-                  ASSERT_NE(detail, nullptr);
-                  aktiv(detail);
-                  detail->edRep_Queue->setFocus();
-                  QTest::keyClicks(detail->edRep_Queue, queue);
-                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-                  QApplication::processEvents();
-                  if (QWidget* offen = liste->detailForm(); offen && offen->isVisible()) {
-                      aktiv(offen);
-                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-                      QApplication::processEvents();
-                  }
-                  ASSERT_EQ(liste->lvData->topLevelItemCount(), 1);
-                  EXPECT_EQ(liste->lvData->topLevelItem(0)->text(0), queue);
-                  liste->close();
-                  QApplication::processEvents();
+                  ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, queue, false));
                   TfmBuchenD* d = buchungserfassungOeffnen(main);
                   ASSERT_NE(d, nullptr);
                   belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
@@ -264,13 +448,7 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesItsBooking)
               }),
               0);
     ASSERT_GE(Kopfzeilen(zeilen), 1);
-    {
-        QFile f(ausgabe + QStringLiteral(".neu"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(zeilen.join(u'\n').toUtf8());
-        f.close();
-        ASSERT_TRUE(QFile::rename(ausgabe + QStringLiteral(".neu"), ausgabe));
-    }
+    ASSERT_NO_FATAL_FAILURE(berichten(ausgabe, zeilen));
     // Until the parent has what it waits for and kills this process.
     rolleStarten(anmeldung() + QStringList {QStringLiteral("-PUBLISHER"), QStringLiteral("-TXTO=200")});
     ADD_FAILURE() << "the publisher ended by itself";
@@ -363,6 +541,162 @@ TEST_F(ReplikationZweiInstallationen, TheSubscriberAcknowledgesEveryRecordItAppl
     EXPECT_EQ(zeilen, schluessel) << alle.join(u' ').toStdString();
 }
 
+// Only the publishing installation's part of the full copy, started by the test below: the
+// subscriber is entered asking for a full copy and a voucher is booked; the next start writes
+// the copy as it opens the client and opens the client again; a second voucher follows it.
+TEST_F(ReplikationZweiInstallationen, ChildPublishesAFullCopyAndABookingAfterIt)
+{
+    const QString queue = qEnvironmentVariable("QK_REPL_QUEUE");
+    const QString ausgabe = qEnvironmentVariable("QK_REPL_KOPIE_AUSGABE");
+    if (ausgabe.isEmpty())
+        GTEST_SKIP() << "started by the full copy test only";
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { programmtest::ReplikationsstufeImDialog(ui, main, int(rsMandant)); }), 0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, queue, true));
+                  TfmBuchenD* d = buchungserfassungOeffnen(main);
+                  ASSERT_NE(d, nullptr);
+                  belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+                  d->close();
+                  QApplication::processEvents();
+              }),
+              0);
+    // The tables as the client opened, before the copy was written: what the copy must hold.
+    std::map<QString, QStringList> vorDerKopie;
+    int oeffnungen = 0;
+    const auto platz = ShellHooks().MandantGeoeffnet.size();
+    ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) {
+        if (oeffnungen++ == 0)
+            vorDerKopie = AlleTabellen();
+    });
+    wiederAnmeldenErwarten();
+    QStringList kopien, danach;
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_EQ(oeffnungen, 2) << "the client opened again after the copy";
+                  kopien = KopienLesen(dbMandant->fLocation);
+                  // The subscriber had its copy: it asks for none any more, and the list says when.
+                  main.Aktion(QStringLiteral("acReplikation"))->trigger();
+                  QApplication::processEvents();
+                  TFormCustomBrowse* liste = abonnentenListe();
+                  ASSERT_NE(liste, nullptr);
+                  ASSERT_EQ(liste->lvData->topLevelItemCount(), 1);
+                  EXPECT_EQ(liste->lvData->topLevelItem(0)->text(1), QString());
+                  EXPECT_EQ(liste->lvData->topLevelItem(0)->text(3),
+                            FormatDateTime(QStringLiteral("dd/mm/yyyy"), TDateTime::Today()));
+                  liste->close();
+                  QApplication::processEvents();
+                  TfmBuchenD* d = buchungserfassungOeffnen(main);
+                  ASSERT_NE(d, nullptr);
+                  belegTippen(d, {"23012026", "4", "K2", "7600", "2700", "45,50", "", "Toner"});
+                  d->close();
+                  QApplication::processEvents();
+                  danach = BuchungsZeilen();
+              }),
+              0);
+    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    ASSERT_FALSE(kopien.isEmpty()) << "a full copy in the replication folder";
+    QStringList zeilen;
+    for (const QString& k : kopien)
+        zeilen << QStringLiteral("C\t") + k.section(u' ', 1, 1);
+    for (const auto& [tabelle, inhalt] : vorDerKopie) {
+        zeilen << QStringLiteral("T\t") + tabelle;
+        for (const QString& z : inhalt)
+            zeilen << QStringLiteral("K\t%1\t%2").arg(tabelle, z);
+    }
+    for (const QString& z : danach)
+        zeilen << QStringLiteral("B\t") + z;
+    ASSERT_NO_FATAL_FAILURE(berichten(ausgabe, zeilen));
+    rolleStarten(anmeldung() + QStringList {QStringLiteral("-PUBLISHER"), QStringLiteral("-TXTO=200")});
+    ADD_FAILURE() << "the publisher ended by itself";
+}
+
+// A subscriber that starts with an empty client receives the full copy: it ends its run, opens
+// the client again with the copy swapped in, where every table the copy holds equals the
+// publisher's row for row and every other keeps its own, and then applies the voucher booked
+// after the copy on top of it.
+TEST_F(ReplikationZweiInstallationen, AnEmptySubscriberTakesTheFullCopyAndTheBookingAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopie")));
+    const QString kopf = TBaseJournalHeader().GetTableName();
+    QString ordner;
+    QStringList nachher;
+    std::vector<std::map<QString, QStringList>> stand = abonnierenMitStaenden(ordner, nachher);
+    ASSERT_EQ(stand.size(), 2u) << "the client opened again after the copy";
+    EXPECT_TRUE(stand[0][kopf].isEmpty()) << "the second installation started without the bookings";
+    // Each table of the copy the publisher read rows of (those with a record class) is there with
+    // the same rows; every other keeps the subscriber's own.
+    int verglichen = 0;
+    for (const QString& tabelle : inDerKopie) {
+        if (!kopie.count(tabelle))
+            continue;
+        ASSERT_TRUE(stand[1].count(tabelle)) << tabelle.toStdString();
+        EXPECT_EQ(stand[1][tabelle], kopie[tabelle]) << tabelle.toStdString() << ": as the publisher had it";
+        ++verglichen;
+    }
+    EXPECT_GT(verglichen, 0);
+    for (const auto& [tabelle, zeilen] : stand[1])
+        if (!inDerKopie.contains(tabelle))
+            EXPECT_EQ(zeilen, stand[0][tabelle]) << tabelle.toStdString() << ": left out of the copy, kept";
+    EXPECT_FALSE(stand[1][kopf].isEmpty()) << "the first voucher came with the copy";
+    EXPECT_EQ(nachher, gebucht) << "the voucher booked after the copy applied on top of it";
+}
+
+// While another user has the client open the full copy cannot be written: the user who opened it
+// is told why and works on, the subscriber still asks for it and no copy lies in the folder;
+// once the other user has gone, the next opening writes it.
+TEST_F(ReplikationZweiInstallationen, AFullCopyThatCannotBeWrittenYetKeepsTheClientOpenAndFollowsLater)
+{
+    enginetest::TestServer& server = enginetest::TestServer::get();
+    ASSERT_TRUE(server.ok()) << server.error();
+    const QString warteschlange = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=spaeter");
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { programmtest::ReplikationsstufeImDialog(ui, main, int(rsMandant)); }), 0);
+    wiederAnmeldenErwarten();
+    QString ordner;
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, warteschlange, true));
+                  ordner = dbMandant->fLocation;
+              }),
+              0);
+    ASSERT_FALSE(ordner.isEmpty());
+    const auto listenZeile = [&](TfmMainFibu& main) {
+        main.Aktion(QStringLiteral("acReplikation"))->trigger();
+        QApplication::processEvents();
+        TFormCustomBrowse* liste = abonnentenListe();
+        QString init = QStringLiteral("?");
+        if (liste && liste->lvData->topLevelItemCount() == 1)
+            init = liste->lvData->topLevelItem(0)->text(1);
+        if (liste)
+            liste->close();
+        QApplication::processEvents();
+        return init;
+    };
+    {
+        // Another user's program holds the client open, as every opened database does.
+        const int fd = ::open(QFile::encodeName(ordner + QStringLiteral("Schema.ddd")).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
+        const auto frei = qScopeGuard([fd] { ::close(fd); });
+        wiederAnmeldenErwarten();
+        ui.services.ExpectMessage(QStringLiteral("kann nicht administriert werden"), mrOk);
+        ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                      EXPECT_EQ(ui.services.Pending(), 0) << "the user was told";
+                      EXPECT_TRUE(KopienLesen(dbMandant->fLocation).isEmpty());
+                      EXPECT_EQ(listenZeile(main), QStringLiteral("Ja")) << "the subscriber still asks for the copy";
+                  }),
+                  0);
+    }
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  EXPECT_FALSE(KopienLesen(dbMandant->fLocation).isEmpty());
+                  EXPECT_EQ(listenZeile(main), QString());
+              }),
+              0);
+}
+
 // Only the killed subscriber's part, started by the test below.
 TEST_F(ReplikationZweiInstallationen, ChildSubscribesUntilKilledAtTheCommit)
 {
@@ -413,12 +747,7 @@ TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunApplies
 {
     ASSERT_NO_FATAL_FAILURE(herausgeberLaeuft(QStringLiteral("hotbackup")));
     // Everything is in the queue before the subscriber starts: its first apply is the booking's.
-    QElapsedTimer uhr;
-    uhr.start();
-    TRepQueue zaehler(queue);
-    while (zaehler.Count() == 0 && uhr.elapsed() < 60000)
-        QThread::msleep(100);
-    QThread::msleep(1500);
+    warteschlangeGefuellt();
 
     const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
     const QStringList zeilen = programmtest::KindBisZumKill(
@@ -454,6 +783,118 @@ TEST_P(ReplikationAbonnentKill, AKilledApplyIsWholeOrNothingAndTheNextRunApplies
     for (const QString& z : nachKill)
         EXPECT_TRUE(gesendet.contains(z)) << z.toStdString();
     EXPECT_EQ(nachher, gesendet);
+}
+
+// A subscriber killed as it records the full copy it applied (the files prepared and marked for
+// the swap, the queue's message not yet gone): the next run opens the client with the whole copy
+// swapped in, takes the copy again (its message came back) and the voucher after it, and ends
+// with the publisher's rows.
+TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItTakesTheFullCopyEndsWithTheWholeCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopiekill")));
+    const QString kopf = TBaseJournalHeader().GetTableName();
+    warteschlangeGefuellt();
+    const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
+    const QStringList zeilen = programmtest::KindBisZumKill(
+        QStringLiteral("ReplikationZweiInstallationen.ChildSubscribesUntilKilledAtTheCommit"),
+        {{QStringLiteral("QK_REPL_QUEUE"), queue},
+         {QStringLiteral("QK_REPL_KILL_AUSGABE"), kindAusgabe},
+         {QStringLiteral("QK_REPL_KILL_PUNKT"), QStringLiteral("commit.logged")},
+         {QStringLiteral("QK_REPL_KILL_IN_KOPIEN"), QStringLiteral("0")}},
+        kindAusgabe);
+    ASSERT_EQ(zeilen.size(), 2);
+    const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
+    {
+        // The kill met the commit of the applied copy: its files wait in the folder's state.
+        TDBState state(zeilen[1]);
+        state.Read();
+        EXPECT_FALSE(state.complete());
+        EXPECT_FALSE(state.FilesInBackup().isEmpty());
+    }
+    installationUebernehmen(zeilen[0]);
+
+    QString ordner;
+    QStringList nachher;
+    std::vector<std::map<QString, QStringList>> stand = abonnierenMitStaenden(ordner, nachher);
+    EXPECT_EQ(ordner, zeilen[1]);
+    ASSERT_GE(stand.size(), 2u) << "the client opened again after the copy";
+    const auto ganzeKopie = [&](std::map<QString, QStringList>& s) {
+        for (const QString& t : inDerKopie)
+            if (kopie.count(t) && s[t] != kopie[t])
+                return false;
+        return true;
+    };
+    // The first opening after the kill finds the whole copy in place.
+    EXPECT_TRUE(ganzeKopie(stand[0]));
+    EXPECT_TRUE(ganzeKopie(stand.back()));
+    EXPECT_EQ(nachher, gebucht);
+}
+
+// A subscriber killed while it writes the received files into its Backup folder: the next run
+// opens the client as it was, without any of the copy, takes the copy from the message that came
+// back and the voucher after it, and ends with the publisher's rows.
+TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItWritesTheFullCopyOpensAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("erstkopieschreiben")));
+    const QString kopf = TBaseJournalHeader().GetTableName();
+    warteschlangeGefuellt();
+    // The subscriber's installation in a child that this test kills as the first file of the copy
+    // appears; its own crash point is one no commit passes.
+    const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
+    QProcess abonnent;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
+    env.insert(QStringLiteral("QK_REPL_KILL_AUSGABE"), kindAusgabe);
+    env.insert(QStringLiteral("QK_REPL_KILL_PUNKT"), QStringLiteral("keiner"));
+    env.insert(QStringLiteral("QK_REPL_KILL_IN_KOPIEN"), QStringLiteral("0"));
+    abonnent.setProcessEnvironment(env);
+    abonnent.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    abonnent.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=ReplikationZweiInstallationen.ChildSubscribesUntilKilledAtTheCommit")});
+    QStringList zeilen;
+    // What the Backup folder held as the client opened: the copy's first file changes it.
+    QStringList zuvor;
+    bool getoetet = false;
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!getoetet && uhr.elapsed() < 180000 && abonnent.state() != QProcess::NotRunning) {
+        if (zeilen.size() != 2) {
+            QFile a(kindAusgabe);
+            if (a.open(QIODevice::ReadOnly))
+                zeilen = QString::fromUtf8(a.readAll()).split(u'\n');
+            if (zeilen.size() == 2)
+                zuvor = QDir(zeilen[1] + QStringLiteral("Backup")).entryList(QDir::Files);
+            continue;
+        }
+        const QStringList jetzt = QDir(zeilen[1] + QStringLiteral("Backup")).entryList(QDir::Files);
+        if (!jetzt.isEmpty() && jetzt != zuvor) {
+            abonnent.kill();
+            getoetet = true;
+        }
+        QThread::msleep(1);
+    }
+    abonnent.waitForFinished(10000);
+    ASSERT_TRUE(getoetet) << "the child wrote no file of the copy";
+    ASSERT_EQ(zeilen.size(), 2);
+    const auto weg = qScopeGuard([&] { QDir(zeilen[0]).removeRecursively(); });
+    {
+        TDBState state(zeilen[1]);
+        state.Read();
+        EXPECT_TRUE(state.complete()) << "killed before the copy's files were marked";
+    }
+    installationUebernehmen(zeilen[0]);
+
+    QString ordner;
+    QStringList nachher;
+    std::vector<std::map<QString, QStringList>> stand = abonnierenMitStaenden(ordner, nachher);
+    ASSERT_EQ(stand.size(), 2u) << "the client opened again after the copy";
+    EXPECT_TRUE(stand[0][kopf].isEmpty()) << "none of the copy before it was taken whole";
+    for (const QString& t : inDerKopie)
+        if (kopie.count(t))
+            EXPECT_EQ(stand[1][t], kopie[t]) << t.toStdString();
+    EXPECT_EQ(nachher, gebucht);
 }
 
 INSTANTIATE_TEST_SUITE_P(Punkte, ReplikationAbonnentKill,

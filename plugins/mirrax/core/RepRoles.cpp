@@ -2,6 +2,7 @@
 
 #include "plugins/mirrax/core/DReplication.h"
 #include "plugins/mirrax/core/DReplicationKl.h"
+#include "plugins/mirrax/core/RepFullCopy.h"
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -192,22 +193,50 @@ void TReplicationPublisher::Ship(int k)
         }
         next = id;
         QIODevice* f = fRepStore->stream();
-        const QByteArray file = f->readAll();
-        fRepStore->Clear();
-        if (file.size() > RepFormat::HeadSize) {
-            const QByteArray marker = file.left(RepFormat::MarkerSize);
+        const qint64 size = f->size();
+        const QByteArray head = f->read(RepFormat::HeadSize);
+        // A file larger than a message is read piece by piece as it is sent, never whole.
+        const bool gross = size > RepMessage::MaxBody;
+        QByteArray file;
+        if (!gross) {
+            f->seek(0);
+            file = f->readAll();
+            fRepStore->Clear();
+        }
+        if (size > RepFormat::HeadSize) {
+            const QByteArray marker = head.left(RepFormat::MarkerSize);
             if (marker == RepFormat::MarkerDone) {
-                const int build = qFromLittleEndian<qint16>(file.constData() + RepFormat::MarkerSize);
-                if (file.size() > RepMessage::MaxBody) {
+                const int build = qFromLittleEndian<qint16>(head.constData() + RepFormat::MarkerSize);
+                const auto kind = TContentKind(uint8_t(head.at(RepFormat::MarkerSize + 2)));
+                // A full copy or program files travel alone: the subscriber ends its run after
+                // them, and changes behind them in the same message would meet the old databases.
+                if (kind != ckTransaction && !gross) {
                     if (!body.isEmpty())
                         break;
+                    RepMessage::AppendEntry(body, next, file);
+                    WaitInfo(0, QStringLiteral("Aufnehmen: %1").arg(TRepStore::MakeTXName(next)));
+                    Send(k, next, next, body, false);
+                    return;
+                }
+                if (gross) {
+                    if (!body.isEmpty()) {
+                        fRepStore->Clear();
+                        break;
+                    }
                     // Chunks in one queue transaction, the last one with the positive ID.
-                    for (qsizetype at = 0; at < file.size(); at += RepMessage::MaxBody) {
-                        const bool letztes = at + RepMessage::MaxBody >= file.size();
+                    f->seek(0);
+                    for (qint64 at = 0; at < size; at += RepMessage::MaxBody) {
+                        const bool letztes = at + RepMessage::MaxBody >= size;
+                        const QByteArray teil = f->read(qMin<qint64>(RepMessage::MaxBody, size - at));
+                        if (teil.size() != qMin<qint64>(RepMessage::MaxBody, size - at)) {
+                            fRepStore->Clear();
+                            throw EReadError(QStringLiteral("Transaktion %1 kann nicht gelesen werden.").arg(TRepStore::MakeTXName(next)));
+                        }
                         QByteArray stueck;
-                        RepMessage::AppendEntry(stueck, letztes ? next : -next, file.mid(at, RepMessage::MaxBody));
+                        RepMessage::AppendEntry(stueck, letztes ? next : -next, teil);
                         Send(k, next, next, stueck, !letztes);
                     }
+                    fRepStore->Clear();
                     ++next;
                     return;
                 }
@@ -219,9 +248,11 @@ void TReplicationPublisher::Ship(int k)
                 WaitInfo(0, QStringLiteral("Aufnehmen: %1").arg(TRepStore::MakeTXName(next)));
                 lastBuild = build;
             } else if (marker != RepFormat::MarkerOpen) {
+                fRepStore->Clear();
                 throw Exception(Signatur(marker));
             }
         }
+        fRepStore->Clear();
         ++next;
         if (newest->fID < next) {
             // Caught up: a message that is not full waits a little for more to join it.
@@ -414,10 +445,79 @@ bool TReplicationSubscriber::ReplicationActive() { return gLivingSubscribers > 0
 
 bool TReplicationSubscriber::Ende() const { return Terminated ? Terminated() : TApplication::Instance().Terminated(); }
 
+namespace {
+
+// The pieces of one transaction gathered so far: in memory, or in a temporary file once they
+// outgrow the limit (deleted when the transaction is done).
+class TAccumulation {
+public:
+    explicit TAccumulation(qint64 limit) : fLimit(limit) { }
+    ~TAccumulation() { Reset(); }
+    TAccumulation(const TAccumulation&) = delete;
+    TAccumulation& operator=(const TAccumulation&) = delete;
+
+    bool isEmpty() const { return fFile ? fFile->size() == 0 : fMemory.isEmpty(); }
+    void append(const QByteArray& data)
+    {
+        if (!fFile && fMemory.size() + data.size() > fLimit) {
+            WaitInfo(0, QStringLiteral("Daten auslagern..."));
+            fFile = std::make_unique<QFile>(BuildTempFilePath(QStringLiteral("ZTX")));
+            if (!fFile->open(QIODevice::ReadWrite | QIODevice::Truncate))
+                throw EFCreateError(QStringLiteral("Datei %1 kann nicht erstellt werden. %2").arg(fFile->fileName(), fFile->errorString()));
+            write(fMemory);
+            fMemory.clear();
+        }
+        if (fFile)
+            write(data);
+        else
+            fMemory.append(data);
+    }
+    // Everything gathered, from its start.
+    QIODevice& device()
+    {
+        if (fFile) {
+            if (!fFile->flush())
+                throw EWriteError(QStringLiteral("Datei %1 kann nicht geschrieben werden. %2").arg(fFile->fileName(), fFile->errorString()));
+            fFile->seek(0);
+            return *fFile;
+        }
+        fBuffer.close();
+        fBuffer.setData(fMemory);
+        fBuffer.open(QIODevice::ReadOnly);
+        return fBuffer;
+    }
+    void Reset()
+    {
+        fBuffer.close();
+        fBuffer.setData(QByteArray());
+        fMemory.clear();
+        if (fFile) {
+            const QString name = fFile->fileName();
+            fFile->close();
+            fFile.reset();
+            QFile::remove(name);
+        }
+    }
+
+private:
+    void write(const QByteArray& data)
+    {
+        fFile->seek(fFile->size());
+        if (fFile->write(data) != data.size())
+            throw EWriteError(QStringLiteral("Datei %1 kann nicht geschrieben werden. %2").arg(fFile->fileName(), fFile->errorString()));
+    }
+    qint64 fLimit;
+    QByteArray fMemory;
+    QBuffer fBuffer;
+    std::unique_ptr<QFile> fFile;
+};
+
+} // namespace
+
 TSubscriberResult TReplicationSubscriber::Process()
 {
     TSubscriberResult result = srTerminate;
-    QByteArray accumulated;
+    TAccumulation accumulated(FMemoryLimit);
     int32_t pendingCount = 0;
     bool aktiv = true;
     QString reason;
@@ -487,15 +587,20 @@ TSubscriberResult TReplicationSubscriber::Process()
                             fCurrentUntil = TDateTime(qFromLittleEndian<double>(e.data.constData()));
                             fTimeStampSeen = true;
                         }
-                        accumulated.clear();
+                        accumulated.Reset();
                         continue;
                     }
                     accumulated.append(e.data);
+                    // Applied after a full copy, a change would go to the databases the copy replaces.
+                    if (fResult != srTerminate)
+                        throw Exception(QStringLiteral("Nachricht %1: Nach der Erstkopie folgen weitere Transaktionen in "
+                                                       "derselben Nachricht.")
+                                            .arg(m->label));
                     if (e.id > fState->row.fTransaction_ID) {
-                        ApplyFile(e.id, accumulated);
+                        ApplyFile(e.id, accumulated.device());
                         fState->row.fTransaction_ID = e.id;
                     }
-                    accumulated.clear();
+                    accumulated.Reset();
                 }
                 const bool ganz = accumulated.isEmpty();
                 if (ganz) {
@@ -532,6 +637,7 @@ TSubscriberResult TReplicationSubscriber::Process()
                     SendAcknowledgement(m->label, received);
                 FRxQueue->Commit();
             }
+            result = fResult;
         }
     } catch (const EAbort&) {
         FRxQueue->Abort();
@@ -549,34 +655,46 @@ TSubscriberResult TReplicationSubscriber::Process()
     return result;
 }
 
-void TReplicationSubscriber::ApplyFile(int32_t id, const QByteArray& file)
+void TReplicationSubscriber::ApplyFile(int32_t id, QIODevice& file)
 {
     const QString name = TRepStore::MakeTXName(id);
-    const QByteArray marker = file.left(RepFormat::MarkerSize);
+    file.seek(0);
+    const QByteArray head = file.read(RepFormat::HeadSize);
+    const QByteArray marker = head.left(RepFormat::MarkerSize);
     if (marker == RepFormat::MarkerOpen)
         return;
     if (marker != RepFormat::MarkerDone)
         throw Exception(Signatur(marker));
-    if (file.size() < RepFormat::HeadSize)
+    if (head.size() < RepFormat::HeadSize)
         throw Exception(QStringLiteral("Transaktion %1 ist unvollständig.").arg(name));
-    const int build = qFromLittleEndian<qint16>(file.constData() + RepFormat::MarkerSize);
-    const auto kind = TContentKind(uint8_t(file.at(RepFormat::MarkerSize + 2)));
+    const int build = qFromLittleEndian<qint16>(head.constData() + RepFormat::MarkerSize);
+    const auto kind = TContentKind(uint8_t(head.at(RepFormat::MarkerSize + 2)));
     const int eigene = fBuild;
     if ((build != eigene && kind != ckBinFragment) || build < eigene)
         throw Exception(QStringLiteral("Ungültige Datenversion!\r\nTransaktion: %1\r\nVersion erwartet: %2\r\nVersion gefunden: %3")
                             .arg(name)
                             .arg(eigene)
                             .arg(build));
-    if (kind == ckDBFragment)
-        throw Exception(QStringLiteral("%1: Die Erstkopie der Replikation ist in dieser Version noch nicht verfügbar.").arg(name));
+    if (kind == ckDBFragment) {
+        // Nothing of the engine is written: the files go to the databases' Backup folders and
+        // their states swap them in at the next opening. What was applied is recorded in the
+        // engine transaction of the message, after the swap is prepared.
+        TDecompressionStream body(file, cfBzip2);
+        body.open(QIODevice::ReadOnly);
+        RepFullCopy::Apply(body, name, [this](const QString& sender) {
+            return Dictionaries()->GetDictByName(FSubcriberSupport ? FSubcriberSupport->MapDictionaryName(sender) : sender);
+        });
+        if (body.CompressionError())
+            throw Exception(QStringLiteral("%1: %2").arg(name, body.ErrorText()));
+        fResult = srReInitDBs;
+        fCopyApplied = true;
+        return;
+    }
     if (kind == ckBinFragment)
         throw Exception(QStringLiteral("%1: Die Übertragung der Programmdateien ist in dieser Version noch nicht verfügbar.").arg(name));
     if (kind != ckTransaction)
         throw Exception(QStringLiteral("%1: unbekannte Art des Inhalts %2.").arg(name).arg(int(kind)));
-    QByteArray packed = file.mid(RepFormat::HeadSize);
-    QBuffer source(&packed);
-    source.open(QIODevice::ReadOnly);
-    TDecompressionStream body(source, cfBzip2);
+    TDecompressionStream body(file, cfBzip2);
     body.open(QIODevice::ReadOnly);
     ApplyChanges(id, body);
     if (body.CompressionError())
@@ -748,13 +866,20 @@ void TReplicationSubscriber::SendAcknowledgement(const QString& label, int32_t n
 void TReplicationSubscriber::WriteSummary(const QString& exceptionText)
 {
     QString reason = exceptionText;
+    QString heading;
+    if (fCopyApplied) {
+        heading = QStringLiteral("Hotbackup wird initiiert.\r\n");
+        fCurrentUntil = TDateTime::Now();
+        fTimeStampSeen = true;
+    }
     if (reason.isEmpty() && fFailures > 0)
         reason = QStringLiteral("%1 Änderungen konnten nicht wie gesendet übernommen werden.").arg(fFailures);
     if (reason.isEmpty() && FTableStats.empty() && !fTimeStampSeen)
         reason = QStringLiteral("Keine Aktivität.");
-    QString s = reason.isEmpty()
-                    ? QStringLiteral("Hotbackup erfolgreich.\r\n")
-                    : QStringLiteral("Hotbackup Störung! Bitte Tavik informieren.\r\nGrund: ") + reason + QStringLiteral("\r\n");
+    QString s = heading
+                + (reason.isEmpty()
+                       ? QStringLiteral("Hotbackup erfolgreich.\r\n")
+                       : QStringLiteral("Hotbackup Störung! Bitte Tavik informieren.\r\nGrund: ") + reason + QStringLiteral("\r\n"));
     int64_t n[3] = {0, 0, 0};
     for (const auto& [tabelle, z] : FTableStats)
         for (int i = 0; i < 3; ++i)

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class TDictionary;
 class TTable;
 class TRecord;
@@ -80,6 +81,8 @@ public:
     ~TReplicationSubscriber();
 
     int FTimeOut = 500;
+    // The bytes of one transaction kept in memory; more go to a temporary file.
+    qint64 FMemoryLimit = 67108864;
     std::function<bool()> Terminated;
 
     // Runs until the role ends; the summary goes into the process log.
@@ -94,7 +97,7 @@ private:
     struct TState;
     struct TTarget;
     bool Ende() const;
-    void ApplyFile(int32_t id, const QByteArray& file);
+    void ApplyFile(int32_t id, QIODevice& file);
     void ApplyChanges(int32_t id, QIODevice& body);
     TTarget& Target(TDictionary* dict, TTable* table);
     void LogFailure(int op, int16_t status, const QString& dictName, TTable* table, const QString& ident);
@@ -117,6 +120,9 @@ private:
     std::map<QString, std::array<int64_t, 3>> FTableStats;
     TDateTime fCurrentUntil = 0;
     bool fTimeStampSeen = false;
+    // Set once a full copy was prepared: the role ends after its message.
+    TSubscriberResult fResult = srTerminate;
+    bool fCopyApplied = false;
     int fFailures = 0;
     QString fSummary;
 };

@@ -242,6 +242,14 @@ void TRepStore::WriteChange(const QString& dictName, int16_t tableID, uint8_t op
     fWritten += entry.size();
 }
 
+void TRepStore::WriteBody(const char* data, qint64 len)
+{
+    if (!fCompressor)
+        throw Exception(QStringLiteral("Keine Replikationstransaktion geöffnet."));
+    WriteBufferToStream(*fCompressor, data, len);
+    fWritten += len;
+}
+
 void TRepStore::Finish()
 {
     if (!TransactionActive())

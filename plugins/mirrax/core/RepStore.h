@@ -87,6 +87,8 @@ public:
     // Appends one change to the open transaction's body (a record image, or the primary key
     // bytes of a removed record).
     void WriteChange(const QString& dictName, int16_t tableID, uint8_t op, const QByteArray& data);
+    // Appends bytes as they stand to the open transaction's body (the parts of a full copy).
+    void WriteBody(const char* data, qint64 len);
     // The stream of the open transaction's body (writing), or of the looked-up file (reading).
     QIODevice* stream() const;
     // Bytes written into the open transaction's body.

@@ -6,6 +6,8 @@
 #include "plugins/mirrax/core/RepQueue.h"
 #include "plugins/mirrax/core/RepRoles.h"
 #include "plugins/mirrax/core/RepStore.h"
+#include "plugins/mirrax/core/RepFullCopy.h"
+#include "base/utils/PelkitIOUtils.h"
 
 #include "plugins/mirrax/core/DReplication.h"
 #include "plugins/mirrax/core/DReplicationKl.h"
@@ -16,6 +18,7 @@
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
+#include "base/records/SSMkAccSchema.h"
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
 
@@ -27,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QtEndian>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QDir>
 
 namespace {
 
@@ -347,5 +353,223 @@ TEST_F(ReplikationsRollen, ThePublisherDeletesOnlyTheTemporaryFilesOfDeadWriters
     // The role's end: a time stamp for the subscriber.
     EXPECT_EQ(TRepQueue(conninfo + QStringLiteral(" queue=aufraeumen")).Count(), 1);
 }
+
+// A full copy travels in a message of its own, though the transactions before and after it would
+// fit into one: the subscriber takes it, records it as applied and ends its run to reopen its
+// databases; a message that brings changes behind a full copy is refused and stays.
+TEST_F(ReplikationsRollen, AFullCopyTravelsAloneAndEndsTheSubscribersRun)
+{
+    const QString herausgeber = tmp.file(QStringLiteral("herausgeber")) + u'/';
+    const QString name = conninfo + QStringLiteral(" queue=erstkopie");
+    DReplication::OpenDB(DReplication::RepFolder(herausgeber));
+    {
+        DReplicationKl::TSubscriber s;
+        s.Init();
+        s.SRep_Queue(name);
+        BeginTransaction();
+        s.GetPB()->Insert();
+        EndTransaction();
+    }
+    const int16_t tabelle = DReplicationBase::dbReplication->GetTable(QStringLiteral("Subscriber"))->fId;
+    const QString dictName = DReplicationBase::dbReplication->fName;
+    DReplicationBase::TBaseSubscriber bild;
+    bild.Init();
+    bild.fID = 77;
+    bild.SRep_Queue(QStringLiteral("queue=neu"));
+    const QByteArray zeile(reinterpret_cast<const char*>(bild.GetDataPtr()), bild.GetSize());
+    std::vector<QByteArray> dateien;
+    {
+        TRepStore store;
+        for (const TContentKind art : {ckTransaction, ckDBFragment, ckTransaction}) {
+            BeginTransaction();
+            store.NewTransaction(int16_t(DReplication::Build), false, art);
+            if (art == ckDBFragment) {
+                // A copy of no database: the body's count alone.
+                const char keine[4] = {0, 0, 0, 0};
+                store.WriteBody(keine, 4);
+            } else {
+                store.WriteChange(dictName, tabelle, 0, zeile);
+            }
+            const QString datei = store.MakeFilepath(true);
+            store.Commit();
+            EndTransaction();
+            QFile f(datei);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            dateien.push_back(f.readAll());
+        }
+    }
+    DReplication::CloseDB();
+    TRepQueue zaehler(name);
+    {
+        TReplicationPublisher pub(herausgeber);
+        pub.fTimeOut = 100;
+        pub.Terminated = [&] { return pub.Sent() >= 3; };
+        pub.Process();
+    }
+    // The messages as sent, time stamps (id 0) aside: per message its transaction IDs.
+    std::vector<std::vector<int32_t>> nachrichten;
+    {
+        TRepQueue leser(name);
+        leser.Begin();
+        while (const std::optional<TRepMessage> m = leser.Receive()) {
+            std::vector<int32_t> ids;
+            for (qsizetype at = 0; at + 8 <= m->body.size();) {
+                const int32_t id = qFromLittleEndian<qint32>(m->body.constData() + at);
+                at += 8 + qFromLittleEndian<qint32>(m->body.constData() + at + 4);
+                if (id != 0)
+                    ids.push_back(id);
+            }
+            if (!ids.empty())
+                nachrichten.push_back(ids);
+        }
+        leser.Abort();
+    }
+    ASSERT_EQ(nachrichten.size(), 3u);
+    EXPECT_EQ(nachrichten[0], std::vector<int32_t> {1});
+    EXPECT_EQ(nachrichten[1], std::vector<int32_t> {2}) << "the copy alone";
+    EXPECT_EQ(nachrichten[2], std::vector<int32_t> {3});
+
+    // A message carrying a change behind the copy: refused, and it stays.
+    const QString falsch = conninfo + QStringLiteral(" queue=dahinter");
+    {
+        QByteArray body;
+        RepMessage::AppendEntry(body, 2, dateien[1]);
+        RepMessage::AppendEntry(body, 3, dateien[2]);
+        TRepQueue sender(falsch);
+        sender.Begin();
+        sender.Send(RepMessage::Label(2, 3, 1), 1, body);
+        sender.Commit();
+    }
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    {
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, falsch, QString(), nullptr);
+        sub.FTimeOut = 200;
+        int runden = 0;
+        sub.Terminated = [&] { return ++runden > 50; };
+        EXPECT_ANY_THROW(sub.Process());
+    }
+    EXPECT_EQ(TRepQueue(falsch).Count(), 1);
+    // The messages as the publisher sent them: the first change, then the copy ends the run.
+    {
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, QString(), nullptr);
+        sub.FTimeOut = 200;
+        int runden = 0;
+        sub.Terminated = [&] { return ++runden > 200; };
+        EXPECT_EQ(sub.Process(), srReInitDBs);
+        EXPECT_TRUE(sub.Summary().startsWith(QStringLiteral("Hotbackup wird initiiert.\r\nHotbackup erfolgreich.\r\n")))
+            << sub.Summary().toStdString();
+    }
+    EXPECT_GE(zaehler.Count(), 1) << "the change after the copy waits for the next run";
+    DReplicationBase::TBaseReceived r;
+    r.GetPB()->SetStatusFilter({9});
+    r.GetPB()->First();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.fTransaction_ID, 2) << "the copy is recorded as applied";
+}
+
+// A full copy larger than a message travels in pieces within one queue transaction, the last
+// with the positive ID; the subscriber gathers them (beyond its memory limit in a temporary file,
+// which goes afterwards) and takes the copy whole.
+class ReplikationsRollenGross : public ReplikationsRollen, public ::testing::WithParamInterface<qint64> { };
+
+TEST_P(ReplikationsRollenGross, AFullCopyLargerThanAMessageTravelsInPiecesAndIsTakenWhole)
+{
+    // The copied database: a replication database whose rows of random text pack badly.
+    const QString quelle = DReplication::RepFolder(tmp.file(QStringLiteral("quelle")));
+    DReplication::OpenDB(quelle);
+    QRandomGenerator zufall(4711);
+    const int zeilen = 16000;
+    BeginTransaction();
+    for (int i = 0; i < zeilen; ++i) {
+        DReplicationBase::TBaseReceived r;
+        r.Init();
+        QString text(253, u' ');
+        for (QChar& c : text)
+            c = QChar(u'0' + zufall.bounded(64));
+        r.SRx_Queue(text);
+        r.fTransaction_ID = i;
+        r.GetPB()->Insert();
+    }
+    EndTransaction();
+    TFullCopyDict kopie {DReplicationBase::dbReplication->fName, DReplicationBase::dbReplication->fLocation, {}};
+    for (int i = 0; i < DReplicationBase::dbReplication->GetTableCount(); ++i)
+        if (TTable* t = DReplicationBase::dbReplication->GetTableI(i); !t->GetDictionary())
+            kopie.tables.push_back({t->fName, t->fLocation});
+    DReplication::CloseDB();
+
+    const QString herausgeber = tmp.file(QStringLiteral("herausgeber")) + u'/';
+    const QString name = conninfo + QStringLiteral(" queue=gross");
+    DReplication::OpenDB(DReplication::RepFolder(herausgeber));
+    {
+        DReplicationKl::TSubscriber s;
+        s.Init();
+        s.SRep_Queue(name);
+        BeginTransaction();
+        s.GetPB()->Insert();
+        EndTransaction();
+    }
+    qint64 groesse = 0;
+    {
+        TRepStore store;
+        BeginTransaction();
+        store.NewTransaction(int16_t(DReplication::Build), false, ckDBFragment);
+        RepFullCopy::Write([&](const char* data, qint64 len) { store.WriteBody(data, len); }, {kopie});
+        const QString datei = store.MakeFilepath(true);
+        store.Commit();
+        EndTransaction();
+        groesse = QFileInfo(datei).size();
+    }
+    ASSERT_GT(groesse, RepMessage::MaxBody) << "more than one message";
+    DReplication::CloseDB();
+    {
+        TReplicationPublisher pub(herausgeber);
+        pub.fTimeOut = 100;
+        pub.Terminated = [&] { return pub.Sent() >= (groesse + RepMessage::MaxBody - 1) / RepMessage::MaxBody; };
+        pub.Process();
+    }
+    std::vector<int32_t> ids;
+    qint64 zusammen = 0;
+    {
+        TRepQueue leser(name);
+        leser.Begin();
+        while (const std::optional<TRepMessage> m = leser.Receive()) {
+            const int32_t id = qFromLittleEndian<qint32>(m->body.constData());
+            if (id == 0)
+                continue;
+            ids.push_back(id);
+            zusammen += qFromLittleEndian<qint32>(m->body.constData() + 4);
+        }
+        leser.Abort();
+    }
+    ASSERT_GE(ids.size(), 2u);
+    for (size_t i = 0; i + 1 < ids.size(); ++i)
+        EXPECT_EQ(ids[i], -1);
+    EXPECT_EQ(ids.back(), 1);
+    EXPECT_EQ(zusammen, groesse);
+
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    {
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, QString(), nullptr);
+        sub.FTimeOut = 200;
+        sub.FMemoryLimit = GetParam();
+        int runden = 0;
+        sub.Terminated = [&] { return ++runden > 600; };
+        const QStringList vorher = QDir(GetTempDir()).entryList({QStringLiteral("ZTX*")}, QDir::Files);
+        EXPECT_EQ(sub.Process(), srReInitDBs) << sub.Summary().toStdString();
+        EXPECT_EQ(QDir(GetTempDir()).entryList({QStringLiteral("ZTX*")}, QDir::Files), vorher) << "no temporary file left";
+    }
+    DReplication::CloseDB();
+    // Opened again, the database is the copied one.
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    DReplicationBase::TBaseReceived r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    int n = 0;
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ++n;
+    EXPECT_EQ(n, zeilen);
+}
+
+// In memory, and in a temporary file from the first piece on.
+INSTANTIATE_TEST_SUITE_P(Grenzen, ReplikationsRollenGross, ::testing::Values(qint64(67108864), qint64(1000)));
 
 } // namespace
