@@ -103,6 +103,25 @@ struct TKammerumlage {
     bool Leer() const { return prozent == Currency() && schwelle1 == Currency() && schwelle2 == Currency() && reduzierung1 == Currency() && reduzierung2 == Currency(); }
 };
 
+// Work whose failure is named in the protocol while the step goes on: the levels it opened end,
+// the step's own stay open. A failure after it wrote still fails the step at its end (nothing is
+// kept by halves); a step whose work this version lacks stays due.
+template <class F>
+void Gemeldet(F arbeit, int stufe)
+{
+    const int tiefe = TransactionCount();
+    TInnererTeil innererTeil;
+    try {
+        arbeit();
+    } catch (const EKorrekturAusstehend&) {
+        throw;
+    } catch (const Exception& e) {
+        while (TransactionCount() > tiefe)
+            AbortTransaction();
+        ProtokollLogMeldung(e.Message(), stufe);
+    }
+}
+
 // The open item of an id re-examined: stored when its paid state changed; for the items of new
 // entries the change is logged and an item without movements goes.
 void OPPruefen(int32_t opID, bool neueBuchungen)
@@ -259,20 +278,14 @@ void BankverbindungenFixieren()
             WaitIndicator().Info(++n, QStringLiteral("Fixiere Bankverbindung bei Zahlungsvorschlägen... %1").arg(n));
             // A connection that no longer fits its bank is named and the line keeps it: nothing of it
             // is written before the check.
-            const int tiefe = TransactionCount();
-            TInnererTeil innererTeil;
-            try {
-                InTransaktion([&] {
-                    z.FreezeAdresseBank();
-                    z.GetPB()->NCCUpdate();
-                });
-            } catch (const EKorrekturAusstehend&) {
-                throw;
-            } catch (const Exception& e) {
-                while (TransactionCount() > tiefe)
-                    AbortTransaction();
-                ProtokollLogMeldung(e.Message(), 7);
-            }
+            Gemeldet(
+                [&] {
+                    InTransaktion([&] {
+                        z.FreezeAdresseBank();
+                        z.GetPB()->NCCUpdate();
+                    });
+                },
+                7);
         });
     }
 }
@@ -500,7 +513,9 @@ void EinAusGliederung41Geaendert()
 
 void FormulareUndRechnungstexte()
 {
-    DruckformulareSynchronisieren();
+    // A synchronisation that fails leaves the forms as they were; the invoice texts come all the
+    // same.
+    Gemeldet([] { DruckformulareSynchronisieren(); }, ProtokollStufeHoeher);
     StandardDatenDateiImportieren(1027, QStringLiteral("RechText.TXT"));
 }
 
@@ -551,18 +566,8 @@ void OPNeuerBuchungen()
 
 void FinanzaemterOhneFrage()
 {
-    const int tiefe = TransactionCount();
-    TInnererTeil innererTeil;
-    try {
-        FinanzaemterAktualisieren(false);
-    } catch (const EKorrekturAusstehend&) {
-        throw;
-    } catch (const Exception& e) {
-        // The refresh must not keep the client from opening; its own levels end here.
-        while (TransactionCount() > tiefe)
-            AbortTransaction();
-        ProtokollLogMeldung(e.Message(), ProtokollStufeHoeher);
-    }
+    // The refresh must not keep the client from opening.
+    Gemeldet([] { FinanzaemterAktualisieren(false); }, ProtokollStufeHoeher);
 }
 
 void InaktiveOPBewegungen()

@@ -255,7 +255,8 @@ TEST_F(Korrekturen2019Test, HouseTaxOfficesGetTheirPerYearSettingsWithTheChamber
 
 // Step 2: the lines of printed and posted runs take the bank connection they were made with into
 // their own fields, lose the current one and move their line number by 1000; a proposal and a run
-// in process stay; a line frozen before keeps what it holds.
+// in process stay; a line frozen before keeps what it holds; a connection that does not fit its
+// bank is named and its line keeps it.
 TEST_F(Korrekturen2019Test, PaymentRunsPastTheProposalKeepTheirBankConnectionsOnce)
 {
     Oeffnen();
@@ -276,6 +277,15 @@ TEST_F(Korrekturen2019Test, PaymentRunsPastTheProposalKeepTheirBankConnectionsOn
         ab.SBankkonto(QStringLiteral("AT611904300234573201"));
     });
     int findIt = 0;
+    // A connection whose bank belongs to another nation cannot be frozen.
+    const int32_t de = Nation("D", "DE", lrDeutschland);
+    const int32_t falsch = Einfuegen<TBaseAdresseBank>([&](TBaseAdresseBank& ab) {
+        ab.fCode = 3;
+        ab.fAdresse_ID = adresse;
+        ab.fNation_ID = de;
+        ab.fBank_ID = bank;
+        ab.SBankkonto(QStringLiteral("DE89370400440532013000"));
+    });
     const auto lauf = [&findIt](TZahlungstatus status) {
         return Einfuegen<TBaseZahlungsverkehr>([&](TBaseZahlungsverkehr& z) {
             z.SStatus_Nr(status);
@@ -303,7 +313,11 @@ TEST_F(Korrekturen2019Test, PaymentRunsPastTheProposalKeepTheirBankConnectionsOn
             r.SAB_Bankkonto(QStringLiteral("DE89370400440532013000"));
         });
     }
+    const int32_t unpassend = zeile(lauf(zsGedruckt), 8, falsch);
+    TSammelBroadcastRecv protokoll(TLogMessage::Klasse, 0);
     Schritt(2);
+    EXPECT_TRUE(protokoll.Texte().join(u'\n').contains(QStringLiteral("Nation der Bankverbindung stimmt nicht mit Nation der Bank überein!")))
+        << protokoll.Texte().join(u'\n').toStdString();
     const auto text = [](int32_t id) {
         TBaseZahlungsverkehrZeile z;
         EXPECT_TRUE(Lies(z, id));
@@ -321,6 +335,7 @@ TEST_F(Korrekturen2019Test, PaymentRunsPastTheProposalKeepTheirBankConnectionsOn
     EXPECT_EQ(text(vorschlag), "1 5 0  0   ");
     EXPECT_EQ(text(bearbeitung), "1 6 0  0   ");
     EXPECT_EQ(text(frueher), "0 1007 9  0   DE89370400440532013000");
+    EXPECT_EQ(text(unpassend), "1 8 0  0   ");
     NochmalOhneWirkung(2);
     // A rerun of every step passes over it once the client is past it.
     const QStringList vorher = AlleZeilen();

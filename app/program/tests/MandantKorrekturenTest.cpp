@@ -8,6 +8,8 @@
 
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/MandantKorrekturen.h"
+#include "app/vat/UIDAbfrage.h"
+#include "datamodel/core/DTresor.h"
 #include "base/schema/DBInfo.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -56,9 +58,8 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
         EXPECT_EQ(z.j2013, 64);
         EXPECT_EQ(z.ea, 12);
         EXPECT_EQ(z.j2019, 29);
-        // With the cash-basis family done, the next corrections run goes on in family 2019 up to
-        // step 37, which is not in this version: the VAT-id check without user gets the one of
-        // this session.
+        // With the cash-basis family done, the next corrections run goes on in family 2019 to its
+        // end: the VAT-id check without user gets the one of this session.
         BeginTransaction();
         MandantDivEinstellung->SetKey();
         MandantDivEinstellung->GetPB()->Get(5);
@@ -68,8 +69,9 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
         gelaufen.clear();
         ASSERT_TRUE(JournalKorrektur);
         JournalKorrektur->DoDMandantConvert2(false);
-        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2019, 30}, {2019, 31}, {2019, 32}, {2019, 33}, {2019, 34}, {2019, 35}, {2019, 36}}));
-        EXPECT_EQ(DMandantConvert2::Zaehler().j2019, 36);
+        EXPECT_EQ(gelaufen, (QList<QPair<int, int>> {{2019, 30}, {2019, 31}, {2019, 32}, {2019, 33}, {2019, 34}, {2019, 35}, {2019, 36},
+                                                      {2019, 37}, {2019, 38}, {2019, 39}, {2019, 40}, {2019, 41}}));
+        EXPECT_EQ(DMandantConvert2::Zaehler().j2019, 41);
         TBaseHausfinUIDCheck c;
         c.SetKeyID(uidCheck);
         c.GetPB()->Get(5);
@@ -83,6 +85,81 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
         // Client 12 and house bank 2.
         EXPECT_EQ(h.LDatei_Ueb_SEPA().trimmed().toStdString(), "C:\\Bank\\SEPA_Ueberweisung_M12_C2.XML");
         EXPECT_TRUE(h.fSEPA_BIC_Verwenden);
+    });
+    DMandantConvert2::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
+}
+
+// A client whose family 2019 stands at step 3 runs the family to its end at its next open through
+// the program's own work: the FinanzOnline PIN and user id kept in clear by older versions go into
+// the installation's store, where the FinanzOnline session reads them (the field holds only the
+// reference), and payment lines without bank codes get the mark for none.
+TEST_F(ErsterTag, FamilyTwentyNineteenStoresTheClearFinanzOnlineDataAndRunsToItsEnd)
+{
+    int32_t amt = 0, zeile = 0;
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    int rc = starten([&](TfmMainFibu&) {
+        BeginTransaction();
+        TBaseHausfinanzamt h;
+        h.GetPB()->SetStatusFilter({9});
+        h.GetPB()->First();
+        const bool da = h.GetPB()->status() == 0;
+        h.GetPB()->SetStatusFilter({});
+        if (!da) {
+            h.ReInit();
+            h.SNation_Code(QStringLiteral("A"));
+        }
+        h.SFON_Teilnehmerkenn(QStringLiteral("T4711"));
+        h.SFON_Benutzerkennung(QStringLiteral("HUBER"));
+        h.SFON_PIN(QStringLiteral("Pin-0815"));
+        if (da)
+            h.GetPB()->Update();
+        else
+            h.GetPB()->Insert();
+        amt = h.fID;
+        TBaseZahlungsverkehrZeile z;
+        z.ReInit();
+        z.fZahlungsverkehr_ID = 999;
+        z.fAB_BANK_Code = 3;
+        z.GetPB()->Insert();
+        zeile = z.fID;
+        MandantDivEinstellung->SetKey();
+        MandantDivEinstellung->GetPB()->Get(5);
+        MandantDivEinstellung->SKorrekturCountEA(16);
+        MandantDivEinstellung->SKorrekturCount2019(3);
+        MandantDivEinstellung->GetPB()->Update();
+        EndTransaction();
+    });
+    ASSERT_EQ(rc, 0);
+    wiederAnmeldenErwarten();
+    QList<int> gelaufen;
+    DMandantConvert2::NachSchritt() = [&gelaufen](int f, int nr) {
+        if (f == DMandantConvert2::fm2019)
+            gelaufen << nr;
+    };
+    rc = starten([&](TfmMainFibu&) {
+        QList<int> erwartet;
+        for (int nr = 4; nr <= 41; ++nr)
+            if (nr != 9 && nr != 23 && nr != 24)
+                erwartet << nr;
+        EXPECT_EQ(gelaufen, erwartet);
+        EXPECT_EQ(DMandantConvert2::Zaehler().j2019, 41);
+        TBaseHausfinanzamt h;
+        h.SetKeyID(amt);
+        h.GetPB()->Get(5);
+        const ListenDruck::TTextSchluessel k = FONSchluessel();
+        for (const auto& [gespeichert, klar] : {std::pair {h.LFON_Teilnehmerkenn(), "T4711"}, std::pair {h.LFON_Benutzerkennung(), "HUBER"},
+                                                std::pair {h.LFON_PIN(), "Pin-0815"}}) {
+            EXPECT_TRUE(DTresor::IstVerweis(gespeichert.trimmed())) << klar;
+            EXPECT_FALSE(gespeichert.contains(QLatin1String(klar)));
+            EXPECT_EQ(k.Entschluesseln(gespeichert).toStdString(), klar);
+        }
+        TBaseZahlungsverkehrZeile z;
+        z.SetKeyID(zeile);
+        z.GetPB()->Get(5);
+        EXPECT_EQ(z.fAB_Code, 99999);
+        EXPECT_EQ(z.fAB_BANK_Code, 99999);
     });
     DMandantConvert2::NachSchritt() = nullptr;
     EXPECT_EQ(rc, 0);
