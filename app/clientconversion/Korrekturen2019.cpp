@@ -149,6 +149,21 @@ void OPPruefen(int32_t opID, bool neueBuchungen)
                             ProtokollStufeStandard);
 }
 
+// The evaluation structures (the roots of kind 5) from position von up to bis that passt takes by
+// their position, in position order.
+template <class Passt>
+std::vector<int32_t> Auswertungsstrukturen(int32_t von, int32_t bis, Passt passt)
+{
+    std::vector<int32_t> strukturen;
+    TBaseEAGliederung g;
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyCode(gtAuswertung, von, false);
+    for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.LArt_Nr() == gtAuswertung && g.fPosIndex <= bis; g.GetPB()->Next())
+        if (g.fIstRoot && passt(g.fPosIndex))
+            strukturen.push_back(g.fID);
+    return strukturen;
+}
+
 } // namespace
 
 TDienste2019& Dienste2019()
@@ -382,16 +397,7 @@ void EinAusAuswertungstitel()
 {
     if (!IstEinAusMandant())
         return;
-    std::vector<int32_t> strukturen;
-    {
-        TBaseEAGliederung g;
-        g.GetPB()->SetStatusFilter({4, 9});
-        g.SetKeyCode(gtAuswertung, 22, true);
-        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.LArt_Nr() == gtAuswertung && g.fPosIndex <= 49; g.GetPB()->Next())
-            if (g.fIstRoot && (g.fPosIndex == 22 || g.fPosIndex >= 40))
-                strukturen.push_back(g.fID);
-    }
-    for (const int32_t id : strukturen) {
+    for (const int32_t id : Auswertungsstrukturen(22, 49, [](int32_t pos) { return pos == 22 || pos >= 40; })) {
         const std::vector<int32_t> auswertungen = IDs<TBaseEAGldAuswertung>([id](TBaseEAGldAuswertung& a) {
             return a.fEAGliederung_ID == id && a.LDruckBezeichnung().trimmed() == QLatin1String("Kurzfristige Erfolgsrechnung");
         });
@@ -469,15 +475,7 @@ void EinAusGliederung41Geaendert()
 {
     if (!IstEinAusMandant())
         return;
-    std::vector<int32_t> strukturen;
-    {
-        TBaseEAGliederung g;
-        g.GetPB()->SetStatusFilter({4, 9});
-        g.SetKeyCode(gtAuswertung, 41, false);
-        for (g.GetPB()->Get(9); g.GetPB()->status() == 0 && g.LArt_Nr() == gtAuswertung && g.fPosIndex == 41; g.GetPB()->Next())
-            if (g.fIstRoot)
-                strukturen.push_back(g.fID);
-    }
+    const std::vector<int32_t> strukturen = Auswertungsstrukturen(41, 41, [](int32_t) { return true; });
     const auto setzen = [](TEAGliederung& g, std::initializer_list<TEABaseChange> flags) {
         bool neu = false;
         for (const TEABaseChange f : flags)

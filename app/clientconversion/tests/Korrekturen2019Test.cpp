@@ -567,7 +567,7 @@ TEST_F(Korrekturen2019Test, CashBasisEvaluationsAreRetitledAndStructure41Differs
         EXPECT_EQ(titel(a.id).toStdString(), a.nachher) << a.id;
     NochmalOhneWirkung(10);
     Schritt(16);
-    //                       0123456789012345 6
+    // Flags 0 to 16: matchcode, description, ..., extended structure (5), ..., 15 and 16.
     EXPECT_EQ(flags(s41), "11000000000000000");
     EXPECT_EQ(flags(ext), "11000100000000011");
     EXPECT_EQ(flags(eigen), "00000000000000000");
