@@ -10,6 +10,9 @@
 #include "app/clientconversion/MandantKorrekturen.h"
 #include "app/vat/UIDAbfrage.h"
 #include "datamodel/core/DTresor.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+
+#include <QtCore/QDir>
 #include "base/schema/DBInfo.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -162,6 +165,43 @@ TEST_F(ErsterTag, FamilyTwentyNineteenStoresTheClearFinanzOnlineDataAndRunsToIts
         EXPECT_EQ(z.fAB_BANK_Code, 99999);
     });
     DMandantConvert2::NachSchritt() = nullptr;
+    EXPECT_EQ(rc, 0);
+}
+
+// "Extras > Sonstiges > Finanzämter aktualisieren" asks first: No leaves everything; Yes without
+// the standard tax-office file names the file, and nothing is left open.
+TEST_F(ErsterTag, TheTaxOfficeRefreshOfTheMenuAsksFirstAndNamesAMissingStandardFile)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        QAction* befehl = main.findChild<QAction*>(QStringLiteral("miExtrasSonstigesFinanzaemterAktualisieren"));
+        ASSERT_NE(befehl, nullptr);
+        const auto aemter = [] {
+            int n = 0;
+            TBaseFinanzamt f;
+            f.GetPB()->SetStatusFilter({9});
+            for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+                ++n;
+            return n;
+        };
+        const int vorher = aemter();
+        const QString frage = QStringLiteral("Sollen jetzt alle österreichischen Finanzämter aktualisiert/zusammengefasst werden?\n"
+                                             "Bitte überprüfen Sie danach unbedingt die Finanzamtsnummer im Hausfinanzamt!");
+        ui.services.ExpectMessage(frage, mrNo);
+        befehl->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ui.services.ExpectMessage(frage, mrYes);
+        ui.services.ExpectMessage(QStringLiteral("Datei ") + QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("FBStdDat/Finanz.txt"))
+                                      + QStringLiteral(" nicht gefunden!"),
+                                  mrOk);
+        befehl->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(aemter(), vorher);
+        EXPECT_EQ(TransactionCount(), 0);
+    });
     EXPECT_EQ(rc, 0);
 }
 
