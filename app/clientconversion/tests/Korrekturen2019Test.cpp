@@ -41,6 +41,20 @@ int64_t Roh(const char* betrag)
 }
 Currency Betrag(const char* betrag) { return Currency::FromRaw(Roh(betrag)); }
 
+// Every step of family 2019 has its work here, is empty or has none; the balance cache's step 33
+// is the program's (its service installs it).
+TEST(Korrekturtabelle2019, EveryStepHasItsWork)
+{
+    for (int nr = 1; nr <= Groesse(fm2019); ++nr) {
+        const TEintragArt art = EintragArt(fm2019, nr);
+        if (nr == 33)
+            EXPECT_EQ(art, eaAusstehend);
+        else
+            EXPECT_NE(art, eaAusstehend) << nr;
+        EXPECT_EQ(art == eaLeer, nr == 9 || nr == 23 || nr == 24) << nr;
+    }
+}
+
 class Korrekturen2019Test : public mandanttest::MandantTest {
 protected:
     void SetUp() override
