@@ -360,7 +360,8 @@ TEST_F(Korrekturen2019Test, PaymentRunsPastTheProposalKeepTheirBankConnectionsOn
 // Step 3: the budgets of 2026 (the year of 2017 lies before the walk's end) by account: eleven
 // months of 1,000.00 and 1,004.00 qualify (0.4 %), 1,010.00 does not, 900.00 in the second month
 // does not; a negative budget qualifies by the same share; 2.00 and 2.0199 by the 0.02 rule,
-// 2.02 not; an account without budgets is even.
+// 2.02 not; an account without budgets is even; 1,004.99 qualifies, 1,005.00 (0.5 %) and 994.99
+// do not; a fiscal year of thirteen months stays as it is.
 TEST_F(Korrekturen2019Test, EvenMonthBudgetsGiveTheYearBalanceTheEvenDistribution)
 {
     Oeffnen({2017, 2026});
@@ -375,6 +376,8 @@ TEST_F(Korrekturen2019Test, EvenMonthBudgetsGiveTheYearBalanceTheEvenDistributio
         {"vier", "1000", "1000", "1004", true},      {"zehn", "1000", "1000", "1010", false}, {"neunhundert", "1000", "900", "1000", false},
         {"negativ", "-1000", "-1000", "-1004", true}, {"klein", "2", "2", "2.0199", true},    {"zwei", "2", "2", "2.02", false},
         {"leer", "0", "0", "0", true},
+        // The share's edge: below 0.5 % only.
+        {"knapp", "1000", "1000", "1004.99", true},   {"halb", "1000", "1000", "1005", false},    {"darunter", "1000", "1000", "994.99", false},
     };
     std::vector<std::pair<int32_t, bool>> jahre;
     int32_t alt = 0, kontoVier = 0;
@@ -414,7 +417,29 @@ TEST_F(Korrekturen2019Test, EvenMonthBudgetsGiveTheYearBalanceTheEvenDistributio
             m.fMonat = int16_t(monat);
             m.fBudget_1 = Betrag("500");
         });
+    // A fiscal year of thirteen months is not spread in twelfths: even budgets leave it as it is.
+    const int32_t lang = Einfuegen<TBaseBuchungsjahr>([](TBaseBuchungsjahr& bj) {
+        bj.SVon_Datum(TDateTime::EncodeDate(2027, 1, 1));
+        bj.SBis_Datum(TDateTime::EncodeDate(2028, 1, 31));
+    });
+    for (int monat = 1; monat <= 13; ++monat)
+        Einfuegen<TBaseSaldoMonat>([&](TBaseSaldoMonat& m) {
+            m.fKonto_ID = kontoVier;
+            m.fJahr = int16_t(monat == 13 ? 2028 : 2027);
+            m.fMonat = int16_t(monat == 13 ? 1 : monat);
+            m.fBudget_1 = Betrag("1000");
+        });
+    const int32_t langJahr = Einfuegen<TBaseSaldoJahr>([&](TBaseSaldoJahr& s) {
+        s.fKonto_ID = kontoVier;
+        s.fBuchungsjahr_ID = lang;
+        s.SBudgetaufteilung_Nr(baHaendisch);
+    });
     Schritt(3);
+    {
+        TBaseSaldoJahr s;
+        ASSERT_TRUE(Lies(s, langJahr));
+        EXPECT_EQ(s.LBudgetaufteilung_Nr(), baHaendisch) << "thirteen months";
+    }
     for (size_t i = 0; i < jahre.size(); ++i) {
         TBaseSaldoJahr s;
         ASSERT_TRUE(Lies(s, jahre[i].first));
