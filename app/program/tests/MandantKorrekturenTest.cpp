@@ -8,6 +8,7 @@
 
 #include "app/clientconversion/DritterDurchlauf.h"
 #include "app/clientconversion/MandantKorrekturen.h"
+#include "app/program/Zugangsdaten.h"
 #include "app/vat/UIDAbfrage.h"
 #include "datamodel/core/DTresor.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -96,7 +97,8 @@ TEST_F(ErsterTag, AnOlderClientsNextOpenRunsItsDueCorrections)
 // A client whose family 2019 stands at step 3 runs the family to its end at its next open through
 // the program's own work: the FinanzOnline PIN and user id kept in clear by older versions go into
 // the installation's store, where the FinanzOnline session reads them (the field holds only the
-// reference), and payment lines without bank codes get the mark for none.
+// reference), and payment lines without bank codes get the mark for none. Until then the move of
+// scrambled credentials leaves those clear values alone.
 TEST_F(ErsterTag, FamilyTwentyNineteenStoresTheClearFinanzOnlineDataAndRunsToItsEnd)
 {
     int32_t amt = 0, zeile = 0;
@@ -133,6 +135,14 @@ TEST_F(ErsterTag, FamilyTwentyNineteenStoresTheClearFinanzOnlineDataAndRunsToIts
         MandantDivEinstellung->SKorrekturCount2019(3);
         MandantDivEinstellung->GetPB()->Update();
         EndTransaction();
+        // The move of scrambled credentials into the store leaves these clear values alone: read
+        // as scrambled they would be lost.
+        Zugangsdaten::Uebernehmen();
+        TBaseHausfinanzamt nachher;
+        nachher.SetKeyID(amt);
+        nachher.GetPB()->Get(5);
+        EXPECT_EQ(nachher.LFON_PIN().trimmed().toStdString(), "Pin-0815");
+        EXPECT_EQ(nachher.LFON_Teilnehmerkenn().trimmed().toStdString(), "T4711");
     });
     ASSERT_EQ(rc, 0);
     wiederAnmeldenErwarten();
