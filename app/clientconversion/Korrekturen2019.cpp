@@ -420,10 +420,15 @@ void MahntexteAusRechnungstexten()
             break;
     }
     if (!da) {
-        const std::optional<TSpracheDaten> eigene = mandantInland ? mandantInland->Sprache() : std::nullopt;
-        if (!eigene || eigene->ID == 0)
+        // The language of the company's nation.
+        TBaseFirma firma;
+        firma.GetPB()->SetStatusFilter({9});
+        firma.GetPB()->First();
+        TBaseNation nation;
+        nation.SetKeyID(firma.GetPB()->status() == 0 ? firma.fNation_ID : 0);
+        if (firma.GetPB()->status() != 0 || !Lesen(nation) || nation.fSprache_ID == 0)
             return;
-        sprache.SetKeyID(eigene->ID);
+        sprache.SetKeyID(nation.fSprache_ID);
         if (!Lesen(sprache))
             return;
     }

@@ -667,6 +667,55 @@ TEST_F(Korrekturen2019Test, DunningTextsStartFromTheInvoiceTexts)
     NochmalOhneWirkung(12);
 }
 
+// Step 12 in a client without "D" or "DE": the texts of the language of the company's nation.
+TEST_F(Korrekturen2019Test, DunningTextsTakeTheLanguageOfTheCompanysNationWithoutGerman)
+{
+    Oeffnen();
+    const int32_t en = Einfuegen<TBaseSprache>([](TBaseSprache& s) { s.SSprache(QStringLiteral("E")); });
+    Einfuegen<TBaseSprache>([](TBaseSprache& s) { s.SSprache(QStringLiteral("I")); });
+    const int32_t gb = Einfuegen<TBaseNation>([en](TBaseNation& n) {
+        n.SCode(QStringLiteral("GB"));
+        n.SISO_Code(QStringLiteral("GB"));
+        n.fSprache_ID = en;
+    });
+    const int32_t mahnart = Einfuegen<TBaseMahnart>([](TBaseMahnart& m) {
+        m.fFuer_Kunde = true;
+        m.fCode = 1;
+    });
+    Einfuegen<TBaseRechnungText>([&](TBaseRechnungText& r) {
+        r.fSprache_ID = en;
+        r.fFormular_Code = 1;
+        r.fArt = 1;
+        r.SText(QByteArray("{\\rtf1 Your Rechnung}"));
+    });
+    // Without a company nothing is known of its language: no dunning text comes.
+    const auto mahntexte = [] {
+        int n = 0;
+        TBaseMahnungText t;
+        t.GetPB()->SetStatusFilter({9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            ++n;
+        return n;
+    };
+    Schritt(12);
+    EXPECT_EQ(mahntexte(), 0);
+    Einfuegen<TBaseFirma>([gb](TBaseFirma& f) { f.fNation_ID = gb; });
+    Schritt(12);
+    TBaseMahnungText t;
+    t.SetKeyMahnartIDMahnstufeSpracheCodeMahntextArt(mahnart, 991, QStringLiteral("E"), maKopf);
+    t.GetPB()->SetStatusFilter({4});
+    t.GetPB()->Get(5);
+    ASSERT_EQ(t.GetPB()->status(), 0);
+    EXPECT_EQ(std::string(t.LText().constData()), "{\\rtf1 Your Gutschrift}");
+    EXPECT_EQ(t.fSprache_ID, en);
+    // The invoice head text also heads the invoices' dunning texts (994); nothing else exists.
+    t.SetKeyMahnartIDMahnstufeSpracheCodeMahntextArt(mahnart, 994, QStringLiteral("E"), maKopf);
+    t.GetPB()->Get(5);
+    ASSERT_EQ(t.GetPB()->status(), 0);
+    EXPECT_EQ(std::string(t.LText().constData()), "{\\rtf1 Your Rechnung}");
+    EXPECT_EQ(mahntexte(), 2);
+}
+
 // Steps 17 and 25: the invoice texts come from the standard data; the client's standard copy of
 // the retired VAT-return form 1 of list 41 goes, other forms of that list stay.
 TEST_F(Korrekturen2019Test, TheInvoiceTextsAreImportedAndTheRetiredVatFormGoes)
