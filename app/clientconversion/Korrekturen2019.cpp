@@ -14,7 +14,6 @@
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
-#include "datamodel/services/SharedMandantKl.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include "platform/WaitIndicator.h"
@@ -25,7 +24,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <optional>
 #include <vector>
 
 namespace DMandantConvert2 {
