@@ -182,8 +182,8 @@ void FinanzaemterAktualisieren(bool frage)
         throw Exception(QStringLiteral("Datei ") + quelle + QStringLiteral(" nicht gefunden!"));
     QList<QByteArray> zeilen = f.readAll().split('\n');
     f.close();
-    // The file ends with a line the import does not take; a final line break leaves an empty
-    // piece, which is not that line.
+    // The file ends with a line the import does not take; what follows a final line break is
+    // empty and is not that line.
     if (!zeilen.isEmpty() && zeilen.last().trimmed().isEmpty())
         zeilen.removeLast();
     if (!zeilen.isEmpty())
