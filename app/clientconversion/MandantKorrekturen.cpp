@@ -1,6 +1,7 @@
 #include "app/clientconversion/MandantKorrekturen.h"
 
 #include "app/clientconversion/DritterDurchlauf.h"
+#include "app/clientconversion/Korrekturen2019.h"
 #include "app/clientconversion/KonvertierungHilfen.h"
 #include "app/clientconversion/KorrekturenEA.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -2698,7 +2699,23 @@ const TTabelle<Groesse2019>& Tabelle2019()
             .routine(36, EinigeAnlaufstelle)
             .routine(13, RechnungsformulareKopieren)
             .routine(20, RechnungsformulareSkontotext)
-            .routine(22, KontoblattformulareGegenkonto);
+            .routine(22, KontoblattformulareGegenkonto)
+            .routine(1, Korrekturen2019::HausfinanzamtJahresdaten)
+            .routine(2, Korrekturen2019::BankverbindungenFixieren)
+            .einmalig(2)
+            .routine(3, Korrekturen2019::Budgetverteilung)
+            .routine(4, Korrekturen2019::ZugangsdatenSchuetzen)
+            .einmalig(4)
+            .routine(5, Korrekturen2019::ABCodeBereinigen)
+            .routine(10, Korrekturen2019::EinAusAuswertungstitel)
+            .routine(12, Korrekturen2019::MahntexteAusRechnungstexten)
+            .routine(16, Korrekturen2019::EinAusGliederung41Geaendert)
+            .routine(17, Korrekturen2019::FormulareUndRechnungstexte)
+            .routine(25, Korrekturen2019::UvaFormular41Entfernen)
+            .routine(26, Korrekturen2019::OPNeuerBuchungen)
+            .routine(27, Korrekturen2019::FinanzaemterOhneFrage)
+            .routine(37, Korrekturen2019::InaktiveOPBewegungen)
+            .routine(38, Korrekturen2019::Investitionspraemie);
         for (int nr : {6, 7, 8, 11, 14, 15, 19, 21, 29, 31, 32, 41})
             t.routine(nr, Auffrischen);
         return t;
@@ -2911,13 +2928,8 @@ void BwaErstimportZaehlen()
 
 } // namespace
 
-void StandardDatenAktualisieren()
+void MitHeimatnationen(const std::function<void()>& arbeit)
 {
-    if (standardDatenAktualisiert)
-        return;
-    const TDienste& d = Dienste();
-    if (!d.stdImporte || !d.datenImport)
-        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
     std::vector<std::unique_ptr<TNationSicherung>> nationen;
     const auto wiederherstellen = [&nationen] {
         for (auto& n : nationen)
@@ -2927,6 +2939,28 @@ void StandardDatenAktualisieren()
         nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("A"), lrOesterreich, QStringLiteral("AT")));
         nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("D"), lrDeutschland, QStringLiteral("DE")));
         nationen.push_back(std::make_unique<TNationSicherung>(QStringLiteral("CH"), lrSchweiz, QStringLiteral("CH")));
+        arbeit();
+    } catch (...) {
+        wiederherstellen();
+        throw;
+    }
+    wiederherstellen();
+}
+
+void StandardDatenDateiImportieren(int32_t code, const QString& datei) { StandardDatenImport(code, datei); }
+
+void DruckformulareSynchronisieren() { FormulareSynchronisieren(); }
+
+bool IstEinAusMandant() { return EinAusMandant(); }
+
+void StandardDatenAktualisieren()
+{
+    if (standardDatenAktualisiert)
+        return;
+    const TDienste& d = Dienste();
+    if (!d.stdImporte || !d.datenImport)
+        throw EKorrekturAusstehend(QStringLiteral("Der Import der Standarddaten ist in dieser Version nicht verfügbar."));
+    MitHeimatnationen([] {
         // The Austrian output-tax line 35 took the code 75.
         TBaseUVADetail u;
         u.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 35);
@@ -2940,11 +2974,7 @@ void StandardDatenAktualisieren()
         StandardImporte(QStringLiteral("FBStdZIM"));
         StandardDatenImport(1005, QStringLiteral("UVADetai.TXT"));
         StandardDatenImport(1010, QStringLiteral("Lieferart.TXT"));
-    } catch (...) {
-        wiederherstellen();
-        throw;
-    }
-    wiederherstellen();
+    });
 }
 
 void StandardDatenNachziehen() { StandardDatenAktualisieren(); }

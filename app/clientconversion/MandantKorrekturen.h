@@ -105,6 +105,18 @@ void StandardDatenAktualisieren();
 // The same for callers outside the driver; it honours the run's flag.
 void StandardDatenNachziehen();
 
+// Shared with the steps kept in files of their own.
+// Work done while the three home nations stand under their standard codes; the client's own
+// codes are back afterwards, also when the work fails.
+void MitHeimatnationen(const std::function<void()>& arbeit);
+// A standard data file of the standard data folder imported by its definition's code; an error
+// goes to the protocol and the caller goes on.
+void StandardDatenDateiImportieren(int32_t code, const QString& datei);
+// The standard print forms synchronised with the client (errors passed over).
+void DruckformulareSynchronisieren();
+// The company keeps cash-basis books (false without a company record).
+bool IstEinAusMandant();
+
 // The version a translation file starts with: its leading digits, 99 without any.
 int UebersetzungsVersion(const QString& datei);
 

@@ -224,6 +224,8 @@
 #include "app/clientconversion/MandantKonvertierung.h"
 #include "app/journalcheck/JournalKorrektur.h"
 #include "app/journalcheck/Personensammelkonten.h"
+#include "app/clientconversion/Korrekturen2019.h"
+#include "app/vat/UIDAbfrage.h"
 #include "app/clientconversion/MandantKorrekturen.h"
 #include "app/services/FSTDWaitLog.h"
 #include "platform/WaitIndicator.h"
@@ -751,6 +753,11 @@ void Installieren()
             QStringLiteral("B852"));
     };
     DMandantConvert2::Dienste().stdExporte = [](const QString& ordner) { FExportB::StdExporteImportieren(ordner); };
+    // Family 2019, step 4: the FinanzOnline credentials of older versions go into the
+    // installation's store, as the tax-office dialog and the FinanzOnline session read them.
+    DMandantConvert2::Dienste2019().fonZugangsdatumSpeichern = [](const QString& klar) { return FONSchluessel().Verschluesseln(klar); };
+    FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFinanzaemterAktualisieren"),
+                                   [](TfmMainFibu*) { DMandantConvert2::FinanzaemterAktualisieren(true); });
     // Family one, step 50: the sums of the payment runs after their detail lines were checked.
     DMandantConvert2::Dienste().zahlungslaufSummen = [](int modus, int32_t anzahl, bool alle) {
         ZVLauf::RecalcAllZVSumme(TZVModus(modus), anzahl, alle);

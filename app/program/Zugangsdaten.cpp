@@ -9,6 +9,7 @@
 #include "datamodel/core/DMandant.h"
 #include "datamodel/core/DTresor.h"
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/records/DMandantKlEinst.h"
 
 namespace Zugangsdaten {
 
@@ -49,7 +50,10 @@ void Uebernehmen()
 {
     if (!dbMandant || !FibuInfo || !FibuInfo->Mandant())
         return;
-    ZugangsdatenTabelle<TBaseHausfinanzamt>(FONSchluessel(), [](TBaseHausfinanzamt& h) {
+    // Until the client's one-time correction has stored them, its FinanzOnline values are the
+    // clear text of the oldest versions, not scrambled ones: read as scrambled they would be lost.
+    if (!MandantDivEinstellung || MandantDivEinstellung->LKorrekturCount2019() >= 4)
+        ZugangsdatenTabelle<TBaseHausfinanzamt>(FONSchluessel(), [](TBaseHausfinanzamt& h) {
         return std::vector<TFeld> {
             {[&h] { return h.LFON_Teilnehmerkenn(); }, [&h](const QString& v) { h.SFON_Teilnehmerkenn(v); }},
             {[&h] { return h.LFON_Benutzerkennung(); }, [&h](const QString& v) { h.SFON_Benutzerkennung(v); }},

@@ -2530,7 +2530,7 @@ const TMenueErwartung menueErwartungen[] = {
     {"miExtrasSonstigesSixSuche", "Modal: fmSixSuche"},
     {"miFinanzplanTest", "Datei finanz.csv"},
     {"miExtrasSonstigesSEPAKonvertierung", "Fenster: fmKtonrAufIBAn"},
-    {"miExtrasSonstigesFinanzaemterAktualisieren", "nicht verfügbar"},
+    {"miExtrasSonstigesFinanzaemterAktualisieren", "Box: Sollen jetzt alle österreichischen Finanzämter aktualisiert/zusammengefasst werden?"},
     {"miEUOSSHausfinanzmteranlegen", "Modal: fmEUOSS"},
     {"miExtrasSonstigesAlleMandantenkonvertieren", "Bestätigen: ACHTUNG!"},
     {"miBelvumitEDGE", "nicht verfügbar"},

@@ -848,14 +848,16 @@ TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldThey
     BeginTransaction();
     MandantDivEinstellung->SetKey();
     MandantDivEinstellung->GetPB()->Get(5);
+    MandantDivEinstellung->SKorrekturCountEA(15);
     MandantDivEinstellung->SKorrekturCount2019(36);
     MandantDivEinstellung->GetPB()->Update();
     EndTransaction();
-    // Step 37 of family 2019 is not in this version.
-    EXPECT_TRUE(protokoll().endsWith(QStringLiteral("Die Datenkorrektur 2019, Schritt 37, ist in dieser Version nicht verfügbar; "
+    // Step 16 of the cash-basis family is not in this version.
+    EXPECT_TRUE(protokoll().endsWith(QStringLiteral("Die Datenkorrektur EA, Schritt 16, ist in dieser Version nicht verfügbar; "
                                                     "sie und die folgenden Schritte laufen bei einer späteren Version.")));
     gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
-    EXPECT_EQ(gespeichert->LKorrekturCount2019(), 36) << "the missing step stays due";
+    EXPECT_EQ(gespeichert->LKorrekturCountEA(), 15) << "the missing step stays due";
+    EXPECT_EQ(gespeichert->LKorrekturCount2019(), 36) << "and the later family waits behind it";
     EXPECT_EQ(TransactionCount(), 0);
 }
 
