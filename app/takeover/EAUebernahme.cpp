@@ -16,6 +16,8 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/settlement/JournalVerarbeiten.h"
 #include "app/vat/UVADruck.h"
+#include "app/shell/FibuParams.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
@@ -2043,6 +2045,59 @@ void TEAUebernahme::dienst(const std::function<void()>& aufruf, const QString& w
     fErg.Sauber = false;
 }
 
+void TEAUebernahme::standarddatenFenster()
+{
+    if (fOpt.MandantFIBUtoEINAUS)
+        return;
+    const auto& fenster = EAUebernahmeDienste().StandarddatenFenster;
+    if (!fenster) {
+        dienst({}, QStringLiteral("Das Fenster der Standarddaten (Kontenrahmen)"));
+        return;
+    }
+    const TStandarddatenFenster a = fenster(fOpt.MandantNeuAnlage);
+    const QString ordner = QDir::toNativeSeparators(a.ordner);
+    if (!a.lauf) {
+        // Nothing of the run is written yet: a window closed on its files leaves the client as it was.
+        if (a.dateien > 0)
+            throw Exception(QStringLiteral("Das Fenster „Import“ wurde geschlossen, ohne die Standarddaten aus %1 zu importieren.").arg(ordner));
+        const QString text = QStringLiteral("Kein Kontenrahmen in %1; nichts importiert.").arg(ordner);
+        fErg.Protokoll << text;
+        ProtokollLogMeldung(text);
+        return;
+    }
+    // The window's table run commits record by record: after it only the backup takes it back.
+    fAusserhalbGeschrieben = true;
+    if (*a.lauf < 0)
+        throw Exception(QStringLiteral("Der Import der Standarddaten aus %1 wurde abgebrochen.").arg(ordner));
+    if (*a.lauf > 0) {
+        const QString text = QStringLiteral("Standarddaten aus %1: %2 Fehler (siehe error.log).").arg(ordner).arg(*a.lauf);
+        fErg.Protokoll << text;
+        ProtokollLogMeldung(text, ProtokollStufeHoeher);
+        fErg.Sauber = false;
+    }
+}
+
+void TEAUebernahme::standardGliederungenSchritt(bool alsEinAus)
+{
+    if (FibuParams().Mandant != 998) {
+        schritt(alsEinAus ? QStringLiteral("Standardgliederungen EA") : QStringLiteral("Standardgliederungen"));
+        StandardGliederungen(alsEinAus);
+        return;
+    }
+    if (!alsEinAus)
+        return;
+    // The demonstration client imports its evaluations with the corrections of its next start.
+    schritt(QStringLiteral("Auswertungen beim nächsten Start"));
+    RunInTransaction([] {
+        if (!MandantDivEinstellung2)
+            throw Exception(QStringLiteral("Die Einstellungen des Mandanten sind nicht geöffnet."));
+        MandantDivEinstellung2->SetKey();
+        MandantDivEinstellung2->GetPB()->Get(5);
+        MandantDivEinstellung2->SEA_BWAErstimport(2);
+        MandantDivEinstellung2->GetPB()->Update();
+    });
+}
+
 void TEAUebernahme::konfigurierterImport(const QString& ueberschrift, int32_t code, const QString& datei)
 {
     schritt(ueberschrift);
@@ -2192,24 +2247,27 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
         };
         if (fOpt.MandantNeuAnlage) {
             // Without a journal the whole run is one transaction: a failure leaves the client as it was.
+            standarddatenFenster();
             RunInTransaction([&] {
                 anfang();
                 einrichten();
-                schritt(QStringLiteral("Standardgliederungen"));
-                StandardGliederungen(false);
+                standardGliederungenSchritt(false);
                 ende();
             });
         } else {
             // Up to the first import the steps share one transaction that a failure takes back;
             // the configured imports and the booking import commit their own, and after them
             // only the backup taken before the run brings the client back.
+            // The window comes before the run's first transaction: closed without importing, it
+            // finds nothing of the run written.
+            schritt(QStringLiteral("RLG Kontenrahmen"));
+            standarddatenFenster();
             RunInTransaction(anfang);
             stammdatenSchritte();
             RunInTransaction(einrichten);
             firmaNeuLesen();
-            schritt(QStringLiteral("Standardgliederungen"));
             fAusserhalbGeschrieben = true;
-            StandardGliederungen(false);
+            standardGliederungenSchritt(false);
             {
                 // The invoices' postings leave the balances to the recomputation after the journal.
                 SaldenDatenLoeschen = true;
@@ -2230,8 +2288,7 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             UVAMonateUmbuchen();
             schritt(QStringLiteral("Kostenstellen"));
             PlatzhalterKostenstelleEntfernen();
-            schritt(QStringLiteral("Standardgliederungen EA"));
-            StandardGliederungen(true);
+            standardGliederungenSchritt(true);
             RunInTransaction([&] {
                 schritt(QStringLiteral("Belegart AR"));
                 ARdurchFAKErsetzen();

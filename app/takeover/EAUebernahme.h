@@ -139,6 +139,12 @@ private:
     // One import definition of the standard set on a file of the folder; its messages go into
     // the protocol.
     void konfigurierterImport(const QString& ueberschrift, int32_t code, const QString& datei);
+    // The standard-data window with the chart of accounts (not when converting a double-entry
+    // client). Closed without importing what it offered, or its import aborted, it ends the run.
+    void standarddatenFenster();
+    // The standard report structures of steps before and after the journal; the demonstration
+    // client 998 of the command line gets its evaluations imported later instead.
+    void standardGliederungenSchritt(bool alsEinAus);
     // A service of the client conversion; where the program has none yet, the protocol says so.
     void dienst(const std::function<void()>& aufruf, const QString& was);
     // The steps between the fiscal years and the journal, each in its own transactions.
@@ -164,8 +170,19 @@ std::optional<std::pair<int, int>> ZahllastFenster(const std::vector<Currency>& 
 // Called before each step with its heading; tests make a step fail there.
 std::function<void(const QString& schritt)>& EAUebernahmeSchritt();
 
+// How the standard-data window ended: the folder and the files it offered, and its import's
+// result when one ran (its errors, -1 aborted).
+struct TStandarddatenFenster {
+    QString ordner;
+    int dateien = 0;
+    std::optional<int> lauf;
+};
+
 // Services of the client conversion the takeover calls; the program's start installs those it has.
 struct TEAUebernahmeDienste {
+    // The standard-data window "Import" with the chart of accounts of the user's import folder
+    // imported at once: the plain chart for a new client (true), else the one with collective accounts.
+    std::function<TStandarddatenFenster(bool neuAnlage)> StandarddatenFenster;
     // Delivery kind 1 on the vendors' VAT-id records that have none.
     std::function<void()> LieferantLieferartKorrektur;
     // Tax office, VAT area and percentage cleared on the G/L accounts without VAT kind.

@@ -6,6 +6,7 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/initext/FImport.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
@@ -41,6 +42,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 #include <map>
@@ -184,6 +187,27 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
 
+    // The standard-data window the takeover shows once the backup is decided: the user's import
+    // folder holds no chart of accounts here, so the window offers nothing and the user closes it.
+    void ohneKontenrahmen()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmImport"), [](TFormBase* f) {
+            auto* d = dynamic_cast<TfmImport*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(QDir::fromNativeSeparators(d->edPfadName->text()), kontenrahmenOrdner());
+            EXPECT_EQ(d->lxImportDateiListe->count(), 0);
+            EXPECT_FALSE(d->nbImport->isEnabled());
+            QTest::mouseClick(d->bbEnde, Qt::LeftButton);
+        });
+    }
+
+    // Where the window looks for the chart with collective accounts: the user's import folder.
+    static QString kontenrahmenOrdner()
+    {
+        const QString ordner = QDir::fromNativeSeparators(ProgImportOrdnerUSR);
+        return (ordner.endsWith(u'/') ? ordner : ordner + u'/') + QStringLiteral("KTOPLAN/RLG-Sammel/");
+    }
+
     // A file of the old program's folder (the standard import folder), written anew.
     static void dateiSchreiben(const QString& name, const QByteArray& inhalt)
     {
@@ -264,6 +288,7 @@ protected:
             auto* d = dynamic_cast<TfmEAUebernahme*>(f);
             ASSERT_NE(d, nullptr);
             ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+            ohneKontenrahmen();
             ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
             QTest::mouseClick(d->nbOk, Qt::LeftButton);
             erg = d->Ergebnis();
@@ -439,6 +464,7 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                       EXPECT_FALSE(d->cbVereinnahmt->isEnabled());
                       EXPECT_FALSE(d->cbVereinnahmt->isChecked());
                       ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ohneKontenrahmen();
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                       QTest::mouseClick(d->nbOk, Qt::LeftButton);
                       const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
@@ -1129,6 +1155,7 @@ TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingCha
                       auto* d = dynamic_cast<TfmEAUebernahme*>(f);
                       ASSERT_NE(d, nullptr);
                       ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ohneKontenrahmen();
                       ui.services.ExpectMessage(QStringLiteral("hat Buchungen und kann nicht auf %1 geändert werden").arg(jahr - 3), mrOk);
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                       QTest::mouseClick(d->nbOk, Qt::LeftButton);
@@ -1225,6 +1252,7 @@ TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeThe
                           auto* dlg = dynamic_cast<TfmEAUebernahme*>(f);
                           ASSERT_NE(dlg, nullptr);
                           ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                          ohneKontenrahmen();
                           ui.services.ExpectMessage(fall.meldung, mrOk);
                           ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                           // after the dialog: the restore it asks for
