@@ -184,7 +184,8 @@ void TfmImport::FormShow()
 
 void TfmImport::AutoImportStarten()
 {
-    if (AutoImportRLG != aiNicht && nbImport->isEnabled())
+    // A window the user closed before the start imports nothing.
+    if (AutoImportRLG != aiNicht && nbImport->isEnabled() && ModalResult() == mrNone)
         nbImport->click();
 }
 

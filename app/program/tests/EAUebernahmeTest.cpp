@@ -23,6 +23,9 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "app/shell/FibuParams.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -1935,6 +1938,148 @@ TEST_P(EAUebernahme, OnlyTheInvoicesAreTakenOverAndABadItemLeavesTheClientAsItWa
                   const auto belege = eaBelege();
                   EXPECT_EQ(belege.count(QStringLiteral("ALT-1")), 0u);
                   EXPECT_EQ(belege.count(QStringLiteral("ALT-2")), 1u);
+              }),
+              0);
+}
+
+// The accounts and cost centres of the client, sorted.
+QStringList kontenUndKostenstellen()
+{
+    QStringList r;
+    for (const auto& [id, sk] : sachkonten())
+        r << QStringLiteral("Konto ") + sk.nummer + u' ' + sk.name;
+    TBaseKostenstelle k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        r << QStringLiteral("Kostenstelle ") + k.LCode().trimmed() + u' ' + k.LBezeichnung().trimmed();
+    r.sort();
+    return r;
+}
+
+// The takeover's standard-data window offers the chart of accounts of the user's import folder.
+// Closed on its files before they went in, the run ends with every record as it was and the
+// files kept; asked again, the window imports them at once (each line through its table's entry
+// form) and the takeover goes on with its steps.
+TEST_P(EAUebernahme, TheStandardDataWindowImportsTheUsersChartAndClosedOnItLeavesTheClientAsItWas)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // an account and a cost centre of the chart, in the columns of the shipped description
+                  const QString ordner = kontenrahmenOrdner();
+                  ASSERT_TRUE(QDir().mkpath(ordner));
+                  const auto weg = qScopeGuard([ordner] { QDir(ordner).removeRecursively(); });
+                  const std::map<QString, QByteArray> dateien {
+                      {QStringLiteral("Sachkont.txt"), QByteArrayLiteral("7777;RLG7777;Konto aus dem Kontenrahmen\r\n")},
+                      {QStringLiteral("Kstelle.txt"), QByteArrayLiteral("K77;RLG;Stelle aus dem Kontenrahmen\r\n")},
+                  };
+                  for (const auto& [name, inhalt] : dateien) {
+                      QFile f(ordner + name);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                      ASSERT_EQ(f.write(inhalt), inhalt.size());
+                  }
+                  const QStringList neu {QStringLiteral("Konto 7777 Konto aus dem Kontenrahmen"),
+                                         QStringLiteral("Kostenstelle K77 Stelle aus dem Kontenrahmen")};
+                  const QStringList stammVorher = kontenUndKostenstellen();
+                  for (const QString& n : neu)
+                      ASSERT_FALSE(stammVorher.contains(n)) << n.toStdString();
+                  const QStringList vorher = schnappschuss();
+                  // the window shows the chart's folder and offers both files
+                  const auto angeboten = [&](TfmImport* d) {
+                      EXPECT_EQ(QDir::fromNativeSeparators(d->edPfadName->text()), ordner);
+                      QStringList namen;
+                      for (int i = 0; i < d->lxImportDateiListe->count(); ++i)
+                          namen << QFileInfo(QDir::fromNativeSeparators(d->lxImportDateiListe->item(i)->text())).fileName();
+                      namen.sort();
+                      EXPECT_EQ(namen, (QStringList {QStringLiteral("Kstelle.txt"), QStringLiteral("Sachkont.txt")}));
+                  };
+
+                  QString fehlerListe;
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* dlg = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(dlg, nullptr);
+                      // closed by the user before its import starts
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmImport"), [&](TFormBase* w) {
+                          auto* d = dynamic_cast<TfmImport*>(w);
+                          ASSERT_NE(d, nullptr);
+                          angeboten(d);
+                          QTest::mouseClick(d->bbEnde, Qt::LeftButton);
+                      });
+                      ui.services.ExpectMessage(QStringLiteral("Das Fenster „Import“ wurde geschlossen, ohne die Standarddaten aus"), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(dlg->nbOk, Qt::LeftButton);
+                      const QString protokoll = dlg->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_FALSE(dlg->Ergebnis().Erfolgreich);
+                      EXPECT_TRUE(protokoll.contains(QStringLiteral("der Mandant ist unverändert"))) << protokoll.toStdString();
+                      EXPECT_TRUE(dlg->RuecksicherungsArchiv().isEmpty()) << "nothing to restore";
+                      EXPECT_EQ(dlg->ModalResult(), mrNone) << "the dialog stays open";
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                      wieVorher(vorher);
+                      EXPECT_TRUE(kontenUndKostenstellen() == stammVorher) << kontenUndKostenstellen().join(u'\n').toStdString();
+                      for (const auto& [name, inhalt] : dateien)
+                          EXPECT_TRUE(QFileInfo::exists(ordner + name)) << name.toStdString();
+
+                      // OK once more: the window imports the chart by itself and closes
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmImport"), [&](TFormBase* w) {
+                          auto* d = dynamic_cast<TfmImport*>(w);
+                          ASSERT_NE(d, nullptr);
+                          angeboten(d);
+                          EXPECT_TRUE(QTest::qWaitFor([w] { return w->ModalResult() != mrNone; }, 60000)) << "the import did not start by itself";
+                          EXPECT_EQ(w->ModalResult(), mrOk);
+                          fehlerListe = d->meFehlerListe->toPlainText();
+                      });
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(dlg->nbOk, Qt::LeftButton);
+                      const QString protokoll2 = dlg->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_TRUE(dlg->Ergebnis().Erfolgreich) << protokoll2.toStdString();
+                      EXPECT_TRUE(protokoll2.contains(QStringLiteral("RLG Kontenrahmen"))) << protokoll2.toStdString();
+                      EXPECT_TRUE(protokoll2.contains(QStringLiteral("Buchungen"))) << "the run went on: " << protokoll2.toStdString();
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(fehlerListe.trimmed().isEmpty()) << fehlerListe.toStdString();
+
+                  // what the chart brought
+                  const QStringList nachher = kontenUndKostenstellen();
+                  for (const QString& n : neu)
+                      EXPECT_TRUE(nachher.contains(n)) << n.toStdString() << "\n" << nachher.join(u'\n').toStdString();
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+// The demonstration client 998 named on the command line leaves its standard structures to the
+// corrections of its next start: the run updates none (before or after the journal) and sets
+// the countdown of that start to 2 instead; every structure row stays as it was.
+TEST_P(EAUebernahme, TheDemonstrationClientLeavesItsStandardStructuresToItsNextStart)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  ASSERT_NE(MandantDivEinstellung2, nullptr);
+                  const auto gespeichert = [] {
+                      MandantDivEinstellung2->SetKey();
+                      MandantDivEinstellung2->GetPB()->Get(5);
+                      return MandantDivEinstellung2->GetPB()->status() == 0 ? MandantDivEinstellung2->LEA_BWAErstimport() : -1;
+                  };
+                  ASSERT_NE(gespeichert(), 2);
+                  QStringList strukturen;
+                  zeilen<TBaseEAGliederung>(strukturen, "EAGliederung");
+                  // the program was started with client 998 on its command line
+                  FibuParams().Mandant = 998;
+                  const auto zurueck = qScopeGuard([] { FibuParams().Mandant = 0; });
+                  const QString protokoll = ausDemMenue(main).Protokoll.join(u'\n');
+                  EXPECT_EQ(gespeichert(), 2);
+                  EXPECT_FALSE(protokoll.contains(QStringLiteral("Standardgliederungen"))) << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Auswertungen beim nächsten Start"))) << protokoll.toStdString();
+                  QStringList danach;
+                  zeilen<TBaseEAGliederung>(danach, "EAGliederung");
+                  EXPECT_TRUE(danach == strukturen) << "structure rows " << strukturen.size() << " -> " << danach.size();
               }),
               0);
 }
