@@ -17,6 +17,10 @@
 #include "app/settlement/JournalVerarbeiten.h"
 #include "app/vat/UVADruck.h"
 #include "app/shell/FibuParams.h"
+#include "app/printing/FormularDatei.h"
+#include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
@@ -839,6 +843,75 @@ void TEAUebernahme::StandardGliederungen(bool alsEinAus)
     });
     firmenStamm->fEinAus_Modus = alsEinAus;
     StdGliederungen::UpdateStdGliederungen();
+}
+
+int TEAUebernahme::RechnungsformulareLesen()
+{
+    constexpr int16_t kRechnungsliste = 121;
+    const QDir ordner(fOpt.BaseDir + QStringLiteral("ZFM/4/"));
+    // The old program's folder comes from Windows: the pattern matches in any case.
+    const QStringList dateien = ordner.entryList({QStringLiteral("Spez*.zfm")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    TFormularKategorie kategorie {};
+    ListenKategorie(kRechnungsliste, kategorie);
+    int gelesen = 0;
+    for (const QString& name : dateien) {
+        QFile datei(ordner.filePath(name));
+        if (!datei.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Das Rechnungsformular %1 kann nicht gelesen werden: %2").arg(QDir::toNativeSeparators(datei.fileName()), datei.errorString()));
+        bool gueltig = false;
+        try {
+            RunInTransaction([&] {
+                TFormular form;
+                form.Init();
+                TDruckerzuordnung zuordnung;
+                zuordnung.Init();
+                if (!FormularDatei::LoadHeader(form, zuordnung, datei))
+                    return;
+                gueltig = true;
+                form.fID = 0;
+                form.fListen_ID = kRechnungsliste;
+                form.SKategorie_Nr(kategorie);
+                form.SHerkunft_Nr(fhSpezifisch);
+                form.fVorschlag = false;
+                form.GetPB()->Insert();
+                FormularDatei::LoadBody(form, true, datei);
+                zuordnung.fFormular_ID = form.fID;
+                zuordnung.GetPB()->Insert();
+                if (gelesen > 0)
+                    return;
+                // The first form becomes the invoice list's general output (no output medium).
+                TAusgabe a;
+                a.GetPB()->SetStatusFilter({4, 9});
+                a.SetKeyListe_Ausgabemedium(kRechnungsliste, 0, 0);
+                a.GetPB()->Get(9);
+                if (a.GetPB()->status() != 0 || a.fListen_ID != kRechnungsliste || a.fAusgabemedium_ID != 0) {
+                    a.Init();
+                    a.fListen_ID = kRechnungsliste;
+                    a.fFormular_ID = form.fID;
+                    a.GetPB()->Insert();
+                } else {
+                    a.fFormular_ID = form.fID;
+                    a.GetPB()->Update();
+                }
+            });
+        } catch (const Exception& e) {
+            throw Exception(QStringLiteral("Rechnungsformular %1: %2").arg(QDir::toNativeSeparators(datei.fileName()), e.Message()));
+        }
+        if (!gueltig) {
+            const QString text = QStringLiteral("Rechnungsformular %1: kein Druckformular der Rechnungsliste; nicht übernommen.").arg(name);
+            fErg.Protokoll << text;
+            ProtokollLogMeldung(text, ProtokollStufeHoeher);
+            fErg.Sauber = false;
+            continue;
+        }
+        ++gelesen;
+    }
+    if (gelesen > 0)
+        dienst(EAUebernahmeDienste().RechnungsformulareSynchronisieren, QStringLiteral("Das Synchronisieren der Rechnungsformulare"));
+    const QString text = QStringLiteral("%1 Rechnungsformulare übernommen.").arg(gelesen);
+    fErg.Protokoll << text;
+    ProtokollLogMeldung(text);
+    return gelesen;
 }
 
 void TEAUebernahme::CentInfoLesen()
@@ -2152,6 +2225,8 @@ void TEAUebernahme::stammdatenSchritte()
 {
     const auto inTransaktion = [](const std::function<void()>& f) { RunInTransaction(f); };
     const auto dienste = EAUebernahmeDienste();
+    // From here every step commits its own transactions: a failure needs the backup.
+    fAusserhalbGeschrieben = true;
     // The standard import definitions the configured imports run on.
     schritt(QStringLiteral("Standarddaten"));
     dienst(dienste.StandarddatenAktualisieren, QStringLiteral("Das Aktualisieren der Standarddaten (Importdefinitionen)"));
@@ -2175,7 +2250,7 @@ void TEAUebernahme::stammdatenSchritte()
     schritt(QStringLiteral("CENTInfo"));
     CentInfoLesen();
     schritt(QStringLiteral("Rechnungsformulare"));
-    dienst(dienste.RechnungsformulareSynchronisieren, QStringLiteral("Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“)"));
+    RechnungsformulareLesen();
     schritt(QStringLiteral("Budget"));
     inTransaktion([this] { BudgetsLesen(); });
     EBAutomatikAnmelden();

@@ -101,6 +101,10 @@ public:
     void BuchungsjahreLesen();
     void OptionenLesen();
     void BudgetsLesen();
+    // "ZFM/4/Spez*.zfm": the old program's invoice forms, each a client form of the invoice list
+    // with its printer assignment; the first becomes the list's general output. A damaged file
+    // ends the run; a file without form header is named and passed over. Answers how many came in.
+    int RechnungsformulareLesen();
     // "Journal.txt.CENT": the cent differences the settlement takes during the journal import.
     void CentInfoLesen();
     // The journal step: "Journal.txt" copied to "Journal.txt.cpy" and that booked through the
@@ -187,7 +191,7 @@ struct TEAUebernahmeDienste {
     std::function<void()> LieferantLieferartKorrektur;
     // Tax office, VAT area and percentage cleared on the G/L accounts without VAT kind.
     std::function<void()> VSTVersionKorrektur;
-    // The invoice print forms synchronised through the print pipelines.
+    // The invoice print forms synchronised through the print pipelines (after the forms came in).
     std::function<void()> RechnungsformulareSynchronisieren;
     // The standard import definitions and VAT details of the standard import folder.
     std::function<void()> StandarddatenAktualisieren;

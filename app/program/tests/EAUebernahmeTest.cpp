@@ -23,6 +23,13 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportModel.h"
+#include "report/ReportPipeline.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "app/shell/FibuParams.h"
@@ -753,7 +760,7 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
                   const QString protokoll = erg.Protokoll.join(u'\n');
 
                   // what the program cannot do yet, and the files it could not take, by name
-                  for (const char* zeile : {"Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“) ist in dieser Version noch nicht verfügbar.",
+                  for (const char* zeile : {"0 Rechnungsformulare übernommen.",
                                             "Kunde.txt: die Importdefinition 3902 ist nicht vorhanden; nichts übernommen.",
                                             "Kostenstelle.txt fehlt; nichts übernommen."})
                       EXPECT_TRUE(protokoll.contains(QString::fromUtf8(zeile))) << zeile << "\n" << protokoll.toStdString();
@@ -2080,6 +2087,104 @@ TEST_P(EAUebernahme, TheDemonstrationClientLeavesItsStandardStructuresToItsNextS
                   QStringList danach;
                   zeilen<TBaseEAGliederung>(danach, "EAGliederung");
                   EXPECT_TRUE(danach == strukturen) << "structure rows " << strukturen.size() << " -> " << danach.size();
+              }),
+              0);
+}
+
+// A form file of the old program's folder "ZFM/4/": the report engine's file of a list-121 form
+// with one detail band printing the field.
+QByteArray altesFormular(int32_t code, const QString& variante, const QString& drucker, const QString& feld)
+{
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("Formular"));
+    auto* band = m->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
+    band->SetProp(QStringLiteral("Height"), 10.0);
+    band->Add<TCppDBText>(QStringLiteral("Feld"))->SetProp(QStringLiteral("DataField"), feld);
+    TFormFile f;
+    f.code = code;
+    f.variante = variante;
+    f.listenId = 121;
+    f.printer = drucker;
+    f.body = WriteFormBody(*m);
+    return WriteFormFile(f);
+}
+
+// The old program's invoice forms "ZFM/4/Spez*.zfm" (any case) become the client's own forms of
+// the invoice list, each with its printer; the first in name order is the list's general output
+// from then on. A file without form header is named and passed over, a file of another name is
+// not read, and the synchronisation of the invoice forms says it is not available yet.
+TEST_P(EAUebernahme, TheOldProgramsInvoiceFormsBecomeFormsOfTheInvoiceListAndTheFirstItsOutput)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  const QString zfm = QStringLiteral("ZFM/4/");
+                  ASSERT_TRUE(QDir().mkpath(QDir(ProgImportOrdnerSTD).filePath(zfm)));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(zfm + QStringLiteral("Spez1.zfm"),
+                                                         altesFormular(100, QStringLiteral("Rechnung alt"), QStringLiteral("Drucker A"), QStringLiteral("OP.Rec.Nummer"))));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(zfm + QStringLiteral("spez2.ZFM"),
+                                                         altesFormular(101, QStringLiteral("Rechnung Kopie"), QStringLiteral("Drucker B"), QStringLiteral("OP.Rec.Datum"))));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(zfm + QStringLiteral("Spez3.zfm"), QByteArrayLiteral("kein Formular")));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(zfm + QStringLiteral("Andere.zfm"),
+                                                         altesFormular(102, QStringLiteral("Andere"), QString(), QStringLiteral("OP.Rec.Konto"))));
+                  TFormularKategorie kategorie {};
+                  ASSERT_TRUE(ListenKategorie(121, kategorie));
+                  // the client's forms of the invoice list by variant
+                  const auto formen = [] {
+                      std::map<QString, int32_t> r;
+                      TFormular f;
+                      f.GetPB()->SetStatusFilter({4, 9});
+                      for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+                          if (f.fListen_ID == 121)
+                              r[f.LVariante().trimmed()] = int32_t(f.fID);
+                      return r;
+                  };
+                  const auto vorher = formen();
+                  for (const char* v : {"Rechnung alt", "Rechnung Kopie", "Andere"})
+                      ASSERT_EQ(vorher.count(QString::fromUtf8(v)), 0u) << v;
+
+                  const QString protokoll = ausDemMenue(main).Protokoll.join(u'\n');
+                  for (const char* zeile : {"Rechnungsformular Spez3.zfm: kein Druckformular der Rechnungsliste; nicht übernommen.",
+                                            "2 Rechnungsformulare übernommen.",
+                                            "Das Synchronisieren der Rechnungsformulare ist in dieser Version noch nicht verfügbar."})
+                      EXPECT_TRUE(protokoll.contains(QString::fromUtf8(zeile))) << zeile << "\n" << protokoll.toStdString();
+
+                  const auto nachher = formen();
+                  EXPECT_EQ(nachher.size(), vorher.size() + 2);
+                  EXPECT_EQ(nachher.count(QStringLiteral("Andere")), 0u) << "only Spez*.zfm";
+                  struct TFall {
+                      const char *variante, *drucker, *feld;
+                      int32_t code;
+                  };
+                  for (const TFall& fall : {TFall {"Rechnung alt", "Drucker A", "OP.Rec.Nummer", 100}, TFall {"Rechnung Kopie", "Drucker B", "OP.Rec.Datum", 101}}) {
+                      SCOPED_TRACE(fall.variante);
+                      const auto it = nachher.find(QString::fromUtf8(fall.variante));
+                      ASSERT_NE(it, nachher.end());
+                      TFormular f;
+                      f.SetKeyID(it->second);
+                      f.GetPB()->Get(5);
+                      ASSERT_EQ(f.GetPB()->status(), 0);
+                      EXPECT_EQ(f.fCode, fall.code);
+                      EXPECT_EQ(f.LHerkunft_Nr(), fhSpezifisch);
+                      EXPECT_EQ(f.LKategorie_Nr(), kategorie);
+                      EXPECT_TRUE(ListenDruck::FormularBody(f).contains(fall.feld)) << "the form's body";
+                      QStringList drucker;
+                      TDruckerzuordnung dz;
+                      dz.GetPB()->SetStatusFilter({4, 9});
+                      for (dz.GetPB()->First(); dz.GetPB()->status() == 0; dz.GetPB()->Next())
+                          if (dz.fFormular_ID == it->second)
+                              drucker << dz.LFormulardrucker().trimmed();
+                      EXPECT_EQ(drucker, QStringList {QString::fromUtf8(fall.drucker)});
+                  }
+                  // the invoice list's general output prints the first form
+                  TAusgabe a;
+                  a.GetPB()->SetStatusFilter({4, 9});
+                  a.SetKeyListe_Ausgabemedium(121, 0, 0);
+                  a.GetPB()->Get(9);
+                  ASSERT_EQ(a.GetPB()->status(), 0);
+                  EXPECT_EQ(a.fListen_ID, 121);
+                  EXPECT_EQ(a.fAusgabemedium_ID, 0);
+                  EXPECT_EQ(a.fFormular_ID, nachher.at(QStringLiteral("Rechnung alt")));
               }),
               0);
 }
