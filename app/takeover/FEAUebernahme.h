@@ -45,6 +45,9 @@ public:
 
     // "&Extras > &Import > EA Übernahme..." and "Intern > Diverse > in EinAus Mandant umwandeln".
     static void Installieren();
+    // A new client whose company keeps cash-basis books, at its first start: taken over from
+    // ordner (its "EAMandant/<n>/" folder) at once, or without one set up as a cash-basis client.
+    static void NeuerEinAusMandant(TfmMainFibu* main, const QString& ordner);
     static void Entfernen();
 
 private:

@@ -2189,6 +2189,94 @@ TEST_P(EAUebernahme, TheOldProgramsInvoiceFormsBecomeFormsOfTheInvoiceListAndThe
               0);
 }
 
+class EANeuerMandant : public ErsterTag { };
+
+// A new client whose company record the user puts into cash-basis mode at its first start is set
+// up by the takeover at once: without a folder of the old program in the standard import folder
+// it runs by itself in new-client mode, shows the standard-data window with the plain chart (the
+// folder holds none here, the user closes it), reads no file of an old program, and leaves the
+// client with its memo accounts, the areas pointing to them and every tax office's intermediate
+// accounts.
+TEST_F(EANeuerMandant, ANewCashBasisClientIsSetUpByTheTakeoverAtItsFirstStart)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    bool gezeigt = false;
+    const auto uebernahmeErwarten = [&] {
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* e) {
+            gezeigt = true;
+            auto* d = dynamic_cast<TfmEAUebernahme*>(e);
+            ASSERT_NE(d, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+            ui.services.ExpectModal(QStringLiteral("fmImport"), [](TFormBase* w) {
+                auto* i = dynamic_cast<TfmImport*>(w);
+                ASSERT_NE(i, nullptr);
+                EXPECT_TRUE(QDir::fromNativeSeparators(i->edPfadName->text()).endsWith(QStringLiteral("/KTOPLAN/RLG/")))
+                    << i->edPfadName->text().toStdString();
+                EXPECT_EQ(i->lxImportDateiListe->count(), 0);
+                QTest::mouseClick(i->bbEnde, Qt::LeftButton);
+            });
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+            // the takeover starts by itself once the dialog is shown
+            QApplication::processEvents();
+            EXPECT_TRUE(d->lbNeuanlage->isVisibleTo(d));
+            EXPECT_NE(d->ModalResult(), mrNone);
+            const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+            EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+            EXPECT_FALSE(protokoll.contains(QStringLiteral("Buchungsjahre"))) << "no file of an old program: " << protokoll.toStdString();
+        });
+    };
+    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&](TFormBase* f) {
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        setzeFokus(dlg->edAnmeldename);
+        tippe(QStringLiteral("ADMIN"));
+        setzeFokus(dlg->edPasswort);
+        tippe(QStringLiteral("geheim"));
+        // the cash-basis mode ticked in the company record; the takeover follows the record's OK
+        const auto kassabasis = [&](TfmFirmaD* fd) {
+            fd->cbEinAus_Modus->setChecked(true);
+            uebernahmeErwarten();
+        };
+        neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("KASSA"), QStringLiteral("Kassa GmbH"), 2, QStringLiteral("A"), kassabasis);
+        aktiv(dlg);
+        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+    });
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_TRUE(gezeigt);
+                  ASSERT_NE(dbMandant, nullptr);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+                  const auto alle = sachkonten();
+                  std::map<QString, int32_t> evidenz;
+                  for (const char* code : {"UST", "VST", "AUFW", "ERTR", "AKTV", "PASV"}) {
+                      const TSachkontoStand* k = kontoNamens(alle, QStringLiteral("Evidenz ") + QString::fromLatin1(code));
+                      ASSERT_NE(k, nullptr) << code;
+                      EXPECT_TRUE(k->wie.isEmpty()) << code << ": the structure-like number is cleared at the end";
+                      EXPECT_FALSE(k->nummer.startsWith(u'E') || k->nummer.startsWith(u'W')) << code << " keeps " << k->nummer.toStdString();
+                      evidenz[QString::fromLatin1(code)] = k->id;
+                  }
+                  int bereiche = 0;
+                  TBaseBereich b;
+                  b.GetPB()->SetStatusFilter({4, 9});
+                  for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next(), ++bereiche) {
+                      EXPECT_EQ(b.fErl_Evidenz_Kto_ID, evidenz[QStringLiteral("ERTR")]);
+                      EXPECT_EQ(b.fAufw_Evidenz_Kto_ID, evidenz[QStringLiteral("AUFW")]);
+                      EXPECT_EQ(b.fAktiv_Evidenz_Kto_ID, evidenz[QStringLiteral("AKTV")]);
+                      EXPECT_EQ(b.fPassi_Evidenz_Kto_ID, evidenz[QStringLiteral("PASV")]);
+                  }
+                  EXPECT_GT(bereiche, 0);
+                  int aemter = 0;
+                  TBaseHausfinanzamt hf;
+                  hf.GetPB()->SetStatusFilter({4, 9});
+                  for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next(), ++aemter) {
+                      EXPECT_EQ(hf.fUST_Zwischenkonto_ID, evidenz[QStringLiteral("UST")]);
+                      EXPECT_EQ(hf.fVST_Zwischenkonto_ID, evidenz[QStringLiteral("VST")]);
+                  }
+                  EXPECT_GT(aemter, 0);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, EAUebernahme, ::testing::Values(oesterreich()));
 
 } // namespace eatest

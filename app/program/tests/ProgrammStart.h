@@ -504,9 +504,9 @@ protected:
 
     // In the log-in dialog: a new client added through its list (number, short name, name), the
     // list then holding that many clients, then the program's questions, its first fiscal year
-    // and its company record in the nation.
+    // and its company record in the nation (firma: what else the user sets in that record).
     void neuerMandantErwarten(TfmAnmeldung* dlg, const QString& code, const QString& kurz, const QString& name, int mandanten,
-                              const QString& nation = QStringLiteral("A"))
+                              const QString& nation = QStringLiteral("A"), const std::function<void(TfmFirmaD*)>& firma = {})
     {
         setzeFokus(dlg->edMandant);
         ui.services.ExpectModal(QStringLiteral("fmMandantB"), [this, code, kurz, name, mandanten](TFormBase* bf) {
@@ -534,11 +534,11 @@ protected:
         EXPECT_EQ(dlg->edMandant->text(), code);
         ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant neu angelegt werden?"), mrYes);
         // the new client's first fiscal year, then its company record with the first nation
-        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this, name, nation](TFormBase* yf) {
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this, name, nation, firma](TFormBase* yf) {
             auto* d = static_cast<TfmBuchungsjahrD*>(yf);
             setzeFokus(d->edVonDatum);
             tippe(QStringLiteral("01.01.2026"));
-            ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this, name, nation](TFormBase* ff) {
+            ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this, name, nation, firma](TFormBase* ff) {
                 auto* fd = static_cast<TfmFirmaD*>(ff);
                 setzeFokus(fd->edName_1);
                 tippe(name);
@@ -556,6 +556,8 @@ protected:
                 EXPECT_EQ(fd->edNation->text(), nation);
                 setzeFokus(fd->edWaehrung_Primaer);
                 tippe(QStringLiteral("EUR"));
+                if (firma)
+                    firma(fd);
                 setzeFokus(fd->edName_1);
                 QTest::mouseClick(fd->nbOk, Qt::LeftButton);
             });
