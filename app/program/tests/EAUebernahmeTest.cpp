@@ -165,6 +165,24 @@ QString ersteFreieNummer(const std::map<int32_t, TSachkontoStand>& vorher, int n
     }
 }
 
+// One line of the folder's journal: voucher nr of kind "BA", debit and credit account.
+QByteArray journalZeile(int nr, const QDate& datum, const QString& beleg, const QString& soll, const QString& haben,
+                           const QString& betrag, const QString& text)
+{
+    TVtlBewImpLine l;
+    l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+    l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
+    l.Setze(TVtlBewImpLine::Belegdatum, datum.toString(QStringLiteral("dd.MM.yyyy")));
+    l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+    l.Setze(TVtlBewImpLine::Belegnummer, beleg);
+    l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
+    l.Setze(TVtlBewImpLine::Soll_Konto, soll);
+    l.Setze(TVtlBewImpLine::Haben_Konto, haben);
+    l.Setze(TVtlBewImpLine::Brutto, betrag);
+    l.Setze(TVtlBewImpLine::Buchungstext, text);
+    return StrToAnsi(l.AsString()) + "\r\n";
+}
+
 class EAUebernahme : public ErsterMonat {
 protected:
     // The menu entry; the backup question answered "Nein"; the run's protocol closed. With
@@ -245,24 +263,6 @@ protected:
         schreiben(QStringLiteral("Journal.txt"),
                   journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QString::fromLatin1(m().kassa), QString::fromLatin1(m().bank),
                                QStringLiteral("50,005"), QStringLiteral("Bankabhebung")));
-    }
-
-    // One line of the folder's journal: voucher nr of kind "BA", debit and credit account.
-    static QByteArray journalZeile(int nr, const QDate& datum, const QString& beleg, const QString& soll, const QString& haben,
-                                   const QString& betrag, const QString& text)
-    {
-        TVtlBewImpLine l;
-        l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
-        l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
-        l.Setze(TVtlBewImpLine::Belegdatum, datum.toString(QStringLiteral("dd.MM.yyyy")));
-        l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
-        l.Setze(TVtlBewImpLine::Belegnummer, beleg);
-        l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
-        l.Setze(TVtlBewImpLine::Soll_Konto, soll);
-        l.Setze(TVtlBewImpLine::Haben_Konto, haben);
-        l.Setze(TVtlBewImpLine::Brutto, betrag);
-        l.Setze(TVtlBewImpLine::Buchungstext, text);
-        return StrToAnsi(l.AsString()) + "\r\n";
     }
 
     // Cost types kept as G/L accounts, and the revenue account "4000" keeping its costs by cost
@@ -2272,6 +2272,86 @@ TEST_F(EANeuerMandant, ANewCashBasisClientIsSetUpByTheTakeoverAtItsFirstStart)
                       EXPECT_EQ(hf.fVST_Zwischenkonto_ID, evidenz[QStringLiteral("VST")]);
                   }
                   EXPECT_GT(aemter, 0);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// The same with a folder "EAMandant/13/" of the old program in the standard import folder: the
+// new client starts in the calendar year without the fiscal-year dialog, and the takeover runs
+// by itself from that folder (backup first, the standard-data window with the chart of
+// collective accounts), bringing the old program's next fiscal year and its journal.
+TEST_F(EANeuerMandant, ANewCashBasisClientWithAFolderOfTheOldProgramIsTakenOverFromIt)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const int jahr = QDate::currentDate().year();
+    bool gezeigt = false;
+    const auto uebernahmeErwarten = [&] {
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* e) {
+            gezeigt = true;
+            auto* d = dynamic_cast<TfmEAUebernahme*>(e);
+            ASSERT_NE(d, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmImport"), [](TFormBase* w) {
+                auto* i = dynamic_cast<TfmImport*>(w);
+                ASSERT_NE(i, nullptr);
+                EXPECT_TRUE(QDir::fromNativeSeparators(i->edPfadName->text()).endsWith(QStringLiteral("/KTOPLAN/RLG-Sammel/")))
+                    << i->edPfadName->text().toStdString();
+                QTest::mouseClick(i->bbEnde, Qt::LeftButton);
+            });
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+            QApplication::processEvents();
+            EXPECT_FALSE(d->lbNeuanlage->isVisibleTo(d));
+            EXPECT_NE(d->ModalResult(), mrNone);
+            const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+            EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+            EXPECT_TRUE(protokoll.contains(QStringLiteral("EAMandant/13/"))) << "the client's folder: " << protokoll.toStdString();
+        });
+    };
+    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&](TFormBase* f) {
+        // the old program's folder of client 13 in the standard import folder of the started program
+        const QString ordner = QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("EAMandant/13/"));
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        const std::map<QString, QByteArray> dateien {
+            {QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1()},
+            {QStringLiteral("Journal.txt.xml"), QByteArray()},
+            {QStringLiteral("Journal.txt"), journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QStringLiteral("2700"), QStringLiteral("2800"),
+                                                         QStringLiteral("50,005"), QStringLiteral("Bankabhebung"))},
+        };
+        for (const auto& [name, inhalt] : dateien) {
+            QFile datei(QDir(ordner).filePath(name));
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(datei.write(inhalt), inhalt.size());
+        }
+        auto* dlg = static_cast<TfmAnmeldung*>(f);
+        setzeFokus(dlg->edAnmeldename);
+        tippe(QStringLiteral("ADMIN"));
+        setzeFokus(dlg->edPasswort);
+        tippe(QStringLiteral("geheim"));
+        const auto kassabasis = [&](TfmFirmaD* fd) {
+            fd->cbEinAus_Modus->setChecked(true);
+            uebernahmeErwarten();
+        };
+        neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("KASSA"), QStringLiteral("Kassa GmbH"), 2, QStringLiteral("A"), kassabasis, false);
+        aktiv(dlg);
+        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+    });
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_TRUE(gezeigt);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+                  // the calendar year and the old program's next one
+                  std::set<int> jahre;
+                  TBaseBuchungsjahr bj;
+                  bj.GetPB()->SetStatusFilter({4, 9});
+                  for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                      if (bj.LVon_Datum().ToDate() == QDate(bj.LBis_Datum().ToDate().year(), 1, 1))
+                          jahre.insert(bj.LBis_Datum().ToDate().year());
+                  EXPECT_EQ(jahre, (std::set<int> {jahr, jahr + 1}));
+                  // the cash withdrawal of 50,005 at two decimals: 50,01 from the bank into the till
+                  const auto salden = saldenliste();
+                  EXPECT_EQ(salden.count(QStringLiteral("2700")) ? salden.at(QStringLiteral("2700")) : Currency(), Currency::FromString(QStringLiteral("50.01")));
+                  EXPECT_EQ(salden.count(QStringLiteral("2800")) ? salden.at(QStringLiteral("2800")) : Currency(), -Currency::FromString(QStringLiteral("50.01")));
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
