@@ -167,6 +167,8 @@ void TfmEAUebernahme::Save()
             TEAUebernahme lauf(opt);
             // The journal's vouchers are committed one by one: only the backup takes them back.
             fErgebnis = lauf.Ausfuehren([&] {
+                if (!fRuecksichernMoeglich)
+                    return false;
                 fRuecksichern = s.Archiv;
                 return !fRuecksichern.isEmpty();
             });
@@ -196,11 +198,8 @@ void TfmEAUebernahme::NeuerEinAusMandant(TfmMainFibu* main, const QString& ordne
         d->SetBaseDir(ordner);
     }
     d->SetAutoImport(true);
+    d->fRuecksichernMoeglich = false;
     d->ShowModal();
-    const QString archiv = d->RuecksicherungsArchiv();
-    d.reset();
-    if (!archiv.isEmpty())
-        main->ArchivRuecksichern(archiv, true);
 }
 
 void TfmEAUebernahme::Installieren()

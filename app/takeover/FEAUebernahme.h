@@ -52,6 +52,9 @@ public:
 
 private:
     void automatisch();
+    // At a new client's first start the restore cannot run inside its opening: the protocol and
+    // the message name the backup instead.
+    bool fRuecksichernMoeglich = true;
     // "nur OP xml": the invoices of "Journal.txt.xml" alone.
     void nurRechnungen();
 

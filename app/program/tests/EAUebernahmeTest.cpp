@@ -47,6 +47,7 @@
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 #include <QtWidgets/QCheckBox>
@@ -2189,7 +2190,50 @@ TEST_P(EAUebernahme, TheOldProgramsInvoiceFormsBecomeFormsOfTheInvoiceListAndThe
               0);
 }
 
-class EANeuerMandant : public ErsterTag { };
+class EANeuerMandant : public ErsterTag {
+protected:
+    // The old program's folder of client 13 in the standard import folder of the started program:
+    // the calendar year and the next, a cash withdrawal of 50,005 in the journal.
+    static void ordnerFuer13(int jahr)
+    {
+        const QString ordner = QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("EAMandant/13/"));
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        const std::map<QString, QByteArray> dateien {
+            {QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1()},
+            {QStringLiteral("Journal.txt.xml"), QByteArray()},
+            {QStringLiteral("Journal.txt"), journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QStringLiteral("2700"), QStringLiteral("2800"),
+                                                         QStringLiteral("50,005"), QStringLiteral("Bankabhebung"))},
+        };
+        for (const auto& [name, inhalt] : dateien) {
+            QFile datei(QDir(ordner).filePath(name));
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(datei.write(inhalt), inhalt.size());
+        }
+    }
+    // The log-in that makes client 13 with its company in cash-basis mode; uebernahme queues what
+    // the takeover shows after the company record.
+    void kassabasisMandantErwarten(const std::function<void()>& uebernahme, int jahr)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, uebernahme, jahr](TFormBase* f) {
+            if (jahr != 0)
+                ASSERT_NO_FATAL_FAILURE(ordnerFuer13(jahr));
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            setzeFokus(dlg->edAnmeldename);
+            tippe(QStringLiteral("ADMIN"));
+            setzeFokus(dlg->edPasswort);
+            tippe(QStringLiteral("geheim"));
+            // the cash-basis mode ticked in the company record; the takeover follows the record's OK
+            const auto kassabasis = [uebernahme](TfmFirmaD* fd) {
+                fd->cbEinAus_Modus->setChecked(true);
+                uebernahme();
+            };
+            neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("KASSA"), QStringLiteral("Kassa GmbH"), 2, QStringLiteral("A"), kassabasis,
+                                 jahr == 0);
+            aktiv(dlg);
+            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
+};
 
 // A new client whose company record the user puts into cash-basis mode at its first start is set
 // up by the takeover at once: without a folder of the old program in the standard import folder
@@ -2225,21 +2269,7 @@ TEST_F(EANeuerMandant, ANewCashBasisClientIsSetUpByTheTakeoverAtItsFirstStart)
             EXPECT_FALSE(protokoll.contains(QStringLiteral("Buchungsjahre"))) << "no file of an old program: " << protokoll.toStdString();
         });
     };
-    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&](TFormBase* f) {
-        auto* dlg = static_cast<TfmAnmeldung*>(f);
-        setzeFokus(dlg->edAnmeldename);
-        tippe(QStringLiteral("ADMIN"));
-        setzeFokus(dlg->edPasswort);
-        tippe(QStringLiteral("geheim"));
-        // the cash-basis mode ticked in the company record; the takeover follows the record's OK
-        const auto kassabasis = [&](TfmFirmaD* fd) {
-            fd->cbEinAus_Modus->setChecked(true);
-            uebernahmeErwarten();
-        };
-        neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("KASSA"), QStringLiteral("Kassa GmbH"), 2, QStringLiteral("A"), kassabasis);
-        aktiv(dlg);
-        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
-    });
+    kassabasisMandantErwarten(uebernahmeErwarten, 0);
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   EXPECT_TRUE(gezeigt);
                   ASSERT_NE(dbMandant, nullptr);
@@ -2308,34 +2338,7 @@ TEST_F(EANeuerMandant, ANewCashBasisClientWithAFolderOfTheOldProgramIsTakenOverF
             EXPECT_TRUE(protokoll.contains(QStringLiteral("EAMandant/13/"))) << "the client's folder: " << protokoll.toStdString();
         });
     };
-    ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [&](TFormBase* f) {
-        // the old program's folder of client 13 in the standard import folder of the started program
-        const QString ordner = QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("EAMandant/13/"));
-        ASSERT_TRUE(QDir().mkpath(ordner));
-        const std::map<QString, QByteArray> dateien {
-            {QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1()},
-            {QStringLiteral("Journal.txt.xml"), QByteArray()},
-            {QStringLiteral("Journal.txt"), journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QStringLiteral("2700"), QStringLiteral("2800"),
-                                                         QStringLiteral("50,005"), QStringLiteral("Bankabhebung"))},
-        };
-        for (const auto& [name, inhalt] : dateien) {
-            QFile datei(QDir(ordner).filePath(name));
-            ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(datei.write(inhalt), inhalt.size());
-        }
-        auto* dlg = static_cast<TfmAnmeldung*>(f);
-        setzeFokus(dlg->edAnmeldename);
-        tippe(QStringLiteral("ADMIN"));
-        setzeFokus(dlg->edPasswort);
-        tippe(QStringLiteral("geheim"));
-        const auto kassabasis = [&](TfmFirmaD* fd) {
-            fd->cbEinAus_Modus->setChecked(true);
-            uebernahmeErwarten();
-        };
-        neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("KASSA"), QStringLiteral("Kassa GmbH"), 2, QStringLiteral("A"), kassabasis, false);
-        aktiv(dlg);
-        QTest::keyClick(dlg->edMandant, Qt::Key_F12);
-    });
+    kassabasisMandantErwarten(uebernahmeErwarten, jahr);
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   EXPECT_TRUE(gezeigt);
                   ASSERT_NE(firmenStamm, nullptr);
@@ -2354,6 +2357,50 @@ TEST_F(EANeuerMandant, ANewCashBasisClientWithAFolderOfTheOldProgramIsTakenOverF
                   EXPECT_EQ(salden.count(QStringLiteral("2800")) ? salden.at(QStringLiteral("2800")) : Currency(), -Currency::FromString(QStringLiteral("50.01")));
               }),
               0);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// A failure of that takeover at the client's first start cannot restore the backup inside the
+// client's opening: the message and the protocol name the backup taken before the run, which is
+// there to be restored, and the start goes on.
+TEST_F(EANeuerMandant, AFailedTakeoverAtTheFirstStartNamesTheBackupToRestore)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    EAUebernahmeSchritt() = [](const QString& s) {
+        if (s == QStringLiteral("Kontonummern zurücksetzen"))
+            throw Exception(QStringLiteral("Testfehler beim Zurücksetzen"));
+    };
+    const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
+    const QString bitte = QStringLiteral("Bitte die Sicherung vor der EA-Übernahme zurücksichern.");
+    QString protokoll;
+    const auto uebernahmeErwarten = [&] {
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* e) {
+            auto* d = dynamic_cast<TfmEAUebernahme*>(e);
+            ASSERT_NE(d, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmImport"), [](TFormBase* w) { QTest::mouseClick(static_cast<TfmImport*>(w)->bbEnde, Qt::LeftButton); });
+            ui.services.ExpectMessage(bitte, mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+            QApplication::processEvents();
+            EXPECT_NE(d->ModalResult(), mrNone);
+            EXPECT_FALSE(d->Ergebnis().Erfolgreich);
+            EXPECT_TRUE(d->RuecksicherungsArchiv().isEmpty()) << "no restore inside the client's opening";
+            protokoll = d->Ergebnis().Protokoll.join(u'\n');
+        });
+    };
+    kassabasisMandantErwarten(uebernahmeErwarten, QDate::currentDate().year());
+    EXPECT_EQ(starten([&](TfmMainFibu&) { ASSERT_NE(dbMandant, nullptr); }), 0);
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Testfehler beim Zurücksetzen"))) << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.contains(bitte)) << protokoll.toStdString();
+    // the message names the backup, and it is there
+    const QRegularExpression sicherung(QStringLiteral("Sicherung: (\\S+\\.zip)"));
+    QString archiv;
+    for (const QString& zeile : ui.services.Log())
+        if (zeile.contains(bitte))
+            if (const auto m = sicherung.match(zeile); m.hasMatch())
+                archiv = m.captured(1);
+    ASSERT_FALSE(archiv.isEmpty()) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(QDir::fromNativeSeparators(archiv)).isFile()) << archiv.toStdString();
     EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
 }
 
