@@ -174,6 +174,7 @@ void TfmImport::FormShow()
     }
     edPfadName->setText(QDir::toNativeSeparators(ordner));
     edPfadNameChange();
+    AngeboteneDateien = lxImportDateiListe->count();
     if (AutoImportRLG != aiNicht) {
         lxImportDateiListe->selectAll();
         // The run starts once the dialog is on screen.
@@ -183,7 +184,8 @@ void TfmImport::FormShow()
 
 void TfmImport::AutoImportStarten()
 {
-    if (AutoImportRLG != aiNicht && nbImport->isEnabled())
+    // A window the user closed before the start imports nothing.
+    if (AutoImportRLG != aiNicht && nbImport->isEnabled() && ModalResult() == mrNone)
         nbImport->click();
 }
 
@@ -330,6 +332,7 @@ void TfmImport::nbImportClick()
     fLogDateiName = fWinPfadName + QStringLiteral("error.log");
     QFile::remove(fLogDateiName);
     const int r = ImportiereWinStammDateien();
+    LaufErgebnis = r;
     if (r == -2)
         UiServices().MessageDlg(QStringLiteral("Das Import-Verzeichnis \"%1\" fehlt.\r\nEs konnten keine Bravell-Daten importiert werden.")
                                     .arg(QDir::toNativeSeparators(fPfadName)),
@@ -867,16 +870,17 @@ void TfmImport::MandantEntfernen(int mandant, const QString& ordner, const QStri
 
 namespace FImport {
 
-void Oeffnen(TfmImport::TDatenZiel ziel, TfmImport::TAutoImportRLGMode modus)
+TAusgang Oeffnen(TfmImport::TDatenZiel ziel, TfmImport::TAutoImportRLGMode modus)
 {
     if (fmImport)
-        return;
+        return {};
     std::unique_ptr<TfmImport> d(TFormBase::CreateForm<TfmImport>(QApplication::activeWindow()));
     d->DatenZiel = ziel;
     d->AutoImportRLG = modus;
     fmImport = d.get();
     const auto weg = qScopeGuard([] { fmImport = nullptr; });
     d->ShowModal();
+    return {d->fPfadName, d->AngeboteneDateien, d->LaufErgebnis};
 }
 
 void DosImportAusAnmeldung(TfmAnmeldung& anmeldung)

@@ -8,6 +8,7 @@
 #include "app/initext/IniTextImport.h"
 #include "base/forms/FBase.h"
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -65,6 +66,10 @@ public:
     int fMandantCode = 0;
     int fAnzahlFehler = 0;
     bool fWindowsImport = false;
+    // For a caller that runs the window as a step of its own: the files it offered once shown,
+    // and the table run's result when one ran (its errors, -1 when it was aborted).
+    int AngeboteneDateien = 0;
+    std::optional<int> LaufErgebnis;
 
 private:
     // The folder of the older DOS programs' files (or the merchandise run).
@@ -83,8 +88,14 @@ private:
 class TfmAnmeldung;
 
 namespace FImport {
+// How the window ended: the folder and the files it offered, its table run's result if one ran.
+struct TAusgang {
+    QString ordner;
+    int dateien = 0;
+    std::optional<int> lauf;
+};
 // The menu entry: the dialog for the open client shown modally.
-void Oeffnen(TfmImport::TDatenZiel ziel = TfmImport::dzFiBu, TfmImport::TAutoImportRLGMode modus = TfmImport::aiNicht);
+TAusgang Oeffnen(TfmImport::TDatenZiel ziel = TfmImport::dzFiBu, TfmImport::TAutoImportRLGMode modus = TfmImport::aiNicht);
 // The log-in's "Pravo-&Import": with both descriptions there, the dialog for the older DOS
 // program's files, with the user of the log-in provisionally logged in.
 void DosImportAusAnmeldung(TfmAnmeldung& anmeldung);

@@ -441,7 +441,10 @@ bool TfmMainFibu::MandantInitialisieren()
         AlleStdGlbFormulareSynchronisieren(true);
         BuchungsjahrAnzeigen(true);
         if (FMainFibuInit::FirmaIstEinAus()) {
-            FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme in den EinAus-Mandanten"));
+            if (FMainFibuInit::MandantInitHooks().EinAusUebernahme)
+                FMainFibuInit::MandantInitHooks().EinAusUebernahme(this, uebernahme == FMainFibuInit::ueEinAus ? uebernahmeOrdner : QString());
+            else
+                FMainFibuInit::NichtVerfuegbar(QStringLiteral("Die Übernahme in den EinAus-Mandanten"));
             // The takeover's windows may have changed the scale the window is drawn in.
             RefreshScaleForMainForm();
             // The takeover may have added years: the window reloads and shows the current one.

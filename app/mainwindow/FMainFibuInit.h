@@ -8,6 +8,7 @@
 #include <functional>
 
 class TBaseFirma;
+class TfmMainFibu;
 
 namespace FMainFibuInit {
 
@@ -71,6 +72,9 @@ struct TMandantInitHooks {
     // The logged-in user's profiles and filters go, and what the main window holds of them (the
     // demonstration client's set-up starts him afresh).
     std::function<void()> BenutzerEinstellungenLoeschen;
+    // The cash-basis takeover of a new client whose company keeps cash-basis books: from its
+    // folder "EAMandant/<n>/" when there is one (ordner), else the set-up of a new client.
+    std::function<void(TfmMainFibu* main, const QString& ordner)> EinAusUebernahme;
     // Tells in the protocol that a step of a later part is not available yet.
     std::function<void(const QString& was)> NichtVerfuegbar;
 };

@@ -1061,6 +1061,11 @@ void Installieren()
     EAUebernahmeDienste().VSTVersionKorrektur = [] { RunInTransaction([] { MandantConvert::VSTVersionKorrektur(); }); };
     EAUebernahmeDienste().LieferantLieferartKorrektur = [] { MandantConvert::LieferantLieferartKorrektur(); };
     EAUebernahmeDienste().StandarddatenAktualisieren = [] { DMandantConvert2::StandardDatenNachziehen(); };
+    // The takeover's standard-data window: the chart of accounts imported from the user's folder.
+    EAUebernahmeDienste().StandarddatenFenster = [](bool neuAnlage) {
+        const FImport::TAusgang a = FImport::Oeffnen(TfmImport::dzFiBu, neuAnlage ? TfmImport::aiRLG : TfmImport::aiRLGEA);
+        return TStandarddatenFenster {a.ordner, a.dateien, a.lauf};
+    };
     // The service menu's VAT and cost-accounting corrections.
     InternMwst::Installieren();
     InternKore::Installieren();
@@ -1820,6 +1825,7 @@ void Entfernen()
     Verarbeiten::Entfernen();
     JahresWerkzeuge::Entfernen();
     TfmEAUebernahme::Entfernen();
+    EAUebernahmeDienste() = {};
     // The address windows' account search, so that the next case starts without it.
     BuchenDDialoge().KontoAuswaehlen = nullptr;
     BuchenDDialoge().UVAAuswaehlen = nullptr;

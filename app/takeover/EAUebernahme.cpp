@@ -16,6 +16,12 @@
 #include "app/settlement/SaldenNeuBerechnen.h"
 #include "app/settlement/JournalVerarbeiten.h"
 #include "app/vat/UVADruck.h"
+#include "app/shell/FibuParams.h"
+#include "app/printing/FormularDatei.h"
+#include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/records/DMandantKlMandantInfo.h"
@@ -837,6 +843,75 @@ void TEAUebernahme::StandardGliederungen(bool alsEinAus)
     });
     firmenStamm->fEinAus_Modus = alsEinAus;
     StdGliederungen::UpdateStdGliederungen();
+}
+
+int TEAUebernahme::RechnungsformulareLesen()
+{
+    constexpr int16_t kRechnungsliste = 121;
+    const QDir ordner(fOpt.BaseDir + QStringLiteral("ZFM/4/"));
+    // The old program's folder comes from Windows: the pattern matches in any case.
+    const QStringList dateien = ordner.entryList({QStringLiteral("Spez*.zfm")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    TFormularKategorie kategorie {};
+    ListenKategorie(kRechnungsliste, kategorie);
+    int gelesen = 0;
+    for (const QString& name : dateien) {
+        QFile datei(ordner.filePath(name));
+        if (!datei.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Das Rechnungsformular %1 kann nicht gelesen werden: %2").arg(QDir::toNativeSeparators(datei.fileName()), datei.errorString()));
+        bool gueltig = false;
+        try {
+            RunInTransaction([&] {
+                TFormular form;
+                form.Init();
+                TDruckerzuordnung zuordnung;
+                zuordnung.Init();
+                if (!FormularDatei::LoadHeader(form, zuordnung, datei))
+                    return;
+                gueltig = true;
+                form.fID = 0;
+                form.fListen_ID = kRechnungsliste;
+                form.SKategorie_Nr(kategorie);
+                form.SHerkunft_Nr(fhSpezifisch);
+                form.fVorschlag = false;
+                form.GetPB()->Insert();
+                FormularDatei::LoadBody(form, true, datei);
+                zuordnung.fFormular_ID = form.fID;
+                zuordnung.GetPB()->Insert();
+                if (gelesen > 0)
+                    return;
+                // The first form becomes the invoice list's general output (no output medium).
+                TAusgabe a;
+                a.GetPB()->SetStatusFilter({4, 9});
+                a.SetKeyListe_Ausgabemedium(kRechnungsliste, 0, 0);
+                a.GetPB()->Get(9);
+                if (a.GetPB()->status() != 0 || a.fListen_ID != kRechnungsliste || a.fAusgabemedium_ID != 0) {
+                    a.Init();
+                    a.fListen_ID = kRechnungsliste;
+                    a.fFormular_ID = form.fID;
+                    a.GetPB()->Insert();
+                } else {
+                    a.fFormular_ID = form.fID;
+                    a.GetPB()->Update();
+                }
+            });
+        } catch (const Exception& e) {
+            throw Exception(QStringLiteral("Rechnungsformular %1: %2").arg(QDir::toNativeSeparators(datei.fileName()), e.Message()));
+        }
+        if (!gueltig) {
+            const QString text = QStringLiteral("Rechnungsformular %1: kein Druckformular der Rechnungsliste; nicht übernommen.").arg(name);
+            fErg.Protokoll << text;
+            ProtokollLogMeldung(text, ProtokollStufeHoeher);
+            fErg.Sauber = false;
+            continue;
+        }
+        ++gelesen;
+    }
+    if (gelesen > 0)
+        dienst(EAUebernahmeDienste().RechnungsformulareSynchronisieren, QStringLiteral("Das Synchronisieren der Rechnungsformulare"));
+    const QString text = QStringLiteral("%1 Rechnungsformulare übernommen.").arg(gelesen);
+    fErg.Protokoll << text;
+    ProtokollLogMeldung(text);
+    return gelesen;
 }
 
 void TEAUebernahme::CentInfoLesen()
@@ -2043,6 +2118,59 @@ void TEAUebernahme::dienst(const std::function<void()>& aufruf, const QString& w
     fErg.Sauber = false;
 }
 
+void TEAUebernahme::standarddatenFenster()
+{
+    if (fOpt.MandantFIBUtoEINAUS)
+        return;
+    const auto& fenster = EAUebernahmeDienste().StandarddatenFenster;
+    if (!fenster) {
+        dienst({}, QStringLiteral("Das Fenster der Standarddaten (Kontenrahmen)"));
+        return;
+    }
+    const TStandarddatenFenster a = fenster(fOpt.MandantNeuAnlage);
+    const QString ordner = QDir::toNativeSeparators(a.ordner);
+    if (!a.lauf) {
+        // Nothing of the run is written yet: a window closed on its files leaves the client as it was.
+        if (a.dateien > 0)
+            throw Exception(QStringLiteral("Das Fenster „Import“ wurde geschlossen, ohne die Standarddaten aus %1 zu importieren.").arg(ordner));
+        const QString text = QStringLiteral("Kein Kontenrahmen in %1; nichts importiert.").arg(ordner);
+        fErg.Protokoll << text;
+        ProtokollLogMeldung(text);
+        return;
+    }
+    // The window's table run commits record by record: after it only the backup takes it back.
+    fAusserhalbGeschrieben = true;
+    if (*a.lauf < 0)
+        throw Exception(QStringLiteral("Der Import der Standarddaten aus %1 wurde abgebrochen.").arg(ordner));
+    if (*a.lauf > 0) {
+        const QString text = QStringLiteral("Standarddaten aus %1: %2 Fehler (siehe error.log).").arg(ordner).arg(*a.lauf);
+        fErg.Protokoll << text;
+        ProtokollLogMeldung(text, ProtokollStufeHoeher);
+        fErg.Sauber = false;
+    }
+}
+
+void TEAUebernahme::standardGliederungenSchritt(bool alsEinAus)
+{
+    if (FibuParams().Mandant != 998) {
+        schritt(alsEinAus ? QStringLiteral("Standardgliederungen EA") : QStringLiteral("Standardgliederungen"));
+        StandardGliederungen(alsEinAus);
+        return;
+    }
+    if (!alsEinAus)
+        return;
+    // The demonstration client imports its evaluations with the corrections of its next start.
+    schritt(QStringLiteral("Auswertungen beim nächsten Start"));
+    RunInTransaction([] {
+        if (!MandantDivEinstellung2)
+            throw Exception(QStringLiteral("Die Einstellungen des Mandanten sind nicht geöffnet."));
+        MandantDivEinstellung2->SetKey();
+        MandantDivEinstellung2->GetPB()->Get(5);
+        MandantDivEinstellung2->SEA_BWAErstimport(2);
+        MandantDivEinstellung2->GetPB()->Update();
+    });
+}
+
 void TEAUebernahme::konfigurierterImport(const QString& ueberschrift, int32_t code, const QString& datei)
 {
     schritt(ueberschrift);
@@ -2097,6 +2225,8 @@ void TEAUebernahme::stammdatenSchritte()
 {
     const auto inTransaktion = [](const std::function<void()>& f) { RunInTransaction(f); };
     const auto dienste = EAUebernahmeDienste();
+    // From here every step commits its own transactions: a failure needs the backup.
+    fAusserhalbGeschrieben = true;
     // The standard import definitions the configured imports run on.
     schritt(QStringLiteral("Standarddaten"));
     dienst(dienste.StandarddatenAktualisieren, QStringLiteral("Das Aktualisieren der Standarddaten (Importdefinitionen)"));
@@ -2120,7 +2250,7 @@ void TEAUebernahme::stammdatenSchritte()
     schritt(QStringLiteral("CENTInfo"));
     CentInfoLesen();
     schritt(QStringLiteral("Rechnungsformulare"));
-    dienst(dienste.RechnungsformulareSynchronisieren, QStringLiteral("Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“)"));
+    RechnungsformulareLesen();
     schritt(QStringLiteral("Budget"));
     inTransaktion([this] { BudgetsLesen(); });
     EBAutomatikAnmelden();
@@ -2192,24 +2322,27 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
         };
         if (fOpt.MandantNeuAnlage) {
             // Without a journal the whole run is one transaction: a failure leaves the client as it was.
+            standarddatenFenster();
             RunInTransaction([&] {
                 anfang();
                 einrichten();
-                schritt(QStringLiteral("Standardgliederungen"));
-                StandardGliederungen(false);
+                standardGliederungenSchritt(false);
                 ende();
             });
         } else {
             // Up to the first import the steps share one transaction that a failure takes back;
             // the configured imports and the booking import commit their own, and after them
             // only the backup taken before the run brings the client back.
+            // The window comes before the run's first transaction: closed without importing, it
+            // finds nothing of the run written.
+            schritt(QStringLiteral("RLG Kontenrahmen"));
+            standarddatenFenster();
             RunInTransaction(anfang);
             stammdatenSchritte();
             RunInTransaction(einrichten);
             firmaNeuLesen();
-            schritt(QStringLiteral("Standardgliederungen"));
             fAusserhalbGeschrieben = true;
-            StandardGliederungen(false);
+            standardGliederungenSchritt(false);
             {
                 // The invoices' postings leave the balances to the recomputation after the journal.
                 SaldenDatenLoeschen = true;
@@ -2230,8 +2363,7 @@ TEAUebernahmeErgebnis TEAUebernahme::Ausfuehren(const std::function<bool()>& wie
             UVAMonateUmbuchen();
             schritt(QStringLiteral("Kostenstellen"));
             PlatzhalterKostenstelleEntfernen();
-            schritt(QStringLiteral("Standardgliederungen EA"));
-            StandardGliederungen(true);
+            standardGliederungenSchritt(true);
             RunInTransaction([&] {
                 schritt(QStringLiteral("Belegart AR"));
                 ARdurchFAKErsetzen();

@@ -101,6 +101,10 @@ public:
     void BuchungsjahreLesen();
     void OptionenLesen();
     void BudgetsLesen();
+    // "ZFM/4/Spez*.zfm": the old program's invoice forms, each a client form of the invoice list
+    // with its printer assignment; the first becomes the list's general output. A damaged file
+    // ends the run; a file without form header is named and passed over. Answers how many came in.
+    int RechnungsformulareLesen();
     // "Journal.txt.CENT": the cent differences the settlement takes during the journal import.
     void CentInfoLesen();
     // The journal step: "Journal.txt" copied to "Journal.txt.cpy" and that booked through the
@@ -139,6 +143,12 @@ private:
     // One import definition of the standard set on a file of the folder; its messages go into
     // the protocol.
     void konfigurierterImport(const QString& ueberschrift, int32_t code, const QString& datei);
+    // The standard-data window with the chart of accounts (not when converting a double-entry
+    // client). Closed without importing what it offered, or its import aborted, it ends the run.
+    void standarddatenFenster();
+    // The standard report structures of steps before and after the journal; the demonstration
+    // client 998 of the command line gets its evaluations imported later instead.
+    void standardGliederungenSchritt(bool alsEinAus);
     // A service of the client conversion; where the program has none yet, the protocol says so.
     void dienst(const std::function<void()>& aufruf, const QString& was);
     // The steps between the fiscal years and the journal, each in its own transactions.
@@ -164,13 +174,24 @@ std::optional<std::pair<int, int>> ZahllastFenster(const std::vector<Currency>& 
 // Called before each step with its heading; tests make a step fail there.
 std::function<void(const QString& schritt)>& EAUebernahmeSchritt();
 
+// How the standard-data window ended: the folder and the files it offered, and its import's
+// result when one ran (its errors, -1 aborted).
+struct TStandarddatenFenster {
+    QString ordner;
+    int dateien = 0;
+    std::optional<int> lauf;
+};
+
 // Services of the client conversion the takeover calls; the program's start installs those it has.
 struct TEAUebernahmeDienste {
+    // The standard-data window "Import" with the chart of accounts of the user's import folder
+    // imported at once: the plain chart for a new client (true), else the one with collective accounts.
+    std::function<TStandarddatenFenster(bool neuAnlage)> StandarddatenFenster;
     // Delivery kind 1 on the vendors' VAT-id records that have none.
     std::function<void()> LieferantLieferartKorrektur;
     // Tax office, VAT area and percentage cleared on the G/L accounts without VAT kind.
     std::function<void()> VSTVersionKorrektur;
-    // The invoice print forms synchronised through the print pipelines.
+    // The invoice print forms synchronised through the print pipelines (after the forms came in).
     std::function<void()> RechnungsformulareSynchronisieren;
     // The standard import definitions and VAT details of the standard import folder.
     std::function<void()> StandarddatenAktualisieren;

@@ -1,6 +1,7 @@
 #include "app/takeover/FEAUebernahme.h"
 
 #include "app/mainwindow/FMainFibu.h"
+#include "app/mainwindow/FMainFibuInit.h"
 #include "app/services/DialogKnoepfe.h"
 #include "app/services/FSTDWaitLog.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -166,6 +167,8 @@ void TfmEAUebernahme::Save()
             TEAUebernahme lauf(opt);
             // The journal's vouchers are committed one by one: only the backup takes them back.
             fErgebnis = lauf.Ausfuehren([&] {
+                if (!fRuecksichernMoeglich)
+                    return false;
                 fRuecksichern = s.Archiv;
                 return !fRuecksichern.isEmpty();
             });
@@ -184,8 +187,24 @@ void TfmEAUebernahme::Save()
     }
 }
 
+void TfmEAUebernahme::NeuerEinAusMandant(TfmMainFibu* main, const QString& ordner)
+{
+    std::unique_ptr<TfmEAUebernahme> d(TFormBase::CreateForm<TfmEAUebernahme>(main));
+    if (ordner.isEmpty()) {
+        // Without a folder of the old program: only the set-up of a new cash-basis client.
+        d->SetBaseDir(standardOrdner());
+        d->SetMandantNeuAnlage(true);
+    } else {
+        d->SetBaseDir(ordner);
+    }
+    d->SetAutoImport(true);
+    d->fRuecksichernMoeglich = false;
+    d->ShowModal();
+}
+
 void TfmEAUebernahme::Installieren()
 {
+    FMainFibuInit::MandantInitHooks().EinAusUebernahme = [](TfmMainFibu* main, const QString& ordner) { NeuerEinAusMandant(main, ordner); };
     FMainFibuModulBefehle().insert(kUebernahme, [](TfmMainFibu* main) {
         std::unique_ptr<TfmEAUebernahme> d(TFormBase::CreateForm<TfmEAUebernahme>(main));
         d->ShowModal();
@@ -231,6 +250,7 @@ void TfmEAUebernahme::Installieren()
 
 void TfmEAUebernahme::Entfernen()
 {
+    FMainFibuInit::MandantInitHooks().EinAusUebernahme = nullptr;
     for (const QString& befehl : {kZahlungCheck, kCentNachBJ, kNettoAufBrutto})
         FMainFibuModulBefehle().remove(befehl);
     FMainFibuModulBefehle().remove(kUebernahme);

@@ -45,10 +45,16 @@ public:
 
     // "&Extras > &Import > EA Übernahme..." and "Intern > Diverse > in EinAus Mandant umwandeln".
     static void Installieren();
+    // A new client whose company keeps cash-basis books, at its first start: taken over from
+    // ordner (its "EAMandant/<n>/" folder) at once, or without one set up as a cash-basis client.
+    static void NeuerEinAusMandant(TfmMainFibu* main, const QString& ordner);
     static void Entfernen();
 
 private:
     void automatisch();
+    // At a new client's first start the restore cannot run inside its opening: the protocol and
+    // the message name the backup instead.
+    bool fRuecksichernMoeglich = true;
     // "nur OP xml": the invoices of "Journal.txt.xml" alone.
     void nurRechnungen();
 

@@ -6,6 +6,7 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/initext/FImport.h"
 #include "app/services/FDBRuecksichernD.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
@@ -22,6 +23,16 @@
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlCodes.h"
+#include "datamodel/records/DMandantKlAusgabe.h"
+#include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/services/ListenIDs.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "report/ReportFormFile.h"
+#include "report/ReportModel.h"
+#include "report/ReportPipeline.h"
+#include "datamodel/records/DMandantKlEAGliederung.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "app/shell/FibuParams.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlGeo.h"
@@ -36,11 +47,14 @@
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/InTransaction.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 #include <map>
@@ -152,6 +166,24 @@ QString ersteFreieNummer(const std::map<int32_t, TSachkontoStand>& vorher, int n
     }
 }
 
+// One line of the folder's journal: voucher nr of kind "BA", debit and credit account.
+QByteArray journalZeile(int nr, const QDate& datum, const QString& beleg, const QString& soll, const QString& haben,
+                           const QString& betrag, const QString& text)
+{
+    TVtlBewImpLine l;
+    l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
+    l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
+    l.Setze(TVtlBewImpLine::Belegdatum, datum.toString(QStringLiteral("dd.MM.yyyy")));
+    l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
+    l.Setze(TVtlBewImpLine::Belegnummer, beleg);
+    l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
+    l.Setze(TVtlBewImpLine::Soll_Konto, soll);
+    l.Setze(TVtlBewImpLine::Haben_Konto, haben);
+    l.Setze(TVtlBewImpLine::Brutto, betrag);
+    l.Setze(TVtlBewImpLine::Buchungstext, text);
+    return StrToAnsi(l.AsString()) + "\r\n";
+}
+
 class EAUebernahme : public ErsterMonat {
 protected:
     // The menu entry; the backup question answered "Nein"; the run's protocol closed. With
@@ -184,6 +216,27 @@ protected:
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
 
+    // The standard-data window the takeover shows once the backup is decided: the user's import
+    // folder holds no chart of accounts here, so the window offers nothing and the user closes it.
+    void ohneKontenrahmen()
+    {
+        ui.services.ExpectModal(QStringLiteral("fmImport"), [](TFormBase* f) {
+            auto* d = dynamic_cast<TfmImport*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(QDir::fromNativeSeparators(d->edPfadName->text()), kontenrahmenOrdner());
+            EXPECT_EQ(d->lxImportDateiListe->count(), 0);
+            EXPECT_FALSE(d->nbImport->isEnabled());
+            QTest::mouseClick(d->bbEnde, Qt::LeftButton);
+        });
+    }
+
+    // Where the window looks for the chart with collective accounts: the user's import folder.
+    static QString kontenrahmenOrdner()
+    {
+        const QString ordner = QDir::fromNativeSeparators(ProgImportOrdnerUSR);
+        return (ordner.endsWith(u'/') ? ordner : ordner + u'/') + QStringLiteral("KTOPLAN/RLG-Sammel/");
+    }
+
     // A file of the old program's folder (the standard import folder), written anew.
     static void dateiSchreiben(const QString& name, const QByteArray& inhalt)
     {
@@ -211,24 +264,6 @@ protected:
         schreiben(QStringLiteral("Journal.txt"),
                   journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QString::fromLatin1(m().kassa), QString::fromLatin1(m().bank),
                                QStringLiteral("50,005"), QStringLiteral("Bankabhebung")));
-    }
-
-    // One line of the folder's journal: voucher nr of kind "BA", debit and credit account.
-    static QByteArray journalZeile(int nr, const QDate& datum, const QString& beleg, const QString& soll, const QString& haben,
-                                   const QString& betrag, const QString& text)
-    {
-        TVtlBewImpLine l;
-        l.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
-        l.Setze(TVtlBewImpLine::Lfnd_Nr, QString::number(nr));
-        l.Setze(TVtlBewImpLine::Belegdatum, datum.toString(QStringLiteral("dd.MM.yyyy")));
-        l.Setze(TVtlBewImpLine::Belegart, QStringLiteral("BA"));
-        l.Setze(TVtlBewImpLine::Belegnummer, beleg);
-        l.Setze(TVtlBewImpLine::Beleg_ID, QString::number(nr));
-        l.Setze(TVtlBewImpLine::Soll_Konto, soll);
-        l.Setze(TVtlBewImpLine::Haben_Konto, haben);
-        l.Setze(TVtlBewImpLine::Brutto, betrag);
-        l.Setze(TVtlBewImpLine::Buchungstext, text);
-        return StrToAnsi(l.AsString()) + "\r\n";
     }
 
     // Cost types kept as G/L accounts, and the revenue account "4000" keeping its costs by cost
@@ -264,6 +299,7 @@ protected:
             auto* d = dynamic_cast<TfmEAUebernahme*>(f);
             ASSERT_NE(d, nullptr);
             ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+            ohneKontenrahmen();
             ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
             QTest::mouseClick(d->nbOk, Qt::LeftButton);
             erg = d->Ergebnis();
@@ -439,6 +475,7 @@ TEST_P(EAUebernahme, TheFolderOfTheOldProgramBringsFiscalYearsBudgetsAndTheJourn
                       EXPECT_FALSE(d->cbVereinnahmt->isEnabled());
                       EXPECT_FALSE(d->cbVereinnahmt->isChecked());
                       ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ohneKontenrahmen();
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                       QTest::mouseClick(d->nbOk, Qt::LeftButton);
                       const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
@@ -724,7 +761,7 @@ TEST_P(EAUebernahme, TheTakeoverSetsTemplateTaxYearsCostTypesAndNamesWhatIsNotAv
                   const QString protokoll = erg.Protokoll.join(u'\n');
 
                   // what the program cannot do yet, and the files it could not take, by name
-                  for (const char* zeile : {"Die Übernahme der Rechnungsformulare („ZFM/4/Spez*.zfm“) ist in dieser Version noch nicht verfügbar.",
+                  for (const char* zeile : {"0 Rechnungsformulare übernommen.",
                                             "Kunde.txt: die Importdefinition 3902 ist nicht vorhanden; nichts übernommen.",
                                             "Kostenstelle.txt fehlt; nichts übernommen."})
                       EXPECT_TRUE(protokoll.contains(QString::fromUtf8(zeile))) << zeile << "\n" << protokoll.toStdString();
@@ -1129,6 +1166,7 @@ TEST_P(EAUebernahme, AFiscalYearThatWouldMoveTheBookedYearIsRefusedAndNothingCha
                       auto* d = dynamic_cast<TfmEAUebernahme*>(f);
                       ASSERT_NE(d, nullptr);
                       ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ohneKontenrahmen();
                       ui.services.ExpectMessage(QStringLiteral("hat Buchungen und kann nicht auf %1 geändert werden").arg(jahr - 3), mrOk);
                       ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                       QTest::mouseClick(d->nbOk, Qt::LeftButton);
@@ -1225,6 +1263,7 @@ TEST_P(EAUebernahme, AFailureAfterTheJournalIsTakenBackByTheBackupTakenBeforeThe
                           auto* dlg = dynamic_cast<TfmEAUebernahme*>(f);
                           ASSERT_NE(dlg, nullptr);
                           ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                          ohneKontenrahmen();
                           ui.services.ExpectMessage(fall.meldung, mrOk);
                           ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
                           // after the dialog: the restore it asks for
@@ -1909,6 +1948,460 @@ TEST_P(EAUebernahme, OnlyTheInvoicesAreTakenOverAndABadItemLeavesTheClientAsItWa
                   EXPECT_EQ(belege.count(QStringLiteral("ALT-2")), 1u);
               }),
               0);
+}
+
+// The accounts and cost centres of the client, sorted.
+QStringList kontenUndKostenstellen()
+{
+    QStringList r;
+    for (const auto& [id, sk] : sachkonten())
+        r << QStringLiteral("Konto ") + sk.nummer + u' ' + sk.name;
+    TBaseKostenstelle k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        r << QStringLiteral("Kostenstelle ") + k.LCode().trimmed() + u' ' + k.LBezeichnung().trimmed();
+    r.sort();
+    return r;
+}
+
+// The takeover's standard-data window offers the chart of accounts of the user's import folder.
+// Closed on its files before they went in, the run ends with every record as it was and the
+// files kept; asked again, the window imports them at once (each line through its table's entry
+// form) and the takeover goes on with its steps.
+TEST_P(EAUebernahme, TheStandardDataWindowImportsTheUsersChartAndClosedOnItLeavesTheClientAsItWas)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  // an account and a cost centre of the chart, in the columns of the shipped description
+                  const QString ordner = kontenrahmenOrdner();
+                  ASSERT_TRUE(QDir().mkpath(ordner));
+                  const auto weg = qScopeGuard([ordner] { QDir(ordner).removeRecursively(); });
+                  const std::map<QString, QByteArray> dateien {
+                      {QStringLiteral("Sachkont.txt"), QByteArrayLiteral("7777;RLG7777;Konto aus dem Kontenrahmen\r\n")},
+                      {QStringLiteral("Kstelle.txt"), QByteArrayLiteral("K77;RLG;Stelle aus dem Kontenrahmen\r\n")},
+                  };
+                  for (const auto& [name, inhalt] : dateien) {
+                      QFile f(ordner + name);
+                      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                      ASSERT_EQ(f.write(inhalt), inhalt.size());
+                  }
+                  const QStringList neu {QStringLiteral("Konto 7777 Konto aus dem Kontenrahmen"),
+                                         QStringLiteral("Kostenstelle K77 Stelle aus dem Kontenrahmen")};
+                  const QStringList stammVorher = kontenUndKostenstellen();
+                  for (const QString& n : neu)
+                      ASSERT_FALSE(stammVorher.contains(n)) << n.toStdString();
+                  const QStringList vorher = schnappschuss();
+                  // the window shows the chart's folder and offers both files
+                  const auto angeboten = [&](TfmImport* d) {
+                      EXPECT_EQ(QDir::fromNativeSeparators(d->edPfadName->text()), ordner);
+                      QStringList namen;
+                      for (int i = 0; i < d->lxImportDateiListe->count(); ++i)
+                          namen << QFileInfo(QDir::fromNativeSeparators(d->lxImportDateiListe->item(i)->text())).fileName();
+                      namen.sort();
+                      EXPECT_EQ(namen, (QStringList {QStringLiteral("Kstelle.txt"), QStringLiteral("Sachkont.txt")}));
+                  };
+
+                  QString fehlerListe;
+                  ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* f) {
+                      auto* dlg = dynamic_cast<TfmEAUebernahme*>(f);
+                      ASSERT_NE(dlg, nullptr);
+                      // closed by the user before its import starts
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmImport"), [&](TFormBase* w) {
+                          auto* d = dynamic_cast<TfmImport*>(w);
+                          ASSERT_NE(d, nullptr);
+                          angeboten(d);
+                          QTest::mouseClick(d->bbEnde, Qt::LeftButton);
+                      });
+                      ui.services.ExpectMessage(QStringLiteral("Das Fenster „Import“ wurde geschlossen, ohne die Standarddaten aus"), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(dlg->nbOk, Qt::LeftButton);
+                      const QString protokoll = dlg->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_FALSE(dlg->Ergebnis().Erfolgreich);
+                      EXPECT_TRUE(protokoll.contains(QStringLiteral("der Mandant ist unverändert"))) << protokoll.toStdString();
+                      EXPECT_TRUE(dlg->RuecksicherungsArchiv().isEmpty()) << "nothing to restore";
+                      EXPECT_EQ(dlg->ModalResult(), mrNone) << "the dialog stays open";
+                      EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                      wieVorher(vorher);
+                      EXPECT_TRUE(kontenUndKostenstellen() == stammVorher) << kontenUndKostenstellen().join(u'\n').toStdString();
+                      for (const auto& [name, inhalt] : dateien)
+                          EXPECT_TRUE(QFileInfo::exists(ordner + name)) << name.toStdString();
+
+                      // OK once more: the window imports the chart by itself and closes
+                      ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+                      ui.services.ExpectModal(QStringLiteral("fmImport"), [&](TFormBase* w) {
+                          auto* d = dynamic_cast<TfmImport*>(w);
+                          ASSERT_NE(d, nullptr);
+                          angeboten(d);
+                          EXPECT_TRUE(QTest::qWaitFor([w] { return w->ModalResult() != mrNone; }, 60000)) << "the import did not start by itself";
+                          EXPECT_EQ(w->ModalResult(), mrOk);
+                          fehlerListe = d->meFehlerListe->toPlainText();
+                      });
+                      ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                      QTest::mouseClick(dlg->nbOk, Qt::LeftButton);
+                      const QString protokoll2 = dlg->Ergebnis().Protokoll.join(u'\n');
+                      EXPECT_TRUE(dlg->Ergebnis().Erfolgreich) << protokoll2.toStdString();
+                      EXPECT_TRUE(protokoll2.contains(QStringLiteral("RLG Kontenrahmen"))) << protokoll2.toStdString();
+                      EXPECT_TRUE(protokoll2.contains(QStringLiteral("Buchungen"))) << "the run went on: " << protokoll2.toStdString();
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("EA Übernahme...")});
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_TRUE(fehlerListe.trimmed().isEmpty()) << fehlerListe.toStdString();
+
+                  // what the chart brought
+                  const QStringList nachher = kontenUndKostenstellen();
+                  for (const QString& n : neu)
+                      EXPECT_TRUE(nachher.contains(n)) << n.toStdString() << "\n" << nachher.join(u'\n').toStdString();
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+              }),
+              0);
+}
+
+// The demonstration client 998 named on the command line leaves its standard structures to the
+// corrections of its next start: the run updates none (before or after the journal) and sets
+// the countdown of that start to 2 instead; every structure row stays as it was.
+TEST_P(EAUebernahme, TheDemonstrationClientLeavesItsStandardStructuresToItsNextStart)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  ASSERT_NE(MandantDivEinstellung2, nullptr);
+                  const auto gespeichert = [] {
+                      MandantDivEinstellung2->SetKey();
+                      MandantDivEinstellung2->GetPB()->Get(5);
+                      return MandantDivEinstellung2->GetPB()->status() == 0 ? MandantDivEinstellung2->LEA_BWAErstimport() : -1;
+                  };
+                  ASSERT_NE(gespeichert(), 2);
+                  QStringList strukturen;
+                  zeilen<TBaseEAGliederung>(strukturen, "EAGliederung");
+                  // the program was started with client 998 on its command line
+                  FibuParams().Mandant = 998;
+                  const auto zurueck = qScopeGuard([] { FibuParams().Mandant = 0; });
+                  const QString protokoll = ausDemMenue(main).Protokoll.join(u'\n');
+                  EXPECT_EQ(gespeichert(), 2);
+                  EXPECT_FALSE(protokoll.contains(QStringLiteral("Standardgliederungen"))) << protokoll.toStdString();
+                  EXPECT_TRUE(protokoll.contains(QStringLiteral("Auswertungen beim nächsten Start"))) << protokoll.toStdString();
+                  QStringList danach;
+                  zeilen<TBaseEAGliederung>(danach, "EAGliederung");
+                  EXPECT_TRUE(danach == strukturen) << "structure rows " << strukturen.size() << " -> " << danach.size();
+              }),
+              0);
+}
+
+// A form file of the old program's folder "ZFM/4/": the report engine's file of a list-121 form
+// with one detail band printing the field.
+QByteArray altesFormular(int32_t code, const QString& variante, const QString& drucker, const QString& feld)
+{
+    auto m = TPipelineMgr::CreateDefault(QStringLiteral("Formular"));
+    auto* band = m->Report()->Add<TRDetailBand>(QStringLiteral("Detail"));
+    band->SetProp(QStringLiteral("Height"), 10.0);
+    band->Add<TCppDBText>(QStringLiteral("Feld"))->SetProp(QStringLiteral("DataField"), feld);
+    TFormFile f;
+    f.code = code;
+    f.variante = variante;
+    f.listenId = 121;
+    f.printer = drucker;
+    f.body = WriteFormBody(*m);
+    return WriteFormFile(f);
+}
+
+// The old program's invoice forms "ZFM/4/Spez*.zfm" (any case) become the client's own forms of
+// the invoice list, each with its printer; the first in name order is the list's general output
+// from then on. A file without form header is named and passed over, a file of another name is
+// not read, and the synchronisation of the invoice forms says it is not available yet.
+TEST_P(EAUebernahme, TheOldProgramsInvoiceFormsBecomeFormsOfTheInvoiceListAndTheFirstItsOutput)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  const QString zfm = QStringLiteral("ZFM/4/");
+                  ASSERT_TRUE(QDir().mkpath(QDir(ProgImportOrdnerSTD).filePath(zfm)));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(zfm + QStringLiteral("Spez1.zfm"),
+                                                         altesFormular(100, QStringLiteral("Rechnung alt"), QStringLiteral("Drucker A"), QStringLiteral("OP.Rec.Nummer"))));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(zfm + QStringLiteral("spez2.ZFM"),
+                                                         altesFormular(101, QStringLiteral("Rechnung Kopie"), QStringLiteral("Drucker B"), QStringLiteral("OP.Rec.Datum"))));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(zfm + QStringLiteral("Spez3.zfm"), QByteArrayLiteral("kein Formular")));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(zfm + QStringLiteral("Andere.zfm"),
+                                                         altesFormular(102, QStringLiteral("Andere"), QString(), QStringLiteral("OP.Rec.Konto"))));
+                  TFormularKategorie kategorie {};
+                  ASSERT_TRUE(ListenKategorie(121, kategorie));
+                  // the client's forms of the invoice list by variant
+                  const auto formen = [] {
+                      std::map<QString, int32_t> r;
+                      TFormular f;
+                      f.GetPB()->SetStatusFilter({4, 9});
+                      for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+                          if (f.fListen_ID == 121)
+                              r[f.LVariante().trimmed()] = int32_t(f.fID);
+                      return r;
+                  };
+                  const auto vorher = formen();
+                  for (const char* v : {"Rechnung alt", "Rechnung Kopie", "Andere"})
+                      ASSERT_EQ(vorher.count(QString::fromUtf8(v)), 0u) << v;
+
+                  const QString protokoll = ausDemMenue(main).Protokoll.join(u'\n');
+                  for (const char* zeile : {"Rechnungsformular Spez3.zfm: kein Druckformular der Rechnungsliste; nicht übernommen.",
+                                            "2 Rechnungsformulare übernommen.",
+                                            "Das Synchronisieren der Rechnungsformulare ist in dieser Version noch nicht verfügbar."})
+                      EXPECT_TRUE(protokoll.contains(QString::fromUtf8(zeile))) << zeile << "\n" << protokoll.toStdString();
+
+                  const auto nachher = formen();
+                  EXPECT_EQ(nachher.size(), vorher.size() + 2);
+                  EXPECT_EQ(nachher.count(QStringLiteral("Andere")), 0u) << "only Spez*.zfm";
+                  struct TFall {
+                      const char *variante, *drucker, *feld;
+                      int32_t code;
+                  };
+                  for (const TFall& fall : {TFall {"Rechnung alt", "Drucker A", "OP.Rec.Nummer", 100}, TFall {"Rechnung Kopie", "Drucker B", "OP.Rec.Datum", 101}}) {
+                      SCOPED_TRACE(fall.variante);
+                      const auto it = nachher.find(QString::fromUtf8(fall.variante));
+                      ASSERT_NE(it, nachher.end());
+                      TFormular f;
+                      f.SetKeyID(it->second);
+                      f.GetPB()->Get(5);
+                      ASSERT_EQ(f.GetPB()->status(), 0);
+                      EXPECT_EQ(f.fCode, fall.code);
+                      EXPECT_EQ(f.LHerkunft_Nr(), fhSpezifisch);
+                      EXPECT_EQ(f.LKategorie_Nr(), kategorie);
+                      EXPECT_TRUE(ListenDruck::FormularBody(f).contains(fall.feld)) << "the form's body";
+                      QStringList drucker;
+                      TDruckerzuordnung dz;
+                      dz.GetPB()->SetStatusFilter({4, 9});
+                      for (dz.GetPB()->First(); dz.GetPB()->status() == 0; dz.GetPB()->Next())
+                          if (dz.fFormular_ID == it->second)
+                              drucker << dz.LFormulardrucker().trimmed();
+                      EXPECT_EQ(drucker, QStringList {QString::fromUtf8(fall.drucker)});
+                  }
+                  // the invoice list's general output prints the first form
+                  TAusgabe a;
+                  a.GetPB()->SetStatusFilter({4, 9});
+                  a.SetKeyListe_Ausgabemedium(121, 0, 0);
+                  a.GetPB()->Get(9);
+                  ASSERT_EQ(a.GetPB()->status(), 0);
+                  EXPECT_EQ(a.fListen_ID, 121);
+                  EXPECT_EQ(a.fAusgabemedium_ID, 0);
+                  EXPECT_EQ(a.fFormular_ID, nachher.at(QStringLiteral("Rechnung alt")));
+              }),
+              0);
+}
+
+class EANeuerMandant : public ErsterTag {
+protected:
+    // The old program's folder of client 13 in the standard import folder of the started program:
+    // the calendar year and the next, a cash withdrawal of 50,005 in the journal.
+    static void ordnerFuer13(int jahr)
+    {
+        const QString ordner = QDir(ProgImportOrdnerSTD).filePath(QStringLiteral("EAMandant/13/"));
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        const std::map<QString, QByteArray> dateien {
+            {QStringLiteral("Buchungsjahr.txt"), QStringLiteral("Nr\tJahr\r\n1\tBJ %1\r\n2\tBJ %2\r\n").arg(jahr).arg(jahr + 1).toLatin1()},
+            {QStringLiteral("Journal.txt.xml"), QByteArray()},
+            {QStringLiteral("Journal.txt"), journalZeile(1, QDate(jahr, 1, 20), QStringLiteral("EA1"), QStringLiteral("2700"), QStringLiteral("2800"),
+                                                         QStringLiteral("50,005"), QStringLiteral("Bankabhebung"))},
+        };
+        for (const auto& [name, inhalt] : dateien) {
+            QFile datei(QDir(ordner).filePath(name));
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(datei.write(inhalt), inhalt.size());
+        }
+    }
+    // The log-in that makes client 13 with its company in cash-basis mode; uebernahme queues what
+    // the takeover shows after the company record.
+    void kassabasisMandantErwarten(const std::function<void()>& uebernahme, int jahr)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, uebernahme, jahr](TFormBase* f) {
+            if (jahr != 0)
+                ASSERT_NO_FATAL_FAILURE(ordnerFuer13(jahr));
+            auto* dlg = static_cast<TfmAnmeldung*>(f);
+            setzeFokus(dlg->edAnmeldename);
+            tippe(QStringLiteral("ADMIN"));
+            setzeFokus(dlg->edPasswort);
+            tippe(QStringLiteral("geheim"));
+            // the cash-basis mode ticked in the company record; the takeover follows the record's OK
+            const auto kassabasis = [uebernahme](TfmFirmaD* fd) {
+                fd->cbEinAus_Modus->setChecked(true);
+                uebernahme();
+            };
+            neuerMandantErwarten(dlg, QStringLiteral("13"), QStringLiteral("KASSA"), QStringLiteral("Kassa GmbH"), 2, QStringLiteral("A"), kassabasis,
+                                 jahr == 0);
+            aktiv(dlg);
+            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        });
+    }
+};
+
+// A new client whose company record the user puts into cash-basis mode at its first start is set
+// up by the takeover at once: without a folder of the old program in the standard import folder
+// it runs by itself in new-client mode, shows the standard-data window with the plain chart (the
+// folder holds none here, the user closes it), reads no file of an old program, and leaves the
+// client with its memo accounts, the areas pointing to them and every tax office's intermediate
+// accounts.
+TEST_F(EANeuerMandant, ANewCashBasisClientIsSetUpByTheTakeoverAtItsFirstStart)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    bool gezeigt = false;
+    const auto uebernahmeErwarten = [&] {
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* e) {
+            gezeigt = true;
+            auto* d = dynamic_cast<TfmEAUebernahme*>(e);
+            ASSERT_NE(d, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
+            ui.services.ExpectModal(QStringLiteral("fmImport"), [](TFormBase* w) {
+                auto* i = dynamic_cast<TfmImport*>(w);
+                ASSERT_NE(i, nullptr);
+                EXPECT_TRUE(QDir::fromNativeSeparators(i->edPfadName->text()).endsWith(QStringLiteral("/KTOPLAN/RLG/")))
+                    << i->edPfadName->text().toStdString();
+                EXPECT_EQ(i->lxImportDateiListe->count(), 0);
+                QTest::mouseClick(i->bbEnde, Qt::LeftButton);
+            });
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+            // the takeover starts by itself once the dialog is shown
+            QApplication::processEvents();
+            EXPECT_TRUE(d->lbNeuanlage->isVisibleTo(d));
+            EXPECT_NE(d->ModalResult(), mrNone);
+            const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+            EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+            EXPECT_FALSE(protokoll.contains(QStringLiteral("Buchungsjahre"))) << "no file of an old program: " << protokoll.toStdString();
+        });
+    };
+    kassabasisMandantErwarten(uebernahmeErwarten, 0);
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_TRUE(gezeigt);
+                  ASSERT_NE(dbMandant, nullptr);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+                  const auto alle = sachkonten();
+                  std::map<QString, int32_t> evidenz;
+                  for (const char* code : {"UST", "VST", "AUFW", "ERTR", "AKTV", "PASV"}) {
+                      const TSachkontoStand* k = kontoNamens(alle, QStringLiteral("Evidenz ") + QString::fromLatin1(code));
+                      ASSERT_NE(k, nullptr) << code;
+                      EXPECT_TRUE(k->wie.isEmpty()) << code << ": the structure-like number is cleared at the end";
+                      EXPECT_FALSE(k->nummer.startsWith(u'E') || k->nummer.startsWith(u'W')) << code << " keeps " << k->nummer.toStdString();
+                      evidenz[QString::fromLatin1(code)] = k->id;
+                  }
+                  int bereiche = 0;
+                  TBaseBereich b;
+                  b.GetPB()->SetStatusFilter({4, 9});
+                  for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next(), ++bereiche) {
+                      EXPECT_EQ(b.fErl_Evidenz_Kto_ID, evidenz[QStringLiteral("ERTR")]);
+                      EXPECT_EQ(b.fAufw_Evidenz_Kto_ID, evidenz[QStringLiteral("AUFW")]);
+                      EXPECT_EQ(b.fAktiv_Evidenz_Kto_ID, evidenz[QStringLiteral("AKTV")]);
+                      EXPECT_EQ(b.fPassi_Evidenz_Kto_ID, evidenz[QStringLiteral("PASV")]);
+                  }
+                  EXPECT_GT(bereiche, 0);
+                  int aemter = 0;
+                  TBaseHausfinanzamt hf;
+                  hf.GetPB()->SetStatusFilter({4, 9});
+                  for (hf.GetPB()->First(); hf.GetPB()->status() == 0; hf.GetPB()->Next(), ++aemter) {
+                      EXPECT_EQ(hf.fUST_Zwischenkonto_ID, evidenz[QStringLiteral("UST")]);
+                      EXPECT_EQ(hf.fVST_Zwischenkonto_ID, evidenz[QStringLiteral("VST")]);
+                  }
+                  EXPECT_GT(aemter, 0);
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// The same with a folder "EAMandant/13/" of the old program in the standard import folder: the
+// new client starts in the calendar year without the fiscal-year dialog, and the takeover runs
+// by itself from that folder (backup first, the standard-data window with the chart of
+// collective accounts), bringing the old program's next fiscal year and its journal.
+TEST_F(EANeuerMandant, ANewCashBasisClientWithAFolderOfTheOldProgramIsTakenOverFromIt)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const int jahr = QDate::currentDate().year();
+    bool gezeigt = false;
+    const auto uebernahmeErwarten = [&] {
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* e) {
+            gezeigt = true;
+            auto* d = dynamic_cast<TfmEAUebernahme*>(e);
+            ASSERT_NE(d, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmImport"), [](TFormBase* w) {
+                auto* i = dynamic_cast<TfmImport*>(w);
+                ASSERT_NE(i, nullptr);
+                EXPECT_TRUE(QDir::fromNativeSeparators(i->edPfadName->text()).endsWith(QStringLiteral("/KTOPLAN/RLG-Sammel/")))
+                    << i->edPfadName->text().toStdString();
+                QTest::mouseClick(i->bbEnde, Qt::LeftButton);
+            });
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+            QApplication::processEvents();
+            EXPECT_FALSE(d->lbNeuanlage->isVisibleTo(d));
+            EXPECT_NE(d->ModalResult(), mrNone);
+            const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
+            EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+            EXPECT_TRUE(protokoll.contains(QStringLiteral("EAMandant/13/"))) << "the client's folder: " << protokoll.toStdString();
+        });
+    };
+    kassabasisMandantErwarten(uebernahmeErwarten, jahr);
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  EXPECT_TRUE(gezeigt);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  EXPECT_TRUE(bool(firmenStamm->fEinAus_Modus));
+                  // the calendar year and the old program's next one
+                  std::set<int> jahre;
+                  TBaseBuchungsjahr bj;
+                  bj.GetPB()->SetStatusFilter({4, 9});
+                  for (bj.GetPB()->First(); bj.GetPB()->status() == 0; bj.GetPB()->Next())
+                      if (bj.LVon_Datum().ToDate() == QDate(bj.LBis_Datum().ToDate().year(), 1, 1))
+                          jahre.insert(bj.LBis_Datum().ToDate().year());
+                  EXPECT_EQ(jahre, (std::set<int> {jahr, jahr + 1}));
+                  // the cash withdrawal of 50,005 at two decimals: 50,01 from the bank into the till
+                  const auto salden = saldenliste();
+                  EXPECT_EQ(salden.count(QStringLiteral("2700")) ? salden.at(QStringLiteral("2700")) : Currency(), Currency::FromString(QStringLiteral("50.01")));
+                  EXPECT_EQ(salden.count(QStringLiteral("2800")) ? salden.at(QStringLiteral("2800")) : Currency(), -Currency::FromString(QStringLiteral("50.01")));
+              }),
+              0);
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+}
+
+// A failure of that takeover at the client's first start cannot restore the backup inside the
+// client's opening: the message and the protocol name the backup taken before the run, which is
+// there to be restored, and the start goes on.
+TEST_F(EANeuerMandant, AFailedTakeoverAtTheFirstStartNamesTheBackupToRestore)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    EAUebernahmeSchritt() = [](const QString& s) {
+        if (s == QStringLiteral("Kontonummern zurücksetzen"))
+            throw Exception(QStringLiteral("Testfehler beim Zurücksetzen"));
+    };
+    const auto zurueck = qScopeGuard([] { EAUebernahmeSchritt() = nullptr; });
+    const QString bitte = QStringLiteral("Bitte die Sicherung vor der EA-Übernahme zurücksichern.");
+    QString protokoll;
+    const auto uebernahmeErwarten = [&] {
+        ui.services.ExpectModal(QStringLiteral("fmEAUebernahme"), [&](TFormBase* e) {
+            auto* d = dynamic_cast<TfmEAUebernahme*>(e);
+            ASSERT_NE(d, nullptr);
+            ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmImport"), [](TFormBase* w) { QTest::mouseClick(static_cast<TfmImport*>(w)->bbEnde, Qt::LeftButton); });
+            ui.services.ExpectMessage(bitte, mrOk);
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+            QApplication::processEvents();
+            EXPECT_NE(d->ModalResult(), mrNone);
+            EXPECT_FALSE(d->Ergebnis().Erfolgreich);
+            EXPECT_TRUE(d->RuecksicherungsArchiv().isEmpty()) << "no restore inside the client's opening";
+            protokoll = d->Ergebnis().Protokoll.join(u'\n');
+        });
+    };
+    kassabasisMandantErwarten(uebernahmeErwarten, QDate::currentDate().year());
+    EXPECT_EQ(starten([&](TfmMainFibu&) { ASSERT_NE(dbMandant, nullptr); }), 0);
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Testfehler beim Zurücksetzen"))) << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.contains(bitte)) << protokoll.toStdString();
+    // the message names the backup, and it is there
+    const QRegularExpression sicherung(QStringLiteral("Sicherung: (\\S+\\.zip)"));
+    QString archiv;
+    for (const QString& zeile : ui.services.Log())
+        if (zeile.contains(bitte))
+            if (const auto m = sicherung.match(zeile); m.hasMatch())
+                archiv = m.captured(1);
+    ASSERT_FALSE(archiv.isEmpty()) << ui.services.Log().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(QDir::fromNativeSeparators(archiv)).isFile()) << archiv.toStdString();
+    EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, EAUebernahme, ::testing::Values(oesterreich()));

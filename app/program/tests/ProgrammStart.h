@@ -504,9 +504,11 @@ protected:
 
     // In the log-in dialog: a new client added through its list (number, short name, name), the
     // list then holding that many clients, then the program's questions, its first fiscal year
-    // and its company record in the nation.
+    // (unless mitBuchungsjahr is false: a cash-basis takeover starts in the calendar year without
+    // asking) and its company record in the nation (firma: what else the user sets in that record).
     void neuerMandantErwarten(TfmAnmeldung* dlg, const QString& code, const QString& kurz, const QString& name, int mandanten,
-                              const QString& nation = QStringLiteral("A"))
+                              const QString& nation = QStringLiteral("A"), const std::function<void(TfmFirmaD*)>& firma = {},
+                              bool mitBuchungsjahr = true)
     {
         setzeFokus(dlg->edMandant);
         ui.services.ExpectModal(QStringLiteral("fmMandantB"), [this, code, kurz, name, mandanten](TFormBase* bf) {
@@ -533,32 +535,40 @@ protected:
         taste(Qt::Key_F4);
         EXPECT_EQ(dlg->edMandant->text(), code);
         ui.services.ExpectMessage(QStringLiteral("Soll dieser Mandant neu angelegt werden?"), mrYes);
-        // the new client's first fiscal year, then its company record with the first nation
-        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this, name, nation](TFormBase* yf) {
+        // the company record with the first nation
+        const TScriptedUiServices::TModalDriver firmaDialog = [this, name, nation, firma](TFormBase* ff) {
+            auto* fd = static_cast<TfmFirmaD*>(ff);
+            setzeFokus(fd->edName_1);
+            tippe(name);
+            setzeFokus(fd->edNation);
+            // the nations come with the standard data: the client's is chosen
+            ui.services.ExpectModal(QStringLiteral("fmNationB"), [nation](TFormBase* bf) {
+                auto* b = static_cast<TfmNationB*>(bf);
+                aktiv(b);
+                QTreeWidgetItem* gewaehlt = zeileMit(b->lvData, nation);
+                ASSERT_NE(gewaehlt, nullptr) << "the nation " << nation.toStdString() << " of the standard data";
+                b->lvData->setCurrentItem(gewaehlt);
+                QTest::keyClick(b->lvData, Qt::Key_Return);
+            });
+            QTest::keyClick(fd->edNation, Qt::Key_F4);
+            EXPECT_EQ(fd->edNation->text(), nation);
+            setzeFokus(fd->edWaehrung_Primaer);
+            tippe(QStringLiteral("EUR"));
+            if (firma)
+                firma(fd);
+            setzeFokus(fd->edName_1);
+            QTest::mouseClick(fd->nbOk, Qt::LeftButton);
+        };
+        if (!mitBuchungsjahr) {
+            ui.services.ExpectModal(QStringLiteral("fmFirmaD"), firmaDialog);
+            return;
+        }
+        // the new client's first fiscal year, then its company record
+        ui.services.ExpectModal(QStringLiteral("fmBuchungsjahrD"), [this, firmaDialog](TFormBase* yf) {
             auto* d = static_cast<TfmBuchungsjahrD*>(yf);
             setzeFokus(d->edVonDatum);
             tippe(QStringLiteral("01.01.2026"));
-            ui.services.ExpectModal(QStringLiteral("fmFirmaD"), [this, name, nation](TFormBase* ff) {
-                auto* fd = static_cast<TfmFirmaD*>(ff);
-                setzeFokus(fd->edName_1);
-                tippe(name);
-                setzeFokus(fd->edNation);
-                // the nations come with the standard data: the client's is chosen
-                ui.services.ExpectModal(QStringLiteral("fmNationB"), [nation](TFormBase* bf) {
-                    auto* b = static_cast<TfmNationB*>(bf);
-                    aktiv(b);
-                    QTreeWidgetItem* gewaehlt = zeileMit(b->lvData, nation);
-                    ASSERT_NE(gewaehlt, nullptr) << "the nation " << nation.toStdString() << " of the standard data";
-                    b->lvData->setCurrentItem(gewaehlt);
-                    QTest::keyClick(b->lvData, Qt::Key_Return);
-                });
-                QTest::keyClick(fd->edNation, Qt::Key_F4);
-                EXPECT_EQ(fd->edNation->text(), nation);
-                setzeFokus(fd->edWaehrung_Primaer);
-                tippe(QStringLiteral("EUR"));
-                setzeFokus(fd->edName_1);
-                QTest::mouseClick(fd->nbOk, Qt::LeftButton);
-            });
+            ui.services.ExpectModal(QStringLiteral("fmFirmaD"), firmaDialog);
             setzeFokus(d->edVonDatum);
             QTest::mouseClick(d->nbOk, Qt::LeftButton);
         });
