@@ -2,6 +2,7 @@
 
 #include "app/extendedreports/BewegungBetrag.h"
 #include "app/structures/EAGliederungEx.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -92,6 +93,9 @@ void TFinanzPlanMgrRec::melde(const QString& text)
 void TFinanzPlanMgrRec::BeforeStart()
 {
     FOPGelesen.clear();
+    // The engine reads the same moment too, with one read transaction per file instead of one
+    // per call.
+    const TEngineReadScope einSchnappschuss;
     BeginSnapshot();
     try {
         if (FinanzPlanDaten().count(fpLiquiditaet)) {
@@ -135,6 +139,9 @@ bool TFinanzPlanMgrRec::split(TOPHeader& op, std::vector<TSplitEintrag>& eintrae
     TOPGelesen& g = FOPGelesen[int32_t(op.fID)];
     if (!g.splitOK) {
         g.splitOK = [&] {
+            // The open amount first: its computation names the origin too, so the item's
+            // movements are read once for both.
+            offenInland(op);
             TOPBewegung* herkunft = op.LEntstehung();
             if (!herkunft)
                 return false;
