@@ -363,13 +363,17 @@ void TFinanzPlanMgrRec::addGeldkontoBewegungen(TKonto& konto)
              m.GetPB()->Next())
             geld.push_back({m.fID, m.fJouHead_ID, m.fJouZeile_ID, bool(m.fSollbuchung), GebuchterBetrag(m)});
     }
+    // One reader of each kind for all money movements: a record made per movement cost more than
+    // its reads.
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    TKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
     for (const TGeld& g : geld) {
         // The split lines of the booking line the money movement belongs to, read once each.
         std::vector<std::pair<int32_t, QDate>> zeilen;
         {
             int32_t sort = -1;
-            TBaseJournalZeile z;
-            z.GetPB()->SetStatusFilter({4, 9});
             z.SetKeyRJournal_Header(g.jouHead);
             std::vector<std::tuple<int32_t, int32_t, QDate>> alle;
             for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == g.jouHead; z.GetPB()->Next()) {
@@ -393,8 +397,6 @@ void TFinanzPlanMgrRec::addGeldkontoBewegungen(TKonto& konto)
         Currency summe;
         std::vector<TGegen> gegen;
         for (const auto& [zid, uva] : zeilen) {
-            TKontoBewegung b;
-            b.GetPB()->SetStatusFilter({4, 9});
             b.SetKeyRJournal_Zeile(zid);
             for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == zid; b.GetPB()->Next()) {
                 if (bool(b.fSollbuchung) == g.soll)
