@@ -7,8 +7,8 @@
 //   10,000 records once in one transaction.
 // - "Gleicher betrag löschen" settling 10,000 open items of one account in pairs, against one
 //   read of the same items and their movements.
-// - deleting 50,000 unused customers (each with its address, a transaction per customer), against
-//   one read of the same customers and their addresses.
+// - deleting 50,000 unused customers (each with its address and as if alone; runs of them under one
+//   commit and one read snapshot), against one read of the same customers and their addresses.
 // - swapping the movements of two G/L accounts (100,000 movements of the fiscal year, one
 //   transaction, each update moving its amount between the month balances), against one read of
 //   the same movements by the account index.

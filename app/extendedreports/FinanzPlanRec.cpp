@@ -2,6 +2,7 @@
 
 #include "app/extendedreports/BewegungBetrag.h"
 #include "app/structures/EAGliederungEx.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -92,6 +93,9 @@ void TFinanzPlanMgrRec::melde(const QString& text)
 void TFinanzPlanMgrRec::BeforeStart()
 {
     FOPGelesen.clear();
+    // The engine reads the same moment too, with one read transaction per file instead of one
+    // per call.
+    const TEngineReadScope einSchnappschuss;
     BeginSnapshot();
     try {
         if (FinanzPlanDaten().count(fpLiquiditaet)) {
@@ -135,6 +139,9 @@ bool TFinanzPlanMgrRec::split(TOPHeader& op, std::vector<TSplitEintrag>& eintrae
     TOPGelesen& g = FOPGelesen[int32_t(op.fID)];
     if (!g.splitOK) {
         g.splitOK = [&] {
+            // The open amount first: its computation names the origin too, so the item's
+            // movements are read once for both.
+            offenInland(op);
             TOPBewegung* herkunft = op.LEntstehung();
             if (!herkunft)
                 return false;
@@ -356,13 +363,17 @@ void TFinanzPlanMgrRec::addGeldkontoBewegungen(TKonto& konto)
              m.GetPB()->Next())
             geld.push_back({m.fID, m.fJouHead_ID, m.fJouZeile_ID, bool(m.fSollbuchung), GebuchterBetrag(m)});
     }
+    // One reader of each kind for all money movements: a record made per movement cost more than
+    // its reads.
+    TBaseJournalZeile z;
+    z.GetPB()->SetStatusFilter({4, 9});
+    TKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
     for (const TGeld& g : geld) {
         // The split lines of the booking line the money movement belongs to, read once each.
         std::vector<std::pair<int32_t, QDate>> zeilen;
         {
             int32_t sort = -1;
-            TBaseJournalZeile z;
-            z.GetPB()->SetStatusFilter({4, 9});
             z.SetKeyRJournal_Header(g.jouHead);
             std::vector<std::tuple<int32_t, int32_t, QDate>> alle;
             for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == g.jouHead; z.GetPB()->Next()) {
@@ -386,8 +397,6 @@ void TFinanzPlanMgrRec::addGeldkontoBewegungen(TKonto& konto)
         Currency summe;
         std::vector<TGegen> gegen;
         for (const auto& [zid, uva] : zeilen) {
-            TKontoBewegung b;
-            b.GetPB()->SetStatusFilter({4, 9});
             b.SetKeyRJournal_Zeile(zid);
             for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == zid; b.GetPB()->Next()) {
                 if (bool(b.fSollbuchung) == g.soll)

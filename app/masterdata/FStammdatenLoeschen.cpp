@@ -13,6 +13,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/MkDBAPIW.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/records/SSMkAccStatus.h"
 #include "base/values/TypInfo.h"
@@ -92,6 +93,7 @@ void StammdatenartLoeschen(TRecordClass cls, TStammLoeschenBericht& bericht, con
     auto einzeln = [&](int32_t id) {
         try {
             bool entfernt = false;
+            const TEngineReadScope einSchnappschuss;
             RunInTransaction([&] { entfernt = entfernen(id); });
             if (entfernt)
                 ++bericht.geloescht;
@@ -118,6 +120,10 @@ void StammdatenartLoeschen(TRecordClass cls, TStammLoeschenBericht& bericht, con
             int entfernt = 0;
             bool ganz = true;
             try {
+                // The reference checks read many tables the run never writes: one snapshot of
+                // them for the run instead of a read transaction per check. Short, so other
+                // programs' bookings are seen as soon as the next run starts.
+                const TEngineReadScope einSchnappschuss;
                 RunInTransaction([&] {
                     for (size_t j = 0; j < n; ++j)
                         entfernt += entfernen(ids[i + j]) ? 1 : 0;

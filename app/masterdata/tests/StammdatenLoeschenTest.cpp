@@ -10,6 +10,7 @@
 #include "datamodel/records/DMandantKlAdresse.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "tests/MandantTestDb.h"
 
 #include <QtWidgets/QCheckBox>
@@ -130,6 +131,90 @@ TEST_F(StammdatenLoeschen, RecordsInUseAmongManyStayAndTheOthersGo)
             EXPECT_EQ(s, nullptr) << "unbooked account " << i << " goes";
         }
     }
+    d->close();
+    QApplication::processEvents();
+}
+
+// Customers each with their account: unused ones go with address and account, a customer whose
+// account carries a movement or an open item stays whole and unmarked wherever it stands among
+// the others, and the address of a customer that is also a vendor stays with its vendor flag.
+TEST_F(StammdatenLoeschen, AMixedSetOfCustomersLosesExactlyTheUnusedOnes)
+{
+    constexpr int kAnzahl = 40;
+    const std::set<int> mitBewegung {0, 9, 10, 25};
+    const std::set<int> mitOP {3, 17, 26, kAnzahl - 1};
+    const int auchLieferant = 30;
+    struct Satz {
+        int32_t adresse = 0, konto = 0;
+    };
+    std::vector<Satz> saetze;
+    for (int i = 0; i < kAnzahl; ++i) {
+        Satz s;
+        s.adresse = kunde(Adresse(QByteArray("Kunde ").append(QByteArray::number(i)).constData(), true, i == auchLieferant));
+        s.konto = qktest::MandantTestDb::Insert<TBaseKonto>([&](TBaseKonto& k) {
+            k.SKtonr(QString::number(20000 + s.adresse));
+            k.SKontoart_Nr(kaKundenkonto);
+            k.fKunde_Adresse_ID = s.adresse;
+        })->fID;
+        if (mitBewegung.count(i))
+            qktest::MandantTestDb::Insert<TBaseKontoBewegung>([&](TBaseKontoBewegung& b) { b.fKonto_ID = s.konto; });
+        if (mitOP.count(i))
+            qktest::MandantTestDb::Insert<TBaseOPHeader>([&](TBaseOPHeader& o) {
+                o.fKonto_ID = s.konto;
+                o.SKontoart_Nr(kaKundenkonto);
+                o.SOP_Nummer(QStringLiteral("R%1").arg(i));
+            });
+        saetze.push_back(s);
+    }
+    auto* d = oeffnen();
+    ASSERT_NE(d, nullptr);
+    Taste(d->cbKunden, Qt::Key_Space);
+    ui.services.ExpectMessage(QStringLiteral("Eine aktuelle Sicherung dieses Mandanten wurde erstellt?"), kJa);
+    Ok();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.services.Pending(), 0) << "no failure to report";
+    std::set<int32_t> erwartet;
+    for (int i = 0; i < kAnzahl; ++i) {
+        const Satz& s = saetze[size_t(i)];
+        const bool verwendet = mitBewegung.count(i) || mitOP.count(i);
+        auto k = StammRecordZuID(TBaseKunde::StaticClass(), s.adresse, "Adresse_ID");
+        auto a = StammRecordZuID(TBaseAdresse::StaticClass(), s.adresse);
+        if (verwendet) {
+            erwartet.insert(s.adresse);
+            ASSERT_NE(k, nullptr) << "customer " << i << " in use stays";
+            EXPECT_FALSE(bool(static_cast<TBaseKunde*>(k.get())->fGeloescht)) << i;
+            ASSERT_NE(a, nullptr) << i;
+            EXPECT_FALSE(bool(static_cast<TBaseAdresse*>(a.get())->fGeloescht)) << i;
+            EXPECT_TRUE(da<TBaseKonto>(s.konto)) << "the account of customer " << i << " stays";
+        } else {
+            EXPECT_EQ(k, nullptr) << "unused customer " << i << " goes";
+            EXPECT_FALSE(da<TBaseKonto>(s.konto)) << "with its account " << i;
+            if (i == auchLieferant) {
+                ASSERT_NE(a, nullptr) << "the address of a vendor too stays";
+                EXPECT_TRUE(bool(static_cast<TBaseAdresse*>(a.get())->fIst_Lieferant));
+            } else {
+                EXPECT_EQ(a, nullptr) << "and its address " << i;
+            }
+        }
+    }
+    // Nothing else went or stayed: the customers left are exactly those in use.
+    std::set<int32_t> uebrig;
+    TBaseKunde k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        uebrig.insert(k.fAdresse_ID);
+    EXPECT_EQ(uebrig, erwartet);
+    int bewegungen = 0, posten = 0;
+    TBaseKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        ++bewegungen;
+    TBaseOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next())
+        ++posten;
+    EXPECT_EQ(bewegungen, int(mitBewegung.size()));
+    EXPECT_EQ(posten, int(mitOP.size()));
     d->close();
     QApplication::processEvents();
 }
