@@ -11,6 +11,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
+#include <QtGui/QDrag>
+#include <QtGui/QDropEvent>
+#include <QtGui/QIntValidator>
+#include <QtGui/QKeyEvent>
+#include <QtCore/QMimeData>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -18,6 +23,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -87,6 +93,99 @@ QString SpaltenPruefen(const QStringList& bereiche)
         vorher = to;
     }
     return QString();
+}
+
+QList<TBereich> BereicheLesen(const QStringList& captions)
+{
+    QList<TBereich> r;
+    for (const QString& c : captions) {
+        TBereich b;
+        BereichVon(c, b.von, b.bis);
+        r << b;
+    }
+    return r;
+}
+
+QStringList BereicheText(const QList<TBereich>& b)
+{
+    QStringList r;
+    for (const TBereich& x : b)
+        r << QStringLiteral("%1-%2").arg(x.von, 3, 10, QLatin1Char('0')).arg(x.bis, 3, 10, QLatin1Char('0'));
+    return r;
+}
+
+namespace {
+
+// A moved field keeps within the line and never ends before it starts.
+void begrenzen(TBereich& b, int laenge)
+{
+    b.bis = std::min(b.bis, laenge);
+    b.bis = std::max(b.bis, b.von);
+}
+
+} // namespace
+
+std::optional<QList<TBereich>> StartVerschieben(QList<TBereich> b, int gewaehlt, int s, int laenge)
+{
+    if (gewaehlt < 0 || gewaehlt >= b.size())
+        return std::nullopt;
+    s = std::min(s, laenge);
+    int e = std::min(s + (b[gewaehlt].bis - b[gewaehlt].von), laenge);
+    for (int i = 0; i < b.size(); ++i)
+        if (i != gewaehlt && b[i].von < s && s <= b[i].bis)
+            return std::nullopt;
+    for (int i = 0; i < b.size(); ++i) {
+        if (b[i].von < s)
+            continue;
+        if (b[i].von == s) {
+            const int d = e - s + 1;
+            for (int k = i; k < b.size(); ++k)
+                if (k != gewaehlt) {
+                    b[k].von += d;
+                    b[k].bis += d;
+                    begrenzen(b[k], laenge);
+                }
+        } else if (i != gewaehlt) {
+            // the moved field ends right before the next one
+            e = std::min(b[i].von - 1, laenge);
+        }
+        break;
+    }
+    b[gewaehlt] = {s, std::max(e, s)};
+    return b;
+}
+
+QList<TBereich> EndeSetzen(QList<TBereich> b, int gewaehlt, int e, int laenge)
+{
+    if (gewaehlt < 0 || gewaehlt >= b.size())
+        return b;
+    TBereich& g = b[gewaehlt];
+    g.bis = std::max(g.von, std::min(e, laenge));
+    if (gewaehlt + 1 < b.size() && g.bis >= b[gewaehlt + 1].von) {
+        const int d = g.bis + 1 - b[gewaehlt + 1].von;
+        for (int k = gewaehlt + 1; k < b.size(); ++k) {
+            b[k].von += d;
+            b[k].bis += d;
+            begrenzen(b[k], laenge);
+        }
+    }
+    return b;
+}
+
+QList<TBereich> EndeSchieben(QList<TBereich> b, int gewaehlt, int d, int laenge)
+{
+    if (gewaehlt < 0 || gewaehlt >= b.size())
+        return b;
+    TBereich& g = b[gewaehlt];
+    const int neu = std::max(g.von, std::min(g.bis + d, laenge - int(b.size() - 1 - gewaehlt)));
+    const int schritt = neu - g.bis;
+    g.bis = neu;
+    for (int k = gewaehlt + 1; k < b.size(); ++k) {
+        b[k].von += schritt;
+        b[k].bis += schritt;
+        begrenzen(b[k], laenge);
+    }
+    return b;
 }
 
 QStringList BereicheAnhaengen(const QStringList& bereiche, int count)
@@ -215,6 +314,22 @@ TfmImportExportIniConfig::TfmImportExportIniConfig(QWidget* owner) : TFormBase(o
     cbMitKopfZeile->setObjectName(QStringLiteral("cbMitKopfZeile"));
     oben->addWidget(cbOem2Ansi);
     oben->addWidget(cbMitKopfZeile);
+    const auto spalte = [this, oben](const char* name, const char* text) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(3);
+        e->setMaximumWidth(50);
+        e->setValidator(new QIntValidator(0, 999, e));
+        e->setEnabled(false);
+        e->installEventFilter(this);
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->setBuddy(e);
+        oben->addWidget(l);
+        oben->addWidget(e);
+        return e;
+    };
+    edFeldStart = spalte("edFeldStart", "Spalte&1:");
+    edFeldEnde = spalte("edFeldEnde", "Spalte&2:");
     oben->addStretch(1);
     haupt->addLayout(oben);
     auto* mitte = new QGridLayout;
@@ -271,7 +386,10 @@ TfmImportExportIniConfig::TfmImportExportIniConfig(QWidget* owner) : TFormBase(o
     bnIniSpeichern->setObjectName(QStringLiteral("bnIniSpeichern"));
     bnIniSpeichern->setEnabled(false);
     bnEnde = new QPushButton(QStringLiteral("&Schließen"), this);
+    bnIniDateiAuswahl = new QPushButton(QStringLiteral("Ini-&Datei selektieren"), this);
+    bnIniDateiAuswahl->setObjectName(QStringLiteral("bnIniDateiAuswahl"));
     unten->addWidget(bnLadeTabellen);
+    unten->addWidget(bnIniDateiAuswahl);
     unten->addStretch(1);
     unten->addWidget(bnIniSpeichern);
     unten->addWidget(bnEnde);
@@ -302,9 +420,21 @@ TfmImportExportIniConfig::TfmImportExportIniConfig(QWidget* owner) : TFormBase(o
     connect(bnLadeTabellen, &QPushButton::clicked, this, guarded([this] { TabellenLaden(); }));
     connect(bnIniSpeichern, &QPushButton::clicked, this, guarded([this] { Speichern(); }));
     connect(bnEnde, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(bnIniDateiAuswahl, &QPushButton::clicked, this, guarded([this] { IniDateiAuswaehlen(); }));
+    lvUserFelder->installEventFilter(this);
+    lvOriginalFelder->viewport()->installEventFilter(this);
+    lvUserFelder->viewport()->installEventFilter(this);
+    lvOriginalFelder->setDragEnabled(true);
+    lvOriginalFelder->setDragDropMode(QAbstractItemView::DragOnly);
+    lvUserFelder->setAcceptDrops(true);
+    lvUserFelder->viewport()->setAcceptDrops(true);
     connect(lxDateiListe, &QListWidget::currentRowChanged, this, guarded([this] { SektionLaden(); }));
     connect(lvOriginalFelder, &QTreeWidget::itemSelectionChanged, this, [this] { KnoepfeAktualisieren(); });
-    connect(lvUserFelder, &QTreeWidget::itemSelectionChanged, this, [this] { KnoepfeAktualisieren(); });
+    connect(lvUserFelder, &QTreeWidget::itemSelectionChanged, this, [this] {
+        KnoepfeAktualisieren();
+        if (lvUserFelder->hasFocus())
+            SpaltenZeigen();
+    });
     connect(lvOriginalFelder, &QTreeWidget::itemDoubleClicked, this, guarded([this] { Hinzufuegen(false); }));
     connect(lvUserFelder, &QTreeWidget::itemDoubleClicked, this, guarded([this] { Loeschen(false); }));
     const auto modus = [this](bool export_) {
@@ -436,6 +566,7 @@ void TfmImportExportIniConfig::SektionLaden()
     }
     VorschauAktualisieren();
     KnoepfeAktualisieren();
+    SpaltenZeigen();
 }
 
 void TfmImportExportIniConfig::VorschauAktualisieren()
@@ -565,6 +696,160 @@ void TfmImportExportIniConfig::Speichern()
     const bool zweite = item && item->text().endsWith(QLatin1String("-L"));
     DateiSchreiben(fUserIniDateiName, UserBeschreibung(fOriginalSL, DateiLesen(fUserIniDateiName), common, fTabellenName, zweite, spalten));
     fUserSL = DateiLesen(fUserIniDateiName);
+}
+
+int TfmImportExportIniConfig::gewaehlteZeile() const
+{
+    const QList<QTreeWidgetItem*> sel = lvUserFelder->selectedItems();
+    return sel.size() == 1 ? lvUserFelder->indexOfTopLevelItem(sel.first()) : -1;
+}
+
+int TfmImportExportIniConfig::laenge() const
+{
+    // the first data line bounds the ranges; without data the edits' own limit
+    for (const QString& z : fDatenListe)
+        if (!z.trimmed().isEmpty())
+            return int(z.size());
+    return 999;
+}
+
+void TfmImportExportIniConfig::SpaltenZeigen()
+{
+    const int i = gewaehlteZeile();
+    const bool an = festeBreite() && i >= 0;
+    for (QLineEdit* e : {edFeldStart, edFeldEnde})
+        e->setEnabled(an);
+    if (!an) {
+        edFeldStart->clear();
+        edFeldEnde->clear();
+        return;
+    }
+    const TBereich b = BereicheLesen({lvUserFelder->topLevelItem(i)->text(0)}).first();
+    edFeldStart->setText(QString::number(b.von));
+    edFeldEnde->setText(QString::number(b.bis));
+}
+
+void TfmImportExportIniConfig::BereicheUebernehmen(const QList<TBereich>& b, int gewaehlt)
+{
+    const QStringList t = BereicheText(b);
+    QTreeWidgetItem* auswahl = gewaehlt >= 0 ? lvUserFelder->topLevelItem(gewaehlt) : nullptr;
+    for (int k = 0; k < t.size() && k < lvUserFelder->topLevelItemCount(); ++k)
+        lvUserFelder->topLevelItem(k)->setText(0, t.at(k));
+    // the list stays in the order of its ranges
+    QList<QTreeWidgetItem*> items;
+    while (lvUserFelder->topLevelItemCount() > 0)
+        items << lvUserFelder->takeTopLevelItem(0);
+    std::stable_sort(items.begin(), items.end(), [](QTreeWidgetItem* x, QTreeWidgetItem* y) { return x->text(0) < y->text(0); });
+    lvUserFelder->addTopLevelItems(items);
+    if (auswahl)
+        lvUserFelder->setCurrentItem(auswahl);
+    if (auswahl) {
+        const TBereich g = BereicheLesen({auswahl->text(0)}).first();
+        edFeldStart->setText(QString::number(g.von));
+        edFeldEnde->setText(QString::number(g.bis));
+    }
+    fStartSpalte = edFeldStart->text();
+    fEndeSpalte = edFeldEnde->text();
+    if (laenge() > 0)
+        VorschauAktualisieren();
+}
+
+void TfmImportExportIniConfig::SpaltenVerlassen(QLineEdit* feld)
+{
+    const int i = gewaehlteZeile();
+    if (!festeBreite() || i < 0)
+        return;
+    const QList<TBereich> b = BereicheLesen(captions());
+    if (feld == edFeldStart) {
+        if (edFeldStart->text() == fStartSpalte || edFeldStart->text().trimmed().isEmpty())
+            return;
+        const auto neu = StartVerschieben(b, i, edFeldStart->text().toInt(), laenge());
+        if (!neu) {
+            // inside another field: nothing changes
+            QApplication::beep();
+            edFeldStart->setText(fStartSpalte);
+            return;
+        }
+        BereicheUebernehmen(*neu, i);
+    } else {
+        if (edFeldEnde->text() == fEndeSpalte || edFeldEnde->text().trimmed().isEmpty())
+            return;
+        QList<TBereich> mitStart = b;
+        mitStart[i].von = std::max(1, edFeldStart->text().toInt());
+        BereicheUebernehmen(EndeSetzen(mitStart, i, edFeldEnde->text().toInt(), laenge()), i);
+    }
+}
+
+bool TfmImportExportIniConfig::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == edFeldStart || o == edFeldEnde) {
+        auto* feld = static_cast<QLineEdit*>(o);
+        if (e->type() == QEvent::FocusIn) {
+            fStartSpalte = edFeldStart->text();
+            fEndeSpalte = edFeldEnde->text();
+        } else if (e->type() == QEvent::FocusOut) {
+            TApplication::Instance().Guard(this, [this, feld] { SpaltenVerlassen(feld); });
+            // leaving both edits (not for the list) clears and disables them
+            QWidget* neu = QApplication::focusWidget();
+            if (neu != edFeldStart && neu != edFeldEnde && neu != lvUserFelder) {
+                for (QLineEdit* x : {edFeldStart, edFeldEnde}) {
+                    x->clear();
+                    x->setEnabled(false);
+                }
+            }
+        }
+    } else if (o == lvUserFelder && e->type() == QEvent::FocusIn) {
+        SpaltenZeigen();
+    } else if (o == lvUserFelder && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int i = gewaehlteZeile();
+        if ((k->key() == Qt::Key_Left || k->key() == Qt::Key_Right) && festeBreite() && i >= 0) {
+            const int d = (k->key() == Qt::Key_Left ? -1 : 1) * (k->modifiers() & Qt::ControlModifier ? 10 : 1);
+            TApplication::Instance().Guard(this, [this, d, i] { BereicheUebernehmen(EndeSchieben(BereicheLesen(captions()), i, d, laenge()), i); });
+            return true;
+        }
+    } else if (o == lvOriginalFelder->viewport() && e->type() == QEvent::MouseButtonPress) {
+        // the field a drag carries: the one under the mouse with exactly one selected
+        QTreeWidgetItem* unter = lvOriginalFelder->itemAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+        fFeldName = unter && lvOriginalFelder->selectedItems().size() <= 1 ? unter->text(1) : QString();
+    } else if (o == lvUserFelder->viewport() && (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove)) {
+        auto* d = static_cast<QDropEvent*>(e);
+        const bool nimmt = !festeBreite() && d->source() == lvOriginalFelder && !fFeldName.isEmpty()
+                           && (lvUserFelder->topLevelItemCount() == 0 || !lvUserFelder->topLevelItem(0)->text(0).contains(u'-'));
+        if (nimmt)
+            d->acceptProposedAction();
+        else
+            d->ignore();
+        return true;
+    } else if (o == lvUserFelder->viewport() && e->type() == QEvent::Drop) {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (festeBreite() || d->source() != lvOriginalFelder || fFeldName.isEmpty())
+            return true;
+        // the dropped field goes before the field it was dropped on, at the end on no field
+        QTreeWidgetItem* auf = lvUserFelder->itemAt(d->position().toPoint());
+        const int platz = auf ? lvUserFelder->indexOfTopLevelItem(auf) : lvUserFelder->topLevelItemCount();
+        lvUserFelder->insertTopLevelItem(platz, new QTreeWidgetItem({QString(), fFeldName}));
+        UserNummerieren();
+        d->acceptProposedAction();
+        KnoepfeAktualisieren();
+        return true;
+    }
+    return TFormBase::eventFilter(o, e);
+}
+
+void TfmImportExportIniConfig::IniDateiAuswaehlen()
+{
+    const bool export_ = rbExport->isChecked();
+    TFileDialogRequest r;
+    r.title = export_ ? QStringLiteral("Export.Ini-Datei auswählen") : QStringLiteral("Import.Ini-Datei auswählen");
+    r.filter = export_ ? QStringLiteral("Export.Ini-Dateien (ExportXX.Ini)|export??.ini") : QStringLiteral("Import.Ini-Dateien (ImportXX.Ini)|import??.ini");
+    r.initialDir = Programmordner();
+    r.fileName = fUserIniDateiName;
+    if (!UiServices().FileDialog(r) || r.fileName.isEmpty())
+        return;
+    fUserIniDateiName = r.fileName;
+    setWindowTitle(fTitel + QStringLiteral(" [") + QFileInfo(fUserIniDateiName).fileName() + u']');
+    SektionLaden();
 }
 
 namespace FImportExportIniConfig {

@@ -80,3 +80,45 @@ TEST(IniTextEditor, SavingOneTableKeepsTheUsersOtherSectionsAndLeavesOutFieldsWi
     EXPECT_EQ(ms.at(3).felder, QStringLiteral("Text=4"));
     EXPECT_TRUE(ms.at(3).zweite());
 }
+
+// The column edits and arrow keys of a fixed-width description, on three fields 001-010,
+// 011-020, 021-030 of a 40-character line (and of a 25-character one where the line bounds them).
+TEST(IniTextEditor, TheColumnEditsAndArrowKeysMoveTheFieldsWithinTheLine)
+{
+    const QStringList drei {QStringLiteral("001-010"), QStringLiteral("011-020"), QStringLiteral("021-030")};
+    const QList<TBereich> b = BereicheLesen(drei);
+    ASSERT_EQ(BereicheText(b), drei);
+    const auto text = [](const std::optional<QList<TBereich>>& r) { return r ? BereicheText(*r) : QStringList {QStringLiteral("unverändert")}; };
+    const struct {
+        const char* was;
+        int gewaehlt, start, laenge;
+        QStringList erwartet;
+    } starts[] = {
+        // the third field to 31: nothing there, it keeps its width
+        {"after the last field", 2, 31, 40, {"001-010", "011-020", "031-040"}},
+        // the third to 11, where the second starts: the second and every later one move right by
+        // the moved field's width, the moved one stays where it is put
+        {"onto a field's start", 2, 11, 40, {"001-010", "021-030", "011-020"}},
+        // the first to 5: inside itself, the next field (11) ends it before
+        {"shortened before the next", 0, 5, 40, {"005-010", "011-020", "021-030"}},
+        {"inside another field", 0, 15, 40, {"unverändert"}},
+        // bounded by the line
+        {"beyond the line", 2, 35, 33, {"001-010", "011-020", "033-033"}},
+    };
+    for (const auto& f : starts) {
+        SCOPED_TRACE(f.was);
+        EXPECT_EQ(text(StartVerschieben(b, f.gewaehlt, f.start, f.laenge)), f.erwartet);
+    }
+    // the end: a longer field pushes the later ones right, a shorter one leaves a gap, never
+    // before its start and never beyond the line
+    EXPECT_EQ(BereicheText(EndeSetzen(b, 0, 15, 40)), (QStringList {"001-015", "016-025", "026-035"}));
+    EXPECT_EQ(BereicheText(EndeSetzen(b, 0, 5, 40)), (QStringList {"001-005", "011-020", "021-030"}));
+    EXPECT_EQ(BereicheText(EndeSetzen(b, 1, 3, 40)), (QStringList {"001-010", "011-011", "021-030"}));
+    EXPECT_EQ(BereicheText(EndeSetzen(b, 1, 99, 25)), (QStringList {"001-010", "011-025", "026-026"}));
+    // the arrow keys: the end by 1 or 10, the later fields with it; the line and the fields
+    // after it bound the end
+    EXPECT_EQ(BereicheText(EndeSchieben(b, 0, 1, 40)), (QStringList {"001-011", "012-021", "022-031"}));
+    EXPECT_EQ(BereicheText(EndeSchieben(b, 1, -10, 40)), (QStringList {"001-010", "011-011", "012-021"})) << "not before its start";
+    EXPECT_EQ(BereicheText(EndeSchieben(b, 0, 10, 25)), (QStringList {"001-020", "021-025", "031-031"}))
+        << "the later fields are bounded by the line";
+}

@@ -424,10 +424,39 @@ TEST_F(IniTextAustausch, AUserDescriptionIsMadeFixedWidthWithPreviewAndSeparated
                       // The widths the file has: 20, 3, 1.
                       // In the standard list's order: Bezeichnung, Aktiv, ISO_Code.
                       EXPECT_EQ(e->lvUserFelder->topLevelItem(1)->text(1), QStringLiteral("Aktiv"));
-                      e->lvUserFelder->topLevelItem(0)->setText(0, QStringLiteral("001-020"));
-                      e->lvUserFelder->topLevelItem(1)->setText(0, QStringLiteral("021-023"));
-                      e->lvUserFelder->topLevelItem(2)->setText(0, QStringLiteral("024-024"));
-                      e->VorschauAktualisieren();
+                      // The first field's end typed into "Spalte2:" pushes the others right,
+                      // within the first line's 24 characters; the second's end shortened by the
+                      // left arrow takes the third with it; the third's start typed brings it to
+                      // the line's last character.
+                      const auto bereiche = [e] {
+                          QStringList b;
+                          for (int i = 0; i < e->lvUserFelder->topLevelItemCount(); ++i)
+                              b << e->lvUserFelder->topLevelItem(i)->text(0);
+                          return b.join(u' ').toStdString();
+                      };
+                      EXPECT_FALSE(e->edFeldStart->isEnabled()) << "no field chosen";
+                      setzeFokus(e->lvUserFelder);
+                      e->lvUserFelder->setCurrentItem(e->lvUserFelder->topLevelItem(0));
+                      EXPECT_TRUE(e->edFeldEnde->isEnabled());
+                      EXPECT_EQ(e->edFeldStart->text(), QStringLiteral("1"));
+                      EXPECT_EQ(e->edFeldEnde->text(), QStringLiteral("10"));
+                      setzeFokus(e->edFeldEnde);
+                      tippe(QStringLiteral("20"));
+                      EXPECT_EQ(bereiche(), "001-020 021-024 031-031");
+                      setzeFokus(e->lvUserFelder);
+                      e->lvUserFelder->setCurrentItem(e->lvUserFelder->topLevelItem(1));
+                      QTest::keyClick(e->lvUserFelder, Qt::Key_Left);
+                      EXPECT_EQ(bereiche(), "001-020 021-023 030-030");
+                      setzeFokus(e->lvUserFelder);
+                      e->lvUserFelder->setCurrentItem(e->lvUserFelder->topLevelItem(2));
+                      setzeFokus(e->edFeldStart);
+                      tippe(QStringLiteral("24"));
+                      EXPECT_EQ(bereiche(), "001-020 021-023 024-024");
+                      // A start inside another field changes nothing.
+                      setzeFokus(e->lvUserFelder);
+                      setzeFokus(e->edFeldStart);
+                      tippe(QStringLiteral("5"));
+                      EXPECT_EQ(bereiche(), "001-020 021-023 024-024");
                       for (int i = 0; i < e->lvDaten->topLevelItemCount(); ++i) {
                           QStringList z;
                           for (int k = 0; k < e->lvDaten->columnCount(); ++k)
@@ -447,11 +476,18 @@ TEST_F(IniTextAustausch, AUserDescriptionIsMadeFixedWidthWithPreviewAndSeparated
                       waehlen({QStringLiteral("Code"), QStringLiteral("Bezeichnung")});
                       QTest::mouseClick(e->sbKopieren, Qt::LeftButton);
                       ASSERT_EQ(e->lvUserFelder->topLevelItemCount(), 2);
+                      setzeFokus(e->lvUserFelder);
                       e->lvUserFelder->clearSelection();
                       e->lvUserFelder->topLevelItem(1)->setSelected(true);
                       QTest::keyClick(e, Qt::Key_U, Qt::ControlModifier);
                       for (int i = 0; i < e->lvUserFelder->topLevelItemCount(); ++i)
                           getrennt << e->lvUserFelder->topLevelItem(i)->text(0) + u' ' + e->lvUserFelder->topLevelItem(i)->text(1);
+                      // "Ini-Datei selektieren" takes another user description, named in the caption.
+                      const QString andere = QFileInfo(user).absolutePath() + QStringLiteral("/import07.ini");
+                      ui.services.ExpectFileDialog(andere, true);
+                      QTest::mouseClick(e->bnIniDateiAuswahl, Qt::LeftButton);
+                      EXPECT_EQ(e->fUserIniDateiName, andere);
+                      EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral("[import07.ini]"))) << e->windowTitle().toStdString();
                       e->SetModalResult(mrCancel);
                   });
                   main.Aktion(QStringLiteral("miCustomImportExport"))->trigger();
@@ -473,7 +509,8 @@ TEST_F(IniTextAustausch, AUserDescriptionIsMadeFixedWidthWithPreviewAndSeparated
     QStringList felder = ::IniText::FelderZerlegen(s.at(1).felder);
     std::sort(felder.begin(), felder.end());
     EXPECT_EQ(felder, (QStringList{QStringLiteral("Aktiv=21-23"), QStringLiteral("Bezeichnung=1-20"), QStringLiteral("ISO_Code=24-24")}));
-    EXPECT_EQ(getrennt, (QStringList{QStringLiteral("01 Bezeichnung"), QStringLiteral("02 Code")}));
+    // Code, added after Bezeichnung in the standard list's order, moved up to the first column.
+    EXPECT_EQ(getrennt, (QStringList{QStringLiteral("01 Code"), QStringLiteral("02 Bezeichnung")}));
 }
 
 // A description for the DOS code page: the nations' file read back through iconv from CP850

@@ -245,9 +245,8 @@ TEST_F(ErsterTag, AClientOfBuild637RunsItsThirdPassThroughTheCollectiveAccountCh
 namespace {
 
 // "Intern > intern > DMandantConver 2" runs every step again from step 1 of family one after the
-// backup question (in the service mode, where the internal menu is reachable); families one and
-// 2013 and the cash-basis family run to their ends, this version lacks step 1 of family 2019:
-// the user is told, and the counters stay where they stood.
+// backup question (in the service mode, where the internal menu is reachable); every family runs
+// to its end without a message, and the counters stay at their ends.
 TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
 {
     mandantAngelegt();
@@ -259,7 +258,6 @@ TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
         QAction* befehl = main.findChild<QAction*>(QStringLiteral("miDMandantConvert2"));
         ASSERT_NE(befehl, nullptr);
         ui.services.ExpectMessage(QStringLiteral("Soll der Mandant vorher gesichert werden?"), mrNo);
-        ui.services.ExpectMessage(QStringLiteral("Die Datenkorrektur 2019, Schritt 1, ist in dieser Version nicht verfügbar"), mrOk);
         befehl->trigger();
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0);
@@ -267,6 +265,7 @@ TEST_F(ErsterTag, TheInternalCommandRunsEveryStepAgainAfterTheBackupQuestion)
         EXPECT_EQ(z.eins, 136);
         EXPECT_EQ(z.j2013, 64);
         EXPECT_EQ(z.ea, 16);
+        EXPECT_EQ(z.j2019, 41);
         EXPECT_EQ(TransactionCount(), 0);
     });
     EXPECT_EQ(rc, 0);

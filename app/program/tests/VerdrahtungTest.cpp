@@ -827,8 +827,8 @@ TEST_F(Verdrahtung, TheJournalCorrectionRemovesCrashedBookingsAndStopsAtALiveBoo
 }
 
 // A new client records the last one-time correction of every family; a client whose counters lag
-// behind runs the due steps up to the first one this version lacks, which is named and stays due.
-TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldTheyAreMissing)
+// behind runs the due steps to the families' ends.
+TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneRunsTheDueOnes)
 {
     Erzeugen();
     MandantOeffnen(QStringLiteral("ADMIN"), true);
@@ -852,12 +852,11 @@ TEST_F(Verdrahtung, ANewClientRecordsTheCorrectionsAsDoneAndAnOlderOneIsToldThey
     MandantDivEinstellung->SKorrekturCount2019(36);
     MandantDivEinstellung->GetPB()->Update();
     EndTransaction();
-    // Step 16 of the cash-basis family is not in this version.
-    EXPECT_TRUE(protokoll().endsWith(QStringLiteral("Die Datenkorrektur EA, Schritt 16, ist in dieser Version nicht verfügbar; "
-                                                    "sie und die folgenden Schritte laufen bei einer späteren Version.")));
+    // Every step of this version is there: the due ones run and nothing is named missing.
+    EXPECT_FALSE(protokoll().contains(QStringLiteral("nicht verfügbar")));
     gespeichert = TMandanteinstellungen::CreateAndInit<TMandantDivEinstRec>();
-    EXPECT_EQ(gespeichert->LKorrekturCountEA(), 15) << "the missing step stays due";
-    EXPECT_EQ(gespeichert->LKorrekturCount2019(), 36) << "and the later family waits behind it";
+    EXPECT_EQ(gespeichert->LKorrekturCountEA(), 16);
+    EXPECT_EQ(gespeichert->LKorrekturCount2019(), 41);
     EXPECT_EQ(TransactionCount(), 0);
 }
 
