@@ -20,8 +20,10 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -227,6 +229,102 @@ TEST_F(KontoblattZeilen, ALongSheetKeepsItsLinesAtFourEngineCallsALine)
     EXPECT_EQ(zeilen.back().Soll, C("3240"));
     ASSERT_EQ(zeilen.size(), zeilenVorher + 40);
     EXPECT_LE(nachher - vorher, 40 * 4 + 8) << vorher << " and " << nachher << " calls";
+}
+
+// More movements than the sheet reads journal lines for at once, posted in an order other than
+// their dates: each line keeps its own text (or, without one, the contra account's short text),
+// its contra account and a balance summed here line by line; without texts the amounts are the same.
+TEST_F(KontoblattZeilen, ALongSheetReadInStretchesKeepsEachLinesTextContraAccountAndBalance)
+{
+    struct Beleg {
+        QDate datum;
+        QString nr, text;
+        bool anKasse = false;
+        Currency betrag;
+    };
+    std::vector<Beleg> belege;
+    const int n = 4500;
+    for (int i = 0; i < n; ++i) {
+        Beleg b;
+        // Dates jump back and forth, so the sheet meets the journal lines out of their order.
+        b.datum = QDate(2024, 1, 1).addDays((i * 97) % 360);
+        b.nr = QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+        b.text = i % 7 == 3 ? QString() : QStringLiteral("Text %1 \u00e4\u00df").arg(i);
+        b.anKasse = i % 3 == 0;
+        // Half cents are not bookable: whole and odd cent amounts, some credits.
+        b.betrag = Currency::FromRaw(int64_t(1 + (i * 7919) % 100000) * 100);
+        belege.push_back(b);
+    }
+    for (int start = 0; start < n; start += 500)
+        gebucht([&] {
+            for (int i = start; i < std::min(n, start + 500); ++i) {
+                const Beleg& b = belege[size_t(i)];
+                TJournalHeader kopf;
+                kopf.Init();
+                kopf.SJournalart_Nr(jaFibu);
+                kopf.fBelegart_ID = rechnungArt;
+                kopf.fBuchungsjahr_ID = j2024;
+                kopf.SBelegdatum(TDateTime::EncodeDate(b.datum.year(), b.datum.month(), b.datum.day()));
+                kopf.SBelegnummer(b.nr);
+                kopf.GetPB()->Insert();
+                ASSERT_EQ(kopf.GetPB()->status(), 0);
+                const int32_t gegen = b.anKasse ? kasse : erloes;
+                const bool soll = i % 5 != 1;
+                auto s = seite(soll ? bank : gegen, b.betrag);
+                auto h = seite(soll ? gegen : bank, b.betrag);
+                TJournalZeile zeile;
+                zeile.Init();
+                zeile.SJournal_Header(&kopf);
+                zeile.fhauptZeileSort = 1;
+                zeile.finSplitt_Nummer = 1;
+                zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
+                zeile.SBuchungstext(b.text);
+                zeile.DoAdd(s.get(), h.get(), true);
+            }
+        });
+    // The expected lines in the sheet's order: by date, then voucher number.
+    std::vector<int> folge(belege.size());
+    for (int i = 0; i < n; ++i)
+        folge[size_t(i)] = i;
+    std::stable_sort(folge.begin(), folge.end(), [&](int a, int b) {
+        const Beleg &x = belege[size_t(a)], &y = belege[size_t(b)];
+        return x.datum != y.datum ? x.datum < y.datum : x.nr < y.nr;
+    });
+    auto kurztext = [](int32_t kontoID) {
+        TKonto k;
+        EXPECT_TRUE(OPLiesID(k, kontoID));
+        return k.LKurztext().trimmed();
+    };
+    const QString kasseText = kurztext(kasse), erloesText = kurztext(erloes);
+    ASSERT_FALSE(kasseText.isEmpty());
+    ASSERT_NE(kasseText, erloesText);
+
+    const std::vector<TKontoBlattDetailData> mitTexten = bewegungen(bankBlatt());
+    const std::vector<TKontoBlattDetailData> ohneTexte =
+        bewegungen(bankBlatt([](TKontoBlattBerechnung& b) { b.StaticData.QuickMode = true; }));
+    ASSERT_EQ(mitTexten.size(), size_t(n));
+    ASSERT_EQ(ohneTexte.size(), size_t(n));
+    Currency saldo;
+    int falsch = 0;
+    for (size_t j = 0; j < size_t(n) && falsch < 5; ++j) {
+        const int i = folge[j];
+        const Beleg& b = belege[size_t(i)];
+        const bool soll = i % 5 != 1;
+        saldo += soll ? b.betrag : -b.betrag;
+        const TKontoBlattDetailData& z = mitTexten[j];
+        const QString text = b.text.isEmpty() ? (b.anKasse ? kasseText : erloesText) : b.text;
+        const bool gleich = z.Belegnummer == b.nr && z.BelegDatum == b.datum && z.Buchungstext == text
+                            && z.GegenKontoKtonr == (b.anKasse ? QStringLiteral("2700") : QStringLiteral("4000"))
+                            && z.Soll == (soll ? b.betrag : Currency()) && z.Haben == (soll ? Currency() : b.betrag) && z.Saldo == saldo
+                            && ohneTexte[j].KontoBewegung_ID == z.KontoBewegung_ID && ohneTexte[j].Saldo == saldo
+                            && ohneTexte[j].Buchungstext.isEmpty();
+        if (!gleich) {
+            ++falsch;
+            ADD_FAILURE() << "line " << j << " voucher " << b.nr.toStdString() << ": " << z.Belegnummer.toStdString() << " \""
+                          << z.Buchungstext.toStdString() << "\" " << z.GegenKontoKtonr.toStdString() << " " << z.Saldo.ToString().toStdString()
+                          << " expected \"" << text.toStdString() << "\" " << saldo.ToString().toStdString();
+        }
+    }
 }
 
 TEST_F(KontoblattZeilen, ProgressAndCancelWaitForTheFirstSecond)
