@@ -147,6 +147,12 @@ struct TZeilenBewegung {
     bool soll = false, haupt = false;
 };
 
+TZeilenBewegung zeilenBewegung(const TBaseKontoBewegung& m)
+{
+    return {int32_t(m.fID), int32_t(m.fKonto_ID), int32_t(m.fVormerk_Konto_ID), int32_t(m.fAkonto_OP_Header_ID),
+            int32_t(m.fVereinnahmt_OPH_ID), bool(m.fSollbuchung), m.LBuchungstyp_Nr() == btHaupt};
+}
+
 // g is the caller's reader, kept for a run of lines.
 std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID, TBaseKontoBewegung& g)
 {
@@ -156,8 +162,7 @@ std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID, TBaseKontoBe
     auto nehmen = [&](const TBaseKontoBewegung& m) {
         if (int32_t(m.fJouZeile_ID) != jouZeileID)
             return false;
-        r.push_back({int32_t(m.fID), int32_t(m.fKonto_ID), int32_t(m.fVormerk_Konto_ID), int32_t(m.fAkonto_OP_Header_ID),
-                     int32_t(m.fVereinnahmt_OPH_ID), bool(m.fSollbuchung), m.LBuchungstyp_Nr() == btHaupt});
+        r.push_back(zeilenBewegung(m));
         return true;
     };
     g.GetPB()->SetStatusFilter({4, 9});
@@ -176,6 +181,49 @@ std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID, TBaseKontoBe
                 return r;
         if (int(besitz.size()) < batch)
             return r;
+    }
+}
+
+// The movements of the journal lines ids (ascending, none 0), each line's as bewegungenDerZeile
+// gives them. Where the lines lie close together, as a busy account's do when it takes part in
+// most vouchers, one walk over their stretch of the line key reads them, the lines between
+// included, instead of two reads a line.
+void bewegungenDerZeilen(const std::vector<int32_t>& ids, TBaseKontoBewegung& g,
+                         std::unordered_map<int32_t, std::vector<TZeilenBewegung>>& r)
+{
+    if (ids.empty())
+        return;
+    const int64_t spanne = int64_t(ids.back()) - ids.front() + 1;
+    if (ids.size() < 8 || spanne > 4 * int64_t(ids.size())) {
+        for (const int32_t id : ids)
+            r.emplace(id, bewegungenDerZeile(id, g));
+        return;
+    }
+    for (const int32_t id : ids)
+        r.emplace(id, std::vector<TZeilenBewegung>());
+    auto nehmen = [&](const TBaseKontoBewegung& m) {
+        const int32_t zeile = int32_t(m.fJouZeile_ID);
+        if (zeile > ids.back())
+            return false;
+        if (auto it = r.find(zeile); it != r.end())
+            it->second.push_back(zeilenBewegung(m));
+        return true;
+    };
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyRJournal_Zeile(ids.front());
+    g.GetPB()->Get(9);
+    if (g.GetPB()->status() != 0 || !nehmen(g))
+        return;
+    for (;;) {
+        std::vector<TRecord*> gelesen;
+        constexpr int kSchub = 64;
+        IntNextExtended(g.GetPB(), nullptr, kSchub, gelesen, 36, false, false);
+        const std::vector<std::unique_ptr<TRecord>> besitz(gelesen.begin(), gelesen.end());
+        for (const auto& rec : besitz)
+            if (!nehmen(static_cast<const TBaseKontoBewegung&>(*rec)))
+                return;
+        if (int(besitz.size()) < kSchub)
+            return;
     }
 }
 
@@ -995,7 +1043,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
         const TZeileDaten ohneZeile;
         struct TGelesen {
             QByteArray satz;
-            int32_t zeile = 0;
+            int32_t zeile = 0, kopf = 0;
         };
         std::vector<TGelesen> stueck;
         std::unordered_map<int32_t, TZeileDaten> zeilenDaten;
@@ -1147,6 +1195,16 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             anfuegen(z, jahrID);
         };
         auto stueckBilden = [&] {
+            if (kopfLesen) {
+                // The vouchers' headers likewise, into the run's cache of them.
+                std::vector<int32_t> koepfeIds;
+                for (const TGelesen& g : stueck)
+                    koepfeIds.push_back(g.kopf);
+                std::sort(koepfeIds.begin(), koepfeIds.end());
+                koepfeIds.erase(std::unique(koepfeIds.begin(), koepfeIds.end()), koepfeIds.end());
+                for (const int32_t id : koepfeIds)
+                    kopfZu(id);
+            }
             std::vector<int32_t> ids;
             for (const TGelesen& g : stueck)
                 if (g.zeile != 0)
@@ -1168,8 +1226,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 zeilenDaten.emplace(id, std::move(d));
             }
             if (bewegungenVorab)
-                for (const int32_t id : ids)
-                    zeilenBewegungen.emplace(id, bewegungenDerZeile(id, zeilenLeser));
+                bewegungenDerZeilen(ids, zeilenLeser, zeilenBewegungen);
             for (const TGelesen& g : stueck) {
                 b.BeforeStateChange();
                 b.SetRecLen(int32_t(g.satz.size()));
@@ -1198,7 +1255,8 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             // carry-forward.
             if (s.BilanzierungsAusdruck && !kopfZu(int32_t(leser.fJouHead_ID)).umNach)
                 continue;
-            stueck.push_back({QByteArray(reinterpret_cast<const char*>(leser.GetDataPtr()), leser.recLen()), int32_t(leser.fJouZeile_ID)});
+            stueck.push_back({QByteArray(reinterpret_cast<const char*>(leser.GetDataPtr()), leser.recLen()), int32_t(leser.fJouZeile_ID),
+                              int32_t(leser.fJouHead_ID)});
             if (stueck.size() >= kStueck)
                 stueckBilden();
         }
