@@ -19,17 +19,19 @@
 using TBenchJahresumsaetze = std::map<int32_t, std::pair<Currency, Currency>>;
 
 // Books `buchungen` vouchers in the calendar year `jahr` (fiscal year `jahrID`), voucher i dated in
-// month 1 + i % 12 for 1 + i % 500; `konten(i)` names its debit and its two credit accounts.
-// Returns each account's debit and credit of the year.
+// month 1 + i % 12 (nachDatum: in date order through the year, as a book entered day by day) for
+// 1 + i % 500; `konten(i)` names its debit and its two credit accounts. Returns each account's
+// debit and credit of the year.
 inline TBenchJahresumsaetze BenchBelegeBuchen(int32_t jahrID, int jahr, int32_t eur, int buchungen,
-                                              const std::function<std::array<int32_t, 3>(int)>& konten)
+                                              const std::function<std::array<int32_t, 3>(int)>& konten, bool nachDatum = false)
 {
     std::map<std::pair<int32_t, int>, std::pair<Currency, Currency>> monate;
     for (int beleg = 0; beleg < buchungen; beleg += 1000) {
         RunInTransaction([&] {
             for (int i = beleg; i < beleg + 1000 && i < buchungen; ++i) {
-                const int monat = 1 + i % 12;
-                const TDateTime datum = TDateTime::EncodeDate(jahr, monat, 1 + i % 28);
+                const int monat = nachDatum ? 1 + int(int64_t(i) * 12 / buchungen) : 1 + i % 12;
+                const int tag = nachDatum ? 1 + int(int64_t(i) * 12 * 28 / buchungen) % 28 : 1 + i % 28;
+                const TDateTime datum = TDateTime::EncodeDate(jahr, monat, tag);
                 TBaseJournalHeader kopf;
                 kopf.Init();
                 kopf.SJournalart_Nr(jaFibu);

@@ -5,6 +5,8 @@
 // busy account that takes the debit of every tenth voucher.
 //
 // N defaults to 10,000, 100,000 and 1,000,000; QK_BENCH_BUCHUNGEN="10000,100000" runs other sizes.
+// QK_BENCH_BANKBUCH=1 books the vouchers in date order, as a book entered day by day, and gives
+// the busy account the debit of nine vouchers in ten, as a bank account has it.
 // The engine calls of a sheet are counted by wrapping the engine's entry points.
 
 #include "bench/BenchAufrufe.h"
@@ -51,12 +53,15 @@ public:
         ruhig = konten[0];
         belebt = konten[1];
         const int ruhigAlle = std::max(1, buchungen / 10);
-        // Debit: the quiet account ten times, the busy one every tenth voucher, else spread.
+        const bool bank = qEnvironmentVariableIntValue("QK_BENCH_BANKBUCH") != 0;
+        // Debit: the quiet account ten times, the busy one every tenth voucher (as a bank nine in
+        // ten), else spread.
         erwartet = BenchBelegeBuchen(jahr, kJahr, eur, buchungen, [&](int i) {
-            const int32_t soll = i % ruhigAlle == 0 ? ruhig : i % 10 == 1 ? belebt : konten[size_t(2 + (i * 7) % (kKonten - 2))];
+            const bool beiBelebt = bank ? i % 10 != 0 : i % 10 == 1;
+            const int32_t soll = i % ruhigAlle == 0 ? ruhig : beiBelebt ? belebt : konten[size_t(2 + (i * 7) % (kKonten - 2))];
             return std::array<int32_t, 3>{soll, konten[size_t(2 + (i * 11 + 3) % (kKonten - 2))],
                                           konten[size_t(2 + (i * 13 + 5) % (kKonten - 2))]};
-        });
+        }, bank);
     }
     ~Buch() { BenchMandantFreigeben(); }
 

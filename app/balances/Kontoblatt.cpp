@@ -35,14 +35,20 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 using namespace Bilanzlisten;
 
 namespace {
 
+// Movements of a sheet whose journal lines are read together: a few megabytes at most.
+constexpr size_t kStueck = 4096;
 
 // The running debit, credit and balance of an account.
 struct Laufend {
@@ -141,6 +147,12 @@ struct TZeilenBewegung {
     bool soll = false, haupt = false;
 };
 
+TZeilenBewegung zeilenBewegung(const TBaseKontoBewegung& m)
+{
+    return {int32_t(m.fID), int32_t(m.fKonto_ID), int32_t(m.fVormerk_Konto_ID), int32_t(m.fAkonto_OP_Header_ID),
+            int32_t(m.fVereinnahmt_OPH_ID), bool(m.fSollbuchung), m.LBuchungstyp_Nr() == btHaupt};
+}
+
 // g is the caller's reader, kept for a run of lines.
 std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID, TBaseKontoBewegung& g)
 {
@@ -150,8 +162,7 @@ std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID, TBaseKontoBe
     auto nehmen = [&](const TBaseKontoBewegung& m) {
         if (int32_t(m.fJouZeile_ID) != jouZeileID)
             return false;
-        r.push_back({int32_t(m.fID), int32_t(m.fKonto_ID), int32_t(m.fVormerk_Konto_ID), int32_t(m.fAkonto_OP_Header_ID),
-                     int32_t(m.fVereinnahmt_OPH_ID), bool(m.fSollbuchung), m.LBuchungstyp_Nr() == btHaupt});
+        r.push_back(zeilenBewegung(m));
         return true;
     };
     g.GetPB()->SetStatusFilter({4, 9});
@@ -170,6 +181,49 @@ std::vector<TZeilenBewegung> bewegungenDerZeile(int32_t jouZeileID, TBaseKontoBe
                 return r;
         if (int(besitz.size()) < batch)
             return r;
+    }
+}
+
+// The movements of the journal lines ids (ascending, none 0), each line's as bewegungenDerZeile
+// gives them. Where the lines lie close together, as a busy account's do when it takes part in
+// most vouchers, one walk over their stretch of the line key reads them, the lines between
+// included, instead of two reads a line.
+void bewegungenDerZeilen(const std::vector<int32_t>& ids, TBaseKontoBewegung& g,
+                         std::unordered_map<int32_t, std::vector<TZeilenBewegung>>& r)
+{
+    if (ids.empty())
+        return;
+    const int64_t spanne = int64_t(ids.back()) - ids.front() + 1;
+    if (ids.size() < 8 || spanne > 4 * int64_t(ids.size())) {
+        for (const int32_t id : ids)
+            r.emplace(id, bewegungenDerZeile(id, g));
+        return;
+    }
+    for (const int32_t id : ids)
+        r.emplace(id, std::vector<TZeilenBewegung>());
+    auto nehmen = [&](const TBaseKontoBewegung& m) {
+        const int32_t zeile = int32_t(m.fJouZeile_ID);
+        if (zeile > ids.back())
+            return false;
+        if (auto it = r.find(zeile); it != r.end())
+            it->second.push_back(zeilenBewegung(m));
+        return true;
+    };
+    g.GetPB()->SetStatusFilter({4, 9});
+    g.SetKeyRJournal_Zeile(ids.front());
+    g.GetPB()->Get(9);
+    if (g.GetPB()->status() != 0 || !nehmen(g))
+        return;
+    for (;;) {
+        std::vector<TRecord*> gelesen;
+        constexpr int kSchub = 64;
+        IntNextExtended(g.GetPB(), nullptr, kSchub, gelesen, 36, false, false);
+        const std::vector<std::unique_ptr<TRecord>> besitz(gelesen.begin(), gelesen.end());
+        for (const auto& rec : besitz)
+            if (!nehmen(static_cast<const TBaseKontoBewegung&>(*rec)))
+                return;
+        if (int(besitz.size()) < kSchub)
+            return;
     }
 }
 
@@ -968,39 +1022,45 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             gruppeSoll = gruppeHaben = Currency();
             gruppeOffen = false;
         };
+        // The walk's record; the movements it lets through are kept as they were read and taken
+        // up again in b, one at a time.
+        TKontoBewegung leser;
+        leser.GetPB()->SetStatusFilter({4, 9});
+        leser.SetKeyKonto(kontoID, Tdt(von), QString(), 0, 0);
         TKontoBewegung b;
-        b.GetPB()->SetStatusFilter({4, 9});
-        b.SetKeyKonto(kontoID, Tdt(von), QString(), 0, 0);
-        // One record for every line's journal line: only its own fields are read.
+        // Initialised before the first copy, so that no later first use initialises over it.
+        b.GetPB();
         TJournalZeile jz;
         TBaseKontoBewegung zeilenLeser;
-        int64_t gelesen = 0;
-        // A short range steps record by record; past its first movements a long one in batches.
-        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && int32_t(b.fKonto_ID) == kontoID && Qd(b.LBelegdatum()) <= bis;
-             gelesen < 16 ? b.GetPB()->Next() : vorabWeiter(b)) {
+        // The walk meets the journal lines by date, scattered over their file: those of a stretch
+        // of movements, and for the texts the movements of those lines, are read in id order,
+        // which costs about half as much, each line once per stretch.
+        struct TZeileDaten {
+            bool da = false, nullZeile = false;
+            int16_t splitt = 0;
+            QString text;
+        };
+        const TZeileDaten ohneZeile;
+        struct TGelesen {
+            QByteArray satz;
+            int32_t zeile = 0, kopf = 0;
+        };
+        std::vector<TGelesen> stueck;
+        std::unordered_map<int32_t, TZeileDaten> zeilenDaten;
+        std::unordered_map<int32_t, std::vector<TZeilenBewegung>> zeilenBewegungen;
+        const bool bewegungenVorab = !s.QuickMode && modus == 0;
+        // A movement the filters before its journal line let through, in b.
+        auto zeileBilden = [&] {
             const QDate datum = Qd(b.LBelegdatum());
-            if (++gelesen % 101 == 0 && jetzt() - beginn >= 1000) {
-                if (Fortschritt)
-                    Fortschritt(std::clamp(double(s.vonDatum.daysTo(datum)) / periodeTage, 0.0, 1.0));
-                if (Abgebrochen && Abgebrochen())
-                    throw EAbort(QStringLiteral("Abbruch durch Benutzer"));
-            }
-            if (s.BewegungsFilter && !s.BewegungsFilter(b))
-                continue;
-            if (s.NurZahlungen && !istZahlung(b))
-                continue;
             const bool bewUmNach = kopfZu(int32_t(b.fJouHead_ID)).umNach;
-            // An adjustment print lists only the adjustment movements; the others are in the
-            // carry-forward.
-            if (s.BilanzierungsAusdruck && !bewUmNach)
-                continue;
             // The journal line gives the text, the automatic-rebooking mark and the hidden-line mark.
-            const bool mitZeile = b.fJouZeile_ID != 0 && OPLiesID(jz, b.fJouZeile_ID);
-            // The text field is long: converted once for every use below.
-            const QString zeilenText = mitZeile ? jz.LBuchungstext() : QString();
+            const auto gefunden = zeilenDaten.find(int32_t(b.fJouZeile_ID));
+            const TZeileDaten& zd = gefunden != zeilenDaten.end() ? gefunden->second : ohneZeile;
+            const bool mitZeile = zd.da;
+            const QString& zeilenText = zd.text;
             if (mitZeile && !opZusKonto && JournalZeileIstAutomOPUmbuchung(zeilenText)
                 && nettoHeim(b, heim) == Currency())
-                continue;
+                return;
             const Currency betrag = BewegungsBetrag(b, heim);
             const Currency soll = b.fSollbuchung ? betrag : Currency();
             const Currency haben = b.fSollbuchung ? Currency() : betrag;
@@ -1016,7 +1076,7 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 gruppeHaben += haben;
                 gruppeOffen = true;
                 letztesDatum = datum;
-                continue;
+                return;
             }
             TKontoBlattDetailData z;
             z.DatenTyp = QStringLiteral("D");
@@ -1024,12 +1084,12 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             z.BelegDatum = datum;
             z.Belegnummer = b.LBelegnummer_Alt().trimmed();
             z.Buchungstyp_Nr = mwstSammel ? int(btSteuer) : int(b.LBuchungstyp_Nr());
-            z.NullZeileFiltern = (mitZeile && jz.LNullZeileFiltern()) || leereVorsteuerZeile(b);
+            z.NullZeileFiltern = (mitZeile && zd.nullZeile) || leereVorsteuerZeile(b);
             z.UmNachbuchung = bewUmNach;
             const QString externeUID = kopfZu(int32_t(b.fJouHead_ID)).externeUID;
             // A hidden line adds nothing and is dropped; its amount stays in the year's sums.
             if (z.NullZeileFiltern)
-                continue;
+                return;
             z.Soll = soll;
             z.Haben = haben;
             z.WaehrungID = schluessel(int32_t(b.fWaehrung_1_ID));
@@ -1038,7 +1098,9 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                 (b.fSollbuchung ? z.Soll : z.Haben) = fremd;
             }
             if (!s.QuickMode) {
-                const std::vector<TZeilenBewegung> zeilenBew = bewegungenDerZeile(int32_t(b.fJouZeile_ID), zeilenLeser);
+                const auto vorab = zeilenBewegungen.find(int32_t(b.fJouZeile_ID));
+                const std::vector<TZeilenBewegung> zeilenBew =
+                    vorab != zeilenBewegungen.end() ? vorab->second : bewegungenDerZeile(int32_t(b.fJouZeile_ID), zeilenLeser);
                 if (mitZeile) {
                     z.Buchungstext = zeilenText;
                     if (z.Buchungstext == QLatin1String("\r\n") || z.Buchungstext == QLatin1String("\n"))
@@ -1092,9 +1154,9 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
                     };
                     TBaseJournalZeile erste;
                     erste.GetPB()->SetStatusFilter({4, 9});
-                    erste.SetKeyJouHeadIDinSplittNummerID(b.fJouHead_ID, jz.finSplitt_Nummer, 0);
+                    erste.SetKeyJouHeadIDinSplittNummerID(b.fJouHead_ID, zd.splitt, 0);
                     erste.GetPB()->Get(9);
-                    if (erste.GetPB()->status() != 0 || erste.fJouHead_ID != b.fJouHead_ID || erste.finSplitt_Nummer != jz.finSplitt_Nummer
+                    if (erste.GetPB()->status() != 0 || erste.fJouHead_ID != b.fJouHead_ID || erste.finSplitt_Nummer != zd.splitt
                         || erste.fID > b.fJouZeile_ID) {
                         vorn(b.LGegenKontoTxt());
                         z.GegenKontoKtonr = b.LGegenKontoKtoNr();
@@ -1131,7 +1193,74 @@ void TKontoBlattBerechnung::berechne(int32_t kontoID, TOneKontoCache& c)
             }
             lauf.add(z, soll, haben);
             anfuegen(z, jahrID);
+        };
+        auto stueckBilden = [&] {
+            if (kopfLesen) {
+                // The vouchers' headers likewise, into the run's cache of them.
+                std::vector<int32_t> koepfeIds;
+                for (const TGelesen& g : stueck)
+                    koepfeIds.push_back(g.kopf);
+                std::sort(koepfeIds.begin(), koepfeIds.end());
+                koepfeIds.erase(std::unique(koepfeIds.begin(), koepfeIds.end()), koepfeIds.end());
+                for (const int32_t id : koepfeIds)
+                    kopfZu(id);
+            }
+            std::vector<int32_t> ids;
+            for (const TGelesen& g : stueck)
+                if (g.zeile != 0)
+                    ids.push_back(g.zeile);
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            zeilenDaten.clear();
+            zeilenBewegungen.clear();
+            for (const int32_t id : ids) {
+                TZeileDaten d;
+                d.da = OPLiesID(jz, id);
+                if (d.da) {
+                    // The text field is long: converted once for every use.
+                    d.text = jz.LBuchungstext();
+                    // The text answers the mark; only a marked line looks at its amounts.
+                    d.nullZeile = TJournalZeile::IstAutoKursdiffText(d.text) && jz.LNullZeileFiltern();
+                    d.splitt = jz.finSplitt_Nummer;
+                }
+                zeilenDaten.emplace(id, std::move(d));
+            }
+            if (bewegungenVorab)
+                bewegungenDerZeilen(ids, zeilenLeser, zeilenBewegungen);
+            for (const TGelesen& g : stueck) {
+                b.BeforeStateChange();
+                b.SetRecLen(int32_t(g.satz.size()));
+                std::memcpy(b.GetDataPtr(), g.satz.constData(), size_t(g.satz.size()));
+                b.AfterStateChange();
+                zeileBilden();
+            }
+            stueck.clear();
+        };
+        int64_t gelesen = 0;
+        // A short range steps record by record; past its first movements a long one in batches.
+        for (leser.GetPB()->Get(9); leser.GetPB()->status() == 0 && int32_t(leser.fKonto_ID) == kontoID && Qd(leser.LBelegdatum()) <= bis;
+             gelesen < 16 ? leser.GetPB()->Next() : vorabWeiter(leser)) {
+            const QDate datum = Qd(leser.LBelegdatum());
+            if (++gelesen % 101 == 0 && jetzt() - beginn >= 1000) {
+                if (Fortschritt)
+                    Fortschritt(std::clamp(double(s.vonDatum.daysTo(datum)) / periodeTage, 0.0, 1.0));
+                if (Abgebrochen && Abgebrochen())
+                    throw EAbort(QStringLiteral("Abbruch durch Benutzer"));
+            }
+            if (s.BewegungsFilter && !s.BewegungsFilter(leser))
+                continue;
+            if (s.NurZahlungen && !istZahlung(leser))
+                continue;
+            // An adjustment print lists only the adjustment movements; the others are in the
+            // carry-forward.
+            if (s.BilanzierungsAusdruck && !kopfZu(int32_t(leser.fJouHead_ID)).umNach)
+                continue;
+            stueck.push_back({QByteArray(reinterpret_cast<const char*>(leser.GetDataPtr()), leser.recLen()), int32_t(leser.fJouZeile_ID),
+                              int32_t(leser.fJouHead_ID)});
+            if (stueck.size() >= kStueck)
+                stueckBilden();
         }
+        stueckBilden();
         gruppeSchliessen();
 
         // Closing sums of the year, its opening balance included.

@@ -412,17 +412,22 @@ QString TJournalZeile::LUID_Periode_AlsText()
     return zwei(monat) + QLatin1Char('-') + zwei(monat + 2) + QLatin1Char('.') + QString::number(jahr);
 }
 
-bool TJournalZeile::isAutoKursdiffZeile()
+bool TJournalZeile::IstAutoKursdiffText(const QString& text)
 {
     // Asked for every line of a long sheet: the marks are made once.
     static const QString marken[] = {QStringLiteral("AUTOBUCHUNG: KURS"), QStringLiteral("AUTOBUCHUNG: (EURO"), QStringLiteral("AUTOM. (EURO"),
                                      QStringLiteral("AUTOM. KURS")};
-    const QString t = LBuchungstext().toUpper();
-    for (const QString& marke : marken)
-        if (t.contains(marke))
-            return true;
-    return false;
+    // The marks are ASCII. Below U+0100 only a-z upper-case to ASCII, except the sharp s ("SS"),
+    // and no character folds to ASCII: such a text matches case-insensitively as its upper-case
+    // copy would, without the copy.
+    const bool einfach = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100 && c.unicode() != 0xDF; });
+    if (einfach)
+        return std::any_of(std::begin(marken), std::end(marken), [&](const QString& m) { return text.contains(m, Qt::CaseInsensitive); });
+    const QString t = text.toUpper();
+    return std::any_of(std::begin(marken), std::end(marken), [&](const QString& m) { return t.contains(m); });
 }
+
+bool TJournalZeile::isAutoKursdiffZeile() { return IstAutoKursdiffText(LBuchungstext()); }
 
 bool TJournalZeile::LNullZeileFiltern()
 {

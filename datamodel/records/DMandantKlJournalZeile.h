@@ -66,6 +66,9 @@ public:
     // "04-06.2006"); empty without one.
     QString LUID_Periode_AlsText();
     bool isAutoKursdiffZeile();
+    // Whether a booking text marks an automatic exchange-difference line (what
+    // isAutoKursdiffZeile asks of the line's own text).
+    static bool IstAutoKursdiffText(const QString& text);
     // An automatic exchange-difference line without home-currency amount in an all-EU client.
     bool LNullZeileFiltern();
     TbetragRec* LNetto_Betrag();

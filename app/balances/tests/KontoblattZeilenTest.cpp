@@ -20,8 +20,10 @@
 
 #include <QtCore/QScopeGuard>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -227,6 +229,136 @@ TEST_F(KontoblattZeilen, ALongSheetKeepsItsLinesAtFourEngineCallsALine)
     EXPECT_EQ(zeilen.back().Soll, C("3240"));
     ASSERT_EQ(zeilen.size(), zeilenVorher + 40);
     EXPECT_LE(nachher - vorher, 40 * 4 + 8) << vorher << " and " << nachher << " calls";
+}
+
+// More movements than the sheet reads journal lines for at once, posted in an order other than
+// their dates, between vouchers that do not touch the account, some split over two lines: each
+// line keeps its own text (or, without one, the contra account's short text), the contra account
+// of its own journal line and a balance summed here line by line; without texts the amounts are
+// the same. Lines this close together have their movements read in one walk: under three engine
+// calls a line (journal line, voucher header, the walk's share) where a read per line made four.
+TEST_F(KontoblattZeilen, ALongSheetReadInStretchesKeepsEachLinesTextContraAccountAndBalance)
+{
+    // One journal line of a voucher: its own account against the contra account.
+    struct Teil {
+        int32_t eigen = 0, gegen = 0;
+        bool soll = true;
+        Currency betrag;
+        QString text;
+    };
+    struct Beleg {
+        QDate datum;
+        QString nr;
+        std::vector<Teil> teile;
+    };
+    std::vector<Beleg> belege;
+    const int n = 5600;
+    for (int i = 0; i < n; ++i) {
+        Beleg b;
+        // Dates jump back and forth, so the sheet meets the journal lines out of their order.
+        b.datum = QDate(2024, 1, 1).addDays((i * 97) % 360);
+        b.nr = QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+        Teil t;
+        const bool anKasse = i % 3 == 0;
+        t.gegen = anKasse ? kasse : erloes;
+        // Every fourth voucher moves cash to revenue: its journal line lies among the bank's.
+        t.eigen = i % 4 != 2 ? bank : anKasse ? erloes : kasse;
+        t.soll = i % 5 != 1;
+        // Whole and odd cent amounts.
+        t.betrag = Currency::FromRaw(int64_t(1 + (i * 7919) % 100000) * 100);
+        t.text = i % 7 == 3 ? QString() : QStringLiteral("Text %1 \u00e4\u00df").arg(i);
+        b.teile.push_back(t);
+        if (i % 10 == 5 && t.eigen == bank) {
+            // A split voucher: a second line of the bank against the other contra account.
+            Teil zweiter = t;
+            zweiter.gegen = anKasse ? erloes : kasse;
+            zweiter.betrag = t.betrag + Currency::FromRaw(3700);
+            zweiter.text = QStringLiteral("Teil %1").arg(i);
+            b.teile.push_back(zweiter);
+        }
+        belege.push_back(b);
+    }
+    for (int start = 0; start < n; start += 500)
+        gebucht([&] {
+            for (int i = start; i < std::min(n, start + 500); ++i) {
+                const Beleg& b = belege[size_t(i)];
+                TJournalHeader kopf;
+                kopf.Init();
+                kopf.SJournalart_Nr(jaFibu);
+                kopf.fBelegart_ID = rechnungArt;
+                kopf.fBuchungsjahr_ID = j2024;
+                kopf.SBelegdatum(TDateTime::EncodeDate(b.datum.year(), b.datum.month(), b.datum.day()));
+                kopf.SBelegnummer(b.nr);
+                kopf.GetPB()->Insert();
+                ASSERT_EQ(kopf.GetPB()->status(), 0);
+                int sort = 0;
+                for (const Teil& t : b.teile) {
+                    auto s = seite(t.soll ? t.eigen : t.gegen, t.betrag);
+                    auto h = seite(t.soll ? t.gegen : t.eigen, t.betrag);
+                    TJournalZeile zeile;
+                    zeile.Init();
+                    zeile.SJournal_Header(&kopf);
+                    zeile.fhauptZeileSort = ++sort;
+                    zeile.finSplitt_Nummer = 1;
+                    zeile.SUST_Entrichtdatum(kopf.LBelegdatum());
+                    zeile.SBuchungstext(t.text);
+                    zeile.DoAdd(s.get(), h.get(), true);
+                }
+            }
+        });
+    // The expected lines in the sheet's order: by date, then voucher number, then line.
+    std::vector<std::pair<int, size_t>> folge;
+    for (int i = 0; i < n; ++i)
+        for (size_t t = 0; t < belege[size_t(i)].teile.size(); ++t)
+            if (belege[size_t(i)].teile[t].eigen == bank)
+                folge.emplace_back(i, t);
+    std::stable_sort(folge.begin(), folge.end(), [&](const auto& a, const auto& b) {
+        const Beleg &x = belege[size_t(a.first)], &y = belege[size_t(b.first)];
+        return x.datum != y.datum ? x.datum < y.datum : x.nr < y.nr;
+    });
+    auto kurztext = [](int32_t kontoID) {
+        TKonto k;
+        EXPECT_TRUE(OPLiesID(k, kontoID));
+        return k.LKurztext().trimmed();
+    };
+    const std::map<int32_t, std::pair<QString, QString>> gegenkonten {{kasse, {QStringLiteral("2700"), kurztext(kasse)}},
+                                                                      {erloes, {QStringLiteral("4000"), kurztext(erloes)}}};
+    ASSERT_FALSE(gegenkonten.at(kasse).second.isEmpty());
+    ASSERT_NE(gegenkonten.at(kasse).second, gegenkonten.at(erloes).second);
+
+    int64_t aufrufe = 0;
+    std::vector<TKontoBlattDetailData> mitTexten;
+    {
+        TBenchAufrufe gezaehlt;
+        mitTexten = bewegungen(bankBlatt());
+        aufrufe = gezaehlt.Anzahl();
+    }
+    const std::vector<TKontoBlattDetailData> ohneTexte =
+        bewegungen(bankBlatt([](TKontoBlattBerechnung& b) { b.StaticData.QuickMode = true; }));
+    ASSERT_GT(folge.size(), size_t(4096));
+    ASSERT_EQ(mitTexten.size(), folge.size());
+    ASSERT_EQ(ohneTexte.size(), folge.size());
+    EXPECT_LT(aufrufe, int64_t(3 * folge.size())) << aufrufe << " engine calls for " << folge.size() << " lines";
+    Currency saldo;
+    int falsch = 0;
+    for (size_t j = 0; j < folge.size() && falsch < 5; ++j) {
+        const Beleg& b = belege[size_t(folge[j].first)];
+        const Teil& t = b.teile[folge[j].second];
+        saldo += t.soll ? t.betrag : -t.betrag;
+        const TKontoBlattDetailData& z = mitTexten[j];
+        const auto& [gegenNr, gegenText] = gegenkonten.at(t.gegen);
+        const QString text = t.text.isEmpty() ? gegenText : t.text;
+        const bool gleich = z.Belegnummer == b.nr && z.BelegDatum == b.datum && z.Buchungstext == text && z.GegenKontoKtonr == gegenNr
+                            && z.Soll == (t.soll ? t.betrag : Currency()) && z.Haben == (t.soll ? Currency() : t.betrag) && z.Saldo == saldo
+                            && ohneTexte[j].KontoBewegung_ID == z.KontoBewegung_ID && ohneTexte[j].Saldo == saldo
+                            && ohneTexte[j].Buchungstext.isEmpty();
+        if (!gleich) {
+            ++falsch;
+            ADD_FAILURE() << "line " << j << " voucher " << b.nr.toStdString() << ": " << z.Belegnummer.toStdString() << " \""
+                          << z.Buchungstext.toStdString() << "\" " << z.GegenKontoKtonr.toStdString() << " " << z.Saldo.ToString().toStdString()
+                          << " expected \"" << text.toStdString() << "\" " << gegenNr.toStdString() << " " << saldo.ToString().toStdString();
+        }
+    }
 }
 
 TEST_F(KontoblattZeilen, ProgressAndCancelWaitForTheFirstSecond)

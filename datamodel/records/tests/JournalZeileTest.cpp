@@ -17,6 +17,7 @@
 
 #include "base/values/Values.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -1249,6 +1250,45 @@ TEST_F(JournalZeileSteuerTest, TheVatPeriodAndTheSalesListPeriodOfALine)
         gelesen.GetPB()->Curr();
         EXPECT_EQ(gelesen.LMwst_Periode(), datum(2024, 5, 1)) << f.name;
         EXPECT_EQ(gelesen.LUID_Periode_AlsText(), f.text) << f.name;
+    }
+}
+
+// The mark of an automatic exchange-difference line is found in the text's upper-case form:
+// checked against that form computed here, also for texts whose upper case grows or reaches
+// ASCII from beyond it (sharp s, long s, dotless i).
+TEST(JournalZeileText, TheExchangeDifferenceMarkIsFoundAsInTheUpperCaseText)
+{
+    const QString marken[] = {QStringLiteral("AUTOBUCHUNG: KURS"), QStringLiteral("AUTOBUCHUNG: (EURO"), QStringLiteral("AUTOM. (EURO"),
+                              QStringLiteral("AUTOM. KURS")};
+    struct Fall {
+        const char* text;
+        bool marke;
+    };
+    const Fall faelle[] = {
+        {"Autobuchung: Kursdifferenz", true},
+        {"autobuchung: (euro-rundung)", true},
+        {"Zahlung \xc3\xbc""ber autom. Kursdiff. (bei OP-Ausgleich)", true},
+        {"AUTOM. (EURO-Rundung) \xc2\xb5", true},
+        {"Rechnung M\xc3\xbcller", false},
+        {"", false},
+        {"autom.kurs", false},
+        {"Autobuchung Kurs", false},
+        {"autom. Kur\xc3\x9f", true},       // sharp s: "KURSS"
+        {"autom. kur\xc5\xbf", true},       // long s: "KURS"
+        {"autobuchung: (eur\xc3\xb6", false},
+        {"Autom. Kurs \xe2\x82\xac", true},  // beyond Latin-1
+        {"\xc4\xb1 AUTOM. (EURO", true},     // dotless i
+        {"Autom. (Eur\xc5\x8d", false},
+    };
+    for (const Fall& f : faelle) {
+        const QString text = QString::fromUtf8(f.text);
+        const QString gross = text.toUpper();
+        const bool erwartet = std::any_of(std::begin(marken), std::end(marken), [&](const QString& m) { return gross.contains(m); });
+        ASSERT_EQ(erwartet, f.marke) << f.text;
+        EXPECT_EQ(TJournalZeile::IstAutoKursdiffText(text), erwartet) << f.text;
+        // Long texts: the mark behind a line break and many characters.
+        const QString lang = QString(300, u'x') + QStringLiteral("\r\n") + text;
+        EXPECT_EQ(TJournalZeile::IstAutoKursdiffText(lang), erwartet) << f.text;
     }
 }
 
