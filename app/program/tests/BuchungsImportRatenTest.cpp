@@ -841,7 +841,8 @@ TEST_P(RatenImport, AZeroRateSaleOnATaxedVatReturnLineIsPostedNotTaxable)
     Currency erloesVorher, erloesNachher;
     QStringList warnungen;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  // A company, to whom the second sale is an intra-community delivery.
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
                   ASSERT_FALSE(kunde.isEmpty());
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
