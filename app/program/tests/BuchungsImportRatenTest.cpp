@@ -198,13 +198,19 @@ protected:
         return ordner + u'/' + name;
     }
     // Imports the file through the menu entry; the protocol window, when the run shows one, is
-    // closed with OK.
-    void importieren(TfmMainFibu& main, const QString& datei, const QByteArray& inhalt, const QString& meldung, bool mitProtokoll)
+    // closed with OK (the number of entries it shows kept when asked for).
+    void importieren(TfmMainFibu& main, const QString& datei, const QByteArray& inhalt, const QString& meldung, bool mitProtokoll,
+                     QString* protokoll = nullptr)
     {
         qktest::writeAll(datei, inhalt);
         ui.services.ExpectFileDialog(datei);
         if (mitProtokoll)
-            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [protokoll](TFormBase* f) {
+                auto* d = static_cast<TfmProtokollD*>(f);
+                if (protokoll)
+                    *protokoll = d->edAnz->text().trimmed();
+                d->SetModalResult(mrOk);
+            });
         ui.services.ExpectMessage(meldung, mrOk);
         main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
         QApplication::processEvents();
@@ -624,6 +630,7 @@ TEST_P(RatenImport, AVatReturnLineThatDoesNotFitTheDeliveryTypeRefusesTheVoucher
     Currency erloesVorher, erloesNachher, privatSaldo;
     QByteArray inhalt;
     QStringList log;
+    QString protokoll;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
                   privat = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Anna Maier"));
@@ -644,7 +651,8 @@ TEST_P(RatenImport, AVatReturnLineThatDoesNotFitTheDeliveryTypeRefusesTheVoucher
                   inhalt = buchung("AR", QStringLiteral("V-1"), tag, privat, QStringLiteral("4000"), "500,00", QStringLiteral("V-1"), QDate(), eu);
                   inhalt += buchung("AR", QStringLiteral("V-2"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("V-2"), QDate(), eu);
                   importieren(main, datei, inhalt,
-                              QStringLiteral("Import beendet: 1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
+                              QStringLiteral("Import beendet: 1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true,
+                              &protokoll);
                   firmaErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("V-2"));
                   privatErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("V-1"));
                   privatKunde = bewegungIm(privat, QStringLiteral("V-1"));
@@ -672,6 +680,7 @@ TEST_P(RatenImport, AVatReturnLineThatDoesNotFitTheDeliveryTypeRefusesTheVoucher
                                          + QStringLiteral(" passt nicht zur KU-/LI-Lieferart/Hausfinanzamt/Mwst_Nation W/A/D Kombination!")))
         << meldung.front().toStdString();
     EXPECT_TRUE(log.filter(QStringLiteral("Zeile 2")).isEmpty()) << log.join(u'\n').toStdString();
+    EXPECT_EQ(protokoll, QStringLiteral("1")) << "the run's protocol holds the refused voucher";
     // The reject file holds the refused line as it came.
     const QDir fehlerhaft(ordner + QStringLiteral("/Fehlerhaft"));
     const QStringList abgelehnt = fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files);
