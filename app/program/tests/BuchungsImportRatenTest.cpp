@@ -616,7 +616,8 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
 
 // The same intra-community delivery to a private customer and to a company: the VAT-return line
 // does not fit the private customer's delivery, so that voucher is refused with the combination
-// named, goes to the reject file as it came, and nothing of it is posted; the company's posts.
+// named, goes to the reject file as it came, and nothing of it is posted; the company's posts, and
+// the company's delivery without a VAT id is refused in the import's words.
 TEST_P(RatenImport, AVatReturnLineThatDoesNotFitTheDeliveryTypeRefusesTheVoucherAndAFittingOnePosts)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -624,7 +625,7 @@ TEST_P(RatenImport, AVatReturnLineThatDoesNotFitTheDeliveryTypeRefusesTheVoucher
     const QString datei = lieferung(QStringLiteral("Lieferung.txt"));
     const QString ordner = QFileInfo(datei).path();
     QString privat;
-    TKundenBewegung firmaErloes, privatErloes, privatKunde;
+    TKundenBewegung firmaErloes, privatErloes, privatKunde, ohneUid;
     int32_t zeile10 = 0;
     QString zeile10Text;
     Currency erloesVorher, erloesNachher, privatSaldo;
@@ -650,9 +651,13 @@ TEST_P(RatenImport, AVatReturnLineThatDoesNotFitTheDeliveryTypeRefusesTheVoucher
                                          {F::Haben_UIDNummer, "DE123456789"}});
                   inhalt = buchung("AR", QStringLiteral("V-1"), tag, privat, QStringLiteral("4000"), "500,00", QStringLiteral("V-1"), QDate(), eu);
                   inhalt += buchung("AR", QStringLiteral("V-2"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("V-2"), QDate(), eu);
+                  // The company's delivery again, but without the VAT id that delivery needs.
+                  inhalt += buchung("AR", QStringLiteral("V-3"), tag, kunde, QStringLiteral("4000"), "200,00", QStringLiteral("V-3"), QDate(),
+                                    haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Nation, "DE"}}));
                   importieren(main, datei, inhalt,
-                              QStringLiteral("Import beendet: 1 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true,
+                              QStringLiteral("Import beendet: 1 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true,
                               &protokoll);
+                  ohneUid = bewegungIm(QStringLiteral("4000"), QStringLiteral("V-3"));
                   firmaErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("V-2"));
                   privatErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("V-1"));
                   privatKunde = bewegungIm(privat, QStringLiteral("V-1"));
@@ -680,14 +685,24 @@ TEST_P(RatenImport, AVatReturnLineThatDoesNotFitTheDeliveryTypeRefusesTheVoucher
                                          + QStringLiteral(" passt nicht zur KU-/LI-Lieferart/Hausfinanzamt/Mwst_Nation W/A/D Kombination!")))
         << meldung.front().toStdString();
     EXPECT_TRUE(log.filter(QStringLiteral("Zeile 2")).isEmpty()) << log.join(u'\n').toStdString();
-    EXPECT_EQ(protokoll, QStringLiteral("1")) << "the run's protocol holds the refused voucher";
-    // The reject file holds the refused line as it came.
+    EXPECT_FALSE(ohneUid.da);
+    // The import's wording: the VAT id is to be given in the file.
+    const QStringList uid = log.filter(QStringLiteral("Lieferung.txt Zeile 3: "));
+    ASSERT_EQ(uid.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(uid.front().contains(QStringLiteral("Belegnummer:V-3"))) << uid.front().toStdString();
+    EXPECT_TRUE(uid.front().endsWith(QStringLiteral(" Konto: 4000 (") + kunde
+                                     + QStringLiteral(") Für eine Buchung auf ein Sachkonto mit Einstellung Umsatzsteuer und UID-Lieferart W "
+                                                      "Warenlieferung muss eine UID-Nummer übergeben werden!")))
+        << uid.front().toStdString();
+    EXPECT_EQ(protokoll, QStringLiteral("2")) << "the run's protocol holds the refused vouchers";
+    // The reject file holds the refused lines as they came.
     const QDir fehlerhaft(ordner + QStringLiteral("/Fehlerhaft"));
     const QStringList abgelehnt = fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files);
     ASSERT_EQ(abgelehnt.size(), 1) << fehlerhaft.entryList(QDir::Files).join(u' ').toStdString();
     QFile f(fehlerhaft.filePath(abgelehnt.front()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), inhalt.left(inhalt.indexOf('\n') + 1));
+    const QList<QByteArray> zeilen = inhalt.split('\n');
+    EXPECT_EQ(f.readAll(), zeilen[0] + '\n' + zeilen[2] + '\n');
 }
 
 // A delivery kind of the client's own (code and sub-code) for the tax office's country with its
