@@ -973,7 +973,9 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
 
     auto soll = neueBewegung(sollID);
     auto haben = neueBewegung(habenID);
-    TBuchenHlpZeile hlp(QStringLiteral("BUCHEN"));
+    // The import's own configuration of the import-error manager: its reactions, not the booking
+    // entry's, decide what the helper's checks do with a line.
+    TBuchenHlpZeile hlp(QStringLiteral("VELTARA"));
     hlp.Fill(&kopf, soll.get(), haben.get(), nullptr);
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);
@@ -1121,6 +1123,10 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     // Given gross, the journal splits the taxed side into its net and its tax movement.
     if (steuer)
         steuer->SBetragstyp_Nr(btBrutto);
+    // Both sides as the booking entry would accept them: tax data the delivery type needs and a
+    // VAT-return line that fits the delivery type and countries, debit first.
+    hlp.GetSoll()->Validate();
+    hlp.GetHaben()->Validate();
 
     TDateTime datum;
     l.Datum(F::Belegdatum, datum);

@@ -8,7 +8,8 @@
 // rate, or unknown, refused with file and line. The tax data a line gives a customer's side: its
 // VAT country, VAT id and delivery type; a delivery letter a customer cannot have refused. The
 // delivery types a VAT-return line, a delivery-kind code or an account kept to its delivery type
-// give; cost lines of an untaxed line that gave a rate.
+// give; a VAT-return line that does not fit the delivery type refusing its voucher; cost lines of
+// an untaxed line that gave a rate.
 
 #include "app/program/tests/ErsterMonat.h"
 
@@ -23,6 +24,7 @@
 #include "datamodel/records/DMandantKlRatenKonf.h"
 #include "datamodel/records/DMandantKlReferenz.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
+#include "datamodel/records/DMandantKlUVA.h"
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/ImpExpMsg.h"
@@ -196,13 +198,19 @@ protected:
         return ordner + u'/' + name;
     }
     // Imports the file through the menu entry; the protocol window, when the run shows one, is
-    // closed with OK.
-    void importieren(TfmMainFibu& main, const QString& datei, const QByteArray& inhalt, const QString& meldung, bool mitProtokoll)
+    // closed with OK (the number of entries it shows kept when asked for).
+    void importieren(TfmMainFibu& main, const QString& datei, const QByteArray& inhalt, const QString& meldung, bool mitProtokoll,
+                     QString* protokoll = nullptr)
     {
         qktest::writeAll(datei, inhalt);
         ui.services.ExpectFileDialog(datei);
         if (mitProtokoll)
-            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* f) { static_cast<TfmProtokollD*>(f)->SetModalResult(mrOk); });
+            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [protokoll](TFormBase* f) {
+                auto* d = static_cast<TfmProtokollD*>(f);
+                if (protokoll)
+                    *protokoll = d->edAnz->text().trimmed();
+                d->SetModalResult(mrOk);
+            });
         ui.services.ExpectMessage(meldung, mrOk);
         main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
         QApplication::processEvents();
@@ -459,7 +467,8 @@ TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGi
                   n.SetKeyAlle_Nationen(QStringLiteral("D"));
                   n.GetPB()->Curr();
                   deutschland = n.GetPB()->status() == 0 ? int32_t(n.fID) : 0;
-                  // An intra-community delivery is free of tax; the third line is a taxed domestic sale.
+                  // An intra-community delivery is free of tax; the third line is a taxed sale of goods to
+                  // this customer, who is not marked a company: domestic VAT.
                   const auto kundenDaten = [](const char* lieferart, const char* prozent) {
                       return [lieferart, prozent](TVtlBewImpLine& l) {
                           l.Setze(F::Soll_Mwst_Nation, QStringLiteral("D"));
@@ -470,7 +479,7 @@ TEST_P(RatenImport, TheCustomersSideTakesTheVatCountryIdAndDeliveryTypeTheLineGi
                   };
                   QByteArray inhalt = buchung("AR", QStringLiteral("EU-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-1"), QDate(), kundenDaten("W", "0"));
                   inhalt += buchung("AR", QStringLiteral("EU-2"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-2"), QDate(), kundenDaten("E", "0"));
-                  inhalt += buchung("AR", QStringLiteral("EU-3"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-3"), QDate(), kundenDaten("O", "20"));
+                  inhalt += buchung("AR", QStringLiteral("EU-3"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("EU-3"), QDate(), kundenDaten("W", "20"));
                   importieren(main, datei, inhalt,
                               QStringLiteral("Import beendet: 2 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true);
                   eu = bewegungIm(kunde, QStringLiteral("EU-1"));
@@ -500,6 +509,13 @@ int32_t idVon(Key key)
     return r.GetPB()->status() == 0 ? int32_t(r.fID) : 0;
 }
 
+// Marks the customer typed into the address dialog a company, as the bookkeeper does on its page.
+void alsFirma(TfmAdresseD* d)
+{
+    QTest::mouseClick(d->rbKuFirma, Qt::LeftButton);
+    EXPECT_TRUE(d->rbKuFirma->isChecked());
+}
+
 TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLineTheLineGives)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -511,7 +527,8 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
     Currency erloesVorher, erloesNachher;
     QStringList log;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  // A company: only to a company abroad is a delivery intra-community.
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
                   ASSERT_FALSE(kunde.isEmpty());
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
@@ -595,6 +612,97 @@ TEST_P(RatenImport, TheGLSideTakesTheVatAreaTaxOfficeVatCountryIdAndVatReturnLin
                              "Sachkonto.txt Zeile 6: Lieferart U LZZ9 für NationA nicht gefunden!", "Sachkonto.txt Zeile 7: Mwst-Bereich 987 nicht gefunden!",
                              "Sachkonto.txt Zeile 8: Mwst-Nation QQ nicht gefunden!"})
         EXPECT_EQ(log.filter(QString::fromUtf8(text)).size(), 1) << text << "\n" << log.join(u'\n').toStdString();
+}
+
+// The same intra-community delivery to a private customer and to a company: the VAT-return line
+// does not fit the private customer's delivery, so that voucher is refused with the combination
+// named, goes to the reject file as it came, and nothing of it is posted; the company's posts, and
+// the company's delivery without a VAT id is refused in the import's words.
+TEST_P(RatenImport, AVatReturnLineThatDoesNotFitTheDeliveryTypeRefusesTheVoucherAndAFittingOnePosts)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Lieferung.txt"));
+    const QString ordner = QFileInfo(datei).path();
+    QString privat;
+    TKundenBewegung firmaErloes, privatErloes, privatKunde, ohneUid;
+    int32_t zeile10 = 0;
+    QString zeile10Text;
+    Currency erloesVorher, erloesNachher, privatSaldo;
+    QByteArray inhalt;
+    QStringList log;
+    QString protokoll;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
+                  privat = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Anna Maier"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_FALSE(privat.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
+                  TUVADetail d;
+                  d.GetPB()->SetStatusFilter({4, 9});
+                  d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 10);
+                  d.GetPB()->Curr();
+                  ASSERT_EQ(d.GetPB()->status(), 0);
+                  zeile10 = d.fID;
+                  zeile10Text = d.IdText();
+                  erloesVorher = saldo("4000");
+                  const auto eu = haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Nation, "DE"},
+                                         {F::Haben_UIDNummer, "DE123456789"}});
+                  inhalt = buchung("AR", QStringLiteral("V-1"), tag, privat, QStringLiteral("4000"), "500,00", QStringLiteral("V-1"), QDate(), eu);
+                  inhalt += buchung("AR", QStringLiteral("V-2"), tag, kunde, QStringLiteral("4000"), "300,00", QStringLiteral("V-2"), QDate(), eu);
+                  // The company's delivery again, but without the VAT id that delivery needs.
+                  inhalt += buchung("AR", QStringLiteral("V-3"), tag, kunde, QStringLiteral("4000"), "200,00", QStringLiteral("V-3"), QDate(),
+                                    haben({{F::Mwst_Prozent, "0"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Nation, "DE"}}));
+                  importieren(main, datei, inhalt,
+                              QStringLiteral("Import beendet: 1 Belege gebucht, 2 Belege (2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."), true,
+                              &protokoll);
+                  ohneUid = bewegungIm(QStringLiteral("4000"), QStringLiteral("V-3"));
+                  firmaErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("V-2"));
+                  privatErloes = bewegungIm(QStringLiteral("4000"), QStringLiteral("V-1"));
+                  privatKunde = bewegungIm(privat, QStringLiteral("V-1"));
+                  erloesNachher = saldo("4000");
+                  privatSaldo = saldo(privat.toLatin1().constData());
+                  log = logVon(ordner);
+              }),
+              0);
+    ASSERT_NE(zeile10, 0);
+    ASSERT_TRUE(firmaErloes.da);
+    EXPECT_EQ(firmaErloes.art, maUmsatzsteuer);
+    EXPECT_EQ(firmaErloes.uvaDetail, zeile10);
+    EXPECT_EQ(firmaErloes.lieferart, lkWarenlieferung);
+    EXPECT_EQ(firmaErloes.mwst, Currency());
+    EXPECT_FALSE(privatErloes.da) << "nothing of the refused voucher is posted";
+    EXPECT_FALSE(privatKunde.da);
+    EXPECT_EQ(privatSaldo, Currency());
+    EXPECT_EQ(erloesNachher - erloesVorher, -Currency(300)) << "only the company's delivery";
+    // The message names the voucher, both accounts, the VAT-return line and the combination of
+    // delivery type, tax office's country and VAT country it does not fit.
+    const QStringList meldung = log.filter(QStringLiteral("Lieferung.txt Zeile 1: "));
+    ASSERT_EQ(meldung.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(meldung.front().contains(QStringLiteral("Belegnummer:V-1"))) << meldung.front().toStdString();
+    EXPECT_TRUE(meldung.front().endsWith(QStringLiteral(" Konto: 4000 (") + privat + QStringLiteral(") UVA-Detail ") + zeile10Text
+                                         + QStringLiteral(" passt nicht zur KU-/LI-Lieferart/Hausfinanzamt/Mwst_Nation W/A/D Kombination!")))
+        << meldung.front().toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("Zeile 2")).isEmpty()) << log.join(u'\n').toStdString();
+    EXPECT_FALSE(ohneUid.da);
+    // The import's wording: the VAT id is to be given in the file.
+    const QStringList uid = log.filter(QStringLiteral("Lieferung.txt Zeile 3: "));
+    ASSERT_EQ(uid.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(uid.front().contains(QStringLiteral("Belegnummer:V-3"))) << uid.front().toStdString();
+    EXPECT_TRUE(uid.front().endsWith(QStringLiteral(" Konto: 4000 (") + kunde
+                                     + QStringLiteral(") Für eine Buchung auf ein Sachkonto mit Einstellung Umsatzsteuer und UID-Lieferart W "
+                                                      "Warenlieferung muss eine UID-Nummer übergeben werden!")))
+        << uid.front().toStdString();
+    EXPECT_EQ(protokoll, QStringLiteral("2")) << "the run's protocol holds the refused vouchers";
+    // The reject file holds the refused lines as they came.
+    const QDir fehlerhaft(ordner + QStringLiteral("/Fehlerhaft"));
+    const QStringList abgelehnt = fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files);
+    ASSERT_EQ(abgelehnt.size(), 1) << fehlerhaft.entryList(QDir::Files).join(u' ').toStdString();
+    QFile f(fehlerhaft.filePath(abgelehnt.front()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> zeilen = inhalt.split('\n');
+    EXPECT_EQ(f.readAll(), zeilen[0] + '\n' + zeilen[2] + '\n');
 }
 
 // A delivery kind of the client's own (code and sub-code) for the tax office's country with its
@@ -757,7 +865,8 @@ TEST_P(RatenImport, AZeroRateSaleOnATaxedVatReturnLineIsPostedNotTaxable)
     Currency erloesVorher, erloesNachher;
     QStringList warnungen;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  // A company, to whom the second sale is an intra-community delivery.
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
                   ASSERT_FALSE(kunde.isEmpty());
                   ASSERT_NE(AktBuchungsJahr, nullptr);
                   const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
