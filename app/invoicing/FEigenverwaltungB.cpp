@@ -104,6 +104,9 @@ std::unique_ptr<R> mitID(int32_t id)
     return id != 0 && evGefunden(*r) ? std::move(r) : nullptr;
 }
 
+// The customer's address as the address record class (a relation gives only its base layout).
+std::unique_ptr<TAdresse> adresseVon(const TKunde* kunde) { return kunde ? mitID<TAdresse>(kunde->fAdresse_ID) : nullptr; }
+
 QString datumText(TDateTime d) { return d.Value() == 0 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
 TDateTime datumAus(const QString& text, QWidget* feld, TFormBase* form)
@@ -481,7 +484,8 @@ std::vector<TRechAdrEintrag> RechnungsadresseFuer(const TKunde& kunde)
                 block << n.trimmed();
             block << a->LPlz().trimmed() + QLatin1Char(' ') + a->LOrt().trimmed();
         }
-        liste.push_back({ktonr + QLatin1Char(' ') + (a ? static_cast<TAdresse*>(a)->FirmenName().trimmed() : QString()),
+        const auto voll = adresseVon(&k);
+        liste.push_back({ktonr + QLatin1Char(' ') + (voll ? voll->FirmenName().trimmed() : QString()),
                          block.join(QLatin1Char('\n'))});
     }
     return liste;
@@ -2098,7 +2102,8 @@ void TfmEigenverwaltungB::panelZeigen(TKunde* kunde)
         rechnung = kundeMitID(kunde->fRechnung_Adresse_ID);
     rechnungAktiv(rechnung != nullptr);
     if (rechnung) {
-        auto* ra = static_cast<TAdresse*>(rechnung->LAdresse());
+        const auto adresse = adresseVon(rechnung.get());
+        TAdresse* ra = adresse.get();
         lbRechName->setText(rechnung->LKtonr().trimmed() + QLatin1Char(' ') + (ra ? ra->FirmenName().trimmed() : QString()));
         lbRechAnschrift->setText(ra ? ra->FirmenAnschrift().trimmed() : QString());
         if (TKonto* rk = rechnung->LKonto()) {
@@ -2119,7 +2124,8 @@ void TfmEigenverwaltungB::panelZeigen(TKunde* kunde)
 void TfmEigenverwaltungB::haendlerZeigen()
 {
     auto h = fEV->fHaendler_Adresse_ID != 0 ? kundeMitID(fEV->fHaendler_Adresse_ID) : nullptr;
-    auto* a = h ? static_cast<TAdresse*>(h->LAdresse()) : nullptr;
+    const auto adresse = adresseVon(h.get());
+    TAdresse* a = adresse.get();
     edHaendler->setText(h ? h->LKtonr().trimmed() : QString());
     lbHaendlerName->setText(a ? a->FirmenName().trimmed() : QString());
     lbHaendlerAnschrift->setText(a ? a->FirmenAnschrift().trimmed() : QString());
@@ -2277,7 +2283,8 @@ void TfmEigenverwaltungB::eRechnungZeigen()
 void TfmEigenverwaltungB::eRechnungOeffnen()
 {
     auto kunde = fGeladen.isEmpty() ? nullptr : kundeMitNummer(fGeladen);
-    auto* a = kunde ? static_cast<TAdresse*>(kunde->LAdresse()) : nullptr;
+    const auto adresse = adresseVon(kunde.get());
+    TAdresse* a = adresse.get();
     if (!a)
         return;
     ERechnungAnsprechpartnerAnzeigenEx(this, *a);
@@ -2324,7 +2331,8 @@ void TfmEigenverwaltungB::pLaufwerkAktualisieren()
     cbPLaufwerk->clear();
     auto p = fGeladen.isEmpty() ? nullptr : gewaehltesProgramm();
     auto kunde = p ? kundeMitNummer(fGeladen) : nullptr;
-    auto* a = kunde ? static_cast<TAdresse*>(kunde->LAdresse()) : nullptr;
+    const auto adresse = adresseVon(kunde.get());
+    TAdresse* a = adresse.get();
     const bool da = a != nullptr;
     cbPLaufwerk->setEnabled(da);
     nbPLaufwerk->setEnabled(da);
@@ -2338,7 +2346,8 @@ void TfmEigenverwaltungB::pLaufwerkOeffnen()
 {
     auto p = fGeladen.isEmpty() ? nullptr : gewaehltesProgramm();
     auto kunde = p ? kundeMitNummer(fGeladen) : nullptr;
-    auto* a = kunde ? static_cast<TAdresse*>(kunde->LAdresse()) : nullptr;
+    const auto adresse = adresseVon(kunde.get());
+    TAdresse* a = adresse.get();
     if (!a || cbPLaufwerk->currentText().isEmpty())
         return;
     const QString ordner = fPLauf->GetDirFuer({fGeladen, a->FirmenName().trimmed()}, p->fKategorie, cbPLaufwerk->currentText());
