@@ -1,5 +1,6 @@
 #include "app/factoring/PortsideExport.h"
 
+#include "app/services/BelegPdfAbruf.h"
 #include "base/forms/WaitProxy.h"
 #include "base/utils/CsvFelder.h"
 #include "base/utils/Ziputils.h"
@@ -58,13 +59,7 @@ Currency teil(Currency betrag, int anzahl)
     return Currency::FromRaw(int64_t(cents * 100));
 }
 
-QString codeName(const QString& text)
-{
-    QString r;
-    for (const QChar c : text)
-        r += (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|') ? QChar(u'_') : c;
-    return r;
-}
+QString codeName(const QString& text) { return TBelegPdfAbruf::Dateiteil(text); }
 
 QString portsideWaehrung(int32_t id)
 {
@@ -338,7 +333,7 @@ QString TPortsideExport::PdfDatei(const TPortsideItem& item) const
     eigen.FMonat = FMonat;
     eigen.FKostenstelle_Code = item.FKostenstelle_Code;
     const QString n = eigen.DateiName();
-    return FBaseDir + n.left(n.size() - 4) + u'/' + codeName(item.FBarcode) + QStringLiteral(".pdf");
+    return FBaseDir + n.left(n.size() - 4) + u'/' + TBelegPdfAbruf::DateiName(item.FBarcode);
 }
 
 QStringList TPortsideExport::Zeilen() const
@@ -362,7 +357,7 @@ QStringList TPortsideExport::Zeilen() const
                        Zahl(i.FMark_up_Billing_Currency), Zahl(i.FTax_VAT_Billing_Currency), t(i.FBilling_Currency), Zahl(i.FExchange_Rate),
                        t(i.FExpense_type), i.FFuel_quantity == Currency() ? QString() : Zahl(i.FFuel_quantity), t(i.FFuel_units),
                        t(i.FDescription), t(i.FRelated_Trip), t(i.FInvoice_URL),
-                       i.FBarcode.isEmpty() ? QString() : t(codeName(i.FBarcode) + QStringLiteral(".pdf"))});
+                       i.FBarcode.isEmpty() ? QString() : t(TBelegPdfAbruf::DateiName(i.FBarcode))});
     }
     return z;
 }
@@ -371,10 +366,12 @@ void TPortsideExport::PdfBereitstellen(const TPortsideItem& item, const QString&
 {
     if (QFileInfo::exists(ziel))
         return;
-    if (!FDummyPDF)
-        throw EPortsideExport(QStringLiteral("Der Abruf der Beleg-PDFs vom Belegarchiv ist noch nicht verfügbar (Beleg %1). "
-                                             "Bitte \"Dummy PDF\" wählen.")
-                                  .arg(item.FBarcode));
+    if (!FDummyPDF) {
+        if (!fPdf)
+            fPdf = std::make_unique<TBelegPdfAbruf>();
+        fPdf->Holen(item.FBarcode, ziel);
+        return;
+    }
     const QString quelle = QDir::fromNativeSeparators(ProgExportOrdner) + (ProgExportOrdner.endsWith(u'/') ? QString() : QStringLiteral("/"))
                            + QStringLiteral("dummy.pdf");
     QFile::remove(ziel + QStringLiteral(".tmp"));

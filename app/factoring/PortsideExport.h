@@ -25,6 +25,8 @@ struct TPortsideItem {
         FTax_VAT_Billing_Currency, FExchange_Rate, FFuel_quantity;
 };
 
+class TBelegPdfAbruf;
+
 class TPortsideExport {
 public:
     TPortsideExport();
@@ -63,6 +65,7 @@ private:
     void ItemAusBewegung(const TBaseKostenstelle& kst, TKoreBewegung& b);
     QString PdfDatei(const TPortsideItem& item) const;
     void PdfBereitstellen(const TPortsideItem& item, const QString& ziel);
+    std::unique_ptr<TBelegPdfAbruf> fPdf; // the archive's client of one export
 
     std::vector<TPortsideItem> FItems;
     QString FBaseDir;

@@ -1,6 +1,7 @@
 #include "app/yearexport/BilanzExport.h"
 
 #include "app/converters/KonverterRechnen.h"
+#include "app/services/BelegPdfAbruf.h"
 #include "base/forms/WaitProxy.h"
 #include "base/records/MkDBAPIW.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -319,6 +320,7 @@ void TBilanzExport::Start()
     } catch (...) {
         // nothing half written takes the place of an earlier export
         fOffen = nullptr;
+        fPdf.reset();
         for (auto& [art, d] : fDateien)
             d->datei->cancelWriting();
         fDateien.clear();
@@ -327,6 +329,23 @@ void TBilanzExport::Start()
 }
 
 void TBilanzExport::TechnischesGegenkontoSchreiben() {}
+
+void TBilanzExport::ExportBeginnen()
+{
+    if (!MitArchiv)
+        return;
+    fPdf = std::make_unique<TBelegPdfAbruf>();
+    if (!QDir().mkpath(fRootDir + QStringLiteral("PDF")))
+        throw EJahresExport(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(fRootDir + QStringLiteral("PDF"))));
+}
+
+void TBilanzExport::ExportBeenden() { fPdf.reset(); }
+
+QString TBilanzExport::DokumentSpalte() const
+{
+    const QString uid = fKopf ? fKopf->LExterneUID().trimmed() : QString();
+    return uid.isEmpty() ? QString() : QStringLiteral("PDF\\") + TBelegPdfAbruf::DateiName(uid);
+}
 
 void TBilanzExport::kontenLauf()
 {
@@ -392,6 +411,11 @@ void TBilanzExport::buchungsLauf()
         if (kopf.fBuchungsjahr_ID != fBuchungsjahrID)
             continue;
         WaitInfoLazy(++schritt, kopf.LBelegnummer_Alt().trimmed());
+        if (fPdf) {
+            const QString uid = kopf.LExterneUID().trimmed();
+            if (!uid.isEmpty())
+                fPdf->Holen(uid, fRootDir + QStringLiteral("PDF/") + TBelegPdfAbruf::DateiName(uid));
+        }
         TBeleg beleg;
         belegLesen(kopf, beleg);
         fKopf = &kopf;

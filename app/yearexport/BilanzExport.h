@@ -24,6 +24,7 @@ class TJournalZeile;
 class TKontoBewegung;
 class TSachkonto;
 class TSaldoJahr;
+class TBelegPdfAbruf;
 
 QK_DECLARE_EXCEPTION(EJahresExport, Exception);
 
@@ -90,8 +91,13 @@ protected:
     virtual void KonfigurationSchreiben() = 0;
     // 0 accounts, 1 bookings, 2 assets, 3 configuration; empty: the kind is not written.
     virtual QString DateiName(int art) const = 0;
-    virtual void ExportBeginnen() {}
-    virtual void ExportBeenden() {}
+    // With MitArchiv: the archive's client and the folder "PDF/" before the first voucher, the
+    // client let go after the last.
+    virtual void ExportBeginnen();
+    virtual void ExportBeenden();
+    // The "dokument" column of a voucher line with MitArchiv: its PDF beside the files, or empty
+    // when the voucher names no document.
+    QString DokumentSpalte() const;
     virtual void BelegSchreiben(TBeleg& beleg);
     // The voucher's split groups one after another, each in a pass over its lines: the first
     // unwritten split number opens a group (erste), its later lines follow.
@@ -160,6 +166,7 @@ private:
     QHash<int32_t, int> fUvaCodes;
     QStringList fProtokoll;
     int fStrukturen = -1;
+    std::unique_ptr<TBelegPdfAbruf> fPdf;
 };
 
 class TBMDExport : public TBilanzExport {

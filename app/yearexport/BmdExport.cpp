@@ -227,9 +227,7 @@ void TBMDExport::BuchungsZeileSchreiben(const TBew& m, const QString& gegenkonto
                      periode, neutral ? QString() : kb.LUIDNR().trimmed(), nurInfo ? QStringLiteral("O") : QStringLiteral("E"),
                      AktSplitZeilenNR == 1 ? QStringLiteral("Z") : QStringLiteral("A"),
                      QString::number(int64_t(kopfID) * 100 + m.zeile.split)};
-    if (MitArchiv) {
-        const QString uid = fKopf ? fKopf->LExterneUID().trimmed() : QString();
-        f << (uid.isEmpty() ? QString() : QStringLiteral("PDF\\") + uid + QStringLiteral(".pdf"));
-    }
+    if (MitArchiv)
+        f << DokumentSpalte();
     ZeileAusgeben(f);
 }

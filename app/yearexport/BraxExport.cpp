@@ -178,9 +178,7 @@ void TBraxExport::braxZeile(const TBew& m, const QString& gegen, Currency mwst, 
                      kb.fMitGegenUVADetail ? QStringLiteral("J") : QString(),
                      BetragText(kb.fMitGegenUVADetail ? netto : netto + mwst),
                      QString::number(int64_t(fKopf ? fKopf->fID : kb.fJouHead_ID) * 100 + m.zeile.split)};
-    if (MitArchiv) {
-        const QString uid = fKopf ? fKopf->LExterneUID().trimmed() : QString();
-        f << (uid.isEmpty() ? QString() : QStringLiteral("PDF\\") + uid + QStringLiteral(".pdf"));
-    }
+    if (MitArchiv)
+        f << DokumentSpalte();
     ZeileAusgeben(f);
 }

@@ -71,7 +71,7 @@ void bmdExport(TfmMainFibu* main)
         && UiServices().MessageDlg(QStringLiteral("Mit allen Archivbelegen (PDF) exportieren? Kann je nach Anzahl sehr lange dauern!"), mtConfirmation,
                                    mbYesNo, 0)
                == mrYes)
-        throw EJahresExport(QStringLiteral("Der Export der Archivbelege (PDF) ist noch nicht verfügbar. Bitte ohne Archivbelege exportieren."));
+        e.MitArchiv = true;
     ausfuehren(e, ziel);
 }
 

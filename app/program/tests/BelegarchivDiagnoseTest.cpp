@@ -28,29 +28,7 @@ namespace {
 class BelegarchivDiagnose : public programmtest::ProgrammFixture {
 protected:
     // The archive switched on or off in the system settings, as a user does it.
-    void archivSchalten(bool an, const QString& host = QString())
-    {
-        programmtest::SystemeinstellungImDialog(ui, *main, [&](TfmSystemeinstellungD* d) {
-            QWidget* seite = d->cbArchiv;
-            while (seite && d->pcSeiten->indexOf(seite) < 0)
-                seite = seite->parentWidget();
-            d->pcSeiten->setCurrentWidget(seite);
-            QApplication::processEvents();
-            if (d->cbArchiv->isChecked() != an) {
-                d->cbArchiv->setFocus();
-                QTest::keyClick(d->cbArchiv, Qt::Key_Space);
-            }
-            if (an) {
-                for (auto [feld, text] : {std::pair {d->edArchivHost, host}, std::pair {d->edArchivArchiv, QStringLiteral("belege")}}) {
-                    feld->setFocus(Qt::TabFocusReason);
-                    QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClick(feld, Qt::Key_Delete);
-                    QTest::keyClicks(feld, text);
-                }
-            }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-        });
-    }
+    void archivSchalten(bool an, const QString& host = QString()) { programmtest::BelegarchivImDialog(ui, *main, an, host); }
     // The system information through its menu entry; the driver sees the dialog.
     void infoOeffnen(const std::function<void(TfmSystemInfoD*)>& driver)
     {

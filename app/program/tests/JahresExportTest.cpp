@@ -5,6 +5,8 @@
 
 #include "app/program/tests/ErsterMonat.h"
 #include "app/program/tests/JahresExportDateien.h"
+#include "app/program/tests/SystemeinstellungDialog.h"
+#include "app/services/archive/tests/ArchivTestSupport.h"
 
 #include "app/services/HBBase.h"
 #include "app/yearexport/BilanzExport.h"
@@ -204,6 +206,104 @@ TEST_P(JahresExporte, TheBmdExportOfTheYearReadIntoAnEmptyClientGivesEveryAccoun
 
 
 
+// With the client's document archive switched on in the system settings, the BMD export asks
+// whether the documents go with it. Yes fetches each voucher's PDF by its document number into
+// "PDF/" beside the files and names it in the lines' last column "dokument"; a second export
+// asks the archive for none it has already. A document the archive cannot give ends the export
+// with its number: no bookings file and no file for that document, so the next export fetches it.
+TEST_P(JahresExporte, WithTheArchiveTheBmdExportFetchesEachVouchersDocumentOnce)
+{
+    archivtest::ArchivServer archiv;
+    // the documents the vouchers name, as the booking entry finds them in the archive
+    int akte = 0;
+    for (const char* barcode : {"ER100", "ER 101/2", "ER404"})
+        archiv.add(archivtest::Dokument(QString::number(++akte), QString::fromLatin1(barcode)));
+    for (const char* barcode : {"ER100", "ER 101/2", "ER404"})
+        archiv.pdfs[QString::fromLatin1(barcode)] = archivtest::PdfVon(QString::fromLatin1(barcode));
+    std::map<QString, int>& abrufe = archiv.pdfAbrufe;
+    const QString ordner = tmp.file(QStringLiteral("bmdpdf")), kaputt = tmp.file(QStringLiteral("bmdpdf2"));
+    const QString frage = QStringLiteral("Mit allen Archivbelegen (PDF) exportieren? Kann je nach Anzahl sehr lange dauern!");
+    const QStringList bmd = {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")};
+    const auto mitPdfExportieren = [&](TfmMainFibu& main, const QString& ziel, const QString& meldung) {
+        QDir().mkpath(ziel);
+        ui.services.ExpectFileDialog(ziel);
+        ui.services.ExpectMessage(frage, mrYes);
+        ui.services.ExpectMessage(meldung, mrOk);
+        menue(main, bmd);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    };
+    QStringList buerf;
+    const int rc = monatGetippt([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(programmtest::BelegarchivImDialog(ui, main, true, archiv.basisURL()));
+        ASSERT_TRUE(glbBelegArchivAktiv) << "the archive answers";
+        const auto tippen = [&](const QString& nummer, const QString& beleg) {
+            TfmBuchenD* d = buchungserfassungOeffnen(main);
+            ASSERT_NE(d, nullptr);
+            const QStringList felder = {QStringLiteral("24012026"), QStringLiteral("3"), nummer, QString::fromLatin1(m().belege[4].soll),
+                                        QString::fromLatin1(m().kassa), QStringLiteral("12"), QString(), QStringLiteral("Porto")};
+            if (beleg.isEmpty())
+                ASSERT_NO_FATAL_FAILURE(belegTippen(d, felder));
+            else
+                ASSERT_NO_FATAL_FAILURE(belegMitDokumentTippen(d, felder, beleg));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            d->close();
+            zurueckInDerHauptschleife();
+        };
+        ASSERT_NO_FATAL_FAILURE(tippen(QStringLiteral("KA26010"), QStringLiteral("ER100")));
+        ASSERT_NO_FATAL_FAILURE(tippen(QStringLiteral("KA26011"), QStringLiteral("ER 101/2")));
+        ASSERT_NO_FATAL_FAILURE(tippen(QStringLiteral("KA26012"), QString()));
+
+        mitPdfExportieren(main, ordner, QStringLiteral("beendet."));
+        EXPECT_EQ(QDir(ordner + QStringLiteral("/PDF")).entryList(QDir::Files),
+                  (QStringList {QStringLiteral("ER 101_2.pdf"), QStringLiteral("ER100.pdf")}));
+        EXPECT_EQ(qktest::readAll(ordner + QStringLiteral("/PDF/ER100.pdf")), archivtest::PdfVon(QStringLiteral("ER100")));
+        EXPECT_EQ(qktest::readAll(ordner + QStringLiteral("/PDF/ER 101_2.pdf")), archivtest::PdfVon(QStringLiteral("ER 101/2")));
+        EXPECT_EQ(abrufe, (std::map<QString, int> {{QStringLiteral("ER100"), 1}, {QStringLiteral("ER 101/2"), 1}}));
+        buerf = zeilen(QDir(ordner).filePath(QStringLiteral("Buerf.csv")));
+
+        // The same export again: the documents are there, the archive is not asked.
+        mitPdfExportieren(main, ordner, QStringLiteral("beendet."));
+        EXPECT_EQ(abrufe, (std::map<QString, int> {{QStringLiteral("ER100"), 1}, {QStringLiteral("ER 101/2"), 1}}));
+        EXPECT_EQ(zeilen(QDir(ordner).filePath(QStringLiteral("Buerf.csv"))), buerf);
+
+        // A document the archive does not give ends the export with its number.
+        ASSERT_NO_FATAL_FAILURE(tippen(QStringLiteral("KA26013"), QStringLiteral("ER404")));
+        const QByteArray spaeter = archiv.pdfs[QStringLiteral("ER404")];
+        archiv.pdfs.erase(QStringLiteral("ER404"));
+        mitPdfExportieren(main, kaputt, QStringLiteral("Der Beleg ER404 konnte nicht vom Belegarchiv geladen werden: HTTP 404"));
+        EXPECT_FALSE(QFileInfo::exists(kaputt + QStringLiteral("/Buerf.csv")));
+        EXPECT_FALSE(QFileInfo::exists(kaputt + QStringLiteral("/Sachkonto.csv")));
+        const QStringList pdfs = QDir(kaputt + QStringLiteral("/PDF")).entryList(QDir::Files);
+        EXPECT_FALSE(pdfs.contains(QStringLiteral("ER404.pdf")));
+        for (const QString& p : pdfs)
+            EXPECT_TRUE(p.endsWith(QLatin1String(".pdf")) && qktest::readAll(kaputt + QStringLiteral("/PDF/") + p).startsWith("%PDF-")) << p.toStdString();
+        // The archive gives it again: the next export fetches it and ends.
+        archiv.pdfs[QStringLiteral("ER404")] = spaeter;
+        mitPdfExportieren(main, kaputt, QStringLiteral("beendet."));
+        EXPECT_EQ(qktest::readAll(kaputt + QStringLiteral("/PDF/ER404.pdf")), archivtest::PdfVon(QStringLiteral("ER404")));
+        EXPECT_EQ(abrufe[QStringLiteral("ER404")], 2);
+        EXPECT_TRUE(QFileInfo::exists(kaputt + QStringLiteral("/Buerf.csv")));
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_GE(buerf.size(), 5);
+    const QStringList kopf = buerf[1].split(u';');
+    ASSERT_EQ(kopf.size(), 25);
+    EXPECT_EQ(kopf.last(), QStringLiteral("dokument"));
+    int mitDokument = 0;
+    for (const QString& z : buerf.mid(2)) {
+        const QStringList f = z.split(u';');
+        ASSERT_EQ(f.size(), 25) << z.toStdString();
+        const QString erwartet = f[4] == QLatin1String("KA26010")   ? QStringLiteral("PDF\\ER100.pdf")
+                                 : f[4] == QLatin1String("KA26011") ? QStringLiteral("PDF\\ER 101_2.pdf")
+                                                                    : QString();
+        EXPECT_EQ(f[24], erwartet) << z.toStdString();
+        mitDokument += !erwartet.isEmpty();
+    }
+    EXPECT_EQ(mitDokument, 2) << "the line of each voucher with a document";
+    EXPECT_FALSE(mit(buerf, u';', 5, QStringLiteral("KA26012")).isEmpty());
+}
+
 // RZL's journal: each voucher of two sides as two lines naming each other's account, kind 1,
 // the amount in the debit or credit column by the side, the VAT and RZL's tax code of the
 // revenue side; Brax's journal: each side on its own account with net, VAT and gross signed as
@@ -268,20 +368,6 @@ TEST_P(JahresExporte, TheRzlAndBraxJournalsHoldTheTypedVouchersAndEachExportTheN
         EXPECT_FALSE(QFileInfo::exists(QDir(bmd25).filePath(QStringLiteral("Buerf.csv"))));
         EXPECT_FALSE(QFileInfo::exists(QDir(bmd25).filePath(QStringLiteral("BMD.cfg"))));
 
-        // With the document archive in use the user is asked for its PDFs; their download is
-        // not there yet, and nothing is exported then.
-        const bool archiv = glbBelegArchivAktiv;
-        glbBelegArchivAktiv = true;
-        const QString mitPdf = tmp.file(QStringLiteral("pdf"));
-        QDir().mkpath(mitPdf);
-        ui.services.ExpectFileDialog(mitPdf);
-        ui.services.ExpectMessage(QStringLiteral("Mit allen Archivbelegen (PDF) exportieren? Kann je nach Anzahl sehr lange dauern!"), mrYes);
-        ui.services.ExpectMessage(QStringLiteral("noch nicht verfügbar"), mrOk);
-        menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Export"), QStringLiteral("BMD NTCS (Sachkonto-Stammdaten und Buchungen)...")});
-        QApplication::processEvents();
-        glbBelegArchivAktiv = archiv;
-        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-        EXPECT_TRUE(QDir(mitPdf).entryList(QDir::Files).isEmpty());
     });
     ASSERT_EQ(rc, 0);
 

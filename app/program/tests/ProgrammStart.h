@@ -274,6 +274,28 @@ inline void belegTippen(TfmBuchenD* d, const QStringList& felder)
     }
 }
 
+// A voucher as the bookkeeper types it with its document in the archive: date, type and number
+// with Enter, the document number clicked into its field, then the rest as belegTippen does.
+inline void belegMitDokumentTippen(TfmBuchenD* d, const QStringList& felder, const QString& beleg)
+{
+    ASSERT_EQ(QApplication::focusWidget(), d->edBelegdatum);
+    ASSERT_NO_FATAL_FAILURE(belegTippen(d, felder.mid(0, 3)));
+    QTest::mouseClick(d->edExtBelegnummer, Qt::LeftButton);
+    QTest::keyClicks(d->edExtBelegnummer, beleg);
+    QTest::mouseClick(d->edSoll, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), d->edSoll);
+    for (int i = 3; i < felder.size(); ++i) {
+        if (i == 6) {
+            ASSERT_EQ(QApplication::focusWidget(), d->edText) << "Enter leads from the amount to the text";
+            continue;
+        }
+        QTest::keyClicks(QApplication::focusWidget(), felder[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+}
+
 class ErsterTag : public ::testing::Test {
 protected:
     void SetUp() override

@@ -9,7 +9,9 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,30 @@ inline void SeiteVon(TfmSystemeinstellungD* d, QWidget* control)
         p = p->parentWidget();
     ASSERT_NE(p, nullptr);
     d->pcSeiten->setCurrentWidget(p);
+}
+
+// The client's document archive switched on or off on its page of the dialog, with the server
+// and archive name typed when on, left with OK.
+inline void BelegarchivImDialog(TScriptedUiScope& ui, TfmMainFibu& main, bool an, const QString& host = QString(),
+                                const QString& archiv = QStringLiteral("belege"))
+{
+    SystemeinstellungImDialog(ui, main, [&](TfmSystemeinstellungD* d) {
+        ASSERT_NO_FATAL_FAILURE(SeiteVon(d, d->cbArchiv));
+        QApplication::processEvents();
+        if (d->cbArchiv->isChecked() != an) {
+            d->cbArchiv->setFocus();
+            QTest::keyClick(d->cbArchiv, Qt::Key_Space);
+        }
+        if (an) {
+            for (auto [feld, text] : {std::pair {d->edArchivHost, host}, std::pair {d->edArchivArchiv, archiv}}) {
+                feld->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(feld, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(feld, Qt::Key_Delete);
+                QTest::keyClicks(feld, text);
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    });
 }
 
 // The client's replication level chosen with the keys in the dialog's combo box, left with OK.

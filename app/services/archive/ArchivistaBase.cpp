@@ -335,8 +335,10 @@ QString TArchivistaBeleg::SaveParameter() const
     QString params;
     for (const auto& f : FArchivistaFields)
         params += f->Save();
-    return QStringLiteral("prodid=") + (FArchMgr ? FArchMgr->ProductID() : QString()) + QStringLiteral("&archiv=")
-        + (FArchMgr ? FArchMgr->Config().Archiv() : QString()) + QStringLiteral("&barcode=") + FBarcode + params;
+    // Sent as values only: a blank or "&" in a barcode neither breaks the request nor adds a field.
+    const auto wert = [](const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
+    return QStringLiteral("prodid=") + wert(FArchMgr ? FArchMgr->ProductID() : QString()) + QStringLiteral("&archiv=")
+        + wert(FArchMgr ? FArchMgr->Config().Archiv() : QString()) + QStringLiteral("&barcode=") + wert(FBarcode) + params;
 }
 
 void TArchivistaBeleg::Save()

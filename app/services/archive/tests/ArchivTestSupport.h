@@ -43,6 +43,12 @@ inline QString BelegXml(const Attribute& a, const QString& inner = QString())
     return doc.toString(-1);
 }
 
+// A small PDF of a document, told apart by its barcode.
+inline QByteArray PdfVon(const QString& barcode)
+{
+    return "%PDF-1.4\n% Beleg " + barcode.toUtf8() + "\n" + QByteArray(2000, 'x') + "\n%%EOF\n";
+}
+
 inline QByteArray Antwort(const QStringList& belege)
 {
     return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><antwort><meldung><belege>" + belege.join(QString()) + "</belege></meldung></antwort>").toUtf8();
@@ -62,6 +68,9 @@ public:
     std::function<std::optional<qktest::HttpReply>(const QString& script, const QUrlQuery& q)> special;
     // Relations of a document: its barcode -> the belegrelationen XML.
     QMap<QString, QString> relationen;
+    // The PDFs "BelegPDF.pl" gives by barcode (any other: 404), and how often each was asked for.
+    std::map<QString, QByteArray> pdfs;
+    std::map<QString, int> pdfAbrufe;
 
     ArchivServer() : server([this](const qktest::HttpRequest& r) { return answer(r); }) { }
 
@@ -123,6 +132,13 @@ private:
                             a[item.first.mid(3)] = item.second;
         } else if (script == QLatin1String("BelegLoeschen.pl")) {
             docs.erase(value("akte"));
+        } else if (script == QLatin1String("BelegPDF.pl")) {
+            const QString barcode = value("barcode");
+            ++pdfAbrufe[barcode];
+            auto it = pdfs.find(barcode);
+            if (it == pdfs.end())
+                return { 404, "<html>Not Found</html>" };
+            return { 200, it->second, "application/pdf" };
         } else {
             return { 404, "<html>Not Found</html>" };
         }

@@ -299,3 +299,14 @@ TEST(ArchivistaInfo, ReadsBothDisksAndFailsWithoutOne)
         EXPECT_EQ(e.Message(), QStringLiteral("empty node."));
     }
 }
+
+// The update request carries the barcode as one value: a blank or "&" in it neither breaks the
+// request nor adds a field the archive would read.
+TEST(ArchivistaBeleg, TheUpdateRequestSendsTheBarcodeAsOneValue)
+{
+    auto beleg = archivBaseBeleg(Dokument(QStringLiteral("4711"), QStringLiteral("ER 101/2&FBgebucht=0")));
+    const QUrlQuery q(beleg->SaveParameter());
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("barcode"), QUrl::FullyDecoded), QStringLiteral("ER 101/2&FBgebucht=0"));
+    EXPECT_FALSE(q.hasQueryItem(QStringLiteral("FBgebucht")));
+    EXPECT_FALSE(beleg->SaveParameter().contains(u' '));
+}
