@@ -30,12 +30,15 @@
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/converters/BmdNtcsKonverter.h"
+#include "app/converters/FBelegartUebersetzung.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/Transitkonto.h"
 #include "app/converters/framework/VtlImportConverter.h"
+#include "app/converters/framework/VtlImportLines.h"
 #include "app/converters/framework/VtlImporte.h"
 
+#include "base/forms/UiServices.h"
 #include "base/utils/NumberSeparators.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -45,6 +48,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <algorithm>
 #include <map>
@@ -405,6 +410,87 @@ QString kbS8(int n)
     return datei;
 }
 
+// A file of our own interface of n booking lines (tab-separated), each an expense against the
+// bank under the foreign document type "XB" that the translation form turns into "BB".
+QString kbVeltara(int n)
+{
+    // a folder per size: the interface names its output after the input
+    const QString ordner = kbPfad(QStringLiteral("veltara_%1").arg(n));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/Buchungen.txt");
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d;
+    for (int i = 0; i < n; ++i) {
+        TVtlBewImportLine l;
+        l.SetDatum(QStringLiteral("Belegdatum"), TDateTime::FromDate(kbTag(i)));
+        l.Set(QStringLiteral("Belegart"), QStringLiteral("XB"));
+        l.Set(QStringLiteral("Belegnummer"), QStringLiteral("B%1").arg(i + 1));
+        l.Set(QStringLiteral("Soll_Konto"), QString::number(4000 + i % kKonten));
+        l.Set(QStringLiteral("Haben_Konto"), QStringLiteral("2800"));
+        l.SetBetrag(QStringLiteral("Brutto"), Currency::FromRaw((1 + (int64_t(i) * 7919) % 500000) * 100));
+        l.SetMwstProzent(Currency());
+        l.Set(QStringLiteral("Buchungstext"), QStringLiteral("Aufwand %1").arg(i % 97));
+        d += StrToAnsi(l.GetasString()) + "\r\n";
+    }
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// An SAP folder of n invoice records in fixed positions between the "000" and "999" records, each
+// of one customer, 20 % VAT, its net on revenue kind 1, in euros.
+QString kbSapFeld(QString z, int pos, const QString& w) { return z.replace(pos - 1, w.size(), w); }
+QString kbSapCent(int64_t cent, int breite) { return QString::number(cent).rightJustified(breite, u' '); }
+QString kbSap(int n)
+{
+    const QString ordner = kbPfad(QStringLiteral("sap_%1").arg(n));
+    QDir().mkpath(ordner);
+    const QString datei = ordner + QStringLiteral("/A_RECHNUNGEN.TXT");
+    if (QFile::exists(datei))
+        return datei;
+    QByteArray d = "000KOPF\r\n";
+    for (int i = 0; i < n; ++i) {
+        const int64_t netto = 1 + (int64_t(i) * 7919) % 500000, mwst = (netto * 20 + 50) / 100;
+        QString z(900, u' ');
+        z = kbSapFeld(z, 1, QStringLiteral("100"));
+        z = kbSapFeld(z, 41, kbTag(i).toString(QStringLiteral("ddMMyyyy")));
+        z = kbSapFeld(z, 122, QStringLiteral("R%1").arg(i + 1));
+        z = kbSapFeld(z, 155, QStringLiteral("EUR"));
+        z = kbSapFeld(z, 219, kbSapCent(2000, 7));
+        z = kbSapFeld(z, 226, QStringLiteral("  2800"));
+        z = kbSapFeld(z, 328, QStringLiteral("000000000000004711"));
+        z = kbSapFeld(z, 440, kbSapCent(netto + mwst, 16));
+        z = kbSapFeld(z, 462, kbSapCent(netto, 31));
+        z = kbSapFeld(z, 858, kbSapCent(mwst, 15));
+        z = kbSapFeld(z, 874, QStringLiteral("2").rightJustified(17, u' '));
+        d += z.toLatin1() + "\r\n";
+    }
+    d += "999ENDE\r\n";
+    kbSchreiben(datei, d);
+    return datei;
+}
+
+// The SAP interface's account table in its working folder, which each run's fresh import
+// folder lacks.
+void kbSapEinstellungen()
+{
+    QDir().mkpath(ProgImportOrdnerUSR + QStringLiteral("SAP"));
+    kbSchreiben(ProgImportOrdnerUSR + QStringLiteral("SAP/SAPImport.cfg"), "[Sachkonto]\r\n4711_20_1=4000\r\n4711_20_2=4000\r\n4711_20_3=4000\r\n");
+}
+
+// The services the interfaces ask the user through; the translation form answered as the
+// bookkeeper does: "XB" becomes "BB".
+TScriptedUiScope* g_ui = nullptr;
+void kbBelegartUebersetzen()
+{
+    g_ui->services.ExpectModal(QStringLiteral("fmBelegartUebersetzung"), [](TFormBase* f) {
+        auto* u = static_cast<TfmBelegartUebersetzung*>(f);
+        u->edVon1->setText(QStringLiteral("XB"));
+        u->edAuf1->setText(QStringLiteral("BB"));
+        u->nbOk->click();
+    });
+}
+
 // The interfaces measured against the floor of their own file, in one table.
 struct TKbFormat {
     const char *kurz, *name;
@@ -415,6 +501,7 @@ struct TKbFormat {
     const char* ausgabe; // the file it writes
     int teiler;          // input lines per written line
     QString (*neben)(int) = nullptr; // a second file the interface reads beside the first
+    void (*vorher)() = nullptr;      // what the user answers before each conversion
 };
 const TKbFormat kKbFormate[] = {
     {"RzlLohn", "RZL Schnittstelle Lohn", 0, kbRzl, ';', false, "Journal.txt", 2},
@@ -425,6 +512,8 @@ const TKbFormat kKbFormate[] = {
     {"BmdAfa", "BMD AFA-Import", 0, kbBmdAfa, ';', true, "Journal.txt", 1},
     {"SwsAfa", "SWS AFA Schnittstelle", 0, kbSwsAfa, '\t', true, "AFA.DOS", 2, kbSwsAfaJournal},
     {"S8As400", "S8 AS400", 1, kbS8, ';', false, "Journal.txt", 1},
+    {"VeltaraBelegart", "Veltara Schnittstelle + Belegart", 2, kbVeltara, '\t', false, "Buchungen.txt", 1, nullptr, kbBelegartUebersetzen},
+    {"Sap", "Korvan SAP Schnittstelle", 0, kbSap, ';', false, "../import/SAP/Journal.txt", 1, nullptr, kbSapEinstellungen},
 };
 
 // n lines of n / 2 vouchers as the NTCS reading leaves them, all on one date, the two lines of a
@@ -488,6 +577,8 @@ std::map<std::string, int64_t> g_aufrufe;
 
 // The fiscal year a conversion runs in, when it reads one (a fresh book opens none).
 TBuchungsjahr* g_jahr = nullptr;
+// The user's answers a conversion asks for, given before it starts.
+void (*g_vorher)() = nullptr;
 
 // One conversion of the file by the named interface, in a fresh book; the engine calls counted.
 void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QString (*datei)(int))
@@ -499,6 +590,8 @@ void BM_Konvertierung(benchmark::State& state, const char* name, int slot, QStri
         auto k = kbKonverter(ein, QString::fromLatin1(name), slot);
         if (g_jahr)
             AktBuchungsJahr = g_jahr;
+        if (g_vorher)
+            g_vorher();
         state.ResumeTiming();
         try {
             TBenchAufrufe z;
@@ -531,7 +624,9 @@ void BM_FormatKonvertierung(benchmark::State& state, const TKbFormat* f)
     jahr.SVon_Datum(TDateTime::FromDate(QDate(2024, 1, 1)));
     jahr.SBis_Datum(TDateTime::FromDate(QDate(2024, 12, 31)));
     g_jahr = f->jahr ? &jahr : nullptr;
+    g_vorher = f->vorher;
     BM_Konvertierung(state, f->name, f->slot, f->datei);
+    g_vorher = nullptr;
     g_jahr = nullptr;
     AktBuchungsJahr = nullptr;
     // The last run's output holds a booking or asset line for each of the file's.
@@ -762,6 +857,10 @@ int main(int argc, char** argv)
     Konverter::BmdAfaRegistrieren();
     Konverter::SwsAfaRegistrieren();
     Konverter::S8As400Registrieren();
+    Konverter::VeltaraBelegartRegistrieren();
+    Konverter::SapRegistrieren();
+    TScriptedUiScope ui;
+    g_ui = &ui;
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ZEILEN", {100000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_RawReadSplitWrite", BM_RawReadSplitWrite, kbStapel)->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
