@@ -441,6 +441,12 @@ TEST_F(BuchungscodeHotelImport, WinTopBooksInvoicesOrPaymentsAsItsDialogChooses)
                   const Currency summe = geld(QStringLiteral("1.234,61"));
                   EXPECT_EQ(saldenAenderung(v, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), summe}, {QStringLiteral("4781"), -summe}}))
                       << "the invoice lines; the line of record kind 9 is none";
+                  // Each line keeps the invoice number of its record as its running number.
+                  QStringList laufend;
+                  for (const QString& z : abgelegtesJournal(QStringLiteral("WinTOP")))
+                      if (z.startsWith(u'J'))
+                          laufend << TVtlBewImpLine::FromString(z).Wert(TVtlBewImpLine::Lfnd_Nr);
+                  EXPECT_EQ(laufend, QStringList({QStringLiteral("W1"), QStringLiteral("W2")}));
 
                   // Payments: kind 6 carries 10.00 into the lines after it; -4.00 books 6.00, -12.00
                   // nothing, 3.00 books 13.00. A payment without a number is refused in the dialog.
