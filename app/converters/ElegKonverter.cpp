@@ -27,7 +27,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace eleg {
 
@@ -190,6 +192,19 @@ std::set<int32_t> offeneBelege()
     return r;
 }
 
+// A statement's backup copy, replacing an older one of the same name. The kernel copies the
+// bytes: a copy through the program's own buffer took a third of the conversion.
+void sichern(const QString& datei, const QString& kopie)
+{
+    QFile::remove(kopie);
+    std::error_code fehler;
+    std::filesystem::copy_file(std::filesystem::path(QFile::encodeName(datei).toStdString()), std::filesystem::path(QFile::encodeName(kopie).toStdString()),
+                               std::filesystem::copy_options::overwrite_existing, fehler);
+    if (fehler)
+        throw EInOutError(QStringLiteral("%1 kann nicht nach %2 gesichert werden: %3")
+                              .arg(QFileInfo(datei).fileName(), QFileInfo(kopie).absolutePath(), QString::fromLocal8Bit(fehler.message().c_str())));
+}
+
 QString arbeitsordner() { return QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("ELEG")) + u'/'; }
 
 class TVtlImportConverter_ELEG : public TVtlImportConverter_VELTARA_BASE {
@@ -250,10 +265,7 @@ public:
                 lauf.Datei(fi.fileName(), r.ResultList(), [](TVtlStammLieferantenImpLine& l) { l.RestoreFromDB(); });
                 if (!reimport) {
                     QDir().mkpath(fSicherung);
-                    const QString kopie = QDir(fSicherung).filePath(fi.fileName());
-                    QFile::remove(kopie);
-                    if (!QFile::copy(fi.absoluteFilePath(), kopie))
-                        throw EInOutError(QStringLiteral("%1 kann nicht nach %2 gesichert werden").arg(fi.fileName(), fSicherung));
+                    sichern(fi.absoluteFilePath(), QDir(fSicherung).filePath(fi.fileName()));
                     fNeu << fi.fileName();
                 }
             }
