@@ -112,15 +112,17 @@ TElegLauf::TElegLauf(TElegSaldenCheck& check, TVtlTextWriter& journal, TVtlTextW
 void TElegLauf::Datei(const QString& name, const std::vector<TEdifactUmsatz>& umsaetze, const std::function<void(TVtlStammLieferantenImpLine&)>& ausDB)
 {
     const TDateTime dateiDatum = ElegDateiDatum(name);
+    // What every turnover's line has alike, set once: a statement holds thousands of them.
+    TVtlBewImportLine vorlage;
+    vorlage.Set(QStringLiteral("Belegart"), QStringLiteral("BA"));
+    vorlage.SetInt(QStringLiteral("Lfnd_Nr"), 1);
+    vorlage.SetMwstProzent(Currency());
     for (const TEdifactUmsatz& u : umsaetze) {
         const QString ktonr = ElegBankkonto(u.Eigene_BankKtonr);
-        TVtlBewImportLine l;
+        TVtlBewImportLine l = vorlage;
         l.SetDatum(QStringLiteral("Belegdatum"), u.LIN_Datum);
         l.Set(QStringLiteral("Belegnummer"), QString::number(u.Belegnummer));
-        l.Set(QStringLiteral("Belegart"), QStringLiteral("BA"));
         l.Set(QStringLiteral("Waehrung"), u.Waehrung_Bez);
-        l.SetInt(QStringLiteral("Lfnd_Nr"), 1);
-        l.SetMwstProzent(Currency());
         QString text = u.Verwendungszweck;
         if (u.Betrag == Currency() && text.size() > 50)
             text = text.left(50) + QStringLiteral(" ...");
