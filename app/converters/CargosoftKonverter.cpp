@@ -12,12 +12,13 @@
 #include "app/converters/framework/VtlImportLines.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
 #include <algorithm>
 #include <cmath>
+
+#include <dirent.h>
 
 namespace cargosoft {
 
@@ -141,26 +142,64 @@ void Datei(const QString& ein, TVtlTextWriter& w)
                             [&](TKonfigurierteZeile& z) { zeile(z, w); });
 }
 
+namespace {
+
+// Upper case for comparing file names without regard to case; the usual ASCII name without the
+// full Unicode mapping, which cost most of a run over a folder of many files already taken.
+QString gross(const QString& name)
+{
+    QString r(name.size(), Qt::Uninitialized);
+    QChar* aus = r.data();
+    const QChar* ein = name.constData();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = ein[i].unicode();
+        if (c >= 0x80)
+            return name.toUpper();
+        aus[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+    }
+    return r;
+}
+
+// The names of the regular files of a folder (links to files included, hidden ones not), as
+// QDir::Files lists them; read straight from the directory, without a file-info object each.
+QStringList dateiNamen(const QString& ordner)
+{
+    QStringList r;
+    DIR* d = opendir(QFile::encodeName(ordner).constData());
+    if (!d)
+        return r;
+    while (const dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        const QString name = QFile::decodeName(e->d_name);
+        if (e->d_type == DT_REG || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && QFileInfo(QDir(ordner).filePath(name)).isFile()))
+            r << name;
+    }
+    closedir(d);
+    return r;
+}
+
+} // namespace
+
 QStringList NeueDateien(const QString& gewaehlt, const QStringList& bereits)
 {
     QSet<QString> schon;
+    schon.reserve(bereits.size() + 1);
     for (const QString& b : bereits)
-        schon.insert(b.toUpper());
-    schon.insert(kListe.toUpper());
+        schon.insert(gross(b));
+    schon.insert(gross(kListe));
     const QFileInfo fi(gewaehlt);
     QStringList r;
     if (fi.fileName().compare(kListe, Qt::CaseInsensitive) != 0) {
-        if (!schon.contains(fi.fileName().toUpper()))
+        if (!schon.contains(gross(fi.fileName())))
             r << fi.fileName();
         return r;
     }
     // Files only, by name without regard to case: the listing order of the file system is no order.
     // Names only: a folder of many files already taken is passed over without a look at each.
-    for (QDirIterator it(fi.absolutePath(), QDir::Files); it.hasNext();) {
-        it.next();
-        if (const QString name = it.fileName(); name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) && !schon.contains(name.toUpper()))
+    for (const QString& name : dateiNamen(fi.absolutePath()))
+        if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) && !schon.contains(gross(name)))
             r << name;
-    }
     std::sort(r.begin(), r.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

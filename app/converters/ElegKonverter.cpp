@@ -27,7 +27,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace eleg {
 
@@ -110,15 +112,17 @@ TElegLauf::TElegLauf(TElegSaldenCheck& check, TVtlTextWriter& journal, TVtlTextW
 void TElegLauf::Datei(const QString& name, const std::vector<TEdifactUmsatz>& umsaetze, const std::function<void(TVtlStammLieferantenImpLine&)>& ausDB)
 {
     const TDateTime dateiDatum = ElegDateiDatum(name);
+    // What every turnover's line has alike, set once: a statement holds thousands of them.
+    TVtlBewImportLine vorlage;
+    vorlage.Set(QStringLiteral("Belegart"), QStringLiteral("BA"));
+    vorlage.SetInt(QStringLiteral("Lfnd_Nr"), 1);
+    vorlage.SetMwstProzent(Currency());
     for (const TEdifactUmsatz& u : umsaetze) {
         const QString ktonr = ElegBankkonto(u.Eigene_BankKtonr);
-        TVtlBewImportLine l;
+        TVtlBewImportLine l = vorlage;
         l.SetDatum(QStringLiteral("Belegdatum"), u.LIN_Datum);
         l.Set(QStringLiteral("Belegnummer"), QString::number(u.Belegnummer));
-        l.Set(QStringLiteral("Belegart"), QStringLiteral("BA"));
         l.Set(QStringLiteral("Waehrung"), u.Waehrung_Bez);
-        l.SetInt(QStringLiteral("Lfnd_Nr"), 1);
-        l.SetMwstProzent(Currency());
         QString text = u.Verwendungszweck;
         if (u.Betrag == Currency() && text.size() > 50)
             text = text.left(50) + QStringLiteral(" ...");
@@ -190,6 +194,19 @@ std::set<int32_t> offeneBelege()
     return r;
 }
 
+// A statement's backup copy, replacing an older one of the same name. The kernel copies the
+// bytes: a copy through the program's own buffer took a third of the conversion.
+void sichern(const QString& datei, const QString& kopie)
+{
+    QFile::remove(kopie);
+    std::error_code fehler;
+    std::filesystem::copy_file(std::filesystem::path(QFile::encodeName(datei).toStdString()), std::filesystem::path(QFile::encodeName(kopie).toStdString()),
+                               std::filesystem::copy_options::overwrite_existing, fehler);
+    if (fehler)
+        throw EInOutError(QStringLiteral("%1 kann nicht nach %2 gesichert werden: %3")
+                              .arg(QFileInfo(datei).fileName(), QFileInfo(kopie).absolutePath(), QString::fromLocal8Bit(fehler.message().c_str())));
+}
+
 QString arbeitsordner() { return QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("ELEG")) + u'/'; }
 
 class TVtlImportConverter_ELEG : public TVtlImportConverter_VELTARA_BASE {
@@ -250,10 +267,7 @@ public:
                 lauf.Datei(fi.fileName(), r.ResultList(), [](TVtlStammLieferantenImpLine& l) { l.RestoreFromDB(); });
                 if (!reimport) {
                     QDir().mkpath(fSicherung);
-                    const QString kopie = QDir(fSicherung).filePath(fi.fileName());
-                    QFile::remove(kopie);
-                    if (!QFile::copy(fi.absoluteFilePath(), kopie))
-                        throw EInOutError(QStringLiteral("%1 kann nicht nach %2 gesichert werden").arg(fi.fileName(), fSicherung));
+                    sichern(fi.absoluteFilePath(), QDir(fSicherung).filePath(fi.fileName()));
                     fNeu << fi.fileName();
                 }
             }

@@ -5,6 +5,7 @@
 #include "app/converters/LunetKonverter.h"
 
 #include "app/converters/CsvFelder.h"
+#include "app/converters/FDatevOptionen.h"
 #include "app/converters/JournalKonverter.h"
 #include "app/converters/Konverter.h"
 #include "app/converters/Kostenzeilen.h"
@@ -136,6 +137,7 @@ void Lieferanten(const QString& ein, TVtlTextWriter& w) { partner(ein, TVtlStamm
 void Journal(const QString& ein, const TPersonenkonto& person, TVtlTextWriter& w)
 {
     const QString cfg = einstellungen(ein);
+    // Whole entries: a list "BAR,ZE" makes no payments of "AR" or "E".
     QString zahlungsarten;
     if (QFileInfo::exists(cfg))
         zahlungsarten = TIniFile(cfg).ReadString(QStringLiteral("Default"), QStringLiteral("Zahlungsbelegarten"), QString());
@@ -174,7 +176,7 @@ void Journal(const QString& ein, const TPersonenkonto& person, TVtlTextWriter& w
         const int nettotage = ganzzahl(f("ZZIEL", "0")), skontotage = ganzzahl(f("SKONTOTAGE", "0"));
         const Currency skonto = oderNull(f("SKONTOPZ", "0"));
         const QString steucod = f("steucod");
-        const bool zahlung = (zahlungsarten + u',').contains(b.belegart + u',');
+        const bool zahlung = InKommaListe(zahlungsarten, b.belegart);
         // The booking line's fields for the personal side P and the other side G.
         std::vector<std::pair<QString, QString>> seiten;
         std::vector<std::pair<QString, int>> seitenZahl;

@@ -55,7 +55,7 @@ Currency Betrag(const QString& text)
     try {
         return ParseConverterAmount(QString(text).remove(u'.'));
     } catch (const EConvertError&) {
-        return Currency();
+        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Betrag").arg(text));
     }
 }
 
@@ -99,20 +99,23 @@ std::optional<TVtlBewImportLine> Rechnung(const QStringList& f)
     const QString& soll = pflicht(f, 4);
     l.Set(QStringLiteral("Soll_Konto"), soll.mid(1));
     l.Set(QStringLiteral("Haben_Konto"), pflicht(f, 5).mid(1));
-    const QString bruttoText = feld(f, 6);
-    Currency brutto;
-    try {
-        brutto = ParseConverterAmount(QString(bruttoText).remove(u'.'));
-    } catch (const EConvertError&) {
-        throw EConvertError(QStringLiteral("\"%1\" ist kein gültiger Betrag (Feld 7)").arg(bruttoText));
-    }
+    // An amount that does not read stops the file: booked as 0 it would hide the invoice or its
+    // cash discount. Fields are named from 1, as the file's author counts them.
+    const auto betrag = [&](int i) {
+        try {
+            return Betrag(feld(f, i));
+        } catch (const EConvertError& e) {
+            throw EConvertError(QStringLiteral("%1 (Feld %2)").arg(e.Message()).arg(i + 1));
+        }
+    };
+    const Currency brutto = betrag(6);
     l.SetBetrag(QStringLiteral("Brutto"), brutto);
     l.Set(QStringLiteral("Waehrung"), pflicht(f, 7));
     l.Set(QStringLiteral("Kostenstelle"), ohnePraefix(pflicht(f, 12)));
     l.Set(QStringLiteral("Kostentraeger"), ohnePraefix(pflicht(f, 23)));
     l.SetInt(QStringLiteral("Nettotage"), ganzzahl(pflicht(f, 15)));
     l.SetInt(QStringLiteral("Skontotage_1"), ganzzahl(pflicht(f, 16)));
-    l.SetBetrag(QStringLiteral("Skontoprozent_1"), Betrag(feld(f, 17)));
+    l.SetBetrag(QStringLiteral("Skontoprozent_1"), betrag(17));
     const bool kundeSoll = soll.startsWith(u'D');
     switch (ganzzahl(feld(f, 10))) {
     case 1:

@@ -94,6 +94,8 @@ protected:
                 if (f.size() < 8 || f[0] != QLatin1String("2"))
                     continue;
                 TVtlBewImportLine l;
+                // The running number as the file writes it (the booking import keeps it as text).
+                l.Set(QStringLiteral("Lfnd_Nr"), f[4]);
                 const TDateTime datum = Datum(dateiDatum);
                 if (!zahlung) {
                     l.Set(QStringLiteral("Belegnummer"), f[4]);

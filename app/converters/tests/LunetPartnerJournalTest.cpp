@@ -116,4 +116,34 @@ TEST_F(LunetPartnerJournal, BookingAndTaxCodesGiveSignsSidesAndTheVatOfEuBusines
     }
 }
 
+TEST_F(LunetPartnerJournal, APaymentTypeIsAWholeEntryOfTheList)
+{
+    // "A" and "K" end entries of the list and "" stands before a comma: none of them is a payment.
+    datei(QStringLiteral("p/LunetImport.cfg"), {QStringLiteral("[Default]"), QStringLiteral("Zahlungsbelegarten=ZA, BK")});
+    const QString kopf = QStringLiteral("BELEGNR;BELEGDAT;STEUER;BETRAG;MWST;SYMBOL;TEXT;bucod;KONTO;GKTO;ZZIEL;SKONTOTAGE;SKONTOPZ;steucod");
+    const auto zeile = [](const char* symbol) { return QStringLiteral("B1;20270315;20,00;120,00;20;%1;Text;1;2800;20001;0;0;0;").arg(QLatin1String(symbol)); };
+    const QString ein = datei(QStringLiteral("p/buchungen.csv"), {kopf, zeile("ZA"), zeile("BK"), zeile("A"), zeile("K"), zeile("")});
+    const auto person = [](const QString& nr) -> std::optional<bool> {
+        return nr == QLatin1String("20001") ? std::optional<bool>(true) : std::nullopt;
+    };
+    std::vector<TVtlBewImpLine> j;
+    for (const QString& z : schreiben([&](TVtlTextWriter& w) { lunet::Journal(ein, person, w); }))
+        if (z.startsWith(u'J'))
+            j.push_back(TVtlBewImpLine::FromString(z));
+    ASSERT_EQ(j.size(), 5u);
+    const struct {
+        bool zahlung;
+        const char* art;
+    } erwartet[] = {{true, "ZA"}, {true, "BK"}, {false, "A"}, {false, "K"}, {false, ""}};
+    for (size_t i = 0; i < j.size(); ++i) {
+        const auto& e = erwartet[i];
+        EXPECT_EQ(j[i].Wert(F::Belegart), QLatin1String(e.art)) << i;
+        // A payment: accounts exchanged, the VAT added to the negated gross; else as the file says.
+        EXPECT_EQ(j[i].Wert(F::Soll_Konto), e.zahlung ? QStringLiteral("20001") : QStringLiteral("2800")) << e.art;
+        EXPECT_EQ(j[i].Wert(F::Haben_Konto), e.zahlung ? QStringLiteral("2800") : QStringLiteral("20001")) << e.art;
+        EXPECT_EQ(j[i].Betrag(F::Brutto), e.zahlung ? betrag("-100") : betrag("120")) << e.art;
+        EXPECT_EQ(j[i].Betrag(F::Mwst), e.zahlung ? Currency() : betrag("-20")) << e.art;
+    }
+}
+
 } // namespace lunettest

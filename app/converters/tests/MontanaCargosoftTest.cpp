@@ -370,7 +370,14 @@ TEST_F(MontanaCargosoft, CargosoftSignAndErrorsAndTheFilesOfAFolderRun)
     for (const char* n : {"b.txt", "A.TXT", "c.csv", "d.txt", "already.txt"})
         datei(QStringLiteral("ordner/") + QLatin1String(n), {QStringLiteral("x")});
     QDir().mkpath(o + QStringLiteral("/e.txt"));
-    EXPECT_EQ(cargosoft::NeueDateien(o + QStringLiteral("/already.txt"), {QStringLiteral("D.txt")}), QStringList({QStringLiteral("A.TXT"), QStringLiteral("b.txt")}));
+    // A link to a file counts as that file, a link to a folder and a hidden file do not; a name
+    // outside ASCII is compared without regard to case as well.
+    for (const char* n : {".h.txt", "ä.txt", "Ö.txt"})
+        datei(QStringLiteral("ordner/") + QString::fromUtf8(n), {QStringLiteral("x")});
+    ASSERT_TRUE(QFile::link(o + QStringLiteral("/b.txt"), o + QStringLiteral("/l.txt")));
+    ASSERT_TRUE(QFile::link(o + QStringLiteral("/e.txt"), o + QStringLiteral("/m.txt")));
+    EXPECT_EQ(cargosoft::NeueDateien(o + QStringLiteral("/already.txt"), {QStringLiteral("D.txt"), QString::fromUtf8("Ä.TXT")}),
+              QStringList({QStringLiteral("A.TXT"), QStringLiteral("b.txt"), QStringLiteral("l.txt"), QString::fromUtf8("Ö.txt")}));
     EXPECT_EQ(cargosoft::NeueDateien(o + QStringLiteral("/c.csv"), {}), QStringList({QStringLiteral("c.csv")}));
     EXPECT_TRUE(cargosoft::NeueDateien(o + QStringLiteral("/d.txt"), {QStringLiteral("d.TXT")}).isEmpty());
 

@@ -60,15 +60,17 @@ TEST(WinSpedFelder, DatesOfThreePartsTwoDigitYearsFrom2000ElseTheEmptyDate)
             EXPECT_EQ(winsped::Datum(QString::fromLatin1(f.text)), TDateTime()) << f.text;
 }
 
-TEST(WinSpedFelder, AmountsLoseTheirGroupingPointsAndWhatIsNoNumberIsZero)
+TEST(WinSpedFelder, AmountsLoseTheirGroupingPointsTheEmptyOneIsZeroAndWhatIsNoNumberIsRefused)
 {
     TDezimalKomma komma;
     const struct {
         const char* text;
         const char* wert;
-    } faelle[] = {{"1.234,56", "1234.56"}, {"-12,5", "-12.5"}, {"", "0"}, {"abc", "0"}, {"1.000.000", "1000000"}};
+    } faelle[] = {{"1.234,56", "1234.56"}, {"-12,5", "-12.5"}, {"", "0"}, {"1.000.000", "1000000"}};
     for (const auto& f : faelle)
         EXPECT_EQ(winsped::Betrag(QString::fromLatin1(f.text)), geld(f.wert)) << f.text;
+    for (const char* text : {"abc", "12,5,0", "2 %"})
+        EXPECT_THROW(winsped::Betrag(QString::fromLatin1(text)), EConvertError) << text;
 }
 
 TEST(WinSpedRechnung, TaxCodesGiveTheDeliveryKindOnTheCustomersSideOrTheContainedVat)
@@ -129,6 +131,18 @@ TEST(WinSpedRechnung, TheOtherFieldsShortLinesAndAGrossThatIsNoNumber)
     EXPECT_FALSE(winsped::Rechnung(rechnung("D1", "S2", "1", "0").mid(0, 7))) << "7 fields are no invoice";
     EXPECT_THROW(winsped::Rechnung(rechnung("D1", "S2", "1", "0").mid(0, 20)), EConvertError) << "field 23 is missing";
     EXPECT_THROW(winsped::Rechnung(rechnung("D1", "S2", "zwölf", "0")), EConvertError) << "no booking of 0 for an unreadable gross";
+    // A cash-discount rate that does not read: no invoice without its discount, the field named.
+    QStringList skonto = rechnung("D1", "S2", "1", "0");
+    skonto[17] = QStringLiteral("2,5%");
+    try {
+        winsped::Rechnung(skonto);
+        ADD_FAILURE() << "an unreadable cash-discount rate";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"2,5%\" ist kein gültiger Betrag (Feld 18)"));
+    }
+    skonto[17].clear();
+    ASSERT_TRUE(winsped::Rechnung(skonto));
+    EXPECT_EQ(winsped::Rechnung(skonto)->GetBetrag(QStringLiteral("Skontoprozent_1")), Currency()) << "an empty rate is none";
 }
 
 TEST(WinSpedKunde, OnlyCustomerRecordsOfEnoughFieldsAndTheSecondAddress)

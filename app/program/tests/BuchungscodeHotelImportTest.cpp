@@ -2,8 +2,9 @@
 // "Spezialimporte" on the client the first start made: "BRASKO Schnittstelle" and "PELUMA
 // Schnittstelle" with their accounts from the settings beside the file, "Trelvin+Oskamer
 // Hotel-EDV Schnittstelle" with a new guest and its bookings, "Futura Schnittstelle KU" with the
-// customer found by its customer matchcode, "Futura Schnittstelle IWB" with the transfers of the
-// client's own branch, "BEWOTEC Schnittstelle" with its document types by account, "Lunet
+// customer found by its customer matchcode, "… LI", "… LI Zielkauf" and "… Zielkauf" with the
+// vendor they bring and the credit-purchase account, "Futura Schnittstelle IWB" with the transfers
+// of the client's own branch, "BEWOTEC Schnittstelle" with its document types by account, "Lunet
 // Schnittstelle" with its customer and a booking whose VAT the file writes with its sign turned,
 // "WinTOP" as invoices and as payments chosen in its options dialog, "Kalvorn Schnittstelle" in
 // whole hundredths. Every balance change is computed
@@ -289,6 +290,76 @@ TEST_F(BuchungscodeHotelImport, FuturaCustomerInvoicesBookOnTheCustomerOfTheirMa
               0);
 }
 
+// The vendor variants bring the invoice's vendor in the same run; the credit-purchase variants
+// book every position of the header's partner on [Config] "Zielkaufkonto" without VAT.
+TEST_F(BuchungscodeHotelImport, FuturaVendorInvoicesBringTheirVendorAndCreditPurchasesBookWithoutVatOnTheConfiguredAccount)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("futurali"));
+    QDir().mkpath(ordner);
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
+                  const QString d = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                  const int satz = int(sachkontoSatz("4000").ToDouble());
+                  ASSERT_GT(satz, 0);
+                  const QStringList bez = {QStringLiteral("Bewegungsdaten-Datei:")};
+                  const QString kopf = QStringLiteral("Typ;RgSteller-Nr;RgSteller;Vorname;Name;Konto;Strasse;Ort;Betrag FW;Zahlungskond;Rechn.Nr;Rechnungsdat;Datum;MwSt-Satz;MwSt-Betrag;PosBetrag FW");
+                  const auto position = [&](const char* nr, Currency brutto, Currency mwst) {
+                      return QStringLiteral("POS;70071;;;;;;;;;%1;01.01.0001;%2;%3 %;%4;%5").arg(QLatin1String(nr), d).arg(satz).arg(programmBetrag(mwst), programmBetrag(brutto));
+                  };
+                  const QString ein = ordner + QStringLiteral("/rechnungen.csv");
+                  // Gross positions at the account's rate, their VAT computed apart, one at half a cent.
+                  const Currency b1 = geld(QStringLiteral("360,11")), b2 = geld(QStringLiteral("0,03"));
+                  const Currency m1 = steuerAusBrutto(b1, satz), m2 = steuerAusBrutto(b2, satz);
+                  const QString kopfZeile = QStringLiteral("KOPF;70071;Weinhandel Berger;;;4000;Hauptstraße 1;A-6020 Innsbruck;%1;1");
+                  ansiZeilenSchreiben(ein, {kopf, kopfZeile.arg(programmBetrag(b1 + b2)), position("L1", b1, m1), position("L2", b2, m2)});
+                  std::map<QString, Currency> v = alleSalden();
+                  int belegeVorher = belege();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Futura Schnittstelle LI", bez, {ein}));
+                  TLieferant l;
+                  l.GetPB()->SetStatusFilter({4, 9});
+                  l.SetKeyKtonr(QStringLiteral("70071"));
+                  l.GetPB()->Curr();
+                  EXPECT_EQ(l.GetPB()->status(), 0) << "the invoice's vendor comes with the run";
+                  std::map<QString, Currency> dd = saldenAenderung(v, alleSalden());
+                  // The header's vendor on the debit side, the header's account (no own one) on the credit side.
+                  EXPECT_EQ(aenderung(dd, "70071"), b1 + b2);
+                  EXPECT_EQ(aenderung(dd, "4000"), -(b1 - m1 + b2 - m2));
+                  EXPECT_EQ(steuerkonten(dd, {QStringLiteral("70071"), QStringLiteral("4000")}), -(m1 + m2));
+                  EXPECT_EQ(belege() - belegeVorher, 2);
+
+                  // On credit: the configured account, the file's VAT dropped.
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/FuturaImport.cfg"), {QStringLiteral("[Config]"), QStringLiteral("Zielkaufkonto=2800")});
+                  const Currency b3 = geld(QStringLiteral("120,07"));
+                  ansiZeilenSchreiben(ein, {kopf, kopfZeile.arg(programmBetrag(b3)), position("L3", b3, steuerAusBrutto(b3, satz))});
+                  v = alleSalden();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Futura Schnittstelle LI Zielkauf", bez, {ein}));
+                  dd = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(aenderung(dd, "70071"), b3);
+                  EXPECT_EQ(aenderung(dd, "2800"), -b3);
+                  EXPECT_EQ(steuerkonten(dd, {QStringLiteral("70071"), QStringLiteral("2800")}), Currency()) << "no VAT on credit";
+
+                  // The customer variant on credit: the customer found by its customer matchcode.
+                  const QString kunde = kundeMitKuMatchcode(main, QStringLiteral("POST"), QStringLiteral("F200"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  const Currency b4 = geld(QStringLiteral("99,99"));
+                  ansiZeilenSchreiben(ein, {QStringLiteral("Typ;Kunden-Nr;Name;Konto;KopfBetragFW;Rechn.Nr;Datum;MwSt-Satz;MwSt-BetragBW;PosBetragFW."),
+                                            QStringLiteral("KOPF;F200;Hotel Post;4000;%1").arg(programmBetrag(b4)),
+                                            QStringLiteral("POS;F200;;;;K1;%1;%2;%3;%4").arg(d).arg(satz).arg(programmBetrag(steuerAusBrutto(b4, satz)), programmBetrag(b4))});
+                  v = alleSalden();
+                  belegeVorher = belege();
+                  ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Futura Schnittstelle Zielkauf", bez, {ein}));
+                  dd = saldenAenderung(v, alleSalden());
+                  EXPECT_EQ(aenderung(dd, kunde.toLatin1().constData()), b4);
+                  EXPECT_EQ(aenderung(dd, "2800"), -b4);
+                  EXPECT_EQ(steuerkonten(dd, {kunde, QStringLiteral("2800")}), Currency()) << "no VAT on credit";
+                  EXPECT_EQ(belege() - belegeVorher, 1);
+              }),
+              0);
+}
+
 TEST_F(BuchungscodeHotelImport, FuturaTransfersOfTheOwnBranchAndBewotecJournalsBookOnTheirAccounts)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
@@ -441,6 +512,12 @@ TEST_F(BuchungscodeHotelImport, WinTopBooksInvoicesOrPaymentsAsItsDialogChooses)
                   const Currency summe = geld(QStringLiteral("1.234,61"));
                   EXPECT_EQ(saldenAenderung(v, alleSalden()), (std::map<QString, Currency> {{QStringLiteral("2800"), summe}, {QStringLiteral("4781"), -summe}}))
                       << "the invoice lines; the line of record kind 9 is none";
+                  // Each line keeps the invoice number of its record as its running number.
+                  QStringList laufend;
+                  for (const QString& z : abgelegtesJournal(QStringLiteral("WinTOP")))
+                      if (z.startsWith(u'J'))
+                          laufend << TVtlBewImpLine::FromString(z).Wert(TVtlBewImpLine::Lfnd_Nr);
+                  EXPECT_EQ(laufend, QStringList({QStringLiteral("W1"), QStringLiteral("W2")}));
 
                   // Payments: kind 6 carries 10.00 into the lines after it; -4.00 books 6.00, -12.00
                   // nothing, 3.00 books 13.00. A payment without a number is refused in the dialog.

@@ -165,19 +165,6 @@ QString rzl(const std::map<int, QString>& felder)
     return f.join(u';');
 }
 
-// The lines of the intermediate journal the booking import filed away last, cost lines apart.
-QStringList abgelegt(const QString& konverter)
-{
-    const QString ordner = ProgImportOrdnerUSR + QStringLiteral("Spezialimport/") + konverter + QStringLiteral("/orig/");
-    const QStringList n = QDir(ordner).entryList(QDir::Files, QDir::Name);
-    QFile f(ordner + n.value(n.size() - 1));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList r = AnsiToStr(f.readAll()).split(QStringLiteral("\r\n"));
-    r.removeAll(QString());
-    return r;
-}
-
 // Customers and bookings of RZL in one run: the customers of the customer file (kinds 1, 5, 6,
 // 9) are there for the bookings of the same file set; a split voucher's part lines become one
 // merged journal line, a part line before its total line comes right after it, a cent of VAT on
@@ -273,7 +260,7 @@ TEST_F(CsvRzlImport, RzlCustomersAndSplitVouchersComeInWithTheirCostSharesAndThe
 
                   // The journal as converted: four lines, the split merged, the cost line after
                   // the expense with cost type, profit centre and the debit side.
-                  const QStringList j = abgelegt(QStringLiteral("RZL Schnittstelle"));
+                  const QStringList j = abgelegtesJournal(QStringLiteral("RZL Schnittstelle"));
                   using F = TVtlBewImpLine;
                   std::vector<TVtlBewImpLine> zeilen;
                   QStringList kore;
@@ -415,7 +402,7 @@ TEST_F(CsvRzlImport, RzlPayrollLinesTakeTheirDocumentTypesAccountAndTheirSideFro
                   ansiZeilenSchreiben(bew, {z("1.234,50", "", "L1", "1"), z("", "200,00", "L2", "3"), z("", "50,00", "L3", "4"), z("", "30,00", "L4", "3")});
                   const std::map<QString, Currency> vorher = alleSalden();
                   ASSERT_NO_FATAL_FAILURE(lauf(main, ui.services, "RZL Schnittstelle Lohn", {QStringLiteral("Bewegungsdaten-Datei:")}, {bew}));
-                  const QStringList j = abgelegt(QStringLiteral("RZL Schnittstelle Lohn"));
+                  const QStringList j = abgelegtesJournal(QStringLiteral("RZL Schnittstelle Lohn"));
                   using F = TVtlBewImpLine;
                   // debit 9100 / contra, then kind 3 before kind 4: 9100 / contra again; the kind-4
                   // line (kept only with a document-type account) and the kind-3 line after it: contra / 9100.

@@ -125,16 +125,6 @@ QString lh(const std::map<int, QString>& felder)
     return f.join(u';');
 }
 
-// The intermediate journal the booking import filed away last.
-QStringList abgelegt(const QString& konverter)
-{
-    const QString ordner = ProgImportOrdnerUSR + QStringLiteral("Spezialimport/") + konverter + QStringLiteral("/orig/");
-    const QStringList n = QDir(ordner).entryList(QDir::Files, QDir::Name);
-    QStringList r = n.isEmpty() ? QStringList() : AnsiToStr(qktest::readAll(ordner + n.last())).split(QStringLiteral("\r\n"));
-    r.removeAll(QString());
-    return r;
-}
-
 const QStringList kBewegungsdatei = {QStringLiteral("Bewegungsdaten-Datei:")};
 const QStringList kBewegungenDatei = {QStringLiteral("Bewegungen Datei:")};
 
@@ -221,7 +211,7 @@ TEST_F(DpwLohnImport, PayrollRowsAreGroupedTranslatedAndBookedWithTheirVatAndCos
                   EXPECT_EQ(zuwachs(kore.koa, koreVorher.koa, QStringLiteral("KA2")), reise - vst);
 
                   // The grouping: the salaries in one line, the travel, the two corrections in one.
-                  const QStringList j = abgelegt(QStringLiteral("DPW-Lohn"));
+                  const QStringList j = abgelegtesJournal(QStringLiteral("DPW-Lohn"));
                   const qsizetype koreZeilen = j.filter(QRegularExpression(QStringLiteral("^K\t"))).size();
                   EXPECT_EQ(koreZeilen, 6) << j.join(u'\n').toStdString();
                   EXPECT_EQ(j.size() - koreZeilen, 3) << j.join(u'\n').toStdString();

@@ -1080,6 +1080,17 @@ inline void spezialimportLauf(TfmMainFibu& main, TScriptedUiServices& ui, const 
     EXPECT_EQ(ui.Pending(), 0) << ui.Log().join(u'\n').toStdString();
 }
 
+// The lines of the intermediate journal the booking import of a special import filed away last
+// (its "orig" folder); none when nothing was filed.
+inline QStringList abgelegtesJournal(const QString& konverter)
+{
+    const QString ordner = ProgImportOrdnerUSR + QStringLiteral("Spezialimport/") + konverter + QStringLiteral("/orig/");
+    const QStringList n = QDir(ordner).entryList(QDir::Files, QDir::Name);
+    QStringList r = n.isEmpty() ? QStringList() : AnsiToStr(qktest::readAll(ordner + n.last())).split(QStringLiteral("\r\n"));
+    r.removeAll(QString());
+    return r;
+}
+
 // An input file as the other product writes it: the lines in the Windows code page, CR LF after each.
 inline void ansiZeilenSchreiben(const QString& datei, const QStringList& zeilen)
 {

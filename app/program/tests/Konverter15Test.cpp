@@ -480,6 +480,7 @@ TEST_P(Konverter15, ElegBooksEachStatementOnceAndAdjustsTheBalanceToTheStatement
                   EXPECT_EQ(textZeilenLesen(w + QStringLiteral("already.txt")).size(), 3);
                   const QString sicherung = tmp.file(QStringLiteral("bank/FilesBak"));
                   EXPECT_TRUE(QFileInfo::exists(sicherung + name(tag)));
+                  EXPECT_EQ(qktest::readAll(sicherung + name(tag)), qktest::readAll(ordner + name(tag))) << "the backup is the statement as read";
                   EXPECT_TRUE(QDir(sicherung).entryList({QStringLiteral("SaldenCheck_*")}, QDir::Files).isEmpty()) << "the balances agree";
                   TKonto k;
                   k.GetPB()->SetStatusFilter({4, 9});
@@ -496,12 +497,15 @@ TEST_P(Konverter15, ElegBooksEachStatementOnceAndAdjustsTheBalanceToTheStatement
 
                   // The next statement continues where the books stand: only its turnover is booked.
                   qktest::writeAll(ordner + name(tag.addDays(3)), camt(iban, "1150.00", tag.addDays(3), {{"-10.00", "Abbuchung"}}));
+                  // An older backup of the same name gives way to the statement now read.
+                  qktest::writeAll(sicherung + name(tag.addDays(3)), QByteArray("alt"));
                   vorher = alleSalden();
                   protokoll = lauf(main, "ELEG Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + name(tag)});
                   d = saldenAenderung(vorher, alleSalden());
                   EXPECT_EQ(d[bank], geld(QStringLiteral("10,00"))) << protokoll.join(u'\n').toStdString();
                   EXPECT_EQ(d[QStringLiteral("9990")], -geld(QStringLiteral("10,00")));
                   EXPECT_EQ(textZeilenLesen(w + QStringLiteral("already.txt")).size(), 4);
+                  EXPECT_EQ(qktest::readAll(sicherung + name(tag.addDays(3))), qktest::readAll(ordner + name(tag.addDays(3))));
                   EXPECT_TRUE(QDir(sicherung).entryList({QStringLiteral("SaldenCheck_*")}, QDir::Files).isEmpty());
               }),
               0);
