@@ -9,6 +9,7 @@
 #include "app/program/tests/Rohdaten.h"
 
 #include "app/clientconversion/MandantKorrekturen.h"
+#include "app/services/FProtokollD.h"
 #include "datamodel/records/DMandantKlEinst.h"
 
 #include <QtCore/QScopeGuard>
@@ -149,6 +150,13 @@ TEST_P(Korrektur2013Journal, TheJournalStepsMendTheDeliveryKindsOfOldEntriesColl
             gelaufen << nr;
     };
     const auto weg = qScopeGuard([] { DMandantConvert2::NachSchritt() = nullptr; });
+    // Step 3 runs under its protocol, shown when the open has run it.
+    QString protokollTitel;
+    ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* f) {
+        auto* d = static_cast<TfmProtokollD*>(f);
+        protokollTitel = d->meTitel->toPlainText();
+        d->SetModalResult(mrOk);
+    });
     EXPECT_EQ(starten([&](TfmMainFibu&) {
                   EXPECT_TRUE(gelaufen.contains(3) && gelaufen.contains(32) && gelaufen.contains(34)) << "the open ran the due steps";
                   EXPECT_FALSE(gelaufen.contains(2)) << "the counter stood at 2";
@@ -178,6 +186,7 @@ TEST_P(Korrektur2013Journal, TheJournalStepsMendTheDeliveryKindsOfOldEntriesColl
               }),
               0);
     EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_EQ(protokollTitel, QStringLiteral("V1 to V2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, Korrektur2013Journal, ::testing::Values(oesterreich()), [](const auto& info) { return std::string(info.param.nation); });
