@@ -2797,6 +2797,12 @@ void SchrittArbeit(int familie, int nr, const TEintrag& e)
     it->second();
 }
 
+// The data model's flag that a correction writes, set while this lives.
+struct TKorrekturLaeuft {
+    TKorrekturLaeuft() { DMandantConvert2Lauft = true; }
+    ~TKorrekturLaeuft() { DMandantConvert2Lauft = false; }
+};
+
 // The folder's administration lock for one step. Lists of pending folder work another tool
 // recorded survive the release.
 class TVerwaltungsSperre {
@@ -2851,10 +2857,7 @@ void ZaehlerSchreiben(int familie, int nr)
 // due again.
 void KorrekturAusfuehren(int nr, const TEintrag& e, int familie, int32_t zaehlerNeu)
 {
-    DMandantConvert2Lauft = true;
-    struct TAus {
-        ~TAus() { DMandantConvert2Lauft = false; }
-    } aus;
+    TKorrekturLaeuft laeuft;
     TVerwaltungsSperre sperre(dbMandant->fLocation);
     InTransaktion([&] {
         SchrittArbeit(familie, nr, e);
@@ -2940,10 +2943,7 @@ void UeberspringenWennGewuenscht()
     }
     // All four counters in one transaction under the folder's lock: a crash records none.
     {
-        DMandantConvert2Lauft = true;
-        struct TAus {
-            ~TAus() { DMandantConvert2Lauft = false; }
-        } aus;
+        TKorrekturLaeuft laeuft;
         TVerwaltungsSperre sperre(dbMandant->fLocation);
         InTransaktion([&] {
             for (const auto& [familie, nummern] : faellig)

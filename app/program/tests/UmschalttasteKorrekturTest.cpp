@@ -4,6 +4,7 @@
 // protocol. The key is pressed through the application as the keyboard reports it to Qt.
 
 #include "ProgrammStart.h"
+#include "Rohdaten.h"
 
 #include "app/clientconversion/MandantKorrekturen.h"
 #include "app/services/ProtokollBroadcast.h"
@@ -22,10 +23,7 @@ template <class R>
 bool Vorhanden(int32_t id)
 {
     R r;
-    r.SetKeyID(id);
-    r.GetPB()->SetStatusFilter({4, 9});
-    r.GetPB()->Get(5);
-    return r.GetPB()->status() == 0;
+    return rohdaten::liesRoh(r, id);
 }
 
 class TMeldungen : public TProtokollEmpfaengerBasis {
@@ -97,15 +95,7 @@ protected:
     // The log-in of a later start, the Shift key pressed with the log-in's last key and held.
     void mitUmschalttasteAnmelden(const QString& name, const QString& passwort)
     {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [name, passwort](TFormBase* f) {
-            auto* dlg = static_cast<TfmAnmeldung*>(f);
-            setzeFokus(dlg->edAnmeldename);
-            tippe(name);
-            setzeFokus(dlg->edPasswort);
-            tippe(passwort);
-            setzeFokus(dlg->edMandant);
-            tippe(QStringLiteral("12"));
-            QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+        wiederAnmeldenErwarten(false, name, passwort, QStringLiteral("12"), [](TfmAnmeldung* dlg) {
             QTest::keyPress(dlg->edMandant, Qt::Key_Shift, Qt::ShiftModifier);
             EXPECT_TRUE(umschalttasteGehalten()) << "Qt reports the key held";
         });
