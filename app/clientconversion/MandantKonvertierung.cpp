@@ -4,6 +4,7 @@
 #include "app/services/DBSichern.h"
 
 #include "datamodel/layouts/DMandantBase.h"
+#include "datamodel/layouts/LayoutBase.h"
 #include "datamodel/services/ListenIDs.h"
 #include "datamodel/services/VeltaraUtilsBank.h"
 
@@ -311,7 +312,42 @@ void TConvert::BeforeFirst(TRecord* oldRec, TRecord* newRec, bool& doDefault)
         const bool bekannt = ListenKategorie(LiesInt(oldRec, QStringLiteral("Listen_ID"), QStringLiteral("BeforeFirst 1")), k);
         doDefault = bekannt
             && LiesInt(oldRec, QStringLiteral("Kategorie"), QStringLiteral("BeforeFirst 2")) == int32_t(k) + EIDTFormularKategorie;
+    } else if (IstTabelle(t, "Gliederschluessel") && fOldBuild < 748) {
+        TField* root = oldRec->GetTable()->GetFieldByName(QStringLiteral("RootCode"));
+        if (root && root->GetDataType() == 0)
+            RootCodeVergeben(oldRec, newRec);
     }
+}
+
+// Older builds kept a structure's root code as text: it becomes the first number from its own
+// (an empty one counts as 1) that no root of the same kind converted before holds.
+void TConvert::RootCodeVergeben(TRecord* oldRec, TRecord* newRec)
+{
+    TField* art = oldRec->GetTable()->GetFieldByName(QStringLiteral("Art"));
+    Assert(art && art->GetDataType() == 1 && art->GetSize() == 4, Prefix + QStringLiteral("BeforeFirst 3"));
+    const int32_t artWert = LiesInt(oldRec, QStringLiteral("Art"), QStringLiteral("BeforeFirst 3"));
+    const QString text = LiesText(oldRec, QStringLiteral("RootCode"), QStringLiteral("BeforeFirst 3")).trimmed();
+    bool ok = false;
+    int32_t n = (text.isEmpty() ? QStringLiteral("1") : text).toInt(&ok);
+    if (!ok)
+        n = 1;
+    TNamedAccess na;
+    na.SetDictionary(newRec->GetDictionary());
+    na.SetTable(newRec->GetTable());
+    TRecord* r = na.GetDataRec();
+    const auto vergeben = [&](int32_t code) {
+        r->ReInit();
+        na.CreateValue(QStringLiteral("Art"))->SetAsString(QString::number(artWert));
+        na.CreateValue(QStringLiteral("RootCode"))->SetAsString(QString::number(code));
+        na.CreateValue(QStringLiteral("IstRoot"))->SetAsString(QStringLiteral("1"));
+        qklayout::SelectKey(r, 1);
+        r->GetPB()->SetStatusFilter({4, 9});
+        r->GetPB()->Get(5);
+        return r->GetPB()->status() == 0;
+    };
+    while (vergeben(n))
+        ++n;
+    SetzeText(oldRec, QStringLiteral("RootCode"), QString::number(n), QStringLiteral("BeforeFirst 3"));
 }
 
 void TConvert::LostTable(TRecord* oldRec, TRecord* newRec, bool& doDefault)

@@ -64,6 +64,7 @@ public:
 private:
     void ErsterDurchlauf(const QString& tabelle, TRecord* oldRec, TRecord* newRec);
     void ZweiterDurchlauf(const QString& tabelle, TRecord* oldRec, TRecord* newRec);
+    void RootCodeVergeben(TRecord* oldRec, TRecord* newRec);
 
     int fOldBuild = 0;
     bool fBuildGelesen = false;

@@ -5,6 +5,7 @@
 #include "app/clientconversion/KonvertierungHilfen.h"
 #include "app/clientconversion/KorrekturenEA.h"
 #include "app/services/ProtokollBroadcast.h"
+#include "app/services/QxrLib.h"
 
 #include "base/records/InnereTransaktion.h"
 #include "base/records/SSMkAccDict.h"
@@ -12,6 +13,7 @@
 #include "base/schema/DBUtils.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/core/DSystemKl.h"
 #include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/posting/EBUpd.h"
@@ -2795,6 +2797,12 @@ void SchrittArbeit(int familie, int nr, const TEintrag& e)
     it->second();
 }
 
+// The data model's flag that a correction writes, set while this lives.
+struct TKorrekturLaeuft {
+    TKorrekturLaeuft() { DMandantConvert2Lauft = true; }
+    ~TKorrekturLaeuft() { DMandantConvert2Lauft = false; }
+};
+
 // The folder's administration lock for one step. Lists of pending folder work another tool
 // recorded survive the release.
 class TVerwaltungsSperre {
@@ -2849,10 +2857,7 @@ void ZaehlerSchreiben(int familie, int nr)
 // due again.
 void KorrekturAusfuehren(int nr, const TEintrag& e, int familie, int32_t zaehlerNeu)
 {
-    DMandantConvert2Lauft = true;
-    struct TAus {
-        ~TAus() { DMandantConvert2Lauft = false; }
-    } aus;
+    TKorrekturLaeuft laeuft;
     TVerwaltungsSperre sperre(dbMandant->fLocation);
     InTransaktion([&] {
         SchrittArbeit(familie, nr, e);
@@ -2871,6 +2876,83 @@ void SchrittWennFaellig(int familie, int nr, bool alle, int32_t& zaehler, int32_
         return;
     KorrekturAusfuehren(nr, e, familie, std::max<int32_t>(stand, nr));
     zaehler = nr;
+}
+
+// Step numbers as a short text: runs of three or more consecutive numbers joined
+// ("24, 26–28, 30, 31").
+QString Nummernliste(const std::vector<int>& nummern)
+{
+    QStringList teile;
+    for (size_t i = 0; i < nummern.size();) {
+        size_t j = i;
+        while (j + 1 < nummern.size() && nummern[j + 1] == nummern[j] + 1)
+            ++j;
+        if (j - i >= 2) {
+            teile << QStringLiteral("%1–%2").arg(nummern[i]).arg(nummern[j]);
+        } else {
+            for (size_t k = i; k <= j; ++k)
+                teile << QString::number(nummern[k]);
+        }
+        i = j + 1;
+    }
+    return teile.join(QStringLiteral(", "));
+}
+
+// Shift held at the open: only an administrator who confirms gets the due steps recorded as done
+// without their work; a skipped correction is never made up later, so anyone else runs them.
+void UeberspringenWennGewuenscht()
+{
+    const TDienste& d = Dienste();
+    if (!d.umschalttasteGehalten || !d.umschalttasteGehalten())
+        return;
+    std::vector<std::pair<int, std::vector<int>>> faellig;
+    QStringList zeilen;
+    for (int familie : {int(fmEins), int(fm2013), int(fmEA), int(fm2019)}) {
+        std::vector<int> nummern;
+        for (int i = std::max(ZaehlerVon(familie) + 1, 1); i <= Groesse(familie); ++i)
+            if (Eintrag(familie, i).art != eaLeer)
+                nummern.push_back(i);
+        if (nummern.empty())
+            continue;
+        zeilen << QStringLiteral("Datenkorrektur %1: Schritt %2").arg(FamilienName(familie), Nummernliste(nummern));
+        faellig.emplace_back(familie, std::move(nummern));
+    }
+    if (faellig.empty())
+        return;
+    TSBenutzer* benutzer = systemInfo ? systemInfo->Benutzer() : nullptr;
+    const QString name = benutzer ? benutzer->LAnmeldename().trimmed() : QString();
+    const QString liste = zeilen.join(u'\n');
+    if (!benutzer || !benutzer->fAdministrator) {
+        ProtokollLogMeldung(QStringLiteral("Beim Öffnen des Mandanten war die Umschalttaste gedrückt. Datenkorrekturen ohne Ausführung als "
+                                           "erledigt vermerken darf nur ein Administrator (angemeldet: %1); die fälligen "
+                                           "Datenkorrekturen werden ausgeführt.")
+                                .arg(name),
+                            ProtokollStufeHoeher);
+        return;
+    }
+    if (!QxrLib::FrageJaNeinVorgabeNein(QStringLiteral("Beim Öffnen des Mandanten ist die Umschalttaste gedrückt.\n\n"
+                                                       "Sollen die folgenden fälligen Datenkorrekturen als erledigt vermerkt werden, "
+                                                       "ohne sie auszuführen?\n\n%1\n\n"
+                                                       "Übersprungene Datenkorrekturen werden später nicht nachgeholt.")
+                                            .arg(liste))) {
+        ProtokollLogMeldung(QStringLiteral("Die Umschalttaste war beim Öffnen des Mandanten gedrückt; %1 hat das Überspringen der "
+                                           "Datenkorrekturen nicht bestätigt, sie werden ausgeführt.")
+                                .arg(name),
+                            ProtokollStufeHoeher);
+        return;
+    }
+    // All four counters in one transaction under the folder's lock: a crash records none.
+    {
+        TKorrekturLaeuft laeuft;
+        TVerwaltungsSperre sperre(dbMandant->fLocation);
+        InTransaktion([&] {
+            for (const auto& [familie, nummern] : faellig)
+                ZaehlerSchreiben(familie, nummern.back());
+        });
+    }
+    ProtokollLogMeldung(QStringLiteral("Datenkorrekturen ohne Ausführung als erledigt vermerkt (Umschalttaste, bestätigt von %1): %2")
+                            .arg(name, zeilen.join(QStringLiteral("; "))),
+                        ProtokollStufeHoeher);
 }
 
 // Once per program file: the standard imports and the renewed cash-basis structures.
@@ -3094,6 +3176,8 @@ void MandantKorrekturenAusfuehren(bool alle)
     uvaKorrekturGelaufen = false;
     // The pass's news of a new default profit centre holds for this run only.
     const auto profitcenterVergessen = qScopeGuard([] { DritterDurchlauf::StandardProfitcenterAngelegt() = false; });
+    if (!alle)
+        UeberspringenWennGewuenscht();
     // Each counter is read once per family: an open whose counters are current reads no more.
     for (int familie : {int(fmEins), int(fm2013), int(fmEA), int(fm2019)}) {
         int32_t zaehler = ZaehlerVon(familie);

@@ -68,6 +68,9 @@ struct TDienste {
     // A stored form's expressions rewritten by one of the rules below; the caller holds the
     // transaction.
     std::function<void(TFormular& form, int regel)> formularAusdrueckeErsetzen;
+    // Whether the Shift key is held now, as the user's keyboard reports it. Held at a client's
+    // open it offers an administrator to record the due steps as done without running them.
+    std::function<bool()> umschalttasteGehalten;
 };
 // The rewriting rules of stored print forms.
 enum TFormularRegel : int { frArchivseiten, frFeldpfade, frRechnungstexte, frSkontotext, frGegenkonto };

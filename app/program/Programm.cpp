@@ -753,6 +753,9 @@ void Installieren()
             QStringLiteral("B852"));
     };
     DMandantConvert2::Dienste().stdExporte = [](const QString& ordner) { FExportB::StdExporteImportieren(ordner); };
+    // The Shift key as the keyboard reports it at this moment, not as the last event left it: the
+    // user holds it while the client opens.
+    DMandantConvert2::Dienste().umschalttasteGehalten = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
     // Family 2019, step 4: the FinanzOnline credentials of older versions go into the
     // installation's store, as the tax-office dialog and the FinanzOnline session read them.
     DMandantConvert2::Dienste2019().fonZugangsdatumSpeichern = [](const QString& klar) { return FONSchluessel().Verschluesseln(klar); };

@@ -10,6 +10,7 @@
 
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
+#include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
@@ -223,8 +224,15 @@ void TfmEAUebernahme::Installieren()
         d->SetMandantFIBUtoEINAUS(true);
         d->SetAutoImport(true);
         d->ShowModal();
-        if (d->Ergebnis().Erfolgreich)
+        if (d->Ergebnis().Erfolgreich) {
             neuestesJahrOeffnen(main);
+            // Now a cash-basis client: the corrections due for such a client run at once.
+            if (JournalKorrektur)
+                JournalKorrektur->DoDMandantConvert2(false);
+            else
+                UiServices().MessageDlg(QStringLiteral("Die Datenkorrektur des Mandanten ist in dieser Version noch nicht verfügbar."),
+                                        mtInformation, mbOKOnly, 0);
+        }
     });
     // The takeover's corrections on their own, from the service menu.
     FMainFibuModulBefehle().insert(kZahlungCheck, [](TfmMainFibu*) {

@@ -238,6 +238,48 @@ TEST_F(MandantKonvertierungTest, AboveTheThresholdsRecordsPassUnchanged)
     EXPECT_TRUE(Zeilen("Import_Rueck", {QStringLiteral("ID")}).isEmpty()) << "whatever the build";
 }
 
+// Below build 748 a structure key's root code was text: each becomes the first number from its
+// own (an empty or unreadable one counts as 1) that no root of the same kind converted before it
+// holds; from 748 on the code passes as it stands.
+TEST_F(MandantKonvertierungTest, TextRootCodesOfStructuresBecomeTheFirstFreeNumberOfTheirKind)
+{
+    struct TSatz {
+        const char *id, *art, *root, *istRoot;
+    };
+    const QString a = QString::number(EIDTGliederkopfart), b = QString::number(EIDTGliederkopfart + 1);
+    const auto anlegen = [&](int build, const std::vector<TSatz>& saetze) {
+        const QString dir = Kompiliert("gliederung/", build, QStringLiteral("Gliederung"));
+        {
+            std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, build));
+            for (const TSatz& z : saetze)
+                Put(d.get(), "Gliederschluessel", {{QStringLiteral("ID"), QString::fromLatin1(z.id)},
+                                                   {QStringLiteral("Art"), QByteArray(z.art) == "a" ? a : b},
+                                                   {QStringLiteral("RootCode"), QString::fromLatin1(z.root)},
+                                                   {QStringLiteral("IstRoot"), QString::fromLatin1(z.istRoot)}});
+        }
+        Dictionaries()->CloseUnused();
+        return dir;
+    };
+    const QStringList felder {QStringLiteral("ID"), QStringLiteral("RootCode")};
+
+    DMandant::OpenDB(anlegen(747, {{"1", "a", "1", "1"},
+                                   {"2", "a", "1", "1"},
+                                   {"3", "a", "", "1"},
+                                   {"4", "b", "", "1"},
+                                   {"5", "a", "x7", "1"},
+                                   {"6", "a", "9", "0"},
+                                   {"7", "a", "9", "1"}}));
+    ASSERT_NE(dbMandant, nullptr);
+    // 6 is no root, so the root 7 keeps its 9.
+    EXPECT_EQ(Zeilen("Gliederschluessel", felder), (QStringList {QStringLiteral("1|1"), QStringLiteral("2|2"), QStringLiteral("3|3"),
+                                                                 QStringLiteral("4|1"), QStringLiteral("5|4"), QStringLiteral("6|9"),
+                                                                 QStringLiteral("7|9")}));
+
+    DMandant::OpenDB(anlegen(748, {{"1", "a", "3", "1"}, {"2", "b", "", "1"}}));
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(Zeilen("Gliederschluessel", felder), (QStringList {QStringLiteral("1|3"), QStringLiteral("2|0")}));
+}
+
 TEST_F(MandantKonvertierungTest, AFilterFileOfAnEarlierConversionIsReplaced)
 {
     const QString dir = AlteDatenbank(900);

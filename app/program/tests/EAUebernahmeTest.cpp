@@ -32,6 +32,7 @@
 #include "report/ReportPipeline.h"
 #include "datamodel/records/DMandantKlEAGliederung.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "app/clientconversion/MandantKorrekturen.h"
 #include "app/shell/FibuParams.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -420,6 +421,30 @@ TEST_P(EAUebernahme, TheDoubleEntryClientBecomesACashBasisClientAndKeepsItsBalan
                   ASSERT_NO_FATAL_FAILURE(umwandeln(main));
                   EXPECT_EQ(sachkonten().size(), nachher.size());
                   EXPECT_EQ(saldenliste(), saldenVorher);
+              }),
+              0);
+}
+
+// A client whose cash-basis corrections stand one step behind runs that step right after the
+// conversion, without a new open.
+TEST_P(EAUebernahme, TheConvertedClientRunsTheCashBasisCorrectionsDueAtOnce)
+{
+    QList<int> gelaufen;
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  BeginTransaction();
+                  MandantDivEinstellung->SetKey();
+                  MandantDivEinstellung->GetPB()->Get(5);
+                  MandantDivEinstellung->SKorrekturCountEA(15);
+                  MandantDivEinstellung->GetPB()->Update();
+                  EndTransaction();
+                  DMandantConvert2::NachSchritt() = [&gelaufen](int familie, int nr) {
+                      if (familie == DMandantConvert2::fmEA)
+                          gelaufen << nr;
+                  };
+                  const auto weg = qScopeGuard([] { DMandantConvert2::NachSchritt() = nullptr; });
+                  ASSERT_NO_FATAL_FAILURE(umwandeln(main));
+                  EXPECT_EQ(gelaufen, QList<int> {16});
+                  EXPECT_EQ(DMandantConvert2::Zaehler().ea, 16);
               }),
               0);
 }

@@ -617,11 +617,13 @@ protected:
         ASSERT_EQ(ui.services.Pending(), 0);
     }
     // A later start: the administrator (or another user) logs in to client 12 with his password;
-    // with mitVorAnmeldung the test's look at the log-in dialog comes first.
+    // with mitVorAnmeldung the test's look at the log-in dialog comes first, nachF12 acts on the
+    // dialog after its last key.
     void wiederAnmeldenErwarten(bool mitVorAnmeldung = false, const QString& name = QStringLiteral("ADMIN"),
-                                const QString& passwort = QStringLiteral("geheim"), const QString& mandant = QStringLiteral("12"))
+                                const QString& passwort = QStringLiteral("geheim"), const QString& mandant = QStringLiteral("12"),
+                                const std::function<void(TfmAnmeldung*)>& nachF12 = {})
     {
-        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung, name, passwort, mandant](TFormBase* f) {
+        ui.services.ExpectModal(QStringLiteral("fmAnmeldung"), [this, mitVorAnmeldung, name, passwort, mandant, nachF12](TFormBase* f) {
             if (mitVorAnmeldung && vorAnmeldung)
                 vorAnmeldung();
             auto* dlg = static_cast<TfmAnmeldung*>(f);
@@ -632,6 +634,8 @@ protected:
             setzeFokus(dlg->edMandant);
             tippe(mandant);
             QTest::keyClick(dlg->edMandant, Qt::Key_F12);
+            if (nachF12)
+                nachF12(dlg);
         });
     }
 
