@@ -55,9 +55,6 @@ struct TLauf {
         QFile f(datei);
         if (!f.open(QIODevice::WriteOnly) || f.write(liste) != liste.size())
             throw std::runtime_error("balance list not written");
-        TKonto k;
-        k.GetPB()->SetStatusFilter({4, 9});
-        konten = int(k.GetPB()->GetRecCount());
     }
     ~TLauf()
     {
@@ -78,7 +75,7 @@ struct TLauf {
     TBuchungsjahr jahr;
     QTemporaryDir tmp;
     QString datei;
-    int n = 0, konten = 0;
+    int n = 0;
     int32_t bj = 0;
 };
 std::unique_ptr<TLauf> g_lauf;
@@ -157,7 +154,7 @@ int main(int argc, char** argv)
     Konverter::SaldoCheckRegistrieren();
     const int n = BenchGroessen("QK_BENCH_SALDOCHECK", {5000}).front();
     g_lauf = std::make_unique<TLauf>(n);
-    std::printf("%d G/L accounts listed (%d account rows in the client), %d of them off by 1,00\n", n, g_lauf->konten, g_lauf->erwarteteZeilen() - 1);
+    std::printf("%d G/L accounts listed, %d of them off by 1,00\n", n, g_lauf->erwarteteZeilen() - 1);
     for (int r = 0; r < 3; ++r) {
         benchmark::RegisterBenchmark("BM_Saldenliste", BM_Saldenliste)->Arg(r)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
         benchmark::RegisterBenchmark("BM_SaldoCheck", BM_SaldoCheck)->Arg(r)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
