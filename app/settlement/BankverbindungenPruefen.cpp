@@ -19,6 +19,7 @@
 #include <QtCore/QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <set>
 #include <vector>
@@ -115,8 +116,13 @@ void BankverbindungenPruefen(bool kundenLoeschen, bool plzPruefen)
     // whole read. Comparing folded texts orders as the case-insensitive comparison does.
     std::vector<std::pair<QString, TAdresseBank*>> reihe;
     reihe.reserve(alle.size());
-    for (const auto& b : alle)
-        reihe.emplace_back((b->LBankkonto() + QString::number(b->fID)).toCaseFolded(), b.get());
+    for (const auto& b : alle) {
+        QString text = b->LBankkonto();
+        char id[16];
+        const auto ende = std::to_chars(id, id + sizeof id, b->fID).ptr;
+        text.append(QLatin1StringView(id, ende - id));
+        reihe.emplace_back(std::move(text).toCaseFolded(), b.get());
+    }
     std::stable_sort(reihe.begin(), reihe.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     // The connections of each account key in the order they came, up to kBvMaxGleiche: entry n
