@@ -628,7 +628,16 @@ void TConvert::ErsterDurchlauf(const QString& t, TRecord* oldRec, TRecord* n)
     }
     if (IstTabelle(t, "OP_Header") && b < 2073 && HatFelder(n, {"Zahlungsreferenz", "Zahlungstext"})) {
         SetzeText(n, L("Zahlungsreferenz"), QString(), QStringLiteral("AfterFirst"));
-        NullTextLeeren(n, L("Zahlungstext"), QStringLiteral("AfterFirst"));
+        // The payment text is a note in the current layout: a character field's check would stop
+        // the conversion of every older client with open items.
+        if (n->GetTable()->GetFieldByName(L("Zahlungstext"))->GetDataType() == 0) {
+            NullTextLeeren(n, L("Zahlungstext"), QStringLiteral("AfterFirst"));
+        } else {
+            std::unique_ptr<TValue> text = n->CreateValueOfField(L("Zahlungstext"));
+            const QString s = text->GetAsString();
+            if (!s.isEmpty() && s.at(0) == QChar(0))
+                text->SetAsString(QString());
+        }
     }
     if (IstTabelle(t, "Ausgabe") && b < 2079 && HatFelder(n, {"BrieffussDrucken", "BriefkopfDrucken"}))
         SetzeInt(n, L("BrieffussDrucken"), LiesInt(n, L("BriefkopfDrucken"), QStringLiteral("AfterFirst 2079")),

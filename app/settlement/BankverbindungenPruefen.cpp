@@ -15,9 +15,11 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
-#include <map>
+#include <charconv>
 #include <memory>
 #include <set>
 #include <vector>
@@ -30,12 +32,16 @@ constexpr int kBvMaxGleiche = 40;
 
 // The eleven characters naming the account: the end of an IBAN from its tenth character, or
 // the account number padded with zeros in front.
-QString bvKontoSchluessel(const TAdresseBank& b)
+QString bvKontoSchluessel(const QString& bereinigt, bool iban)
 {
-    const QString konto = b.LBankkontoBereinigt();
-    if (b.LBankkontoeingabeart_Nr() == beIBAN)
-        return konto.mid(9);
-    return (QStringLiteral("00000000000") + konto).right(11);
+    if (iban)
+        return bereinigt.mid(9);
+    if (bereinigt.size() >= 11)
+        return bereinigt.right(11);
+    QString k;
+    k.reserve(11);
+    k.fill(u'0', 11 - bereinigt.size());
+    return k + bereinigt;
 }
 
 QString bvBeschreibung(TAdresseBank& b)
@@ -106,37 +112,50 @@ void BankverbindungenPruefen(bool kundenLoeschen, bool plzPruefen)
     WaitIndicator().Init(-1, -1, QStringLiteral("Prüfe Bankverbindungen..."));
     std::vector<std::unique_ptr<TAdresseBank>> alle;
     AlleLesen(alle);
-    const auto sortText = [](const TAdresseBank& b) { return b.LBankkonto() + QString::number(b.fID); };
-    std::stable_sort(alle.begin(), alle.end(), [&](const auto& a, const auto& b) {
-        return sortText(*a).compare(sortText(*b), Qt::CaseInsensitive) < 0;
-    });
+    // Each sort text made once, case-folded: folded in every comparison it cost more than the
+    // whole read. Comparing folded texts orders as the case-insensitive comparison does.
+    std::vector<std::pair<QString, TAdresseBank*>> reihe;
+    reihe.reserve(alle.size());
+    for (const auto& b : alle) {
+        QString text = b->LBankkonto();
+        char id[16];
+        const auto ende = std::to_chars(id, id + sizeof id, b->fID).ptr;
+        text.append(QLatin1StringView(id, ende - id));
+        reihe.emplace_back(std::move(text).toCaseFolded(), b.get());
+    }
+    std::stable_sort(reihe.begin(), reihe.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    // An entry keeps its place after its connection was deleted (none then), so n goes on.
-    std::map<QString, TAdresseBank*> kandidaten;
+    // The connections of each account key in the order they came, up to kBvMaxGleiche: entry n
+    // of a key is its n-th connection; an entry keeps its place after its connection was deleted
+    // (none then), so n goes on.
+    QHash<QString, QVarLengthArray<TAdresseBank*, 2>> kandidaten;
+    kandidaten.reserve(qsizetype(reihe.size()));
     std::set<QString> gemeldet;
     QString text1, text2;
-    for (const auto& eigen : alle) {
+    for (const auto& [sortText, eigen] : reihe) {
         TAdresseBank& dies = *eigen;
-        const bool iban = dies.LBankkontoeingabeart_Nr() == beIBAN;
-        if ((iban && !dies.LBankkontoBereinigt().startsWith(QLatin1String("AT"))) || dies.LBankkontoeingabeart_Nr() == beBankCode)
+        const TBankkontoeingabeart art = dies.LBankkontoeingabeart_Nr();
+        const bool iban = art == beIBAN;
+        if (art == beBankCode)
             continue;
-        const QString schluessel = bvKontoSchluessel(dies);
+        const QString bereinigt = dies.LBankkontoBereinigt();
+        if (iban && !bereinigt.startsWith(QLatin1String("AT")))
+            continue;
+        const QString schluessel = bvKontoSchluessel(bereinigt, iban);
         if (schluessel.isEmpty() || schluessel == QLatin1String("00000000000"))
             continue;
-        for (int n = 1; n <= kBvMaxGleiche; ++n) {
-            const QString eintrag = schluessel + QStringLiteral("##") + QString::number(n);
-            const auto it = kandidaten.find(eintrag);
-            if (it == kandidaten.end()) {
-                kandidaten.emplace(eintrag, &dies);
-                break;
-            }
-            TAdresseBank* anderer = it->second;
+        QVarLengthArray<TAdresseBank*, 2>& gleiche = kandidaten[schluessel];
+        bool geloescht = false;
+        for (TAdresseBank*& eintrag : gleiche) {
+            TAdresseBank* anderer = eintrag;
             if (!anderer)
                 continue;
-            if (bvLoeschen(dies, kundenLoeschen))
+            if (bvLoeschen(dies, kundenLoeschen)) {
+                geloescht = true;
                 break;
+            }
             if (bvLoeschen(*anderer, kundenLoeschen)) {
-                it->second = nullptr;
+                eintrag = nullptr;
                 anderer = nullptr;
             }
             if (anderer) {
@@ -145,7 +164,7 @@ void BankverbindungenPruefen(bool kundenLoeschen, bool plzPruefen)
                 if (!gemeldet.contains(paar)) {
                     const bool ibanAnderer = anderer->LBankkontoeingabeart_Nr() == beIBAN;
                     QString* ziel = nullptr;
-                    if (iban && ibanAnderer && dies.LBankkontoBereinigt() != anderer->LBankkontoBereinigt())
+                    if (iban && ibanAnderer && bereinigt != anderer->LBankkontoBereinigt())
                         ziel = &text1;
                     else if (iban != ibanAnderer && dies.fBank_ID != anderer->fBank_ID)
                         ziel = &text1;
@@ -160,6 +179,8 @@ void BankverbindungenPruefen(bool kundenLoeschen, bool plzPruefen)
             }
             dies.ClearRelations();
         }
+        if (!geloescht && gleiche.size() < kBvMaxGleiche)
+            gleiche.push_back(&dies);
     }
     if (text1.isEmpty() && text2.isEmpty())
         return;

@@ -40,6 +40,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QtEndian>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -1111,6 +1112,38 @@ TEST_F(MandantKonvertierungTest, TheThirdPassOfBuild570ClassifiesOpenItemsAndSet
     EXPECT_EQ(v->LLieferantSpesenZuLasten_Nr(), int32_t(zlBeide));
     v.reset();
     EXPECT_EQ(DritterDurchlauf::Stand().erledigt, int(gelaufen.size())) << "the pass is done";
+}
+
+TEST_F(MandantKonvertierungTest, OpenItemsBelowBuild2073LoseTheirReferenceAndATextStartingWithTheCharacterZero)
+{
+    // The payment text is a note in the current layout: an older client with open items converts.
+    const QString dir = Kompiliert("offeneposten/", 2000, QStringLiteral("OP"));
+    {
+        std::unique_ptr<TDictionary> d(TDictionary::CreateWithBuild(QStringLiteral("Mandant"), dir, 0, 2000));
+        const auto L = [](const char* s) { return QString::fromLatin1(s); };
+        Put(d.get(), "OP_Header", {{L("ID"), L("1")}, {L("OP_Nummer"), L("R1")}, {L("Zahlungsreferenz"), L("RF18")}, {L("Zahlungstext"), L("Miete Jaenner")}});
+        Put(d.get(), "OP_Header", {{L("ID"), L("2")}, {L("OP_Nummer"), L("R2")}, {L("Zahlungsreferenz"), L("RF19")}});
+        // A text whose first byte is the character 0, as older builds left it.
+        TNamedAccess na;
+        na.SetDictionary(d.get());
+        na.SetTable(d->GetTable(L("OP_Header")));
+        TRecord* rec = na.GetDataRec();
+        rec->ReInit();
+        na.CreateValue(L("ID"))->SetAsString(L("3"));
+        na.CreateValue(L("OP_Nummer"))->SetAsString(L("R3"));
+        uint8_t* text = rec->GetTable()->GetFieldByName(L("Zahlungstext"))->FieldPtr(rec);
+        text[0] = 0;
+        std::memcpy(text + 1, "Rest", 4);
+        rec->GetPB()->Insert();
+        ASSERT_EQ(rec->GetPB()->status(), 0);
+        d.reset();
+        Dictionaries()->CloseUnused();
+    }
+    DMandant::OpenDB(dir);
+    ASSERT_NE(dbMandant, nullptr);
+    EXPECT_EQ(GetBuildCountInt(dir), DMandant::Build);
+    EXPECT_EQ(Zeilen("OP_Header", {QStringLiteral("OP_Nummer"), QStringLiteral("Zahlungsreferenz"), QStringLiteral("Zahlungstext")}),
+              (QStringList {QStringLiteral("R1||Miete Jaenner"), QStringLiteral("R2||"), QStringLiteral("R3||")}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/clientconversion/MandantKorrekturen.h"
 #include "app/services/FProtokollD.h"
+#include "app/settlement/BankverbindungenPruefen.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlAdresseBank.h"
 #include "datamodel/records/DMandantKlBank.h"
@@ -18,6 +19,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QPlainTextEdit>
+
+#include <algorithm>
+#include <vector>
 
 using namespace programmstart;
 
@@ -165,4 +169,66 @@ TEST_F(ErsterTag, FamilyOneDropsTheSuperfluousBankConnectionOfAnAddressAndLogsTh
     EXPECT_FALSE(QFileInfo::exists(ProgExportOrdner + QStringLiteral("AdrBank.log")));
     EXPECT_FALSE(QFileInfo::exists(ProgExportOrdner + QStringLiteral("AdrBank.log2")));
     EXPECT_EQ(logInhalt(QStringLiteral("AdrBank.log1")), log);
+}
+
+// Forty connections share one account key at most: of 41 customers' connections with the same
+// account number the one walked last is neither kept in the list nor compared with the customer's
+// IBAN at another bank that comes after them; the other forty pairs with it are reported once each,
+// the account numbers among themselves (same bank) not at all, and nothing is deleted.
+TEST_F(ErsterTag, AtMostFortyConnectionsShareAnAccountKeyAndEachIsComparedWithTheLaterOnes)
+{
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    int rc = starten([&](TfmMainFibu&) {
+        std::vector<std::pair<QString, QString>> konten; // sort text, customer account
+        QString ibanKunde;
+        gebucht([&] {
+            for (int i = 0; i <= 41; ++i) {
+                const bool iban = i == 41;
+                TBaseAdresse a;
+                a.Init();
+                a.SNummer(QStringLiteral("BV%1").arg(i));
+                a.SFirmenname_1(QStringLiteral("Firma %1").arg(i));
+                a.GetPB()->Insert();
+                ASSERT_EQ(a.GetPB()->status(), 0);
+                TBaseAdresseBank b;
+                b.Init();
+                b.fAdresse_ID = a.fID;
+                b.fCode = 1;
+                b.fBank_ID = iban ? 902 : 901;
+                b.SBankkontoeingabeart_Nr(iban ? beIBAN : beKontonummer);
+                const QString konto = iban ? QStringLiteral("AT611904300012345678") : QStringLiteral("12345678");
+                b.SBankkonto(konto);
+                b.SBankkontoBereinigt(konto);
+                b.GetPB()->Insert();
+                ASSERT_EQ(b.GetPB()->status(), 0);
+                TBaseKunde k;
+                k.Init();
+                k.fAdresse_ID = a.fID;
+                k.fAdresse_Bank_ID = b.fID;
+                const QString ktonr = QString::number(9100 + i);
+                k.SKtonr(ktonr);
+                k.GetPB()->Insert();
+                ASSERT_EQ(k.GetPB()->status(), 0);
+                if (iban)
+                    ibanKunde = ktonr;
+                else
+                    konten.emplace_back(konto + QString::number(b.fID), ktonr);
+            }
+        });
+        // The walk's order: account text, then the id as decimal text.
+        std::stable_sort(konten.begin(), konten.end(),
+                         [](const auto& x, const auto& y) { return x.first.compare(y.first, Qt::CaseInsensitive) < 0; });
+        const std::map<int32_t, QString> vorher = verbindungen();
+        ASSERT_TRUE(QDir().mkpath(ProgExportOrdner));
+        QFile::remove(ProgExportOrdner + QStringLiteral("AdrBank.log"));
+        BankverbindungenPruefen(false, false);
+        EXPECT_EQ(verbindungen(), vorher) << "customers' connections are kept";
+        const QString log = QString::fromLatin1(logInhalt(QStringLiteral("AdrBank.log")));
+        EXPECT_EQ(log.count(QStringLiteral(" IBAN: ")), 40) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Kunde: ") + ibanKunde + u' '), 40);
+        for (size_t i = 0; i < konten.size(); ++i)
+            EXPECT_EQ(log.count(QStringLiteral("Kunde: ") + konten[i].second + u' '), i < 40 ? 1 : 0) << "walked " << i + 1;
+    });
+    EXPECT_EQ(rc, 0);
 }
