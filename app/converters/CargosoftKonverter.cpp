@@ -12,12 +12,14 @@
 #include "app/converters/framework/VtlImportLines.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 
 #include <algorithm>
 #include <cmath>
+
+#include <dirent.h>
 
 namespace cargosoft {
 
@@ -155,11 +157,18 @@ QStringList NeueDateien(const QString& gewaehlt, const QStringList& bereits)
         return r;
     }
     // Files only, by name without regard to case: the listing order of the file system is no order.
-    // Names only: a folder of many files already taken is passed over without a look at each.
-    for (QDirIterator it(fi.absolutePath(), QDir::Files); it.hasNext();) {
-        it.next();
-        if (const QString name = it.fileName(); name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) && !schon.contains(name.toUpper()))
-            r << name;
+    // Names only: a folder of many files already taken is passed over without a look at each
+    // (the entry's type from the listing; only an entry of unknown type or a link is looked up).
+    const QString pfad = fi.absolutePath();
+    if (DIR* d = ::opendir(QFile::encodeName(pfad).constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QString name = QFile::decodeName(e->d_name);
+            if (!name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) || schon.contains(name.toUpper()))
+                continue;
+            if (e->d_type == DT_REG || ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && QFileInfo(QDir(pfad).filePath(name)).isFile()))
+                r << name;
+        }
+        ::closedir(d);
     }
     std::sort(r.begin(), r.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);

@@ -190,6 +190,28 @@ std::set<int32_t> offeneBelege()
     return r;
 }
 
+// The backup copy of a statement: an existing copy is written over in place (the statement itself
+// stays in the input folder, so a copy cut short loses nothing and the next run writes it again).
+void sichern(const QString& quelle, const QString& kopie)
+{
+    QFile ein(quelle), aus(kopie);
+    const auto fehler = [&](const QFile& f) {
+        return EInOutError(QStringLiteral("%1 kann nicht nach %2 gesichert werden: %3").arg(QFileInfo(quelle).fileName(), QFileInfo(kopie).absolutePath(), f.errorString()));
+    };
+    if (!ein.open(QIODevice::ReadOnly))
+        throw fehler(ein);
+    if (!aus.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw fehler(aus);
+    QByteArray block;
+    while (!(block = ein.read(1 << 20)).isEmpty())
+        if (aus.write(block) != block.size())
+            throw fehler(aus);
+    if (ein.error() != QFile::NoError)
+        throw fehler(ein);
+    if (!aus.flush())
+        throw fehler(aus);
+}
+
 QString arbeitsordner() { return QDir(ProgImportOrdnerUSR).filePath(QStringLiteral("ELEG")) + u'/'; }
 
 class TVtlImportConverter_ELEG : public TVtlImportConverter_VELTARA_BASE {
@@ -250,10 +272,7 @@ public:
                 lauf.Datei(fi.fileName(), r.ResultList(), [](TVtlStammLieferantenImpLine& l) { l.RestoreFromDB(); });
                 if (!reimport) {
                     QDir().mkpath(fSicherung);
-                    const QString kopie = QDir(fSicherung).filePath(fi.fileName());
-                    QFile::remove(kopie);
-                    if (!QFile::copy(fi.absoluteFilePath(), kopie))
-                        throw EInOutError(QStringLiteral("%1 kann nicht nach %2 gesichert werden").arg(fi.fileName(), fSicherung));
+                    sichern(fi.absoluteFilePath(), QDir(fSicherung).filePath(fi.fileName()));
                     fNeu << fi.fileName();
                 }
             }
