@@ -145,14 +145,15 @@ void Datei(const QString& ein, TVtlTextWriter& w)
 
 QStringList NeueDateien(const QString& gewaehlt, const QStringList& bereits)
 {
-    QSet<QString> schon;
+    QSet<TDateiname> schon;
+    schon.reserve(bereits.size() + 1);
     for (const QString& b : bereits)
-        schon.insert(b.toUpper());
-    schon.insert(kListe.toUpper());
+        schon.insert({b});
+    schon.insert({kListe});
     const QFileInfo fi(gewaehlt);
     QStringList r;
     if (fi.fileName().compare(kListe, Qt::CaseInsensitive) != 0) {
-        if (!schon.contains(fi.fileName().toUpper()))
+        if (!schon.contains({fi.fileName()}))
             r << fi.fileName();
         return r;
     }
@@ -163,7 +164,7 @@ QStringList NeueDateien(const QString& gewaehlt, const QStringList& bereits)
     if (DIR* d = ::opendir(QFile::encodeName(pfad).constData())) {
         while (const dirent* e = ::readdir(d)) {
             const QString name = QFile::decodeName(e->d_name);
-            if (!name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) || schon.contains(name.toUpper()))
+            if (!name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) || schon.contains({name}))
                 continue;
             if (e->d_type == DT_REG || ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && QFileInfo(QDir(pfad).filePath(name)).isFile()))
                 r << name;

@@ -419,7 +419,8 @@ public:
             schluesselLesen();
         TJtlPass pass;
         pass.eu = euLand;
-        pass.bereits = [this](const QStringList& f) { return bereits(f); };
+        if (fNeu)
+            pass.bereits = [this](const QStringList& f) { return bereits(f); };
         {
             TVtlTextWriter j(journal, true);
             if (!rech.isEmpty()) {
