@@ -9,6 +9,7 @@
 
 #include "app/converters/Konverter.h"
 #include "app/converters/KonverterRechnen.h"
+#include "app/converters/Kostenzeilen.h"
 #include "app/converters/framework/TextDateien.h"
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/converters/framework/VtlImportLines.h"
@@ -403,7 +404,8 @@ private:
         QString schluessel, s0, h0, fs, fh;
         // The last VAT id asked for: its debit account and document number, the id and delivery type.
         QString uidSchluessel, uid, uidLieferart;
-        std::vector<TVtlBewImportLine> zurueck;
+        // Deferred lines with their cost shares (cost type and profit centre).
+        std::vector<std::pair<TVtlBewImportLine, TKostenanteil>> zurueck;
         QString belegnummerPraefix, praefixBelegarten, profitcenter, belegarchiv, fagu;
         int belegnummerLaenge = 0, buchungstext = 0;
         bool sternBelegart = false;
@@ -470,9 +472,19 @@ private:
 
     static void ausstehendeSchreiben(TBuchungsLauf& l, TVtlTextWriter& w)
     {
-        for (const TVtlBewImportLine& z : l.zurueck)
-            w.WriteLine(z.GetasString());
+        for (auto& [z, k] : l.zurueck)
+            schreiben(w, z, k);
         l.zurueck.clear();
+    }
+
+    // The booking line has no field for a cost type or a profit centre: with either, a cost line
+    // over the net amount follows it and carries the line's cost centre too.
+    static void schreiben(TVtlTextWriter& w, TVtlBewImportLine& b, TKostenanteil k)
+    {
+        k.kostenstelle = b.Get(QStringLiteral("Kostenstelle"));
+        k.kostentraeger = b.Get(QStringLiteral("Kostentraeger"));
+        for (const QString& z : Kostenzeilen::Zeilen(b, std::move(k)))
+            w.WriteLine(z);
     }
 
     void buchung(TBuchungsLauf& l, TVtlTextWriter& w, const QByteArray& z)
@@ -574,12 +586,16 @@ private:
             return;
         b.SetBetrag(QStringLiteral("Mwst"), KonverterRechnen::SteuerInBrutto(brutto, Currency(rate)));
         b.Set(QStringLiteral("Kore_Zeilen"), QStringLiteral("S"));
+        TKostenanteil kore;
+        kore.profitcenter = ini.ReadString(optionen, QStringLiteral("Profitcenter_") + OhneNullen(f(z, 241, 3)), l.profitcenter).trimmed();
 
         if (typ != QLatin1String("I")) {
             const QString kst = OhneNullen(f(z, 99, 7));
             b.Set(QStringLiteral("Kostenstelle"), kst);
-            const QString ersatz = iniKst ? iniKst->ReadString(QStringLiteral("KoartKst"), kst, QString()) : QString();
+            const QString ersatz = iniKst ? iniKst->ReadString(QStringLiteral("KoartKst"), kst, QString()).trimmed() : QString();
             if (!kst.isEmpty() && !ersatz.isEmpty()) {
+                // The file's cost centre is a cost type here, booked on the cost centre it maps to.
+                kore.kostenart = kst;
                 b.Set(QStringLiteral("Kostenstelle"), ersatz);
             } else {
                 b.Set(QStringLiteral("Soll_Konto"), CheckKoreKonto(b, kst, b.Get(QStringLiteral("Soll_Konto"))));
@@ -602,7 +618,7 @@ private:
         if (InListe(l.belegarchiv, typ))
             b.Set(QStringLiteral("Beleg_ID"), QStringLiteral("AR") + (QStringLiteral("0000000") + b.Get(QStringLiteral("Belegnummer"))).right(7));
 
-        sammelbeleg(l, w, std::move(b));
+        sammelbeleg(l, w, std::move(b), std::move(kore));
     }
 
     void zahlungsbedingung(TVtlBewImportLine& b, const QByteArray& z)
@@ -725,7 +741,7 @@ private:
         b.Set(QStringLiteral("Soll_Mwst_Nation"), l.uid.left(2));
     }
 
-    void sammelbeleg(TBuchungsLauf& l, TVtlTextWriter& w, TVtlBewImportLine b)
+    void sammelbeleg(TBuchungsLauf& l, TVtlTextWriter& w, TVtlBewImportLine b, TKostenanteil kore)
     {
         const QString soll = b.Get(QStringLiteral("Soll_Konto")), haben = b.Get(QStringLiteral("Haben_Konto"));
         const QString k = b.Get(QStringLiteral("Belegart")) + b.Get(QStringLiteral("Belegnummer"));
@@ -745,7 +761,7 @@ private:
                 return;
             }
             PostProcessAcosyLine(l, b);
-            w.WriteLine(b.GetasString());
+            schreiben(w, b, kore);
             return;
         }
         if (soll.isEmpty() && haben.isEmpty()) {
@@ -758,14 +774,14 @@ private:
             if (soll.isEmpty())
                 b.Set(QStringLiteral("Soll_Konto"), l.fs);
             PostProcessAcosyLine(l, b);
-            w.WriteLine(b.GetasString());
+            schreiben(w, b, kore);
             return;
         }
         PostProcessAcosyLine(l, b);
         if (soll == l.s0 || haben == l.h0)
-            w.WriteLine(b.GetasString());
+            schreiben(w, b, kore);
         else
-            l.zurueck.push_back(std::move(b));
+            l.zurueck.emplace_back(std::move(b), std::move(kore));
     }
 };
 

@@ -286,14 +286,14 @@ public:
 
 QStringList EasyRentNeueDateien(const QString& ordner, const QStringList& bereits)
 {
-    QSet<QString> schon;
+    QSet<TDateiname> schon;
     for (const QString& b : bereits)
-        schon.insert(b.toUpper());
+        schon.insert({b});
     QStringList r;
     // Files only, by name without regard to case: the listing order of the file system is no order.
     const QFileInfoList l = QDir(ordner).entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& fi : l)
-        if (fi.suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0 && !schon.contains(fi.fileName().toUpper()))
+        if (fi.suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0 && !schon.contains({fi.fileName()}))
             r << fi.fileName();
     return r;
 }

@@ -4,6 +4,7 @@
 
 #include "app/converters/framework/VtlImportConverter.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 
 #include <functional>
@@ -23,6 +24,20 @@ protected:
     virtual void journalSchreiben(const QString& ein, TVtlTextWriter& w) = 0;
     // Whether the user's choice to delete the input after its import applies.
     virtual bool EingabeLoeschbar() const { return true; }
+};
+
+// A file name of a list file, compared without regard to case and without a copy of each name in
+// other letters (a folder of a thousand names taken is passed over at every run).
+struct TDateiname {
+    QString name;
+    friend bool operator==(const TDateiname& a, const TDateiname& b) { return a.name.compare(b.name, Qt::CaseInsensitive) == 0; }
+    friend size_t qHash(const TDateiname& d, size_t seed = 0)
+    {
+        size_t h = seed;
+        for (const QChar c : d.name)
+            h = h * 31 + c.toCaseFolded().unicode();
+        return h;
+    }
 };
 
 // A converter of the files of a folder not yet named in its list file ("already.txt"): a file

@@ -24,6 +24,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 #include <set>
 
@@ -106,7 +107,7 @@ public:
     {
         const int n = int(f.size());
         const auto c = [&](int i) { return f.value(i); };
-        if (fPass.bereits(f) || c(0).isEmpty() || c(2) == QLatin1String("0"))
+        if (c(0).isEmpty() || c(2) == QLatin1String("0"))
             return;
         TVtlBewImportLine l;
         if (fPass.zahlung) {
@@ -369,7 +370,11 @@ void JtlDatei(const QString& datei, const TJtlPass& pass, const TIniFile* ini, T
     const QString leer(30, u';');
     for (qsizetype i = 1; i < zeilen.size(); ++i) {
         try {
-            lauf.Zeile(CsvTeilen(zeilen[i] + leer, u';', u'"'), i + 1 < zeilen.size() ? belegnummer(zeilen[i + 1]) : QString());
+            const QString z = zeilen[i] + leer;
+            // A line an earlier run took is known by its leading columns: it is not split whole.
+            if (pass.bereits && pass.bereits(CsvTeilen(z, u';', u'"', JtlSchluesselSpalten)))
+                continue;
+            lauf.Zeile(CsvTeilen(z, u';', u'"'), i + 1 < zeilen.size() ? belegnummer(zeilen[i + 1]) : QString());
         } catch (const Exception& e) {
             throw EConvertError(QStringLiteral("%1 Zeile %2: %3").arg(QFileInfo(datei).fileName()).arg(i + 1).arg(e.Message()));
         }
@@ -414,7 +419,8 @@ public:
             schluesselLesen();
         TJtlPass pass;
         pass.eu = euLand;
-        pass.bereits = [this](const QStringList& f) { return bereits(f); };
+        if (fNeu)
+            pass.bereits = [this](const QStringList& f) { return bereits(f); };
         {
             TVtlTextWriter j(journal, true);
             if (!rech.isEmpty()) {
@@ -450,9 +456,10 @@ public:
         for (IVtlImport* i : fImporte)
             if (!i->Erfolgreich())
                 return;
-        QStringList alle = fBekannt;
-        alle += fNeueSchluessel;
-        alle.removeDuplicates();
+        QSet<QString> menge = fBekannt;
+        for (const QString& s : fNeueSchluessel)
+            menge.insert(s);
+        QStringList alle(menge.begin(), menge.end());
         alle.sort();
         TVtlTextWriter w(fSchluesselDatei, true);
         for (const QString& s : alle)
@@ -474,7 +481,7 @@ private:
         if (!fNeu)
             return false;
         const QString s = JtlSchluessel(f, fZahlung);
-        if (std::binary_search(fBekannt.begin(), fBekannt.end(), s))
+        if (fBekannt.contains(s))
             return true;
         fNeueSchluessel << s;
         return false;
@@ -490,25 +497,33 @@ private:
         TVtlTextReader r(fSchluesselDatei);
         QString z;
         const QString sep = QStringLiteral(" ~ ");
+        // The keys of a file share few dates: each date text is read once.
+        QHash<QString, bool> frisch;
         while (r.ReadLine(z)) {
             const qsizetype a = z.indexOf(sep);
             const qsizetype b = a < 0 ? -1 : z.indexOf(sep, a + 3);
             if (b < 0)
                 continue;
-            try {
-                if (QDateTime(ParseConverterDate(z.mid(a + 3, b - a - 3).trimmed()).ToDate(), QTime(0, 0)) > grenze)
-                    fBekannt << z;
-            } catch (const Exception&) {
+            const QString datum = z.mid(a + 3, b - a - 3).trimmed();
+            auto it = frisch.constFind(datum);
+            if (it == frisch.constEnd()) {
+                bool gilt = false;
+                try {
+                    gilt = QDateTime(ParseConverterDate(datum).ToDate(), QTime(0, 0)) > grenze;
+                } catch (const Exception&) {
+                }
+                it = frisch.insert(datum, gilt);
             }
+            if (*it)
+                fBekannt.insert(z);
         }
-        fBekannt.removeDuplicates();
-        fBekannt.sort();
     }
 
     bool fNeu;
     bool fZahlung = false;
     QString fSchluesselDatei;
-    QStringList fBekannt, fNeueSchluessel;
+    QSet<QString> fBekannt;
+    QStringList fNeueSchluessel;
     std::vector<IVtlImport*> fImporte;
 };
 

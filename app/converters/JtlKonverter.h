@@ -26,12 +26,15 @@ QString JtlSatzText(Currency satz);
 QString JtlKundenkonto(const QString& primaer, const QString& alternativ);
 // The key of a line in the key file of the new interface.
 QString JtlSchluessel(const QStringList& f, bool zahlung);
+// The leading columns a key is made of (columns 0 to 10 of either file).
+inline constexpr qsizetype JtlSchluesselSpalten = 11;
 
 struct TJtlPass {
     bool zahlung = false;
     // Whether the country of that ISO code was an EU member at the date.
     std::function<bool(const QString& iso, TDateTime datum)> eu;
-    // The line was converted by an earlier run (the new interface's key file).
+    // The line was converted by an earlier run (the new interface's key file); it is given the
+    // line's first JtlSchluesselSpalten fields only.
     std::function<bool(const QStringList& f)> bereits;
 };
 

@@ -20,6 +20,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 #include <sys/wait.h>
@@ -88,6 +89,7 @@ public:
             return;
         const QString praefix = GetInputFileName(1);
         const TIniFile ini(cfg, TIniFile::TLesen::Einmal);
+        fVerschoben.clear();
         std::map<qint64, std::unique_ptr<IVtlImport>> nachZeit;
         QString fehler;
         for (const TMgmQuelle& q : MgmQuellen(ini, praefix)) {
@@ -106,6 +108,8 @@ public:
                 }
                 std::unique_ptr<IVtlImport> i = VtlImpCreatorMgr::CreateVtlImportByName(q.stamm ? QStringLiteral("VTL_STAMM") : QStringLiteral("VTL_BEW"));
                 i->FileName = datei;
+                if (!praefix.isEmpty())
+                    fVerschoben.push_back({i.get(), fi.absoluteFilePath()});
                 if (q.stamm)
                     i->SetParameter(QStringLiteral("CODE"), q.code);
                 if (GetDeleteFiles()) {
@@ -125,6 +129,27 @@ public:
             VtlImportConverter::Melden(7, fehler);
     }
 
+    // A file moved into "imp" whose import did not go through goes back where it came from, so
+    // that the next run takes it again: in "imp" no run would ever see it.
+    void ImportFiles() override
+    {
+        const auto zurueck = qScopeGuard([this] {
+            for (const auto& [i, herkunft] : fVerschoben) {
+                if (i->Erfolgreich() || !QFileInfo::exists(i->FileName))
+                    continue;
+                const QFileInfo h(herkunft);
+                const QString ziel = MgmFreierName(h.absolutePath(), h.fileName());
+                if (QFile::rename(i->FileName, ziel))
+                    VtlImportConverter::Melden(6, QStringLiteral("%1 wurde nicht importiert und liegt wieder in %2").arg(h.fileName(), QDir::toNativeSeparators(ziel)));
+                else
+                    VtlImportConverter::Melden(7, QStringLiteral("%1 wurde nicht importiert und kann nicht nach %2 zurückgelegt werden")
+                                                      .arg(QDir::toNativeSeparators(i->FileName), QDir::toNativeSeparators(h.absolutePath())));
+            }
+            fVerschoben.clear();
+        });
+        TVtlImportConverter_VELTARA_BASE::ImportFiles();
+    }
+
     void StartImport() override
     {
         TVtlImportConverter_VELTARA_BASE::StartImport();
@@ -137,6 +162,9 @@ public:
     }
 
 private:
+    // The importers of files moved into "imp", with the path each file had.
+    std::vector<std::pair<IVtlImport*, QString>> fVerschoben;
+
     // Moves the file into imp under a name not taken there; empty (and fehler set) when it cannot
     // be moved after ten attempts a second apart.
     static QString verschieben(const QString& datei, const QString& imp, QString& fehler)

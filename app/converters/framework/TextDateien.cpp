@@ -7,6 +7,8 @@
 #include <QtCore/QStringDecoder>
 #include <QtCore/QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 // The bytes of a line that only UTF-8 explains: a lead byte followed by its continuation bytes.
@@ -90,8 +92,10 @@ void TVtlTextWriter::Write(const QString& text)
         b = text.toUtf8();
     } else {
         b = StrToAnsi(text);
-        // A character outside Windows-1252 comes back as "?": refused rather than changed.
-        if (AnsiToStr(b) != text)
+        // A character outside Windows-1252 comes back as "?": refused rather than changed. Plain
+        // ASCII, most lines, maps one to one and needs no look back.
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii && AnsiToStr(b) != text)
             throw EConvertError(QStringLiteral("%1 Zeile %2: \"%3\" enthält Zeichen, die Windows-1252 nicht kennt").arg(fDatei).arg(fZeile + 1).arg(text.left(60)));
     }
     if (fFile.write(b) != b.size())
@@ -113,12 +117,14 @@ void TVtlTextWriter::Close()
     fFile.close();
 }
 
-QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschl)
+QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschl, qsizetype hoechstens)
 {
     QStringList r;
     QString feld;
     bool drin = false;
     for (qsizetype i = 0; i < zeile.size(); ++i) {
+        if (hoechstens > 0 && r.size() == hoechstens)
+            return r;
         const QChar c = zeile[i];
         if (!umschl.isNull() && c == umschl) {
             if (drin && i + 1 < zeile.size() && zeile[i + 1] == umschl) {
@@ -134,7 +140,8 @@ QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschl)
             feld += c;
         }
     }
-    r << feld;
+    if (hoechstens <= 0 || r.size() < hoechstens)
+        r << feld;
     return r;
 }
 

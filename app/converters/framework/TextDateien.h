@@ -60,8 +60,9 @@ QStringList TextZeilenLesen(const QString& datei);
 void TextZeilenSchreiben(const QString& datei, const QStringList& zeilen);
 
 // Splits a line at sep; inside the enclosing character (when given) sep is no separator and a
-// doubled enclosing character stands for one.
-QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschliessend = QChar());
+// doubled enclosing character stands for one. With hoechstens > 0 only the first that many fields
+// are split off (a caller that needs the leading columns of a long line).
+QStringList CsvTeilen(const QString& zeile, QChar sep, QChar umschliessend = QChar(), qsizetype hoechstens = -1);
 
 // A text field of an outside export: one enclosing double quote on each side goes, a doubled
 // quote becomes one, and the remaining quotes become apostrophes.

@@ -135,8 +135,12 @@ TEST(KonverterRahmen, CsvLinesSplitWithAndWithoutTheirEnclosingCharacter)
         {"", true, {""}},
         {"x;", true, {"x", ""}},
     };
-    for (const auto& f : faelle)
+    for (const auto& f : faelle) {
         EXPECT_EQ(CsvTeilen(QString::fromLatin1(f.zeile), u';', f.umschliessend ? QChar(u'"') : QChar()), f.felder) << f.zeile;
+        // Split off only the leading fields: the same fields as the whole split gives.
+        for (qsizetype n = 1; n <= f.felder.size() + 1; ++n)
+            EXPECT_EQ(CsvTeilen(QString::fromLatin1(f.zeile), u';', f.umschliessend ? QChar(u'"') : QChar(), n), f.felder.mid(0, n)) << f.zeile << " " << n;
+    }
     TCSVHelper h;
     h.AddHeader(QStringLiteral("Ktonr;Art;EB"));
     h.AddDetail(QStringLiteral("400;S;100,00"));

@@ -18,6 +18,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -380,6 +381,13 @@ TEST_F(MontanaCargosoft, CargosoftSignAndErrorsAndTheFilesOfAFolderRun)
               QStringList({QStringLiteral("A.TXT"), QStringLiteral("b.txt"), QStringLiteral("l.txt"), QString::fromUtf8("Ö.txt")}));
     EXPECT_EQ(cargosoft::NeueDateien(o + QStringLiteral("/c.csv"), {}), QStringList({QStringLiteral("c.csv")}));
     EXPECT_TRUE(cargosoft::NeueDateien(o + QStringLiteral("/d.txt"), {QStringLiteral("d.TXT")}).isEmpty());
+    // A link stands for what it points to: a file is taken, a folder is not.
+    ASSERT_TRUE(QFile::link(o + QStringLiteral("/b.txt"), o + QStringLiteral("/f.txt")));
+    ASSERT_TRUE(QFile::link(o + QStringLiteral("/e.txt"), o + QStringLiteral("/g.txt")));
+    EXPECT_EQ(cargosoft::NeueDateien(o + QStringLiteral("/already.txt"), {QStringLiteral("D.txt")}),
+              QStringList({QStringLiteral("A.TXT"), QStringLiteral("b.txt"), QStringLiteral("f.txt")}));
+    QFile::remove(o + QStringLiteral("/f.txt"));
+    QFile::remove(o + QStringLiteral("/g.txt"));
 
     // A run converts the new files but lists none of them: only an import that went through does.
     const QString f1 = tmp.file(QStringLiteral("lauf/f1.txt"));

@@ -764,6 +764,45 @@ TEST_F(VorsystemKonverter, MgmOrdersItsImportersByFileTimeMasterDataFirstAndMove
     EXPECT_EQ(mgm::MgmFreierName(tmp.file(QStringLiteral("q/bew/imp")), QStringLiteral("alt.txt")), tmp.file(QStringLiteral("q/bew/imp/alt_2.txt")));
 }
 
+// An importer that takes a file holding "gut" and refuses any other, as the booking import
+// refuses a file it cannot book.
+class TPruefImport : public IVtlImport {
+public:
+    QString GetFriendlyName() const override { return QStringLiteral("VTL_BEW"); }
+    void StartImport() override { Abschliessen(qktest::readAll(FileName).trimmed() == "gut"); }
+};
+
+TEST_F(VorsystemKonverter, MgmPutsAMovedFileWhoseImportDidNotGoThroughBackForTheNextRun)
+{
+    VtlImpCreatorMgr::RegisterVtlImport(QStringLiteral("VTL_BEW"), [] { return std::make_unique<TPruefImport>(); });
+    schreiben(QStringLiteral("r/bew/a.txt"), {QStringLiteral("gut")});
+    schreiben(QStringLiteral("r/bew/b.txt"), {QStringLiteral("schlecht")});
+    schreiben(QStringLiteral("r/mgm.ini"), {QStringLiteral("[P_BEW_1]"), QStringLiteral("CODE=1"), QStringLiteral("DIR=") + tmp.file(QStringLiteral("r/bew")),
+                                            QStringLiteral("MASK=*.txt")});
+    const auto laufen = [&] {
+        auto k = VtlImpCreatorMgr::CreateVtlImportConverterByName(QStringLiteral("MGM Schnittstelle"));
+        k->SetInputFileName(0, tmp.file(QStringLiteral("r/mgm.ini")));
+        k->SetInputFileName(1, QStringLiteral("P_"));
+        k->SetTmpOutputDir(tmp.file(QStringLiteral("aus3")));
+        k->ConvertFiles();
+        QStringList namen;
+        for (const auto& i : k->GetVtlImportList())
+            namen << QFileInfo(i->FileName).fileName();
+        k->ImportFiles();
+        return namen;
+    };
+    EXPECT_EQ(laufen(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    // The imported file stays in "imp"; the refused one is back in its folder, unchanged.
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("r/bew/imp/a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("r/bew/imp/b.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("r/bew/a.txt"))));
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("r/bew/b.txt"))).trimmed(), QByteArray("schlecht"));
+    // The next run takes only what is still pending.
+    EXPECT_EQ(laufen(), QStringList {QStringLiteral("b.txt")});
+    EXPECT_TRUE(QFileInfo::exists(tmp.file(QStringLiteral("r/bew/b.txt"))));
+    EXPECT_EQ(QDir(tmp.file(QStringLiteral("r/bew/imp"))).entryList(QDir::Files), QStringList {QStringLiteral("a.txt")});
+}
+
 // --------------------------------------------------------------------------------- Tomas, Tirpa
 
 QString rauten(std::initializer_list<std::pair<int, const char*>> spalten, int n = 13)

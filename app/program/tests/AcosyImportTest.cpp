@@ -14,9 +14,12 @@
 #include "app/converters/framework/VtlImportConverter.h"
 #include "app/services/HBBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -317,6 +320,75 @@ TEST_F(AcosyImport, TheCashVariantOrdersCollectiveDocumentsMapsDocumentTypesAndP
                   EXPECT_EQ(l.Wert(F::Haben_Konto), QStringLiteral("9000"));
                   ASSERT_EQ(StdLog().Count(), 1);
                   EXPECT_EQ(StdLog().GetItem(0)->text(), QStringLiteral("Koreaufteilung fehlt bei AR 10 20001 4000!"));
+              }),
+              0);
+}
+
+// The profit centre comes from the booking's profit-centre code in "motion.ini", else its default;
+// a cost centre "MotionKST.ini" maps is the booking's cost type on the cost centre it names. Both
+// go with a cost line after the booking and reach the revenue's cost movements, net of VAT.
+TEST_F(AcosyImport, ProfitCentresAndMappedCostTypesReachTheCostMovementsOfTheRevenue)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ordner = tmp.file(QStringLiteral("acosykore"));
+    QDir().mkpath(ordner);
+    const QString daten = ordner + QStringLiteral("/FI.DF");
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(9);
+                  const Currency erloesSatz = kostenstellenKonto(QStringLiteral("4000"), QStringLiteral("KST7"), QStringLiteral("700"), true);
+                  ASSERT_EQ(erloesSatz, Currency(20));
+                  RunInTransaction([] {
+                      // The cost type the file's cost centre field names, other than the account's own.
+                      einfuegen<TBaseKostenart>([](TBaseKostenart& a) {
+                          a.SCode(QStringLiteral("710"));
+                          a.SBezeichnung(QStringLiteral("Kostenart 710"));
+                      });
+                      for (const char* pc : {"PC5", "PC0"})
+                          einfuegen<TBaseProfitcenter>([&](TBaseProfitcenter& p) {
+                              p.SCode(QLatin1String(pc));
+                              p.SBezeichnung(QStringLiteral("Filiale ") + QLatin1String(pc));
+                          });
+                  });
+                  ansiZeilenSchreiben(ordner + QStringLiteral("/motion.ini"),
+                                      {QStringLiteral("[Optionen]"), QStringLiteral("Profitcenter=PC0"), QStringLiteral("Profitcenter_5=PC5")});
+                  const QString kstIni = GetProgIniName(QStringLiteral("MotionKST.ini"));
+                  ansiZeilenSchreiben(kstIni, {QStringLiteral("[KoartKst]"), QStringLiteral("710=KST7")});
+                  const auto weg = qScopeGuard([&] { QFile::remove(kstIni); });
+                  // Invoice 1 on cost centre field 0000710 (a cost type the file maps) with profit-centre
+                  // code 005; invoice 2 on the cost centre itself without a code, so the account's
+                  // distribution gives its cost type.
+                  QByteArray r1 = buchung({"R", "20001", "4000", "1", "120.00", "20"}, tag);
+                  r1.replace(98, 7, "0000710");
+                  r1.replace(240, 3, "005");
+                  QByteArray r2 = buchung({"R", "20001", "4000", "2", "60.30", "20"}, tag);
+                  r2.replace(98, 7, "KST7   ");
+                  schreiben(daten, {satz('K', {{4, "0020001"}, {11, "Kunde"}, {71, "AT"}}), r1, r2});
+                  // The net amounts, the VAT contained in the gross at 20 % to the cent, computed here.
+                  const auto netto = [](const char* brutto) {
+                      const int64_t cent = wert(brutto).Raw() / 100;
+                      return Currency::FromRaw((cent - (cent * 20 * 2 + 120) / (2 * 120)) * 100);
+                  };
+                  ASSERT_EQ(netto("120.00"), wert("100.00"));
+                  ASSERT_EQ(netto("60.30"), wert("50.25"));
+
+                  QStringList protokoll;
+                  {
+                      TSammelBroadcastRecv empfaenger(TLogMessage::Klasse, 0);
+                      ASSERT_NO_FATAL_FAILURE(spezialimportLauf(main, ui.services, "Acosy Schnittstelle", {QStringLiteral("Daten(KNS)-Datei:")}, {daten}));
+                      protokoll = empfaenger.Texte();
+                  }
+                  std::map<QString, Currency> kore;
+                  TBaseKoreBewegung k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                      kore[k.LKst_Code().trimmed() + u'/' + k.LKoart_Code().trimmed() + u'/' + k.LProfitC_Code().trimmed()] += Currency(k.fBetrag);
+                  const std::map<QString, Currency> erwartet = {{QStringLiteral("KST7/710/PC5"), -netto("120.00")}, {QStringLiteral("KST7/700/PC0"), -netto("60.30")}};
+                  std::string ist;
+                  for (const auto& [code, betrag] : kore)
+                      ist += code.toStdString() + " " + betrag.ToString().toStdString() + "\n";
+                  EXPECT_EQ(kore, erwartet) << ist << protokoll.join(u'\n').toStdString();
               }),
               0);
 }

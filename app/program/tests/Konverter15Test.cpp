@@ -469,6 +469,10 @@ TEST_P(Konverter15, ElegBooksEachStatementOnceAndAdjustsTheBalanceToTheStatement
                   qktest::writeAll(ordner + name(tag.addDays(2)), camt(iban, "1200.00", tag.addDays(2), {{"-50.00", "Gebühr"}}));
                   const Currency ende = geld(QStringLiteral("1000")) + geld(QStringLiteral("200")) - geld(QStringLiteral("120")) + geld(QStringLiteral("20"))
                                         + geld(QStringLiteral("100")) - geld(QStringLiteral("50"));
+                  // A longer copy left from an earlier run is replaced whole by the statement's bytes.
+                  const QString sicherung = tmp.file(QStringLiteral("bank/FilesBak"));
+                  QDir().mkpath(sicherung);
+                  qktest::writeAll(sicherung + name(tag), QByteArray(200000, 'x'));
                   std::map<QString, Currency> vorher = alleSalden();
                   QStringList protokoll = lauf(main, "ELEG Schnittstelle XML", {QStringLiteral("Bewegungsdaten-Datei:")}, {ordner + name(tag)});
                   std::map<QString, Currency> d = saldenAenderung(vorher, alleSalden());
@@ -478,9 +482,9 @@ TEST_P(Konverter15, ElegBooksEachStatementOnceAndAdjustsTheBalanceToTheStatement
                   EXPECT_EQ(offen(), offenVorher) << "only the import's vouchers are processed";
                   const QString w = ProgImportOrdnerUSR + QStringLiteral("ELEG/");
                   EXPECT_EQ(textZeilenLesen(w + QStringLiteral("already.txt")).size(), 3);
-                  const QString sicherung = tmp.file(QStringLiteral("bank/FilesBak"));
                   EXPECT_TRUE(QFileInfo::exists(sicherung + name(tag)));
-                  EXPECT_EQ(qktest::readAll(sicherung + name(tag)), qktest::readAll(ordner + name(tag))) << "the backup is the statement as read";
+                  for (const QDate& t : {tag, tag.addDays(1), tag.addDays(2)})
+                      EXPECT_EQ(qktest::readAll(sicherung + name(t)), qktest::readAll(ordner + name(t))) << name(t).toStdString();
                   EXPECT_TRUE(QDir(sicherung).entryList({QStringLiteral("SaldenCheck_*")}, QDir::Files).isEmpty()) << "the balances agree";
                   TKonto k;
                   k.GetPB()->SetStatusFilter({4, 9});
