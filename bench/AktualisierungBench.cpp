@@ -8,7 +8,8 @@
 // - the download of a package from a loopback update service (digest, signature beside it)
 //   against one plain libcurl GET of the same address, and the download resumed at half the
 //   package against a plain ranged GET of the rest;
-// - the package's signature and SHA-256 checks against hashing the file with SHA-256;
+// - the package's SHA-256 and signature checks against hashing the file once, with SHA-256 and
+//   with the SHA-512 the signature is made over;
 // - the update run's checks before it backs anything up (space, package, maintenance, every
 //   database checked and locked) against the database check alone on the same client.
 // Sizes: QK_BENCH_AKTUALISIERUNG_MB (installation, default 200), QK_BENCH_DOWNLOAD_MB (package,

@@ -839,6 +839,38 @@ TEST(MainFibuDisplay, ASmallScreenIsEightHundredWideOrSixHundredHighAtMost)
         EXPECT_EQ(TfmMainFibu::KleinerBildschirm(QSize(f.breite, f.hoehe)), f.klein) << f.breite << "x" << f.hoehe;
 }
 
+TEST_F(MainFibu, ASetupsUpdateRequestOpensTheUpdateCommandOnceAndOnlyWhenIdle)
+{
+    StartAsAnna();
+    struct Aufraeumen {
+        ~Aufraeumen() { FMainFibuModulBefehle().remove(QStringLiteral("miAktualisieren")); }
+    } aufraeumen;
+    int gerufen = 0;
+    FMainFibuModulBefehle().insert(QStringLiteral("miAktualisieren"), [this, &gerufen](TfmMainFibu* m) {
+        EXPECT_EQ(m, main);
+        ++gerufen;
+    });
+    // Idle: the answer says the program updates itself, and after this message its update
+    // command runs, once.
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC1, qintptr(0xDEC1DEC1)), qintptr(0xDEC1DEC1));
+    EXPECT_EQ(gerufen, 0);
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(gerufen, 1);
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(gerufen, 1);
+    // Hidden (a log-in or a shut-down in progress): no cooperation and nothing runs.
+    main->hide();
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC1, qintptr(0xDEC1DEC1)), 0);
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(gerufen, 1);
+    main->show();
+    // A wrong check value is no request.
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC1, 7), 0);
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(gerufen, 1);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_F(MainFibu, NewInstallationHasOneAdministratorWhoCannotLogInBeforeHisPasswordIsChosen)
 {
     // An unattended first start with the program's own log-in routine: the installation gets its
