@@ -453,19 +453,24 @@ void pruefMandantAnlegen(int belege)
     ini.WriteString(QString::fromLatin1(kUpdateIniSektion), QString::fromLatin1(kInstallationsbefehlSchluessel), QStringLiteral("true"));
 }
 
+// The check of every table of the client, as the run checks each database.
+int datenbankPruefen()
+{
+    int fehler = 0;
+    std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("CHECK"), g_pruefEin.mandantDBs.front(), -2));
+    d->CheckEx(CheckOption(coPrimary) | CheckOption(coAttribs), [&](TRecord*, Exception&, bool& skipTable, bool& stop) {
+        ++fehler;
+        skipTable = false;
+        stop = false;
+    });
+    return fehler;
+}
+
 void BM_DatenbankPruefung(benchmark::State& state)
 {
-    for (auto _ : state) {
-        int fehler = 0;
-        std::unique_ptr<TDictionary> d(TDictionary::Create(QStringLiteral("CHECK"), g_pruefEin.mandantDBs.front(), -2));
-        d->CheckEx(CheckOption(coPrimary) | CheckOption(coAttribs), [&](TRecord*, Exception&, bool& skipTable, bool& stop) {
-            ++fehler;
-            skipTable = false;
-            stop = false;
-        });
-        if (fehler)
+    for (auto _ : state)
+        if (datenbankPruefen() != 0)
             state.SkipWithError("check found faults");
-    }
 }
 
 // The run without backup: space, package copy and signature, maintenance, every database
@@ -502,6 +507,8 @@ int main(int argc, char** argv)
     installationAnlegen(mb);
     dienstStarten(downloadMb);
     pruefMandantAnlegen(belege);
+    // Once before the clock runs: the first check after the booking pays for the cold files.
+    datenbankPruefen();
 
     const auto reg = [](const char* name, void (*f)(benchmark::State&), int n) {
         benchmark::RegisterBenchmark(name, f)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(n);
@@ -517,8 +524,8 @@ int main(int argc, char** argv)
     reg("BM_Sha256", BM_Sha256, 3);
     reg("BM_Sha512", BM_Sha512, 3);
     reg("BM_SignaturUndHash", BM_SignaturUndHash, 3);
-    reg("BM_DatenbankPruefung", BM_DatenbankPruefung, 5);
-    reg("BM_Vorpruefung", BM_Vorpruefung, 5);
+    reg("BM_DatenbankPruefung", BM_DatenbankPruefung, 10);
+    reg("BM_Vorpruefung", BM_Vorpruefung, 10);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* a, int na, const char* b, int nb, const std::string& text) {
@@ -533,7 +540,7 @@ int main(int argc, char** argv)
     ratio("BM_Fortsetzen", 3, "BM_CurlGetRest", 3, "download resumed at 50 % / plain GET of the rest" + paket);
     ratio("BM_SignaturUndHash", 3, "BM_Sha256", 3, "signature and SHA-256 check / SHA-256 of the file" + paket);
     ratio("BM_SignaturUndHash", 3, "BM_Sha512", 3, "signature and SHA-256 check / SHA-512 of the file (the signature's hash)" + paket);
-    ratio("BM_Vorpruefung", 5, "BM_DatenbankPruefung", 5,
+    ratio("BM_Vorpruefung", 10, "BM_DatenbankPruefung", 10,
           "checks before the backup / database check alone, vouchers " + std::to_string(belege));
     g_server.reset();
     g_tmp.reset();

@@ -771,6 +771,11 @@ TEST_F(MainFibu, PowerAndSetupMessagesFollowTheirAnswers)
     EXPECT_EQ(openedFolders.size(), 1);
 
     // The installer's query while the main window works non-modally: the update command is asked for.
+    struct Aufraeumen {
+        ~Aufraeumen() { FMainFibuModulBefehle().remove(QStringLiteral("miAktualisieren")); }
+    } aufraeumen;
+    int aktualisieren = 0;
+    FMainFibuModulBefehle().insert(QStringLiteral("miAktualisieren"), [&aktualisieren](TfmMainFibu*) { ++aktualisieren; });
     EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC0, qintptr(0xDEC0DEC0)), qintptr(0xDEC0DEC0));
     // While the window is hidden the instance counts as busy.
     main->hide();
@@ -780,6 +785,9 @@ TEST_F(MainFibu, PowerAndSetupMessagesFollowTheirAnswers)
     main->show();
     // An unknown combination is not the shell's.
     EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC0, 1), 0);
+    // Only the idle instance's answer brought the update command.
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(aktualisieren, 1);
 
     // Suspend and resume run the shutdown and log in again from the kept information. The
     // machine sleeps right after the suspend event: its posted message runs only after the resume.
