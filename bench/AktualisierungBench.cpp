@@ -381,19 +381,25 @@ void BM_SignaturUndHash(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * g_paket.size());
 }
 
-// The file read once in blocks into the crypto library's SHA-256.
+// The package file read once in blocks, each handed to dazu.
+template <class F>
+void paketLesen(F dazu)
+{
+    static std::vector<char> block(1 << 20);
+    FILE* f = std::fopen(QFile::encodeName(pfad(QStringLiteral("dienst/FB-00300.zap"))).constData(), "rb");
+    size_t n = 0;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
+        dazu(reinterpret_cast<const unsigned char*>(block.data()), n);
+    std::fclose(f);
+}
+
+// The file read once into the crypto library's SHA-256.
 void BM_Sha256(benchmark::State& state)
 {
-    const QByteArray datei = QFile::encodeName(pfad(QStringLiteral("dienst/FB-00300.zap")));
-    std::vector<char> block(1 << 20);
     for (auto _ : state) {
-        FILE* f = std::fopen(datei.constData(), "rb");
         EVP_MD_CTX* h = EVP_MD_CTX_new();
         EVP_DigestInit_ex(h, EVP_sha256(), nullptr);
-        size_t n = 0;
-        while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
-            EVP_DigestUpdate(h, block.data(), n);
-        std::fclose(f);
+        paketLesen([h](const unsigned char* p, size_t n) { EVP_DigestUpdate(h, p, n); });
         unsigned char d[EVP_MAX_MD_SIZE];
         unsigned int laenge = 0;
         EVP_DigestFinal_ex(h, d, &laenge);
@@ -407,16 +413,10 @@ void BM_Sha256(benchmark::State& state)
 // The file read once into the SHA-512 the signature is made over (the signature library's own).
 void BM_Sha512(benchmark::State& state)
 {
-    const QByteArray datei = QFile::encodeName(pfad(QStringLiteral("dienst/FB-00300.zap")));
-    std::vector<char> block(1 << 20);
     for (auto _ : state) {
-        FILE* f = std::fopen(datei.constData(), "rb");
         crypto_hash_sha512_state h;
         crypto_hash_sha512_init(&h);
-        size_t n = 0;
-        while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
-            crypto_hash_sha512_update(&h, reinterpret_cast<const unsigned char*>(block.data()), n);
-        std::fclose(f);
+        paketLesen([&h](const unsigned char* p, size_t n) { crypto_hash_sha512_update(&h, p, n); });
         unsigned char d[crypto_hash_sha512_BYTES];
         crypto_hash_sha512_final(&h, d);
         benchmark::DoNotOptimize(d[0]);
@@ -517,10 +517,10 @@ int main(int argc, char** argv)
     reg("BM_AktualisierungMitSicherung", BM_AktualisierungMitSicherung, 2);
     reg("BM_ZlibEntpacken", BM_ZlibEntpacken, 2);
     reg("BM_RepairRueckgaengig", BM_RepairRueckgaengig, 2);
-    reg("BM_CurlGet", BM_CurlGet, 3);
-    reg("BM_Herunterladen", BM_Herunterladen, 3);
-    reg("BM_CurlGetRest", BM_CurlGetRest, 3);
-    reg("BM_Fortsetzen", BM_Fortsetzen, 3);
+    reg("BM_CurlGet", BM_CurlGet, 5);
+    reg("BM_Herunterladen", BM_Herunterladen, 5);
+    reg("BM_CurlGetRest", BM_CurlGetRest, 5);
+    reg("BM_Fortsetzen", BM_Fortsetzen, 5);
     reg("BM_Sha256", BM_Sha256, 3);
     reg("BM_Sha512", BM_Sha512, 3);
     reg("BM_SignaturUndHash", BM_SignaturUndHash, 3);
@@ -536,8 +536,8 @@ int main(int argc, char** argv)
     ratio("BM_AktualisierungMitSicherung", 2, "BM_ZlibPacken", 2, "update run with backup / zlib packing the same files" + groesse);
     ratio("BM_RepairRueckgaengig", 2, "BM_ZlibEntpacken", 2, "roll-back by the repair program / zlib unpacking" + groesse);
     const std::string paket = ", package MB " + std::to_string(downloadMb);
-    ratio("BM_Herunterladen", 3, "BM_CurlGet", 3, "download with digest and signature / plain libcurl GET" + paket);
-    ratio("BM_Fortsetzen", 3, "BM_CurlGetRest", 3, "download resumed at 50 % / plain GET of the rest" + paket);
+    ratio("BM_Herunterladen", 5, "BM_CurlGet", 5, "download with digest and signature / plain libcurl GET" + paket);
+    ratio("BM_Fortsetzen", 5, "BM_CurlGetRest", 5, "download resumed at 50 % / plain GET of the rest" + paket);
     ratio("BM_SignaturUndHash", 3, "BM_Sha256", 3, "signature and SHA-256 check / SHA-256 of the file" + paket);
     ratio("BM_SignaturUndHash", 3, "BM_Sha512", 3, "signature and SHA-256 check / SHA-512 of the file (the signature's hash)" + paket);
     ratio("BM_Vorpruefung", 10, "BM_DatenbankPruefung", 10,

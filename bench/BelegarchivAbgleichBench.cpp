@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     g_n = BenchGroessen("QK_BENCH_ABGLEICH_BELEGE", {50000}).front();
     auto tmp = std::make_unique<QTemporaryDir>();
-    qktest::MandantTestDb::OeffneKopie(tmp->path() + QStringLiteral("/Mandant/"));
+    auto db = std::make_unique<qktest::MandantTestDb>();
     // The book stays open while the benchmarks run: its home currency is the client's.
     auto buch = std::make_unique<PbBuch>();
     for (int i = 0; i < g_n; ++i)
@@ -137,10 +137,7 @@ int main(int argc, char** argv)
     g_mgr.reset();
     g_archiv.reset();
     buch.reset();
-    AbortAnyTransaction();
-    DMandantCustomKL::DoneCustomKL();
-    delete dbMandant;
-    dbMandant = nullptr;
+    db.reset();
     tmp.reset();
     benchmark::Shutdown();
     return 0;
