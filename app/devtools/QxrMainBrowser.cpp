@@ -12,6 +12,7 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 #include "base/values/Values.h"
+#include "platform/WaitIndicator.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -36,6 +37,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -693,6 +695,9 @@ void TfmQxrMainBrowser::SearchNext()
             return ShowPage();
         }
     }
+    // The scan can walk a whole table: the wait window shows while it runs.
+    std::optional<TWaitScope> warten(std::in_place);
+    WaitIndicator().Init(0, 0, QStringLiteral("Bitte Warten..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (fRowsShown > 0) {
         PositionAtRow(0, opGreaterEqual);
@@ -720,6 +725,7 @@ void TfmQxrMainBrowser::SearchNext()
         throw;
     }
     QApplication::restoreOverrideCursor();
+    warten.reset();
     if (!gefunden) {
         pb->keyBuffer() = gemerkt;
         pb->Get(opGetEqual);

@@ -15,7 +15,15 @@ QString TLunderInfo::Pfad() const
 
 bool TLunderInfo::Vorhanden() const { return QFileInfo::exists(Pfad()); }
 
-void TLunderInfo::ButtonOnClick() const { DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {Pfad()}, FMgr->RootDir); }
+void TLunderInfo::ButtonOnClick() const
+{
+    // The medium's set-up program runs itself; everything else opens through the desktop.
+    const QFileInfo fi(Pfad());
+    if (fi.isFile() && fi.isExecutable())
+        DesktopLauncher().StartDetached(fi.absoluteFilePath(), {}, FMgr->RootDir);
+    else
+        DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {Pfad()}, FMgr->RootDir);
+}
 
 void TLunderMgr::LoadConfig() { FIsFibu = QFileInfo::exists(RootDir + QStringLiteral("VELTARA Finanzbuchhaltung.txt")); }
 
@@ -29,6 +37,12 @@ TLunderInfo& TLunderMgr::Add(const QString& caption, const QString& fileName, bo
     info->FileMustExist = fileMustExist;
     LunderInfos.push_back(std::move(info));
     return *LunderInfos.back();
+}
+
+QString LunderInstallation(const TLunderMgr& mgr)
+{
+    const QFileInfo setup(mgr.RootDir + QStringLiteral("Setup"));
+    return setup.isFile() && setup.isExecutable() ? QStringLiteral("Setup") : LunderPaket(mgr);
 }
 
 QString LunderPaket(const TLunderMgr& mgr)
@@ -53,7 +67,7 @@ void LoadFibuConfig(TLunderMgr& mgr)
     QFile prg(mgr.RootDir + QStringLiteral("DudIvar/Veltara/RADare/Bravell.prg"));
     if (prg.open(QIODevice::ReadOnly) && prg.readLine().startsWith('E'))
         titel = QStringLiteral("Veltara Einnahmen-/Ausgabenrechnung installieren");
-    mgr.Add(titel, LunderPaket(mgr), false, true, true);
+    mgr.Add(titel, LunderInstallation(mgr), false, true, true);
     mgr.Add(QStringLiteral("PSQL V13 Workgroup Datenbank installieren"), QStringLiteral("PVSW.WGE/Install_PSQL_Workgroup_Engine.exe"), true, false, true);
     mgr.Add(QStringLiteral("PSQL V13 Client (für weitere Arbeitsplätze) installieren"), QStringLiteral("PVSW.WGE/Install_PSQL_Client.exe"), true, false, true);
     mgr.Add(QStringLiteral("Btrieve V13 Datenbank installieren"), QStringLiteral("PVSW.WGE/Install_Btrieve.exe"), true, false, true);
@@ -63,7 +77,7 @@ void LoadFibuConfig(TLunderMgr& mgr)
 
 void LoadEinAusConfig(TLunderMgr& mgr)
 {
-    mgr.Add(QStringLiteral("Veltara Einnahmen-/Ausgabenrechnung installieren"), LunderPaket(mgr), false, true, true);
+    mgr.Add(QStringLiteral("Veltara Einnahmen-/Ausgabenrechnung installieren"), LunderInstallation(mgr), false, true, true);
     mgr.Add(QStringLiteral("PSQL V12 Workgroup installieren"), QStringLiteral("PVSW.WGE/Install_PSQL_Workgroup_Engine.exe"), true, false, true);
     mgr.Add(QStringLiteral("PSQL V12 Client (für weitere Arbeitsplätze) installieren"), QStringLiteral("PVSW.WGE/Install_PSQL_Client.exe"), true, false, true);
     mgr.Add(QStringLiteral("CD Inhalt anzeigen"), mgr.RootDir, false, false, false);

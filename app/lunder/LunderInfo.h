@@ -49,5 +49,8 @@ private:
 // The program package of the medium: the newest "veltara-fibu_*.deb" in its folder, or the plain
 // package name when there is none (then the entry stays disabled).
 QString LunderPaket(const TLunderMgr& mgr);
+// The first entry's file: the medium's set-up program "Setup" when it is there (it checks the
+// package's signature and asks a running program first), else the package itself.
+QString LunderInstallation(const TLunderMgr& mgr);
 void LoadFibuConfig(TLunderMgr& mgr);
 void LoadEinAusConfig(TLunderMgr& mgr);

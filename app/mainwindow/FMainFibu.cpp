@@ -481,6 +481,17 @@ void TfmMainFibu::MainFormInstanz(QBuffer& info)
 void TfmMainFibu::FrageStatusLesen(TQuestion& q) { fFrageStatus->Lesen(q); }
 void TfmMainFibu::FrageStatusSchreiben(TQuestion& q) { fFrageStatus->Schreiben(q); }
 
+bool TfmMainFibu::PrivateMessage(TPrivateMessage* msg)
+{
+    if (msg->Msg() != kAktualisierenNachricht)
+        return TfmMainShared::PrivateMessage(msg);
+    // The same path as the menu: its rights and the wizard's own questions apply. A request
+    // that waited past a log-off or a suspend finds no session to update from.
+    if (QAction* a = Aktion(QStringLiteral("miAktualisieren")); a && a->isEnabled() && isVisible() && DatabasesOpen())
+        a->trigger();
+    return true;
+}
+
 TfmMainFibu::~TfmMainFibu()
 {
     TApplication::Instance().Guard(this, [this] { FormDestroy(); });

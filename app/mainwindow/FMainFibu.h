@@ -186,7 +186,12 @@ public:
     void NachAnmeldung(QBuffer& info) override;
     void MainFormInstanz(QBuffer& info) override;
 
+    // A set-up's update request opens the update command of the menu, after the current message.
+    int AktualisierenBefehl() override { return kAktualisierenNachricht; }
+    static constexpr int kAktualisierenNachricht = 0x8EF1;
+
 protected:
+    bool PrivateMessage(TPrivateMessage* msg) override;
     void DoShow() override;
     void FormDestroy() override;
     // After the log-in: the export folder's upkeep and the notice of an update's corrections.

@@ -646,6 +646,9 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
     if (main) {
         // A hand-over is answered at once and worked after the current message.
         SingleInstanceMgr().OnMessage = [main](const QString& text) {
+            // A set-up asks whether this program updates itself (the set-up signal's request).
+            if (text == QLatin1String(kAktualisierungsAnfrage))
+                return QString::number(main->SendMessage(WM_SETUPSIGNAL, 0xDEC1, qintptr(kAktualisierungsAnfrageWert)));
             THandOver h;
             if (!THandOver::FromMessage(text, h))
                 return QStringLiteral("ERROR");

@@ -12,6 +12,13 @@
 
 class QLocalServer;
 
+// The set-up's update request to a running main program: the answer is the request's check value
+// when the program opens its own update wizard, kAktualisierungsAnfrageModal when it has a modal
+// window open and came to the front, anything else when it does not cooperate.
+inline constexpr const char* kAktualisierungsAnfrage = "Aktualisierungsanfrage";
+inline constexpr qint64 kAktualisierungsAnfrageWert = 0xDEC1DEC1;
+inline constexpr qint64 kAktualisierungsAnfrageModal = 0xDEC1;
+
 class TSingleInstanceMgr : public QObject {
     Q_OBJECT
 public:

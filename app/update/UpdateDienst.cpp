@@ -3,7 +3,6 @@
 #include "base/utils/IniFiles.h"
 #include "base/values/Validators.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -12,11 +11,17 @@
 #include <QtXml/QDomDocument>
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -58,8 +63,106 @@ size_t inPuffer(char* p, size_t size, size_t n, void* ziel)
     return size * n;
 }
 
+// SHA-256 through the crypto library (several times faster than a portable digest).
+struct TSha256 {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
+    ~TSha256() { EVP_MD_CTX_free(ctx); }
+    void add(const char* p, size_t n) { ok = ok && EVP_DigestUpdate(ctx, p, n) == 1; }
+    // Adds the file's first bytes; false when they cannot be read.
+    bool addFile(const QString& pfad, int64_t bytes)
+    {
+        QFile f(pfad);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        std::vector<char> block(1 << 20);
+        while (bytes != 0) {
+            const qint64 n = f.read(block.data(), bytes < 0 ? qint64(block.size()) : std::min<qint64>(qint64(block.size()), bytes));
+            if (n < 0 || (n == 0 && bytes > 0))
+                return false;
+            if (n == 0)
+                break;
+            add(block.data(), size_t(n));
+            if (bytes > 0)
+                bytes -= n;
+        }
+        return true;
+    }
+    QString base64()
+    {
+        unsigned char d[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        if (!ok || EVP_DigestFinal_ex(ctx, d, &n) != 1)
+            return QString();
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(d), int(n)).toBase64());
+    }
+};
+
+// The digest of a download while it arrives: a thread of its own first reads the partial data
+// already on disk, then takes each received block in order, so the transfer does not wait for the
+// digest and the file is not read again afterwards. At most 64 MB wait for it.
+class TLaufenderHash {
+public:
+    TLaufenderHash(const QString& datei, int64_t vorhanden)
+        : fThread([this, datei, vorhanden] {
+              const bool gelesen = vorhanden == 0 || fSha.addFile(datei, vorhanden);
+              std::unique_lock lock(fMutex);
+              fLesefehler = !gelesen;
+              for (;;) {
+                  fWarten.wait(lock, [this] { return fEnde || !fBloecke.empty(); });
+                  if (fBloecke.empty())
+                      break;
+                  QByteArray b = std::move(fBloecke.front());
+                  fBloecke.pop_front();
+                  fWartend -= b.size();
+                  fPlatz.notify_all();
+                  lock.unlock();
+                  fSha.add(b.constData(), size_t(b.size()));
+                  lock.lock();
+              }
+          })
+    {
+    }
+    ~TLaufenderHash() { beenden(); }
+    void add(const char* p, size_t n)
+    {
+        std::unique_lock lock(fMutex);
+        fPlatz.wait(lock, [this] { return fWartend < kHoechstens; });
+        fBloecke.emplace_back(p, qsizetype(n));
+        fWartend += qsizetype(n);
+        fWarten.notify_all();
+    }
+    // The digest of everything, base64; empty when the partial data could not be read.
+    QString ergebnis()
+    {
+        beenden();
+        return fLesefehler ? QString() : fSha.base64();
+    }
+
+private:
+    void beenden()
+    {
+        {
+            std::lock_guard lock(fMutex);
+            fEnde = true;
+        }
+        fWarten.notify_all();
+        if (fThread.joinable())
+            fThread.join();
+    }
+    static constexpr qsizetype kHoechstens = 64 << 20;
+    TSha256 fSha;
+    std::mutex fMutex;
+    std::condition_variable fWarten, fPlatz;
+    std::deque<QByteArray> fBloecke;
+    qsizetype fWartend = 0;
+    bool fEnde = false, fLesefehler = false;
+    std::thread fThread; // last: starts when everything it uses is there
+};
+
 struct TDateiZiel {
     QFile* datei;
+    TLaufenderHash* hash = nullptr;
     bool fehler = false;
 };
 
@@ -70,6 +173,8 @@ size_t inDatei(char* p, size_t size, size_t n, void* ziel)
         z->fehler = true;
         return 0;
     }
+    if (z->hash)
+        z->hash->add(p, size * n);
     return size * n;
 }
 
@@ -108,11 +213,13 @@ QString resumeHash(const QString& zrf)
 }
 
 // One GET of url into datei from its current end (a range request when it has data already).
-CURLcode holen(const QString& url, QFile& datei, int64_t ende, const TDownloadFortschritt& fortschritt, QString& fehler)
+// hash, when given, gets every byte written.
+CURLcode holen(const QString& url, QFile& datei, int64_t ende, const TDownloadFortschritt& fortschritt, QString& fehler,
+               TLaufenderHash* hash = nullptr)
 {
     TCurl c;
     einrichten(c, url.toUtf8());
-    TDateiZiel ziel {&datei};
+    TDateiZiel ziel {&datei, hash};
     const int64_t von = datei.size();
     datei.seek(von);
     const QByteArray bereich = QByteArray::number(von) + '-';
@@ -323,10 +430,11 @@ QString DateiHash(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
+    f.close();
+    TSha256 h;
+    if (!h.addFile(fileName, -1))
         return QString();
-    return QString::fromLatin1(h.result().toBase64());
+    return h.base64();
 }
 
 void DateiHerunterladen(const QString& url, const QString& hash, int64_t size, const QString& fileName, TDownloadStatistic& stat,
@@ -372,6 +480,7 @@ void DateiHerunterladen(const QString& url, const QString& hash, int64_t size, c
 
     QString fehlerText;
     bool fertig = false;
+    QString digest;
     for (int runde = 1; runde <= 3 && !fertig; ++runde) {
         stat.Clear();
         const int versuche = runde == 1 ? 6 : 1;
@@ -387,8 +496,9 @@ void DateiHerunterladen(const QString& url, const QString& hash, int64_t size, c
             stat.StartTick(size, f.size());
             QString fehler;
             CURLcode rc;
+            auto laufend = std::make_unique<TLaufenderHash>(tmp, f.size());
             try {
-                rc = holen(url, f, size, fortschritt, fehler);
+                rc = holen(url, f, size, fortschritt, fehler, laufend.get());
             } catch (...) {
                 stat.SetPos(f.size());
                 throw; // a cancel keeps the partial data and the resume file for later
@@ -398,6 +508,7 @@ void DateiHerunterladen(const QString& url, const QString& hash, int64_t size, c
             f.close();
             if (rc == CURLE_OK && laenge == size) {
                 geladen = true;
+                digest = laufend->ergebnis();
             } else {
                 fehlerText = rc != CURLE_OK ? fehler : QStringLiteral("Die Größe der Datei stimmt nicht (%1 statt %2 Bytes).").arg(laenge).arg(size);
                 stat.IncErrorCount();
@@ -409,7 +520,7 @@ void DateiHerunterladen(const QString& url, const QString& hash, int64_t size, c
         }
         if (!geladen)
             continue;
-        if (DateiHash(tmp) == hash) {
+        if (digest == hash) {
             QFile::remove(fileName);
             if (!QFile::rename(tmp, fileName))
                 gescheitert(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(fileName));

@@ -215,7 +215,11 @@ bool TUpdateLauf::Durchfuehren(const std::function<void(const QString&)>& info)
 
 QString TUpdateLauf::paketKopieren()
 {
-    const QString werkzeug = UpdateWerkzeugOrdner(fEin.basisOrdner);
+    return UpdatePaketKopieren(UpdateWerkzeugOrdner(fEin.basisOrdner), fOpt.paket, fOpt.neueVersion, UpdateSignaturSchluessel(iniDatei()));
+}
+
+QString UpdatePaketKopieren(const QString& werkzeug, const QString& paket, VersionUtils::TVersion version, const QString& schluessel)
+{
     QDir().mkpath(werkzeug);
     QTemporaryDir kopie(werkzeug + QStringLiteral("ZAPXXXXXX.tmp"));
     if (!kopie.isValid())
@@ -223,14 +227,14 @@ QString TUpdateLauf::paketKopieren()
     kopie.setAutoRemove(false);
     QFile::setPermissions(kopie.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The system's installer takes a Debian package by its extension.
-    const QString ziel = kopie.path() + QStringLiteral("/%1_%2.deb").arg(QString::fromLatin1(kUpdatePaketName), FormatInfoShort(fOpt.neueVersion));
-    if (!QFile::copy(fOpt.paket, ziel) || !QFile::copy(fOpt.paket + QString::fromLatin1(kSignaturEndung), ziel + QString::fromLatin1(kSignaturEndung)))
+    const QString ziel = kopie.path() + QStringLiteral("/%1_%2.deb").arg(QString::fromLatin1(kUpdatePaketName), FormatInfoShort(version));
+    if (!QFile::copy(paket, ziel) || !QFile::copy(paket + QString::fromLatin1(kSignaturEndung), ziel + QString::fromLatin1(kSignaturEndung)))
         throw EOSError(QStringLiteral("Das Aktualisierungspaket %1 kann nicht nach %2 kopiert werden.")
-                           .arg(QDir::toNativeSeparators(fOpt.paket), QDir::toNativeSeparators(kopie.path())));
-    const TUpdatePaketInfo info = UpdatePaketLesen(ziel, UpdateSignaturSchluessel(iniDatei()));
+                           .arg(QDir::toNativeSeparators(paket), QDir::toNativeSeparators(kopie.path())));
+    const TUpdatePaketInfo info = UpdatePaketLesen(ziel, schluessel);
     if (!info.gueltig)
         throw EValidationViolation(info.grund);
-    if (info.version != fOpt.neueVersion)
+    if (info.version != version)
         throw EValidationViolation(QStringLiteral("Das Aktualisierungspaket wurde während der Aktualisierung ausgetauscht."));
     return ziel;
 }
@@ -319,9 +323,11 @@ void TUpdateLauf::sichern(const std::function<void(const QString&)>& info)
         });
 }
 
-int TUpdateLauf::installieren(const QString& paket, QString& ausgabe)
+int TUpdateLauf::installieren(const QString& paket, QString& ausgabe) { return UpdateInstallationsbefehl(iniDatei(), paket, ausgabe); }
+
+int UpdateInstallationsbefehl(const QString& iniDatei, const QString& paket, QString& ausgabe)
 {
-    const TIniFile ini(iniDatei());
+    const TIniFile ini(iniDatei);
     const QString befehl = ini.ReadString(QString::fromLatin1(kUpdateIniSektion), QString::fromLatin1(kInstallationsbefehlSchluessel),
                                           QString::fromLatin1(kInstallationsbefehlStandard));
     // An argument list: the package path is one argument whatever characters it holds.

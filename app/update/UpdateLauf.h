@@ -72,6 +72,13 @@ private:
     QString fSicherungsLauf;
 };
 
+// A private copy of the package (and its signature) in a new folder "ZAP*.tmp" of werkzeug, its
+// signature checked again and its version compared: what is installed is what was checked.
+QString UpdatePaketKopieren(const QString& werkzeug, const QString& paket, VersionUtils::TVersion version, const QString& schluessel);
+// Runs the install command of the ini file (its default: kInstallationsbefehlStandard) with the
+// package as its last argument; its exit code, -1 when it cannot start, 255 when it crashed.
+int UpdateInstallationsbefehl(const QString& iniDatei, const QString& paket, QString& ausgabe);
+
 // The tool folder of the installation (downloads, package copies): base + "FBZAS/".
 QString UpdateWerkzeugOrdner(const QString& basisOrdner);
 

@@ -15,6 +15,7 @@
 #include "base/schema/DBUtils.h"
 #include "base/utils/IniFiles.h"
 #include "base/values/Values.h"
+#include "tests/RecordingWait.h"
 #include "tests/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -317,11 +318,25 @@ TEST_F(TabellenBrowser, SearchFindsTheFieldByPrefixOrContainmentAndTheValueByInd
     browser->sbsearch->click();
     EXPECT_EQ(Ids().first(), QStringLiteral("30")) << "search next goes on after row 0";
 
-    // No match: the page stays where it was.
+    // No match: the page stays where it was. The scan runs under the wait window, stopped again.
     browser->edFeldInhalt->setText(QStringLiteral("gibt es nicht"));
-    ui.services.ExpectMessage(QStringLiteral("EOF"), mrOk);
-    browser->sbsearch->click();
+    {
+        qktest::RecordingWait warten;
+        ui.services.ExpectMessage(QStringLiteral("EOF"), mrOk);
+        browser->sbsearch->click();
+        EXPECT_EQ(warten.titel, QStringList {QStringLiteral("Bitte Warten...")});
+        EXPECT_EQ(warten.laufend, 0);
+    }
     EXPECT_EQ(Ids().first(), QStringLiteral("30"));
+    // The search by index needs no wait window.
+    {
+        qktest::RecordingWait warten;
+        browser->edFeldName->setText(QStringLiteral("Kontonr"));
+        browser->edFeldInhalt->setText(QStringLiteral("1010"));
+        browser->sbsearch->click();
+        EXPECT_TRUE(warten.titel.isEmpty());
+        EXPECT_EQ(Ids().first(), QStringLiteral("10"));
+    }
 
     browser->edFeldName->setText(QStringLiteral("Xyz"));
     ui.services.ExpectMessage(QStringLiteral("Look at your Fieldname!"), mrOk);

@@ -107,4 +107,31 @@ TEST(Lunder, AClickHandsTheNewestPackageOrTheMediumFolderToTheDesktop)
     EXPECT_EQ(desktop.calls[1], (QStringList {"xdg-open", tmp.path() + u'/'}));
 }
 
+TEST(Lunder, TheMediumsSetupProgramIsTheFirstEntryAndRunsItself)
+{
+    qktest::TempFolder tmp;
+    datei(tmp, QStringLiteral("VELTARA Finanzbuchhaltung.txt"));
+    datei(tmp, QStringLiteral("veltara-fibu_2026.9_amd64.deb"), "x");
+    // Not executable: no program, the package stays the entry.
+    datei(tmp, QStringLiteral("Setup"), "#!/bin/sh\n");
+    {
+        TLunderMgr mgr;
+        mgr.RootDir = tmp.path() + u'/';
+        EXPECT_EQ(LunderInstallation(mgr), QStringLiteral("veltara-fibu_2026.9_amd64.deb"));
+    }
+    QFile::setPermissions(tmp.file(QStringLiteral("Setup")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    {
+        TfmMainLunder w(tmp.path());
+        w.show();
+        EXPECT_EQ(w.Knoepfe.front()->text(), QStringLiteral("Veltara Finanzbuchhaltung installieren"));
+        EXPECT_TRUE(w.Knoepfe.front()->isEnabled());
+        QTest::mouseClick(w.Knoepfe.front(), Qt::LeftButton);
+    }
+    SetDesktopLauncher(vorher);
+    ASSERT_EQ(desktop.calls.size(), 1);
+    EXPECT_EQ(desktop.calls[0], (QStringList {tmp.file(QStringLiteral("Setup"))}));
+}
+
 } // namespace

@@ -771,6 +771,11 @@ TEST_F(MainFibu, PowerAndSetupMessagesFollowTheirAnswers)
     EXPECT_EQ(openedFolders.size(), 1);
 
     // The installer's query while the main window works non-modally: the update command is asked for.
+    struct Aufraeumen {
+        ~Aufraeumen() { FMainFibuModulBefehle().remove(QStringLiteral("miAktualisieren")); }
+    } aufraeumen;
+    int aktualisieren = 0;
+    FMainFibuModulBefehle().insert(QStringLiteral("miAktualisieren"), [&aktualisieren](TfmMainFibu*) { ++aktualisieren; });
     EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC0, qintptr(0xDEC0DEC0)), qintptr(0xDEC0DEC0));
     // While the window is hidden the instance counts as busy.
     main->hide();
@@ -780,6 +785,9 @@ TEST_F(MainFibu, PowerAndSetupMessagesFollowTheirAnswers)
     main->show();
     // An unknown combination is not the shell's.
     EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC0, 1), 0);
+    // Only the idle instance's answer brought the update command.
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(aktualisieren, 1);
 
     // Suspend and resume run the shutdown and log in again from the kept information. The
     // machine sleeps right after the suspend event: its posted message runs only after the resume.
@@ -837,6 +845,38 @@ TEST(MainFibuDisplay, ASmallScreenIsEightHundredWideOrSixHundredHighAtMost)
                   {1024, 768, false}, {640, 480, true}};
     for (const auto& f : faelle)
         EXPECT_EQ(TfmMainFibu::KleinerBildschirm(QSize(f.breite, f.hoehe)), f.klein) << f.breite << "x" << f.hoehe;
+}
+
+TEST_F(MainFibu, ASetupsUpdateRequestOpensTheUpdateCommandOnceAndOnlyWhenIdle)
+{
+    StartAsAnna();
+    struct Aufraeumen {
+        ~Aufraeumen() { FMainFibuModulBefehle().remove(QStringLiteral("miAktualisieren")); }
+    } aufraeumen;
+    int gerufen = 0;
+    FMainFibuModulBefehle().insert(QStringLiteral("miAktualisieren"), [this, &gerufen](TfmMainFibu* m) {
+        EXPECT_EQ(m, main);
+        ++gerufen;
+    });
+    // Idle: the answer says the program updates itself, and after this message its update
+    // command runs, once.
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC1, qintptr(0xDEC1DEC1)), qintptr(0xDEC1DEC1));
+    EXPECT_EQ(gerufen, 0);
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(gerufen, 1);
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(gerufen, 1);
+    // Hidden (a log-in or a shut-down in progress): no cooperation and nothing runs.
+    main->hide();
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC1, qintptr(0xDEC1DEC1)), 0);
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(gerufen, 1);
+    main->show();
+    // A wrong check value is no request.
+    EXPECT_EQ(main->SendMessage(WM_SETUPSIGNAL, 0xDEC1, 7), 0);
+    QCoreApplication::sendPostedEvents(main, TfmMainFibu::kAktualisierenNachricht);
+    EXPECT_EQ(gerufen, 1);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_F(MainFibu, NewInstallationHasOneAdministratorWhoCannotLogInBeforeHisPasswordIsChosen)

@@ -1,0 +1,301 @@
+// The set-up of the installation medium: its base folder on the medium, the update request to a
+// running program and each answer, and the run against a medium with real signed packages: a new
+// or older installation hands a checked private copy to the install command, a refused package or
+// a No installs nothing, a failing installer is reported, and a self-updating installation is
+// started with "-UPDATE" (and the medium's folder from the second threshold on).
+
+#include "app/setup/Setup.h"
+#include "app/shell/SingleInstance.h"
+#include "app/update/UpdateLauf.h"
+#include "app/update/UpdateSignatur.h"
+#include "app/update/tests/UpdateTestPakete.h"
+
+#include "base/forms/UiServices.h"
+#include "base/utils/IniFiles.h"
+#include "base/values/Validators.h"
+#include "datamodel/services/VeltaraConst.h"
+#include "tests/RecordingDesktop.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QThread>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace updatetest;
+
+namespace {
+
+TEST(SetupBasis, TheMediumsProgramFolderWorksFromTheMediumsRoot)
+{
+    const struct {
+        const char* datei;
+        const char* basis;
+    } faelle[] = {
+        {"/media/cd/DudIvar/Veltara/RADare/Setup", "/media/cd/"},
+        {"/media/cd/Setup", "/media/cd/"},
+        {"/media/cd/Extra/DudIvar/Veltara/RADare/Setup", "/media/cd/Extra/"},
+        // the letter case must match exactly
+        {"/media/cd/dudivar/veltara/radare/Setup", "/media/cd/dudivar/veltara/radare/"},
+        {"/media/cd/DudIvar/Veltara/Setup", "/media/cd/DudIvar/Veltara/"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        EXPECT_EQ(SetupBasisOrdner(QString::fromLatin1(f.datei)), QString::fromLatin1(f.basis));
+    }
+}
+
+// A main instance on a thread of its own (the set-up waits for its answer), answering the update
+// request with antwort.
+class LaufendesProgramm {
+public:
+    LaufendesProgramm(const QString& programm, const QString& benutzer, QString antwort)
+    {
+        std::atomic<bool> bereit {false};
+        fThread.reset(QThread::create([&, programm, benutzer, antwort] {
+            TSingleInstanceMgr mgr;
+            mgr.SetAppIdentifier(TSingleInstanceMgr::Identifier(programm, benutzer));
+            mgr.OnMessage = [this, antwort](const QString& text) {
+                fTexte << text;
+                return antwort;
+            };
+            fOk = mgr.BecomeMain();
+            QEventLoop schleife;
+            fSchleife = &schleife;
+            bereit = true;
+            schleife.exec();
+        }));
+        fThread->start();
+        while (!bereit)
+            QThread::msleep(5);
+    }
+    ~LaufendesProgramm()
+    {
+        QMetaObject::invokeMethod(fSchleife, "quit", Qt::QueuedConnection);
+        fThread->wait();
+    }
+    bool fOk = false;
+    QStringList fTexte;
+
+private:
+    std::unique_ptr<QThread> fThread;
+    QEventLoop* fSchleife = nullptr;
+};
+
+class SetupLauf : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        medium = tmp.filePath(QStringLiteral("Medium mit Leerzeichen/"));
+        protokoll = tmp.filePath(QStringLiteral("installiert.txt"));
+        kopie = tmp.filePath(QStringLiteral("bekommen.deb"));
+        u.basisOrdner = medium;
+        u.iniDatei = medium + QStringLiteral("DudIvar/Veltara/RADare/Setup.ini");
+        u.hauptProgramm = tmp.filePath(QStringLiteral("opt/veltara/Bravell"));
+        u.benutzer = QStringLiteral("setuptest%1").arg(QCoreApplication::applicationPid());
+        u.werkzeugOrdner = tmp.filePath(QStringLiteral("werkzeug/"));
+        TIniFile ini(u.iniDatei);
+        ini.WriteString(QString::fromLatin1(kUpdateIniSektion), QString::fromLatin1(kUpdateIniSchluessel), key.oeffentlich);
+        installer(0);
+    }
+    // The install command: records its arguments and keeps what it got.
+    void installer(int exitCode)
+    {
+        const QString skript = tmp.filePath(QStringLiteral("installieren.sh"));
+        schreiben(skript, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; cp \"$a\" '%2'; done\nexit %3\n")
+                              .arg(protokoll, kopie)
+                              .arg(exitCode)
+                              .toUtf8());
+        QFile::setPermissions(skript, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TIniFile ini(u.iniDatei);
+        ini.WriteString(QString::fromLatin1(kUpdateIniSektion), QString::fromLatin1(kInstallationsbefehlSchluessel), u'"' + skript + u'"');
+    }
+    QString paket(const QString& version, const QString& geheim = QString())
+    {
+        const QString p = medium + QStringLiteral("veltara-fibu_%1_amd64.deb").arg(version);
+        paketBauen(p, version, geheim.isEmpty() ? key.geheim : geheim);
+        return p;
+    }
+    QStringList installiert() const { return QString::fromUtf8(lesen(protokoll)).split(u'\n', Qt::SkipEmptyParts); }
+    QStringList werkzeugReste() const
+    {
+        return QDir(u.werkzeugOrdner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    template <class F>
+    static QString fehler(F&& f)
+    {
+        try {
+            f();
+        } catch (const EAbort&) {
+            return QStringLiteral("(abgebrochen)");
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+
+    QTemporaryDir tmp;
+    Schluessel key;
+    QString medium, protokoll, kopie;
+    TSetupUmgebung u;
+    TScriptedUiScope ui;
+    qktest::RecordingDesktop desktop;
+    TDesktopLauncher* vorher = SetDesktopLauncher(&desktop);
+    void TearDown() override { SetDesktopLauncher(vorher); }
+};
+
+TEST_F(SetupLauf, ARunningProgramIsAskedAndTheSetupEndsWhateverItAnswers)
+{
+    paket(QStringLiteral("0.2.0"));
+    const QString produkt = VeltaraConst::ProductName();
+    const struct {
+        QString antwort;
+        TSetupAntwort erwartet;
+        QString meldung;
+    } faelle[] = {
+        {QString::number(kAktualisierungsAnfrageWert), TSetupAntwort::AssistentGestartet, QString()},
+        {QString::number(kAktualisierungsAnfrageModal), TSetupAntwort::ModalOffen,
+         produkt + QStringLiteral(" kann sich selbst aktualisieren.\r\nBitte führen Sie die Aktualisierung aus der ") + produkt
+             + QStringLiteral(" durch.")},
+        {QStringLiteral("0"), TSetupAntwort::KeineMitarbeit,
+         produkt + QStringLiteral(" läuft momentan.\r\nBitte beenden Sie diese, um die Aktualisierung durchzuführen.")},
+        {QStringLiteral("ERROR"), TSetupAntwort::KeineMitarbeit,
+         produkt + QStringLiteral(" läuft momentan.\r\nBitte beenden Sie diese, um die Aktualisierung durchzuführen.")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.antwort.toStdString());
+        LaufendesProgramm laeuft(u.hauptProgramm, u.benutzer, f.antwort);
+        ASSERT_TRUE(laeuft.fOk);
+        EXPECT_EQ(SetupProgrammFragen(u.hauptProgramm, u.benutzer), f.erwartet);
+        if (!f.meldung.isEmpty())
+            ui.services.ExpectMessage(f.meldung, mrOk);
+        EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::Beendet);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(laeuft.fTexte, (QStringList {QString::fromLatin1(kAktualisierungsAnfrage), QString::fromLatin1(kAktualisierungsAnfrage)}));
+    }
+    // Another user's or another program file's instance is not this program.
+    LaufendesProgramm fremd(u.hauptProgramm + QStringLiteral("2"), u.benutzer, QString::number(kAktualisierungsAnfrageWert));
+    EXPECT_EQ(SetupProgrammFragen(u.hauptProgramm, u.benutzer), TSetupAntwort::KeinProgramm);
+    EXPECT_TRUE(installiert().isEmpty());
+    EXPECT_TRUE(fremd.fTexte.isEmpty());
+}
+
+TEST_F(SetupLauf, ANewInstallationHandsTheCheckedCopyOfTheNewestPackageToTheInstaller)
+{
+    paket(QStringLiteral("0.2.0"));
+    const QString neu = paket(QStringLiteral("0.3.0"));
+    const QString produkt = VeltaraConst::ProductName();
+    const VersionUtils::TVersion v3(0, 3, 0, 0);
+    ui.services.ExpectMessage(QStringLiteral("%1 %2 wird installiert.\r\nSoll die Installation durchgeführt werden?").arg(produkt, FormatInfoLong(v3)), mrYes)
+        .ExpectMessage(QStringLiteral("%1 %2 wurde installiert.").arg(produkt, FormatInfoLong(v3)), mrOk);
+    EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::Installiert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QStringList args = installiert();
+    ASSERT_EQ(args.size(), 1) << args.join(u'|').toStdString();
+    EXPECT_TRUE(args[0].startsWith(u.werkzeugOrdner + QStringLiteral("ZAP"))) << args[0].toStdString();
+    EXPECT_TRUE(args[0].endsWith(QStringLiteral("/veltara-fibu_0.03.0.0.deb"))) << args[0].toStdString();
+    EXPECT_EQ(lesen(kopie), lesen(neu));
+    // the private copy goes once the installer is done
+    EXPECT_TRUE(werkzeugReste().isEmpty()) << werkzeugReste().join(u' ').toStdString();
+    EXPECT_TRUE(desktop.calls.isEmpty());
+}
+
+TEST_F(SetupLauf, AnOlderInstallationIsUpdatedAndAFailureOrANoIsReported)
+{
+    paket(QStringLiteral("0.2.0"));
+    u.installiert = VersionUtils::TVersion(0, 1, 0, 0);
+    const QString produkt = VeltaraConst::ProductName();
+    const QString frage = QStringLiteral("%1 %2 wird auf die Version %3 aktualisiert.\r\nSoll die Aktualisierung durchgeführt werden?")
+                              .arg(produkt, FormatInfoLong(u.installiert), FormatInfoLong(VersionUtils::TVersion(0, 2, 0, 0)));
+    // No: nothing is installed.
+    ui.services.ExpectMessage(frage, mrNo);
+    EXPECT_EQ(fehler([&] { SetupAusfuehren(u); }), QStringLiteral("(abgebrochen)"));
+    EXPECT_TRUE(installiert().isEmpty());
+    // A failing installer is an error with its exit code, never a success.
+    installer(3);
+    ui.services.ExpectMessage(frage, mrYes);
+    EXPECT_EQ(fehler([&] { SetupAusfuehren(u); }), QStringLiteral("Die Installation des Pakets ist gescheitert (Rückgabewert 3)."));
+    EXPECT_EQ(installiert().size(), 1);
+    EXPECT_TRUE(werkzeugReste().isEmpty());
+    // An install command that cannot start.
+    TIniFile(u.iniDatei).WriteString(QString::fromLatin1(kUpdateIniSektion), QString::fromLatin1(kInstallationsbefehlSchluessel),
+                                     tmp.filePath(QStringLiteral("gibtsnicht")));
+    ui.services.ExpectMessage(frage, mrYes);
+    EXPECT_TRUE(fehler([&] { SetupAusfuehren(u); }).startsWith(QStringLiteral("Das Installationsprogramm konnte nicht gestartet werden.")));
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(SetupLauf, APackageWithoutTheReleaseSignatureOrOlderThanTheInstallationIsRefused)
+{
+    const Schluessel fremd;
+    paket(QStringLiteral("0.2.0"), fremd.geheim);
+    const QString text = fehler([&] { SetupAusfuehren(u); });
+    EXPECT_TRUE(text.startsWith(QStringLiteral("In diesem Ordner befinden sich keine VELTARA-Installationsdaten."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Signatur des Aktualisierungspakets ist ungültig"))) << text.toStdString();
+
+    QFile::remove(medium + QStringLiteral("veltara-fibu_0.2.0_amd64.deb"));
+    QFile::remove(medium + QStringLiteral("veltara-fibu_0.2.0_amd64.deb.sig"));
+    paket(QStringLiteral("0.2.0"));
+    u.installiert = VersionUtils::TVersion(0, 4, 0, 0);
+    EXPECT_TRUE(fehler([&] { SetupAusfuehren(u); }).contains(QStringLiteral("Es kann nicht auf eine ältere Version aktualisiert werden.")));
+    // An empty medium.
+    u.basisOrdner = tmp.filePath(QStringLiteral("leer/"));
+    EXPECT_EQ(fehler([&] { SetupAusfuehren(u); }), QStringLiteral("Dieser Ordner existiert nicht."));
+    EXPECT_TRUE(installiert().isEmpty());
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST_F(SetupLauf, ASelfUpdatingInstallationIsStartedWithTheUpdateSwitch)
+{
+    const VersionUtils::TVersion erste = VeltaraConst::ProductVersionNew(), zweite = VeltaraConst::ProductVersionNew2();
+    ASSERT_LT(erste, zweite);
+    // a medium newer than both thresholds
+    const VersionUtils::TVersion medienVersion(uint16_t(zweite.Version >> 48), uint16_t(((zweite.Version >> 32) & 0xFFFF) + 1), 0, 0);
+    paket(QStringLiteral("%1.%2.0.0").arg(zweite.Version >> 48).arg(((zweite.Version >> 32) & 0xFFFF) + 1));
+    const QString produkt = VeltaraConst::ProductName();
+    const struct {
+        VersionUtils::TVersion installiert;
+        QString argument;
+    } faelle[] = {
+        {erste, QStringLiteral("-UPDATE")},
+        {zweite, QStringLiteral("-UPDATE=") + QDir::cleanPath(medium)},
+        {VersionUtils::TVersion(zweite.Version + 1), QStringLiteral("-UPDATE=") + QDir::cleanPath(medium)},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.argument.toStdString());
+        u.installiert = f.installiert;
+        desktop.calls.clear();
+        const QString frage = QStringLiteral("%1 %2\r\n in '%3' kann sich selbst aktualisieren.\r\nSoll %1 gestartet werden?")
+                                  .arg(produkt, FormatInfoLong(f.installiert), QFileInfo(u.hauptProgramm).absolutePath());
+        ui.services.ExpectMessage(frage, mrYes);
+        EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::AnProgrammUebergeben);
+        ASSERT_EQ(desktop.calls.size(), 1);
+        EXPECT_EQ(desktop.calls[0], (QStringList {u.hauptProgramm, f.argument}));
+        // No ends the set-up and starts nothing.
+        ui.services.ExpectMessage(frage, mrNo);
+        EXPECT_EQ(fehler([&] { SetupAusfuehren(u); }), QStringLiteral("(abgebrochen)"));
+        EXPECT_EQ(desktop.calls.size(), 1);
+    }
+    // Just below the first threshold the set-up updates the installation itself.
+    u.installiert = VersionUtils::TVersion(erste.Version - 1);
+    ui.services.ExpectMessage(QStringLiteral("wird auf die Version %1 aktualisiert.").arg(FormatInfoLong(medienVersion)), mrYes)
+        .ExpectMessage(QStringLiteral("wurde auf die Version %1 aktualisiert.").arg(FormatInfoLong(medienVersion)), mrOk);
+    EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::Installiert);
+    EXPECT_EQ(installiert().size(), 1);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+TEST(SetupVersion, TheInstalledPackageIsAskedOfThePackageManager)
+{
+    // This machine has no program package installed (the tests never install one).
+    QProcess p;
+    p.start(QStringLiteral("dpkg-query"), {QStringLiteral("--show"), QStringLiteral("--showformat=${Status}"), QStringLiteral("veltara-fibu")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const bool da = p.exitCode() == 0 && QString::fromUtf8(p.readAllStandardOutput()).endsWith(QStringLiteral(" installed"));
+    EXPECT_EQ(SetupInstallierteVersion().Version != 0, da);
+}
+
+} // namespace
