@@ -385,7 +385,8 @@ TEST_F(MontanaCargosoft, CargosoftSignAndErrorsAndTheFilesOfAFolderRun)
     ASSERT_TRUE(QFile::link(o + QStringLiteral("/b.txt"), o + QStringLiteral("/f.txt")));
     ASSERT_TRUE(QFile::link(o + QStringLiteral("/e.txt"), o + QStringLiteral("/g.txt")));
     EXPECT_EQ(cargosoft::NeueDateien(o + QStringLiteral("/already.txt"), {QStringLiteral("D.txt")}),
-              QStringList({QStringLiteral("A.TXT"), QStringLiteral("b.txt"), QStringLiteral("f.txt")}));
+              QStringList({QStringLiteral("A.TXT"), QStringLiteral("b.txt"), QStringLiteral("f.txt"), QStringLiteral("l.txt"), QString::fromUtf8("ä.txt"),
+                           QString::fromUtf8("Ö.txt")}));
     QFile::remove(o + QStringLiteral("/f.txt"));
     QFile::remove(o + QStringLiteral("/g.txt"));
 
