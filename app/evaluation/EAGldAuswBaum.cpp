@@ -70,6 +70,7 @@ void TEAGldAuswResultRow::SetGld(TEAGliederungEx* g)
 TEAGldAuswResultItm* TEAGldAuswResultRow::AddItem()
 {
     fItems.push_back(std::make_unique<TEAGldAuswResultItm>(this));
+    ZellMaximaVerwerfen();
     return fItems.back().get();
 }
 

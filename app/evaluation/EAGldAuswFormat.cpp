@@ -435,6 +435,19 @@ Currency TEAGldAuswResultRow::Einruecken() const
     return r;
 }
 
+bool TEAGldAuswResultRow::linienGelten(const TLinienInfo& m) const
+{
+    return m.gueltig && m.version == (fMgr ? fMgr->FormatCacheVersion() : 0) && m.level == FormatLevel();
+}
+
+// Kept only once computed whole: a format that failed to resolve is asked again next time.
+void TEAGldAuswResultRow::linienMerken(TLinienInfo& m) const
+{
+    m.version = fMgr ? fMgr->FormatCacheVersion() : 0;
+    m.level = FormatLevel();
+    m.gueltig = true;
+}
+
 int TEAGldAuswResultRow::GetMaxFontSize(TEAFormatFuer fuer) const
 {
     if (fuer == effUeberschrift)
@@ -456,7 +469,7 @@ Currency TEAGldAuswResultRow::GetMaxLineCnt(TEAFormatFuer fuer, bool top, bool b
     if (fuer == effUeberschrift)
         return Currency();
     TLinienInfo& info = fMaxLineCntInfoCache[size_t(fuer)];
-    if (!info.gueltig) {
+    if (!linienGelten(info)) {
         static constexpr TEAFormatOptionType anzahl[] = {eaftLineTop_Cnt, eaftLineBottom_Cnt, eaftLineLeft_Cnt, eaftLineRight_Cnt};
         static constexpr TEAFormatOptionType breite[] = {eaftLineTop_Width, eaftLineBottom_Width, eaftLineLeft_Width, eaftLineRight_Width};
         info.breite = {};
@@ -468,7 +481,7 @@ Currency TEAGldAuswResultRow::GetMaxLineCnt(TEAFormatFuer fuer, bool top, bool b
             for (size_t s = 0; s < 4; ++s)
                 info.breite[s] = std::max(info.breite[s], f->GetCurrencyOption(breite[s]) * int64_t(f->GetIntegerOption(anzahl[s])) * int64_t(2));
         }
-        info.gueltig = true;
+        linienMerken(info);
     }
     Currency r;
     const bool gewaehlt[] = {top, bottom, left, right};
@@ -487,7 +500,7 @@ void TEAGldAuswResultRow::FormateVerwerfen()
         f.reset();
     for (auto& f : fFormatierungFuerNummerierung)
         f.reset();
-    fMaxLineCntInfoCache = {};
+    ZellMaximaVerwerfen();
     for (int i = 0; i < fSubRows.Count(); ++i)
         fSubRows.GetItem(i)->FormateVerwerfen();
 }

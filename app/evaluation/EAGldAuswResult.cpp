@@ -1373,6 +1373,7 @@ void TEAGldAuswResultMgr::ReCalc(bool nurUeberschriften)
         fFehler.clear();
         const std::function<void(TEAGldAuswResultRow*)> leeren = [&](TEAGldAuswResultRow* r) {
             r->Items().clear();
+            r->ZellMaximaVerwerfen();
             for (int i = 0; i < r->SubRows().Count(); ++i)
                 leeren(r->SubRows().GetItem(i));
         };

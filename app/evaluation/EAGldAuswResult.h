@@ -245,6 +245,8 @@ public:
     bool MarkerExakt() const { return fMarkerExakt; }
     TEAGldAuswResultRow* Parent() const { return fParent; }
     TEAGldAuswResultMgr* mgr() const { return fMgr; }
+    // Its cells are made anew: the border widths kept over them go with them.
+    void ZellMaximaVerwerfen() const { fMaxLineCntInfoCache = {}; }
     TEAGldAuswResultRowList& SubRows() { return fSubRows; }
     const TEAGldAuswResultRowList& SubRows() const { return fSubRows; }
     std::vector<std::unique_ptr<TEAGldAuswResultItm>>& Items() { return fItems; }
@@ -310,10 +312,15 @@ private:
     mutable int fTextGeneration = -1;
     mutable QString fNummerierungText;
     friend class TEAGldAuswResultMgr;
+    // Border widths over the row's cells, kept while the formats they came from stand: a format
+    // changed in the result window raises the manager's version, another level resolves anew.
     struct TLinienInfo {
         bool gueltig = false;
+        int version = 0, level = 0;
         std::array<Currency, 4> breite;
     };
+    bool linienGelten(const TLinienInfo& m) const;
+    void linienMerken(TLinienInfo& m) const;
     mutable std::array<TLinienInfo, 4> fMaxLineCntInfoCache;
 };
 

@@ -299,6 +299,30 @@ TEST_F(EAGldAuswFormat, RowsTakeIndentationFontSizeAndBordersFromTheirCells)
     EXPECT_EQ(leer.GetMaxFontSize(effDaten), 9);
     EXPECT_EQ(leer.GetMaxLineCnt(effDaten, true, true, true, true), Currency());
     EXPECT_TRUE(mgr.Fehler().isEmpty()) << mgr.Fehler().join(u'\n').toStdString();
+
+    // The column's template edited in the result window: font size and border widths of the row
+    // follow once the window invalidated the format cache, as each cell's format does.
+    auto* vorlage = dynamic_cast<TEAFormatMgr*>(mgr.SpaltenEAFormatierung(0)->Vorgaenger());
+    ASSERT_NE(vorlage, nullptr);
+    TEAFormatOptionList* stufe1 = vorlage->Level().GetItemsByLevel(1);
+    ASSERT_NE(stufe1, nullptr);
+    int geaendert = 0;
+    for (int i = 0; i < stufe1->Count(); ++i) {
+        TEAFormatOptionBase* o = stufe1->Items(i);
+        if (o->formatOptionType() == eaftFont_Size)
+            o->SetWertAsString(QStringLiteral("14")), ++geaendert;
+        else if (o->formatOptionType() == eaftLineBottom_Cnt)
+            o->SetWertAsString(QStringLiteral("3")), ++geaendert;
+    }
+    ASSERT_EQ(geaendert, 2);
+    mgr.InvalidateFormatCache();
+    ASSERT_EQ(r->Item(0)->GetFormatierung(effSumme)->GetIntegerOption(eaftFont_Size), 14) << "the cell reads the edit";
+    EXPECT_EQ(r->GetMaxFontSize(effSumme), 14);
+    EXPECT_EQ(r->GetMaxLineCnt(effSumme, false, true, false, false), C("3")) << "3 lines of 0.5, twice";
+    // Computed again, the rows take the edit as well.
+    rechnen();
+    EXPECT_EQ(zeilen[QStringLiteral("B")]->GetMaxFontSize(effSumme), 14);
+    EXPECT_EQ(zeilen[QStringLiteral("B")]->GetMaxLineCnt(effSumme, false, true, false, false), C("3"));
 }
 
 // A stored evaluation of a key figure whose one row is marked as having an own set (rows and
