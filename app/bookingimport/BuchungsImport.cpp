@@ -640,7 +640,7 @@ void sachkontoSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, TKonto& kto, const T
                           const TVtlBewImpLine& l, bool soll, const QString& kopfText)
 {
     using F = TVtlBewImpLine;
-    const QString q = QStringLiteral("VELTARA");
+    const QString q = h.GetConfigName();
     auto eigen = [&](F::Feld s, F::Feld hb) { return l.Wert(soll ? s : hb).trimmed(); };
     auto andere = [&](F::Feld s, F::Feld hb) { return l.Wert(soll ? hb : s).trimmed(); };
     const bool steuerbar = m.LMwst_Art_Nr() != maKeine;
@@ -975,7 +975,8 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     auto haben = neueBewegung(habenID);
     // The import's own configuration of the import-error manager: its reactions, not the booking
     // entry's, decide what the helper's checks do with a line.
-    TBuchenHlpZeile hlp(QStringLiteral("VELTARA"));
+    const QString& q = lauf.ImportFehlerKonfiguration;
+    TBuchenHlpZeile hlp(q);
     hlp.Fill(&kopf, soll.get(), haben.get(), nullptr);
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);
@@ -1038,7 +1039,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
         const TMwstart neu = c == u'U' ? maUmsatzsteuer : maVorsteuer;
         TBaseSachkonto* sk = kto->LSachkonto();
         if (sk && sk->LMwst_Art_Nr() != neu)
-            glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), neu == maUmsatzsteuer ? 1 : 2, {kopfText, kto->LKtonr().trimmed()});
+            glbImportErrorMgr().Msg(q, neu == maUmsatzsteuer ? 1 : 2, {kopfText, kto->LKtonr().trimmed()});
         else if (kb->LMwst_Art_Nr() != neu)
             kb->SMwst_Art_Nr(neu);
     }
@@ -1060,11 +1061,31 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const bool aufNetto = prozentText == QLatin1String("-2");
     const bool mitProzent = !prozentText.isEmpty() && prozentText != QLatin1String("-1") && !aufNetto;
     lauf.KoreBruttoAufNetto = false;
+    bool mitOhneSteuer = false;
+    // The journal line keeps the rate the file gave unless a check below sets another.
+    Currency zeilenProzent = mitProzent ? prozent : Currency();
+    // A rate on a side whose VAT-return line takes no tax (tax-free, not taxable, input tax not
+    // deductible): posted tax-free; the configured reaction says whether that is told or refused.
+    if (steuer && mitProzent && prozent != Currency() && steuerKonto->LKontoart_Nr() == kaSachkonto && steuer->fUVA_Detail_ID != 0) {
+        bool fix = false, erlaubt = true, netto = false;
+        Currency kontoSatz;
+        hlp.GetSyncInfo(fix, erlaubt, netto, kontoSatz);
+        if (!erlaubt) {
+            if (glbImportErrorMgr().Msg(q, 9, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
+                                               Extended(prozent.ToDouble())})
+                == iemrRepair)
+                zeilenProzent = Currency();
+            steuer->fMwst_Prozent = Currency();
+            mitOhneSteuer = true;
+        }
+    }
     if (!steuer && mitProzent && prozent != Currency()) {
         // A rate on a line that is not taxable: posted without tax, with a warning. Its cost
         // lines may then carry the net amount the rate would have left ("B-N").
-        glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 11, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
-                                                               Extended(prozent.ToDouble())});
+        if (glbImportErrorMgr().Msg(q, 11, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
+                                            Extended(prozent.ToDouble())})
+            == iemrRepair)
+            zeilenProzent = Currency();
         lauf.KoreBruttoAufNetto = true;
     }
     if (!steuer && mwst != Currency())
@@ -1078,10 +1099,16 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     if (steuer) {
         const Currency kontoProzent = Currency(steuer->fMwst_Prozent);
         TBaseSachkonto* sk = steuerKonto->LSachkonto();
-        if (mitProzent && sk && bool(sk->fMwst_Prozent_Fix) && prozent != kontoProzent)
-            glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())});
-        else if (mitProzent)
+        if (mitOhneSteuer)
+            ;
+        else if (mitProzent && sk && bool(sk->fMwst_Prozent_Fix) && prozent != kontoProzent) {
+            // The account's fixed rate is posted; the line takes it only when the reaction repairs.
+            if (glbImportErrorMgr().Msg(q, 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())}) == iemrRepair)
+                zeilenProzent = kontoProzent;
+        } else if (mitProzent)
             steuer->fMwst_Prozent = prozent;
+        else
+            zeilenProzent = kontoProzent;
         // Output tax at 0 % on a VAT-return line that is not one of the tax-free ones is no
         // taxable sale; the configured reaction decides (corrected with a warning by default).
         if (steuer->LMwst_Art_Nr() == maUmsatzsteuer && steuer->fUVA_Detail_ID != 0 && Currency(steuer->fMwst_Prozent) == Currency()
@@ -1091,7 +1118,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             d.SetKeyID(steuer->fUVA_Detail_ID);
             d.GetPB()->Curr();
             if (d.GetPB()->status() == 0 && !BewegungSteuerfrei(d.LSteuer_Art_Nr())
-                && glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 10, {kopfText}) == iemrRepair) {
+                && glbImportErrorMgr().Msg(q, 10, {kopfText}) == iemrRepair) {
                 TBuchenHlp::InitNichtSteuerbar(steuer);
                 steuer = nullptr;
             }
@@ -1141,8 +1168,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     zeile.finSplitt_Nummer = 1;
     zeile.fhauptZeileSort = sort;
     zeile.SBuchungstext(l.Text());
-    if (steuer)
-        zeile.fMwst_Prozent = steuer->fMwst_Prozent;
+    zeile.fMwst_Prozent = zeilenProzent;
     steuerPeriodeSetzen(kopf, *soll, sollKonto, *haben, habenKonto, steuerDatum, lauf);
     TBaseBelegart ba;
     ba.GetPB()->SetStatusFilter({4, 9});
@@ -1526,6 +1552,11 @@ void ImportiereDateiMitErgebnis(const QString& datei, const QString& titel)
     if (lauf.Fehler > 0)
         text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
     UiServices().MessageDlg(text + u'.', lauf.Fehler > 0 ? mtWarning : mtInformation, mbOKOnly, 0);
+}
+
+void SetzeImportFehlerKonfiguration(TBuchungsImportLauf& lauf, const QString& name)
+{
+    lauf.ImportFehlerKonfiguration = name.isEmpty() ? QStringLiteral("VELTARA") : name;
 }
 
 bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungsImportLauf* lauf)

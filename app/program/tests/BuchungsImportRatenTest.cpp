@@ -13,6 +13,7 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/authority/ImportErrorCfg.h"
 #include "app/bookingimport/RatenImportZeile.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FProtokollD.h"
@@ -29,6 +30,10 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 
 using namespace erstermonat;
 
@@ -216,7 +221,38 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
+    // The administrator's reaction to message id of the import's configuration, chosen in
+    // "Stammdaten > Systemeinstellungen > Import und Buchungs-Optionen" (service mode) and saved.
+    void reaktionSetzen(TfmMainFibu& main, int id, TImportErrorMgrResult reaktion)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmImportErrorCfg"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmImportErrorCfg*>(f);
+            aktiv(d);
+            EXPECT_EQ(d->cbKonfiguration->currentText(), QStringLiteral("VELTARA"));
+            setzeFokus(d->edFehlercode);
+            while (d->edFehlercode->value() < id)
+                taste(Qt::Key_Up);
+            EXPECT_EQ(d->edFehlercode->value(), id);
+            d->rbResult[reaktion]->click();
+            setzeFokus(d->edItemBezeichnung);
+            taste(Qt::Key_F12);
+        });
+        eintragWaehlen(main, QStringLiteral("Stamm&daten|&Systemeinstellungen"), QStringLiteral("miStammdatenSystemeinstellungenImportErrorCfg"));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
 };
+
+// The reactions saved by a test go with it: the next test starts from the built-in ones.
+auto eingebauteReaktionenDanach()
+{
+    return qScopeGuard([] {
+        const QString datei = TImportErrorMgrToXML::Standarddatei();
+        QFile::remove(datei);
+        QFile::remove(datei + QStringLiteral(".bak"));
+        glbImportErrorMgr().Configs.Clear();
+        glbImportErrorMgr().InitDefaults();
+    });
+}
 
 TEST_P(RatenImport, InstalmentLinesPlanTheItemsToTheCentAndLaterPaymentsFindAndSettleThem)
 {
@@ -424,6 +460,8 @@ struct TKundenBewegung {
     // An input-tax side's.
     bool nichtAbzugsberechtigt = false;
     TLIUIDLieferart liLieferart = llOhne;
+    // The rate its journal line keeps.
+    Currency zeilenProzent;
 };
 
 // The movement of the account in the voucher of that number.
@@ -444,6 +482,9 @@ TKundenBewegung bewegungIm(const QString& ktonr, const QString& belegnummer)
         r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr(), m.fMwst_Bereich_ID, m.fUVA_Detail_ID,
              m.fMwst_Hausf_ID, m.LMwst_Art_Nr(), Currency(m.fMwst_KB), Currency(m.fNetto_KB), bool(m.fNichtVstAbzugsberch),
              m.LLI_UID_Lieferart_Nr()};
+        TBaseJournalZeile z;
+        if (LiesID(z, int32_t(m.fJouZeile_ID)))
+            r.zeilenProzent = Currency(z.fMwst_Prozent);
     }
     return r;
 }
@@ -1188,6 +1229,120 @@ TEST_P(RatenImport, APaymentsDiscountIsNotTakenOnAnItemNoPartOfWhichMayTakeADisc
     // 120.00 less the 117.60 paid, computed apart.
     EXPECT_EQ(gesperrt.offen, Currency::FromString(QStringLiteral("2.40")));
     EXPECT_EQ(skontoGesperrt.second, Currency()) << "no discount movement";
+}
+
+// A sale giving 20 % on the intra-community delivery, a VAT-return line that takes no tax: it is
+// posted tax-free. By default nothing is said (the journal line keeps the 20 % given); the
+// administrator's reaction makes it a warning, a silent repair (the line's rate 0) or a refusal
+// (the voucher in the reject file as it came, nothing of it posted).
+TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDecidesWhatIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    struct Fall {
+        const char* nr;
+        TImportErrorMgrResult reaktion;
+        bool gebucht;
+        Currency zeilenProzent;
+        bool warnung;
+    };
+    const std::vector<Fall> faelle {{"T9-1", iemrIgnore, true, Currency(20), false},
+                                    {"T9-2", iemrWarning, true, Currency(20), true},
+                                    {"T9-3", iemrRepair, true, Currency(), false},
+                                    {"T9-4", iemrError, false, Currency(), false}};
+    struct Ist {
+        TKundenBewegung erloes, kundeSeite;
+        Currency erloesDelta, kundeDelta;
+        QStringList warnungen, log;
+        QString meldung;
+        QByteArray inhalt, abgelehnt;
+    };
+    std::vector<Ist> ist(faelle.size());
+    int32_t zeile10 = 0;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const auto zurueck = eingebauteReaktionenDanach();
+                  EXPECT_EQ(glbImportErrorMgr().Configs.GetItemByName(QStringLiteral("VELTARA"))->GetItemByID(9)->Result, iemrIgnore)
+                      << "ignored unless the administrator says otherwise";
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
+                  zeile10 = idVon<TUVADetail>([](TUVADetail& d) { d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 10); });
+                  for (size_t i = 0; i < faelle.size(); ++i) {
+                      const Fall& fall = faelle[i];
+                      Ist& e = ist[i];
+                      if (fall.reaktion != iemrIgnore)
+                          reaktionSetzen(main, 9, fall.reaktion);
+                      ASSERT_EQ(glbImportErrorMgr().Configs.GetItemByName(QStringLiteral("VELTARA"))->GetItemByID(9)->Result, fall.reaktion);
+                      const QString nr = QString::fromLatin1(fall.nr);
+                      const QString datei = lieferung(nr + QStringLiteral(".txt"));
+                      e.inhalt = buchung("AR", nr, tag, kunde, QStringLiteral("4000"), "120,00", nr, QDate(),
+                                         haben({{F::Mwst_Prozent, "20"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Nation, "DE"},
+                                                {F::Haben_UIDNummer, "DE123456789"}}));
+                      const Currency erloes0 = saldo("4000"), kunde0 = saldo(kunde.toLatin1().constData());
+                      const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+                          if (m.Level() == IEMsgLevelWarning)
+                              e.warnungen << m.Text();
+                      });
+                      importieren(main, datei, e.inhalt,
+                                  fall.gebucht ? QStringLiteral("Import beendet: 1 Belege gebucht.")
+                                               : QStringLiteral("Import beendet: 0 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."),
+                                  !fall.gebucht || fall.warnung);
+                      SetIEMsgSink(vorher);
+                      e.erloes = bewegungIm(QStringLiteral("4000"), nr);
+                      e.kundeSeite = bewegungIm(kunde, nr);
+                      e.erloesDelta = saldo("4000") - erloes0;
+                      e.kundeDelta = saldo(kunde.toLatin1().constData()) - kunde0;
+                      const QString ordner = QFileInfo(datei).path();
+                      e.log = logVon(ordner);
+                      const QDir fehlerhaft(ordner + QStringLiteral("/Fehlerhaft"));
+                      for (const QString& n : fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files)) {
+                          QFile f(fehlerhaft.filePath(n));
+                          if (f.open(QIODevice::ReadOnly))
+                              e.abgelehnt += f.readAll();
+                      }
+                      QDir(ordner).removeRecursively();
+                  }
+              }),
+              0);
+    ASSERT_NE(zeile10, 0);
+    // The text the manager makes of message 9: its rate as the program formats it.
+    const QString text = QStringLiteral("Trotz übergebenem Mwst-Prozentsatz (") + FormatText(QStringLiteral("%.2f"), std::vector<TFormatArg> {Extended(20.0)})
+                         + QStringLiteral(") wurde die Buchung Steuerfrei gebucht!");
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& fall = faelle[i];
+        const Ist& e = ist[i];
+        SCOPED_TRACE(fall.nr);
+        const QStringList neun = e.warnungen.filter(QStringLiteral("Trotz übergebenem"));
+        if (!fall.gebucht) {
+            EXPECT_FALSE(e.erloes.da) << "nothing of the refused voucher is posted";
+            EXPECT_FALSE(e.kundeSeite.da);
+            EXPECT_EQ(e.erloesDelta, Currency());
+            EXPECT_EQ(e.kundeDelta, Currency());
+            const QStringList m = e.log.filter(QStringLiteral("T9-4.txt Zeile 1: "));
+            ASSERT_EQ(m.size(), 1) << e.log.join(u'\n').toStdString();
+            EXPECT_TRUE(m.front().contains(QStringLiteral("Belegnummer:T9-4"))) << m.front().toStdString();
+            EXPECT_TRUE(m.front().endsWith(u' ' + kunde + QStringLiteral(" 4000 ") + text)) << m.front().toStdString();
+            EXPECT_EQ(e.abgelehnt, e.inhalt) << "the reject file holds the line as it came";
+            continue;
+        }
+        ASSERT_TRUE(e.erloes.da);
+        EXPECT_EQ(e.erloes.art, maUmsatzsteuer);
+        EXPECT_EQ(e.erloes.uvaDetail, zeile10);
+        EXPECT_EQ(e.erloes.mwst, Currency()) << "no tax on a tax-free delivery";
+        EXPECT_EQ(e.erloesDelta, -Currency(120)) << "the whole amount on the revenue";
+        EXPECT_EQ(e.kundeDelta, Currency(120));
+        EXPECT_EQ(e.erloes.zeilenProzent, fall.zeilenProzent);
+        EXPECT_TRUE(e.abgelehnt.isEmpty());
+        if (fall.warnung) {
+            ASSERT_EQ(neun.size(), 1) << e.warnungen.join(u'\n').toStdString();
+            EXPECT_TRUE(neun.front().contains(QStringLiteral("Belegnummer:T9-2"))) << neun.front().toStdString();
+            EXPECT_TRUE(neun.front().endsWith(u' ' + kunde + QStringLiteral(" 4000 ") + text)) << neun.front().toStdString();
+        } else
+            EXPECT_TRUE(neun.isEmpty()) << neun.join(u'\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
