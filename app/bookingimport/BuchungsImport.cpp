@@ -799,6 +799,19 @@ void prozentPruefen(TMwstart art, Currency n, Currency m, Currency p, TBuchungsI
     throw Exception(QStringLiteral("Mwstprozent stimmt nicht mit Mwstbetrag überein!"));
 }
 
+// A VAT collective account: a movement on it is the tax itself, which the journal makes of its
+// whole amount.
+bool mwstSammelkonto(TKonto& k)
+{
+    if (k.LKontoart_Nr() != kaSachkonto || k.fSachkonto_ID == 0)
+        return false;
+    TBaseMwstSammelkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyRSachkonto(k.fSachkonto_ID);
+    s.GetPB()->Get(9);
+    return s.GetPB()->status() == 0 && s.fSachkonto_ID == k.fSachkonto_ID;
+}
+
 bool mitOP(TKonto& k) { return k.LKontoart_Nr() != kaSachkonto && k.LmitOP(); }
 
 bool mitKore(TKonto& k, const TVtlBewImpLine& l, bool koreZeilen)
@@ -1124,7 +1137,9 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             }
         }
     }
-    if (steuer) {
+    // A direct posting on a VAT collective account is tax in full: no rate takes a part out of it.
+    const bool direkteSteuer = steuer && mwstSammelkonto(*steuerKonto);
+    if (steuer && !direkteSteuer) {
         const Currency p = Currency(steuer->fMwst_Prozent);
         // Without an amount the rate gives it, rounded to the cent.
         if (aufNetto) {
@@ -1141,7 +1156,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     Currency mwstInland = lw.Inland(mwst);
     if (lw.Fremd() && !l.Wert(F::Mwst_Inland).trimmed().isEmpty())
         mwstInland = aufCent(l.Betrag(F::Mwst_Inland));
-    if (steuer)
+    if (steuer && !direkteSteuer)
         prozentPruefen(steuer->LMwst_Art_Nr(), gebuchtInland - mwstInland, mwstInland, Currency(steuer->fMwst_Prozent), lauf);
     const TbetragRec null = lw.Betrag(Currency(), Currency());
     for (TKontoBewegung* kb : {soll.get(), haben.get()})

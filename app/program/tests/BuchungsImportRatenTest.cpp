@@ -221,6 +221,36 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
+    // What one import of a file of its own left: the warnings sent, the log and the reject file
+    // of its folder (the folder removed afterwards, so the next run starts without rejects).
+    struct TEinzelLauf {
+        QStringList warnungen, log;
+        QByteArray abgelehnt;
+    };
+    TEinzelLauf einzelImport(TfmMainFibu& main, const QString& name, const QByteArray& inhalt, bool gebucht, bool mitProtokoll)
+    {
+        TEinzelLauf e;
+        const QString datei = lieferung(name + QStringLiteral(".txt"));
+        const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+            if (m.Level() == IEMsgLevelWarning)
+                e.warnungen << m.Text();
+        });
+        importieren(main, datei, inhalt,
+                    gebucht ? QStringLiteral("Import beendet: 1 Belege gebucht.")
+                            : QStringLiteral("Import beendet: 0 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."),
+                    mitProtokoll);
+        SetIEMsgSink(vorher);
+        const QString ordner = QFileInfo(datei).path();
+        e.log = logVon(ordner);
+        const QDir fehlerhaft(ordner + QStringLiteral("/Fehlerhaft"));
+        for (const QString& n : fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files)) {
+            QFile f(fehlerhaft.filePath(n));
+            if (f.open(QIODevice::ReadOnly))
+                e.abgelehnt += f.readAll();
+        }
+        QDir(ordner).removeRecursively();
+        return e;
+    }
     // The administrator's reaction to message id of the import's configuration, chosen in
     // "Stammdaten > Systemeinstellungen > Import und Buchungs-Optionen" (service mode) and saved.
     void reaktionSetzen(TfmMainFibu& main, int id, TImportErrorMgrResult reaktion)
@@ -1255,14 +1285,14 @@ TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDec
     struct Ist {
         TKundenBewegung erloes, kundeSeite;
         Currency erloesDelta, kundeDelta;
-        QStringList warnungen, log;
-        QString meldung;
-        QByteArray inhalt, abgelehnt;
+        TEinzelLauf lauf;
+        QByteArray inhalt;
     };
     std::vector<Ist> ist(faelle.size());
     int32_t zeile10 = 0;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
                   const auto zurueck = eingebauteReaktionenDanach();
+                  const auto ohneService = qScopeGuard([] { InternerAdmin = false; });
                   EXPECT_EQ(glbImportErrorMgr().Configs.GetItemByName(QStringLiteral("VELTARA"))->GetItemByID(9)->Result, iemrIgnore)
                       << "ignored unless the administrator says otherwise";
                   kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
@@ -1277,33 +1307,15 @@ TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDec
                           reaktionSetzen(main, 9, fall.reaktion);
                       ASSERT_EQ(glbImportErrorMgr().Configs.GetItemByName(QStringLiteral("VELTARA"))->GetItemByID(9)->Result, fall.reaktion);
                       const QString nr = QString::fromLatin1(fall.nr);
-                      const QString datei = lieferung(nr + QStringLiteral(".txt"));
                       e.inhalt = buchung("AR", nr, tag, kunde, QStringLiteral("4000"), "120,00", nr, QDate(),
                                          haben({{F::Mwst_Prozent, "20"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Nation, "DE"},
                                                 {F::Haben_UIDNummer, "DE123456789"}}));
                       const Currency erloes0 = saldo("4000"), kunde0 = saldo(kunde.toLatin1().constData());
-                      const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
-                          if (m.Level() == IEMsgLevelWarning)
-                              e.warnungen << m.Text();
-                      });
-                      importieren(main, datei, e.inhalt,
-                                  fall.gebucht ? QStringLiteral("Import beendet: 1 Belege gebucht.")
-                                               : QStringLiteral("Import beendet: 0 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."),
-                                  !fall.gebucht || fall.warnung);
-                      SetIEMsgSink(vorher);
+                      e.lauf = einzelImport(main, nr, e.inhalt, fall.gebucht, !fall.gebucht || fall.warnung);
                       e.erloes = bewegungIm(QStringLiteral("4000"), nr);
                       e.kundeSeite = bewegungIm(kunde, nr);
                       e.erloesDelta = saldo("4000") - erloes0;
                       e.kundeDelta = saldo(kunde.toLatin1().constData()) - kunde0;
-                      const QString ordner = QFileInfo(datei).path();
-                      e.log = logVon(ordner);
-                      const QDir fehlerhaft(ordner + QStringLiteral("/Fehlerhaft"));
-                      for (const QString& n : fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files)) {
-                          QFile f(fehlerhaft.filePath(n));
-                          if (f.open(QIODevice::ReadOnly))
-                              e.abgelehnt += f.readAll();
-                      }
-                      QDir(ordner).removeRecursively();
                   }
               }),
               0);
@@ -1315,17 +1327,17 @@ TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDec
         const Fall& fall = faelle[i];
         const Ist& e = ist[i];
         SCOPED_TRACE(fall.nr);
-        const QStringList neun = e.warnungen.filter(QStringLiteral("Trotz übergebenem"));
+        const QStringList neun = e.lauf.warnungen.filter(QStringLiteral("Trotz übergebenem"));
         if (!fall.gebucht) {
             EXPECT_FALSE(e.erloes.da) << "nothing of the refused voucher is posted";
             EXPECT_FALSE(e.kundeSeite.da);
             EXPECT_EQ(e.erloesDelta, Currency());
             EXPECT_EQ(e.kundeDelta, Currency());
-            const QStringList m = e.log.filter(QStringLiteral("T9-4.txt Zeile 1: "));
-            ASSERT_EQ(m.size(), 1) << e.log.join(u'\n').toStdString();
+            const QStringList m = e.lauf.log.filter(QStringLiteral("T9-4.txt Zeile 1: "));
+            ASSERT_EQ(m.size(), 1) << e.lauf.log.join(u'\n').toStdString();
             EXPECT_TRUE(m.front().contains(QStringLiteral("Belegnummer:T9-4"))) << m.front().toStdString();
             EXPECT_TRUE(m.front().endsWith(u' ' + kunde + QStringLiteral(" 4000 ") + text)) << m.front().toStdString();
-            EXPECT_EQ(e.abgelehnt, e.inhalt) << "the reject file holds the line as it came";
+            EXPECT_EQ(e.lauf.abgelehnt, e.inhalt) << "the reject file holds the line as it came";
             continue;
         }
         ASSERT_TRUE(e.erloes.da);
@@ -1335,13 +1347,147 @@ TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDec
         EXPECT_EQ(e.erloesDelta, -Currency(120)) << "the whole amount on the revenue";
         EXPECT_EQ(e.kundeDelta, Currency(120));
         EXPECT_EQ(e.erloes.zeilenProzent, fall.zeilenProzent);
-        EXPECT_TRUE(e.abgelehnt.isEmpty());
+        EXPECT_TRUE(e.lauf.abgelehnt.isEmpty());
         if (fall.warnung) {
-            ASSERT_EQ(neun.size(), 1) << e.warnungen.join(u'\n').toStdString();
+            ASSERT_EQ(neun.size(), 1) << e.lauf.warnungen.join(u'\n').toStdString();
             EXPECT_TRUE(neun.front().contains(QStringLiteral("Belegnummer:T9-2"))) << neun.front().toStdString();
             EXPECT_TRUE(neun.front().endsWith(u' ' + kunde + QStringLiteral(" 4000 ") + text)) << neun.front().toStdString();
         } else
             EXPECT_TRUE(neun.isEmpty()) << neun.join(u'\n').toStdString();
+    }
+}
+
+// The checks the booking entry makes of a G/L side, each provoked by one line of its own: a
+// direct posting on a VAT collective account (message 14, ignored by default, a warning once the
+// administrator says so; posted in full as tax), a taxed sale to a private customer with a VAT id
+// on the revenue side (19) and a foreign-currency line whose VAT has the other sign at home (21),
+// both refused as no reaction is preset: the reject file holds the line as it came, nothing of it
+// is posted. In the in-house service mode message 21 only warns.
+TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWithTheImportsReactions)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    struct Fall {
+        const char* nr;
+        int meldung;
+        bool service;
+        TImportErrorMgrResult reaktion; // iemrDefault: the built-in one
+        bool gebucht;
+        QString text; // the end of the message, after the voucher
+    };
+    struct Ist {
+        TEinzelLauf lauf;
+        QByteArray inhalt;
+        std::map<QString, Currency> delta;
+    };
+    std::vector<Fall> faelle;
+    std::vector<Ist> ist;
+    QString sammel, privat;
+    QDate tag;
+    const auto zurueck = eingebauteReaktionenDanach();
+    const auto ohneService = qScopeGuard([] { InternerAdmin = false; });
+    for (const bool service : {true, false}) {
+        EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                      EXPECT_EQ(InternerAdmin, service);
+                      if (service) {
+                          kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
+                          privat = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Anna Maier"));
+                          ASSERT_FALSE(kunde.isEmpty());
+                          ASSERT_FALSE(privat.isEmpty());
+                          ASSERT_NE(AktBuchungsJahr, nullptr);
+                          tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(6);
+                          // The client's input-tax collective account of area 1 at home.
+                          TMwstSammelkonto m;
+                          m.GetPB()->SetStatusFilter({4, 9});
+                          for (m.GetPB()->First(); m.GetPB()->status() == 0 && sammel.isEmpty(); m.GetPB()->Next()) {
+                              TSachkonto k;
+                              if (m.fMwst_Bereich_Code == 1 && m.LNation_Code().trimmed() == QLatin1String("A") && m.LMwst_Art_Nr() == maVorsteuer
+                                  && LiesID(k, int32_t(m.fSachkonto_ID)))
+                                  sammel = k.LKtonr().trimmed();
+                          }
+                          ASSERT_FALSE(sammel.isEmpty());
+                          gebucht([] {
+                              einfuegen<TWaehrung>([](TWaehrung& n) {
+                                  n.fCode = 8840;
+                                  n.SBezeichnung(QStringLiteral("USD"));
+                                  n.SFaktor_Nr(wfEins);
+                              });
+                          });
+                          const QString kontoSammel = QStringLiteral(" Konto: ") + sammel + QStringLiteral(" (2800) ");
+                          const QString kontoErloes = QStringLiteral(" Konto: 4000 (");
+                          const QString vorzeichen = kontoErloes + kunde + QStringLiteral(") Fremdwährung und Inlandswährung bei Mwstbetrag müssen das selbe Vorzeichen haben!");
+                          faelle = {{"M14-0", 14, true, iemrDefault, true, QString()},
+                                    {"M14-1", 14, true, iemrWarning, true, kontoSammel + QStringLiteral("Direkte Buchung auf Mwst-Sammelkonto!")},
+                                    {"M19", 19, true, iemrDefault, false,
+                                     kontoErloes + privat + QStringLiteral(") Sachkonto 4000 Buchung auf Privatkunde ") + privat + QStringLiteral(" mit UID-Nummer nicht erlaubt!")},
+                                    {"M21-S", 21, true, iemrDefault, true, vorzeichen},
+                                    {"M21", 21, false, iemrDefault, false, vorzeichen}};
+                          ist.resize(faelle.size());
+                      }
+                      const QStringList konten {sammel, QStringLiteral("2800"), QStringLiteral("4000"), kunde, privat};
+                      for (size_t i = 0; i < faelle.size(); ++i) {
+                          const Fall& fall = faelle[i];
+                          if (fall.service != service)
+                              continue;
+                          Ist& e = ist[i];
+                          const QString nr = QString::fromLatin1(fall.nr);
+                          if (fall.reaktion != iemrDefault)
+                              reaktionSetzen(main, fall.meldung, fall.reaktion);
+                          if (fall.meldung == 14)
+                              e.inhalt = buchung("BA", nr, tag, sammel, QStringLiteral("2800"), "50,00", QString());
+                          else if (fall.meldung == 19)
+                              e.inhalt = buchung("AR", nr, tag, privat, QStringLiteral("4000"), "120,00", nr, QDate(), haben({{F::Haben_UIDNummer, "DE123456789"}}));
+                          else
+                              // 10.00 USD holding 1.67 USD VAT, at home 9.00 holding -1.00.
+                              e.inhalt = buchung("AR", nr, tag, kunde, QStringLiteral("4000"), "10,00", nr, QDate(),
+                                                 haben({{F::Waehrung, "USD"}, {F::Brutto_Inland, "9,00"}, {F::Mwst, "1,67"}, {F::Mwst_Inland, "-1,00"}}));
+                          std::map<QString, Currency> vorher;
+                          for (const QString& k : konten)
+                              vorher[k] = saldo(k.toLatin1().constData());
+                          e.lauf = einzelImport(main, nr, e.inhalt, fall.gebucht, !fall.text.isEmpty());
+                          for (const QString& k : konten)
+                              if (const Currency d = saldo(k.toLatin1().constData()) - vorher[k]; d != Currency())
+                                  e.delta[k] = d;
+                      }
+                      if (service) {
+                          // The service mode ends as the in-house administrator ends it.
+                          std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                          ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QString());
+                          InternerAdmin = false;
+                      }
+                  }),
+                  0);
+        wiederAnmeldenErwarten();
+    }
+    ASSERT_EQ(ist.size(), faelle.size());
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& fall = faelle[i];
+        const Ist& e = ist[i];
+        SCOPED_TRACE(fall.nr);
+        const QString nr = QString::fromLatin1(fall.nr);
+        if (fall.gebucht) {
+            const std::map<QString, Currency> erwartet = fall.meldung == 14
+                ? std::map<QString, Currency> {{sammel, Currency(50)}, {QStringLiteral("2800"), -Currency(50)}}
+                : std::map<QString, Currency> {{kunde, Currency(9)}, {QStringLiteral("4000"), -Currency(10)}};
+            EXPECT_EQ(e.delta, erwartet) << "posted as given: 9.00 owed, 10.00 net less the -1.00 VAT";
+            EXPECT_TRUE(e.lauf.abgelehnt.isEmpty());
+            const QStringList w = e.lauf.warnungen.filter(QStringLiteral("Belegnummer:") + nr);
+            if (fall.text.isEmpty()) {
+                EXPECT_TRUE(w.isEmpty()) << w.join(u'\n').toStdString();
+                continue;
+            }
+            ASSERT_EQ(w.size(), 1) << e.lauf.warnungen.join(u'\n').toStdString();
+            EXPECT_TRUE(w.front().endsWith(fall.text)) << w.front().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(e.delta.empty()) << "nothing of the refused voucher is posted";
+        const QStringList m = e.lauf.log.filter(nr + QStringLiteral(".txt Zeile 1: "));
+        ASSERT_EQ(m.size(), 1) << e.lauf.log.join(u'\n').toStdString();
+        EXPECT_TRUE(m.front().contains(QStringLiteral("Belegnummer:") + nr)) << m.front().toStdString();
+        EXPECT_TRUE(m.front().endsWith(fall.text)) << m.front().toStdString();
+        EXPECT_EQ(e.lauf.abgelehnt, e.inhalt) << "the reject file holds the line as it came";
     }
 }
 
