@@ -266,6 +266,8 @@ struct TLinienWaehrung {
     Currency bruttoF, bruttoInland;
     double kurs = 0;
     TDateTime datum;
+    // A sale converts at the currency's selling rate, everything else at its buying rate.
+    bool ankauf = true;
 
     bool Fremd() const { return w.has_value(); }
     Currency Inland(Currency f) const
@@ -276,7 +278,7 @@ struct TLinienWaehrung {
             return bruttoF == Currency() ? Currency() : aufCent(CurrencyFromRaw128(__int128(f.Raw()) * bruttoInland.Raw() / bruttoF.Raw()));
         TbetragRec b(&*w, Currency(), Currency(), Currency(), aeNicht);
         double k = kurs;
-        b.SchreibeBetraege(&*w, nullptr, f, Currency(), k, true, datum);
+        b.SchreibeBetraege(&*w, nullptr, f, Currency(), k, ankauf, datum);
         return aufCent(b.InternBetragPri());
     }
     // An amount in both currencies.
@@ -288,7 +290,7 @@ struct TLinienWaehrung {
             return b;
         TbetragRec fw(&*w, Currency(), Currency(), Currency(), aeNicht);
         double k = 0;
-        fw.SchreibeBetraege(&*w, mandantInland->Waehrung_Primaer(), f, inland, k, true, datum);
+        fw.SchreibeBetraege(&*w, mandantInland->Waehrung_Primaer(), f, inland, k, ankauf, datum);
         return fw;
     }
 };
@@ -296,10 +298,25 @@ struct TLinienWaehrung {
 // The line's currency: the client's home currency when empty or named so; any other must be a
 // currency of the client and, without the home amount or a rate in the file, have a rate on the
 // document date.
-TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currency bruttoF)
+// The rate side of a line: the debit account, unless it is a G/L account, then the credit account,
+// unless that is a G/L account without VAT. A customer or an output-tax account sells.
+bool zumVerkaufskurs(TKonto& soll, TKonto& haben)
+{
+    auto steuerart = [](TKonto& k) {
+        TBaseSachkonto* sk = k.LSachkonto();
+        return sk && sk->fMwst_Art_ID != -1 ? sk->LMwst_Art_Nr() : maKeine;
+    };
+    TKonto* k = &soll;
+    if (soll.LKontoart_Nr() == kaSachkonto && !(haben.LKontoart_Nr() == kaSachkonto && steuerart(haben) == maKeine))
+        k = &haben;
+    return k->LKontoart_Nr() == kaSachkonto ? steuerart(*k) == maUmsatzsteuer : k->LKontoart_Nr() == kaKundenkonto;
+}
+
+TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currency bruttoF, bool verkauf)
 {
     using F = TVtlBewImpLine;
     TLinienWaehrung lw;
+    lw.ankauf = !verkauf;
     const QString bez = l.Wert(F::Waehrung).trimmed();
     const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
     if (bez.isEmpty() || (inland && bez.toUpper() == inland->Bezeichnung.trimmed().toUpper()))
@@ -332,7 +349,7 @@ TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currenc
         throw EValidationViolation(QStringLiteral("Der Kurs %1 ist negativ").arg(l.Wert(F::Kurs).trimmed()));
     lw.kurs = kurs.ToDouble();
     // Without a rate the conversion would make the home amount zero and post nothing.
-    if (lw.kurs == 0 && w.AnkaufskursGerechnetAm(datum) == 0)
+    if (lw.kurs == 0 && (verkauf ? w.VerkaufkursGerechnetAm(datum) : w.AnkaufskursGerechnetAm(datum)) == 0)
         throw EValidationViolation(QStringLiteral("Für die Währung %1 ist zum %2 kein Kurs hinterlegt").arg(bez, l.Wert(F::Belegdatum).trimmed()));
     return lw;
 }
@@ -972,7 +989,6 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const Currency brutto = aufCent(l.Betrag(F::Brutto));
     TDateTime belegDatum;
     l.Datum(F::Belegdatum, belegDatum);
-    const TLinienWaehrung lw = linienWaehrung(l, belegDatum, brutto);
     Currency mwst = aufCent(l.Betrag(F::Mwst));
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
     TKonto& sollKonto = konto(kontoNummer(l.Wert(F::Soll_Konto), lauf), QStringLiteral("Soll"));
@@ -983,6 +999,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const int32_t habenID = habenKonto.fID;
     const bool habenOP = mitOP(habenKonto);
     const bool habenKore = mitKore(habenKonto, l, !kore.empty());
+    const TLinienWaehrung lw = linienWaehrung(l, belegDatum, brutto, zumVerkaufskurs(sollKonto, habenKonto));
 
     auto soll = neueBewegung(sollID);
     auto haben = neueBewegung(habenID);

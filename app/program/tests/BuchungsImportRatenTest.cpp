@@ -1491,4 +1491,73 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
     }
 }
 
+// A line in a foreign currency without a rate of its own converts at the currency's rate of the
+// document date: a sale (to a customer, or onto an output-tax account) at the selling rate,
+// anything else at the buying rate. The side decides as the account of the debit, unless that is
+// a G/L account and the credit account is not one without VAT.
+TEST_P(RatenImport, AForeignCurrencySaleConvertsAtTheSellingRateAndAPurchaseAtTheBuyingRate)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    struct Fall {
+        const char* nr;
+        const char* belegart;
+        bool kundeSoll; // debit the customer, else the account below
+        const char* soll;
+        const char* haben;
+        const char* konto; // whose balance shows the home gross amount
+        int64_t kursTausendstel;
+        bool sollSeite; // that account is debited
+    };
+    // 120.00 USD: at 1.200 USD per euro 100.00, at 1.250 96.00.
+    const std::vector<Fall> faelle {{"K-1", "AR", true, nullptr, "4000", nullptr, 1200, true},
+                                    {"K-2", "BA", false, "2800", "4000", "2800", 1200, true},
+                                    {"K-3", "BA", false, "7600", "2800", "2800", 1250, false}};
+    std::vector<Currency> delta(faelle.size());
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  // The dollar with its rates as the user enters them: buying 1.25, selling 1.20.
+                  gebucht([&] {
+                      const int32_t id = einfuegen<TWaehrung>([](TWaehrung& n) {
+                          n.fCode = 8840;
+                          n.SBezeichnung(QStringLiteral("USD"));
+                          n.SFaktor_Nr(wfEins);
+                          n.fAnkaufskurs = 1.25;
+                          n.fVerkaufskurs = 1.20;
+                      });
+                      TBaseWaehrungKurs k;
+                      k.Init();
+                      k.fWaehrung_ID = id;
+                      k.SAb_Datum(TDateTime::FromDate(von));
+                      k.SFaktor_Nr(wfEins);
+                      k.fAnkaufskurs = 1.25;
+                      k.fVerkaufskurs = 1.20;
+                      k.GetPB()->Insert();
+                      ASSERT_EQ(k.GetPB()->status(), 0);
+                  });
+                  const QDate tag = von.addDays(9);
+                  for (size_t i = 0; i < faelle.size(); ++i) {
+                      const Fall& fall = faelle[i];
+                      const QString nr = QString::fromLatin1(fall.nr);
+                      const QString soll = fall.kundeSoll ? kunde : QString::fromLatin1(fall.soll);
+                      const QString konto = fall.konto ? QString::fromLatin1(fall.konto) : kunde;
+                      const Currency vorher = saldo(konto.toLatin1().constData());
+                      const QByteArray inhalt = buchung(fall.belegart, nr, tag, soll, QString::fromLatin1(fall.haben), "120,00",
+                                                        fall.kundeSoll ? nr : QString(), QDate(), haben({{F::Waehrung, "USD"}}));
+                      einzelImport(main, nr, inhalt, true, false);
+                      delta[i] = saldo(konto.toLatin1().constData()) - vorher;
+                  }
+              }),
+              0);
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& fall = faelle[i];
+        SCOPED_TRACE(fall.nr);
+        const Currency inland = Currency::FromRaw(inlandCent(12000, fall.kursTausendstel) * 100);
+        EXPECT_EQ(delta[i], fall.sollSeite ? inland : -inland);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
