@@ -24,11 +24,13 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/posting/EBUpd.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -829,6 +831,29 @@ bool mwstSammelkonto(TKonto& k)
     return s.GetPB()->status() == 0 && s.fSachkonto_ID == k.fSachkonto_ID;
 }
 
+// A G/L side taxed against its account's kind: the company's tax office and country, that
+// office's default VAT-return line of the kind, and the VAT area 1 unless the line gives one.
+void firmenSteuerdaten(TKontoBewegung& kb, TMwstart art, bool bereichGegeben)
+{
+    if (!bereichGegeben) {
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(1);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0 && b.fCode == 1)
+            kb.fMwst_Bereich_ID = b.fID;
+    }
+    if (!firmenStamm)
+        return;
+    kb.fMwst_Nation_ID = firmenStamm->fNation_ID;
+    THausfinanzamt hf;
+    if (!LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)))
+        return;
+    kb.fMwst_Hausf_ID = hf.fID;
+    TBaseUVADetail* d = art == maUmsatzsteuer ? hf.GetDefaultUstUVADetail() : hf.GetDefaultVstUVADetail();
+    kb.fUVA_Detail_ID = d ? d->fID : 0;
+}
+
 bool mitOP(TKonto& k) { return k.LKontoart_Nr() != kaSachkonto && k.LmitOP(); }
 
 bool mitKore(TKonto& k, const TVtlBewImpLine& l, bool koreZeilen)
@@ -1066,11 +1091,18 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             TBuchenHlp::InitNichtSteuerbar(kb);
             continue;
         }
-        const TMwstart neu = c == u'U' ? maUmsatzsteuer : maVorsteuer;
+        TMwstart neu = c == u'U' ? maUmsatzsteuer : maVorsteuer;
         TBaseSachkonto* sk = kto->LSachkonto();
-        if (sk && sk->LMwst_Art_Nr() != neu)
-            glbImportErrorMgr().Msg(q, neu == maUmsatzsteuer ? 1 : 2, {kopfText, kto->LKtonr().trimmed()});
-        else if (kb->LMwst_Art_Nr() != neu)
+        if (sk && sk->LMwst_Art_Nr() != neu) {
+            // The reaction decides: repaired, the account's kind stays; ignored, the line's kind
+            // is taxed at the company's own tax office and country.
+            const TImportErrorMgrResult r = glbImportErrorMgr().Msg(q, neu == maUmsatzsteuer ? 1 : 2, {kopfText, kto->LKtonr().trimmed()});
+            if (r == iemrRepair)
+                neu = sk->fMwst_Art_ID != -1 ? sk->LMwst_Art_Nr() : maKeine;
+            else if (r == iemrIgnore)
+                firmenSteuerdaten(*kb, neu, gegeben(l.Wert(kb == soll.get() ? F::Soll_Mwst_Bereich_Code : F::Haben_Mwst_Bereich_Code)));
+        }
+        if (kb->LMwst_Art_Nr() != neu)
             kb->SMwst_Art_Nr(neu);
     }
     if (sollSach)

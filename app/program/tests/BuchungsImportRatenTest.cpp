@@ -30,6 +30,8 @@
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QRadioButton>
@@ -1558,6 +1560,55 @@ TEST_P(RatenImport, AForeignCurrencySaleConvertsAtTheSellingRateAndAPurchaseAtTh
         const Currency inland = Currency::FromRaw(inlandCent(12000, fall.kursTausendstel) * 100);
         EXPECT_EQ(delta[i], fall.sollSeite ? inland : -inland);
     }
+}
+
+// Input tax given on the output-tax revenue account (message 2): repaired by default, the
+// account's output tax stays; once the administrator ignores the message the line's input tax is
+// posted at the company's own tax office and country, with that office's default input-tax
+// VAT-return line and VAT area 1.
+TEST_P(RatenImport, InputTaxOnAnOutputTaxAccountKeepsTheAccountsKindOrIsTaxedAtTheCompanysOfficeWhenIgnored)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    TKundenBewegung repariert, ignoriert;
+    int32_t nation = 0, amt = 0, vstZeile = 0, bereich1 = 0;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const auto zurueck = eingebauteReaktionenDanach();
+                  const auto ohneService = qScopeGuard([] { InternerAdmin = false; });
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(8);
+                  nation = firmenStamm->fNation_ID;
+                  amt = firmenStamm->fHausfinanzamt_ID;
+                  THausfinanzamt hf;
+                  ASSERT_TRUE(LiesID(hf, amt));
+                  ASSERT_NE(hf.GetDefaultVstUVADetail(), nullptr);
+                  vstZeile = hf.GetDefaultVstUVADetail()->fID;
+                  bereich1 = idVon<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.SetKeyCode(1); });
+                  const auto vorsteuer = haben({{F::Haben_Mwst_Art_Short, "V"}, {F::Mwst_Prozent, "20"}});
+                  einzelImport(main, QStringLiteral("V2-1"), buchung("BA", QStringLiteral("V2-1"), tag, QStringLiteral("2800"), QStringLiteral("4000"), "120,00", QString(), QDate(), vorsteuer),
+                               true, false);
+                  repariert = bewegungIm(QStringLiteral("4000"), QStringLiteral("V2-1"));
+                  reaktionSetzen(main, 2, iemrIgnore);
+                  einzelImport(main, QStringLiteral("V2-2"), buchung("BA", QStringLiteral("V2-2"), tag, QStringLiteral("2800"), QStringLiteral("4000"), "120,00", QString(), QDate(), vorsteuer),
+                               true, false);
+                  ignoriert = bewegungIm(QStringLiteral("4000"), QStringLiteral("V2-2"));
+              }),
+              0);
+    ASSERT_TRUE(repariert.da);
+    EXPECT_EQ(repariert.art, maUmsatzsteuer) << "the account's kind";
+    ASSERT_TRUE(ignoriert.da);
+    EXPECT_EQ(ignoriert.art, maVorsteuer) << "the line's kind";
+    EXPECT_EQ(ignoriert.hausfinanzamt, amt);
+    EXPECT_EQ(ignoriert.nation, nation);
+    EXPECT_EQ(ignoriert.uvaDetail, vstZeile);
+    EXPECT_NE(bereich1, 0);
+    EXPECT_EQ(ignoriert.bereich, bereich1);
+    // 120.00 holding 20 %: 20.00 tax either way.
+    EXPECT_EQ(repariert.mwst < Currency() ? -repariert.mwst : repariert.mwst, Currency(20));
+    EXPECT_EQ(ignoriert.mwst < Currency() ? -ignoriert.mwst : ignoriert.mwst, Currency(20));
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
