@@ -29,6 +29,7 @@
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/ImpExpMsg.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
@@ -252,6 +253,27 @@ protected:
         }
         QDir(ordner).removeRecursively();
         return e;
+    }
+    // A new client, started from then on in the in-house service mode (the reactions' dialog).
+    void mandantImServiceModus()
+    {
+        ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(serviceModusEinschalten(false), 0);
+        wiederAnmeldenErwarten();
+    }
+    // A refused voucher of one line: the log names file, line and voucher and ends with text; the
+    // reject file holds the line as it came.
+    static void abgelehnt(const TEinzelLauf& e, const QString& nr, const QByteArray& inhalt, const QString& text)
+    {
+        QStringList m;
+        for (const QString& z : e.log.filter(nr + QStringLiteral(".txt Zeile 1: ")))
+            if (z.endsWith(text))
+                m << z;
+        ASSERT_EQ(m.size(), 1) << e.log.join(u'\n').toStdString();
+        EXPECT_TRUE(m.front().contains(QStringLiteral("Belegnummer:") + nr)) << m.front().toStdString();
+        EXPECT_TRUE(m.front().endsWith(text)) << m.front().toStdString();
+        EXPECT_EQ(e.abgelehnt, inhalt) << "the reject file holds the line as it came";
     }
     // The administrator's reaction to message id of the import's configuration, chosen in
     // "Stammdaten > Systemeinstellungen > Import und Buchungs-Optionen" (service mode) and saved.
@@ -1269,10 +1291,7 @@ TEST_P(RatenImport, APaymentsDiscountIsNotTakenOnAnItemNoPartOfWhichMayTakeADisc
 // (the voucher in the reject file as it came, nothing of it posted).
 TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDecidesWhatIsSaid)
 {
-    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(serviceModusEinschalten(false), 0);
-    wiederAnmeldenErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantImServiceModus());
     struct Fall {
         const char* nr;
         TImportErrorMgrResult reaktion;
@@ -1335,11 +1354,7 @@ TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDec
             EXPECT_FALSE(e.kundeSeite.da);
             EXPECT_EQ(e.erloesDelta, Currency());
             EXPECT_EQ(e.kundeDelta, Currency());
-            const QStringList m = e.lauf.log.filter(QStringLiteral("T9-4.txt Zeile 1: "));
-            ASSERT_EQ(m.size(), 1) << e.lauf.log.join(u'\n').toStdString();
-            EXPECT_TRUE(m.front().contains(QStringLiteral("Belegnummer:T9-4"))) << m.front().toStdString();
-            EXPECT_TRUE(m.front().endsWith(u' ' + kunde + QStringLiteral(" 4000 ") + text)) << m.front().toStdString();
-            EXPECT_EQ(e.lauf.abgelehnt, e.inhalt) << "the reject file holds the line as it came";
+            abgelehnt(e.lauf, QStringLiteral("T9-4"), e.inhalt, u' ' + kunde + QStringLiteral(" 4000 ") + text);
             continue;
         }
         ASSERT_TRUE(e.erloes.da);
@@ -1361,16 +1376,15 @@ TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDec
 
 // The checks the booking entry makes of a G/L side, each provoked by one line of its own: a
 // direct posting on a VAT collective account (message 14, ignored by default, a warning once the
-// administrator says so; posted in full as tax), a taxed sale to a private customer with a VAT id
+// administrator says so; posted in full as tax), the same on the output-tax account with a
+// reverse-charge VAT-return line (15, a warning, here followed by the refusal of a delivery type
+// that does not fit the line), a taxed sale to a private customer with a VAT id
 // on the revenue side (19) and a foreign-currency line whose VAT has the other sign at home (21),
 // both refused as no reaction is preset: the reject file holds the line as it came, nothing of it
 // is posted. In the in-house service mode message 21 only warns.
 TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWithTheImportsReactions)
 {
-    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(serviceModusEinschalten(false), 0);
-    wiederAnmeldenErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantImServiceModus());
     struct Fall {
         const char* nr;
         int meldung;
@@ -1378,6 +1392,7 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
         TImportErrorMgrResult reaktion; // iemrDefault: the built-in one
         bool gebucht;
         QString text; // the end of the message, after the voucher
+        QString warnung = {}; // a warning sent before the refusal
     };
     struct Ist {
         TEinzelLauf lauf;
@@ -1386,7 +1401,8 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
     };
     std::vector<Fall> faelle;
     std::vector<Ist> ist;
-    QString sammel, privat;
+    QString sammel, sammelUst, privat, rcText, rcZeile;
+    int rcCode = 0;
     QDate tag;
     const auto zurueck = eingebauteReaktionenDanach();
     const auto ohneService = qScopeGuard([] { InternerAdmin = false; });
@@ -1410,6 +1426,28 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
                                   sammel = k.LKtonr().trimmed();
                           }
                           ASSERT_FALSE(sammel.isEmpty());
+                          // The output-tax collective account of area 1 at home, and a VAT-return
+                          // line of the reverse charge.
+                          for (m.GetPB()->First(); m.GetPB()->status() == 0 && sammelUst.isEmpty(); m.GetPB()->Next()) {
+                              TSachkonto k;
+                              if (m.fMwst_Bereich_Code == 1 && m.LNation_Code().trimmed() == QLatin1String("A") && m.LMwst_Art_Nr() == maUmsatzsteuer
+                                  && LiesID(k, int32_t(m.fSachkonto_ID)))
+                                  sammelUst = k.LKtonr().trimmed();
+                          }
+                          ASSERT_FALSE(sammelUst.isEmpty());
+                          for (int code = 1; code < 100 && rcCode == 0; ++code) {
+                              TUVADetail d;
+                              d.GetPB()->SetStatusFilter({4, 9});
+                              d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, code);
+                              d.GetPB()->Curr();
+                              if (d.GetPB()->status() == 0 && d.fCode == code && d.LSteuer_Art_Nr() == suLeistung) {
+                                  rcCode = code;
+                                  rcZeile = d.IdText();
+                                  QString kurz;
+                                  SyncKBEnumTexte(d.fSteuer_Art_ID, kurz, rcText);
+                              }
+                          }
+                          ASSERT_NE(rcCode, 0);
                           gebucht([] {
                               einfuegen<TWaehrung>([](TWaehrung& n) {
                                   n.fCode = 8840;
@@ -1422,13 +1460,18 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
                           const QString vorzeichen = kontoErloes + kunde + QStringLiteral(") Fremdwährung und Inlandswährung bei Mwstbetrag müssen das selbe Vorzeichen haben!");
                           faelle = {{"M14-0", 14, true, iemrDefault, true, QString()},
                                     {"M14-1", 14, true, iemrWarning, true, kontoSammel + QStringLiteral("Direkte Buchung auf Mwst-Sammelkonto!")},
+                                    {"M15", 15, true, iemrDefault, false,
+                                     QStringLiteral(" Konto: ") + sammelUst + QStringLiteral(" (2800) UVA-Detail ") + rcZeile
+                                         + QStringLiteral(" passt nicht zur KU-/LI-Lieferart/Hausfinanzamt/Mwst_Nation R/A/A Kombination!"),
+                                     QStringLiteral(" Konto: ") + sammelUst + QStringLiteral(" (2800) Direkte Buchung auf Mwst-Sammelkonto mit Steuerart ") + rcText
+                                         + QStringLiteral("! Kombinierte Steuer wird nicht automatisch verbucht!")},
                                     {"M19", 19, true, iemrDefault, false,
                                      kontoErloes + privat + QStringLiteral(") Sachkonto 4000 Buchung auf Privatkunde ") + privat + QStringLiteral(" mit UID-Nummer nicht erlaubt!")},
                                     {"M21-S", 21, true, iemrDefault, true, vorzeichen},
                                     {"M21", 21, false, iemrDefault, false, vorzeichen}};
                           ist.resize(faelle.size());
                       }
-                      const QStringList konten {sammel, QStringLiteral("2800"), QStringLiteral("4000"), kunde, privat};
+                      const QStringList konten {sammel, sammelUst, QStringLiteral("2800"), QStringLiteral("4000"), kunde, privat};
                       for (size_t i = 0; i < faelle.size(); ++i) {
                           const Fall& fall = faelle[i];
                           if (fall.service != service)
@@ -1439,6 +1482,10 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
                               reaktionSetzen(main, fall.meldung, fall.reaktion);
                           if (fall.meldung == 14)
                               e.inhalt = buchung("BA", nr, tag, sammel, QStringLiteral("2800"), "50,00", QString());
+                          else if (fall.meldung == 15)
+                              e.inhalt = buchung("BA", nr, tag, QStringLiteral("2800"), sammelUst, "50,00", QString(), QDate(),
+                                                 haben({{F::Mwst_Prozent, "20"}, {F::Haben_UVA_Details_Code, QByteArray::number(rcCode).constData()},
+                                                        {F::Haben_KU_UID_Lieferart_Short, "R"}, {F::Haben_UIDNummer, "ATU13585627"}}));
                           else if (fall.meldung == 19)
                               e.inhalt = buchung("AR", nr, tag, privat, QStringLiteral("4000"), "120,00", nr, QDate(), haben({{F::Haben_UIDNummer, "DE123456789"}}));
                           else
@@ -1470,10 +1517,10 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
         SCOPED_TRACE(fall.nr);
         const QString nr = QString::fromLatin1(fall.nr);
         if (fall.gebucht) {
-            const std::map<QString, Currency> erwartet = fall.meldung == 14
-                ? std::map<QString, Currency> {{sammel, Currency(50)}, {QStringLiteral("2800"), -Currency(50)}}
-                : std::map<QString, Currency> {{kunde, Currency(9)}, {QStringLiteral("4000"), -Currency(10)}};
-            EXPECT_EQ(e.delta, erwartet) << "posted as given: 9.00 owed, 10.00 net less the -1.00 VAT";
+            const std::map<QString, Currency> erwartet = fall.meldung == 14 ? std::map<QString, Currency> {{sammel, Currency(50)}, {QStringLiteral("2800"), -Currency(50)}}
+                                                       : fall.meldung == 15 ? std::map<QString, Currency> {{QStringLiteral("2800"), Currency(50)}, {sammelUst, -Currency(50)}}
+                                                                            : std::map<QString, Currency> {{kunde, Currency(9)}, {sammelUst, Currency(1)}, {QStringLiteral("4000"), -Currency(10)}};
+            EXPECT_EQ(e.delta, erwartet) << "posted as given: 9.00 owed, 10.00 net, the -1.00 VAT on the output-tax account";
             EXPECT_TRUE(e.lauf.abgelehnt.isEmpty());
             const QStringList w = e.lauf.warnungen.filter(QStringLiteral("Belegnummer:") + nr);
             if (fall.text.isEmpty()) {
@@ -1485,11 +1532,12 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
             continue;
         }
         EXPECT_TRUE(e.delta.empty()) << "nothing of the refused voucher is posted";
-        const QStringList m = e.lauf.log.filter(nr + QStringLiteral(".txt Zeile 1: "));
-        ASSERT_EQ(m.size(), 1) << e.lauf.log.join(u'\n').toStdString();
-        EXPECT_TRUE(m.front().contains(QStringLiteral("Belegnummer:") + nr)) << m.front().toStdString();
-        EXPECT_TRUE(m.front().endsWith(fall.text)) << m.front().toStdString();
-        EXPECT_EQ(e.lauf.abgelehnt, e.inhalt) << "the reject file holds the line as it came";
+        abgelehnt(e.lauf, nr, e.inhalt, fall.text);
+        if (!fall.warnung.isEmpty()) {
+            const QStringList w = e.lauf.warnungen.filter(QStringLiteral("Belegnummer:") + nr);
+            ASSERT_EQ(w.size(), 1) << e.lauf.warnungen.join(u'\n').toStdString();
+            EXPECT_TRUE(w.front().endsWith(fall.warnung)) << w.front().toStdString();
+        }
     }
 }
 
@@ -1568,10 +1616,7 @@ TEST_P(RatenImport, AForeignCurrencySaleConvertsAtTheSellingRateAndAPurchaseAtTh
 // VAT-return line and VAT area 1.
 TEST_P(RatenImport, InputTaxOnAnOutputTaxAccountKeepsTheAccountsKindOrIsTaxedAtTheCompanysOfficeWhenIgnored)
 {
-    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(serviceModusEinschalten(false), 0);
-    wiederAnmeldenErwarten();
+    ASSERT_NO_FATAL_FAILURE(mandantImServiceModus());
     TKundenBewegung repariert, ignoriert;
     int32_t nation = 0, amt = 0, vstZeile = 0, bereich1 = 0;
     EXPECT_EQ(starten([&](TfmMainFibu& main) {
