@@ -297,9 +297,6 @@ struct TLinienWaehrung {
     }
 };
 
-// The line's currency: the client's home currency when empty or named so; any other must be a
-// currency of the client and, without the home amount or a rate in the file, have a rate on the
-// document date.
 // The rate side of a line: the debit account, unless it is a G/L account, then the credit account,
 // unless that is a G/L account without VAT. A customer or an output-tax account sells.
 bool zumVerkaufskurs(TKonto& soll, TKonto& haben)
@@ -314,6 +311,9 @@ bool zumVerkaufskurs(TKonto& soll, TKonto& haben)
     return k->LKontoart_Nr() == kaSachkonto ? steuerart(*k) == maUmsatzsteuer : k->LKontoart_Nr() == kaKundenkonto;
 }
 
+// The line's currency: the client's home currency when empty or named so; any other must be a
+// currency of the client and, without the home amount or a rate in the file, have a rate (the
+// selling rate for a sale) on the document date.
 TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currency bruttoF, bool verkauf)
 {
     using F = TVtlBewImpLine;
@@ -1123,7 +1123,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const bool aufNetto = prozentText == QLatin1String("-2");
     const bool mitProzent = !prozentText.isEmpty() && prozentText != QLatin1String("-1") && !aufNetto;
     lauf.KoreBruttoAufNetto = false;
-    bool mitOhneSteuer = false;
+    bool steuerfreiGebucht = false;
     // The journal line keeps the rate the file gave unless a check below sets another.
     Currency zeilenProzent = mitProzent ? prozent : Currency();
     // A rate on a side whose VAT-return line takes no tax (tax-free, not taxable, input tax not
@@ -1138,7 +1138,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
                 == iemrRepair)
                 zeilenProzent = Currency();
             steuer->fMwst_Prozent = Currency();
-            mitOhneSteuer = true;
+            steuerfreiGebucht = true;
         }
     }
     if (!steuer && mitProzent && prozent != Currency()) {
@@ -1161,15 +1161,14 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     if (steuer) {
         const Currency kontoProzent = Currency(steuer->fMwst_Prozent);
         TBaseSachkonto* sk = steuerKonto->LSachkonto();
-        if (mitOhneSteuer)
-            ;
-        else if (mitProzent && sk && bool(sk->fMwst_Prozent_Fix) && prozent != kontoProzent) {
+        // (A rate dropped as tax-free above stays dropped.)
+        if (!steuerfreiGebucht && mitProzent && sk && bool(sk->fMwst_Prozent_Fix) && prozent != kontoProzent) {
             // The account's fixed rate is posted; the line takes it only when the reaction repairs.
             if (glbImportErrorMgr().Msg(q, 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())}) == iemrRepair)
                 zeilenProzent = kontoProzent;
-        } else if (mitProzent)
+        } else if (!steuerfreiGebucht && mitProzent)
             steuer->fMwst_Prozent = prozent;
-        else
+        else if (!steuerfreiGebucht)
             zeilenProzent = kontoProzent;
         // Output tax at 0 % on a VAT-return line that is not one of the tax-free ones is no
         // taxable sale; the configured reaction decides (corrected with a warning by default).
