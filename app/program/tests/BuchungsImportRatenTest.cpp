@@ -1416,25 +1416,23 @@ TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWith
                           ASSERT_FALSE(privat.isEmpty());
                           ASSERT_NE(AktBuchungsJahr, nullptr);
                           tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(6);
-                          // The client's input-tax collective account of area 1 at home.
-                          TMwstSammelkonto m;
-                          m.GetPB()->SetStatusFilter({4, 9});
-                          for (m.GetPB()->First(); m.GetPB()->status() == 0 && sammel.isEmpty(); m.GetPB()->Next()) {
-                              TSachkonto k;
-                              if (m.fMwst_Bereich_Code == 1 && m.LNation_Code().trimmed() == QLatin1String("A") && m.LMwst_Art_Nr() == maVorsteuer
-                                  && LiesID(k, int32_t(m.fSachkonto_ID)))
-                                  sammel = k.LKtonr().trimmed();
-                          }
+                          // The client's input-tax and output-tax collective accounts of area 1 at home.
+                          const auto sammelkonto = [](TMwstart art) {
+                              TMwstSammelkonto m;
+                              m.GetPB()->SetStatusFilter({4, 9});
+                              for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+                                  TSachkonto k;
+                                  if (m.fMwst_Bereich_Code == 1 && m.LNation_Code().trimmed() == QLatin1String("A") && m.LMwst_Art_Nr() == art
+                                      && LiesID(k, int32_t(m.fSachkonto_ID)))
+                                      return k.LKtonr().trimmed();
+                              }
+                              return QString();
+                          };
+                          sammel = sammelkonto(maVorsteuer);
+                          sammelUst = sammelkonto(maUmsatzsteuer);
                           ASSERT_FALSE(sammel.isEmpty());
-                          // The output-tax collective account of area 1 at home, and a VAT-return
-                          // line of the reverse charge.
-                          for (m.GetPB()->First(); m.GetPB()->status() == 0 && sammelUst.isEmpty(); m.GetPB()->Next()) {
-                              TSachkonto k;
-                              if (m.fMwst_Bereich_Code == 1 && m.LNation_Code().trimmed() == QLatin1String("A") && m.LMwst_Art_Nr() == maUmsatzsteuer
-                                  && LiesID(k, int32_t(m.fSachkonto_ID)))
-                                  sammelUst = k.LKtonr().trimmed();
-                          }
                           ASSERT_FALSE(sammelUst.isEmpty());
+                          // A VAT-return line of the reverse charge.
                           for (int code = 1; code < 100 && rcCode == 0; ++code) {
                               TUVADetail d;
                               d.GetPB()->SetStatusFilter({4, 9});
