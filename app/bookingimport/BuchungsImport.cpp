@@ -24,11 +24,13 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 #include "datamodel/posting/EBUpd.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/ImpExpMsg.h"
 #include "datamodel/services/ImportErrorMgr.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -266,6 +268,8 @@ struct TLinienWaehrung {
     Currency bruttoF, bruttoInland;
     double kurs = 0;
     TDateTime datum;
+    // A sale converts at the currency's selling rate, everything else at its buying rate.
+    bool ankauf = true;
 
     bool Fremd() const { return w.has_value(); }
     Currency Inland(Currency f) const
@@ -276,7 +280,7 @@ struct TLinienWaehrung {
             return bruttoF == Currency() ? Currency() : aufCent(CurrencyFromRaw128(__int128(f.Raw()) * bruttoInland.Raw() / bruttoF.Raw()));
         TbetragRec b(&*w, Currency(), Currency(), Currency(), aeNicht);
         double k = kurs;
-        b.SchreibeBetraege(&*w, nullptr, f, Currency(), k, true, datum);
+        b.SchreibeBetraege(&*w, nullptr, f, Currency(), k, ankauf, datum);
         return aufCent(b.InternBetragPri());
     }
     // An amount in both currencies.
@@ -288,18 +292,33 @@ struct TLinienWaehrung {
             return b;
         TbetragRec fw(&*w, Currency(), Currency(), Currency(), aeNicht);
         double k = 0;
-        fw.SchreibeBetraege(&*w, mandantInland->Waehrung_Primaer(), f, inland, k, true, datum);
+        fw.SchreibeBetraege(&*w, mandantInland->Waehrung_Primaer(), f, inland, k, ankauf, datum);
         return fw;
     }
 };
 
+// The rate side of a line: the debit account, unless it is a G/L account, then the credit account,
+// unless that is a G/L account without VAT. A customer or an output-tax account sells.
+bool zumVerkaufskurs(TKonto& soll, TKonto& haben)
+{
+    auto steuerart = [](TKonto& k) {
+        TBaseSachkonto* sk = k.LSachkonto();
+        return sk && sk->fMwst_Art_ID != -1 ? sk->LMwst_Art_Nr() : maKeine;
+    };
+    TKonto* k = &soll;
+    if (soll.LKontoart_Nr() == kaSachkonto && !(haben.LKontoart_Nr() == kaSachkonto && steuerart(haben) == maKeine))
+        k = &haben;
+    return k->LKontoart_Nr() == kaSachkonto ? steuerart(*k) == maUmsatzsteuer : k->LKontoart_Nr() == kaKundenkonto;
+}
+
 // The line's currency: the client's home currency when empty or named so; any other must be a
-// currency of the client and, without the home amount or a rate in the file, have a rate on the
-// document date.
-TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currency bruttoF)
+// currency of the client and, without the home amount or a rate in the file, have a rate (the
+// selling rate for a sale) on the document date.
+TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currency bruttoF, bool verkauf)
 {
     using F = TVtlBewImpLine;
     TLinienWaehrung lw;
+    lw.ankauf = !verkauf;
     const QString bez = l.Wert(F::Waehrung).trimmed();
     const TWaehrungDaten* inland = mandantInland ? mandantInland->Waehrung_Primaer() : nullptr;
     if (bez.isEmpty() || (inland && bez.toUpper() == inland->Bezeichnung.trimmed().toUpper()))
@@ -332,7 +351,7 @@ TLinienWaehrung linienWaehrung(const TVtlBewImpLine& l, TDateTime datum, Currenc
         throw EValidationViolation(QStringLiteral("Der Kurs %1 ist negativ").arg(l.Wert(F::Kurs).trimmed()));
     lw.kurs = kurs.ToDouble();
     // Without a rate the conversion would make the home amount zero and post nothing.
-    if (lw.kurs == 0 && w.AnkaufskursGerechnetAm(datum) == 0)
+    if (lw.kurs == 0 && (verkauf ? w.VerkaufkursGerechnetAm(datum) : w.AnkaufskursGerechnetAm(datum)) == 0)
         throw EValidationViolation(QStringLiteral("Für die Währung %1 ist zum %2 kein Kurs hinterlegt").arg(bez, l.Wert(F::Belegdatum).trimmed()));
     return lw;
 }
@@ -640,7 +659,7 @@ void sachkontoSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, TKonto& kto, const T
                           const TVtlBewImpLine& l, bool soll, const QString& kopfText)
 {
     using F = TVtlBewImpLine;
-    const QString q = QStringLiteral("VELTARA");
+    const QString q = h.GetConfigName();
     auto eigen = [&](F::Feld s, F::Feld hb) { return l.Wert(soll ? s : hb).trimmed(); };
     auto andere = [&](F::Feld s, F::Feld hb) { return l.Wert(soll ? hb : s).trimmed(); };
     const bool steuerbar = m.LMwst_Art_Nr() != maKeine;
@@ -797,6 +816,42 @@ void prozentPruefen(TMwstart art, Currency n, Currency m, Currency p, TBuchungsI
         return;
     }
     throw Exception(QStringLiteral("Mwstprozent stimmt nicht mit Mwstbetrag überein!"));
+}
+
+// A VAT collective account: a movement on it is the tax itself, which the journal makes of its
+// whole amount.
+bool mwstSammelkonto(TKonto& k)
+{
+    if (k.LKontoart_Nr() != kaSachkonto || k.fSachkonto_ID == 0)
+        return false;
+    TBaseMwstSammelkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyRSachkonto(k.fSachkonto_ID);
+    s.GetPB()->Get(9);
+    return s.GetPB()->status() == 0 && s.fSachkonto_ID == k.fSachkonto_ID;
+}
+
+// A G/L side taxed against its account's kind: the company's tax office and country, that
+// office's default VAT-return line of the kind, and the VAT area 1 unless the line gives one.
+void firmenSteuerdaten(TKontoBewegung& kb, TMwstart art, bool bereichGegeben)
+{
+    if (!bereichGegeben) {
+        TBaseMwstBereich b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyCode(1);
+        b.GetPB()->Curr();
+        if (b.GetPB()->status() == 0 && b.fCode == 1)
+            kb.fMwst_Bereich_ID = b.fID;
+    }
+    if (!firmenStamm)
+        return;
+    kb.fMwst_Nation_ID = firmenStamm->fNation_ID;
+    THausfinanzamt hf;
+    if (!LiesID(hf, int32_t(firmenStamm->fHausfinanzamt_ID)))
+        return;
+    kb.fMwst_Hausf_ID = hf.fID;
+    TBaseUVADetail* d = art == maUmsatzsteuer ? hf.GetDefaultUstUVADetail() : hf.GetDefaultVstUVADetail();
+    kb.fUVA_Detail_ID = d ? d->fID : 0;
 }
 
 bool mitOP(TKonto& k) { return k.LKontoart_Nr() != kaSachkonto && k.LmitOP(); }
@@ -959,7 +1014,6 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const Currency brutto = aufCent(l.Betrag(F::Brutto));
     TDateTime belegDatum;
     l.Datum(F::Belegdatum, belegDatum);
-    const TLinienWaehrung lw = linienWaehrung(l, belegDatum, brutto);
     Currency mwst = aufCent(l.Betrag(F::Mwst));
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
     TKonto& sollKonto = konto(kontoNummer(l.Wert(F::Soll_Konto), lauf), QStringLiteral("Soll"));
@@ -970,12 +1024,14 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const int32_t habenID = habenKonto.fID;
     const bool habenOP = mitOP(habenKonto);
     const bool habenKore = mitKore(habenKonto, l, !kore.empty());
+    const TLinienWaehrung lw = linienWaehrung(l, belegDatum, brutto, zumVerkaufskurs(sollKonto, habenKonto));
 
     auto soll = neueBewegung(sollID);
     auto haben = neueBewegung(habenID);
     // The import's own configuration of the import-error manager: its reactions, not the booking
     // entry's, decide what the helper's checks do with a line.
-    TBuchenHlpZeile hlp(QStringLiteral("VELTARA"));
+    const QString& q = lauf.ImportFehlerKonfiguration;
+    TBuchenHlpZeile hlp(q);
     hlp.Fill(&kopf, soll.get(), haben.get(), nullptr);
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);
@@ -1035,11 +1091,18 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             TBuchenHlp::InitNichtSteuerbar(kb);
             continue;
         }
-        const TMwstart neu = c == u'U' ? maUmsatzsteuer : maVorsteuer;
+        TMwstart neu = c == u'U' ? maUmsatzsteuer : maVorsteuer;
         TBaseSachkonto* sk = kto->LSachkonto();
-        if (sk && sk->LMwst_Art_Nr() != neu)
-            glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), neu == maUmsatzsteuer ? 1 : 2, {kopfText, kto->LKtonr().trimmed()});
-        else if (kb->LMwst_Art_Nr() != neu)
+        if (sk && sk->LMwst_Art_Nr() != neu) {
+            // The reaction decides: repaired, the account's kind stays; ignored, the line's kind
+            // is taxed at the company's own tax office and country.
+            const TImportErrorMgrResult r = glbImportErrorMgr().Msg(q, neu == maUmsatzsteuer ? 1 : 2, {kopfText, kto->LKtonr().trimmed()});
+            if (r == iemrRepair)
+                neu = sk->fMwst_Art_ID != -1 ? sk->LMwst_Art_Nr() : maKeine;
+            else if (r == iemrIgnore)
+                firmenSteuerdaten(*kb, neu, gegeben(l.Wert(kb == soll.get() ? F::Soll_Mwst_Bereich_Code : F::Haben_Mwst_Bereich_Code)));
+        }
+        if (kb->LMwst_Art_Nr() != neu)
             kb->SMwst_Art_Nr(neu);
     }
     if (sollSach)
@@ -1060,11 +1123,31 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     const bool aufNetto = prozentText == QLatin1String("-2");
     const bool mitProzent = !prozentText.isEmpty() && prozentText != QLatin1String("-1") && !aufNetto;
     lauf.KoreBruttoAufNetto = false;
+    bool steuerfreiGebucht = false;
+    // The journal line keeps the rate the file gave unless a check below sets another.
+    Currency zeilenProzent = mitProzent ? prozent : Currency();
+    // A rate on a side whose VAT-return line takes no tax (tax-free, not taxable, input tax not
+    // deductible): posted tax-free; the configured reaction says whether that is told or refused.
+    if (steuer && mitProzent && prozent != Currency() && steuerKonto->LKontoart_Nr() == kaSachkonto && steuer->fUVA_Detail_ID != 0) {
+        bool fix = false, erlaubt = true, netto = false;
+        Currency kontoSatz;
+        hlp.GetSyncInfo(fix, erlaubt, netto, kontoSatz);
+        if (!erlaubt) {
+            if (glbImportErrorMgr().Msg(q, 9, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
+                                               Extended(prozent.ToDouble())})
+                == iemrRepair)
+                zeilenProzent = Currency();
+            steuer->fMwst_Prozent = Currency();
+            steuerfreiGebucht = true;
+        }
+    }
     if (!steuer && mitProzent && prozent != Currency()) {
         // A rate on a line that is not taxable: posted without tax, with a warning. Its cost
         // lines may then carry the net amount the rate would have left ("B-N").
-        glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 11, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
-                                                               Extended(prozent.ToDouble())});
+        if (glbImportErrorMgr().Msg(q, 11, {kopfText + u' ' + sollKonto.LKtonr().trimmed() + u' ' + habenKonto.LKtonr().trimmed(),
+                                            Extended(prozent.ToDouble())})
+            == iemrRepair)
+            zeilenProzent = Currency();
         lauf.KoreBruttoAufNetto = true;
     }
     if (!steuer && mwst != Currency())
@@ -1078,10 +1161,15 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     if (steuer) {
         const Currency kontoProzent = Currency(steuer->fMwst_Prozent);
         TBaseSachkonto* sk = steuerKonto->LSachkonto();
-        if (mitProzent && sk && bool(sk->fMwst_Prozent_Fix) && prozent != kontoProzent)
-            glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())});
-        else if (mitProzent)
+        // (A rate dropped as tax-free above stays dropped.)
+        if (!steuerfreiGebucht && mitProzent && sk && bool(sk->fMwst_Prozent_Fix) && prozent != kontoProzent) {
+            // The account's fixed rate is posted; the line takes it only when the reaction repairs.
+            if (glbImportErrorMgr().Msg(q, 6, {kopfText, Extended(kontoProzent.ToDouble()), Extended(prozent.ToDouble())}) == iemrRepair)
+                zeilenProzent = kontoProzent;
+        } else if (!steuerfreiGebucht && mitProzent)
             steuer->fMwst_Prozent = prozent;
+        else if (!steuerfreiGebucht)
+            zeilenProzent = kontoProzent;
         // Output tax at 0 % on a VAT-return line that is not one of the tax-free ones is no
         // taxable sale; the configured reaction decides (corrected with a warning by default).
         if (steuer->LMwst_Art_Nr() == maUmsatzsteuer && steuer->fUVA_Detail_ID != 0 && Currency(steuer->fMwst_Prozent) == Currency()
@@ -1091,13 +1179,15 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
             d.SetKeyID(steuer->fUVA_Detail_ID);
             d.GetPB()->Curr();
             if (d.GetPB()->status() == 0 && !BewegungSteuerfrei(d.LSteuer_Art_Nr())
-                && glbImportErrorMgr().Msg(QStringLiteral("VELTARA"), 10, {kopfText}) == iemrRepair) {
+                && glbImportErrorMgr().Msg(q, 10, {kopfText}) == iemrRepair) {
                 TBuchenHlp::InitNichtSteuerbar(steuer);
                 steuer = nullptr;
             }
         }
     }
-    if (steuer) {
+    // A direct posting on a VAT collective account is tax in full: no rate takes a part out of it.
+    const bool direkteSteuer = steuer && mwstSammelkonto(*steuerKonto);
+    if (steuer && !direkteSteuer) {
         const Currency p = Currency(steuer->fMwst_Prozent);
         // Without an amount the rate gives it, rounded to the cent.
         if (aufNetto) {
@@ -1114,7 +1204,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     Currency mwstInland = lw.Inland(mwst);
     if (lw.Fremd() && !l.Wert(F::Mwst_Inland).trimmed().isEmpty())
         mwstInland = aufCent(l.Betrag(F::Mwst_Inland));
-    if (steuer)
+    if (steuer && !direkteSteuer)
         prozentPruefen(steuer->LMwst_Art_Nr(), gebuchtInland - mwstInland, mwstInland, Currency(steuer->fMwst_Prozent), lauf);
     const TbetragRec null = lw.Betrag(Currency(), Currency());
     for (TKontoBewegung* kb : {soll.get(), haben.get()})
@@ -1141,8 +1231,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     zeile.finSplitt_Nummer = 1;
     zeile.fhauptZeileSort = sort;
     zeile.SBuchungstext(l.Text());
-    if (steuer)
-        zeile.fMwst_Prozent = steuer->fMwst_Prozent;
+    zeile.fMwst_Prozent = zeilenProzent;
     steuerPeriodeSetzen(kopf, *soll, sollKonto, *haben, habenKonto, steuerDatum, lauf);
     TBaseBelegart ba;
     ba.GetPB()->SetStatusFilter({4, 9});
@@ -1526,6 +1615,11 @@ void ImportiereDateiMitErgebnis(const QString& datei, const QString& titel)
     if (lauf.Fehler > 0)
         text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
     UiServices().MessageDlg(text + u'.', lauf.Fehler > 0 ? mtWarning : mtInformation, mbOKOnly, 0);
+}
+
+void SetzeImportFehlerKonfiguration(TBuchungsImportLauf& lauf, const QString& name)
+{
+    lauf.ImportFehlerKonfiguration = name.isEmpty() ? QStringLiteral("VELTARA") : name;
 }
 
 bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungsImportLauf* lauf)

@@ -34,6 +34,11 @@ QString ReimportPraefix();
 // deleted without a question.
 bool PruefeFehlerhaftenImport(QString& datei);
 
+// The reactions of the import-error configuration name decide what the run's tax checks do with
+// a line; an empty name is the booking import's own "VELTARA". Kept in the run, so nothing
+// outlives it: the income/expense takeover imports its journal under "EINAUS".
+void SetzeImportFehlerKonfiguration(TBuchungsImportLauf& lauf, const QString& name);
+
 // Imports one booking file and files it away; true when no line was refused. quellOrdner is the
 // folder relative names of the file's lines resolve against (empty: the file's own). lauf, when
 // given, receives the run's state. Refuses to start inside an open transaction.

@@ -33,6 +33,9 @@ struct TBuchungsImportLauf {
     // A payroll run ("DPW-LOHN"): an account given empty or as "0" is the G/L account of the
     // document type "LV".
     bool Lohn = false;
+    // The import-error configuration whose reactions decide what the tax checks do with a line
+    // (see BuchungsImport::SetzeImportFehlerKonfiguration).
+    QString ImportFehlerKonfiguration = QStringLiteral("VELTARA");
 
     // The line being posted: its number in the file and the cost lines (record type K, their
     // fields) that follow it.

@@ -1952,7 +1952,10 @@ bool TEAUebernahme::JournalImportieren()
             throw Exception(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(kopie));
     }
     fAusserhalbGeschrieben = true;
-    const bool ok = BuchungsImport::ImportiereDatei(kopie);
+    // The takeover's own reactions to the tax checks (a fixed rate that differs warns, say).
+    TBuchungsImportLauf lauf;
+    BuchungsImport::SetzeImportFehlerKonfiguration(lauf, QStringLiteral("EINAUS"));
+    const bool ok = BuchungsImport::ImportiereDatei(kopie, QString(), &lauf);
     // What the settlement did not take of the cent differences is named in the protocol.
     if (OPCentInfoListe)
         for (const TCentInfo& c : *OPCentInfoListe)

@@ -1,7 +1,9 @@
 #include "app/exchange/config/ImpExporterBetrag.h"
 
 #include "base/values/SysFormat.h"
+#include "app/exchange/engine/ImpExpConfigured.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
 
@@ -73,8 +75,9 @@ TImpExpObject TImpExporterBetragBase::CreateRecord()
         eigene = waehrungNamens(v0);
     const TWaehrungDaten* w = eigene ? &*eigene : primaer;
 
-    // The home currency and its amount; a home currency that is neither of the client's own
-    // ones leaves its amount out.
+    // Amounts of a home currency that is neither of the client's own ones are left out, and so is
+    // the euro part when the client's interfaces ignore it.
+    bool ohneEuro = MandantDivEinstellung && MandantDivEinstellung->LSchnittstelleIgnoriereEURO();
     std::optional<TWaehrungDaten> heim;
     const TWaehrungDaten* h = primaer;
     if (inland != Currency() && gegeben(v5)) {
@@ -82,39 +85,52 @@ TImpExpObject TImpExporterBetragBase::CreateRecord()
         h = &*heim;
         if (!gleich(h, primaer) && !gleich(h, sekundaer)) {
             inland = Currency();
-            h = primaer;
+            ohneEuro = true;
         }
     }
-    if (inland == Currency()) {
-        if (buch != Currency())
-            inland = buch;
-        else if (gleich(w, h))
-            inland = fremd;
+    if (inland == Currency() || !gegeben(v5)) {
+        // Without a home amount of its own: the secondary currency for interfaces kept in euro.
+        h = MandantDivEinstellung && MandantDivEinstellung->LDosSchnittstelle_IN_EURO() && sekundaer ? sekundaer : primaer;
+        if (inland == Currency()) {
+            if (buch != Currency())
+                inland = buch;
+            else if (gleich(w, h))
+                inland = fremd;
+        }
     }
     if (gleich(w, h))
         fremd = inland;
 
     auto betrag = std::make_unique<TbetragRec>(w, Currency(), Currency(), Currency(), aeNicht);
     double kurs = w->EU_Waehrung ? 0.0 : kurswert.ToDouble();
-    const TDateTime ohneKurs = TDateTime::EncodeDate(1, 1, 1);
+    // The rate of the voucher's date, when the parent line has one.
+    TDateTime kursDatum = TDateTime::EncodeDate(1, 1, 1);
+    if (auto* eltern = Master() ? dynamic_cast<TConfiguratedMKImpexporter*>(Master()) : nullptr) {
+        const QString d = eltern->SearchData(QStringLiteral("@Kopf.BELEGDATUM")).left(10).trimmed();
+        if (TDateTime t; gegeben(d) && TryStrToDate(d, t))
+            kursDatum = t;
+    }
     if (!gleich(w, primaer) && fremd != Currency()) {
         // A foreign amount: with the home amount of the line both parts are given, else the rate
         // converts it.
-        const bool mitInland = gegeben(v1) || (gegeben(v6) && !(v6.trimmed() == QLatin1String("0") && !gegeben(v5)));
-        if (mitInland && inland != Currency())
-            betrag->SchreibeBetraege(w, h, fremd, inland, kurs, true, ohneKurs);
+        const bool mitInland = !ohneEuro && (gegeben(v1) || (gegeben(v6) && !(v6.trimmed() == QLatin1String("0") && !gegeben(v5))));
+        if (mitInland && inland != Currency() && !gleich(w, h))
+            betrag->SchreibeBetraege(w, h, fremd, inland, kurs, true, kursDatum);
         else
-            betrag->SchreibeBetraege(w, nullptr, fremd, Currency(), kurs, true, ohneKurs);
+            betrag->SchreibeBetraege(w, nullptr, fremd, Currency(), kurs, true, kursDatum);
     } else {
         // The home amount alone; a foreign currency without its own amount keeps none.
-        betrag->SchreibeBetraege(h, nullptr, inland, Currency(), kurs, true, ohneKurs);
+        betrag->SchreibeBetraege(h, nullptr, inland, Currency(), kurs, true, kursDatum);
         // A given amount keeps its four decimals; only the parts converted are in cents.
         if (gleich(h, primaer)) {
             betrag->SetInternBetragPri(inland);
             if (gleich(primaer, sekundaer))
                 betrag->SetInternBetragEuro(inland);
         }
-        betrag->SetInternBetragF(gleich(w, primaer) ? inland : Currency());
+        if (!gleich(w, primaer))
+            betrag->SetInternBetragF(Currency());
+        else if (gleich(h, primaer))
+            betrag->SetInternBetragF(inland);
     }
     if (!fWEHStr.startsWith(u'@') && !fBtrStr.isEmpty())
         if (auto* m = Master() ? dynamic_cast<TMKImpExporter*>(Master()) : nullptr; m && m->Created())

@@ -8,6 +8,7 @@
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "base/values/SysFormat.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/tests/SaldoFixture.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +88,39 @@ TEST_F(BetragImportSchilling, TheEuroPartIsConvertedToTheCent)
     // 137.60 ATS / 13.7603 = 9.99978 EUR; 1000.005 ATS / 13.7603 = 72.6729 EUR.
     EXPECT_EQ(lesen({"", Z("137.60"), "", "", "", "", ""}), (TErgebnis {"ATS", C("137.60"), C("10.00"), C("137.60")}));
     EXPECT_EQ(lesen({"", Z("1000.005"), "", "", "", "", ""}), (TErgebnis {"ATS", C("1000.005"), C("72.67"), C("1000.005")}));
+}
+
+namespace {
+// The client's settings, as the open client holds them, for the length of a test.
+struct TEinstellungen {
+    TEinstellungen() { CreateMandantEinstellungen(); }
+    ~TEinstellungen() { FreeMandantEinstellungen(); }
+};
+} // namespace
+
+// "Schnittstelle ignoriert EURO": the home amount a line gives for a foreign amount is left out and
+// the currency's rate converts it; a home amount alone stays as it is.
+TEST_F(BetragImport, WhenTheInterfacesIgnoreTheEuroTheRateConvertsAForeignAmount)
+{
+    TEinstellungen einstellungen;
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    const QStringList mitInland {"USD", "", "", Z("100"), "", "EUR", Z("90")};
+    EXPECT_EQ(lesen(mitInland), (TErgebnis {"USD", C("90"), C("90"), C("100")})) << "switched off: the home amount given";
+    MandantDivEinstellung->SSchnittstelleIgnoriereEURO(true);
+    EXPECT_EQ(lesen(mitInland), (TErgebnis {"USD", C("80"), C("80"), C("100")})) << "100 USD at 1.25";
+    EXPECT_EQ(lesen({"", "", "", "", "", "", Z("55.5")}), (TErgebnis {"EUR", C("55.5"), C("55.5"), C("55.5")}));
+}
+
+// "Inlandswährung in Dos-Schnittstelle = EURO": in a book kept in schillings a home amount without
+// its currency is in euro, the book part converted from it to the cent.
+TEST_F(BetragImportSchilling, WithTheDosInterfaceInEuroAHomeAmountWithoutItsCurrencyIsInEuro)
+{
+    TEinstellungen einstellungen;
+    ASSERT_NE(MandantDivEinstellung, nullptr);
+    const QStringList zehn {"", "", "", "", "", "", Z("10")};
+    // 10 ATS / 13.7603 = 0.72673 EUR.
+    EXPECT_EQ(lesen(zehn), (TErgebnis {"ATS", C("10"), C("0.73"), C("10")})) << "switched off: schillings";
+    MandantDivEinstellung->SDosSchnittstelle_IN_EURO(true);
+    // 10 EUR x 13.7603 = 137.603 ATS.
+    EXPECT_EQ(lesen(zehn), (TErgebnis {"ATS", C("137.60"), C("10"), C("137.60")}));
 }

@@ -13,6 +13,7 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/authority/ImportErrorCfg.h"
 #include "app/bookingimport/RatenImportZeile.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FProtokollD.h"
@@ -28,7 +29,14 @@
 #include "datamodel/records/DMandantKlUstBereich.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/ImpExpMsg.h"
+#include "datamodel/posting/SyncKontoBew.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlFinanzamt.h"
+#include "datamodel/records/DMandantKlFirma.h"
+
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 
 using namespace erstermonat;
 
@@ -216,7 +224,89 @@ protected:
         QApplication::processEvents();
         EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
     }
+    // What one import of a file of its own left: the warnings sent, the log and the reject file
+    // of its folder (the folder removed afterwards, so the next run starts without rejects).
+    struct TEinzelLauf {
+        QStringList warnungen, log;
+        QByteArray abgelehnt;
+    };
+    TEinzelLauf einzelImport(TfmMainFibu& main, const QString& name, const QByteArray& inhalt, bool gebucht, bool mitProtokoll)
+    {
+        TEinzelLauf e;
+        const QString datei = lieferung(name + QStringLiteral(".txt"));
+        const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& m) {
+            if (m.Level() == IEMsgLevelWarning)
+                e.warnungen << m.Text();
+        });
+        importieren(main, datei, inhalt,
+                    gebucht ? QStringLiteral("Import beendet: 1 Belege gebucht.")
+                            : QStringLiteral("Import beendet: 0 Belege gebucht, 1 Belege (1 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"."),
+                    mitProtokoll);
+        SetIEMsgSink(vorher);
+        const QString ordner = QFileInfo(datei).path();
+        e.log = logVon(ordner);
+        const QDir fehlerhaft(ordner + QStringLiteral("/Fehlerhaft"));
+        for (const QString& n : fehlerhaft.entryList({QStringLiteral("AKTUELL_*")}, QDir::Files)) {
+            QFile f(fehlerhaft.filePath(n));
+            if (f.open(QIODevice::ReadOnly))
+                e.abgelehnt += f.readAll();
+        }
+        QDir(ordner).removeRecursively();
+        return e;
+    }
+    // A new client, started from then on in the in-house service mode (the reactions' dialog).
+    void mandantImServiceModus()
+    {
+        ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(serviceModusEinschalten(false), 0);
+        wiederAnmeldenErwarten();
+    }
+    // A refused voucher of one line: the log names file, line and voucher and ends with text; the
+    // reject file holds the line as it came.
+    static void abgelehnt(const TEinzelLauf& e, const QString& nr, const QByteArray& inhalt, const QString& text)
+    {
+        QStringList m;
+        for (const QString& z : e.log.filter(nr + QStringLiteral(".txt Zeile 1: ")))
+            if (z.endsWith(text))
+                m << z;
+        ASSERT_EQ(m.size(), 1) << e.log.join(u'\n').toStdString();
+        EXPECT_TRUE(m.front().contains(QStringLiteral("Belegnummer:") + nr)) << m.front().toStdString();
+        EXPECT_TRUE(m.front().endsWith(text)) << m.front().toStdString();
+        EXPECT_EQ(e.abgelehnt, inhalt) << "the reject file holds the line as it came";
+    }
+    // The administrator's reaction to message id of the import's configuration, chosen in
+    // "Stammdaten > Systemeinstellungen > Import und Buchungs-Optionen" (service mode) and saved.
+    void reaktionSetzen(TfmMainFibu& main, int id, TImportErrorMgrResult reaktion)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmImportErrorCfg"), [&](TFormBase* f) {
+            auto* d = static_cast<TfmImportErrorCfg*>(f);
+            aktiv(d);
+            EXPECT_EQ(d->cbKonfiguration->currentText(), QStringLiteral("VELTARA"));
+            setzeFokus(d->edFehlercode);
+            while (d->edFehlercode->value() < id)
+                taste(Qt::Key_Up);
+            EXPECT_EQ(d->edFehlercode->value(), id);
+            d->rbResult[reaktion]->click();
+            setzeFokus(d->edItemBezeichnung);
+            taste(Qt::Key_F12);
+        });
+        eintragWaehlen(main, QStringLiteral("Stamm&daten|&Systemeinstellungen"), QStringLiteral("miStammdatenSystemeinstellungenImportErrorCfg"));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+    }
 };
+
+// The reactions saved by a test go with it: the next test starts from the built-in ones.
+auto eingebauteReaktionenDanach()
+{
+    return qScopeGuard([] {
+        const QString datei = TImportErrorMgrToXML::Standarddatei();
+        QFile::remove(datei);
+        QFile::remove(datei + QStringLiteral(".bak"));
+        glbImportErrorMgr().Configs.Clear();
+        glbImportErrorMgr().InitDefaults();
+    });
+}
 
 TEST_P(RatenImport, InstalmentLinesPlanTheItemsToTheCentAndLaterPaymentsFindAndSettleThem)
 {
@@ -424,6 +514,8 @@ struct TKundenBewegung {
     // An input-tax side's.
     bool nichtAbzugsberechtigt = false;
     TLIUIDLieferart liLieferart = llOhne;
+    // The rate its journal line keeps.
+    Currency zeilenProzent;
 };
 
 // The movement of the account in the voucher of that number.
@@ -444,6 +536,9 @@ TKundenBewegung bewegungIm(const QString& ktonr, const QString& belegnummer)
         r = {true, m.fMwst_Nation_ID, m.LUIDNR().trimmed(), m.LKU_UID_Lieferart_Nr(), m.fMwst_Bereich_ID, m.fUVA_Detail_ID,
              m.fMwst_Hausf_ID, m.LMwst_Art_Nr(), Currency(m.fMwst_KB), Currency(m.fNetto_KB), bool(m.fNichtVstAbzugsberch),
              m.LLI_UID_Lieferart_Nr()};
+        TBaseJournalZeile z;
+        if (LiesID(z, int32_t(m.fJouZeile_ID)))
+            r.zeilenProzent = Currency(z.fMwst_Prozent);
     }
     return r;
 }
@@ -1188,6 +1283,375 @@ TEST_P(RatenImport, APaymentsDiscountIsNotTakenOnAnItemNoPartOfWhichMayTakeADisc
     // 120.00 less the 117.60 paid, computed apart.
     EXPECT_EQ(gesperrt.offen, Currency::FromString(QStringLiteral("2.40")));
     EXPECT_EQ(skontoGesperrt.second, Currency()) << "no discount movement";
+}
+
+// A sale giving 20 % on the intra-community delivery, a VAT-return line that takes no tax: it is
+// posted tax-free. By default nothing is said (the journal line keeps the 20 % given); the
+// administrator's reaction makes it a warning, a silent repair (the line's rate 0) or a refusal
+// (the voucher in the reject file as it came, nothing of it posted).
+TEST_P(RatenImport, ARateOnATaxFreeVatReturnLineIsPostedTaxFreeAndTheReactionDecidesWhatIsSaid)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantImServiceModus());
+    struct Fall {
+        const char* nr;
+        TImportErrorMgrResult reaktion;
+        bool gebucht;
+        Currency zeilenProzent;
+        bool warnung;
+    };
+    const std::vector<Fall> faelle {{"T9-1", iemrIgnore, true, Currency(20), false},
+                                    {"T9-2", iemrWarning, true, Currency(20), true},
+                                    {"T9-3", iemrRepair, true, Currency(), false},
+                                    {"T9-4", iemrError, false, Currency(), false}};
+    struct Ist {
+        TKundenBewegung erloes, kundeSeite;
+        Currency erloesDelta, kundeDelta;
+        TEinzelLauf lauf;
+        QByteArray inhalt;
+    };
+    std::vector<Ist> ist(faelle.size());
+    int32_t zeile10 = 0;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const auto zurueck = eingebauteReaktionenDanach();
+                  const auto ohneService = qScopeGuard([] { InternerAdmin = false; });
+                  EXPECT_EQ(glbImportErrorMgr().Configs.GetItemByName(QStringLiteral("VELTARA"))->GetItemByID(9)->Result, iemrIgnore)
+                      << "ignored unless the administrator says otherwise";
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(4);
+                  zeile10 = idVon<TUVADetail>([](TUVADetail& d) { d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, 10); });
+                  for (size_t i = 0; i < faelle.size(); ++i) {
+                      const Fall& fall = faelle[i];
+                      Ist& e = ist[i];
+                      if (fall.reaktion != iemrIgnore)
+                          reaktionSetzen(main, 9, fall.reaktion);
+                      ASSERT_EQ(glbImportErrorMgr().Configs.GetItemByName(QStringLiteral("VELTARA"))->GetItemByID(9)->Result, fall.reaktion);
+                      const QString nr = QString::fromLatin1(fall.nr);
+                      e.inhalt = buchung("AR", nr, tag, kunde, QStringLiteral("4000"), "120,00", nr, QDate(),
+                                         haben({{F::Mwst_Prozent, "20"}, {F::Haben_UVA_Details_Code, "10"}, {F::Haben_Mwst_Nation, "DE"},
+                                                {F::Haben_UIDNummer, "DE123456789"}}));
+                      const Currency erloes0 = saldo("4000"), kunde0 = saldo(kunde.toLatin1().constData());
+                      e.lauf = einzelImport(main, nr, e.inhalt, fall.gebucht, !fall.gebucht || fall.warnung);
+                      e.erloes = bewegungIm(QStringLiteral("4000"), nr);
+                      e.kundeSeite = bewegungIm(kunde, nr);
+                      e.erloesDelta = saldo("4000") - erloes0;
+                      e.kundeDelta = saldo(kunde.toLatin1().constData()) - kunde0;
+                  }
+              }),
+              0);
+    ASSERT_NE(zeile10, 0);
+    // The text the manager makes of message 9: its rate as the program formats it.
+    const QString text = QStringLiteral("Trotz übergebenem Mwst-Prozentsatz (") + FormatText(QStringLiteral("%.2f"), std::vector<TFormatArg> {Extended(20.0)})
+                         + QStringLiteral(") wurde die Buchung Steuerfrei gebucht!");
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& fall = faelle[i];
+        const Ist& e = ist[i];
+        SCOPED_TRACE(fall.nr);
+        const QStringList neun = e.lauf.warnungen.filter(QStringLiteral("Trotz übergebenem"));
+        if (!fall.gebucht) {
+            EXPECT_FALSE(e.erloes.da) << "nothing of the refused voucher is posted";
+            EXPECT_FALSE(e.kundeSeite.da);
+            EXPECT_EQ(e.erloesDelta, Currency());
+            EXPECT_EQ(e.kundeDelta, Currency());
+            abgelehnt(e.lauf, QStringLiteral("T9-4"), e.inhalt, u' ' + kunde + QStringLiteral(" 4000 ") + text);
+            continue;
+        }
+        ASSERT_TRUE(e.erloes.da);
+        EXPECT_EQ(e.erloes.art, maUmsatzsteuer);
+        EXPECT_EQ(e.erloes.uvaDetail, zeile10);
+        EXPECT_EQ(e.erloes.mwst, Currency()) << "no tax on a tax-free delivery";
+        EXPECT_EQ(e.erloesDelta, -Currency(120)) << "the whole amount on the revenue";
+        EXPECT_EQ(e.kundeDelta, Currency(120));
+        EXPECT_EQ(e.erloes.zeilenProzent, fall.zeilenProzent);
+        EXPECT_TRUE(e.lauf.abgelehnt.isEmpty());
+        if (fall.warnung) {
+            ASSERT_EQ(neun.size(), 1) << e.lauf.warnungen.join(u'\n').toStdString();
+            EXPECT_TRUE(neun.front().contains(QStringLiteral("Belegnummer:T9-2"))) << neun.front().toStdString();
+            EXPECT_TRUE(neun.front().endsWith(u' ' + kunde + QStringLiteral(" 4000 ") + text)) << neun.front().toStdString();
+        } else
+            EXPECT_TRUE(neun.isEmpty()) << neun.join(u'\n').toStdString();
+    }
+}
+
+// The checks the booking entry makes of a G/L side, each provoked by one line of its own: a
+// direct posting on a VAT collective account (message 14, ignored by default, a warning once the
+// administrator says so; posted in full as tax), the same on the output-tax account with a
+// reverse-charge VAT-return line (15, a warning, here followed by the refusal of a delivery type
+// that does not fit the line), a taxed sale to a private customer with a VAT id
+// on the revenue side (19) and a foreign-currency line whose VAT has the other sign at home (21),
+// both refused as no reaction is preset: the reject file holds the line as it came, nothing of it
+// is posted. In the in-house service mode message 21 only warns.
+TEST_P(RatenImport, TheBookingEntrysChecksOfTheGLSideApplyToEachImportedLineWithTheImportsReactions)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantImServiceModus());
+    struct Fall {
+        const char* nr;
+        int meldung;
+        bool service;
+        TImportErrorMgrResult reaktion; // iemrDefault: the built-in one
+        bool gebucht;
+        QString text; // the end of the message, after the voucher
+        QString warnung = {}; // a warning sent before the refusal
+    };
+    struct Ist {
+        TEinzelLauf lauf;
+        QByteArray inhalt;
+        std::map<QString, Currency> delta;
+    };
+    std::vector<Fall> faelle;
+    std::vector<Ist> ist;
+    QString sammel, sammelUst, privat, rcText, rcZeile;
+    int rcCode = 0;
+    QDate tag;
+    const auto zurueck = eingebauteReaktionenDanach();
+    const auto ohneService = qScopeGuard([] { InternerAdmin = false; });
+    for (const bool service : {true, false}) {
+        EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                      EXPECT_EQ(InternerAdmin, service);
+                      if (service) {
+                          kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, alsFirma);
+                          privat = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Anna Maier"));
+                          ASSERT_FALSE(kunde.isEmpty());
+                          ASSERT_FALSE(privat.isEmpty());
+                          ASSERT_NE(AktBuchungsJahr, nullptr);
+                          tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(6);
+                          // The client's input-tax and output-tax collective accounts of area 1 at home.
+                          const auto sammelkonto = [](TMwstart art) {
+                              TMwstSammelkonto m;
+                              m.GetPB()->SetStatusFilter({4, 9});
+                              for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+                                  TSachkonto k;
+                                  if (m.fMwst_Bereich_Code == 1 && m.LNation_Code().trimmed() == QLatin1String("A") && m.LMwst_Art_Nr() == art
+                                      && LiesID(k, int32_t(m.fSachkonto_ID)))
+                                      return k.LKtonr().trimmed();
+                              }
+                              return QString();
+                          };
+                          sammel = sammelkonto(maVorsteuer);
+                          sammelUst = sammelkonto(maUmsatzsteuer);
+                          ASSERT_FALSE(sammel.isEmpty());
+                          ASSERT_FALSE(sammelUst.isEmpty());
+                          // A VAT-return line of the reverse charge.
+                          for (int code = 1; code < 100 && rcCode == 0; ++code) {
+                              TUVADetail d;
+                              d.GetPB()->SetStatusFilter({4, 9});
+                              d.SetKeyCode(QStringLiteral("A"), maUmsatzsteuer, code);
+                              d.GetPB()->Curr();
+                              if (d.GetPB()->status() == 0 && d.fCode == code && d.LSteuer_Art_Nr() == suLeistung) {
+                                  rcCode = code;
+                                  rcZeile = d.IdText();
+                                  QString kurz;
+                                  SyncKBEnumTexte(d.fSteuer_Art_ID, kurz, rcText);
+                              }
+                          }
+                          ASSERT_NE(rcCode, 0);
+                          gebucht([] {
+                              einfuegen<TWaehrung>([](TWaehrung& n) {
+                                  n.fCode = 8840;
+                                  n.SBezeichnung(QStringLiteral("USD"));
+                                  n.SFaktor_Nr(wfEins);
+                              });
+                          });
+                          const QString kontoSammel = QStringLiteral(" Konto: ") + sammel + QStringLiteral(" (2800) ");
+                          const QString kontoErloes = QStringLiteral(" Konto: 4000 (");
+                          const QString vorzeichen = kontoErloes + kunde + QStringLiteral(") Fremdwährung und Inlandswährung bei Mwstbetrag müssen das selbe Vorzeichen haben!");
+                          faelle = {{"M14-0", 14, true, iemrDefault, true, QString()},
+                                    {"M14-1", 14, true, iemrWarning, true, kontoSammel + QStringLiteral("Direkte Buchung auf Mwst-Sammelkonto!")},
+                                    {"M15", 15, true, iemrDefault, false,
+                                     QStringLiteral(" Konto: ") + sammelUst + QStringLiteral(" (2800) UVA-Detail ") + rcZeile
+                                         + QStringLiteral(" passt nicht zur KU-/LI-Lieferart/Hausfinanzamt/Mwst_Nation R/A/A Kombination!"),
+                                     QStringLiteral(" Konto: ") + sammelUst + QStringLiteral(" (2800) Direkte Buchung auf Mwst-Sammelkonto mit Steuerart ") + rcText
+                                         + QStringLiteral("! Kombinierte Steuer wird nicht automatisch verbucht!")},
+                                    {"M19", 19, true, iemrDefault, false,
+                                     kontoErloes + privat + QStringLiteral(") Sachkonto 4000 Buchung auf Privatkunde ") + privat + QStringLiteral(" mit UID-Nummer nicht erlaubt!")},
+                                    {"M21-S", 21, true, iemrDefault, true, vorzeichen},
+                                    {"M21", 21, false, iemrDefault, false, vorzeichen}};
+                          ist.resize(faelle.size());
+                      }
+                      const QStringList konten {sammel, sammelUst, QStringLiteral("2800"), QStringLiteral("4000"), kunde, privat};
+                      for (size_t i = 0; i < faelle.size(); ++i) {
+                          const Fall& fall = faelle[i];
+                          if (fall.service != service)
+                              continue;
+                          Ist& e = ist[i];
+                          const QString nr = QString::fromLatin1(fall.nr);
+                          if (fall.reaktion != iemrDefault)
+                              reaktionSetzen(main, fall.meldung, fall.reaktion);
+                          if (fall.meldung == 14)
+                              e.inhalt = buchung("BA", nr, tag, sammel, QStringLiteral("2800"), "50,00", QString());
+                          else if (fall.meldung == 15)
+                              e.inhalt = buchung("BA", nr, tag, QStringLiteral("2800"), sammelUst, "50,00", QString(), QDate(),
+                                                 haben({{F::Mwst_Prozent, "20"}, {F::Haben_UVA_Details_Code, QByteArray::number(rcCode).constData()},
+                                                        {F::Haben_KU_UID_Lieferart_Short, "R"}, {F::Haben_UIDNummer, "ATU13585627"}}));
+                          else if (fall.meldung == 19)
+                              e.inhalt = buchung("AR", nr, tag, privat, QStringLiteral("4000"), "120,00", nr, QDate(), haben({{F::Haben_UIDNummer, "DE123456789"}}));
+                          else
+                              // 10.00 USD holding 1.67 USD VAT, at home 9.00 holding -1.00.
+                              e.inhalt = buchung("AR", nr, tag, kunde, QStringLiteral("4000"), "10,00", nr, QDate(),
+                                                 haben({{F::Waehrung, "USD"}, {F::Brutto_Inland, "9,00"}, {F::Mwst, "1,67"}, {F::Mwst_Inland, "-1,00"}}));
+                          std::map<QString, Currency> vorher;
+                          for (const QString& k : konten)
+                              vorher[k] = saldo(k.toLatin1().constData());
+                          e.lauf = einzelImport(main, nr, e.inhalt, fall.gebucht, !fall.text.isEmpty());
+                          for (const QString& k : konten)
+                              if (const Currency d = saldo(k.toLatin1().constData()) - vorher[k]; d != Currency())
+                                  e.delta[k] = d;
+                      }
+                      if (service) {
+                          // The service mode ends as the in-house administrator ends it.
+                          std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                          ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QString());
+                          InternerAdmin = false;
+                      }
+                  }),
+                  0);
+        wiederAnmeldenErwarten();
+    }
+    ASSERT_EQ(ist.size(), faelle.size());
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& fall = faelle[i];
+        const Ist& e = ist[i];
+        SCOPED_TRACE(fall.nr);
+        const QString nr = QString::fromLatin1(fall.nr);
+        if (fall.gebucht) {
+            const std::map<QString, Currency> erwartet = fall.meldung == 14 ? std::map<QString, Currency> {{sammel, Currency(50)}, {QStringLiteral("2800"), -Currency(50)}}
+                                                       : fall.meldung == 15 ? std::map<QString, Currency> {{QStringLiteral("2800"), Currency(50)}, {sammelUst, -Currency(50)}}
+                                                                            : std::map<QString, Currency> {{kunde, Currency(9)}, {sammelUst, Currency(1)}, {QStringLiteral("4000"), -Currency(10)}};
+            EXPECT_EQ(e.delta, erwartet) << "posted as given: 9.00 owed, 10.00 net, the -1.00 VAT on the output-tax account";
+            EXPECT_TRUE(e.lauf.abgelehnt.isEmpty());
+            const QStringList w = e.lauf.warnungen.filter(QStringLiteral("Belegnummer:") + nr);
+            if (fall.text.isEmpty()) {
+                EXPECT_TRUE(w.isEmpty()) << w.join(u'\n').toStdString();
+                continue;
+            }
+            ASSERT_EQ(w.size(), 1) << e.lauf.warnungen.join(u'\n').toStdString();
+            EXPECT_TRUE(w.front().endsWith(fall.text)) << w.front().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(e.delta.empty()) << "nothing of the refused voucher is posted";
+        abgelehnt(e.lauf, nr, e.inhalt, fall.text);
+        if (!fall.warnung.isEmpty()) {
+            const QStringList w = e.lauf.warnungen.filter(QStringLiteral("Belegnummer:") + nr);
+            ASSERT_EQ(w.size(), 1) << e.lauf.warnungen.join(u'\n').toStdString();
+            EXPECT_TRUE(w.front().endsWith(fall.warnung)) << w.front().toStdString();
+        }
+    }
+}
+
+// A line in a foreign currency without a rate of its own converts at the currency's rate of the
+// document date: a sale (to a customer, or onto an output-tax account) at the selling rate,
+// anything else at the buying rate. The side decides as the account of the debit, unless that is
+// a G/L account and the credit account is not one without VAT.
+TEST_P(RatenImport, AForeignCurrencySaleConvertsAtTheSellingRateAndAPurchaseAtTheBuyingRate)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    struct Fall {
+        const char* nr;
+        const char* belegart;
+        bool kundeSoll; // debit the customer, else the account below
+        const char* soll;
+        const char* haben;
+        const char* konto; // whose balance shows the home gross amount
+        int64_t kursTausendstel;
+        bool sollSeite; // that account is debited
+    };
+    // 120.00 USD: at 1.200 USD per euro 100.00, at 1.250 96.00.
+    const std::vector<Fall> faelle {{"K-1", "AR", true, nullptr, "4000", nullptr, 1200, true},
+                                    {"K-2", "BA", false, "2800", "4000", "2800", 1200, true},
+                                    {"K-3", "BA", false, "7600", "2800", "2800", 1250, false}};
+    std::vector<Currency> delta(faelle.size());
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate von = AktBuchungsJahr->LVon_Datum().ToDate();
+                  // The dollar with its rates as the user enters them: buying 1.25, selling 1.20.
+                  gebucht([&] {
+                      const int32_t id = einfuegen<TWaehrung>([](TWaehrung& n) {
+                          n.fCode = 8840;
+                          n.SBezeichnung(QStringLiteral("USD"));
+                          n.SFaktor_Nr(wfEins);
+                          n.fAnkaufskurs = 1.25;
+                          n.fVerkaufskurs = 1.20;
+                      });
+                      TBaseWaehrungKurs k;
+                      k.Init();
+                      k.fWaehrung_ID = id;
+                      k.SAb_Datum(TDateTime::FromDate(von));
+                      k.SFaktor_Nr(wfEins);
+                      k.fAnkaufskurs = 1.25;
+                      k.fVerkaufskurs = 1.20;
+                      k.GetPB()->Insert();
+                      ASSERT_EQ(k.GetPB()->status(), 0);
+                  });
+                  const QDate tag = von.addDays(9);
+                  for (size_t i = 0; i < faelle.size(); ++i) {
+                      const Fall& fall = faelle[i];
+                      const QString nr = QString::fromLatin1(fall.nr);
+                      const QString soll = fall.kundeSoll ? kunde : QString::fromLatin1(fall.soll);
+                      const QString konto = fall.konto ? QString::fromLatin1(fall.konto) : kunde;
+                      const Currency vorher = saldo(konto.toLatin1().constData());
+                      const QByteArray inhalt = buchung(fall.belegart, nr, tag, soll, QString::fromLatin1(fall.haben), "120,00",
+                                                        fall.kundeSoll ? nr : QString(), QDate(), haben({{F::Waehrung, "USD"}}));
+                      einzelImport(main, nr, inhalt, true, false);
+                      delta[i] = saldo(konto.toLatin1().constData()) - vorher;
+                  }
+              }),
+              0);
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& fall = faelle[i];
+        SCOPED_TRACE(fall.nr);
+        const Currency inland = Currency::FromRaw(inlandCent(12000, fall.kursTausendstel) * 100);
+        EXPECT_EQ(delta[i], fall.sollSeite ? inland : -inland);
+    }
+}
+
+// Input tax given on the output-tax revenue account (message 2): repaired by default, the
+// account's output tax stays; once the administrator ignores the message the line's input tax is
+// posted at the company's own tax office and country, with that office's default input-tax
+// VAT-return line and VAT area 1.
+TEST_P(RatenImport, InputTaxOnAnOutputTaxAccountKeepsTheAccountsKindOrIsTaxedAtTheCompanysOfficeWhenIgnored)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantImServiceModus());
+    TKundenBewegung repariert, ignoriert;
+    int32_t nation = 0, amt = 0, vstZeile = 0, bereich1 = 0;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const auto zurueck = eingebauteReaktionenDanach();
+                  const auto ohneService = qScopeGuard([] { InternerAdmin = false; });
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_NE(firmenStamm, nullptr);
+                  const QDate tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(8);
+                  nation = firmenStamm->fNation_ID;
+                  amt = firmenStamm->fHausfinanzamt_ID;
+                  THausfinanzamt hf;
+                  ASSERT_TRUE(LiesID(hf, amt));
+                  ASSERT_NE(hf.GetDefaultVstUVADetail(), nullptr);
+                  vstZeile = hf.GetDefaultVstUVADetail()->fID;
+                  bereich1 = idVon<TBaseMwstBereich>([](TBaseMwstBereich& b) { b.SetKeyCode(1); });
+                  const auto vorsteuer = haben({{F::Haben_Mwst_Art_Short, "V"}, {F::Mwst_Prozent, "20"}});
+                  einzelImport(main, QStringLiteral("V2-1"), buchung("BA", QStringLiteral("V2-1"), tag, QStringLiteral("2800"), QStringLiteral("4000"), "120,00", QString(), QDate(), vorsteuer),
+                               true, false);
+                  repariert = bewegungIm(QStringLiteral("4000"), QStringLiteral("V2-1"));
+                  reaktionSetzen(main, 2, iemrIgnore);
+                  einzelImport(main, QStringLiteral("V2-2"), buchung("BA", QStringLiteral("V2-2"), tag, QStringLiteral("2800"), QStringLiteral("4000"), "120,00", QString(), QDate(), vorsteuer),
+                               true, false);
+                  ignoriert = bewegungIm(QStringLiteral("4000"), QStringLiteral("V2-2"));
+              }),
+              0);
+    ASSERT_TRUE(repariert.da);
+    EXPECT_EQ(repariert.art, maUmsatzsteuer) << "the account's kind";
+    ASSERT_TRUE(ignoriert.da);
+    EXPECT_EQ(ignoriert.art, maVorsteuer) << "the line's kind";
+    EXPECT_EQ(ignoriert.hausfinanzamt, amt);
+    EXPECT_EQ(ignoriert.nation, nation);
+    EXPECT_EQ(ignoriert.uvaDetail, vstZeile);
+    EXPECT_NE(bereich1, 0);
+    EXPECT_EQ(ignoriert.bereich, bereich1);
+    // 120.00 holding 20 %: 20.00 tax either way.
+    EXPECT_EQ(repariert.mwst < Currency() ? -repariert.mwst : repariert.mwst, Currency(20));
+    EXPECT_EQ(ignoriert.mwst < Currency() ? -ignoriert.mwst : ignoriert.mwst, Currency(20));
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));

@@ -1029,6 +1029,66 @@ TEST_P(EAUebernahme, TheVatPaymentCheckMovesAPaymentThatMatchesNothingTo3521)
               0);
 }
 
+// The takeover's journal goes in under the cash-basis takeover's own reactions to the tax checks:
+// a rate given on a line that is not taxable is only reported (a booking import repairs it, the
+// warning then marked "(R:) ", and sets the line's rate to 0); the line keeps the rate given.
+TEST_P(EAUebernahme, TheJournalTakesTheTakeoversReactionsToTheTaxChecks)
+{
+    EXPECT_EQ(monatImServiceModus([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const int jahr = AktBuchungsJahr->LBis_Datum().ToDate().year();
+                  ASSERT_NO_FATAL_FAILURE(ordnerDesAltenProgramms(jahr));
+                  EXPECT_EQ(glbImportErrorMgr().Configs.GetItemByName(QStringLiteral("VELTARA"))->GetItemByID(11)->Result, iemrRepairAndWarning);
+                  EXPECT_EQ(glbImportErrorMgr().Configs.GetItemByName(QStringLiteral("EINAUS"))->GetItemByID(11)->Result, iemrWarning);
+                  TVtlBewImpLine l = TVtlBewImpLine::FromString(AnsiToStr(journalZeile(1, QDate(jahr, 3, 5), QStringLiteral("FX1"), QString::fromLatin1(m().bank),
+                                                                                        QStringLiteral("4000"), QStringLiteral("110,00"), QStringLiteral("Erlös FX1"))
+                                                                                .chopped(2)));
+                  l.Setze(TVtlBewImpLine::Mwst_Prozent, QStringLiteral("10"));
+                  l.Setze(TVtlBewImpLine::Haben_Mwst_Art_Short, QStringLiteral("K"));
+                  ASSERT_NO_FATAL_FAILURE(dateiSchreiben(QStringLiteral("Journal.txt"), StrToAnsi(l.AsString()) + "\r\n"));
+                  QStringList warnungen;
+                  const TIEMsgSink vorher = SetIEMsgSink([&](const TIEMsg& msg) {
+                      if (msg.Level() == IEMsgLevelWarning)
+                          warnungen << msg.Text();
+                  });
+                  const TEAUebernahmeErgebnis erg = ausDemMenue(main);
+                  SetIEMsgSink(vorher);
+
+                  // The voucher's movements by account number (debit plus, credit minus), its tax, its line's rate.
+                  std::map<QString, Currency> betrag;
+                  Currency mwst, zeilenProzent(-1);
+                  TBaseKontoBewegung b;
+                  b.GetPB()->SetStatusFilter({4, 9});
+                  for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+                      TJournalHeader h;
+                      TBaseJournalZeile z;
+                      TBaseKonto k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyKonto_ID(b.fKonto_ID);
+                      k.GetPB()->Curr();
+                      if (!LiesID(h, int32_t(b.fJouHead_ID)) || h.LBelegnummer().trimmed() != QLatin1String("FX1") || !LiesID(z, int32_t(b.fJouZeile_ID))
+                          || k.GetPB()->status() != 0)
+                          continue;
+                      const Currency brutto = Currency(b.fNetto_KB) + Currency(b.fMwst_KB);
+                      betrag[k.LKtonr().trimmed()] += bool(b.fSollbuchung) ? brutto : -brutto;
+                      mwst += Currency(b.fMwst_KB);
+                      zeilenProzent = Currency(z.fMwst_Prozent);
+                  }
+                  const std::map<QString, Currency> erwartet {{QString::fromLatin1(m().bank), Currency(110)}, {QStringLiteral("4000"), -Currency(110)}};
+                  EXPECT_EQ(betrag, erwartet) << "posted in full without tax\n" << erg.Protokoll.join(u'\n').toStdString();
+                  EXPECT_EQ(mwst, Currency());
+                  EXPECT_EQ(zeilenProzent, Currency(10)) << "a warning leaves the line's rate as given";
+                  const QString text = FormatText(QStringLiteral("Trotz übergebenem Mwst-Prozentsatz (%.2f) wurde die Buchung nicht Steuerbar gebucht!"),
+                                                  std::vector<TFormatArg> {Extended(10.0)});
+                  const QStringList w = warnungen.filter(QStringLiteral("Trotz übergebenem"));
+                  ASSERT_EQ(w.size(), 1) << warnungen.join(u'\n').toStdString();
+                  EXPECT_TRUE(w.front().startsWith(QStringLiteral("Buchungskopf "))) << "no repair mark: " << w.front().toStdString();
+                  EXPECT_TRUE(w.front().contains(QStringLiteral("Belegnummer:FX1"))) << w.front().toStdString();
+                  EXPECT_TRUE(w.front().endsWith(QStringLiteral(" ") + QString::fromLatin1(m().bank) + QStringLiteral(" 4000 ") + text)) << w.front().toStdString();
+              }),
+              0);
+}
+
 // Debit minus credit of every account's month balances, by account number and calendar year.
 std::map<std::pair<QString, int>, Currency> jahressalden()
 {
