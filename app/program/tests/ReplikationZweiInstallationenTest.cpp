@@ -465,6 +465,65 @@ TEST_F(ReplikationZweiInstallationen, ABookingTypedAtTheFirstArrivesAtTheSecondW
     EXPECT_EQ(nachher, gesendet);
 }
 
+// The developer's menu "Intern" > "intern" > "Publish" makes the running program the client's
+// publisher, with the send time-out of its command line: the booking typed before it goes into
+// the subscriber's queue, the window is the role's until the program ends.
+TEST_F(ReplikationZweiInstallationen, TheDevelopersMenuPublishesTheBookingUntilTheProgramEnds)
+{
+    enginetest::TestServer& server = enginetest::TestServer::get();
+    ASSERT_TRUE(server.ok()) << server.error();
+    queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=menue");
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { programmtest::ReplikationsstufeImDialog(ui, main, int(rsMandant)); }), 0);
+    wiederAnmeldenErwarten();
+    QStringList zeilen;
+    bool sichtbar = true;
+    std::vector<int32_t> ids;
+    starten(
+        [&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, queue, false));
+            TfmBuchenD* d = buchungserfassungOeffnen(main);
+            ASSERT_NE(d, nullptr);
+            belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+            ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
+            d->close();
+            QApplication::processEvents();
+            zeilen = BuchungsZeilen();
+            QAction* publish = main.Aktion(QStringLiteral("miPublish"));
+            ASSERT_NE(publish, nullptr);
+            ASSERT_TRUE(publish->isEnabled());
+            TRepQueue zaehler(queue);
+            QElapsedTimer uhr;
+            uhr.start();
+            QTimer pruefen;
+            QObject::connect(&pruefen, &QTimer::timeout, [&] {
+                if (zaehler.Count() == 0 && uhr.elapsed() < 60000)
+                    return;
+                sichtbar = main.isVisible();
+                Application().Terminate();
+            });
+            pruefen.start(200);
+            publish->trigger();
+            TRepQueue leser(queue);
+            leser.Begin();
+            while (const std::optional<TRepMessage> m = leser.Receive())
+                for (qsizetype at = 0; at + 8 <= m->body.size();) {
+                    const int32_t id = qFromLittleEndian<qint32>(m->body.constData() + at);
+                    at += 8 + qFromLittleEndian<qint32>(m->body.constData() + at + 4);
+                    if (id != 0)
+                        ids.push_back(id);
+                }
+            leser.Abort();
+        },
+        {QStringLiteral("-TXTO=200")});
+    ASSERT_GE(Kopfzeilen(zeilen), 1);
+    EXPECT_FALSE(sichtbar) << "the window is the role's while it publishes";
+    EXPECT_FALSE(ids.empty()) << "the booking's transactions are in the subscriber's queue";
+}
+
 // With an acknowledgement queue named on its command line the subscriber answers each message it
 // applied with the message's label and number and, for every record, the database, table,
 // operation performed and primary key: here the booking's rows, each inserted once.
