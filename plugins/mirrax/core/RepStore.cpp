@@ -165,6 +165,16 @@ TRepStore::~TRepStore()
     fNoTransTOThread.reset();
 }
 
+namespace {
+// The file is made as durable as the engine makes the commit of the header row that names it:
+// with the engine told not to sync (MKENGINE_SYNC=0, kill tests) neither is sure to be on disk.
+bool SyncWanted()
+{
+    static const bool wanted = !qgetenv("MKENGINE_SYNC").startsWith('0');
+    return wanted;
+}
+} // namespace
+
 QString TRepStore::MakeTXName(int32_t transID) { return QStringLiteral("T#") + RepFormat::Hex8(transID); }
 
 QString TRepStore::MakeFilepath(int32_t transID, bool finalName)
@@ -262,7 +272,7 @@ void TRepStore::Finish()
     if (!f.seek(0))
         throw EWriteError(QStringLiteral("Datei %1: %2").arg(temp, f.errorString()));
     WriteBufferToStream(f, RepFormat::MarkerDone.constData(), RepFormat::MarkerSize);
-    if (!f.flush() || ::fdatasync(f.handle()) != 0) {
+    if (!f.flush() || (SyncWanted() && ::fdatasync(f.handle()) != 0)) {
         const int err = errno;
         throw EOSError(QStringLiteral("Datei %1 kann nicht geschrieben werden. %2").arg(temp, OsText(err)));
     }
