@@ -340,6 +340,16 @@ protected:
                 return qobject_cast<TFormCustomBrowse*>(w);
         return nullptr;
     }
+    // The first voucher typed in the booking window, which shows its one line, then closed.
+    void ersterBelegGebucht(TfmMainFibu& main)
+    {
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+        ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
+        d->close();
+        QApplication::processEvents();
+    }
     // The child's report, written whole under its name at once.
     static void berichten(const QString& ausgabe, const QStringList& zeilen)
     {
@@ -456,12 +466,7 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesItsBooking)
     QStringList zeilen;
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, queue, false));
-                  TfmBuchenD* d = buchungserfassungOeffnen(main);
-                  ASSERT_NE(d, nullptr);
-                  belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
-                  ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
-                  d->close();
-                  QApplication::processEvents();
+                  ASSERT_NO_FATAL_FAILURE(ersterBelegGebucht(main));
                   zeilen = BuchungsZeilen();
               }),
               0);
@@ -503,12 +508,7 @@ TEST_F(ReplikationZweiInstallationen, TheDevelopersMenuPublishesTheBookingUntilT
     starten(
         [&](TfmMainFibu& main) {
             ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, queue, false));
-            TfmBuchenD* d = buchungserfassungOeffnen(main);
-            ASSERT_NE(d, nullptr);
-            belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
-            ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
-            d->close();
-            QApplication::processEvents();
+            ASSERT_NO_FATAL_FAILURE(ersterBelegGebucht(main));
             zeilen = BuchungsZeilen();
             QAction* publish = main.Aktion(QStringLiteral("miPublish"));
             ASSERT_NE(publish, nullptr);
