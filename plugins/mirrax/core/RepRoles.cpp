@@ -827,7 +827,11 @@ TReplicationSubscriber::TTarget& TReplicationSubscriber::Target(TDictionary* dic
         slot->rec = std::make_unique<TRepRecord>();
         slot->rec->fInfo = &slot->info;
         slot->rec->Init();
-        slot->trigger.SetrecordClass(table->fRecordClass);
+        // Looking at the class makes objects of it, and each binds the table to its layout class:
+        // the table keeps the class it had.
+        const TRecordClass eigene = table->fRecordClass;
+        slot->trigger.SetrecordClass(eigene);
+        table->fRecordClass = eigene;
         if (slot->trigger.Implemented())
             slot->rec->SetDBRepTrigger(&slot->trigger);
     }

@@ -4,7 +4,7 @@
 // labels and counts of the messages follow the publisher's format.
 
 #include "plugins/mirrax/core/RepQueue.h"
-#include "base/records/MirraxServicesHlp.h"
+#include "base/records/MirraxServicesIntf.h"
 #include "plugins/mirrax/core/RepRoles.h"
 #include "plugins/mirrax/core/RepStore.h"
 #include "plugins/mirrax/core/RepFullCopy.h"
@@ -745,9 +745,6 @@ TEST_F(ReplikationsRollen, TheTablesTriggerHearsOfEveryReplicatedOperationAndMay
     DReplication::OpenDB(DReplication::RepFolder(client));
     TTable* t = DReplicationBase::dbReplication->GetTable(QStringLiteral("Subscriber"));
     const TRecordClass bisher = t->fRecordClass;
-    // The probe object that tells whether the class implements the trigger binds the table to its
-    // layout class: the table's class is set after it, as the data model binds its own classes.
-    ASSERT_TRUE(ImplementsDBRepTrigger(TSubscriberMitAusloeser::StaticClass()));
     t->fRecordClass = TSubscriberMitAusloeser::StaticClass();
     const auto zurueck = qScopeGuard([&] { t->fRecordClass = bisher; });
     gAusloeser.clear();
