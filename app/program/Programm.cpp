@@ -1569,6 +1569,9 @@ void Installieren()
     ShellHooks().VorShutdown.push_back([](TfmMainShared&) { FibuTest::Abmelden(); });
     // The developer's window of the client lock, transactions and after-transaction tasks.
     FMainFibuModulBefehle().insert(QStringLiteral("miMandantSperren"), [](TfmMainFibu*) { TfmMandantSperrenTest::Anzeigen(); });
+    // The replication roles from the developer's menu, as -PUBLISHER and -SUBSCRIBER run them.
+    FMainFibuModulBefehle().insert(QStringLiteral("miPublish"), [](TfmMainFibu* main) { main->ReplikationAusMenue(true); });
+    FMainFibuModulBefehle().insert(QStringLiteral("miSubscribe"), [](TfmMainFibu* main) { main->ReplikationAusMenue(false); });
     // The monitor of the remote automation proxies' instances.
     FMainFibuModulBefehle().insert(QStringLiteral("miExtrasSonstigesFernoxUeberwachung"), [](TfmMainFibu*) { TfmFibuProxyControl::Anzeigen(); });
 #endif

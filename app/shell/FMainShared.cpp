@@ -1558,6 +1558,35 @@ void TfmMainShared::ReplikationsRolle(const TFibuParams& p)
     }
 }
 
+void TfmMainShared::ReplikationAusMenue(bool herausgeber)
+{
+    TFibuParams p = FibuParams();
+    p.Publisher = herausgeber;
+    p.Subscriber = !herausgeber;
+    if (!herausgeber && p.Queue.isEmpty())
+        throw Exception(QStringLiteral("Der Abonnent braucht die Warteschlange, aus der er empfängt (-RXQ=)."));
+    // The role stops this process's recording; a client that records goes on recording after it.
+    const bool zeichnete = DMandant::GetDBRepActive();
+    const auto weiter = [this, zeichnete] {
+        if (Application().Terminated())
+            return;
+        show();
+        if (std::shared_ptr<IMirraxService> rep = DMandant::GetDBRepService(); rep && zeichnete)
+            rep->StartRecording();
+    };
+    try {
+        ReplikationsRolle(p);
+    } catch (...) {
+        weiter();
+        throw;
+    }
+    weiter();
+    // Until the program ends, unless there is nobody to publish to.
+    if (herausgeber && !Application().Terminated())
+        UiServices().MessageDlg(QStringLiteral("Replikationsherausgeber: Es ist kein Abonnent eingetragen."), mtInformation,
+                                mbOKOnly, 0);
+}
+
 void TfmMainShared::ErstkopieBeiBedarf()
 {
     if (!DMandant::GetDBRepActive())

@@ -224,6 +224,9 @@ public:
     QString ExportImportZiel(bool& warteschlange) const;
     // -PUBLISHER, -SUBSCRIBER: the replication role of the open client until the program ends.
     void ReplikationsRolle(const TFibuParams& p);
+    // "Intern" > "intern" > "Publish"/"Subscribe": the same role in this window, with the queues
+    // and time-outs of the command line; the window comes back when the role ends by itself.
+    void ReplikationAusMenue(bool herausgeber);
     // Right after a client opened: when a subscriber asks for a full copy, the replication
     // writes it with the databases closed, then the same user opens the same client again.
     void ErstkopieBeiBedarf();

@@ -2807,6 +2807,9 @@ const TMenueErwartung serviceErwartungen[] = {
     {"miInternUVAZAhlungCheck", "Bestätigen: „UVAZAhlungCheck“ ändert oder löscht gebuchte Daten."},
     {"miInternClean9999Split", "Bestätigen: „Clean9999Split“ ändert oder löscht gebuchte Daten."},
     {"miInternUVAKonto9999korr", "Bestätigen: „UVA_Konto 9999 korr“ ändert oder löscht gebuchte Daten."},
+    // the client has no subscriber, and the program was started without a receive queue
+    {"miPublish", "Information: Replikationsherausgeber: Es ist kein Abonnent eingetragen."},
+    {"miSubscribe", "Fehler: Der Abonnent braucht die Warteschlange, aus der er empfängt (-RXQ=)."},
     {"miDMandantConvert2", "Bestätigen: „DMandantConver 2“ ändert oder löscht gebuchte Daten."},
     {"miInterninEinAusMandantumwandeln", "Modal: fmEAUebernahme"},
     {"miInternBankCodeBereinigen", "Warten"},

@@ -11,6 +11,7 @@
 #include "app/program/tests/ReplikationsKoerper.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "datamodel/core/DMandant.h"
+#include "datamodel/layouts/DFibuBase.h"
 #include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/services/VeltaraConst.h"
 #include "engine/tests/TestServer.h"
@@ -91,15 +92,17 @@ int Kopfzeilen(const QStringList& zeilen)
 
 // Every row of every table of the open client database that has a record class, hexadecimal,
 // per table name (a table without rows is there with none).
-std::map<QString, QStringList> AlleTabellen()
+// A shadow database's tables are read with the classes of the database it copies (klassenVon).
+std::map<QString, QStringList> AlleTabellen(TDictionary* db = dbMandant, TDictionary* klassenVon = nullptr)
 {
     std::map<QString, QStringList> tabellen;
-    for (int i = 0; i < dbMandant->GetTableCount(); ++i) {
-        TTable* t = dbMandant->GetTableI(i);
-        if (t->GetDictionary() || t->IsCloned() || !t->fRecordClass)
+    for (int i = 0; i < db->GetTableCount(); ++i) {
+        TTable* t = db->GetTableI(i);
+        TTable* vorbild = klassenVon ? klassenVon->GetTable(t->fName) : t;
+        if (t->GetDictionary() || t->IsCloned() || !vorbild || !vorbild->fRecordClass)
             continue;
-        std::unique_ptr<TRecord> rec(t->fRecordClass->Create());
-        rec->SetDictionary(dbMandant);
+        std::unique_ptr<TRecord> rec(vorbild->fRecordClass->Create());
+        rec->SetDictionary(db);
         rec->GetPB()->SetStatusFilter({4, 9});
         QStringList& zeilen = tabellen[t->fName];
         for (rec->GetPB()->StepFirst(); rec->GetPB()->status() == 0; rec->GetPB()->StepNext())
@@ -272,6 +275,8 @@ protected:
                 nachher = BuchungsZeilen();
                 schluessel = BuchungsSchluessel();
                 mandantName = dbMandant->fName;
+                if (amEnde)
+                    amEnde();
                 tabellen.clear();
                 // An ID names the table the database finds by it.
                 for (int i = 0; i < dbMandant->GetTableCount(); ++i)
@@ -335,6 +340,16 @@ protected:
                 return qobject_cast<TFormCustomBrowse*>(w);
         return nullptr;
     }
+    // The first voucher typed in the booking window, which shows its one line, then closed.
+    void ersterBelegGebucht(TfmMainFibu& main)
+    {
+        TfmBuchenD* d = buchungserfassungOeffnen(main);
+        ASSERT_NE(d, nullptr);
+        belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
+        ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
+        d->close();
+        QApplication::processEvents();
+    }
     // The child's report, written whole under its name at once.
     static void berichten(const QString& ausgabe, const QStringList& zeilen)
     {
@@ -377,7 +392,7 @@ protected:
     // The publishing installation of the full copy started beside this one, and what it reported:
     // the tables the copy holds, their rows as the copy was written, the booking's rows after
     // the voucher that followed the copy.
-    void erstkopieHerausgeberLaeuft(const QString& queueName)
+    void erstkopieHerausgeberLaeuft(const QString& queueName, int stufe = rsMandant)
     {
         enginetest::TestServer& server = enginetest::TestServer::get();
         ASSERT_TRUE(server.ok()) << server.error();
@@ -390,6 +405,7 @@ protected:
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
         env.insert(QStringLiteral("QK_REPL_KOPIE_AUSGABE"), ausgabe);
+        env.insert(QStringLiteral("QK_REPL_STUFE"), QString::number(stufe));
         kind->setProcessEnvironment(env);
         kind->setProcessChannelMode(QProcess::ForwardedChannels);
         kind->start(QCoreApplication::applicationFilePath(),
@@ -406,6 +422,12 @@ protected:
                 kopie[teile.value(1)] << teile.value(2);
             else if (teile[0] == QLatin1String("B"))
                 gebucht << teile.mid(1).join(u'\t');
+            else if (teile[0] == QLatin1String("D"))
+                kopierteDatenbanken << teile.value(1);
+            else if (teile[0] == QLatin1String("F"))
+                fibuKopie[teile.value(1)];
+            else if (teile[0] == QLatin1String("G"))
+                fibuKopie[teile.value(1)] << teile.value(2);
         }
         const QString kopf = TBaseJournalHeader().GetTableName();
         ASSERT_TRUE(inDerKopie.contains(kopf));
@@ -414,6 +436,12 @@ protected:
     }
     QSet<QString> inDerKopie;
     std::map<QString, QStringList> kopie;
+    // The databases the copy holds; the ledger database's tables the publisher did not change
+    // around the copy, as it wrote them.
+    QSet<QString> kopierteDatenbanken;
+    std::map<QString, QStringList> fibuKopie;
+    // Looks at the subscriber's databases as its run ends.
+    std::function<void()> amEnde;
     QStringList gebucht;
 
     // As the subscriber's run left them: the booking's keys, the client database's name and its
@@ -438,12 +466,7 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesItsBooking)
     QStringList zeilen;
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, queue, false));
-                  TfmBuchenD* d = buchungserfassungOeffnen(main);
-                  ASSERT_NE(d, nullptr);
-                  belegTippen(d, {"22012026", "3", "K1", "7600", "2700", "60", "", "Papier"});
-                  ASSERT_EQ(d->lvJournal->topLevelItemCount(), 1);
-                  d->close();
-                  QApplication::processEvents();
+                  ASSERT_NO_FATAL_FAILURE(ersterBelegGebucht(main));
                   zeilen = BuchungsZeilen();
               }),
               0);
@@ -463,6 +486,60 @@ TEST_F(ReplikationZweiInstallationen, ABookingTypedAtTheFirstArrivesAtTheSecondW
     ASSERT_FALSE(ordner.isEmpty());
     EXPECT_TRUE(vorher.isEmpty()) << "the second installation started without the booking";
     EXPECT_EQ(nachher, gesendet);
+}
+
+// The developer's menu "Intern" > "intern" > "Publish" makes the running program the client's
+// publisher, with the send time-out of its command line: the booking typed before it goes into
+// the subscriber's queue, the window is the role's until the program ends.
+TEST_F(ReplikationZweiInstallationen, TheDevelopersMenuPublishesTheBookingUntilTheProgramEnds)
+{
+    enginetest::TestServer& server = enginetest::TestServer::get();
+    ASSERT_TRUE(server.ok()) << server.error();
+    queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=menue");
+    mandantAngelegt();
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { programmtest::ReplikationsstufeImDialog(ui, main, int(rsMandant)); }), 0);
+    wiederAnmeldenErwarten();
+    QStringList zeilen;
+    bool sichtbar = true;
+    std::vector<int32_t> ids;
+    starten(
+        [&](TfmMainFibu& main) {
+            ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, queue, false));
+            ASSERT_NO_FATAL_FAILURE(ersterBelegGebucht(main));
+            zeilen = BuchungsZeilen();
+            QAction* publish = main.Aktion(QStringLiteral("miPublish"));
+            ASSERT_NE(publish, nullptr);
+            ASSERT_TRUE(publish->isEnabled());
+            TRepQueue zaehler(queue);
+            QElapsedTimer uhr;
+            uhr.start();
+            QTimer pruefen;
+            QObject::connect(&pruefen, &QTimer::timeout, [&] {
+                if (zaehler.Count() == 0 && uhr.elapsed() < 60000)
+                    return;
+                sichtbar = main.isVisible();
+                Application().Terminate();
+            });
+            pruefen.start(200);
+            publish->trigger();
+            TRepQueue leser(queue);
+            leser.Begin();
+            while (const std::optional<TRepMessage> m = leser.Receive())
+                for (qsizetype at = 0; at + 8 <= m->body.size();) {
+                    const int32_t id = qFromLittleEndian<qint32>(m->body.constData() + at);
+                    at += 8 + qFromLittleEndian<qint32>(m->body.constData() + at + 4);
+                    if (id != 0)
+                        ids.push_back(id);
+                }
+            leser.Abort();
+        },
+        {QStringLiteral("-TXTO=200")});
+    ASSERT_GE(Kopfzeilen(zeilen), 1);
+    EXPECT_FALSE(sichtbar) << "the window is the role's while it publishes";
+    EXPECT_FALSE(ids.empty()) << "the booking's transactions are in the subscriber's queue";
 }
 
 // With an acknowledgement queue named on its command line the subscriber answers each message it
@@ -550,9 +627,10 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesAFullCopyAndABookingAfterIt)
     const QString ausgabe = qEnvironmentVariable("QK_REPL_KOPIE_AUSGABE");
     if (ausgabe.isEmpty())
         GTEST_SKIP() << "started by the full copy test only";
+    const int stufe = qEnvironmentVariableIsSet("QK_REPL_STUFE") ? qEnvironmentVariableIntValue("QK_REPL_STUFE") : int(rsMandant);
     mandantAngelegt();
     wiederAnmeldenErwarten();
-    ASSERT_EQ(starten([&](TfmMainFibu& main) { programmtest::ReplikationsstufeImDialog(ui, main, int(rsMandant)); }), 0);
+    ASSERT_EQ(starten([&](TfmMainFibu& main) { programmtest::ReplikationsstufeImDialog(ui, main, stufe); }), 0);
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NO_FATAL_FAILURE(abonnentEintragen(main, queue, true));
@@ -565,11 +643,16 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesAFullCopyAndABookingAfterIt)
               0);
     // The tables as the client opened, before the copy was written: what the copy must hold.
     std::map<QString, QStringList> vorDerKopie;
+    // The ledger database's tables at both openings: those that did not change meanwhile are
+    // what the copy holds of them.
+    std::map<QString, QStringList> fibuVorher, fibuNachher;
     int oeffnungen = 0;
     const auto platz = ShellHooks().MandantGeoeffnet.size();
     ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) {
-        if (oeffnungen++ == 0)
+        if (oeffnungen == 0)
             vorDerKopie = AlleTabellen();
+        (oeffnungen == 0 ? fibuVorher : fibuNachher) = AlleTabellen(DFibuBase::dbFibu);
+        ++oeffnungen;
     });
     wiederAnmeldenErwarten();
     QStringList kopien, danach;
@@ -599,7 +682,13 @@ TEST_F(ReplikationZweiInstallationen, ChildPublishesAFullCopyAndABookingAfterIt)
     ASSERT_FALSE(kopien.isEmpty()) << "a full copy in the replication folder";
     QStringList zeilen;
     for (const QString& k : kopien)
-        zeilen << QStringLiteral("C\t") + k.section(u' ', 1, 1);
+        zeilen << QStringLiteral("C\t") + k.section(u' ', 1, 1) << QStringLiteral("D\t") + k.section(u' ', 0, 0);
+    for (const auto& [tabelle, inhalt] : fibuVorher)
+        if (fibuNachher.count(tabelle) && fibuNachher[tabelle] == inhalt) {
+            zeilen << QStringLiteral("F\t") + tabelle;
+            for (const QString& z : inhalt)
+                zeilen << QStringLiteral("G\t%1\t%2").arg(tabelle, z);
+        }
     for (const auto& [tabelle, inhalt] : vorDerKopie) {
         zeilen << QStringLiteral("T\t") + tabelle;
         for (const QString& z : inhalt)
@@ -640,6 +729,61 @@ TEST_F(ReplikationZweiInstallationen, AnEmptySubscriberTakesTheFullCopyAndTheBoo
         if (!inDerKopie.contains(tabelle))
             EXPECT_EQ(zeilen, stand[0][tabelle]) << tabelle.toStdString() << ": left out of the copy, kept";
     EXPECT_FALSE(stand[1][kopf].isEmpty()) << "the first voucher came with the copy";
+    EXPECT_EQ(nachher, gebucht) << "the voucher booked after the copy applied on top of it";
+}
+
+// At the complete level the client's database, the system database and the ledger database are
+// replicated: the full copy holds all three, and the subscriber swaps each in. The ledger
+// database's tables the publisher did not change around the copy are there row for row, the
+// client's tables as well, and the voucher booked after the copy follows it.
+TEST_F(ReplikationZweiInstallationen, AFullCopyOfTheCompleteLevelCarriesEveryReplicatedDatabase)
+{
+    ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("komplett"), rsKomplett));
+    EXPECT_EQ(kopierteDatenbanken.size(), 3) << QStringList(kopierteDatenbanken.values()).join(u',').toStdString();
+    ASSERT_FALSE(fibuKopie.empty());
+    const QString kopf = TBaseJournalHeader().GetTableName();
+    // The subscriber keeps the publisher's ledger database beside its own, in the shadow database
+    // its subscriber support opens: before the copy as its own was, after it as the publisher's.
+    std::vector<std::map<QString, QStringList>> schatten;
+    const auto schattenLesen = [&] {
+        TDictionary* d = Dictionaries()->GetDictByName(QStringLiteral("_Rep_Fibu"));
+        schatten.push_back(d ? AlleTabellen(d, DFibuBase::dbFibu) : std::map<QString, QStringList>());
+    };
+    std::map<QString, QStringList> eigene;
+    const auto platz = ShellHooks().MandantGeoeffnet.size();
+    ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) {
+        if (eigene.empty())
+            eigene = AlleTabellen(DFibuBase::dbFibu);
+    });
+    amEnde = schattenLesen;
+    QString ordner;
+    QStringList nachher;
+    std::vector<std::map<QString, QStringList>> stand = abonnierenMitStaenden(ordner, nachher);
+    amEnde = nullptr;
+    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    ASSERT_EQ(stand.size(), 2u) << "the client opened again after the copy";
+    ASSERT_EQ(schatten.size(), 1u);
+    EXPECT_TRUE(stand[0][kopf].isEmpty());
+    const auto anders = [](const QStringList& ist, const QStringList& soll) {
+        return QStringLiteral("\n  has:  %1\n  want: %2").arg(ist.join(QStringLiteral("\n        ")), soll.join(QStringLiteral("\n        "))).toStdString();
+    };
+    // The user activities hold the sessions that have the databases open: the subscriber's log-in
+    // after the swap clears the publisher's, which are none there, and writes its own.
+    const QStringList taetigkeit {QStringLiteral("Benutzer_Taetigkeit"), QStringLiteral("PBenutzer_Taetigkeit")};
+    for (const QString& tabelle : inDerKopie)
+        if (kopie.count(tabelle) && !taetigkeit.contains(tabelle))
+            EXPECT_TRUE(stand[1][tabelle] == kopie[tabelle]) << tabelle.toStdString() << anders(stand[1][tabelle], kopie[tabelle]);
+    QStringList gebracht;
+    for (const auto& [tabelle, zeilen] : fibuKopie) {
+        if (taetigkeit.contains(tabelle))
+            continue;
+        ASSERT_TRUE(schatten[0].count(tabelle)) << tabelle.toStdString();
+        EXPECT_TRUE(schatten[0][tabelle] == zeilen) << tabelle.toStdString() << ": as the publisher's ledger database had it"
+                                                    << anders(schatten[0][tabelle], zeilen);
+        if (eigene[tabelle] != zeilen)
+            gebracht << tabelle;
+    }
+    EXPECT_FALSE(gebracht.isEmpty()) << "the subscriber's own ledger database differed from the publisher's in nothing";
     EXPECT_EQ(nachher, gebucht) << "the voucher booked after the copy applied on top of it";
 }
 

@@ -39,7 +39,21 @@ void TRepQueue::Split(const QString& name, QString& conninfo, QString& queue)
     conninfo = name;
     if (m.hasMatch())
         conninfo.remove(m.capturedStart(0), m.capturedLength(0));
+    // "ackqueue=" is this program's too: the client library refuses keywords it does not know.
+    static const QRegularExpression ack(QStringLiteral("(^|\\s)ackqueue\\s*=\\s*\\S+"));
+    conninfo.remove(ack);
     conninfo = conninfo.trimmed();
+}
+
+QString TRepQueue::AckQueueOf(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("(^|\\s)ackqueue\\s*=\\s*(\\S+)"));
+    const QRegularExpressionMatch m = re.match(name);
+    if (!m.hasMatch())
+        return QString();
+    QString conninfo, queue;
+    Split(name, conninfo, queue);
+    return (conninfo.isEmpty() ? QString() : conninfo + u' ') + QStringLiteral("queue=") + m.captured(2);
 }
 
 bool TRepQueue::SameDatabase(const TRepQueue& other) const { return fConnInfo == other.fConnInfo; }

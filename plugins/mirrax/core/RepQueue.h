@@ -55,6 +55,9 @@ public:
 
     // The queue's name part and the connection part of a queue name; empty queue when missing.
     static void Split(const QString& name, QString& conninfo, QString& queue);
+    // A subscriber's queue name may add "ackqueue=<name>": the queue of the same database in
+    // which that subscriber acknowledges what it applied. That queue's full name; empty without.
+    static QString AckQueueOf(const QString& name);
 
 private:
     void Exec(const char* sql);

@@ -7,6 +7,7 @@
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
 #include "base/forms/WaitProxy.h"
+#include "base/records/MirraxServicesHlp.h"
 #include "base/records/SSMkAccDict.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QtEndian>
 
 #include <QtCore/QThread>
@@ -136,8 +138,12 @@ void TReplicationPublisher::Process()
         Log(QStringLiteral("Replikationsherausgeber: Es ist kein Abonnent eingetragen."));
         return;
     }
-    for (int k = 0; k < fRepStore->subscriberCount(); ++k)
-        fRepQueues.push_back(std::make_unique<TRepQueue>(fRepStore->subscriber(k)->LRep_Queue()));
+    for (int k = 0; k < fRepStore->subscriberCount(); ++k) {
+        const QString name = fRepStore->subscriber(k)->LRep_Queue();
+        fRepQueues.push_back(std::make_unique<TRepQueue>(name));
+        const QString ack = TRepQueue::AckQueueOf(name);
+        fAckQueues.push_back(ack.isEmpty() ? nullptr : std::make_unique<TRepQueue>(ack));
+    }
     WaitInfo(0, QStringLiteral("Herausgeber"));
     try {
         while (!Ende()) {
@@ -147,7 +153,8 @@ void TReplicationPublisher::Process()
                 const int64_t vorher = fSent;
                 Ship(k);
                 gesendet = gesendet || fSent != vorher;
-                minSent = qMin(minSent, fRepStore->subsProgress(k)->fSent_Transaction_ID);
+                ReadAcknowledgements(k);
+                minSent = qMin(minSent, Kept(k));
             }
             // What every subscriber has been sent goes, the files with it; the last header sent
             // stays, so the next transaction still gets a higher ID.
@@ -161,14 +168,66 @@ void TReplicationPublisher::Process()
     } catch (const EAbort&) {
         for (auto& q : fRepQueues)
             q->Abort();
+        for (auto& q : fAckQueues)
+            if (q)
+                q->Abort();
         TimeStamps();
         throw;
     } catch (...) {
         for (auto& q : fRepQueues)
             q->Abort();
+        for (auto& q : fAckQueues)
+            if (q)
+                q->Abort();
         throw;
     }
     TimeStamps();
+}
+
+int32_t TReplicationPublisher::Kept(int k) const
+{
+    const TSubscriberProgress& p = *fRepStore->subsProgress(k);
+    return fAckQueues.at(size_t(k)) ? p.fAck_Transaction_ID : p.fSent_Transaction_ID;
+}
+
+void TReplicationPublisher::ReadAcknowledgements(int k)
+{
+    TRepQueue* q = fAckQueues.at(size_t(k)).get();
+    if (!q)
+        return;
+    // The answer's label is that of the message answered: its last transaction was applied.
+    static const QRegularExpression etikett(QStringLiteral("^T#([0-9A-F]{8})(?:-T#([0-9A-F]{8}))?'C#[0-9A-F]{8}$"));
+    int32_t neuestes = 0;
+    q->Begin();
+    try {
+        while (const std::optional<TRepMessage> m = q->Receive()) {
+            const QRegularExpressionMatch t = etikett.match(m->label);
+            if (!t.hasMatch()) {
+                Log(QStringLiteral("Replikationsherausgeber: Unbekannte Bestätigung \"%1\" in %2 übergangen.")
+                        .arg(m->label.left(80), q->queue()));
+                continue;
+            }
+            const int32_t letzte = int32_t(t.captured(t.capturedLength(2) ? 2 : 1).toUInt(nullptr, 16));
+            neuestes = qMax(neuestes, letzte);
+        }
+        // The answers go with the queue's commit after the progress row: a publisher that dies
+        // between the two reads them again, which records the same.
+        if (neuestes > 0) {
+            BeginTransaction();
+            try {
+                fRepStore->SubscriberTransAcked(k, neuestes);
+                EndTransaction();
+            } catch (...) {
+                if (TransactionActive())
+                    AbortTransaction();
+                throw;
+            }
+        }
+        q->Commit();
+    } catch (...) {
+        q->Abort();
+        throw;
+    }
 }
 
 void TReplicationPublisher::Ship(int k)
@@ -383,12 +442,62 @@ class TRepRecord : public TGenRecord {
     QK_OBJECT(TRepRecord, TGenRecord, TRecordClassInfo)
 public:
     TTableInfo* fInfo = nullptr;
+    // The table's own record class hears of each replicated operation when it implements the
+    // replication trigger; it may answer a before-operation with "skip".
+    IDBRepTriggerRec* fTrigger = nullptr;
+    // A before-operation of the trigger skipped the last operation.
+    bool fSkipped = false;
     TRepRecord() = default;
+    void SetDBRepTrigger(IDBRepTriggerRec* trigger) { fTrigger = trigger; }
     PTableInfo GetTableInfo() override { return fInfo; }
     void ClearAutoIncs() override { }
     void AutoDenormPrimaryUpdate() override { }
     void RICheckChange() override { }
     void RICheckRemove() override { }
+
+    bool BeforeGet() override { return Before(TGenRecord::BeforeGet(), &IDBRepTrigger::DBRepBeforeGet); }
+    void AfterGet(int16_t status) override
+    {
+        TGenRecord::AfterGet(status);
+        After(status, &IDBRepTrigger::DBRepAfterGet);
+    }
+    bool BeforeUpdate() override { return Before(TGenRecord::BeforeUpdate(), &IDBRepTrigger::DBRepBeforeUpdate); }
+    void AfterUpdate(int16_t status) override
+    {
+        TGenRecord::AfterUpdate(status);
+        After(status, &IDBRepTrigger::DBRepAfterUpdate);
+    }
+    bool BeforeInsert() override { return Before(TGenRecord::BeforeInsert(), &IDBRepTrigger::DBRepBeforeInsert); }
+    void AfterInsert(int16_t status) override
+    {
+        TGenRecord::AfterInsert(status);
+        After(status, &IDBRepTrigger::DBRepAfterInsert);
+    }
+    bool BeforeRemove() override { return Before(TGenRecord::BeforeRemove(), &IDBRepTrigger::DBRepBeforeRemove); }
+    void AfterRemove(int16_t status) override
+    {
+        TGenRecord::AfterRemove(status);
+        After(status, &IDBRepTrigger::DBRepAfterRemove);
+    }
+
+private:
+    bool Before(bool base, bool (IDBRepTrigger::*hook)())
+    {
+        fSkipped = false;
+        if (base && fTrigger) {
+            fTrigger->SetCurrRecord(this);
+            base = (fTrigger->*hook)();
+        }
+        fSkipped = !base;
+        return base;
+    }
+    void After(int16_t status, void (IDBRepTrigger::*hook)(int16_t))
+    {
+        if (!fTrigger)
+            return;
+        fTrigger->SetCurrRecord(this);
+        (fTrigger->*hook)(status);
+    }
 };
 } // namespace
 
@@ -397,6 +506,7 @@ QK_DEFINE_CLASS_EX(TRepRecord, "Mirrax", [](auto& m) { m.SetTableInfo(&gRepRecor
 struct TReplicationSubscriber::TTarget {
     TDictionary* dict = nullptr;
     TTableInfo info;
+    TGenDBRepServiceTriggerRec trigger;
     std::unique_ptr<TRepRecord> rec;
 };
 
@@ -711,9 +821,19 @@ TReplicationSubscriber::TTarget& TReplicationSubscriber::Target(TDictionary* dic
         if (table->fRecordClass && table->fRecordClass->TableInfo())
             std::memcpy(slot->info.ownerName, table->fRecordClass->TableInfo()->ownerName, sizeof slot->info.ownerName);
         slot->info.db = &slot->dict;
+        // Bound here: binding by name would make this generic record the table's class, and the
+        // process would then build every record of the table without its own class.
+        slot->info.info = table;
         slot->rec = std::make_unique<TRepRecord>();
         slot->rec->fInfo = &slot->info;
         slot->rec->Init();
+        // Looking at the class makes objects of it, and each binds the table to its layout class:
+        // the table keeps the class it had.
+        const TRecordClass eigene = table->fRecordClass;
+        slot->trigger.SetrecordClass(eigene);
+        table->fRecordClass = eigene;
+        if (slot->trigger.Implemented())
+            slot->rec->SetDBRepTrigger(&slot->trigger);
     }
     return *slot;
 }
@@ -761,10 +881,15 @@ void TReplicationSubscriber::ApplyChanges(int32_t id, QIODevice& body)
             pb->keyBuffer() = kb;
             pb->SetStatusFilter({4});
             pb->Curr();
+            // What the table's trigger skipped is neither done nor a failure.
+            if (rec.fSkipped)
+                continue;
             if (pb->status() == 4) {
                 LogFailure(op, 4, dictName, table, ident(kb));
             } else {
                 pb->Remove();
+                if (rec.fSkipped)
+                    continue;
                 Acknowledge(dict, table, 2, kb);
             }
         } else {
@@ -775,26 +900,36 @@ void TReplicationSubscriber::ApplyChanges(int32_t id, QIODevice& body)
                 pb->keyBuffer() = kb;
                 pb->SetStatusFilter({4});
                 pb->Curr();
+                if (rec.fSkipped)
+                    continue;
                 rec.SetRecLen(len);
                 std::memcpy(rec.GetDataPtr(), data.constData(), size_t(len));
                 if (pb->status() == 4) {
                     LogFailure(op, 4, dictName, table, ident(kb));
                     pb->SetStatusFilter({});
                     pb->Insert();
+                    if (rec.fSkipped)
+                        continue;
                     Acknowledge(dict, table, 0, kb);
                 } else {
                     pb->SetStatusFilter({});
                     pb->Update();
+                    if (rec.fSkipped)
+                        continue;
                     Acknowledge(dict, table, 1, kb);
                 }
             } else {
                 pb->SetStatusFilter({5});
                 pb->Insert();
+                if (rec.fSkipped)
+                    continue;
                 if (pb->status() == 5) {
                     LogFailure(op, 5, dictName, table, ident(kb));
                     pb->keyBuffer() = kb;
                     pb->SetStatusFilter({4});
                     pb->Curr();
+                    if (rec.fSkipped)
+                        continue;
                     if (pb->status() == 4) {
                         LogFailure(1, 4, dictName, table, ident(kb));
                     } else {
@@ -802,6 +937,8 @@ void TReplicationSubscriber::ApplyChanges(int32_t id, QIODevice& body)
                         std::memcpy(rec.GetDataPtr(), data.constData(), size_t(len));
                         pb->SetStatusFilter({});
                         pb->Update();
+                        if (rec.fSkipped)
+                            continue;
                         Acknowledge(dict, table, 1, kb);
                     }
                 } else {

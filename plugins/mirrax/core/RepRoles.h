@@ -39,6 +39,8 @@ int32_t NextCount(int32_t count);
 void AppendEntry(QByteArray& body, int32_t id, const QByteArray& data);
 } // namespace RepMessage
 
+// A subscriber whose queue name adds "ackqueue=" answers there; the publisher reads the answers,
+// records the newest transaction each subscriber applied and keeps the files until then.
 class TReplicationPublisher {
 public:
     // Opens the replication database of the client folder dir and its store.
@@ -60,9 +62,14 @@ private:
     void TimeStamps();
     void CleanUp(int32_t minID, int limit);
     void RemoveDeadTempFiles();
+    void ReadAcknowledgements(int k);
+    // What subscriber k holds for sure: what it acknowledged when it answers, else what it was sent.
+    int32_t Kept(int k) const;
 
     std::unique_ptr<TRepStore> fRepStore;
     std::vector<std::unique_ptr<TRepQueue>> fRepQueues;
+    // Per subscriber its acknowledgement queue, none when it answers nowhere.
+    std::vector<std::unique_ptr<TRepQueue>> fAckQueues;
     int64_t fSent = 0;
     uint32_t fLastTimeStamp = 0;
     uint32_t fCleanUpLastTick = 0;

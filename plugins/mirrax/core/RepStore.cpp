@@ -165,6 +165,16 @@ TRepStore::~TRepStore()
     fNoTransTOThread.reset();
 }
 
+namespace {
+// The file is made as durable as the engine makes the commit of the header row that names it:
+// with the engine told not to sync (MKENGINE_SYNC=0, kill tests) neither is sure to be on disk.
+bool SyncWanted()
+{
+    static const bool wanted = !qgetenv("MKENGINE_SYNC").startsWith('0');
+    return wanted;
+}
+} // namespace
+
 QString TRepStore::MakeTXName(int32_t transID) { return QStringLiteral("T#") + RepFormat::Hex8(transID); }
 
 QString TRepStore::MakeFilepath(int32_t transID, bool finalName)
@@ -262,7 +272,7 @@ void TRepStore::Finish()
     if (!f.seek(0))
         throw EWriteError(QStringLiteral("Datei %1: %2").arg(temp, f.errorString()));
     WriteBufferToStream(f, RepFormat::MarkerDone.constData(), RepFormat::MarkerSize);
-    if (!f.flush() || ::fdatasync(f.handle()) != 0) {
+    if (!f.flush() || (SyncWanted() && ::fdatasync(f.handle()) != 0)) {
         const int err = errno;
         throw EOSError(QStringLiteral("Datei %1 kann nicht geschrieben werden. %2").arg(temp, OsText(err)));
     }
@@ -486,9 +496,13 @@ void TRepStore::SubscriberTransSent(int i, int32_t transID, int32_t messageID)
     }
     if (transID > 0)
         r.fSent_Transaction_ID = transID;
+    // A full copy holds everything up to it: nothing before it waits for an acknowledgement.
+    if (messageID == 0 && transID > 0)
+        r.fAck_Transaction_ID = transID;
     r.fMessageCount = messageID;
     exists ? r.GetPB()->Update() : r.GetPB()->Insert();
     p.fSent_Transaction_ID = r.fSent_Transaction_ID;
+    p.fAck_Transaction_ID = r.fAck_Transaction_ID;
     p.fMessageCount = r.fMessageCount;
     if (messageID == 0) {
         TSubscriber& s = *fSubscribers.at(size_t(i));
@@ -504,4 +518,23 @@ void TRepStore::SubscriberTransSent(int i, int32_t transID, int32_t messageID)
         s.fBootstrap = false;
         s.SLastBootstrap(TDateTime::Today());
     }
+}
+
+bool TRepStore::SubscriberTransAcked(int i, int32_t transID)
+{
+    TSubscriberProgress& p = *fSubsProgress.at(size_t(i));
+    // Nobody acknowledges what was never sent, and an old answer takes nothing back.
+    transID = qMin(transID, p.fSent_Transaction_ID);
+    if (transID <= p.fAck_Transaction_ID)
+        return false;
+    TSubscriberProgress r;
+    r.GetPB()->SetStatusFilter({4, 9});
+    r.SetKeySubscriberID(p.fSubscriber_ID);
+    r.GetPB()->Curr();
+    if (r.GetPB()->status() != 0)
+        return false;
+    r.fAck_Transaction_ID = transID;
+    r.GetPB()->Update();
+    p.fAck_Transaction_ID = transID;
+    return true;
 }

@@ -100,6 +100,9 @@ public:
     DReplicationKl::TTransaction* transaction();
     // Records what was sent to subscriber i; a message ID of 0 means a full copy was queued.
     void SubscriberTransSent(int i, int32_t transID, int32_t messageID);
+    // Records that subscriber i applied everything up to transID (never beyond what it was sent,
+    // never back); false when that changes nothing.
+    bool SubscriberTransAcked(int i, int32_t transID);
     // Releases the file a lookup opened.
     void Clear();
 

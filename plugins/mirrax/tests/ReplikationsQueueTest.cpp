@@ -4,6 +4,7 @@
 // labels and counts of the messages follow the publisher's format.
 
 #include "plugins/mirrax/core/RepQueue.h"
+#include "base/records/MirraxServicesIntf.h"
 #include "plugins/mirrax/core/RepRoles.h"
 #include "plugins/mirrax/core/RepStore.h"
 #include "plugins/mirrax/core/RepFullCopy.h"
@@ -22,7 +23,9 @@
 #include "platform/SettingsStore.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -148,6 +151,31 @@ TEST(ReplikationsNachricht, LabelsCountsAndEntriesFollowThePublishersFormat)
     EXPECT_EQ(qFromLittleEndian<qint32>(body.constData() + 4), 3);
     EXPECT_EQ(body.mid(8), QByteArray("abc"));
 }
+
+// A record class that keeps something of its own current on the subscriber: it hears of every
+// replicated read, insert, update and removal of its table with the row, and skips the insert
+// of subscriber 99.
+std::vector<std::string> gAusloeser;
+
+class TSubscriberMitAusloeser : public DReplicationKl::TSubscriber, public IDBRepTrigger {
+    QK_OBJECT(TSubscriberMitAusloeser, DReplicationKl::TSubscriber, TRecordClassInfo)
+public:
+    bool DBRepBeforeGet() override { return merken("BeforeGet"), true; }
+    void DBRepAfterGet(int16_t s) override { merken("AfterGet", s); }
+    bool DBRepBeforeUpdate() override { return merken("BeforeUpdate"), true; }
+    void DBRepAfterUpdate(int16_t s) override { merken("AfterUpdate", s); }
+    bool DBRepBeforeInsert() override { return merken("BeforeInsert"), fID != 99; }
+    void DBRepAfterInsert(int16_t s) override { merken("AfterInsert", s); }
+    bool DBRepBeforeRemove() override { return merken("BeforeRemove"), true; }
+    void DBRepAfterRemove(int16_t s) override { merken("AfterRemove", s); }
+
+private:
+    void merken(const char* was, int s = -1)
+    {
+        gAusloeser.push_back(std::string(was) + ' ' + std::to_string(fID) + ' ' + LRep_Queue().toStdString()
+                             + (s >= 0 ? ' ' + std::to_string(s) : std::string()));
+    }
+};
 
 // A subscriber and a publisher over the replication database of a client folder of the test's own.
 class ReplikationsRollen : public ReplikationsQueue {
@@ -315,6 +343,96 @@ TEST_F(ReplikationsRollen, TheAcknowledgementNamesWhatWasDoneWithEachRecord)
     for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
         ids.push_back(r.fID);
     EXPECT_EQ(ids, std::vector<int32_t>({12}));
+}
+
+// A subscriber entered with an acknowledgement queue keeps its transaction files at the publisher
+// until it has answered that it applied them: sent alone is not enough. The publisher reads the
+// answers, records the newest applied transaction (never beyond what it sent), passes over an
+// answer it cannot read, and then deletes what the subscriber holds.
+TEST_F(ReplikationsRollen, ThePublisherKeepsTheFilesUntilTheSubscriberAcknowledgesThem)
+{
+    const QString herausgeber = tmp.file(QStringLiteral("herausgeber")) + u'/';
+    const QString name = conninfo + QStringLiteral(" queue=abo");
+    const QString ack = conninfo + QStringLiteral(" queue=abo-quittung");
+    EXPECT_EQ(TRepQueue::AckQueueOf(name + QStringLiteral(" ackqueue=abo-quittung")), ack);
+    EXPECT_EQ(TRepQueue::AckQueueOf(name), QString());
+    DReplication::OpenDB(DReplication::RepFolder(herausgeber));
+    {
+        DReplicationKl::TSubscriber s;
+        s.Init();
+        s.SRep_Queue(name + QStringLiteral(" ackqueue=abo-quittung"));
+        BeginTransaction();
+        s.GetPB()->Insert();
+        EndTransaction();
+    }
+    const int16_t tabelle = DReplicationBase::dbReplication->GetTable(QStringLiteral("Subscriber"))->fId;
+    const QString dictName = DReplicationBase::dbReplication->fName;
+    QStringList dateien;
+    {
+        TRepStore store;
+        for (const int32_t id : {21, 22, 23}) {
+            DReplicationBase::TBaseSubscriber bild;
+            bild.Init();
+            bild.fID = id;
+            bild.SRep_Queue(QStringLiteral("queue=z%1").arg(id));
+            BeginTransaction();
+            store.NewTransaction(int16_t(DReplication::Build), false, ckTransaction);
+            store.WriteChange(dictName, tabelle, 0, QByteArray(reinterpret_cast<const char*>(bild.GetDataPtr()), bild.GetSize()));
+            dateien << store.MakeFilepath(true);
+            store.Commit();
+            EndTransaction();
+        }
+    }
+    DReplication::CloseDB();
+    const auto fortschritt = [&] {
+        DReplication::OpenDB(DReplication::RepFolder(herausgeber));
+        DReplicationKl::TSubscriberProgress p;
+        p.GetPB()->SetStatusFilter({9});
+        p.GetPB()->First();
+        EXPECT_EQ(p.GetPB()->status(), 0);
+        const std::pair<int32_t, int32_t> sentAck {p.fSent_Transaction_ID, p.fAck_Transaction_ID};
+        DReplication::CloseDB();
+        return sentAck;
+    };
+    // Long enough for the publisher's clean-up, which runs every 2.5 seconds.
+    const auto veroeffentlichen = [&] {
+        QElapsedTimer uhr;
+        uhr.start();
+        TReplicationPublisher pub(herausgeber);
+        pub.fTimeOut = 100;
+        pub.Terminated = [&] { return uhr.elapsed() > 3500; };
+        pub.Process();
+    };
+    veroeffentlichen();
+    EXPECT_EQ(fortschritt(), std::make_pair(3, 0)) << "all sent, nothing acknowledged";
+    for (const QString& d : dateien)
+        EXPECT_TRUE(QFile::exists(d)) << "kept until acknowledged: " << d.toStdString();
+
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    {
+        TRepQueue zaehler(name);
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, ack, nullptr);
+        sub.FTimeOut = 200;
+        sub.Terminated = [&] { return zaehler.Count() == 0; };
+        sub.Process();
+        EXPECT_EQ(sub.Failures(), 0) << sub.Summary().toStdString();
+    }
+    DReplication::CloseDB();
+    EXPECT_GE(TRepQueue(ack).Count(), 1);
+    // Beside the subscriber's answers: one naming a transaction never sent, one that is no label.
+    {
+        TRepQueue fremd(ack);
+        fremd.Begin();
+        fremd.Send(RepMessage::Label(0x63, 0x63, 9), 9, QByteArray(1, '\0'));
+        fremd.Send(QStringLiteral("irgendwas"), 1, QByteArray());
+        fremd.Commit();
+    }
+    veroeffentlichen();
+    EXPECT_EQ(fortschritt(), std::make_pair(3, 3)) << "acknowledged up to what was sent, no further";
+    EXPECT_EQ(TRepQueue(ack).Count(), 0) << "every answer read";
+    EXPECT_FALSE(QFile::exists(dateien[0]));
+    EXPECT_FALSE(QFile::exists(dateien[1]));
+    EXPECT_TRUE(QFile::exists(dateien[2])) << "the newest header stays for the next ID";
 }
 
 // At its start the publisher deletes the temporary files of dead writers only: a file whose
@@ -573,3 +691,100 @@ TEST_P(ReplikationsRollenGross, AFullCopyLargerThanAMessageTravelsInPiecesAndIsT
 INSTANTIATE_TEST_SUITE_P(Grenzen, ReplikationsRollenGross, ::testing::Values(qint64(67108864), qint64(1000)));
 
 } // namespace
+
+// The table's record class implements the replication trigger: the subscriber hands it each row
+// before and after every read, insert, update and removal it does, with the status; an insert it
+// skips is neither done, nor a failure, nor acknowledged.
+TEST_F(ReplikationsRollen, TheTablesTriggerHearsOfEveryReplicatedOperationAndMaySkipIt)
+{
+    const QString herausgeber = tmp.file(QStringLiteral("herausgeber")) + u'/';
+    DReplication::OpenDB(DReplication::RepFolder(herausgeber));
+    const int16_t tabelle = DReplicationBase::dbReplication->GetTable(QStringLiteral("Subscriber"))->fId;
+    const QString dictName = DReplicationBase::dbReplication->fName;
+    DReplicationBase::TBaseSubscriber r;
+    const auto bild = [&r](int32_t id, const QString& q) {
+        r.Init();
+        r.fID = id;
+        r.SRep_Queue(q);
+        return QByteArray(reinterpret_cast<const char*>(r.GetDataPtr()), r.GetSize());
+    };
+    const auto schluessel = [&](int32_t id) {
+        bild(id, QString());
+        const TKeyBuffer kb = r.ExtractToKeyBuffer(0);
+        return QByteArray(reinterpret_cast<const char*>(kb.key), kb.len);
+    };
+    // Insert 31, insert 99 (skipped), update 31, remove 31, insert 32.
+    const std::vector<std::pair<uint8_t, QByteArray>> aenderungen {
+        {0, bild(31, QStringLiteral("queue=a"))}, {0, bild(99, QStringLiteral("queue=x"))},
+        {1, bild(31, QStringLiteral("queue=b"))}, {2, schluessel(31)}, {0, bild(32, QStringLiteral("queue=c"))}};
+    QByteArray body;
+    {
+        TRepStore store;
+        int32_t n = 0;
+        for (const auto& [op, daten] : aenderungen) {
+            BeginTransaction();
+            store.NewTransaction(int16_t(DReplication::Build), false, ckTransaction);
+            store.WriteChange(dictName, tabelle, op, daten);
+            const QString datei = store.MakeFilepath(true);
+            store.Commit();
+            EndTransaction();
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            RepMessage::AppendEntry(body, ++n, f.readAll());
+        }
+    }
+    DReplication::CloseDB();
+    const QString name = conninfo + QStringLiteral(" queue=ausloeser");
+    const QString ack = conninfo + QStringLiteral(" queue=ausloeser-quittung");
+    {
+        TRepQueue sender(name);
+        sender.Begin();
+        sender.Send(RepMessage::Label(1, 5, 1), 1, body);
+        sender.Commit();
+    }
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    TTable* t = DReplicationBase::dbReplication->GetTable(QStringLiteral("Subscriber"));
+    const TRecordClass bisher = t->fRecordClass;
+    t->fRecordClass = TSubscriberMitAusloeser::StaticClass();
+    const auto zurueck = qScopeGuard([&] { t->fRecordClass = bisher; });
+    gAusloeser.clear();
+    {
+        TRepQueue zaehler(name);
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, ack, nullptr);
+        sub.FTimeOut = 200;
+        sub.Terminated = [&] { return zaehler.Count() == 0; };
+        sub.Process();
+        EXPECT_EQ(sub.Failures(), 0) << sub.Summary().toStdString();
+    }
+    EXPECT_EQ(t->fRecordClass, TSubscriberMitAusloeser::StaticClass()) << "the table keeps its own class";
+    const std::vector<std::string> erwartet {
+        "BeforeInsert 31 queue=a", "AfterInsert 31 queue=a 0", "BeforeInsert 99 queue=x",
+        "BeforeGet 31 queue=b", "AfterGet 31 queue=a 0", "BeforeUpdate 31 queue=b", "AfterUpdate 31 queue=b 0",
+        "BeforeGet 31 queue=b", "AfterGet 31 queue=b 0", "BeforeRemove 31 queue=b", "AfterRemove 31 queue=b 0",
+        "BeforeInsert 32 queue=c", "AfterInsert 32 queue=c 0"};
+    EXPECT_EQ(gAusloeser, erwartet);
+    std::vector<int32_t> ids;
+    r.GetPB()->SetStatusFilter({4, 9});
+    for (r.GetPB()->First(); r.GetPB()->status() == 0; r.GetPB()->Next())
+        ids.push_back(r.fID);
+    EXPECT_EQ(ids, std::vector<int32_t>({32})) << "99 skipped, 31 removed";
+    // The answer names what was done: 31 inserted, updated, removed, 32 inserted; nothing of 99.
+    TRepQueue leser(ack);
+    leser.Begin();
+    const std::optional<TRepMessage> m = leser.Receive();
+    ASSERT_TRUE(m.has_value());
+    leser.Commit();
+    std::vector<std::pair<int, QByteArray>> getan;
+    qsizetype at = 1;
+    for (int i = 0; i < uint8_t(m->body[0]); ++i)
+        at += 4 + qFromLittleEndian<qint32>(m->body.constData() + at);
+    while (at + 5 <= m->body.size()) {
+        const int len = uint8_t(m->body[at + 4]);
+        getan.emplace_back(uint8_t(m->body[at + 3]), m->body.mid(at + 5, len));
+        at += 5 + len;
+    }
+    const std::vector<std::pair<int, QByteArray>> bestaetigt {{0, schluessel(31)}, {1, schluessel(31)}, {2, schluessel(31)}, {0, schluessel(32)}};
+    EXPECT_EQ(getan, bestaetigt);
+}
+
+QK_DEFINE_CLASS(TSubscriberMitAusloeser, "ReplikationsQueueTest")
