@@ -19,6 +19,9 @@
 #include "app/masterdata/FBaseStamm.h"
 #include "app/services/FProtokollD.h"
 #include "app/invoicing/FProgrammteil.h"
+#include "app/masterdata/FBelegSucheB.h"
+#include "app/services/archive/tests/ArchivTestSupport.h"
+#include "base/utils/VersionUtils.h"
 #include "app/shell/FWaehlen.h"
 #include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -44,6 +47,10 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHeaderView>
+
+#include <atomic>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QDateEdit>
@@ -2001,6 +2008,208 @@ TEST_P(EigeneKunden, TheDocumentFoldersOfTheSelectedProgrammeOpenFromTheCustomer
         EXPECT_EQ(desktop.calls[1],
                   (QStringList {QStringLiteral("xdg-open"), laufwerk.path() + QStringLiteral("/202311/FIBU/") + kundenOrdner + QStringLiteral("/orig")}));
         ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The customer's archived documents: without the in-house archive's settings the error image says
+// the archive is not active and "P" stays hidden; with them each customer read searches the
+// customer's documents in a thread ("P" hidden and the wait image shown while it runs), "P" then
+// lists every document of the customer, "DSGVO" marks a data-protection
+// document, the row of a programme with documents of its category gets the image whose click (a
+// double click too, once) and "Dokumente anzeigen" list that category; a customer without
+// documents gets "P" disabled; a failed search shows its error on the error image; closing the
+// window during a search drops it.
+TEST_P(EigeneKunden, TheCustomersDocumentsAreSearchedInTheArchiveMarkedAndListed)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    archivtest::ArchivServer server;
+    std::atomic<bool> aufhalten {false};
+    std::atomic<bool> haelt {false};
+    QString fehlerKonto;
+    server.special = [&](const QString& script, const QUrlQuery& q) -> std::optional<qktest::HttpReply> {
+        if (script != QLatin1String("BelegSucheEV.pl"))
+            return std::nullopt;
+        if (!fehlerKonto.isEmpty() && q.queryItemValue(QStringLiteral("knr")) == fehlerKonto)
+            return qktest::HttpReply(500, "Archiv kaputt");
+        for (int i = 0; aufhalten && i < 1000; ++i) {
+            haelt = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        haelt = false;
+        return std::nullopt;
+    };
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString meier = partnerAnlegen(main, true, QStringLiteral("MEIER"), QStringLiteral("Meier OG"));
+        const QString moser = partnerAnlegen(main, true, QStringLiteral("MOSER"), QStringLiteral("Moser GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || meier.isEmpty() || moser.isEmpty());
+        fehlerKonto = moser;
+        // sub-type "10": a maintenance contract of the accounting (category 0); "89": data protection
+        const std::tuple<const char*, QString, const char*> dokumente[] = {
+            {"1", huber, "10"}, {"2", huber, "89"}, {"3", QStringLiteral("99999"), "10"}};
+        for (const auto& [akte, knr, sub] : dokumente) {
+            archivtest::Attribute a = archivtest::Dokument(QString::fromLatin1(akte), QStringLiteral("EV") + QString::fromLatin1(akte));
+            a[QStringLiteral("EVKnr")] = knr;
+            a[QStringLiteral("EVDokSubTyp")] = QString::fromLatin1(sub);
+            server.add(a);
+        }
+
+        // without the archive's settings
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0.0.1"), QStringLiteral("1"), 1,
+                                         QStringLiteral("300,50")));
+        EXPECT_TRUE(f->imBelegFehler->isVisibleTo(f));
+        EXPECT_EQ(f->imBelegFehler->toolTip(), QStringLiteral("Archiv nicht aktiv."));
+        EXPECT_FALSE(f->nbDokumente->isVisibleTo(f));
+        EXPECT_FALSE(f->lbDSGVO->isVisibleTo(f));
+        EXPECT_FALSE(f->miDokumenteAnzeigen->isEnabled());
+        EXPECT_TRUE(server.lines().isEmpty()) << "no archive, no request";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+
+        {
+            QFile ini(QDir(ProgOrdnerINST).filePath(QStringLiteral("EVArchiv.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(("[Default]\r\nBasisURL=" + server.basisURL() + "\r\n").toUtf8());
+        }
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->imBelegFehler->isVisibleTo(f)) << "the archive is active";
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->nbDokumente->isVisibleTo(f); }, 10000)) << "the search never ended";
+        ASSERT_FALSE(server.lines().isEmpty());
+        const QUrlQuery frage(QUrl(QString::fromLatin1("http://x") + server.lines().last().section(u' ', 1, 1)));
+        EXPECT_EQ(frage.queryItemValue(QStringLiteral("prodid")), QStringLiteral("EVB") + QString::number(EXEVersionInfo().major()));
+        EXPECT_EQ(frage.queryItemValue(QStringLiteral("knr")), huber);
+        EXPECT_EQ(frage.queryItemValue(QStringLiteral("subdok2")), QString()) << "every category";
+        EXPECT_TRUE(f->nbDokumente->isEnabled());
+        EXPECT_TRUE(f->lbDSGVO->isVisibleTo(f));
+        EXPECT_FALSE(f->imBelegWarten->isVisibleTo(f));
+        EXPECT_FALSE(f->imBelegFehler->isVisibleTo(f));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 2);
+        QTreeWidgetItem* fibu = nullptr;
+        QTreeWidgetItem* lohn = nullptr;
+        for (int i = 0; i < 2; ++i)
+            (f->lvData->topLevelItem(i)->text(0) == QStringLiteral("Finanzbuchhaltung") ? fibu : lohn) = f->lvData->topLevelItem(i);
+        ASSERT_TRUE(fibu && lohn);
+        EXPECT_FALSE(fibu->icon(0).isNull()) << "a document of the accounting's category";
+        EXPECT_TRUE(lohn->icon(0).isNull());
+        f->lvData->setCurrentItem(lohn);
+        EXPECT_FALSE(f->miDokumenteAnzeigen->isEnabled());
+        f->lvData->setCurrentItem(fibu);
+        EXPECT_TRUE(f->miDokumenteAnzeigen->isEnabled());
+
+        // each list as the documents browse shows it: "title/category" per row
+        const auto liste = [](TFormBase* d) {
+            QStringList z;
+            auto* b = qobject_cast<TfmBADokumentenB*>(d);
+            if (!b)
+                return QStringList {QStringLiteral("(kein Dokumentenfenster)")};
+            for (int i = 0; i < b->Fvst->topLevelItemCount(); ++i)
+                z << b->Fvst->topLevelItem(i)->text(1) + u'/' + b->Fvst->topLevelItem(i)->text(2);
+            z.sort();
+            return z;
+        };
+        const auto schliessen = [](TFormBase* d) { QTest::mouseClick(qobject_cast<TfmBADokumentenB*>(d)->nbSchliessen, Qt::LeftButton); };
+        QStringList gesehen;
+        QString titel;
+        ui.services.ExpectModal(QStringLiteral("fmBADokumentenB"), [&](TFormBase* d) {
+            gesehen = liste(d);
+            titel = d->windowTitle();
+            schliessen(d);
+        });
+        QTest::mouseClick(f->nbDokumente, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gesehen, (QStringList {QStringLiteral("DSGVO/"), QStringLiteral("Wartungsvertrag/FIBU")}));
+        EXPECT_EQ(titel, QStringLiteral("Dokumente zu Konto: ") + huber);
+
+        // the row's image: a click, then a double click, each lists the category's documents once
+        const QRect zeile = f->lvData->visualItemRect(fibu);
+        const QPoint bild(f->lvData->header()->sectionViewportPosition(0) + 6, zeile.center().y());
+        for (int klick = 0; klick < 2; ++klick) {
+            gesehen.clear();
+            ui.services.ExpectModal(QStringLiteral("fmBADokumentenB"), [&](TFormBase* d) {
+                gesehen = liste(d);
+                schliessen(d);
+            });
+            QWidget* vp = f->lvData->viewport();
+            const QPoint global = vp->mapToGlobal(bild);
+            const auto senden = [&](QEvent::Type t) {
+                QMouseEvent e(t, bild, global, Qt::LeftButton, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(vp, &e);
+            };
+            senden(QEvent::MouseButtonPress);
+            senden(QEvent::MouseButtonRelease);
+            if (klick == 1) {
+                // the second click of a double click arrives as the double-click event
+                senden(QEvent::MouseButtonDblClick);
+                senden(QEvent::MouseButtonRelease);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(gesehen, QStringList {QStringLiteral("Wartungsvertrag/FIBU")}) << klick;
+        }
+        EXPECT_EQ(QUrlQuery(QUrl(QString::fromLatin1("http://x") + server.lines().last().section(u' ', 1, 1)))
+                      .queryItemValue(QStringLiteral("subdok2")),
+                  QStringLiteral("0"));
+        gesehen.clear();
+        ui.services.ExpectModal(QStringLiteral("fmBADokumentenB"), [&](TFormBase* d) {
+            gesehen = liste(d);
+            schliessen(d);
+        });
+        f->miDokumenteAnzeigen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gesehen, QStringList {QStringLiteral("Wartungsvertrag/FIBU")});
+
+        // a customer without documents: "P" hidden while the search runs, then shown disabled
+        aufhalten = true;
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, meier));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return haelt.load(); }, 10000));
+        EXPECT_FALSE(f->nbDokumente->isVisibleTo(f));
+        EXPECT_TRUE(f->imBelegWarten->isVisibleTo(f));
+        EXPECT_FALSE(f->lbDSGVO->isVisibleTo(f)) << "the previous customer's mark goes";
+        aufhalten = false;
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->nbDokumente->isVisibleTo(f); }, 10000));
+        EXPECT_FALSE(f->nbDokumente->isEnabled());
+        EXPECT_FALSE(f->imBelegWarten->isVisibleTo(f));
+        EXPECT_FALSE(f->lbDSGVO->isVisibleTo(f));
+
+        // a failed search: the error image carries the error, a double click shows it
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, moser));
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->imBelegFehler->isVisibleTo(f); }, 10000));
+        EXPECT_TRUE(f->imBelegFehler->toolTip().contains(QStringLiteral("Archiv kaputt"))) << f->imBelegFehler->toolTip().toStdString();
+        EXPECT_FALSE(f->imBelegWarten->isVisibleTo(f));
+        EXPECT_FALSE(f->nbDokumente->isVisibleTo(f));
+        ui.services.ExpectMessage(QStringLiteral("Archiv kaputt"), mrOk);
+        QTest::mouseDClick(f->imBelegFehler, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        // the window closed while a search runs: the search's end reaches nothing
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        aufhalten = true;
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return haelt.load(); }, 10000));
+        f->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(TfmEigenverwaltungB::Offen().isNull());
+        aufhalten = false;
+        QTest::qWait(300);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
