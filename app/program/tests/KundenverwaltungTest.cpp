@@ -12,6 +12,7 @@
 #include "app/kore/FKontoBewegungB.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/EvEtiketten.h"
+#include "app/invoicing/EvMantis.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
@@ -2210,6 +2211,101 @@ TEST_P(EigeneKunden, TheCustomersDocumentsAreSearchedInTheArchiveMarkedAndListed
         EXPECT_TRUE(TfmEigenverwaltungB::Offen().isNull());
         aufhalten = false;
         QTest::qWait(300);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// No tracker password stored yet: "in Mantis eintragen" asks for it in a hidden edit; a cancelled
+// entry sends nothing and says why; the typed one logs in, goes to the credential store (the
+// settings keep only a reference) and is not asked for again.
+TEST_P(EigeneKunden, TheTrackerAsksForThePasswordOnceAndKeepsItInTheCredentialStore)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    qktest::LoopbackHttpServer server([](const qktest::HttpRequest& r) {
+        if (r.target.endsWith("bug_report.php"))
+            return qktest::HttpReply(200, "<a href=\"bug_view_page.php?bug_id=815\">815</a>", "text/html");
+        return qktest::HttpReply(200, "ok", "text/html");
+    });
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("MantisURL"), server.address() + QStringLiteral("/mantis"));
+            ini->UpdateFile();
+            TRegistry reg(HKEY_CURRENT_USER);
+            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV\\Mantis"), true));
+            reg.WriteString(QStringLiteral("pw"), QString());
+        }
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        bool verdeckt = false;
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Kennwort"));
+            setzeFokus(n->meText);
+            tippe(QStringLiteral("Anmeldung testen"), false);
+            // cancelled: nothing reaches the tracker
+            ui.services.ExpectModal(QStringLiteral("fmMantisPasswortD"), [&](TFormBase* p) {
+                QTest::mouseClick(qobject_cast<EvMantis::TfmMantisPasswortD*>(p)->nbAbbrechen, Qt::LeftButton);
+            });
+            ui.services.ExpectMessage(QStringLiteral("Ohne Passwort ist keine Anmeldung bei Mantis möglich."), mrOk);
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(server.requestLines().isEmpty());
+            EXPECT_EQ(n->edMantisBugID->text(), QString());
+            // typed with the keys, hidden, OK
+            ui.services.ExpectModal(QStringLiteral("fmMantisPasswortD"), [&](TFormBase* p) {
+                auto* pd = qobject_cast<EvMantis::TfmMantisPasswortD*>(p);
+                ASSERT_NE(pd, nullptr);
+                verdeckt = pd->edPasswort->echoMode() == QLineEdit::Password;
+                setzeFokus(pd->edPasswort);
+                QTest::keyClicks(pd->edPasswort, QStringLiteral("s3cret!"));
+                QTest::mouseClick(pd->nbOk, Qt::LeftButton);
+            });
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(n->edMantisBugID->text(), QStringLiteral("815"));
+            // a second entry logs in with the stored password, asking nothing
+            ui.services.ExpectMessage(QStringLiteral("Soll trotzdem ein NEUER Mantis-Eintrag erstellt werden?"), mrYes);
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            aktiv(n);
+            setzeFokus(n->meText);
+            taste(Qt::Key_F12);
+        });
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(verdeckt) << "the password is typed hidden";
+        const auto feld = [](const QByteArray& body, const char* name) {
+            const QByteArray kopf = QByteArray("name=\"") + name + "\"";
+            const qsizetype at = body.indexOf(kopf);
+            if (at < 0)
+                return QByteArray("(fehlt)");
+            const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
+            return body.mid(start, body.indexOf("\r\n--", start) - start);
+        };
+        const QList<qktest::HttpRequest> r = server.requests();
+        ASSERT_EQ(server.requestLines(), (QStringList {"POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php",
+                                                       "POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php"}));
+        EXPECT_EQ(feld(r[0].body, "password"), "s3cret!");
+        EXPECT_EQ(feld(r[3].body, "password"), "s3cret!");
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV\\Mantis")));
+        const QString pw = reg.ReadString(QStringLiteral("pw"));
+        EXPECT_TRUE(DTresor::IstVerweis(pw)) << "the settings keep a reference only: " << pw.toStdString();
+        EXPECT_FALSE(pw.contains(QStringLiteral("s3cret")));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
