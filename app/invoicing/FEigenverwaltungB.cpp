@@ -1252,6 +1252,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         miDokumenteAnzeigen->setEnabled(z && BelegArchivAktiv() && belegFuerKategorie(z->data(0, kEvKatRolle).toInt()));
     });
     lvData->viewport()->installEventFilter(this);
+    lvData->installEventFilter(this);
     connect(lvData, &QTreeWidget::currentItemChanged, this, [this] { Application().Guard(this, [this] { pLaufwerkAktualisieren(); }); });
     ConnectGuarded(nbAdrAendern, &QPushButton::clicked, [this] { adresseBearbeiten(false); });
     ConnectGuarded(nbAdrNeu, &QPushButton::clicked, [this] { adresseBearbeiten(true); });
@@ -1569,6 +1570,8 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
+    if (lvData && o == lvData && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        programmTasten(e->type() == QEvent::FocusIn);
     if (o == imBelegFehler && e->type() == QEvent::MouseButtonDblClick) {
         UiServices().MessageDlg(imBelegFehler->toolTip(), mtError, mbOK, 0);
         return true;
@@ -2546,4 +2549,20 @@ void TfmEigenverwaltungB::dokumenteZeigen(int kategorie, QWidget* unter)
     // the programme's category; -1 gives no sub-type, so every document of the customer
     d->BelegeSuchen(fGeladen, kategorie, 0);
     d->ShowModal();
+}
+
+void TfmEigenverwaltungB::programmTasten(bool listeHatFokus)
+{
+    // while the programme list has the focus the plain keys work as well
+    const auto tasten = [listeHatFokus](QAction* a, std::initializer_list<QKeySequence> einfach, const QKeySequence& sonst) {
+        QList<QKeySequence> k;
+        if (listeHatFokus)
+            k = QList<QKeySequence>(einfach);
+        k << sonst;
+        a->setShortcuts(k);
+    };
+    tasten(miProgNeu, {QKeySequence(Qt::Key_Insert)}, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    tasten(miProgAendern, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    tasten(miProgHistory, {QKeySequence(Qt::Key_H)}, QKeySequence(Qt::CTRL | Qt::Key_H));
+    tasten(miNeueNotiz, {QKeySequence(Qt::Key_N)}, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
 }

@@ -360,6 +360,8 @@ private:
     void adresskopfKopieren();
     void adresseBearbeiten(bool neu);
     void pLaufwerkAktualisieren();
+    // Ins, Enter, H and N for the programme commands while the list has the focus.
+    void programmTasten(bool listeHatFokus);
     void belegSucheStarten();
     void belegSucheBeenden();
     void belegMarken(bool neuAufbauen);

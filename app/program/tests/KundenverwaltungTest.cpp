@@ -345,7 +345,7 @@ protected:
     }
     // Ctrl+Ins or Ctrl+Enter in the window: the programme detail takes what a user types.
     void programm(TfmEigenverwaltungB* f, bool neu, const QString& artikelNr, const QString& version, const QString& benutzer,
-                  int wartung, const QString& preis)
+                  int wartung, const QString& preis, Qt::KeyboardModifiers mit = Qt::ControlModifier)
     {
         ui.services.ExpectModal(QStringLiteral("fmProgrammD"), [&](TFormBase* d) {
             auto* p = qobject_cast<TfmProgrammD*>(d);
@@ -369,7 +369,7 @@ protected:
             taste(Qt::Key_F12);
         });
         setzeFokus(f->lvData);
-        taste(neu ? Qt::Key_Insert : Qt::Key_Return, Qt::ControlModifier);
+        taste(neu ? Qt::Key_Insert : Qt::Key_Return, mit);
         EXPECT_EQ(ui.services.Pending(), 0) << "no programme detail";
     }
     static QStringList zeile(TfmEigenverwaltungB* f, int i)
@@ -2305,6 +2305,64 @@ TEST_P(EigeneKunden, TheTrackerAsksForThePasswordOnceAndKeepsItInTheCredentialSt
         const QString pw = reg.ReadString(QStringLiteral("pw"));
         EXPECT_TRUE(DTresor::IstVerweis(pw)) << "the settings keep a reference only: " << pw.toStdString();
         EXPECT_FALSE(pw.contains(QStringLiteral("s3cret")));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// While the programme list has the focus, Ins makes a programme, Enter a new version of the
+// selected one and N a note of it; with the focus elsewhere the plain keys are typed text.
+TEST_P(EigeneKunden, TheProgrammeListTakesThePlainKeysWhileItHasTheFocus)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00"), Qt::NoModifier));
+        EXPECT_EQ(versionen(adresseVon(huber)), QStringList {QStringLiteral("0/1 5.1.0.12 aktiv")}) << "Ins made the programme";
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ASSERT_NO_FATAL_FAILURE(programm(f, false, QString(), QStringLiteral("5.1.0.13"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00"), Qt::NoModifier));
+        EXPECT_EQ(versionen(adresseVon(huber)), (QStringList {QStringLiteral("0/1 5.1.0.13 aktiv"), QStringLiteral("0/1 5.1.0.12")}))
+            << "Enter made a new version";
+        const auto notizen = [] {
+            TPrNotiz n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.GetPB()->SetKeyNo(0);
+            n.GetPB()->First();
+            QStringList b;
+            while (n.GetPB()->status() == 0) {
+                b << n.LBetreff().trimmed();
+                n.GetPB()->Next();
+            }
+            return b;
+        };
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Tastatur"));
+            taste(Qt::Key_F12);
+        });
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N);
+        EXPECT_EQ(ui.services.Pending(), 0) << "N opened no note";
+        EXPECT_EQ(notizen(), QStringList {QStringLiteral("Tastatur")});
+        // the free text takes the plain keys as text
+        setzeFokus(f->meText);
+        taste(Qt::Key_N);
+        taste(Qt::Key_H);
+        EXPECT_TRUE(f->meText->toPlainText().contains(QStringLiteral("nh"), Qt::CaseInsensitive)) << f->meText->toPlainText().toStdString();
+        EXPECT_EQ(notizen().size(), 1);
         ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
