@@ -372,6 +372,27 @@ protected:
         taste(neu ? Qt::Key_Insert : Qt::Key_Return, mit);
         EXPECT_EQ(ui.services.Pending(), 0) << "no programme detail";
     }
+    // The multipart form field of a request body the tracker received.
+    static QByteArray formFeld(const QByteArray& body, const char* name)
+    {
+        const QByteArray kopf = QByteArray("name=\"") + name + "\"";
+        const qsizetype at = body.indexOf(kopf);
+        if (at < 0)
+            return QByteArray("(fehlt)");
+        const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
+        return body.mid(start, body.indexOf("\r\n--", start) - start);
+    }
+    // The tracker's address in the program ini and the password value of the user's settings as
+    // an earlier version left it.
+    static void mantisEinrichten(const QString& adresse, const QString& pw)
+    {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+        ini->WriteString(QStringLiteral("EV"), QStringLiteral("MantisURL"), adresse + QStringLiteral("/mantis"));
+        ini->UpdateFile();
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV\\Mantis"), true));
+        reg.WriteString(QStringLiteral("pw"), pw);
+    }
     static QStringList zeile(TfmEigenverwaltungB* f, int i)
     {
         QStringList t;
@@ -1467,14 +1488,7 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
     });
     const int rc = starten([&](TfmMainFibu& main) {
         const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
-        {
-            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-            ini->WriteString(QStringLiteral("EV"), QStringLiteral("MantisURL"), server.address() + QStringLiteral("/mantis"));
-            ini->UpdateFile();
-            TRegistry reg(HKEY_CURRENT_USER);
-            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV\\Mantis"), true));
-            reg.WriteString(QStringLiteral("pw"), QStringLiteral("geheim"));
-        }
+        ASSERT_NO_FATAL_FAILURE(mantisEinrichten(server.address(), QStringLiteral("geheim")));
         qktest::RecordingDesktop desktop;
         TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
         const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
@@ -1506,23 +1520,15 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
         const QList<qktest::HttpRequest> r = server.requests();
         ASSERT_EQ(server.requestLines(), (QStringList {"POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php"}));
         const TSBenutzer* b = FibuInfo->SBenutzer();
-        const auto feld = [](const QByteArray& body, const char* name) {
-            const QByteArray kopf = QByteArray("name=\"") + name + "\"";
-            const qsizetype at = body.indexOf(kopf);
-            if (at < 0)
-                return QByteArray("(fehlt)");
-            const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
-            return body.mid(start, body.indexOf("\r\n--", start) - start);
-        };
-        EXPECT_EQ(feld(r[0].body, "username"), b->LAnmeldename().trimmed().toLatin1());
-        EXPECT_EQ(feld(r[0].body, "password"), "geheim");
-        EXPECT_EQ(feld(r[1].body, "summary"), StrToAnsi(QStringLiteral("Mahnlauf prüfen")));
-        EXPECT_EQ(feld(r[1].body, "description"), "Finanzbuchhaltung: 5.1.0.12\r\nStufe 2 fehlt");
-        EXPECT_EQ(feld(r[1].body, "custom_field_1"), huber.toLatin1());
-        EXPECT_EQ(feld(r[1].body, "project_id"), "16");
+        EXPECT_EQ(formFeld(r[0].body, "username"), b->LAnmeldename().trimmed().toLatin1());
+        EXPECT_EQ(formFeld(r[0].body, "password"), "geheim");
+        EXPECT_EQ(formFeld(r[1].body, "summary"), StrToAnsi(QStringLiteral("Mahnlauf prüfen")));
+        EXPECT_EQ(formFeld(r[1].body, "description"), "Finanzbuchhaltung: 5.1.0.12\r\nStufe 2 fehlt");
+        EXPECT_EQ(formFeld(r[1].body, "custom_field_1"), huber.toLatin1());
+        EXPECT_EQ(formFeld(r[1].body, "project_id"), "16");
         EXPECT_TRUE(r[1].body.contains("Content-Type: plain/text; charset=iso-8859-1")) << r[1].body.toStdString();
-        EXPECT_EQ(feld(r[2].body, "handler_id"), "6");
-        EXPECT_EQ(feld(r[2].body, "bug_id"), "4711");
+        EXPECT_EQ(formFeld(r[2].body, "handler_id"), "6");
+        EXPECT_EQ(formFeld(r[2].body, "bug_id"), "4711");
         {
             TRegistry reg(HKEY_CURRENT_USER);
             ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV\\Mantis")));
@@ -1550,8 +1556,8 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
                                         "POST /mantis/bug_resolve.php", "POST /mantis/bug_close.php"}));
         const QList<qktest::HttpRequest> r2 = server.requests();
         ASSERT_GE(r2.size(), 8);
-        EXPECT_EQ(feld(r2[5].body, "bugnote_text"), "In EV erledigt.\r\n\r\nLetzter Eintrag:\r\n\r\nStufe 2 fehlt");
-        EXPECT_EQ(feld(r2[7].body, "bug_id"), "4711");
+        EXPECT_EQ(formFeld(r2[5].body, "bugnote_text"), "In EV erledigt.\r\n\r\nLetzter Eintrag:\r\n\r\nStufe 2 fehlt");
+        EXPECT_EQ(formFeld(r2[7].body, "bug_id"), "4711");
         TPrNotiz notiz;
         notiz.GetPB()->SetStatusFilter({4});
         notiz.GetPB()->SetKeyNo(0);
@@ -2230,14 +2236,7 @@ TEST_P(EigeneKunden, TheTrackerAsksForThePasswordOnceAndKeepsItInTheCredentialSt
     });
     const int rc = starten([&](TfmMainFibu& main) {
         const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
-        {
-            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-            ini->WriteString(QStringLiteral("EV"), QStringLiteral("MantisURL"), server.address() + QStringLiteral("/mantis"));
-            ini->UpdateFile();
-            TRegistry reg(HKEY_CURRENT_USER);
-            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV\\Mantis"), true));
-            reg.WriteString(QStringLiteral("pw"), QString());
-        }
+        ASSERT_NO_FATAL_FAILURE(mantisEinrichten(server.address(), QString()));
         eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
         TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
         ASSERT_NE(f, nullptr);
@@ -2287,19 +2286,11 @@ TEST_P(EigeneKunden, TheTrackerAsksForThePasswordOnceAndKeepsItInTheCredentialSt
         taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_TRUE(verdeckt) << "the password is typed hidden";
-        const auto feld = [](const QByteArray& body, const char* name) {
-            const QByteArray kopf = QByteArray("name=\"") + name + "\"";
-            const qsizetype at = body.indexOf(kopf);
-            if (at < 0)
-                return QByteArray("(fehlt)");
-            const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
-            return body.mid(start, body.indexOf("\r\n--", start) - start);
-        };
         const QList<qktest::HttpRequest> r = server.requests();
         ASSERT_EQ(server.requestLines(), (QStringList {"POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php",
                                                        "POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php"}));
-        EXPECT_EQ(feld(r[0].body, "password"), "s3cret!");
-        EXPECT_EQ(feld(r[3].body, "password"), "s3cret!");
+        EXPECT_EQ(formFeld(r[0].body, "password"), "s3cret!");
+        EXPECT_EQ(formFeld(r[3].body, "password"), "s3cret!");
         TRegistry reg(HKEY_CURRENT_USER);
         ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV\\Mantis")));
         const QString pw = reg.ReadString(QStringLiteral("pw"));
