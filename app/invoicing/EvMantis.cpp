@@ -11,7 +11,13 @@
 #include "base/utils/Registry.h"
 #include "base/values/Validators.h"
 
+#include "base/forms/Application.h"
+
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtCore/QUrl>
 
 namespace EvMantis {
@@ -47,6 +53,35 @@ QString nachMarke(const QByteArray& seite, const QByteArray& marke, int abstand,
 }
 
 } // namespace
+
+TfmMantisPasswortD::TfmMantisPasswortD(const QString& anmeldename, QWidget* owner) : TFormBase(owner)
+{
+    setObjectName(QStringLiteral("fmMantisPasswortD"));
+    setWindowTitle(QStringLiteral("Mantis-Anmeldung"));
+    auto* v = new QVBoxLayout(this);
+    auto* zeile = new QHBoxLayout;
+    auto* lb = new QLabel(QStringLiteral("&Passwort für %1:").arg(anmeldename), this);
+    edPasswort = new QLineEdit(this);
+    edPasswort->setObjectName(QStringLiteral("edPasswort"));
+    // typed hidden; it goes to the credential store only
+    edPasswort->setEchoMode(QLineEdit::Password);
+    lb->setBuddy(edPasswort);
+    zeile->addWidget(lb);
+    zeile->addWidget(edPasswort, 1);
+    v->addLayout(zeile);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    nbOk = new QPushButton(QStringLiteral("&OK"), this);
+    nbOk->setObjectName(QStringLiteral("nbOk"));
+    nbOk->setDefault(true);
+    nbAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    nbAbbrechen->setObjectName(QStringLiteral("nbAbbrechen"));
+    knoepfe->addWidget(nbOk);
+    knoepfe->addWidget(nbAbbrechen);
+    v->addLayout(knoepfe);
+    ConnectGuarded(nbOk, &QPushButton::clicked, [this] { SetModalResult(mrOk); });
+    ConnectGuarded(nbAbbrechen, &QPushButton::clicked, [this] { SetModalResult(mrCancel); });
+}
 
 QString Passwort()
 {
@@ -119,7 +154,16 @@ QByteArray TSitzung::post(const QString& seite, const std::vector<std::pair<QByt
 void TSitzung::Anmelden()
 {
     const TSBenutzer* b = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
-    post(QStringLiteral("login.php"), {{"username", StrToAnsi(b ? b->LAnmeldename().trimmed() : QString())}, {"password", StrToAnsi(Passwort())}});
+    const QString anmeldename = b ? b->LAnmeldename().trimmed() : QString();
+    QString passwort = Passwort();
+    if (passwort.isEmpty()) {
+        TfmMantisPasswortD d(anmeldename, Application().MainForm());
+        if (d.ShowModal() != mrOk || d.edPasswort->text().isEmpty())
+            throw Exception(QStringLiteral("Ohne Passwort ist keine Anmeldung bei Mantis möglich."));
+        passwort = d.edPasswort->text();
+        PasswortSpeichern(passwort);
+    }
+    post(QStringLiteral("login.php"), {{"username", StrToAnsi(anmeldename)}, {"password", StrToAnsi(passwort)}});
 }
 
 QString TSitzung::Eintragen(const QString& betreff, const QString& beschreibung, const QString& ktonr)

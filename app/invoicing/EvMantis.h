@@ -3,15 +3,30 @@
 // program ini ([EV] "MantisURL", http or https), one session per command with the logged-in
 // user's login and the password kept encrypted in the user's settings.
 
+#include "base/forms/FBase.h"
+
 #include <QtCore/QString>
 
 #include <memory>
 #include <utility>
 #include <vector>
 
+class QLineEdit;
+class QPushButton;
 class THttpClientCurl;
 
 namespace EvMantis {
+
+// "Mantis-Anmeldung": the user's tracker password, typed hidden, when none is stored yet.
+class TfmMantisPasswortD : public TFormBase {
+    Q_OBJECT
+public:
+    explicit TfmMantisPasswortD(const QString& anmeldename, QWidget* owner = nullptr);
+
+    QLineEdit* edPasswort = nullptr;
+    QPushButton* nbOk = nullptr;
+    QPushButton* nbAbbrechen = nullptr;
+};
 
 // The user's tracker password as stored (registry "\Software\Veltara\EV\Mantis", value "pw"):
 // a reference into the credential store. A clear password left there by earlier versions is
@@ -35,7 +50,8 @@ public:
     // Raises when no valid base address is set.
     TSitzung();
     ~TSitzung();
-    // The login form with the logged-in user's login name and the stored password.
+    // The login form with the logged-in user's login name and the stored password; without one
+    // the user types it (then it is stored), a cancelled entry raises.
     void Anmelden();
     // A new entry of the customer's programme note; its number, after it was assigned.
     QString Eintragen(const QString& betreff, const QString& beschreibung, const QString& ktonr);

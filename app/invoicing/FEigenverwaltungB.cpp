@@ -10,7 +10,10 @@
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
 #include "app/invoicing/FProgrammteil.h"
+#include "app/masterdata/FBelegSucheB.h"
 #include "app/services/FOTRSBrowserB.h"
+#include "app/services/archive/Archivista.h"
+#include "base/utils/VersionUtils.h"
 #include "app/services/EigenverwaltungPLaufwerk.h"
 #include "app/services/FProtokollD.h"
 #include "app/mainwindow/FMainFibu.h"
@@ -40,6 +43,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHeaderView>
 #include <QtCore/QTextStream>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -71,6 +77,8 @@ namespace {
 
 const TDateTime kEvSpaetestes(2958465);
 constexpr int kEvIdRolle = Qt::UserRole + 1;
+// the programme category of a list row, for the documents of its row image
+constexpr int kEvKatRolle = Qt::UserRole + 2;
 
 bool evGefunden(TRecord& r) { return r.GetPB()->status() == 0; }
 
@@ -1109,6 +1117,25 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         nbBR = link("nbBR", QStringLiteral("BR"), QStringLiteral("Ticketsystem"));
         nbOnline = link("nbOnline", QStringLiteral("Online"), QStringLiteral("Online-Konto des Kunden"));
         nbSync = link("nbSync", QStringLiteral("Sync"), QStringLiteral("Online-Konto abgleichen"));
+        nbDokumente = link("nbDokumente", QStringLiteral("P"), QStringLiteral("Dokumente des Kunden"));
+        nbDokumente->hide();
+        lbDSGVO = new QLabel(QStringLiteral("DSGVO"), this);
+        lbDSGVO->setObjectName(QStringLiteral("lbDSGVO"));
+        lbDSGVO->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+        lbDSGVO->hide();
+        imBelegWarten = new QLabel(this);
+        imBelegWarten->setObjectName(QStringLiteral("imBelegWarten"));
+        imBelegWarten->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16, 16));
+        imBelegWarten->setToolTip(QStringLiteral("Dokumente werden gesucht..."));
+        imBelegWarten->hide();
+        imBelegFehler = new QLabel(this);
+        imBelegFehler->setObjectName(QStringLiteral("imBelegFehler"));
+        imBelegFehler->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+        imBelegFehler->hide();
+        imBelegFehler->installEventFilter(this);
+        for (QWidget* w : std::initializer_list<QWidget*> {lbDSGVO, imBelegWarten, imBelegFehler})
+            telefonLeiste->addWidget(w);
+        fBelegBild = style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16);
         v->addLayout(telefonLeiste);
     }
     meText = new QPlainTextEdit(this);
@@ -1207,12 +1234,25 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     miEtikettendruck = aktion("miEtikettendruck", QStringLiteral("Etikettendruck"), QKeySequence(Qt::CTRL | Qt::Key_D));
     miOffenePosten = aktion("miOffenePosten", QStringLiteral("Offene Posten"), QKeySequence(Qt::CTRL | Qt::Key_O));
     miAdresskopf = aktion("miAdresskopfkopieren", QStringLiteral("Adresskopf kopieren"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    miDokumenteAnzeigen = aktion("miDokumenteanzeigen", QStringLiteral("Dokumente anzeigen"), QKeySequence());
+    miDokumenteAnzeigen->setEnabled(false);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     ConnectGuarded(miOffenePosten, &QAction::triggered, [this] { offenePosten(false); });
     ConnectGuarded(miAdresskopf, &QAction::triggered, [this] { adresskopfKopieren(); });
     ConnectGuarded(nbKonto, &QPushButton::clicked, [this] { kontobewegungen(false); });
     ConnectGuarded(nbApNeu, &QPushButton::clicked, [this] { ansprechpartnerNeu(); });
     ConnectGuarded(nbPLaufwerk, &QPushButton::clicked, [this] { pLaufwerkOeffnen(); });
+    ConnectGuarded(nbDokumente, &QPushButton::clicked, [this] { dokumenteZeigen(-1, nbDokumente); });
+    ConnectGuarded(miDokumenteAnzeigen, &QAction::triggered, [this] {
+        if (auto p = gewaehltesProgramm())
+            dokumenteZeigen(p->fKategorie, lvData);
+    });
+    connect(lvData, &QTreeWidget::currentItemChanged, this, [this] {
+        QTreeWidgetItem* z = lvData->currentItem();
+        miDokumenteAnzeigen->setEnabled(z && BelegArchivAktiv() && belegFuerKategorie(z->data(0, kEvKatRolle).toInt()));
+    });
+    lvData->viewport()->installEventFilter(this);
+    lvData->installEventFilter(this);
     connect(lvData, &QTreeWidget::currentItemChanged, this, [this] { Application().Guard(this, [this] { pLaufwerkAktualisieren(); }); });
     ConnectGuarded(nbAdrAendern, &QPushButton::clicked, [this] { adresseBearbeiten(false); });
     ConnectGuarded(nbAdrNeu, &QPushButton::clicked, [this] { adresseBearbeiten(true); });
@@ -1309,12 +1349,20 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     }
     // the deletion is the internal administrator's alone
     nbLoeschen->setVisible(InternerAdmin);
+    {
+        // the in-house archive has its own settings beside the program; without them there is none
+        const QString ordner = ProgOrdnerINST.isEmpty() ? QCoreApplication::applicationDirPath() : ProgOrdnerINST;
+        const QString ini = QDir(ordner).filePath(QStringLiteral("EVArchiv.ini"));
+        if (QFileInfo::exists(ini))
+            fArchivMgr = std::make_shared<TArchivistaMgr>(QStringLiteral("EVB") + QString::number(EXEVersionInfo().major()), false, ini);
+    }
     leeren();
     resize(900, 560);
 }
 
 TfmEigenverwaltungB::~TfmEigenverwaltungB()
 {
+    belegSucheBeenden();
     anrufLoesen();
     if (Offen() == this)
         Offen() = nullptr;
@@ -1508,6 +1556,26 @@ void TfmEigenverwaltungB::anruflisteNeuLesen()
 
 bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
 {
+    if (lvData && o == lvData->viewport()
+        && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonRelease)) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        const QPoint pos = me->position().toPoint();
+        const int kat = me->button() == Qt::LeftButton ? belegBildKategorie(pos) : -1;
+        if (kat >= 0) {
+            // a click on a row's image lists its documents; a double click there changes no programme
+            if (e->type() == QEvent::MouseButtonPress) {
+                lvData->setCurrentItem(lvData->itemAt(pos));
+                Application().Guard(this, [this, kat] { dokumenteZeigen(kat, lvData); });
+            }
+            return true;
+        }
+    }
+    if (lvData && o == lvData && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        programmTasten(e->type() == QEvent::FocusIn);
+    if (o == imBelegFehler && e->type() == QEvent::MouseButtonDblClick) {
+        UiServices().MessageDlg(imBelegFehler->toolTip(), mtError, mbOK, 0);
+        return true;
+    }
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
         auto* k = static_cast<QKeyEvent*>(e);
         QPushButton* knopf = k->key() == Qt::Key_Pause                                       ? sbAbheben
@@ -1617,6 +1685,7 @@ void TfmEigenverwaltungB::leeren()
         w->setEnabled(false);
     for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
         a->setEnabled(false);
+    belegSucheStarten();
     anzeigen();
     linksFreigeben();
 }
@@ -1708,6 +1777,7 @@ void TfmEigenverwaltungB::KundeLaden()
     for (QAction* a : {miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
+    belegSucheStarten();
     anzeigen();
     linksFreigeben();
     SetActiveControl(meText);
@@ -1827,6 +1897,9 @@ void TfmEigenverwaltungB::ListeAufbauen()
           << (offen == 0 ? QString() : offen == 1 ? QStringLiteral("J") : QStringLiteral("m"));
         auto* z = new QTreeWidgetItem(lvData, t);
         z->setData(0, kEvIdRolle, int(p->fID));
+        z->setData(0, kEvKatRolle, int(p->fKategorie));
+        if (belegFuerKategorie(p->fKategorie))
+            z->setIcon(0, QIcon(fBelegBild));
         const QString info = p->ModulInfo();
         for (int c = 4; c <= 8; ++c)
             z->setToolTip(c, info);
@@ -1840,6 +1913,10 @@ void TfmEigenverwaltungB::ListeAufbauen()
     }
     if (!lvData->currentItem() && lvData->topLevelItemCount() > 0)
         lvData->setCurrentItem(lvData->topLevelItem(0));
+    {
+        QTreeWidgetItem* z = lvData->currentItem();
+        miDokumenteAnzeigen->setEnabled(z && BelegArchivAktiv() && belegFuerKategorie(z->data(0, kEvKatRolle).toInt()));
+    }
     notizanzeigeAktualisieren(offenSumme);
     pLaufwerkAktualisieren();
 }
@@ -2353,4 +2430,139 @@ void TfmEigenverwaltungB::pLaufwerkOeffnen()
     const QString ordner = fPLauf->GetDirFuer({fGeladen, a->FirmenName().trimmed()}, p->fKategorie, cbPLaufwerk->currentText());
     DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {ordner}, QString());
     pLaufwerkAktualisieren();
+}
+
+bool TfmEigenverwaltungB::BelegArchivAktiv() const
+{
+    return fArchivMgr && fArchivMgr->Config().Aktiv();
+}
+
+void TfmEigenverwaltungB::belegSucheBeenden()
+{
+    // a search still running is dropped: its answer or error no longer reaches the window
+    if (fSuche)
+        fSuche->requestInterruption();
+    fSuche = nullptr;
+}
+
+void TfmEigenverwaltungB::belegSucheStarten()
+{
+    belegSucheBeenden();
+    fBelege.reset();
+    nbDokumente->hide();
+    lbDSGVO->hide();
+    const bool aktiv = BelegArchivAktiv();
+    imBelegFehler->setToolTip(aktiv ? QString() : QStringLiteral("Archiv nicht aktiv."));
+    imBelegFehler->setVisible(!aktiv);
+    imBelegWarten->hide();
+    if (!aktiv || fGeladen.isEmpty()) {
+        fBelege.emplace();
+        belegMarken(false);
+        return;
+    }
+    imBelegWarten->show();
+    const auto fehler = [this](const QString& text) {
+        imBelegFehler->setToolTip(text);
+        imBelegFehler->show();
+        imBelegWarten->hide();
+    };
+    try {
+        TBelegSucheEVThread* t = fArchivMgr->BelegSucheEVThread(fGeladen, QString(), QString());
+        // the archive outlives the window while a search of it still runs
+        QObject::connect(t, &QObject::destroyed, [keep = fArchivMgr] { });
+        t->OnFinished = [this](TBelegSucheEVThread* sender) {
+            if (sender != fSuche)
+                return;
+            fSuche = nullptr;
+            fBelege = std::move(sender->FBelege);
+            imBelegWarten->hide();
+            imBelegFehler->hide();
+            belegMarken(true);
+        };
+        t->OnError = [this, fehler](TBelegSucheEVThread* sender, const Exception& e) {
+            if (sender != fSuche)
+                return;
+            fSuche = nullptr;
+            fehler(e.Message());
+        };
+        fSuche = t;
+        t->start();
+    } catch (Exception& e) {
+        fSuche = nullptr;
+        fehler(e.Message());
+        Application().HandleException(this, e);
+    }
+}
+
+bool TfmEigenverwaltungB::belegFuerKategorie(int kategorie) const
+{
+    if (!fBelege)
+        return false;
+    for (const TArchivistaBelegPtr& b : *fBelege)
+        if (TArchivistaMgr::DokSubTyp2ToTKategorie(b->EVDokSubTyp2Int()) == kategorie)
+            return true;
+    return false;
+}
+
+void TfmEigenverwaltungB::belegMarken(bool neuAufbauen)
+{
+    lbDSGVO->hide();
+    if (!fBelege || fGeladen.isEmpty() || !BelegArchivAktiv()) {
+        nbDokumente->hide();
+    } else {
+        nbDokumente->show();
+        nbDokumente->setEnabled(!fBelege->empty());
+        for (const TArchivistaBelegPtr& b : *fBelege)
+            if (b->EVDokSubTyp1Int() == 8 && b->EVDokSubTyp2Int() == 9)
+                lbDSGVO->show();
+    }
+    // while a customer is being shown its list is built anyway
+    if (neuAufbauen && !fZeigt)
+        ListeAufbauen();
+}
+
+int TfmEigenverwaltungB::belegBildKategorie(const QPoint& pos) const
+{
+    QTreeWidgetItem* z = lvData->itemAt(pos);
+    if (!z || z->icon(0).isNull())
+        return -1;
+    const int links = lvData->header()->sectionViewportPosition(0);
+    const int breite = lvData->iconSize().isValid() ? lvData->iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+    // the image and its margins at the left of the first column
+    if (pos.x() < links || pos.x() > links + breite + 8)
+        return -1;
+    return z->data(0, kEvKatRolle).toInt();
+}
+
+void TfmEigenverwaltungB::dokumenteZeigen(int kategorie, QWidget* unter)
+{
+    if (!BelegArchivAktiv()) {
+        UiServices().MessageDlg(QStringLiteral("Archiv nicht aktiv."), mtInformation, mbOK, 0);
+        return;
+    }
+    if (fGeladen.isEmpty())
+        return;
+    std::unique_ptr<TfmBADokumentenB> d(TFormBase::CreateForm<TfmBADokumentenB>());
+    if (unter)
+        d->move(unter->mapToGlobal(QPoint(0, unter->height())));
+    d->SetManager(fArchivMgr.get());
+    // the programme's category; -1 gives no sub-type, so every document of the customer
+    d->BelegeSuchen(fGeladen, kategorie, 0);
+    d->ShowModal();
+}
+
+void TfmEigenverwaltungB::programmTasten(bool listeHatFokus)
+{
+    // while the programme list has the focus the plain keys work as well
+    const auto tasten = [listeHatFokus](QAction* a, std::initializer_list<QKeySequence> einfach, const QKeySequence& sonst) {
+        QList<QKeySequence> k;
+        if (listeHatFokus)
+            k = QList<QKeySequence>(einfach);
+        k << sonst;
+        a->setShortcuts(k);
+    };
+    tasten(miProgNeu, {QKeySequence(Qt::Key_Insert)}, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    tasten(miProgAendern, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    tasten(miProgHistory, {QKeySequence(Qt::Key_H)}, QKeySequence(Qt::CTRL | Qt::Key_H));
+    tasten(miNeueNotiz, {QKeySequence(Qt::Key_N)}, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
 }

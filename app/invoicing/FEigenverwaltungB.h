@@ -5,6 +5,7 @@
 // to another customer ("Kundenauswahl").
 
 #include "app/invoicing/EigenverwaltungDaten.h"
+#include "app/services/archive/ArchivistaBase.h"
 
 #include "base/forms/FBaseDetail.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -27,6 +29,8 @@ class TfmMainFibu;
 class TAnsprechpartner;
 class TEVPLaufwerk;
 class TKonto;
+class TArchivistaMgr;
+class TBelegSucheEVThread;
 class QGroupBox;
 class QListWidget;
 class QDateEdit;
@@ -295,6 +299,20 @@ public:
     // under "P:\\", "..." opens the chosen one (a new month's folder is made)
     QComboBox* cbPLaufwerk = nullptr;
     QPushButton* nbPLaufwerk = nullptr;
+    // The customer's archived documents: "P" lists them (shown once the search has ended, enabled
+    // with documents), "DSGVO" marks a data-protection document, the wait and error images
+    // follow the search; "Dokumente anzeigen" lists those of the selected programme's category.
+    QPushButton* nbDokumente = nullptr;
+    QLabel* lbDSGVO = nullptr;
+    QLabel* imBelegWarten = nullptr;
+    QLabel* imBelegFehler = nullptr;
+    QAction* miDokumenteAnzeigen = nullptr;
+    // The archive of the in-house administration ("EVArchiv.ini" in the program folder); none
+    // without that file.
+    TArchivistaMgr* BelegArchiv() const { return fArchivMgr.get(); }
+    bool BelegArchivAktiv() const;
+    // The documents the last search found; none while it runs.
+    const std::optional<TArchivistaBelege>& Belege() const { return fBelege; }
     // "Offene Posten" (Ctrl+O), "Adresskopf kopieren" (Ctrl+A)
     QAction* miOffenePosten = nullptr;
     QAction* miAdresskopf = nullptr;
@@ -342,6 +360,20 @@ private:
     void adresskopfKopieren();
     void adresseBearbeiten(bool neu);
     void pLaufwerkAktualisieren();
+    // Ins, Enter, H and N for the programme commands while the list has the focus.
+    void programmTasten(bool listeHatFokus);
+    void belegSucheStarten();
+    void belegSucheBeenden();
+    void belegMarken(bool neuAufbauen);
+    bool belegFuerKategorie(int kategorie) const;
+    // The documents browse below the widget; kategorie -1: every category.
+    void dokumenteZeigen(int kategorie, QWidget* unter);
+    // The category of the row whose image lies at that point of the list; -1 for none.
+    int belegBildKategorie(const QPoint& pos) const;
+    std::shared_ptr<TArchivistaMgr> fArchivMgr;
+    std::optional<TArchivistaBelege> fBelege;
+    QPointer<TBelegSucheEVThread> fSuche;
+    QPixmap fBelegBild;
     void pLaufwerkOeffnen();
     std::unique_ptr<TEVPLaufwerk> fPLauf;
     int fAntirekursP = 0;

@@ -12,6 +12,7 @@
 #include "app/kore/FKontoBewegungB.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/EvEtiketten.h"
+#include "app/invoicing/EvMantis.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
@@ -19,6 +20,9 @@
 #include "app/masterdata/FBaseStamm.h"
 #include "app/services/FProtokollD.h"
 #include "app/invoicing/FProgrammteil.h"
+#include "app/masterdata/FBelegSucheB.h"
+#include "app/services/archive/tests/ArchivTestSupport.h"
+#include "base/utils/VersionUtils.h"
 #include "app/shell/FWaehlen.h"
 #include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -44,6 +48,10 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHeaderView>
+
+#include <atomic>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QDateEdit>
@@ -337,7 +345,7 @@ protected:
     }
     // Ctrl+Ins or Ctrl+Enter in the window: the programme detail takes what a user types.
     void programm(TfmEigenverwaltungB* f, bool neu, const QString& artikelNr, const QString& version, const QString& benutzer,
-                  int wartung, const QString& preis)
+                  int wartung, const QString& preis, Qt::KeyboardModifiers mit = Qt::ControlModifier)
     {
         ui.services.ExpectModal(QStringLiteral("fmProgrammD"), [&](TFormBase* d) {
             auto* p = qobject_cast<TfmProgrammD*>(d);
@@ -361,8 +369,29 @@ protected:
             taste(Qt::Key_F12);
         });
         setzeFokus(f->lvData);
-        taste(neu ? Qt::Key_Insert : Qt::Key_Return, Qt::ControlModifier);
+        taste(neu ? Qt::Key_Insert : Qt::Key_Return, mit);
         EXPECT_EQ(ui.services.Pending(), 0) << "no programme detail";
+    }
+    // The multipart form field of a request body the tracker received.
+    static QByteArray formFeld(const QByteArray& body, const char* name)
+    {
+        const QByteArray kopf = QByteArray("name=\"") + name + "\"";
+        const qsizetype at = body.indexOf(kopf);
+        if (at < 0)
+            return QByteArray("(fehlt)");
+        const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
+        return body.mid(start, body.indexOf("\r\n--", start) - start);
+    }
+    // The tracker's address in the program ini and the password value of the user's settings as
+    // an earlier version left it.
+    static void mantisEinrichten(const QString& adresse, const QString& pw)
+    {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+        ini->WriteString(QStringLiteral("EV"), QStringLiteral("MantisURL"), adresse + QStringLiteral("/mantis"));
+        ini->UpdateFile();
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV\\Mantis"), true));
+        reg.WriteString(QStringLiteral("pw"), pw);
     }
     static QStringList zeile(TfmEigenverwaltungB* f, int i)
     {
@@ -1459,14 +1488,7 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
     });
     const int rc = starten([&](TfmMainFibu& main) {
         const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
-        {
-            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-            ini->WriteString(QStringLiteral("EV"), QStringLiteral("MantisURL"), server.address() + QStringLiteral("/mantis"));
-            ini->UpdateFile();
-            TRegistry reg(HKEY_CURRENT_USER);
-            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV\\Mantis"), true));
-            reg.WriteString(QStringLiteral("pw"), QStringLiteral("geheim"));
-        }
+        ASSERT_NO_FATAL_FAILURE(mantisEinrichten(server.address(), QStringLiteral("geheim")));
         qktest::RecordingDesktop desktop;
         TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
         const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
@@ -1498,23 +1520,15 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
         const QList<qktest::HttpRequest> r = server.requests();
         ASSERT_EQ(server.requestLines(), (QStringList {"POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php"}));
         const TSBenutzer* b = FibuInfo->SBenutzer();
-        const auto feld = [](const QByteArray& body, const char* name) {
-            const QByteArray kopf = QByteArray("name=\"") + name + "\"";
-            const qsizetype at = body.indexOf(kopf);
-            if (at < 0)
-                return QByteArray("(fehlt)");
-            const qsizetype start = body.indexOf("\r\n\r\n", at) + 4;
-            return body.mid(start, body.indexOf("\r\n--", start) - start);
-        };
-        EXPECT_EQ(feld(r[0].body, "username"), b->LAnmeldename().trimmed().toLatin1());
-        EXPECT_EQ(feld(r[0].body, "password"), "geheim");
-        EXPECT_EQ(feld(r[1].body, "summary"), StrToAnsi(QStringLiteral("Mahnlauf prüfen")));
-        EXPECT_EQ(feld(r[1].body, "description"), "Finanzbuchhaltung: 5.1.0.12\r\nStufe 2 fehlt");
-        EXPECT_EQ(feld(r[1].body, "custom_field_1"), huber.toLatin1());
-        EXPECT_EQ(feld(r[1].body, "project_id"), "16");
+        EXPECT_EQ(formFeld(r[0].body, "username"), b->LAnmeldename().trimmed().toLatin1());
+        EXPECT_EQ(formFeld(r[0].body, "password"), "geheim");
+        EXPECT_EQ(formFeld(r[1].body, "summary"), StrToAnsi(QStringLiteral("Mahnlauf prüfen")));
+        EXPECT_EQ(formFeld(r[1].body, "description"), "Finanzbuchhaltung: 5.1.0.12\r\nStufe 2 fehlt");
+        EXPECT_EQ(formFeld(r[1].body, "custom_field_1"), huber.toLatin1());
+        EXPECT_EQ(formFeld(r[1].body, "project_id"), "16");
         EXPECT_TRUE(r[1].body.contains("Content-Type: plain/text; charset=iso-8859-1")) << r[1].body.toStdString();
-        EXPECT_EQ(feld(r[2].body, "handler_id"), "6");
-        EXPECT_EQ(feld(r[2].body, "bug_id"), "4711");
+        EXPECT_EQ(formFeld(r[2].body, "handler_id"), "6");
+        EXPECT_EQ(formFeld(r[2].body, "bug_id"), "4711");
         {
             TRegistry reg(HKEY_CURRENT_USER);
             ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV\\Mantis")));
@@ -1542,8 +1556,8 @@ TEST_P(EigeneKunden, ANoteEntersTheIssueTrackerAndClosesItsEntryWhenDone)
                                         "POST /mantis/bug_resolve.php", "POST /mantis/bug_close.php"}));
         const QList<qktest::HttpRequest> r2 = server.requests();
         ASSERT_GE(r2.size(), 8);
-        EXPECT_EQ(feld(r2[5].body, "bugnote_text"), "In EV erledigt.\r\n\r\nLetzter Eintrag:\r\n\r\nStufe 2 fehlt");
-        EXPECT_EQ(feld(r2[7].body, "bug_id"), "4711");
+        EXPECT_EQ(formFeld(r2[5].body, "bugnote_text"), "In EV erledigt.\r\n\r\nLetzter Eintrag:\r\n\r\nStufe 2 fehlt");
+        EXPECT_EQ(formFeld(r2[7].body, "bug_id"), "4711");
         TPrNotiz notiz;
         notiz.GetPB()->SetStatusFilter({4});
         notiz.GetPB()->SetKeyNo(0);
@@ -2000,6 +2014,346 @@ TEST_P(EigeneKunden, TheDocumentFoldersOfTheSelectedProgrammeOpenFromTheCustomer
         ASSERT_EQ(desktop.calls.size(), 2);
         EXPECT_EQ(desktop.calls[1],
                   (QStringList {QStringLiteral("xdg-open"), laufwerk.path() + QStringLiteral("/202311/FIBU/") + kundenOrdner + QStringLiteral("/orig")}));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The customer's archived documents: without the in-house archive's settings the error image says
+// the archive is not active and "P" stays hidden; with them each customer read searches the
+// customer's documents in a thread ("P" hidden and the wait image shown while it runs), "P" then
+// lists every document of the customer, "DSGVO" marks a data-protection
+// document, the row of a programme with documents of its category gets the image whose click (a
+// double click too, once) and "Dokumente anzeigen" list that category; a customer without
+// documents gets "P" disabled; a failed search shows its error on the error image; closing the
+// window during a search drops it.
+TEST_P(EigeneKunden, TheCustomersDocumentsAreSearchedInTheArchiveMarkedAndListed)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    archivtest::ArchivServer server;
+    std::atomic<bool> aufhalten {false};
+    std::atomic<bool> haelt {false};
+    QString fehlerKonto;
+    server.special = [&](const QString& script, const QUrlQuery& q) -> std::optional<qktest::HttpReply> {
+        if (script != QLatin1String("BelegSucheEV.pl"))
+            return std::nullopt;
+        if (!fehlerKonto.isEmpty() && q.queryItemValue(QStringLiteral("knr")) == fehlerKonto)
+            return qktest::HttpReply(500, "Archiv kaputt");
+        for (int i = 0; aufhalten && i < 1000; ++i) {
+            haelt = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        haelt = false;
+        return std::nullopt;
+    };
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString meier = partnerAnlegen(main, true, QStringLiteral("MEIER"), QStringLiteral("Meier OG"));
+        const QString moser = partnerAnlegen(main, true, QStringLiteral("MOSER"), QStringLiteral("Moser GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || meier.isEmpty() || moser.isEmpty());
+        fehlerKonto = moser;
+        // sub-type "10": a maintenance contract of the accounting (category 0); "89": data protection
+        const std::tuple<const char*, QString, const char*> dokumente[] = {
+            {"1", huber, "10"}, {"2", huber, "89"}, {"3", QStringLiteral("99999"), "10"}};
+        for (const auto& [akte, knr, sub] : dokumente) {
+            archivtest::Attribute a = archivtest::Dokument(QString::fromLatin1(akte), QStringLiteral("EV") + QString::fromLatin1(akte));
+            a[QStringLiteral("EVKnr")] = knr;
+            a[QStringLiteral("EVDokSubTyp")] = QString::fromLatin1(sub);
+            server.add(a);
+        }
+
+        // without the archive's settings
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0.0.1"), QStringLiteral("1"), 1,
+                                         QStringLiteral("300,50")));
+        EXPECT_TRUE(f->imBelegFehler->isVisibleTo(f));
+        EXPECT_EQ(f->imBelegFehler->toolTip(), QStringLiteral("Archiv nicht aktiv."));
+        EXPECT_FALSE(f->nbDokumente->isVisibleTo(f));
+        EXPECT_FALSE(f->lbDSGVO->isVisibleTo(f));
+        EXPECT_FALSE(f->miDokumenteAnzeigen->isEnabled());
+        EXPECT_TRUE(server.lines().isEmpty()) << "no archive, no request";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+
+        {
+            QFile ini(QDir(ProgOrdnerINST).filePath(QStringLiteral("EVArchiv.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(("[Default]\r\nBasisURL=" + server.basisURL() + "\r\n").toUtf8());
+        }
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->imBelegFehler->isVisibleTo(f)) << "the archive is active";
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->nbDokumente->isVisibleTo(f); }, 10000)) << "the search never ended";
+        ASSERT_FALSE(server.lines().isEmpty());
+        const QUrlQuery frage(QUrl(QString::fromLatin1("http://x") + server.lines().last().section(u' ', 1, 1)));
+        EXPECT_EQ(frage.queryItemValue(QStringLiteral("prodid")), QStringLiteral("EVB") + QString::number(EXEVersionInfo().major()));
+        EXPECT_EQ(frage.queryItemValue(QStringLiteral("knr")), huber);
+        EXPECT_EQ(frage.queryItemValue(QStringLiteral("subdok2")), QString()) << "every category";
+        EXPECT_TRUE(f->nbDokumente->isEnabled());
+        EXPECT_TRUE(f->lbDSGVO->isVisibleTo(f));
+        EXPECT_FALSE(f->imBelegWarten->isVisibleTo(f));
+        EXPECT_FALSE(f->imBelegFehler->isVisibleTo(f));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 2);
+        QTreeWidgetItem* fibu = nullptr;
+        QTreeWidgetItem* lohn = nullptr;
+        for (int i = 0; i < 2; ++i)
+            (f->lvData->topLevelItem(i)->text(0) == QStringLiteral("Finanzbuchhaltung") ? fibu : lohn) = f->lvData->topLevelItem(i);
+        ASSERT_TRUE(fibu && lohn);
+        EXPECT_FALSE(fibu->icon(0).isNull()) << "a document of the accounting's category";
+        EXPECT_TRUE(lohn->icon(0).isNull());
+        f->lvData->setCurrentItem(lohn);
+        EXPECT_FALSE(f->miDokumenteAnzeigen->isEnabled());
+        f->lvData->setCurrentItem(fibu);
+        EXPECT_TRUE(f->miDokumenteAnzeigen->isEnabled());
+
+        // each list as the documents browse shows it: "title/category" per row
+        const auto liste = [](TFormBase* d) {
+            QStringList z;
+            auto* b = qobject_cast<TfmBADokumentenB*>(d);
+            if (!b)
+                return QStringList {QStringLiteral("(kein Dokumentenfenster)")};
+            for (int i = 0; i < b->Fvst->topLevelItemCount(); ++i)
+                z << b->Fvst->topLevelItem(i)->text(1) + u'/' + b->Fvst->topLevelItem(i)->text(2);
+            z.sort();
+            return z;
+        };
+        const auto schliessen = [](TFormBase* d) { QTest::mouseClick(qobject_cast<TfmBADokumentenB*>(d)->nbSchliessen, Qt::LeftButton); };
+        QStringList gesehen;
+        QString titel;
+        ui.services.ExpectModal(QStringLiteral("fmBADokumentenB"), [&](TFormBase* d) {
+            gesehen = liste(d);
+            titel = d->windowTitle();
+            schliessen(d);
+        });
+        QTest::mouseClick(f->nbDokumente, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gesehen, (QStringList {QStringLiteral("DSGVO/"), QStringLiteral("Wartungsvertrag/FIBU")}));
+        EXPECT_EQ(titel, QStringLiteral("Dokumente zu Konto: ") + huber);
+
+        // the row's image: a click, then a double click, each lists the category's documents once
+        const QRect zeile = f->lvData->visualItemRect(fibu);
+        const QPoint bild(f->lvData->header()->sectionViewportPosition(0) + 6, zeile.center().y());
+        for (int klick = 0; klick < 2; ++klick) {
+            gesehen.clear();
+            ui.services.ExpectModal(QStringLiteral("fmBADokumentenB"), [&](TFormBase* d) {
+                gesehen = liste(d);
+                schliessen(d);
+            });
+            QWidget* vp = f->lvData->viewport();
+            const QPoint global = vp->mapToGlobal(bild);
+            const auto senden = [&](QEvent::Type t) {
+                QMouseEvent e(t, bild, global, Qt::LeftButton, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(vp, &e);
+            };
+            senden(QEvent::MouseButtonPress);
+            senden(QEvent::MouseButtonRelease);
+            if (klick == 1) {
+                // the second click of a double click arrives as the double-click event
+                senden(QEvent::MouseButtonDblClick);
+                senden(QEvent::MouseButtonRelease);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(gesehen, QStringList {QStringLiteral("Wartungsvertrag/FIBU")}) << klick;
+        }
+        EXPECT_EQ(QUrlQuery(QUrl(QString::fromLatin1("http://x") + server.lines().last().section(u' ', 1, 1)))
+                      .queryItemValue(QStringLiteral("subdok2")),
+                  QStringLiteral("0"));
+        gesehen.clear();
+        ui.services.ExpectModal(QStringLiteral("fmBADokumentenB"), [&](TFormBase* d) {
+            gesehen = liste(d);
+            schliessen(d);
+        });
+        f->miDokumenteAnzeigen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gesehen, QStringList {QStringLiteral("Wartungsvertrag/FIBU")});
+
+        // a customer without documents: "P" hidden while the search runs, then shown disabled
+        aufhalten = true;
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, meier));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return haelt.load(); }, 10000));
+        EXPECT_FALSE(f->nbDokumente->isVisibleTo(f));
+        EXPECT_TRUE(f->imBelegWarten->isVisibleTo(f));
+        EXPECT_FALSE(f->lbDSGVO->isVisibleTo(f)) << "the previous customer's mark goes";
+        aufhalten = false;
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->nbDokumente->isVisibleTo(f); }, 10000));
+        EXPECT_FALSE(f->nbDokumente->isEnabled());
+        EXPECT_FALSE(f->imBelegWarten->isVisibleTo(f));
+        EXPECT_FALSE(f->lbDSGVO->isVisibleTo(f));
+
+        // a failed search: the error image carries the error, a double click shows it
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, moser));
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->imBelegFehler->isVisibleTo(f); }, 10000));
+        EXPECT_TRUE(f->imBelegFehler->toolTip().contains(QStringLiteral("Archiv kaputt"))) << f->imBelegFehler->toolTip().toStdString();
+        EXPECT_FALSE(f->imBelegWarten->isVisibleTo(f));
+        EXPECT_FALSE(f->nbDokumente->isVisibleTo(f));
+        ui.services.ExpectMessage(QStringLiteral("Archiv kaputt"), mrOk);
+        QTest::mouseDClick(f->imBelegFehler, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        // the window closed while a search runs: the search's end reaches nothing
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        aufhalten = true;
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return haelt.load(); }, 10000));
+        f->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(TfmEigenverwaltungB::Offen().isNull());
+        aufhalten = false;
+        QTest::qWait(300);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// No tracker password stored yet: "in Mantis eintragen" asks for it in a hidden edit; a cancelled
+// entry sends nothing and says why; the typed one logs in, goes to the credential store (the
+// settings keep only a reference) and is not asked for again.
+TEST_P(EigeneKunden, TheTrackerAsksForThePasswordOnceAndKeepsItInTheCredentialStore)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    qktest::LoopbackHttpServer server([](const qktest::HttpRequest& r) {
+        if (r.target.endsWith("bug_report.php"))
+            return qktest::HttpReply(200, "<a href=\"bug_view_page.php?bug_id=815\">815</a>", "text/html");
+        return qktest::HttpReply(200, "ok", "text/html");
+    });
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_NO_FATAL_FAILURE(mantisEinrichten(server.address(), QString()));
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        bool verdeckt = false;
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Kennwort"));
+            setzeFokus(n->meText);
+            tippe(QStringLiteral("Anmeldung testen"), false);
+            // cancelled: nothing reaches the tracker
+            ui.services.ExpectModal(QStringLiteral("fmMantisPasswortD"), [&](TFormBase* p) {
+                QTest::mouseClick(qobject_cast<EvMantis::TfmMantisPasswortD*>(p)->nbAbbrechen, Qt::LeftButton);
+            });
+            ui.services.ExpectMessage(QStringLiteral("Ohne Passwort ist keine Anmeldung bei Mantis möglich."), mrOk);
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_TRUE(server.requestLines().isEmpty());
+            EXPECT_EQ(n->edMantisBugID->text(), QString());
+            // typed with the keys, hidden, OK
+            ui.services.ExpectModal(QStringLiteral("fmMantisPasswortD"), [&](TFormBase* p) {
+                auto* pd = qobject_cast<EvMantis::TfmMantisPasswortD*>(p);
+                ASSERT_NE(pd, nullptr);
+                verdeckt = pd->edPasswort->echoMode() == QLineEdit::Password;
+                setzeFokus(pd->edPasswort);
+                QTest::keyClicks(pd->edPasswort, QStringLiteral("s3cret!"));
+                QTest::mouseClick(pd->nbOk, Qt::LeftButton);
+            });
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(n->edMantisBugID->text(), QStringLiteral("815"));
+            // a second entry logs in with the stored password, asking nothing
+            ui.services.ExpectMessage(QStringLiteral("Soll trotzdem ein NEUER Mantis-Eintrag erstellt werden?"), mrYes);
+            QTest::mouseClick(n->nbMantis, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            aktiv(n);
+            setzeFokus(n->meText);
+            taste(Qt::Key_F12);
+        });
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(verdeckt) << "the password is typed hidden";
+        const QList<qktest::HttpRequest> r = server.requests();
+        ASSERT_EQ(server.requestLines(), (QStringList {"POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php",
+                                                       "POST /mantis/login.php", "POST /mantis/bug_report.php", "POST /mantis/bug_assign.php"}));
+        EXPECT_EQ(formFeld(r[0].body, "password"), "s3cret!");
+        EXPECT_EQ(formFeld(r[3].body, "password"), "s3cret!");
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV\\Mantis")));
+        const QString pw = reg.ReadString(QStringLiteral("pw"));
+        EXPECT_TRUE(DTresor::IstVerweis(pw)) << "the settings keep a reference only: " << pw.toStdString();
+        EXPECT_FALSE(pw.contains(QStringLiteral("s3cret")));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// While the programme list has the focus, Ins makes a programme, Enter a new version of the
+// selected one and N a note of it; with the focus elsewhere the plain keys are typed text.
+TEST_P(EigeneKunden, TheProgrammeListTakesThePlainKeysWhileItHasTheFocus)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00"), Qt::NoModifier));
+        EXPECT_EQ(versionen(adresseVon(huber)), QStringList {QStringLiteral("0/1 5.1.0.12 aktiv")}) << "Ins made the programme";
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ASSERT_NO_FATAL_FAILURE(programm(f, false, QString(), QStringLiteral("5.1.0.13"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00"), Qt::NoModifier));
+        EXPECT_EQ(versionen(adresseVon(huber)), (QStringList {QStringLiteral("0/1 5.1.0.13 aktiv"), QStringLiteral("0/1 5.1.0.12")}))
+            << "Enter made a new version";
+        const auto notizen = [] {
+            TPrNotiz n;
+            n.GetPB()->SetStatusFilter({4, 9});
+            n.GetPB()->SetKeyNo(0);
+            n.GetPB()->First();
+            QStringList b;
+            while (n.GetPB()->status() == 0) {
+                b << n.LBetreff().trimmed();
+                n.GetPB()->Next();
+            }
+            return b;
+        };
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Tastatur"));
+            taste(Qt::Key_F12);
+        });
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N);
+        EXPECT_EQ(ui.services.Pending(), 0) << "N opened no note";
+        EXPECT_EQ(notizen(), QStringList {QStringLiteral("Tastatur")});
+        // the free text takes the plain keys as text
+        setzeFokus(f->meText);
+        taste(Qt::Key_N);
+        taste(Qt::Key_H);
+        EXPECT_TRUE(f->meText->toPlainText().contains(QStringLiteral("nh"), Qt::CaseInsensitive)) << f->meText->toPlainText().toStdString();
+        EXPECT_EQ(notizen().size(), 1);
         ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
