@@ -326,6 +326,8 @@ protected:
         Programm::Entfernen();
         FinalizePluginConfig();
         FremdwaehrungskurseHost = QStringLiteral("https://www.ecb.europa.eu");
+        // A program start never leaves the service mode; the next test stands for a new process.
+        InternerAdmin = false;
         ProgOrdnerINST.clear();
         ProgBasisOrdnerINST.clear();
         TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath());
