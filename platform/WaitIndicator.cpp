@@ -7,7 +7,13 @@
 
 namespace {
 
-TWaitIndicator g_silent;
+// Reports to nobody, so it makes no text either.
+class TSilentIndicator : public TWaitIndicator {
+public:
+    void InfoLazyText(int64_t, const std::function<QString()>&) override { }
+};
+
+TSilentIndicator g_silent;
 std::atomic<TWaitIndicator*> g_current{nullptr};
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 
 class TWaitIndicator {
 public:
@@ -17,6 +18,9 @@ public:
     virtual void Info(int64_t position, const QString& text) { }
     // Like Info, carried out at most every 500 ms.
     virtual void InfoLazy(const QString& text, int64_t position) { }
+    // Like InfoLazy, with the text made only when it is shown (a row's text on every row of a
+    // large run costs more than the row).
+    virtual void InfoLazyText(int64_t position, const std::function<QString()>& text) { InfoLazy(text(), position); }
     virtual void EnableAbort() { }
     // The hourglass of a long step before any wait window shows; RestoreCursor puts back the
     // cursor it replaced.

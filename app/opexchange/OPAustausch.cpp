@@ -43,6 +43,7 @@ const QStringList kLIZahlart = {QStringLiteral("zlOhne"), QStringLiteral("zlAbbu
                                 QStringLiteral("zlUeberweisung"), QStringLiteral("zlScheck"), QStringLiteral("zlEinzug")};
 const QStringList kMahnsperre = {QStringLiteral("msAllgSperre"),  QStringLiteral("msRechtsanwalt"), QStringLiteral("msInkassobuero"), QStringLiteral("msAusgleich"), QStringLiteral("msKonkurs"),
                                  QStringLiteral("msKeineSperre"), QStringLiteral("msNachnahme"),    QStringLiteral("msEinzieher"),    QStringLiteral("msRahmenvereinbarung")};
+const QStringList kBankkontoeingabeart = {QStringLiteral("beKontonummer"), QStringLiteral("beIBAN"), QStringLiteral("beBankCode")};
 const QStringList kUstVersion = {QStringLiteral("uvVereinbart"), QStringLiteral("uvVereinnahmt")};
 const QStringList kOPArt = {QStringLiteral("opRechnung"), QStringLiteral("opZahlung"), QStringLiteral("opGutschrift")};
 const QStringList kBuchvorgang = {QStringLiteral("bvOhneZahlung"), QStringLiteral("bvZahlung"),      QStringLiteral("bvSkonto"),
@@ -144,6 +145,38 @@ std::vector<std::unique_ptr<TOPBewegung>> bewegungenFuerExport(int32_t headerID,
     return liste;
 }
 
+// The code, bank code number and BIC of the bank a bank account names, under the prefix.
+void bankSchreiben(Knoten& d, const QString& prefix, int32_t bankID)
+{
+    TBaseBank bank;
+    if (bankID == 0 || !LiesID(bank, bankID))
+        return;
+    d.ganz(prefix + QStringLiteral("Bank_Code"), bank.fCode);
+    d.text(prefix + QStringLiteral("Bank_BLZ"), bank.LBlz().trimmed());
+    d.text(prefix + QStringLiteral("Bank_BIC"), bank.LSwiftcode().trimmed());
+}
+
+// The partner's bank account and the house bank the item is paid through; the import does not
+// read them back, the receiving client's own accounts apply there.
+void bankenSchreiben(Knoten& d, const TOPHeader& h)
+{
+    TBaseAdresseBank ab;
+    if (h.fAdresse_Bank_ID != 0 && LiesID(ab, h.fAdresse_Bank_ID)) {
+        d.ganz(QStringLiteral("Adresse_Bank_Code"), ab.fCode);
+        bankSchreiben(d, QStringLiteral("Adresse_Bank_"), ab.fBank_ID);
+        const TBankkontoeingabeart art = ab.LBankkontoeingabeart_Nr();
+        d.aufzaehlung(QStringLiteral("Adresse_Bank_Bankkontoeingabeart"), kBankkontoeingabeart, art);
+        d.text(art == beKontonummer ? QStringLiteral("Adresse_Bank_Kontonummer") : QStringLiteral("Adresse_Bank_IBAN"), ab.LBankkonto().trimmed());
+    }
+    TBaseHausbank hb;
+    if (h.fHausbank_ID != 0 && LiesID(hb, h.fHausbank_ID)) {
+        d.ganz(QStringLiteral("Hausbank_Code"), hb.fCode);
+        bankSchreiben(d, QStringLiteral("Hausbank_"), hb.fBank_ID);
+        d.text(QStringLiteral("Hausbank_Kontonummer"), hb.LBankkonto().trimmed());
+        d.text(QStringLiteral("Hausbank_IBAN"), hb.LIBAN().trimmed());
+    }
+}
+
 void headerSchreiben(Knoten root, TOPHeader& h, const std::vector<std::unique_ptr<TOPBewegung>>& bew)
 {
     Knoten r = datensatz(root, "OP_Header");
@@ -160,6 +193,7 @@ void headerSchreiben(Knoten root, TOPHeader& h, const std::vector<std::unique_pt
     d.geld(QStringLiteral("Skontoprozent_2"), Currency(h.fSkontoprozent_2));
     d.aufzaehlung(QStringLiteral("KU_Zahlart"), kKUZahlart, h.LKU_Zahlart_Nr());
     d.aufzaehlung(QStringLiteral("LI_Zahlart"), kLIZahlart, h.LLI_Zahlart_Nr());
+    bankenSchreiben(d, h);
     d.aufzaehlung(QStringLiteral("Mahnsperre"), kMahnsperre, h.LMahnsperre_Nr());
     d.ganz(QStringLiteral("Mahnstufe"), h.fMahnstufe);
     d.logisch(QStringLiteral("Einziehungssperre"), h.fEinziehungssperre);
@@ -170,6 +204,9 @@ void headerSchreiben(Knoten root, TOPHeader& h, const std::vector<std::unique_pt
     d.logisch(QStringLiteral("SofortFaellig"), h.fSofortFaellig);
     d.logisch(QStringLiteral("Mahnstufe_Fixieren"), h.fMahnstufe_Fixieren);
     d.text(QStringLiteral("Projektnummer"), h.LProjektnummer().trimmed());
+    TBaseProjekt projekt;
+    if (h.fProjekt_ID != 0 && LiesID(projekt, h.fProjekt_ID))
+        d.text(QStringLiteral("Projekt_Bezeichnung"), projekt.LBezeichnung().trimmed());
     const QString zt = h.LZahlungstext();
     if (!zt.isEmpty() && zt.at(0) != QChar(0))
         d.text(QStringLiteral("Zahlungstext"), zt);

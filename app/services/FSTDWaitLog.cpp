@@ -32,7 +32,9 @@ TfmStdWaitLog::~TfmStdWaitLog() = default;
 
 namespace FSTDWaitLog {
 
-void MitProtokollAusfuehrenKern(const std::function<void()>& proc, const QString& title, bool alleStufen, bool anzeigen)
+namespace {
+
+void protokollLauf(const std::function<void()>& proc, const QString& title, bool alleStufen, const std::function<bool(bool fehler)>& anzeigen)
 {
     TProtokollBroadcastRecv empfaenger(alleStufen ? ProtokollStufeStandard : ProtokollStufeHoeher);
     empfaenger.SetProtokollBezeichnung(title);
@@ -75,10 +77,22 @@ void MitProtokollAusfuehrenKern(const std::function<void()>& proc, const QString
             Application().HandleException(nullptr, e);
         }
     }
-    if (anzeigen)
+    if (anzeigen(bool(fehler)))
         empfaenger.ShowProtokoll();
     if (!meldung.isEmpty())
         throw ESilentRIViolation(meldung);
+}
+
+} // namespace
+
+void MitProtokollAusfuehrenKern(const std::function<void()>& proc, const QString& title, bool alleStufen, bool anzeigen)
+{
+    protokollLauf(proc, title, alleStufen, [anzeigen](bool) { return anzeigen; });
+}
+
+void MitProtokollAusfuehrenWenn(const QString& title, const std::function<void()>& method, const std::function<bool()>& zeigen)
+{
+    protokollLauf(method, title, true, [&zeigen](bool fehler) { return fehler || zeigen(); });
 }
 
 void MitProtokollAusfuehren(const QString& title, const std::function<void()>& method)

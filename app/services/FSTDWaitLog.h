@@ -34,5 +34,7 @@ void ProzedurMitProtokollAusfuehren(const std::function<void()>& proc, const QSt
 void ProzedurMitProtokollAusfuehrenHoeheStufe(const std::function<void()>& proc, const QString& title);
 void MitProtokollAusfuehrenHoeheStufe(const QString& title, const std::function<void()>& method);
 void MitProtokollAusfuehrenOhneAnzeige(const QString& title, const std::function<void()>& method);
+// Shows the protocol only when the method fails or zeigen, asked after the method, says so.
+void MitProtokollAusfuehrenWenn(const QString& title, const std::function<void()>& method, const std::function<bool()>& zeigen);
 
 } // namespace FSTDWaitLog

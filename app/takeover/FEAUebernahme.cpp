@@ -162,8 +162,10 @@ void TfmEAUebernahme::Save()
     opt.Doppelte = cbDoppelte->isChecked();
     opt.Vereinnahmt = opt.Doppelte && cbVereinnahmt->isChecked();
     fRuecksichern.clear();
+    // A new client's set-up that ran clean reads no file of the old program: nothing to show.
+    const auto protokollZeigen = [&] { return !opt.MandantNeuAnlage || !fErgebnis.Sauber; };
     try {
-        FSTDWaitLog::MitProtokollAusfuehren(QStringLiteral("EA-Übernahme"), [&] {
+        FSTDWaitLog::MitProtokollAusfuehrenWenn(QStringLiteral("EA-Übernahme"), [&] {
             ProtokollLogMeldung(s.ProtokollZeile, ProtokollStufeHoeher);
             TEAUebernahme lauf(opt);
             // The journal's vouchers are committed one by one: only the backup takes them back.
@@ -180,7 +182,7 @@ void TfmEAUebernahme::Save()
                     grund += QStringLiteral("\r\nSicherung: ") + QDir::toNativeSeparators(s.Archiv);
                 throw Exception(QStringLiteral("Die EA-Übernahme ist fehlgeschlagen.\r\n") + grund);
             }
-        });
+        }, protokollZeigen);
     } catch (const ESilentRIViolation&) {
         // shown with the protocol; the dialog closes so that the restore can follow
         if (fRuecksichern.isEmpty())

@@ -500,6 +500,13 @@ public:
         else
             WaitInfoLazy(int32_t(fits(position) ? position : -1), text);
     }
+    void InfoLazyText(int64_t position, const std::function<QString()>& text) override
+    {
+        if (m_scaled && position != -1)
+            WaitInfoLazy2(position, text);
+        else
+            WaitInfoLazy2(int32_t(fits(position) ? position : -1), text);
+    }
     void EnableAbort() override { WaitEnableAbort(); }
     // without a GUI application (command-line runs) there is no cursor to change
     void SetBusyCursor() override

@@ -831,43 +831,52 @@ void TExportMgr::SetEncoding(TExImEncoding e)
         fields.Items(i)->OEM = false;
 }
 
-TFormula* TExportMgr::GetFormula()
+std::unique_ptr<TFormula> TExportMgr::neueFormel()
 {
-    if (!fFormula) {
-        fFormula = std::make_unique<TFormula>();
-        AddParameterFunction(fFormula.get(), QStringLiteral("Exportparameter"), &paramNames, &paramValues);
-        auto tsa = std::make_unique<TTypeSetArray>();
-        tsa->Add(ftsString, QStringLiteral("Dateiname"));
-        tsa->Add(ftsString, QStringLiteral("Daten"));
-        fFormula->AddFunctionDescription(QStringLiteral("SchreibenInDatei"), ftString, 2, tsa, [this](TValueList& params) {
-            Assert(params.Count() == 2 && TypeOfValue(params[0]) == ftString && TypeOfValue(params[1]) == ftString);
-            const QString name = params[0]->GetAsString();
-            const QString data = params[1]->GetAsString();
-            const QString full = baseFolder.isEmpty() ? QFileInfo(name).absoluteFilePath() : QDir(baseFolder).absoluteFilePath(name);
-            if (!data.isEmpty()) {
-                QDir().mkpath(QFileInfo(full).absolutePath());
-                QFile f(full);
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    throw EInOutError(f.errorString());
-                f.write(StrToAnsi(data));
-            } else if (QFile::exists(full)) {
-                QFile::remove(full);
-            }
-            return ValueClassOfType(ftString)->CreateFromStr(name);
+    auto f = std::make_unique<TFormula>();
+    AddParameterFunction(f.get(), QStringLiteral("Exportparameter"), &paramNames, &paramValues);
+    auto tsa = std::make_unique<TTypeSetArray>();
+    tsa->Add(ftsString, QStringLiteral("Dateiname"));
+    tsa->Add(ftsString, QStringLiteral("Daten"));
+    f->AddFunctionDescription(QStringLiteral("SchreibenInDatei"), ftString, 2, tsa, [this](TValueList& params) {
+        Assert(params.Count() == 2 && TypeOfValue(params[0]) == ftString && TypeOfValue(params[1]) == ftString);
+        const QString name = params[0]->GetAsString();
+        const QString data = params[1]->GetAsString();
+        const QString full = baseFolder.isEmpty() ? QFileInfo(name).absoluteFilePath() : QDir(baseFolder).absoluteFilePath(name);
+        if (!data.isEmpty()) {
+            QDir().mkpath(QFileInfo(full).absolutePath());
+            QFile f(full);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw EInOutError(f.errorString());
+            f.write(StrToAnsi(data));
+        } else if (QFile::exists(full)) {
+            QFile::remove(full);
+        }
+        return ValueClassOfType(ftString)->CreateFromStr(name);
+    });
+    return f;
+}
+
+void TExportMgr::formelObjekte(TFormula& f)
+{
+    for (int i = f.GetObjectCount() - 1; i >= 0; --i)
+        f.RemoveObject(f.GetObject(i)->FName);
+    for (TObjectExport* p : fPipelines) {
+        if (!p->instanceClass())
+            continue;
+        f.AddCalculatedObject(p->instanceName, p->instanceClass(), [p](const QString&, TInstance& inst, TPropCache*& cache) {
+            inst = TInstance(p->GetInstance());
+            cache = p->propCache();
         });
     }
+}
+
+TFormula* TExportMgr::GetFormula()
+{
+    if (!fFormula)
+        fFormula = neueFormel();
     if (fFormulaObjects != GetPipelineCount()) {
-        for (int i = fFormula->GetObjectCount() - 1; i >= 0; --i)
-            fFormula->RemoveObject(fFormula->GetObject(i)->FName);
-        for (TObjectExport* p : fPipelines) {
-            if (!p->instanceClass())
-                continue;
-            fFormula->AddCalculatedObject(p->instanceName, p->instanceClass(),
-                                          [p](const QString&, TInstance& inst, TPropCache*& cache) {
-                                              inst = TInstance(p->GetInstance());
-                                              cache = p->propCache();
-                                          });
-        }
+        formelObjekte(*fFormula);
         fFormulaObjects = GetPipelineCount();
     }
     return fFormula.get();
@@ -876,8 +885,20 @@ TFormula* TExportMgr::GetFormula()
 TValue* TExportMgr::EvalFormula(const QString& expression, QString& ErrorVal)
 {
     try {
-        TFormula* f = GetFormula();
-        f->SetPropPathOrExpr(u'=' + expression);
+        TFormula* f = nullptr;
+        if (fImLauf) {
+            // Every row evaluates the same fields: each formula is parsed once per run.
+            auto& slot = fLaufFormeln[expression];
+            if (!slot) {
+                slot = neueFormel();
+                formelObjekte(*slot);
+                slot->SetPropPathOrExpr(u'=' + expression);
+            }
+            f = slot.get();
+        } else {
+            f = GetFormula();
+            f->SetPropPathOrExpr(u'=' + expression);
+        }
         f->Eval();
         return f->Result();
     } catch (const std::exception& e) {
@@ -990,10 +1011,14 @@ void TExportMgr::ExportTo(QIODevice& es, int32_t anz)
         sys->Anzahl_Exporte = anz;
     }
     BeginSnapshot();
+    fLaufFormeln.clear();
+    fImLauf = true;
     struct Cleanup {
         TExportMgr* m;
         ~Cleanup()
         {
+            m->fImLauf = false;
+            m->fLaufFormeln.clear();
             try {
                 EndSnapshot();
             } catch (...) {
@@ -1026,7 +1051,7 @@ void TExportMgr::ExportTo(QIODevice& es, int32_t anz)
     while (true) {
         ++pass;
         if (TRecord* r = first ? dynamic_cast<TRecord*>(first->GetInstance()) : nullptr)
-            WaitIndicator().InfoLazy(r->IdText(), pass);
+            WaitIndicator().InfoLazyText(pass, [r] { return r->IdText(); });
         else
             WaitIndicator().InfoLazy(QStringLiteral("Datensatz: %1").arg(lines), pass);
         bool skip = false;

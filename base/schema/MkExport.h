@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -309,6 +310,11 @@ private:
     std::unique_ptr<TFormula> fFormula;
     int fFormulaObjects = -1;
     bool fDestroying = false;
+    // While ExportTo runs, each field's formula parsed once, by its text.
+    std::unique_ptr<TFormula> neueFormel();
+    void formelObjekte(TFormula& f);
+    std::map<QString, std::unique_ptr<TFormula>> fLaufFormeln;
+    bool fImLauf = false;
 };
 
 // Shared with the import: a function (name) answering the entry of values chosen by its argument

@@ -50,6 +50,24 @@ bool BewLies(R& r, Key key)
     return r.GetPB()->status() == 0;
 }
 
+// Copies of the movements of a journal line, in key order, read in one walk over the line's key
+// (the counter account of every movement of a large export asks for them); for reading only.
+std::vector<std::unique_ptr<TKontoBewegung>> BewegungenDerZeile(int32_t zeileID)
+{
+    std::vector<std::unique_ptr<TKontoBewegung>> r;
+    if (zeileID == 0)
+        return r;
+    TKontoBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyRJournal_Zeile(zeileID);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fJouZeile_ID == zeileID; b.GetPB()->Next()) {
+        auto k = std::make_unique<TKontoBewegung>();
+        k->CopyDataFrom(&b);
+        r.push_back(std::move(k));
+    }
+    return r;
+}
+
 // The ids of the movements of a journal line, in key order.
 std::vector<int32_t> BewDerZeile(int32_t zeileID)
 {
@@ -432,10 +450,7 @@ void TKontoBewegung::CheckKtoCache()
         return;
     const bool gegenSeite = !bool(fSollbuchung);
     bool gefunden = false;
-    for (int32_t id : BewDerZeile(fJouZeile_ID)) {
-        auto mp = KontoBewegungLesen(id);
-        if (!mp)
-            continue;
+    for (const auto& mp : BewegungenDerZeile(fJouZeile_ID)) {
         TKontoBewegung& m = *mp;
         auto opText = [&](int32_t opID) {
             QString t = BewOPText(opID);
@@ -565,6 +580,7 @@ TKontoBewegung* TKontoBewegung::LGegenKontoBew()
 
 std::unique_ptr<TKontoBewegung> TKontoBewegung::sucheInZeile(int32_t zeileID, bool soll, int32_t buchungstyp)
 {
+    // Read by its id: the caller may change and update the movement found.
     for (int32_t id : BewDerZeile(zeileID)) {
         auto m = KontoBewegungLesen(id);
         if (m && bool(m->fSollbuchung) == soll && int32_t(m->LBuchungstyp_Nr()) == buchungstyp)

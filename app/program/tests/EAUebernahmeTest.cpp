@@ -187,8 +187,8 @@ QByteArray journalZeile(int nr, const QDate& datum, const QString& beleg, const 
 
 class EAUebernahme : public ErsterMonat {
 protected:
-    // The menu entry; the backup question answered "Nein"; the run's protocol closed. With
-    // `fehler` the run must end with that failure in its protocol.
+    // The menu entry; the backup question answered "Nein". A clean conversion shows no protocol;
+    // with `fehler` the run must end with that failure in its protocol, which is shown and closed.
     void umwandeln(TfmMainFibu& main, const QString& fehler = QString())
     {
         bool gezeigt = false;
@@ -198,15 +198,17 @@ protected:
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->windowTitle(), QStringLiteral("EA-Übernahme"));
             ui.services.ExpectMessage(QStringLiteral("„EA-Übernahme“ ändert oder löscht gebuchte Daten."), mrNo);
-            if (!fehler.isEmpty())
+            if (!fehler.isEmpty()) {
                 ui.services.ExpectMessage(fehler, mrOk);
-            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+                ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* p) { p->SetModalResult(mrCancel); });
+            }
             // the conversion starts by itself once the dialog is shown
             QApplication::processEvents();
             EXPECT_TRUE(d->lbNeuanlage->isVisibleTo(d));
             EXPECT_NE(d->ModalResult(), mrNone);
             const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
             EXPECT_EQ(d->Ergebnis().Erfolgreich, fehler.isEmpty()) << protokoll.toStdString();
+            EXPECT_EQ(d->Ergebnis().Sauber, fehler.isEmpty()) << protokoll.toStdString();
             if (!fehler.isEmpty()) {
                 EXPECT_TRUE(protokoll.contains(fehler)) << protokoll.toStdString();
                 EXPECT_TRUE(protokoll.contains(QStringLiteral("der Mandant ist unverändert"))) << protokoll.toStdString();
@@ -2344,13 +2346,14 @@ TEST_F(EANeuerMandant, ANewCashBasisClientIsSetUpByTheTakeoverAtItsFirstStart)
                 EXPECT_EQ(i->lxImportDateiListe->count(), 0);
                 QTest::mouseClick(i->bbEnde, Qt::LeftButton);
             });
-            ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [](TFormBase* p) { p->SetModalResult(mrCancel); });
+            // a clean set-up shows no protocol
             // the takeover starts by itself once the dialog is shown
             QApplication::processEvents();
             EXPECT_TRUE(d->lbNeuanlage->isVisibleTo(d));
             EXPECT_NE(d->ModalResult(), mrNone);
             const QString protokoll = d->Ergebnis().Protokoll.join(u'\n');
             EXPECT_TRUE(d->Ergebnis().Erfolgreich) << protokoll.toStdString();
+            EXPECT_TRUE(d->Ergebnis().Sauber) << protokoll.toStdString();
             EXPECT_FALSE(protokoll.contains(QStringLiteral("Buchungsjahre"))) << "no file of an old program: " << protokoll.toStdString();
         });
     };

@@ -10,11 +10,16 @@
 #include "app/opexchange/OPAustausch.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/LiesID.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QXmlStreamReader>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
+
+#include <map>
+#include <vector>
 
 namespace erstermonat {
 
@@ -77,6 +82,98 @@ Currency eb(const QString& ktonr)
     return c;
 }
 
+// The data elements of every open-item header node of the file (RecordExRoot/RecordEx/Data/*,
+// not its movements' under SubRecords), by the item's number.
+std::map<QString, std::map<QString, QString>> kopfElemente(const QString& datei)
+{
+    std::map<QString, std::map<QString, QString>> r;
+    QFile f(datei);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader x(&f);
+    std::vector<QString> pfad;
+    std::map<QString, QString> daten;
+    QString art;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QString name = x.name().toString();
+            if (pfad.size() == 2 && name == QStringLiteral("FriendlyName")) {
+                art = x.readElementText();
+                continue;
+            }
+            if (pfad.size() == 3 && pfad[2] == QStringLiteral("Data")) {
+                daten[name] = x.readElementText();
+                continue;
+            }
+            pfad.push_back(name);
+        } else if (x.isEndElement()) {
+            if (pfad.size() == 2 && pfad[1] == QStringLiteral("RecordEx")) {
+                if (art == QStringLiteral("OP_Header"))
+                    r[daten[QStringLiteral("Nummer")]] = daten;
+                daten.clear();
+                art.clear();
+            }
+            pfad.pop_back();
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    EXPECT_FALSE(r.empty());
+    return r;
+}
+
+// Every exported header names the partner's bank account and the house bank it carries in the
+// client, with their banks, and its project's designation only when it has a project; returns
+// how many carried a bank account.
+int bankenImExport(const QString& datei)
+{
+    const auto xml = kopfElemente(datei);
+    int mitBank = 0;
+    TBaseOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+        const auto it = xml.find(h.LOP_Nummer().trimmed());
+        if (it == xml.end())
+            continue;
+        const auto& e = it->second;
+        auto wert = [&](const char* n) {
+            const auto w = e.find(QString::fromLatin1(n));
+            return w == e.end() ? QStringLiteral("<fehlt>") : w->second;
+        };
+        SCOPED_TRACE(h.LOP_Nummer().toStdString());
+        TBaseAdresseBank ab;
+        if (h.fAdresse_Bank_ID != 0 && LiesID(ab, h.fAdresse_Bank_ID)) {
+            ++mitBank;
+            EXPECT_EQ(wert("Adresse_Bank_Code"), QString::number(ab.fCode));
+            const bool iban = ab.LBankkontoeingabeart_Nr() != beKontonummer;
+            EXPECT_EQ(wert(iban ? "Adresse_Bank_IBAN" : "Adresse_Bank_Kontonummer"), ab.LBankkonto().trimmed());
+            EXPECT_EQ(e.count(iban ? QStringLiteral("Adresse_Bank_Kontonummer") : QStringLiteral("Adresse_Bank_IBAN")), 0u);
+            EXPECT_EQ(wert("Adresse_Bank_Bankkontoeingabeart"), iban ? QStringLiteral("beIBAN") : QStringLiteral("beKontonummer"));
+            TBaseBank b;
+            if (ab.fBank_ID != 0 && LiesID(b, ab.fBank_ID)) {
+                EXPECT_EQ(wert("Adresse_Bank_Bank_BIC"), b.LSwiftcode().trimmed());
+                EXPECT_EQ(wert("Adresse_Bank_Bank_BLZ"), b.LBlz().trimmed());
+            } else {
+                EXPECT_EQ(e.count(QStringLiteral("Adresse_Bank_Bank_Code")), 0u);
+            }
+        } else {
+            EXPECT_EQ(e.count(QStringLiteral("Adresse_Bank_Code")), 0u);
+        }
+        TBaseHausbank hb;
+        if (h.fHausbank_ID != 0 && LiesID(hb, h.fHausbank_ID)) {
+            EXPECT_EQ(wert("Hausbank_Code"), QString::number(hb.fCode));
+            EXPECT_EQ(wert("Hausbank_IBAN"), hb.LIBAN().trimmed());
+            EXPECT_EQ(wert("Hausbank_Kontonummer"), hb.LBankkonto().trimmed());
+            TBaseBank b;
+            if (hb.fBank_ID != 0 && LiesID(b, hb.fBank_ID))
+                EXPECT_EQ(wert("Hausbank_Bank_BIC"), b.LSwiftcode().trimmed());
+        } else {
+            EXPECT_EQ(e.count(QStringLiteral("Hausbank_Code")), 0u);
+        }
+        EXPECT_EQ(e.count(QStringLiteral("Projekt_Bezeichnung")), h.fProjekt_ID != 0 ? 1u : 0u);
+    }
+    return mitBank;
+}
+
 } // namespace
 
 class OffeneOPAustausch : public ErsterMonat {};
@@ -115,6 +212,7 @@ TEST_P(OffeneOPAustausch, TheOpenItemsOfOneClientArriveInTheOtherToTheCentWithTh
                   EXPECT_EQ(ui.services.Pending(), 0);
                   kunde12 = offenAufKonto(kunde);
                   lieferant12 = offenAufKonto(lieferant);
+                  EXPECT_GT(bankenImExport(datei), 0) << "the typed invoices carry the partners' bank accounts";
               }),
               0);
     ASSERT_TRUE(QFile::exists(datei));
