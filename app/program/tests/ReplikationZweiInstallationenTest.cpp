@@ -736,8 +736,31 @@ TEST_F(ReplikationZweiInstallationen, AnEmptySubscriberTakesTheFullCopyAndTheBoo
 // replicated: the full copy holds all three, and the subscriber swaps each in. The ledger
 // database's tables the publisher did not change around the copy are there row for row, the
 // client's tables as well, and the voucher booked after the copy follows it.
+// The swap of the installation-wide databases stays with the process that made it, so the test
+// runs in a process of its own and reports how it ended.
 TEST_F(ReplikationZweiInstallationen, AFullCopyOfTheCompleteLevelCarriesEveryReplicatedDatabase)
 {
+    const QString bericht = tmp.file(QStringLiteral("komplett.ok"));
+    QProcess kind;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QK_REPL_KOMPLETT"), bericht);
+    kind.setProcessEnvironment(env);
+    kind.setProcessChannelMode(QProcess::ForwardedChannels);
+    kind.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=ReplikationZweiInstallationen.ChildCarriesEveryReplicatedDatabaseOfTheCompleteLevel")});
+    ASSERT_TRUE(kind.waitForFinished(900000)) << "the test's own process did not end";
+    EXPECT_EQ(kind.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kind.exitCode(), 0) << "the test failed in its own process (its output is above)";
+    EXPECT_TRUE(QFileInfo::exists(bericht)) << "the test's own process did not run it to its end";
+}
+
+TEST_F(ReplikationZweiInstallationen, ChildCarriesEveryReplicatedDatabaseOfTheCompleteLevel)
+{
+    const QString bericht = qEnvironmentVariable("QK_REPL_KOMPLETT");
+    if (bericht.isEmpty())
+        GTEST_SKIP() << "started by the complete level's test only";
     ASSERT_NO_FATAL_FAILURE(erstkopieHerausgeberLaeuft(QStringLiteral("komplett"), rsKomplett));
     EXPECT_EQ(kopierteDatenbanken.size(), 3) << QStringList(kopierteDatenbanken.values()).join(u',').toStdString();
     ASSERT_FALSE(fibuKopie.empty());
@@ -785,6 +808,8 @@ TEST_F(ReplikationZweiInstallationen, AFullCopyOfTheCompleteLevelCarriesEveryRep
     }
     EXPECT_FALSE(gebracht.isEmpty()) << "the subscriber's own ledger database differed from the publisher's in nothing";
     EXPECT_EQ(nachher, gebucht) << "the voucher booked after the copy applied on top of it";
+    if (!HasFailure())
+        qktest::writeAll(bericht, QByteArray("ok"));
 }
 
 // While another user has the client open the full copy cannot be written: the user who opened it
