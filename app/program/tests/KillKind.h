@@ -18,15 +18,22 @@
 
 namespace programmtest {
 
+// The environment of a child that runs its one test whatever part of the tests this process was
+// given.
+inline QProcessEnvironment KindUmgebung()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
 // The lines the child wrote into ausgabe; empty (with a failure) when it did not die by a signal.
 inline QStringList KindBisZumKill(const QString& test, const std::vector<std::pair<QString, QString>>& variablen,
                                   const QString& ausgabe)
 {
     QProcess kind;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The child runs its one test whatever part of the tests this process was given.
-    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = KindUmgebung();
     for (const auto& [name, wert] : variablen)
         env.insert(name, wert);
     kind.setProcessEnvironment(env);

@@ -218,9 +218,7 @@ protected:
     std::unique_ptr<QProcess> herausgeberStarten(const QString& queue, const QString& ausgabe)
     {
         auto kind = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            env.remove(QString::fromLatin1(name));
+        QProcessEnvironment env = programmtest::KindUmgebung();
         env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
         env.insert(QStringLiteral("QK_REPL_AUSGABE"), ausgabe);
         kind->setProcessEnvironment(env);
@@ -400,9 +398,7 @@ protected:
         const QString ausgabe = tmp.file(QStringLiteral("erstkopie.txt"));
         mandantAngelegt();
         kind = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            env.remove(QString::fromLatin1(name));
+        QProcessEnvironment env = programmtest::KindUmgebung();
         env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
         env.insert(QStringLiteral("QK_REPL_KOPIE_AUSGABE"), ausgabe);
         env.insert(QStringLiteral("QK_REPL_STUFE"), QString::number(stufe));
@@ -742,9 +738,7 @@ TEST_F(ReplikationZweiInstallationen, AFullCopyOfTheCompleteLevelCarriesEveryRep
 {
     const QString bericht = tmp.file(QStringLiteral("komplett.ok"));
     QProcess kind;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = programmtest::KindUmgebung();
     env.insert(QStringLiteral("QK_REPL_KOMPLETT"), bericht);
     kind.setProcessEnvironment(env);
     kind.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -1011,9 +1005,7 @@ TEST_F(ReplikationZweiInstallationen, ASubscriberKilledWhileItWritesTheFullCopyO
     // appears; its own crash point is one no commit passes.
     const QString kindAusgabe = tmp.file(QStringLiteral("abonnent.txt"));
     QProcess abonnent;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = programmtest::KindUmgebung();
     env.insert(QStringLiteral("QK_REPL_QUEUE"), queue);
     env.insert(QStringLiteral("QK_REPL_KILL_AUSGABE"), kindAusgabe);
     env.insert(QStringLiteral("QK_REPL_KILL_PUNKT"), QStringLiteral("keiner"));
