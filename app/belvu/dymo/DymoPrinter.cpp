@@ -1,0 +1,172 @@
+#include "app/belvu/dymo/DymoPrinter.h"
+
+#include "app/belvu/dymo/DymoDruck.h"
+#include "app/belvu/dymo/DymoXml.h"
+#include "app/belvu/dymo/FDymoPrinterSelect.h"
+#include "app/services/FHttpFileDownloadClient.h"
+#include "base/utils/PelkitDebugUtils.h"
+#include "base/utils/PelkitIOUtils.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "platform/WaitIndicator.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QUrl>
+#include <QtCore/QXmlStreamReader>
+
+namespace {
+
+void debug(const QString& text) { DebugOutput().WriteLn(text); }
+
+QString jaNein(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// Only the web's own schemes: the client would read "file:" and other local addresses as well.
+void webAdressePruefen(const QUrl& url, const QString& text)
+{
+    const QString s = url.scheme().toLower();
+    if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty())
+        throw Exception(QStringLiteral("Die Adresse \"%1\" ist keine HTTP-Adresse.").arg(text));
+}
+
+void antwortPruefen(const THttpClientAntwort& a)
+{
+    if (a.Status >= 400)
+        throw EHttpClientFehler(QString::fromLatin1(a.Statuszeile.trimmed()));
+}
+
+[[noreturn]] void ladeFehler(const QString& xml, const TDymoXmlFehler& f)
+{
+    const QStringList zeilen = xml.split(QLatin1Char('\n'));
+    const QString zeile = f.Zeile >= 1 && f.Zeile <= zeilen.size() ? zeilen.at(int(f.Zeile - 1)).trimmed() : QString();
+    throw Exception(QStringLiteral("Error loading XML document.\rError number: %1\rReason: %2\rLine: %3\rColumn: %4\rText: %5")
+                        .arg(f.Nummer)
+                        .arg(f.Grund)
+                        .arg(f.Zeile)
+                        .arg(f.Spalte)
+                        .arg(zeile));
+}
+
+// The name reserved for the template and the template file beside it; both go at the end.
+struct TVorlage {
+    QString Reserviert;
+    QString Datei;
+    ~TVorlage()
+    {
+        for (const QString& d : { Datei, Reserviert })
+            if (!d.isEmpty() && QFile::exists(d))
+                QFile::remove(d);
+    }
+};
+
+struct TWarteEnde {
+    ~TWarteEnde() { WaitIndicator().Stop(); }
+};
+
+} // namespace
+
+TDymoPrinter::TDymoPrinter()
+    : IdHTTPClient(std::make_unique<THttpClientCurl>(QByteArrayLiteral("Belvu Etikettendruck")))
+{
+}
+
+TDymoPrinter::~TDymoPrinter() = default;
+
+QString TDymoPrinter::PrintDymoXML(const QString& url, bool toScreen, const QString& defaultPrinter)
+{
+    QString result;
+    WaitIndicator().Start();
+    TWarteEnde warteEnde;
+    WaitIndicator().Init(0, 5, QStringLiteral("Etikettendruck..."));
+
+    WaitIndicator().Info(1, QStringLiteral("Hole Druckdaten"));
+    const QUrl druckUrl(url);
+    webAdressePruefen(druckUrl, url);
+    const THttpClientAntwort antwort = IdHTTPClient->Get(url);
+    antwortPruefen(antwort);
+    const QString xml = AnsiToStr(antwort.Body);
+
+    WaitIndicator().Info(2, QStringLiteral("Druckdaten aufbereiten"));
+    TDymoXmlKnoten dok;
+    TDymoXmlFehler fehler;
+    QXmlStreamReader leser(xml);
+    if (!DymoXmlLesen(leser, dok, fehler))
+        ladeFehler(xml, fehler);
+    const TDymoXmlKnoten* barcode = dok.Pfad(QStringLiteral("antwort/meldung/barcode"));
+    if (!barcode)
+        throw Exception(QStringLiteral("BarcodeNode not found!"));
+    const QString* vorlageUrl = barcode->Attribut(QStringLiteral("template"));
+    if (!vorlageUrl)
+        throw Exception(QStringLiteral("Template Attribute not found!"));
+    // The print data may name only a template of the server that answered it.
+    const QUrl vorlage = druckUrl.resolved(QUrl(*vorlageUrl));
+    webAdressePruefen(vorlage, *vorlageUrl);
+    if (vorlage.scheme().toLower() != druckUrl.scheme().toLower() || vorlage.host().toLower() != druckUrl.host().toLower()
+        || vorlage.port(vorlage.scheme().toLower() == QLatin1String("https") ? 443 : 80)
+               != druckUrl.port(druckUrl.scheme().toLower() == QLatin1String("https") ? 443 : 80))
+        throw Exception(QStringLiteral("Die Vorlage \"%1\" liegt nicht auf dem Server der Druckdaten.").arg(*vorlageUrl));
+
+    WaitIndicator().Info(3, QStringLiteral("Vorlage holen"));
+    TVorlage datei;
+    datei.Reserviert = BuildTempFilePath(QStringLiteral("lwl"));
+    datei.Datei = datei.Reserviert + QStringLiteral(".lwl");
+    {
+        QFile f(datei.Datei);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw EInOutError(f.errorString() + QStringLiteral(": ") + datei.Datei);
+        const THttpClientAntwort a = IdHTTPClient->Get(vorlage.toString(), &f);
+        antwortPruefen(a);
+        if (!f.flush())
+            throw EInOutError(f.errorString() + QStringLiteral(": ") + datei.Datei);
+    }
+
+    const TDymoXmlKnoten* werte = barcode->Kind(QStringLiteral("print_values"));
+    if (!werte)
+        throw Exception(QStringLiteral("print_values not found!"));
+    if (werte->Attribute.isEmpty())
+        throw Exception(QStringLiteral("print_values attributes not found!"));
+
+    WaitIndicator().Info(4, QStringLiteral("Werte einsetzen"));
+    TDymoLabelDruck druck;
+    struct TTrennen {
+        TDymoLabelDruck& d;
+        ~TTrennen() { d.Disconnect(); }
+    } trennen { druck };
+    if (!druck.Connect())
+        throw TNoDymoInstalledException(QStringLiteral("Auf diesem System ist kein Etikettendrucker installiert!"));
+    if (druck.Open(datei.Datei))
+        debug(QStringLiteral("open ok"));
+    else {
+        debug(QStringLiteral("open failed"));
+        // A label not read would print blank and be reported as printed.
+        throw Exception(QStringLiteral("Die Etikettenvorlage konnte nicht geöffnet werden (%1).").arg(druck.Label().Fehler()));
+    }
+    for (const auto& [name, wert] : werte->Attribute) {
+        debug(QStringLiteral("SetField(") + name + QStringLiteral(", ") + wert + u')');
+        druck.SetField(name, wert);
+    }
+
+    if (toScreen) {
+        debug(QStringLiteral("Show()"));
+        druck.Show();
+        return result;
+    }
+    debug(QStringLiteral("GetPrinters()"));
+    const QString drucker = druck.GetDymoPrinters();
+    debug(QStringLiteral("printers: ") + drucker);
+    if (drucker.isEmpty()) {
+        debug(QStringLiteral("no printer"));
+        throw Exception(QStringLiteral("Es wurde kein DYMO Drucker gefunden!"));
+    }
+    result = TfrmDymoPrinterSelect::SelectPrinter(drucker, defaultPrinter);
+    debug(QStringLiteral("selected printer: ") + result);
+    debug(QStringLiteral("SelectPrinter(") + result + u')');
+    const bool gewaehlt = druck.SelectPrinter(result);
+    debug(QStringLiteral("SelectPrinter() Result: ") + jaNein(gewaehlt));
+    if (!gewaehlt)
+        throw Exception(QStringLiteral("Der Drucker \"%1\" wurde nicht gefunden.").arg(result));
+    debug(QStringLiteral("Print()"));
+    const bool gedruckt = druck.Print(1, true);
+    debug(QStringLiteral("Print() Result: ") + jaNein(gedruckt));
+    if (!gedruckt)
+        throw Exception(QStringLiteral("Das Etikett konnte nicht auf \"%1\" gedruckt werden.").arg(result));
+    return result;
+}
