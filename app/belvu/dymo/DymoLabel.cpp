@@ -127,6 +127,10 @@ void barcodeZeichnen(QPainter& p, const TDymoLabelObjekt& o, const QRectF& box)
     sym->input_mode = UNICODE_MODE;
     sym->show_hrt = 0;
     const QByteArray daten = o.Inhalt.toUtf8();
+    // A two-dimensional code says that its text is UTF-8; without it readers guess a code page.
+    if ((symbologie == BARCODE_QRCODE || symbologie == BARCODE_DATAMATRIX || symbologie == BARCODE_PDF417)
+        && daten.size() != o.Inhalt.size())
+        sym->eci = 26;
     if (ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(daten.constData()), int(daten.size())) >= ZINT_ERROR
         || ZBarcode_Buffer_Vector(sym.get(), 0) >= ZINT_ERROR || !sym->vector || sym->vector->width <= 0
         || sym->vector->height <= 0)

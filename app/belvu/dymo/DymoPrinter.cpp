@@ -57,10 +57,6 @@ struct TVorlage {
     }
 };
 
-struct TWarteEnde {
-    ~TWarteEnde() { WaitIndicator().Stop(); }
-};
-
 } // namespace
 
 TDymoPrinter::TDymoPrinter()
@@ -73,8 +69,7 @@ TDymoPrinter::~TDymoPrinter() = default;
 QString TDymoPrinter::PrintDymoXML(const QString& url, bool toScreen, const QString& defaultPrinter)
 {
     QString result;
-    WaitIndicator().Start();
-    TWarteEnde warteEnde;
+    TWaitScope warten;
     WaitIndicator().Init(0, 5, QStringLiteral("Etikettendruck..."));
 
     WaitIndicator().Info(1, QStringLiteral("Hole Druckdaten"));

@@ -1,0 +1,562 @@
+// The label print as the archive browser calls it: print data and template from a loopback
+// server, the label printed to a PDF file that outside tools read back (pdftotext, pdftoppm and
+// zbarimg), every error of the print data, the printer choice and the preview.
+
+#include "app/belvu/dymo/DymoDruck.h"
+#include "app/belvu/dymo/DymoLabel.h"
+#include "app/belvu/dymo/DymoPrinter.h"
+#include "app/belvu/dymo/FDymoPrinterSelect.h"
+#include "app/services/FHttpFileDownloadClient.h"
+#include "base/forms/Application.h"
+#include "base/utils/PelkitDebugUtils.h"
+#include "base/utils/PelkitStrUtils.h"
+#include "tests/LoopbackHttpServer.h"
+#include "tests/PdfText.h"
+#include "tests/RecordingWait.h"
+#include "tests/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QMutex>
+#include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtCore/QXmlStreamReader>
+#include <QtPrintSupport/QPrintPreviewDialog>
+#include <QtPrintSupport/QPrintPreviewWidget>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using qktest::HttpReply;
+using qktest::HttpRequest;
+
+// A landscape address label: a text field above, a barcode below, and a fixed caption.
+QByteArray vorlage(const QString& barcodeTyp = QStringLiteral("Code128Auto"), const QByteArray& davor = QByteArray())
+{
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + davor + R"(<DieCutLabel Version="8.0" Units="twips">
+  <PaperOrientation>Landscape</PaperOrientation>
+  <Id>Address</Id>
+  <PaperName>30252 Address</PaperName>
+  <DrawCommands><RoundRectangle X="0" Y="0" Width="1581" Height="5040" Rx="270" Ry="270"/></DrawCommands>
+  <ObjectInfo>
+    <TextObject>
+      <Name>NAME</Name>
+      <ForeColor Alpha="255" Red="0" Green="0" Blue="0"/>
+      <BackColor Alpha="0" Red="255" Green="255" Blue="255"/>
+      <Rotation>Rotation0</Rotation>
+      <HorizontalAlignment>Left</HorizontalAlignment>
+      <VerticalAlignment>Middle</VerticalAlignment>
+      <TextFitMode>ShrinkToFit</TextFitMode>
+      <StyledText><Element><String>Muster</String>
+        <Attributes><Font Family="DejaVu Sans" Size="12" Bold="False" Italic="False" Underline="False" Strikeout="False"/>
+        <ForeColor Alpha="255" Red="0" Green="0" Blue="0"/></Attributes></Element></StyledText>
+    </TextObject>
+    <Bounds X="300" Y="100" Width="4500" Height="420"/>
+  </ObjectInfo>
+  <ObjectInfo>
+    <TextObject>
+      <Name>FEST</Name>
+      <TextFitMode>ShrinkToFit</TextFitMode>
+      <StyledText><Element><String>Belegarchiv</String>
+        <Attributes><Font Family="DejaVu Sans" Size="8"/></Attributes></Element></StyledText>
+    </TextObject>
+    <Bounds X="300" Y="520" Width="4500" Height="260"/>
+  </ObjectInfo>
+  <ObjectInfo>
+    <BarcodeObject>
+      <Name>BARCODE</Name>
+      <ForeColor Alpha="255" Red="0" Green="0" Blue="0"/>
+      <BackColor Alpha="255" Red="255" Green="255" Blue="255"/>
+      <Rotation>Rotation0</Rotation>
+      <Text>0</Text>
+      <Type>)" + barcodeTyp.toUtf8() + R"(</Type>
+      <Size>Medium</Size>
+      <TextPosition>None</TextPosition>
+      <TextFont Family="DejaVu Sans" Size="8"/>
+      <HorizontalAlignment>Center</HorizontalAlignment>
+    </BarcodeObject>
+    <Bounds X="300" Y="800" Width="4500" Height="700"/>
+  </ObjectInfo>
+</DieCutLabel>
+)";
+    return x;
+}
+
+QByteArray druckdaten(const QString& werte, const QString& template_ = QStringLiteral("/vorlage.label"))
+{
+    return StrToAnsi(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<antwort>\n <meldung>\n  <barcode template=\"%1\">\n   %2\n  </barcode>\n </meldung>\n</antwort>\n")
+                         .arg(template_, werte));
+}
+
+QString barcodeLesen(const QString& pdf, const QString& ordner)
+{
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                                            ordner + QStringLiteral("/seite") });
+    if (!ppm.waitForFinished(60000) || ppm.exitCode() != 0)
+        return QStringLiteral("<pdftoppm>");
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), { QStringLiteral("--raw"), QStringLiteral("-q"), ordner + QStringLiteral("/seite.png") });
+    if (!zbar.waitForFinished(60000))
+        return QStringLiteral("<zbarimg>");
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+// Acts on the next modal window the code under test opens (polled, since it blocks), until the
+// handler took one or the object goes.
+class BeiModal {
+public:
+    explicit BeiModal(std::function<bool(QWidget*)> handeln) : m_handeln(std::move(handeln))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && m_handeln(w))
+                m_timer.stop();
+        });
+        m_timer.start(20);
+    }
+
+private:
+    std::function<bool(QWidget*)> m_handeln;
+    QTimer m_timer;
+};
+
+class DymoDruck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The program's application object is there before any print; it installs the real wait
+        // indication, which the recording one of a test must stand in front of.
+        TApplication::Instance();
+        m_tmpAlt = qgetenv("TMPDIR");
+        qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+        TDymoDruckdienst d;
+        d.Erreichbar = [this] { return erreichbar; };
+        d.Drucker = [this] { return drucker; };
+        d.Einrichten = [this](QPrinter& p, const QString& name) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(m_ausgabe.file(name + QStringLiteral(".pdf")));
+            gedrucktAuf << name;
+        };
+        m_dienstAlt = SetDymoDruckdienst(d);
+        SetDebuggerReceiver([this](const QString& s) {
+            QMutexLocker l(&m_debugLock);
+            debug << s;
+        });
+    }
+    void TearDown() override
+    {
+        SetDebuggerReceiver({});
+        SetDymoDruckdienst(m_dienstAlt);
+        qputenv("TMPDIR", m_tmpAlt);
+    }
+    // The files the print left in the temporary folder.
+    QStringList Uebrig() const { return QDir(m_tmp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    QString Pdf(const QString& name) const { return m_ausgabe.file(name + QStringLiteral(".pdf")); }
+    QString Ordner() const { return m_ausgabe.path(); }
+
+    HttpReply Antwort(const HttpRequest& r)
+    {
+        if (r.target == "/druck")
+            return HttpReply(200, antwort, "text/xml");
+        if (r.target == "/vorlage.label")
+            return HttpReply(200, vorlageDatei, "application/xml");
+        return HttpReply(404, "nicht da");
+    }
+
+    bool erreichbar = true;
+    QStringList drucker { QStringLiteral("Etiketten") };
+    QStringList gedrucktAuf;
+    QStringList debug;
+    QByteArray antwort;
+    QByteArray vorlageDatei = vorlage();
+    qktest::LoopbackHttpServer server { [this](const HttpRequest& r) { return Antwort(r); } };
+    QString Url() const { return server.address() + QStringLiteral("/druck"); }
+
+private:
+    qktest::TempFolder m_tmp;
+    qktest::TempFolder m_ausgabe;
+    QByteArray m_tmpAlt;
+    TDymoDruckdienst m_dienstAlt;
+    QMutex m_debugLock;
+};
+
+TEST_F(DymoDruck, TheLabelIsPrintedWithTheFieldsAndABarcodeThatReadsBack)
+{
+    struct Fall {
+        const char* typ;
+        QString wert;
+    };
+    const Fall faelle[] = {
+        { "Code128Auto", QStringLiteral("AR-2027-000123") },
+        { "Code39", QStringLiteral("BELEG 4711") },
+        { "QRCode", QStringLiteral("https://archiv.example/dok?id=99&s=Ä") },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        vorlageDatei = vorlage(QString::fromLatin1(f.typ));
+        // Windows-1252 text with a character of its own, an entity of XML itself and a quote.
+        antwort = druckdaten(QStringLiteral("<print_values NAME=\"Müller &amp; Söhne GmbH\" BARCODE=\"%1\"/>")
+                                 .arg(QString(f.wert).replace(QLatin1Char('&'), QStringLiteral("&amp;"))));
+        debug.clear();
+        gedrucktAuf.clear();
+        QFile::remove(Pdf(QStringLiteral("Etiketten")));
+        qktest::RecordingWait wait;
+        TDymoPrinter p;
+        EXPECT_EQ(p.PrintDymoXML(Url(), false, QStringLiteral("Etiketten")), QStringLiteral("Etiketten"));
+
+        ASSERT_EQ(gedrucktAuf, QStringList { QStringLiteral("Etiketten") });
+        const QString text = qktest::PdfText(Pdf(QStringLiteral("Etiketten")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Müller & Söhne GmbH"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Belegarchiv"))) << "the fixed caption stays";
+        EXPECT_FALSE(text.contains(QStringLiteral("Muster"))) << "the field replaces the template's text";
+        EXPECT_EQ(barcodeLesen(Pdf(QStringLiteral("Etiketten")), Ordner()).toStdString(), f.wert.toStdString());
+
+        EXPECT_EQ(wait.titel, QStringList { QStringLiteral("Etikettendruck...") });
+        ASSERT_EQ(wait.bereiche.size(), 1u);
+        EXPECT_EQ(wait.bereiche[0], std::make_pair(int64_t(0), int64_t(5)));
+        const std::vector<std::pair<int64_t, QString>> schritte { { 1, QStringLiteral("Hole Druckdaten") },
+                                                                   { 2, QStringLiteral("Druckdaten aufbereiten") },
+                                                                   { 3, QStringLiteral("Vorlage holen") },
+                                                                   { 4, QStringLiteral("Werte einsetzen") } };
+        EXPECT_EQ(wait.infos, schritte);
+        EXPECT_EQ(wait.laufend, 0);
+        EXPECT_EQ(debug, (QStringList { QStringLiteral("open ok"), QStringLiteral("SetField(NAME, Müller & Söhne GmbH)"),
+                                        QStringLiteral("SetField(BARCODE, ") + f.wert + u')', QStringLiteral("GetPrinters()"),
+                                        QStringLiteral("printers: Etiketten"), QStringLiteral("selected printer: Etiketten"),
+                                        QStringLiteral("SelectPrinter(Etiketten)"), QStringLiteral("SelectPrinter() Result: True"),
+                                        QStringLiteral("Print()"), QStringLiteral("Print() Result: True") }));
+        EXPECT_EQ(Uebrig(), QStringList()) << "the template file and its reserved name are gone";
+    }
+    EXPECT_EQ(server.requestLines().count(QStringLiteral("GET /druck")), 3);
+    EXPECT_EQ(server.requestLines().count(QStringLiteral("GET /vorlage.label")), 3);
+}
+
+TEST_F(DymoDruck, EveryFaultOfThePrintDataStopsWithItsTextAndLeavesNoFileBehind)
+{
+    const QString fremd = QStringLiteral("http://127.0.0.2:%1/vorlage.label").arg(server.port());
+    struct Fall {
+        const char* name;
+        QByteArray antwort;
+        QString text;          // the whole message, or its beginning with `beginn`
+        bool beginn = false;
+        bool vorlageGeholt = false;
+    };
+    const Fall faelle[] = {
+        { "no label element", StrToAnsi(QStringLiteral("<antwort><meldung><etikett/></meldung></antwort>")), QStringLiteral("BarcodeNode not found!") },
+        { "no template", StrToAnsi(QStringLiteral("<antwort><meldung><barcode><print_values A=\"1\"/></barcode></meldung></antwort>")),
+          QStringLiteral("Template Attribute not found!") },
+        { "no print_values", druckdaten(QStringLiteral("<werte A=\"1\"/>")), QStringLiteral("print_values not found!"), false, true },
+        { "no attributes", druckdaten(QStringLiteral("<print_values/>")), QStringLiteral("print_values attributes not found!"), false, true },
+        { "template of another server", druckdaten(QStringLiteral("<print_values A=\"1\"/>"), fremd),
+          QStringLiteral("Die Vorlage \"%1\" liegt nicht auf dem Server der Druckdaten.").arg(fremd) },
+        { "template as a local file", druckdaten(QStringLiteral("<print_values A=\"1\"/>"), QStringLiteral("file:///etc/passwd")),
+          QStringLiteral("Die Adresse \"file:///etc/passwd\" ist keine HTTP-Adresse.") },
+        { "a tag closed wrongly", QByteArray("<antwort>\n<meldung>\n  <barcode template=\"x\"></falsch>\n</antwort>"),
+          QStringLiteral("Error loading XML document.\rError number: %1\rReason: ").arg(int(QXmlStreamReader::NotWellFormedError)), true },
+        { "the answer broken off", QByteArray("<antwort>\n<meldung>"),
+          QStringLiteral("Error loading XML document.\rError number: %1\rReason: ").arg(int(QXmlStreamReader::PrematureEndOfDocumentError)), true },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        antwort = f.antwort;
+        const int vorher = server.requestLines().count(QStringLiteral("GET /vorlage.label"));
+        qktest::RecordingWait wait;
+        TDymoPrinter p;
+        try {
+            p.PrintDymoXML(Url(), false, QString());
+            ADD_FAILURE() << "no error";
+        } catch (const TNoDymoInstalledException&) {
+            ADD_FAILURE() << "the wrong error";
+        } catch (const Exception& e) {
+            if (f.beginn)
+                EXPECT_TRUE(e.Message().startsWith(f.text)) << e.Message().toStdString();
+            else
+                EXPECT_EQ(e.Message(), f.text);
+        }
+        EXPECT_EQ(server.requestLines().count(QStringLiteral("GET /vorlage.label")) - vorher, f.vorlageGeholt ? 1 : 0);
+        EXPECT_EQ(wait.laufend, 0) << "the wait indication ends";
+        EXPECT_EQ(Uebrig(), QStringList());
+    }
+    EXPECT_TRUE(gedrucktAuf.isEmpty());
+    EXPECT_FALSE(server.requestLines().join(u' ').contains(QStringLiteral("127.0.0.2")));
+}
+
+TEST_F(DymoDruck, AParseErrorNamesLineColumnAndTheLinesText)
+{
+    antwort = "<antwort>\n<meldung>\n  <barcode template=\"x\"></falsch>\n</antwort>";
+    TDymoPrinter p;
+    try {
+        p.PrintDymoXML(Url(), false, QString());
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        const QStringList teile = e.Message().split(u'\r');
+        ASSERT_EQ(teile.size(), 6) << e.Message().toStdString();
+        EXPECT_EQ(teile[0], QStringLiteral("Error loading XML document."));
+        EXPECT_FALSE(teile[2].mid(8).isEmpty()) << "a reason";
+        EXPECT_EQ(teile[3], QStringLiteral("Line: 3"));
+        EXPECT_TRUE(teile[4].startsWith(QStringLiteral("Column: ")));
+        EXPECT_GT(teile[4].mid(8).toInt(), 20);
+        EXPECT_EQ(teile[5], QStringLiteral("Text: <barcode template=\"x\"></falsch>"));
+    }
+}
+
+TEST_F(DymoDruck, ADtdIsRefusedBeforeAnyEntityIsExpandedOrLoaded)
+{
+    const QByteArray werte = "<print_values NAME=\"&geheim;\" BARCODE=\"1\"/>";
+    const QByteArray faelle[] = {
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE antwort [<!ENTITY geheim \"AUS DER DTD\">]>\n<antwort><meldung><barcode template=\"/vorlage.label\">"
+            + werte + "</barcode></meldung></antwort>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE antwort [<!ENTITY geheim SYSTEM \"" + server.address().toLatin1()
+            + "/entitaet\">]>\n<antwort><meldung><barcode template=\"/vorlage.label\">" + werte + "</barcode></meldung></antwort>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE antwort SYSTEM \"" + server.address().toLatin1()
+            + "/regeln.dtd\">\n<antwort><meldung><barcode template=\"/vorlage.label\">" + werte + "</barcode></meldung></antwort>",
+    };
+    for (const QByteArray& a : faelle) {
+        SCOPED_TRACE(a.toStdString());
+        antwort = a;
+        TDymoPrinter p;
+        try {
+            p.PrintDymoXML(Url(), false, QString());
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error loading XML document.\r"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("\rReason: DTD is prohibited.\r"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("\rLine: 2\r")));
+        }
+    }
+    EXPECT_EQ(server.requestLines(), QStringList(3, QStringLiteral("GET /druck"))) << "neither the DTD nor an entity nor the template fetched";
+    EXPECT_TRUE(gedrucktAuf.isEmpty());
+    EXPECT_EQ(Uebrig(), QStringList());
+
+    // A label template with a DTD is not opened either.
+    antwort = druckdaten(QStringLiteral("<print_values NAME=\"x\"/>"));
+    vorlageDatei = vorlage(QStringLiteral("Code128Auto"), "<!DOCTYPE DieCutLabel [<!ENTITY e \"AUS DER DTD\">]>\n");
+    TDymoPrinter p;
+    try {
+        p.PrintDymoXML(Url(), false, QString());
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die Etikettenvorlage konnte nicht geöffnet werden (DTD is prohibited."))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(debug.contains(QStringLiteral("open failed")));
+    EXPECT_TRUE(gedrucktAuf.isEmpty());
+    EXPECT_EQ(Uebrig(), QStringList());
+}
+
+TEST_F(DymoDruck, HttpFailuresRaiseTheClientsError)
+{
+    struct Fall {
+        const char* name;
+        QString url;
+        QString vorlageUrl;
+    };
+    const Fall faelle[] = {
+        { "print data missing", server.address() + QStringLiteral("/fehlt"), QStringLiteral("/vorlage.label") },
+        { "template missing", Url(), QStringLiteral("/keine.label") },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        antwort = druckdaten(QStringLiteral("<print_values NAME=\"x\"/>"), f.vorlageUrl);
+        qktest::RecordingWait wait;
+        TDymoPrinter p;
+        try {
+            p.PrintDymoXML(f.url, false, QString());
+            ADD_FAILURE() << "no error";
+        } catch (const EHttpClientFehler& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("404"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(wait.laufend, 0);
+        EXPECT_EQ(Uebrig(), QStringList());
+    }
+    // A page's address that is no web address never reaches the client.
+    TDymoPrinter p;
+    EXPECT_THROW(p.PrintDymoXML(QStringLiteral("file:///etc/passwd"), false, QString()), Exception);
+}
+
+TEST_F(DymoDruck, WithoutPrintingOrPrintersTheUserIsToldSo)
+{
+    antwort = druckdaten(QStringLiteral("<print_values NAME=\"x\" BARCODE=\"1\"/>"));
+    {
+        erreichbar = false;
+        TDymoPrinter p;
+        EXPECT_THROW(p.PrintDymoXML(Url(), false, QString()), TNoDymoInstalledException);
+        EXPECT_THROW(p.PrintDymoXML(Url(), true, QString()), TNoDymoInstalledException);
+        EXPECT_EQ(Uebrig(), QStringList());
+    }
+    erreichbar = true;
+    drucker.clear();
+    debug.clear();
+    qktest::RecordingWait wait;
+    TDymoPrinter p;
+    try {
+        p.PrintDymoXML(Url(), false, QStringLiteral("Etiketten"));
+        ADD_FAILURE() << "no error";
+    } catch (const TNoDymoInstalledException&) {
+        ADD_FAILURE() << "the wrong error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Es wurde kein DYMO Drucker gefunden!"));
+    }
+    EXPECT_EQ(debug.mid(debug.size() - 3), (QStringList { QStringLiteral("GetPrinters()"), QStringLiteral("printers: "), QStringLiteral("no printer") }));
+    EXPECT_EQ(wait.laufend, 0);
+    EXPECT_EQ(Uebrig(), QStringList());
+}
+
+TEST_F(DymoDruck, TheDialogAsksOnlyWhenTheChoiceIsNotTheRememberedPrinterAlone)
+{
+    struct Fall {
+        const char* name;
+        QString liste;
+        QString vorgabe;
+        bool dialog;
+        QString vorgewaehlt;
+    };
+    const Fall faelle[] = {
+        { "one printer, remembered", QStringLiteral("Etiketten"), QStringLiteral("Etiketten"), false, QStringLiteral("Etiketten") },
+        { "one printer, another remembered", QStringLiteral("Etiketten"), QStringLiteral("Alt"), true, QStringLiteral("Etiketten") },
+        { "one printer, none remembered", QStringLiteral("Etiketten"), QString(), true, QStringLiteral("Etiketten") },
+        { "two, the second remembered", QStringLiteral("Erster|Zweiter"), QStringLiteral("Zweiter"), true, QStringLiteral("Zweiter") },
+        { "two, none known", QStringLiteral("Erster|Zweiter"), QStringLiteral("Dritter"), true, QStringLiteral("Erster") },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        bool gezeigt = false;
+        QString angeboten;
+        QString titel;
+        bool hatSchliessen = true;
+        QStringList eintraege;
+        BeiModal modal([&](QWidget* w) {
+            auto* d = qobject_cast<TfrmDymoPrinterSelect*>(w);
+            if (!d)
+                return false;
+            gezeigt = true;
+            titel = d->windowTitle();
+            hatSchliessen = d->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            angeboten = d->cbbDymoPrinter->currentText();
+            for (int i = 0; i < d->cbbDymoPrinter->count(); ++i)
+                eintraege << d->cbbDymoPrinter->itemText(i);
+            EXPECT_TRUE(d->cbbDymoPrinter->isEditable());
+            EXPECT_EQ(d->btnPrint->text(), QStringLiteral("Drucken"));
+            QTest::mouseClick(d->btnPrint, Qt::LeftButton);
+            return true;
+        });
+        const QString gewaehlt = TfrmDymoPrinterSelect::SelectPrinter(f.liste, f.vorgabe);
+        EXPECT_EQ(gezeigt, f.dialog);
+        EXPECT_EQ(gewaehlt, f.vorgewaehlt);
+        if (f.dialog) {
+            EXPECT_EQ(angeboten, f.vorgewaehlt);
+            EXPECT_EQ(eintraege, f.liste.split(u'|'));
+            EXPECT_EQ(titel, QStringLiteral("Bitte gewünschten Drucker auswählen"));
+            EXPECT_FALSE(hatSchliessen);
+        }
+    }
+}
+
+TEST_F(DymoDruck, TheChosenPrinterIsAnsweredAndATypedUnknownOneIsAnError)
+{
+    antwort = druckdaten(QStringLiteral("<print_values NAME=\"Beleg 17\" BARCODE=\"17\"/>"));
+    drucker = QStringList { QStringLiteral("Etiketten"), QStringLiteral("Lager") };
+    auto zweiter = std::make_unique<BeiModal>([](QWidget* w) {
+        auto* d = qobject_cast<TfrmDymoPrinterSelect*>(w);
+        if (!d)
+            return false;
+        d->cbbDymoPrinter->setCurrentIndex(1);
+        QTest::mouseClick(d->btnPrint, Qt::LeftButton);
+        return true;
+    });
+    TDymoPrinter p;
+    EXPECT_EQ(p.PrintDymoXML(Url(), false, QStringLiteral("Etiketten")), QStringLiteral("Lager"));
+    EXPECT_EQ(gedrucktAuf, QStringList { QStringLiteral("Lager") });
+    EXPECT_TRUE(qktest::PdfText(Pdf(QStringLiteral("Lager"))).contains(QStringLiteral("Beleg 17")));
+
+    // The list is editable: a name typed that no queue has is not reported as printed.
+    gedrucktAuf.clear();
+    zweiter.reset();
+    BeiModal vertippt([](QWidget* w) {
+        auto* d = qobject_cast<TfrmDymoPrinterSelect*>(w);
+        if (!d)
+            return false;
+        d->cbbDymoPrinter->setEditText(QStringLiteral("Vertippt"));
+        QTest::mouseClick(d->btnPrint, Qt::LeftButton);
+        return true;
+    });
+    try {
+        p.PrintDymoXML(Url(), false, QStringLiteral("Etiketten"));
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Der Drucker \"Vertippt\" wurde nicht gefunden."));
+    }
+    EXPECT_TRUE(debug.contains(QStringLiteral("SelectPrinter() Result: False")));
+    EXPECT_TRUE(gedrucktAuf.isEmpty());
+    EXPECT_EQ(Uebrig(), QStringList());
+}
+
+TEST_F(DymoDruck, OnScreenTheLabelIsPreviewedAndNoPrinterIsAnswered)
+{
+    antwort = druckdaten(QStringLiteral("<print_values NAME=\"Vorschau\" BARCODE=\"5\"/>"));
+    int seiten = -1;
+    QString titel;
+    BeiModal modal([&](QWidget* w) {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(w);
+        if (!d)
+            return false;
+        titel = d->windowTitle();
+        if (auto* v = d->findChild<QPrintPreviewWidget*>())
+            seiten = v->pageCount();
+        d->reject();
+        return true;
+    });
+    qktest::RecordingWait wait;
+    TDymoPrinter p;
+    EXPECT_EQ(p.PrintDymoXML(Url(), true, QStringLiteral("Etiketten")), QString());
+    EXPECT_EQ(seiten, 1);
+    EXPECT_EQ(titel, QStringLiteral("Etikett"));
+    EXPECT_TRUE(gedrucktAuf.isEmpty()) << "nothing printed";
+    EXPECT_EQ(debug, (QStringList { QStringLiteral("open ok"), QStringLiteral("SetField(NAME, Vorschau)"), QStringLiteral("SetField(BARCODE, 5)"),
+                                    QStringLiteral("Show()") }));
+    EXPECT_EQ(wait.laufend, 0);
+    EXPECT_EQ(Uebrig(), QStringList());
+}
+
+TEST(DymoLabel, TheFileGivesPaperOrientationObjectsAndFields)
+{
+    qktest::TempFolder t;
+    qktest::writeAll(t.file(QStringLiteral("a.label")), vorlage(QStringLiteral("Ean13")));
+    TDymoLabel l;
+    ASSERT_TRUE(l.Open(t.file(QStringLiteral("a.label")))) << l.Fehler().toStdString();
+    EXPECT_EQ(l.Papier(), QSizeF(1581, 5040));
+    EXPECT_TRUE(l.Quer());
+    EXPECT_EQ(l.Flaeche(), QSizeF(5040, 1581));
+    ASSERT_EQ(l.Objekte().size(), 3u);
+    EXPECT_EQ(l.Objekte()[0].Name, QStringLiteral("NAME"));
+    EXPECT_EQ(l.Objekte()[0].Inhalt, QStringLiteral("Muster"));
+    EXPECT_EQ(l.Objekte()[0].Bounds, QRectF(300, 100, 4500, 420));
+    EXPECT_EQ(l.Objekte()[0].SchriftGroesse, 12);
+    EXPECT_EQ(l.Objekte()[2].Art, TDymoLabelObjekt::Barcode);
+    EXPECT_EQ(DymoBarcodeSymbologie(l.Objekte()[2].Typ), DymoBarcodeSymbologie(QStringLiteral("ean13")));
+    EXPECT_NE(DymoBarcodeSymbologie(QStringLiteral("Ean13")), 0);
+    EXPECT_EQ(DymoBarcodeSymbologie(QStringLiteral("Unbekannt")), 0);
+    EXPECT_TRUE(l.SetField(QStringLiteral("name"), QStringLiteral("Neu")));
+    EXPECT_EQ(l.Objekte()[0].Inhalt, QStringLiteral("Neu"));
+    EXPECT_FALSE(l.SetField(QStringLiteral("FEHLT"), QStringLiteral("x")));
+
+    // A file in the single-byte code page it declares.
+    qktest::writeAll(t.file(QStringLiteral("b.label")),
+                     QByteArray(vorlage()).replace("utf-8", "windows-1252").replace("Muster", StrToAnsi(QStringLiteral("Größe"))));
+    ASSERT_TRUE(l.Open(t.file(QStringLiteral("b.label")))) << l.Fehler().toStdString();
+    EXPECT_EQ(l.Objekte()[0].Inhalt, QStringLiteral("Größe"));
+
+    // Not a label, or not there.
+    qktest::writeAll(t.file(QStringLiteral("c.label")), "<ContinuousLabel/>");
+    EXPECT_FALSE(l.Open(t.file(QStringLiteral("c.label"))));
+    EXPECT_FALSE(l.Offen());
+    EXPECT_FALSE(l.Open(t.file(QStringLiteral("fehlt.label"))));
+}
+
+} // namespace
