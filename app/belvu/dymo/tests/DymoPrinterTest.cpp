@@ -7,7 +7,9 @@
 #include "app/belvu/dymo/DymoPrinter.h"
 #include "app/belvu/dymo/FDymoPrinterSelect.h"
 #include "app/services/FHttpFileDownloadClient.h"
+#include "app/services/FStdWait.h"
 #include "base/forms/Application.h"
+#include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitDebugUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "tests/LoopbackHttpServer.h"
@@ -25,8 +27,12 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include <QtNetwork/QTcpServer>
+
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -522,6 +528,102 @@ TEST_F(DymoDruck, OnScreenTheLabelIsPreviewedAndNoPrinterIsAnswered)
                                     QStringLiteral("Show()") }));
     EXPECT_EQ(wait.laufend, 0);
     EXPECT_EQ(Uebrig(), QStringList());
+}
+
+// With the program's wait window over its main window, as the archive browser shows them: the
+// choice and the preview can still be worked while the wait window shows the step.
+TEST_F(DymoDruck, TheDialogsCanBeWorkedWhileTheWaitWindowShows)
+{
+    antwort = druckdaten(QStringLiteral("<print_values NAME=\"Beleg 18\" BARCODE=\"18\"/>"));
+    drucker = QStringList { QStringLiteral("Etiketten"), QStringLiteral("Lager") };
+    const TFormClass warteKlasse = TFormClass::Of<TfmStdWait>();
+    PlugInWaitFormClass(warteKlasse);
+    auto* haupt = new TFormBase;
+    haupt->setObjectName(QStringLiteral("fmHaupt"));
+    haupt->resize(600, 400);
+    haupt->show();
+    TApplication::Instance().SetMainForm(haupt);
+    struct Aufraeumen {
+        TFormClass k;
+        TFormBase* h;
+        ~Aufraeumen()
+        {
+            TApplication::Instance().SetMainForm(nullptr);
+            delete h;
+            PlugOutWaitFormClass(k);
+        }
+    } aufraeumen { warteKlasse, haupt };
+
+    QString schritt;
+    bool waehlbar = false;
+    BeiModal auswahl([&](QWidget* w) {
+        auto* d = qobject_cast<TfrmDymoPrinterSelect*>(w);
+        if (!d)
+            return false;
+        if (auto* warte = qobject_cast<TfmStdWait*>(GetWaitForm()); warte && warte->isVisible())
+            schritt = warte->lbTitle->text() + u'/' + warte->lbInfo->text();
+        waehlbar = d->isEnabled() && d->btnPrint->isEnabled() && d->cbbDymoPrinter->isEnabled();
+        d->cbbDymoPrinter->setCurrentIndex(1);
+        QTest::mouseClick(d->btnPrint, Qt::LeftButton);
+        if (d->isVisible())
+            d->SetModalResult(mrOk);   // a disabled dialog must not hang the test
+        return true;
+    });
+    TDymoPrinter p;
+    EXPECT_EQ(p.PrintDymoXML(Url(), false, QString()), QStringLiteral("Lager"));
+    EXPECT_EQ(schritt, QStringLiteral("Etikettendruck.../Werte einsetzen"));
+    EXPECT_TRUE(waehlbar);
+    EXPECT_EQ(gedrucktAuf, QStringList { QStringLiteral("Lager") });
+    EXPECT_TRUE(haupt->isEnabled()) << "the main window is given back";
+
+    bool vorschauBedienbar = false;
+    BeiModal vorschau([&](QWidget* w) {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(w);
+        if (!d)
+            return false;
+        vorschauBedienbar = d->isEnabled();
+        d->reject();
+        return true;
+    });
+    EXPECT_EQ(p.PrintDymoXML(Url(), true, QString()), QString());
+    EXPECT_TRUE(vorschauBedienbar);
+    EXPECT_EQ(GetWaitCount(), 0);
+    EXPECT_EQ(Uebrig(), QStringList());
+}
+
+// The program's own print service: label printing counts as there while the CUPS scheduler
+// answers, whatever queues it has.
+TEST(DymoCups, LabelPrintingIsThereWhileTheSchedulerAnswers)
+{
+    TApplication::Instance();
+    const TDymoDruckdienst alt = SetDymoDruckdienst(CupsDruckdienst());
+    QTcpServer zeitplaner;
+    ASSERT_TRUE(zeitplaner.listen(QHostAddress::LocalHost));
+    const quint16 offen = zeitplaner.serverPort();
+    QTcpServer frei;
+    ASSERT_TRUE(frei.listen(QHostAddress::LocalHost));
+    const quint16 zu = frei.serverPort();
+    frei.close();
+
+    cupsSetServer(QByteArray("127.0.0.1:" + QByteArray::number(zu)).constData());
+    EXPECT_FALSE(DymoDruckdienst().Erreichbar());
+    qktest::LoopbackHttpServer server([](const HttpRequest& r) {
+        return r.target == "/druck" ? HttpReply(200, druckdaten(QStringLiteral("<print_values A=\"1\"/>")), "text/xml")
+                                    : HttpReply(200, vorlage(), "text/xml");
+    });
+    TDymoPrinter p;
+    EXPECT_THROW(p.PrintDymoXML(server.address() + QStringLiteral("/druck"), false, QString()), TNoDymoInstalledException);
+    try {
+        p.PrintDymoXML(server.address() + QStringLiteral("/druck"), true, QString());
+        ADD_FAILURE() << "no error on screen either";
+    } catch (const TNoDymoInstalledException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Auf diesem System ist kein Etikettendrucker installiert!"));
+    }
+
+    cupsSetServer(QByteArray("127.0.0.1:" + QByteArray::number(offen)).constData());
+    EXPECT_TRUE(DymoDruckdienst().Erreichbar());
+    cupsSetServer(nullptr);
+    SetDymoDruckdienst(alt);
 }
 
 TEST(DymoLabel, TheFileGivesPaperOrientationObjectsAndFields)
