@@ -8,6 +8,7 @@
 #include <QtCore/QXmlStreamReader>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 
 #include <zint.h>
@@ -167,6 +168,37 @@ void barcodeZeichnen(QPainter& p, const TDymoLabelObjekt& o, const QRectF& box)
     }
 }
 
+void formZeichnen(QPainter& p, const TDymoLabelObjekt& o, const QRectF& box)
+{
+    QPen stift(o.Vordergrund, std::max(1.0, o.LinienBreite));
+    stift.setCapStyle(Qt::FlatCap);
+    p.setPen(stift);
+    p.setBrush(o.Fuellung.alpha() > 0 ? QBrush(o.Fuellung) : Qt::NoBrush);
+    if (o.FormTyp == QLatin1String("HorizontalLine"))
+        p.drawLine(QLineF(box.left(), box.center().y(), box.right(), box.center().y()));
+    else if (o.FormTyp == QLatin1String("VerticalLine"))
+        p.drawLine(QLineF(box.center().x(), box.top(), box.center().x(), box.bottom()));
+    else if (o.FormTyp == QLatin1String("Ellipse"))
+        p.drawEllipse(box);
+    else
+        p.drawRect(box);
+}
+
+void bildZeichnen(QPainter& p, const TDymoLabelObjekt& o, const QRectF& box)
+{
+    QImage bild;
+    if (o.BildDaten.isEmpty() || !bild.loadFromData(o.BildDaten) || bild.isNull())
+        return;
+    QRectF ziel = box;
+    if (o.Skalierung != QLatin1String("Fill")) {
+        // "Uniform" keeps the picture's proportions; "None" as well, shrunk to the box when larger
+        QSizeF s = QSizeF(bild.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        ziel = QRectF(QPointF(0, 0), s);
+        ziel.moveCenter(box.center());
+    }
+    p.drawImage(ziel, bild);
+}
+
 } // namespace
 
 int DymoBarcodeSymbologie(const QString& typ)
@@ -223,7 +255,8 @@ bool TDymoLabel::Open(const QString& datei)
         const TDymoXmlKnoten* b = info.Kind(QStringLiteral("Bounds"));
         for (const TDymoXmlKnoten& k : info.Kinder) {
             TDymoLabelObjekt o;
-            if (k.Name == QLatin1String("TextObject")) {
+            // An address is a text of several lines.
+            if (k.Name == QLatin1String("TextObject") || k.Name == QLatin1String("AddressObject")) {
                 o.Art = TDymoLabelObjekt::Text;
                 if (const TDymoXmlKnoten* st = k.Kind(QStringLiteral("StyledText"))) {
                     for (const TDymoXmlKnoten& e : st->Kinder)
@@ -244,13 +277,23 @@ bool TDymoLabel::Open(const QString& datei)
                 o.Typ = kindText(k, QStringLiteral("Type"));
                 o.TextPosition = kindText(k, QStringLiteral("TextPosition"));
                 schriftLesen(k.Kind(QStringLiteral("TextFont")), o);
+            } else if (k.Name == QLatin1String("ShapeObject")) {
+                o.Art = TDymoLabelObjekt::Form;
+                o.FormTyp = kindText(k, QStringLiteral("ShapeType"));
+                if (const QString w = kindText(k, QStringLiteral("LineWidth")); !w.isEmpty())
+                    o.LinienBreite = w.toDouble();
+                o.Fuellung = farbe(k.Kind(QStringLiteral("FillColor")), o.Fuellung);
+            } else if (k.Name == QLatin1String("ImageObject")) {
+                o.Art = TDymoLabelObjekt::Bild;
+                o.BildDaten = QByteArray::fromBase64(kindText(k, QStringLiteral("Image")).toLatin1());
+                o.Skalierung = kindText(k, QStringLiteral("ScaleMode"));
             } else {
                 continue;
             }
             o.Name = kindText(k, QStringLiteral("Name"));
             o.Drehung = drehung(k);
             o.Ausrichtung = ausrichtung(k);
-            if (o.Art == TDymoLabelObjekt::Barcode || !k.Kind(QStringLiteral("StyledText")))
+            if (o.Art != TDymoLabelObjekt::Text || !k.Kind(QStringLiteral("StyledText")))
                 o.Vordergrund = farbe(k.Kind(QStringLiteral("ForeColor")), o.Vordergrund);
             o.Hintergrund = farbe(k.Kind(QStringLiteral("BackColor")), o.Hintergrund);
             o.Bounds = QRectF(zahl(b, QStringLiteral("X")), zahl(b, QStringLiteral("Y")), zahl(b, QStringLiteral("Width")),
@@ -275,7 +318,7 @@ bool TDymoLabel::SetField(const QString& name, const QString& wert)
 {
     bool gefunden = false;
     for (TDymoLabelObjekt& o : m_objekte)
-        if (o.Name.compare(name, Qt::CaseInsensitive) == 0) {
+        if ((o.Art == TDymoLabelObjekt::Text || o.Art == TDymoLabelObjekt::Barcode) && o.Name.compare(name, Qt::CaseInsensitive) == 0) {
             o.Inhalt = wert;
             gefunden = true;
         }
@@ -303,10 +346,12 @@ void TDymoLabel::Zeichnen(QPainter& p, const QRectF& ziel) const
         const QRectF box(QPointF(-gr.width() / 2, -gr.height() / 2), gr);
         if (o.Hintergrund.alpha() > 0)
             p.fillRect(box, o.Hintergrund);
-        if (o.Art == TDymoLabelObjekt::Barcode)
-            barcodeZeichnen(p, o, box);
-        else
-            textZeichnen(p, o, box, o.Inhalt);
+        switch (o.Art) {
+        case TDymoLabelObjekt::Barcode: barcodeZeichnen(p, o, box); break;
+        case TDymoLabelObjekt::Form: formZeichnen(p, o, box); break;
+        case TDymoLabelObjekt::Bild: bildZeichnen(p, o, box); break;
+        case TDymoLabelObjekt::Text: textZeichnen(p, o, box, o.Inhalt); break;
+        }
         p.restore();
     }
     p.restore();

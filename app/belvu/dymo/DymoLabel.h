@@ -1,6 +1,6 @@
 #pragma once
-// A label file of the label printers (XML, units twips): its size and orientation, its text and
-// barcode objects with names, bounds and texts. Fields are filled by object name and the label is
+// A label file of the label printers (XML, units twips): its size and orientation, its text,
+// address, barcode, shape and image objects with names, bounds and texts. Fields are filled by object name and the label is
 // drawn with QPainter, barcodes through libzint. Read without a DTD and without entities.
 
 #include <QtCore/QRectF>
@@ -13,7 +13,7 @@
 class QPainter;
 
 struct TDymoLabelObjekt {
-    enum TArt { Text, Barcode };
+    enum TArt { Text, Barcode, Form, Bild };
     TArt Art = Text;
     QString Name;
     QString Inhalt;
@@ -33,6 +33,13 @@ struct TDymoLabelObjekt {
     // barcode only
     QString Typ;                       // "Code128Auto", "Code39", "Ean13", "QRCode", ...
     QString TextPosition;              // "Bottom", "Top", "None"
+    // shape only
+    QString FormTyp;                   // "Rectangle", "Ellipse", "HorizontalLine", "VerticalLine"
+    double LinienBreite = 15;          // twips
+    QColor Fuellung = Qt::transparent;
+    // image only: the picture the file holds (a picture named by address is not fetched)
+    QByteArray BildDaten;
+    QString Skalierung;                // "Uniform", "Fill", "None"
 };
 
 class TDymoLabel {
@@ -42,7 +49,8 @@ public:
     bool Offen() const { return m_offen; }
     const QString& Fehler() const { return m_fehler; }
 
-    // Sets the text of the object of that name; false when the label has none.
+    // Sets the text of the text, address or barcode object of that name; false when the label
+    // has none.
     bool SetField(const QString& name, const QString& wert);
 
     // The paper as the file gives it (twips, width across the feed) and whether the label is

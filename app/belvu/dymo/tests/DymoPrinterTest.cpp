@@ -17,6 +17,7 @@
 #include "tests/RecordingWait.h"
 #include "tests/TestSupport.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QMutex>
 #include <QtCore/QProcess>
@@ -27,6 +28,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -659,6 +662,62 @@ TEST(DymoLabel, TheFileGivesPaperOrientationObjectsAndFields)
     EXPECT_FALSE(l.Open(t.file(QStringLiteral("c.label"))));
     EXPECT_FALSE(l.Offen());
     EXPECT_FALSE(l.Open(t.file(QStringLiteral("fehlt.label"))));
+}
+
+TEST(DymoLabel, ShapesImagesAndAddressesAreDrawnWhereTheirBoundsSay)
+{
+    // A black square as the file would embed it.
+    QImage quadrat(8, 8, QImage::Format_RGB32);
+    quadrat.fill(Qt::black);
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(quadrat.save(&b, "PNG"));
+    }
+    const QByteArray datei = R"(<?xml version="1.0" encoding="utf-8"?>
+<DieCutLabel Version="8.0" Units="twips">
+  <PaperOrientation>Portrait</PaperOrientation>
+  <DrawCommands><RoundRectangle X="0" Y="0" Width="2880" Height="1440" Rx="270" Ry="270"/></DrawCommands>
+  <ObjectInfo><ShapeObject><Name>LINIE</Name><ForeColor Alpha="255" Red="0" Green="0" Blue="0"/>
+    <ShapeType>HorizontalLine</ShapeType><LineWidth>40</LineWidth></ShapeObject>
+    <Bounds X="0" Y="100" Width="2880" Height="100"/></ObjectInfo>
+  <ObjectInfo><ImageObject><Name>BILD</Name><Image>)" + png.toBase64() + R"(</Image><ScaleMode>Uniform</ScaleMode></ImageObject>
+    <Bounds X="2160" Y="720" Width="720" Height="720"/></ObjectInfo>
+  <ObjectInfo><AddressObject><Name>ADRESSE</Name><TextFitMode>ShrinkToFit</TextFitMode>
+    <StyledText><Element><String>alt</String><Attributes><Font Family="DejaVu Sans" Size="10"/></Attributes></Element></StyledText>
+  </AddressObject><Bounds X="0" Y="400" Width="2000" Height="1000"/></ObjectInfo>
+</DieCutLabel>
+)";
+    qktest::TempFolder t;
+    qktest::writeAll(t.file(QStringLiteral("f.label")), datei);
+    TDymoLabel l;
+    ASSERT_TRUE(l.Open(t.file(QStringLiteral("f.label")))) << l.Fehler().toStdString();
+    EXPECT_FALSE(l.Quer());
+    EXPECT_EQ(l.Flaeche(), QSizeF(2880, 1440));
+    EXPECT_FALSE(l.SetField(QStringLiteral("LINIE"), QStringLiteral("x"))) << "a shape has no text";
+    EXPECT_TRUE(l.SetField(QStringLiteral("ADRESSE"), QStringLiteral("Erste Zeile\nZweite Zeile")));
+
+    // 1 pixel = 10 twips
+    QImage bild(288, 144, QImage::Format_RGB32);
+    bild.fill(Qt::red);
+    {
+        QPainter p(&bild);
+        l.Zeichnen(p, QRectF(0, 0, 288, 144));
+    }
+    auto dunkel = [&](int x, int y) { return qGray(bild.pixel(x, y)) < 80; };
+    EXPECT_TRUE(dunkel(10, 15) && dunkel(280, 15)) << "the line across at 150 twips";
+    EXPECT_FALSE(dunkel(10, 5)) << "nothing above the line";
+    EXPECT_EQ(bild.pixel(10, 5), qRgb(255, 255, 255)) << "the label is white";
+    EXPECT_TRUE(dunkel(220, 80) && dunkel(280, 138)) << "the square fills its bounds";
+    EXPECT_FALSE(dunkel(200, 100)) << "and stays inside them";
+    int schwarzOben = 0, schwarzUnten = 0;   // the address's two lines
+    for (int y = 40; y < 140; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (dunkel(x, y))
+                ++(y < 90 ? schwarzOben : schwarzUnten);
+    EXPECT_GT(schwarzOben, 50);
+    EXPECT_GT(schwarzUnten, 50);
 }
 
 } // namespace
