@@ -136,6 +136,21 @@ private:
     QTimer m_timer;
 };
 
+// The text of the error a print raises: "<kein Etikettendrucker> " before the message of a
+// missing label printing, "<kein Fehler>" when the print goes through. Other errors than E pass.
+template <class E = Exception>
+QString FehlerVon(TDymoPrinter& p, const QString& url, bool toScreen = false, const QString& vorgabe = QString())
+{
+    try {
+        p.PrintDymoXML(url, toScreen, vorgabe);
+    } catch (const TNoDymoInstalledException& e) {
+        return QStringLiteral("<kein Etikettendrucker> ") + e.Message();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<kein Fehler>");
+}
+
 class DymoDruck : public ::testing::Test {
 protected:
     void SetUp() override
@@ -278,17 +293,11 @@ TEST_F(DymoDruck, EveryFaultOfThePrintDataStopsWithItsTextAndLeavesNoFileBehind)
         const int vorher = server.requestLines().count(QStringLiteral("GET /vorlage.label"));
         qktest::RecordingWait wait;
         TDymoPrinter p;
-        try {
-            p.PrintDymoXML(Url(), false, QString());
-            ADD_FAILURE() << "no error";
-        } catch (const TNoDymoInstalledException&) {
-            ADD_FAILURE() << "the wrong error";
-        } catch (const Exception& e) {
-            if (f.beginn)
-                EXPECT_TRUE(e.Message().startsWith(f.text)) << e.Message().toStdString();
-            else
-                EXPECT_EQ(e.Message(), f.text);
-        }
+        const QString fehler = FehlerVon(p, Url());
+        if (f.beginn)
+            EXPECT_TRUE(fehler.startsWith(f.text)) << fehler.toStdString();
+        else
+            EXPECT_EQ(fehler, f.text);
         EXPECT_EQ(server.requestLines().count(QStringLiteral("GET /vorlage.label")) - vorher, f.vorlageGeholt ? 1 : 0);
         EXPECT_EQ(wait.laufend, 0) << "the wait indication ends";
         EXPECT_EQ(Uebrig(), QStringList());
@@ -301,19 +310,15 @@ TEST_F(DymoDruck, AParseErrorNamesLineColumnAndTheLinesText)
 {
     antwort = "<antwort>\n<meldung>\n  <barcode template=\"x\"></falsch>\n</antwort>";
     TDymoPrinter p;
-    try {
-        p.PrintDymoXML(Url(), false, QString());
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        const QStringList teile = e.Message().split(u'\r');
-        ASSERT_EQ(teile.size(), 6) << e.Message().toStdString();
-        EXPECT_EQ(teile[0], QStringLiteral("Error loading XML document."));
-        EXPECT_FALSE(teile[2].mid(8).isEmpty()) << "a reason";
-        EXPECT_EQ(teile[3], QStringLiteral("Line: 3"));
-        EXPECT_TRUE(teile[4].startsWith(QStringLiteral("Column: ")));
-        EXPECT_GT(teile[4].mid(8).toInt(), 20);
-        EXPECT_EQ(teile[5], QStringLiteral("Text: <barcode template=\"x\"></falsch>"));
-    }
+    const QString fehler = FehlerVon(p, Url());
+    const QStringList teile = fehler.split(u'\r');
+    ASSERT_EQ(teile.size(), 6) << fehler.toStdString();
+    EXPECT_EQ(teile[0], QStringLiteral("Error loading XML document."));
+    EXPECT_FALSE(teile[2].mid(8).isEmpty()) << "a reason";
+    EXPECT_EQ(teile[3], QStringLiteral("Line: 3"));
+    EXPECT_TRUE(teile[4].startsWith(QStringLiteral("Column: ")));
+    EXPECT_GT(teile[4].mid(8).toInt(), 20);
+    EXPECT_EQ(teile[5], QStringLiteral("Text: <barcode template=\"x\"></falsch>"));
 }
 
 TEST_F(DymoDruck, ADtdIsRefusedBeforeAnyEntityIsExpandedOrLoaded)
@@ -331,14 +336,10 @@ TEST_F(DymoDruck, ADtdIsRefusedBeforeAnyEntityIsExpandedOrLoaded)
         SCOPED_TRACE(a.toStdString());
         antwort = a;
         TDymoPrinter p;
-        try {
-            p.PrintDymoXML(Url(), false, QString());
-            ADD_FAILURE() << "no error";
-        } catch (const Exception& e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error loading XML document.\r"))) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("\rReason: DTD is prohibited.\r"))) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("\rLine: 2\r")));
-        }
+        const QString fehler = FehlerVon(p, Url());
+        EXPECT_TRUE(fehler.startsWith(QStringLiteral("Error loading XML document.\r"))) << fehler.toStdString();
+        EXPECT_TRUE(fehler.contains(QStringLiteral("\rReason: DTD is prohibited.\r"))) << fehler.toStdString();
+        EXPECT_TRUE(fehler.contains(QStringLiteral("\rLine: 2\r")));
     }
     EXPECT_EQ(server.requestLines(), QStringList(3, QStringLiteral("GET /druck"))) << "neither the DTD nor an entity nor the template fetched";
     EXPECT_TRUE(gedrucktAuf.isEmpty());
@@ -348,12 +349,8 @@ TEST_F(DymoDruck, ADtdIsRefusedBeforeAnyEntityIsExpandedOrLoaded)
     antwort = druckdaten(QStringLiteral("<print_values NAME=\"x\"/>"));
     vorlageDatei = vorlage(QStringLiteral("Code128Auto"), "<!DOCTYPE DieCutLabel [<!ENTITY e \"AUS DER DTD\">]>\n");
     TDymoPrinter p;
-    try {
-        p.PrintDymoXML(Url(), false, QString());
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die Etikettenvorlage konnte nicht geöffnet werden (DTD is prohibited."))) << e.Message().toStdString();
-    }
+    const QString fehler = FehlerVon(p, Url());
+    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Etikettenvorlage konnte nicht geöffnet werden (DTD is prohibited."))) << fehler.toStdString();
     EXPECT_TRUE(debug.contains(QStringLiteral("open failed")));
     EXPECT_TRUE(gedrucktAuf.isEmpty());
     EXPECT_EQ(Uebrig(), QStringList());
@@ -375,12 +372,8 @@ TEST_F(DymoDruck, HttpFailuresRaiseTheClientsError)
         antwort = druckdaten(QStringLiteral("<print_values NAME=\"x\"/>"), f.vorlageUrl);
         qktest::RecordingWait wait;
         TDymoPrinter p;
-        try {
-            p.PrintDymoXML(f.url, false, QString());
-            ADD_FAILURE() << "no error";
-        } catch (const EHttpClientFehler& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("404"))) << e.Message().toStdString();
-        }
+        const QString fehler = FehlerVon<EHttpClientFehler>(p, f.url);
+        EXPECT_TRUE(fehler.contains(QStringLiteral("404"))) << fehler.toStdString();
         EXPECT_EQ(wait.laufend, 0);
         EXPECT_EQ(Uebrig(), QStringList());
     }
@@ -395,8 +388,8 @@ TEST_F(DymoDruck, WithoutPrintingOrPrintersTheUserIsToldSo)
     {
         erreichbar = false;
         TDymoPrinter p;
-        EXPECT_THROW(p.PrintDymoXML(Url(), false, QString()), TNoDymoInstalledException);
-        EXPECT_THROW(p.PrintDymoXML(Url(), true, QString()), TNoDymoInstalledException);
+        EXPECT_EQ(FehlerVon(p, Url()), QStringLiteral("<kein Etikettendrucker> Auf diesem System ist kein Etikettendrucker installiert!"));
+        EXPECT_EQ(FehlerVon(p, Url(), true), QStringLiteral("<kein Etikettendrucker> Auf diesem System ist kein Etikettendrucker installiert!"));
         EXPECT_EQ(Uebrig(), QStringList());
     }
     erreichbar = true;
@@ -404,14 +397,7 @@ TEST_F(DymoDruck, WithoutPrintingOrPrintersTheUserIsToldSo)
     debug.clear();
     qktest::RecordingWait wait;
     TDymoPrinter p;
-    try {
-        p.PrintDymoXML(Url(), false, QStringLiteral("Etiketten"));
-        ADD_FAILURE() << "no error";
-    } catch (const TNoDymoInstalledException&) {
-        ADD_FAILURE() << "the wrong error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Es wurde kein DYMO Drucker gefunden!"));
-    }
+    EXPECT_EQ(FehlerVon(p, Url(), false, QStringLiteral("Etiketten")), QStringLiteral("Es wurde kein DYMO Drucker gefunden!"));
     EXPECT_EQ(debug.mid(debug.size() - 3), (QStringList { QStringLiteral("GetPrinters()"), QStringLiteral("printers: "), QStringLiteral("no printer") }));
     EXPECT_EQ(wait.laufend, 0);
     EXPECT_EQ(Uebrig(), QStringList());
@@ -495,12 +481,7 @@ TEST_F(DymoDruck, TheChosenPrinterIsAnsweredAndATypedUnknownOneIsAnError)
         QTest::mouseClick(d->btnPrint, Qt::LeftButton);
         return true;
     });
-    try {
-        p.PrintDymoXML(Url(), false, QStringLiteral("Etiketten"));
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Der Drucker \"Vertippt\" wurde nicht gefunden."));
-    }
+    EXPECT_EQ(FehlerVon(p, Url(), false, QStringLiteral("Etiketten")), QStringLiteral("Der Drucker \"Vertippt\" wurde nicht gefunden."));
     EXPECT_TRUE(debug.contains(QStringLiteral("SelectPrinter() Result: False")));
     EXPECT_TRUE(gedrucktAuf.isEmpty());
     EXPECT_EQ(Uebrig(), QStringList());
@@ -615,13 +596,9 @@ TEST(DymoCups, LabelPrintingIsThereWhileTheSchedulerAnswers)
                                     : HttpReply(200, vorlage(), "text/xml");
     });
     TDymoPrinter p;
-    EXPECT_THROW(p.PrintDymoXML(server.address() + QStringLiteral("/druck"), false, QString()), TNoDymoInstalledException);
-    try {
-        p.PrintDymoXML(server.address() + QStringLiteral("/druck"), true, QString());
-        ADD_FAILURE() << "no error on screen either";
-    } catch (const TNoDymoInstalledException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Auf diesem System ist kein Etikettendrucker installiert!"));
-    }
+    for (bool amSchirm : { false, true })
+        EXPECT_EQ(FehlerVon(p, server.address() + QStringLiteral("/druck"), amSchirm),
+                  QStringLiteral("<kein Etikettendrucker> Auf diesem System ist kein Etikettendrucker installiert!"));
 
     cupsSetServer(QByteArray("127.0.0.1:" + QByteArray::number(offen)).constData());
     EXPECT_TRUE(DymoDruckdienst().Erreichbar());
