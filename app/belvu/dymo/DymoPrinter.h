@@ -1,7 +1,8 @@
 #pragma once
 // The label print of the archive browser: a page hands over a URL, the XML answer there names
 // a label template and the values of its fields; the filled label goes to a label printer the
-// user chooses once (a CUPS queue) or into a print preview on screen.
+// user chooses once (a CUPS queue) or into a print preview on screen. Its steps go to the wait
+// indication: the program shows them once its start has plugged in the wait form (TfmStdWait).
 
 #include "base/utils/Rtl.h"
 

@@ -697,4 +697,47 @@ TEST(DymoLabel, ShapesImagesAndAddressesAreDrawnWhereTheirBoundsSay)
     EXPECT_GT(schwarzUnten, 50);
 }
 
+TEST(DymoLabel, ATurnedTextRunsAlongItsBox)
+{
+    struct Fall {
+        const char* drehung;
+        bool quer;   // the text's ink wider than tall
+    };
+    const Fall faelle[] = { { "Rotation0", true }, { "Rotation90", false }, { "Rotation180", true }, { "Rotation270", false } };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.drehung);
+        const bool hochkant = !f.quer;
+        const QByteArray datei = QByteArray(R"(<?xml version="1.0" encoding="utf-8"?>
+<DieCutLabel Version="8.0" Units="twips">
+  <PaperOrientation>Portrait</PaperOrientation>
+  <DrawCommands><Rectangle X="0" Y="0" Width="2880" Height="2880"/></DrawCommands>
+  <ObjectInfo><TextObject><Name>T</Name><Rotation>)") + f.drehung + R"(</Rotation>
+    <HorizontalAlignment>Center</HorizontalAlignment><TextFitMode>AlwaysFit</TextFitMode>
+    <StyledText><Element><String>LANGERTEXT</String><Attributes><Font Family="DejaVu Sans" Size="4"/></Attributes></Element></StyledText>
+  </TextObject><Bounds )" + (hochkant ? QByteArray(R"(X="1140" Y="0" Width="600" Height="2880")") : QByteArray(R"(X="0" Y="1140" Width="2880" Height="600")")) + R"(/></ObjectInfo>
+</DieCutLabel>
+)";
+        qktest::TempFolder t;
+        qktest::writeAll(t.file(QStringLiteral("d.label")), datei);
+        TDymoLabel l;
+        ASSERT_TRUE(l.Open(t.file(QStringLiteral("d.label")))) << l.Fehler().toStdString();
+        QImage bild(288, 288, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        {
+            QPainter p(&bild);
+            l.Zeichnen(p, QRectF(0, 0, 288, 288));
+        }
+        QRect tinte;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                if (qGray(bild.pixel(x, y)) < 128)
+                    tinte |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(tinte.isEmpty());
+        EXPECT_EQ(tinte.width() > tinte.height(), f.quer) << tinte.width() << "x" << tinte.height();
+        // "AlwaysFit" grows the 4-point text to its box's length
+        EXPECT_GT(std::max(tinte.width(), tinte.height()), 200);
+        EXPECT_TRUE(QRect(hochkant ? QRect(114, 0, 60, 288) : QRect(0, 114, 288, 60)).contains(tinte)) << "inside its bounds";
+    }
+}
+
 } // namespace
