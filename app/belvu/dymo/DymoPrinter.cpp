@@ -27,10 +27,35 @@ void webAdressePruefen(const QUrl& url, const QString& text)
         throw Exception(QStringLiteral("Die Adresse \"%1\" ist keine HTTP-Adresse.").arg(text));
 }
 
-void antwortPruefen(const THttpClientAntwort& a)
+int standardPort(const QUrl& u) { return u.scheme().toLower() == QLatin1String("https") ? 443 : 80; }
+
+bool gleicherServer(const QUrl& a, const QUrl& b)
 {
-    if (a.Status >= 400)
-        throw EHttpClientFehler(QString::fromLatin1(a.Statuszeile.trimmed()));
+    return a.scheme().toLower() == b.scheme().toLower() && a.host().toLower() == b.host().toLower()
+           && a.port(standardPort(a)) == b.port(standardPort(b));
+}
+
+// A GET that follows redirects only on the server of the print data: the archive names what is
+// printed, no other server. The body goes to `ziel` when given.
+THttpClientAntwort holen(THttpClientCurl& http, const QUrl& server, QUrl url, QFile* ziel)
+{
+    http.UmleitungenFolgen = false;
+    for (int umleitungen = 0;; ++umleitungen) {
+        if (ziel && (!ziel->seek(0) || !ziel->resize(0)))
+            throw EInOutError(ziel->errorString() + QStringLiteral(": ") + ziel->fileName());
+        THttpClientAntwort a = http.Get(url.toString(), ziel);
+        if (a.Status < 300 || a.Status >= 400 || a.Umleitung.isEmpty()) {
+            if (a.Status >= 300)
+                throw EHttpClientFehler(QString::fromLatin1(a.Statuszeile.trimmed()));
+            return a;
+        }
+        const QUrl weiter = url.resolved(QUrl(QString::fromUtf8(a.Umleitung)));
+        if (!gleicherServer(weiter, server))
+            throw Exception(QStringLiteral("Die Umleitung nach \"%1\" verlässt den Server der Druckdaten.").arg(weiter.toString()));
+        if (umleitungen >= 10)
+            throw EHttpClientFehler(QString::fromLatin1(a.Statuszeile.trimmed()));
+        url = weiter;
+    }
 }
 
 [[noreturn]] void ladeFehler(const QString& xml, const TDymoXmlFehler& f)
@@ -75,8 +100,7 @@ QString TDymoPrinter::PrintDymoXML(const QString& url, bool toScreen, const QStr
     WaitIndicator().Info(1, QStringLiteral("Hole Druckdaten"));
     const QUrl druckUrl(url);
     webAdressePruefen(druckUrl, url);
-    const THttpClientAntwort antwort = IdHTTPClient->Get(url);
-    antwortPruefen(antwort);
+    const THttpClientAntwort antwort = holen(*IdHTTPClient, druckUrl, druckUrl, nullptr);
     const QString xml = AnsiToStr(antwort.Body);
 
     WaitIndicator().Info(2, QStringLiteral("Druckdaten aufbereiten"));
@@ -94,9 +118,7 @@ QString TDymoPrinter::PrintDymoXML(const QString& url, bool toScreen, const QStr
     // The print data may name only a template of the server that answered it.
     const QUrl vorlage = druckUrl.resolved(QUrl(*vorlageUrl));
     webAdressePruefen(vorlage, *vorlageUrl);
-    if (vorlage.scheme().toLower() != druckUrl.scheme().toLower() || vorlage.host().toLower() != druckUrl.host().toLower()
-        || vorlage.port(vorlage.scheme().toLower() == QLatin1String("https") ? 443 : 80)
-               != druckUrl.port(druckUrl.scheme().toLower() == QLatin1String("https") ? 443 : 80))
+    if (!gleicherServer(vorlage, druckUrl))
         throw Exception(QStringLiteral("Die Vorlage \"%1\" liegt nicht auf dem Server der Druckdaten.").arg(*vorlageUrl));
 
     WaitIndicator().Info(3, QStringLiteral("Vorlage holen"));
@@ -107,8 +129,7 @@ QString TDymoPrinter::PrintDymoXML(const QString& url, bool toScreen, const QStr
         QFile f(datei.Datei);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw EInOutError(f.errorString() + QStringLiteral(": ") + datei.Datei);
-        const THttpClientAntwort a = IdHTTPClient->Get(vorlage.toString(), &f);
-        antwortPruefen(a);
+        holen(*IdHTTPClient, druckUrl, vorlage, &f);
         if (!f.flush())
             throw EInOutError(f.errorString() + QStringLiteral(": ") + datei.Datei);
     }

@@ -191,6 +191,12 @@ protected:
             return HttpReply(200, antwort, "text/xml");
         if (r.target == "/vorlage.label")
             return HttpReply(200, vorlageDatei, "application/xml");
+        for (const auto& [von, nach] : umleitungen)
+            if (r.target == von) {
+                HttpReply u(302, "umgeleitet");
+                u.headers.append({ "Location", nach });
+                return u;
+            }
         return HttpReply(404, "nicht da");
     }
 
@@ -200,6 +206,7 @@ protected:
     QStringList debug;
     QByteArray antwort;
     QByteArray vorlageDatei = vorlage();
+    std::vector<std::pair<QByteArray, QByteArray>> umleitungen;
     qktest::LoopbackHttpServer server { [this](const HttpRequest& r) { return Antwort(r); } };
     QString Url() const { return server.address() + QStringLiteral("/druck"); }
 
@@ -380,6 +387,40 @@ TEST_F(DymoDruck, HttpFailuresRaiseTheClientsError)
     // A page's address that is no web address never reaches the client.
     TDymoPrinter p;
     EXPECT_THROW(p.PrintDymoXML(QStringLiteral("file:///etc/passwd"), false, QString()), Exception);
+}
+
+TEST_F(DymoDruck, RedirectsAreFollowedOnlyOnTheServerOfThePrintData)
+{
+    const QByteArray fremd = "http://127.0.0.2:" + QByteArray::number(server.port());
+    umleitungen = { { "/alt/druck", "/druck" }, { "/alt/vorlage", "/vorlage.label" }, { "/weg/druck", fremd + "/druck" },
+                    { "/weg/vorlage", fremd + "/vorlage.label" }, { "/kreis", "/kreis" } };
+    struct Fall {
+        const char* name;
+        QString pfad;
+        QString vorlagePfad;
+        QString fehler;      // empty: printed
+    };
+    const Fall faelle[] = {
+        { "both moved on the server", QStringLiteral("/alt/druck"), QStringLiteral("/alt/vorlage"), QString() },
+        { "print data moved away", QStringLiteral("/weg/druck"), QStringLiteral("/vorlage.label"),
+          QStringLiteral("Die Umleitung nach \"%1/druck\" verlässt den Server der Druckdaten.").arg(QString::fromLatin1(fremd)) },
+        { "template moved away", QStringLiteral("/druck"), QStringLiteral("/weg/vorlage"),
+          QStringLiteral("Die Umleitung nach \"%1/vorlage.label\" verlässt den Server der Druckdaten.").arg(QString::fromLatin1(fremd)) },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        antwort = druckdaten(QStringLiteral("<print_values NAME=\"Umweg\" BARCODE=\"7\"/>"), f.vorlagePfad);
+        gedrucktAuf.clear();
+        TDymoPrinter p;
+        EXPECT_EQ(FehlerVon(p, server.address() + f.pfad, false, QStringLiteral("Etiketten")), f.fehler.isEmpty() ? QStringLiteral("<kein Fehler>") : f.fehler);
+        EXPECT_EQ(gedrucktAuf.size(), f.fehler.isEmpty() ? 1 : 0);
+        EXPECT_EQ(Uebrig(), QStringList());
+    }
+    EXPECT_TRUE(qktest::PdfText(Pdf(QStringLiteral("Etiketten"))).contains(QStringLiteral("Umweg")));
+    TDymoPrinter p;
+    EXPECT_TRUE(FehlerVon<EHttpClientFehler>(p, server.address() + QStringLiteral("/kreis")).contains(QStringLiteral("302")));
+    EXPECT_EQ(server.requestLines().count(QStringLiteral("GET /kreis")), 11) << "ten redirects at the most";
+    EXPECT_FALSE(server.requestLines().join(u' ').contains(QStringLiteral("127.0.0.2")));
 }
 
 TEST_F(DymoDruck, WithoutPrintingOrPrintersTheUserIsToldSo)
