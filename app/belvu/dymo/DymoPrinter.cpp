@@ -63,11 +63,7 @@ THttpClientAntwort holen(THttpClientCurl& http, const QUrl& server, QUrl url, QF
     const QStringList zeilen = xml.split(QLatin1Char('\n'));
     const QString zeile = f.Zeile >= 1 && f.Zeile <= zeilen.size() ? zeilen.at(int(f.Zeile - 1)).trimmed() : QString();
     throw Exception(QStringLiteral("Error loading XML document.\rError number: %1\rReason: %2\rLine: %3\rColumn: %4\rText: %5")
-                        .arg(f.Nummer)
-                        .arg(f.Grund)
-                        .arg(f.Zeile)
-                        .arg(f.Spalte)
-                        .arg(zeile));
+                        .arg(QString::number(f.Nummer), f.Grund, QString::number(f.Zeile), QString::number(f.Spalte), zeile));
 }
 
 // The name reserved for the template and the template file beside it; both go at the end.

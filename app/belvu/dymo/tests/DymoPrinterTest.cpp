@@ -326,6 +326,10 @@ TEST_F(DymoDruck, AParseErrorNamesLineColumnAndTheLinesText)
     EXPECT_TRUE(teile[4].startsWith(QStringLiteral("Column: ")));
     EXPECT_GT(teile[4].mid(8).toInt(), 20);
     EXPECT_EQ(teile[5], QStringLiteral("Text: <barcode template=\"x\"></falsch>"));
+
+    // The server's text goes into the message as it stands, placeholders and all.
+    antwort = "<antwort>\n<meldung>\n  <barcode template=\"%1 %2\"></%3>\n</antwort>";
+    EXPECT_TRUE(FehlerVon(p, Url()).endsWith(QStringLiteral("\rText: <barcode template=\"%1 %2\"></%3>")));
 }
 
 TEST_F(DymoDruck, ADtdIsRefusedBeforeAnyEntityIsExpandedOrLoaded)
