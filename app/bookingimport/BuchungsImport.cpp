@@ -2,6 +2,7 @@
 
 #include "app/bookingimport/BuchungsdateiReparatur.h"
 #include "app/bookingimport/ImportNebenbuchungen.h"
+#include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
 #include "app/services/FSTDWaitLog.h"
@@ -1299,6 +1300,8 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             return true;
         }
     }
+    // A refused voucher leaves no item movements to settle at the end.
+    const size_t opBewegungenVorher = lauf.ImportOPBewegungen.size();
     BeginTransaction();
     try {
         if (erste.satzart == QLatin1String("R"))
@@ -1329,6 +1332,7 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
         const auto* ex = dynamic_cast<const Exception*>(&e);
         lauf.Melden(7, ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
         lauf.ZeilenNr = 0;
+        lauf.ImportOPBewegungen.resize(opBewegungenVorher);
         return false;
     }
     if (!identitaet.isEmpty())
@@ -1596,7 +1600,29 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
         }
     }
     WaitDisableAbort();
+    OPBewegungenZusammenfuehren(lauf);
     lauf.Melden(5, QStringLiteral("Beendet: Import"));
+}
+
+void OPBewegungenZusammenfuehren(TBuchungsImportLauf& lauf)
+{
+    if (lauf.ImportOPBewegungen.empty())
+        return;
+    const std::vector<int32_t> ids = std::move(lauf.ImportOPBewegungen);
+    lauf.ImportOPBewegungen.clear();
+    keineOffeneTransaktion();
+    lauf.ZeilenNr = 0;
+    try {
+        ImportOP::OPBewegungenZusammenfuehren(ids);
+    } catch (const std::exception& e) {
+        // The whole step is taken back: the vouchers stay posted, their items as they came.
+        if (TransactionActive())
+            AbortTransaction();
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        lauf.OPZusammenfuehrungFehler = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
+        ++lauf.Warnungen;
+        lauf.Melden(7, QStringLiteral("Die offenen Posten der Anzahlungsrechnungen wurden nicht zusammengeführt: ") + lauf.OPZusammenfuehrungFehler);
+    }
 }
 
 void ImportiereDateiMitErgebnis(const QString& datei, const QString& titel)
@@ -1614,7 +1640,10 @@ void ImportiereDateiMitErgebnis(const QString& datei, const QString& titel)
         text += QStringLiteral(", %1 bereits importierte Belege übersprungen").arg(lauf.UebersprungeneBelege);
     if (lauf.Fehler > 0)
         text += QStringLiteral(", %1 Belege (%2 Zeilen) nicht importiert: siehe Ordner \"Fehlerhaft\"").arg(lauf.Fehler).arg(lauf.AbgelehnteZeilen);
-    UiServices().MessageDlg(text + u'.', lauf.Fehler > 0 ? mtWarning : mtInformation, mbOKOnly, 0);
+    text += u'.';
+    if (!lauf.OPZusammenfuehrungFehler.isEmpty())
+        text += QStringLiteral("\nDie offenen Posten der Anzahlungsrechnungen wurden nicht zusammengeführt: ") + lauf.OPZusammenfuehrungFehler;
+    UiServices().MessageDlg(text, lauf.Fehler > 0 || !lauf.OPZusammenfuehrungFehler.isEmpty() ? mtWarning : mtInformation, mbOKOnly, 0);
 }
 
 void SetzeImportFehlerKonfiguration(TBuchungsImportLauf& lauf, const QString& name)

@@ -63,6 +63,10 @@ bool& ImportMwstToleranz();
 
 // Reads booking lines from quelle and posts them; refused lines go to fehler (dropped without).
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf);
+// The end of a run: the item movements of its on-account invoices (lauf.ImportOPBewegungen)
+// settled against the matching items in one transaction; a failure takes that step back, is
+// logged and kept in lauf.OPZusammenfuehrungFehler. Outside any transaction.
+void OPBewegungenZusammenfuehren(TBuchungsImportLauf& lauf);
 
 // The steps of one voucher for imports that read their lines elsewhere (the configured journal
 // lines), inside the caller's transaction. The header of a voucher whose first line is l, not yet

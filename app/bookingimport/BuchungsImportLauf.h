@@ -20,6 +20,11 @@ struct TBuchungsImportLauf {
     std::set<QString> Importiert;
     // The journal headers this run wrote, in their order.
     std::vector<int32_t> JournalHeader;
+    // The item movements of on-account invoices posted on an item of another number than their
+    // voucher's, settled against the matching items when the run ends; and why that failed
+    // (empty: it did not).
+    std::vector<int32_t> ImportOPBewegungen;
+    QString OPZusammenfuehrungFehler;
     // The log of the run, one message a line, and the number of its errors (rejected vouchers).
     QStringList Protokoll;
     int32_t Fehler = 0;

@@ -70,6 +70,7 @@ void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVt
         v.ToleranzInland = daten.Betrag(F::Skontotoleranz_Inland);
     v.OhneOPWarnung = lauf.OhneOPWarnung;
     v.RueckwaertsOhneDatum = true;
+    v.Zusammenfuehren = &lauf.ImportOPBewegungen;
     ImportOP::OffenenPostenBuchen(bewegung, v, belegText(daten), [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });
 }
 

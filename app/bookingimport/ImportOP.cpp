@@ -17,11 +17,13 @@
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/services/InTransaction.h"
 #include "datamodel/services/SharedMandantKl.h"
 
 #include "base/values/Validators.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ImportOP {
 
@@ -237,6 +239,9 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
     // A document type that always makes a new item looks at the date given or the document's.
     const bool rueckwaerts = v.RueckwaertsOhneDatum && double(seitenDatum) == 0 && bearbeitung != opBildung;
 
+    // An on-account invoice's items are marked as such, as the booking entry marks them.
+    const bool akonto = mitArt && bool(art.fAkontoRechnung);
+
     TOPHeader op;
     op.Init();
     const bool gefunden = suchen(op, konto->fID, QString(), nummer, datum, nachBeleg, rueckwaerts);
@@ -245,6 +250,10 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
             TBaseWaehrung w;
             const QString bez = LiesID(w, op.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
             throw EValidationViolation(op.IdText() + QStringLiteral(" existierte bereits in der Währung ") + bez);
+        }
+        if (akonto && !bool(op.fIstAkontoRechnung)) {
+            op.fIstAkontoRechnung = true;
+            op.GetPB()->Update();
         }
         if (!v.SplitFortsetzung && bearbeitung != opAusgleich && !v.OhneOPWarnung) {
             const QString text = QStringLiteral("Warnung:") + op.IdText() + QStringLiteral(" existierte bereits!");
@@ -270,6 +279,8 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         }
         if (double(v.Valuta) != 0)
             op.SValuta(v.Valuta);
+        op.fIstAkontoRechnung = akonto;
+        op.SSteuerUndEA_Nr(m.LSteuerUndEA_Nr());
         op.GetPB()->Insert();
         if (op.GetPB()->status() != 0)
             throw Exception(headerText + QStringLiteral(": ") + op.IdText() + QStringLiteral(" konnte nicht angelegt werden!"));
@@ -287,6 +298,17 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         ErstelleOPBewegungenDirekt(op, &m, r.get(), nullptr, nullptr, nullptr);
         // The instalments cover what the item's invoices come to with this line.
         RatenplanNachfuehren(op, v.Zahlungsbedingung);
+    }
+    // The item movement of an on-account invoice whose item is not the voucher's own number is
+    // settled against the matching items when the import ends (a reversal into a final invoice).
+    if (v.Zusammenfuehren && akonto && !v.SplitFortsetzung && konto->LKontoart_Nr() != kaSachkonto
+        && op.LOP_Nummer().trimmed() != m.LBelegnummer().trimmed()) {
+        TBaseOPBewegung o;
+        o.GetPB()->SetStatusFilter({4, 9});
+        o.SetKeyRKonto_Bewegung(m.fID);
+        o.GetPB()->Get(9);
+        if (o.GetPB()->status() == 0 && o.fKontoBew_ID == m.fID)
+            v.Zusammenfuehren->push_back(int32_t(o.fID));
     }
     // The paid state follows the open sum. An item of a foreign currency paid in full may keep a
     // home amount from the different rates: that exchange difference is posted first.
@@ -310,6 +332,77 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         }
     }
     return op.fID;
+}
+
+namespace {
+
+// Settles item a into the main item b by betrag (a's side of the settlement): only when the
+// settlement lists exactly the two of them.
+void hineinAusgleichen(TOPHeader& a, TOPHeader& b, const TbetragRec& betrag)
+{
+    TOPZusammenfuehrung opz;
+    opz.SHauptOP(&b);
+    opz.SNurDieserOP(&a);
+    opz.OPListeErstellen(std::numeric_limits<int>::max(), TDateTime(), nullptr);
+    if (opz.OPCount() == 2) {
+        TOPBerechnungItem* e = opz.LOPItem(1);
+        e->SZahlbetrag(&betrag);
+        e->SInZahlungsvorschlag(true);
+    }
+    opz.ErstelleBuchungen(false, false);
+}
+
+} // namespace
+
+void OPBewegungenZusammenfuehren(const std::vector<int32_t>& opBewegungIDs)
+{
+    RunInOpenOrOwnTransaction([&] {
+        for (const int32_t id : opBewegungIDs) {
+            TOPBewegung bew;
+            if (!LiesID(bew, id))
+                continue;
+            TOPHeader eigener;
+            if (!LiesID(eigener, bew.fOPHeader_ID))
+                continue;
+            TKontoBewegung kb;
+            if (!LiesID(kb, bew.fKontoBew_ID))
+                continue;
+            const QString projekt = eigener.LProjektnummer();
+            TOPHeader gefunden;
+            gefunden.GetPB()->SetStatusFilter({4, 9});
+            gefunden.SetKeyOP_Konto_offen_nach_Nummer(eigener.fKonto_ID, projekt, eigener.fWaehrung_ID, kb.LBelegnummer(),
+                                                      eigener.LOP_Datum(), false);
+            gefunden.GetPB()->Curr();
+            if (gefunden.GetPB()->status() != 0)
+                continue;
+            if (gefunden.fID != eigener.fID) {
+                const std::unique_ptr<TbetragRec> betrag = bew.LBetragRec()->CreateCopy();
+                hineinAusgleichen(eigener, gefunden, *betrag);
+            }
+            // The oldest unpaid item of the own number (the on-account invoice itself) follows
+            // with all that is open of it.
+            TOPHeader weiterer;
+            weiterer.GetPB()->SetStatusFilter({4, 9});
+            weiterer.SetKeyOP_Konto_offen_nach_Nummer(gefunden.fKonto_ID, gefunden.LProjektnummer(), gefunden.fWaehrung_ID,
+                                                      eigener.LOP_Nummer(), TDateTime(), false);
+            for (weiterer.GetPB()->Get(9); weiterer.GetPB()->status() == 0; weiterer.GetPB()->Next()) {
+                if (weiterer.fKonto_ID != gefunden.fKonto_ID || weiterer.LProjektnummer() != gefunden.LProjektnummer()
+                    || weiterer.fWaehrung_ID != gefunden.fWaehrung_ID || weiterer.LOP_Nummer() != eigener.LOP_Nummer())
+                    break;
+                if (bool(weiterer.fBezahlt) || weiterer.fID == gefunden.fID)
+                    continue;
+                TOPHeader a;
+                if (!LiesID(a, weiterer.fID))
+                    break;
+                a.ClearCache();
+                const std::unique_ptr<TbetragRec> offen = a.LSummeOffen()->CreateCopy();
+                TOPHeader b;
+                if (LiesID(b, gefunden.fID))
+                    hineinAusgleichen(a, b, *offen);
+                break;
+            }
+        }
+    });
 }
 
 } // namespace ImportOP

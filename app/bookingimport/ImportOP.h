@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TKontoBewegung;
 class TOPHeader;
@@ -37,6 +38,9 @@ struct TOPImportVorlage {
     // A booking file's line without the item's date looks for the latest item of its number: an
     // unpaid one of any date, a paid one only of the document date.
     bool RueckwaertsOhneDatum = false;
+    // Takes the item movement of an on-account invoice whose item number is not the voucher's
+    // document number, for OPBewegungenZusammenfuehren at the end of the import (none: not kept).
+    std::vector<int32_t>* Zusammenfuehren = nullptr;
 };
 
 // An item number may carry the debit and the credit number joined by "|": the text before the
@@ -79,5 +83,14 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
 // melden takes the warnings (level, text); unset: the import messages.
 int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
                             const std::function<void(int, const QString&)>& melden = {});
+
+// Settles, movement by movement in list order, the item of each open-item movement (by id; one
+// that no longer exists is skipped) into the unpaid item of the same account, project, currency
+// and date whose number is the document number of the movement's voucher, by the movement's
+// amount; then the oldest unpaid item of the first item's number goes into that item with its
+// whole open sum. An on-account invoice reversed into a final invoice so ends on the final one.
+// Runs in the caller's transaction when one is open, else in its own; raises what the
+// settlement raises.
+void OPBewegungenZusammenfuehren(const std::vector<int32_t>& opBewegungIDs);
 
 } // namespace ImportOP

@@ -2,6 +2,7 @@
 
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -391,6 +392,8 @@ TVtlBewImpLine ausJournalZeile(TJournalZeile& z)
 // The open voucher starts afresh (a new voucher, or what an aborted one left).
 void belegZuruecksetzen(TJournalImport& s)
 {
+    // What a voucher that was not completed left to settle went back with it.
+    s.lauf.ImportOPBewegungen.clear();
     s.kopfID = 0;
     s.letzte.reset();
     s.zeilen.clear();
@@ -406,6 +409,7 @@ void belegAbschliessen(TJournalImport& s)
     const int32_t id = s.kopfID;
     const int zeilen = s.gebuchteZeilen;
     const std::vector<TVtlBewImpLine> gelesen = std::move(s.zeilen);
+    const std::vector<int32_t> zusammenfuehren = std::move(s.lauf.ImportOPBewegungen);
     belegZuruecksetzen(s);
     TJournalHeader kopf;
     if (id == 0 || !LiesID(kopf, id))
@@ -418,6 +422,10 @@ void belegAbschliessen(TJournalImport& s)
                                        .arg(kopf.LBelegnummer().trimmed(), kopf.LBelegdatum().ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
     kopf.SQuelle(kennung);
     kopf.GetPB()->Update();
+    // The engine's reader has no end of run for its records: the voucher's on-account item
+    // movements are settled against the items there are when it is complete, in its
+    // transaction; a failure refuses the voucher.
+    ImportOP::OPBewegungenZusammenfuehren(zusammenfuehren);
     if (s.onNeuerBeleg)
         s.onNeuerBeleg(kopf);
     importKennungen().kennungen.insert(kennung);

@@ -114,6 +114,7 @@
 #include "app/program/FSubscriber.h"
 #include "app/program/TransferImport.h"
 #include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/ImportOP.h"
 #include "app/assets/AfaManager.h"
 #include "app/assets/forms/AfaFormsInstallieren.h"
 #include "app/kore/KoreBuchung.h"
@@ -1135,6 +1136,9 @@ void Installieren()
     // app/bookingimport journal lines: the configured import/exporter "Journal-Journalzeile" that
     // the lists' import/export and the import definitions reach through ImpExp.cfg.
     RegistriereJournalImpExporter();
+    // The reversals of down-payment invoices into a final invoice settle their items into the
+    // final invoice's item as an import's on-account reversals do.
+    TeilrechnungOPAutoAusgleich = [](const std::vector<int32_t>& ids) { ImportOP::OPBewegungenZusammenfuehren(ids); };
     // app/bookingimport journal dialog: the whole journal to a transfer file and back, read as the
     // main menu's import of a transfer file reads it.
     JournalImpExportDialog::Importieren() = [](const QString& datei) { TransferImport::DateiImportieren(datei); };
@@ -2169,7 +2173,7 @@ std::vector<THook> Verdrahtung()
         QK_VOREINSTELLUNG(OPAusgleichZahlenDialog, "\"Der Zahlungsdialog ist in dieser Version noch nicht verfügbar.\""),
         QK_VOREINSTELLUNG(OPAusgleichDokumentAnzeigen, "the clearing offers no document view"),
         QK_VERDRAHTET(OPAusgleichZahllaeufeAktualisieren),
-        QK_VOREINSTELLUNG(TeilrechnungOPAutoAusgleich, "partial invoices are cleared by hand"),
+        QK_VERDRAHTET(TeilrechnungOPAutoAusgleich),
         QK_VOREINSTELLUNG(BuchenDDialoge().KoreAuswaehlen, "the cost field takes a code"),
         QK_VOREINSTELLUNG(BuchenDDialoge().WarengruppeAuswaehlen, "the goods-group field takes a code"),
         QK_VERDRAHTET(BuchenDDialoge().BuchungAuswaehlen),

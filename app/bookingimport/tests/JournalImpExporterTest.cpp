@@ -10,6 +10,7 @@
 
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/LiesID.h"
 #include "datamodel/services/ImpExpMsg.h"
@@ -18,6 +19,7 @@
 #include <QtCore/QCoreApplication>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -225,6 +227,62 @@ TEST_F(JournalZeilenAustausch, AVoucherWhoseLineFailsIsRejectedWithAllItsLinesAn
     EXPECT_TRUE(importieren(text(korrigiert)).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_EQ(saldo(kundeKto), C("175"));
     EXPECT_EQ(koepfe().size(), 2u) << "the three lines are one voucher";
+}
+
+// The configured lines of an on-account document type: the down payment's item of its own number
+// stays; a voucher of the final invoice's number that takes the down payment off on an item of the
+// down payment's number is settled, when it is complete, into the final invoice's item of that
+// date, with the down payment still unpaid. A refused voucher leaves nothing to settle.
+TEST_F(JournalZeilenAustausch, AnOnAccountReversalIsSettledIntoTheFinalInvoiceWhenItsVoucherIsComplete)
+{
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 40;
+        r.SBezeichnung(QStringLiteral("AK"));
+        r.SOP_Bearbeitung_Nr(opBildung);
+        r.fAkontoRechnung = true;
+    });
+    const auto zeile = [&](const char* datum, const char* art, const char* nr, const char* id, const char* soll, const char* haben,
+                           const char* brutto, const char* op, const char* opDatum) {
+        return datenzeile({{F::Belegdatum, datum}, {F::Belegart, art}, {F::Belegnummer, nr}, {F::Beleg_ID, id}, {F::Soll_Konto, soll},
+                           {F::Haben_Konto, haben}, {F::Brutto, brutto}, {F::Rechnungsnummer, op}, {F::Rechnungsdatum, opDatum}});
+    };
+    // The stored item of the customer with that number and date: its open sum (none: not there).
+    const auto offen = [&](const char* nummer, TDateTime datum) -> std::optional<Currency> {
+        TOPHeader op;
+        op.GetPB()->SetStatusFilter({4, 9});
+        op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kundeKto, QString(), QString::fromLatin1(nummer), datum);
+        op.GetPB()->Curr();
+        if (op.GetPB()->status() != 0)
+            return std::nullopt;
+        op.ClearCache();
+        return op.LSummeOffen() ? op.LSummeOffen()->LBetragPrimaer() : Currency();
+    };
+    const TDateTime t0 = datum(2024, 3, 1), t1 = datum(2024, 3, 20);
+    ASSERT_TRUE(importieren(text({zeile("01.03.2024", "AK", "A-1", "41", "K_NR", "2800", "1200,00", "A-1", "01.03.2024"),
+                                  zeile("20.03.2024", "AR", "R-1", "42", "K_NR", "4000", "3600,00", "R-1", "20.03.2024")}))
+                    .isEmpty())
+        << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(offen("A-1", t0), C("1200"));
+    EXPECT_EQ(offen("R-1", t1), C("3600"));
+
+    // The reversal's second line is no number: the voucher is refused whole, nothing settled.
+    const QStringList falsch = {zeile("20.03.2024", "AK", "R-1", "43", "2800", "K_NR", "1000,00", "A-1", "20.03.2024"),
+                                zeile("20.03.2024", "AK", "R-1", "43", "2800", "K_NR", "2x0,00", "A-1", "20.03.2024")};
+    EXPECT_EQ(importieren(text(falsch)), falsch);
+    EXPECT_EQ(offen("A-1", t0), C("1200"));
+    EXPECT_EQ(offen("A-1", t1), std::nullopt);
+    EXPECT_EQ(offen("R-1", t1), C("3600"));
+
+    // Corrected: 1,000.00 + 200.00 taken off in one voucher; the reversal's item and the down
+    // payment each settled to nothing, the final invoice keeping what the customer owes
+    // (1,200.00 + 3,600.00 - 1,200.00).
+    QStringList richtig = falsch;
+    richtig[1].replace(QStringLiteral("2x0,00"), QStringLiteral("200,00"));
+    EXPECT_TRUE(importieren(text(richtig)).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(offen("A-1", t0), Currency());
+    EXPECT_EQ(offen("A-1", t1), Currency());
+    EXPECT_EQ(offen("R-1", t1), C("1200") + C("3600") - C("1200"));
+    EXPECT_EQ(saldo(kundeKto), C("3600"));
 }
 
 TEST_F(JournalZeilenAustausch, HalfCentsGoToTheCentAwayFromZeroAndAnAmountThatIsNoNumberRefusesItsVoucher)

@@ -14,6 +14,7 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/authority/ImportErrorCfg.h"
+#include "app/masterdata/FBelegart.h"
 #include "app/bookingimport/RatenImportZeile.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FProtokollD.h"
@@ -1652,6 +1653,183 @@ TEST_P(RatenImport, InputTaxOnAnOutputTaxAccountKeepsTheAccountsKindOrIsTaxedAtT
     // 120.00 holding 20 %: 20.00 tax either way.
     EXPECT_EQ(repariert.mwst < Currency() ? -repariert.mwst : repariert.mwst, Currency(20));
     EXPECT_EQ(ignoriert.mwst < Currency() ? -ignoriert.mwst : ignoriert.mwst, Currency(20));
+}
+
+namespace {
+
+// Every item of the account as stored: number, date, open sum, paid state, and the amounts of
+// the movements on it beside its origin (read apart from the import's own records).
+struct TPostenZeile {
+    QString nummer;
+    QDate datum;
+    Currency offen;
+    bool bezahlt = false, akonto = false;
+    std::vector<Currency> weitere;
+};
+
+std::vector<TPostenZeile> allePosten(const QString& ktonr)
+{
+    std::vector<TPostenZeile> v;
+    TKonto* k = KontoWoPB(ktonr);
+    if (!k)
+        return v;
+    const int32_t kontoID = k->fID;
+    TOPHeader op;
+    op.GetPB()->SetStatusFilter({4, 9});
+    op.SetKeyKontoIDProjektnummerOPNummerOPDatum(kontoID, QString(), QString(), TDateTime());
+    for (op.GetPB()->Get(9); op.GetPB()->status() == 0 && op.fKonto_ID == kontoID; op.GetPB()->Next()) {
+        TPostenZeile z;
+        z.nummer = op.LOP_Nummer().trimmed();
+        z.datum = op.LOP_Datum().ToDate();
+        op.ClearCache();
+        z.offen = op.LSummeOffen() ? op.LSummeOffen()->LBetragPrimaer() : Currency();
+        z.bezahlt = bool(op.fBezahlt);
+        z.akonto = bool(op.fIstAkontoRechnung);
+        TOPBewegung b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        b.SetKeyKonto(op.fID, 0, 0);
+        for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == op.fID; b.GetPB()->Next())
+            if (!b.IstEntstehung())
+                z.weitere.push_back(Currency(b.fBetrag));
+        v.push_back(z);
+    }
+    return v;
+}
+
+const TPostenZeile* postenVon(const std::vector<TPostenZeile>& v, const QString& nummer, const QDate& datum)
+{
+    for (const TPostenZeile& z : v)
+        if (z.nummer == nummer && z.datum == datum)
+            return &z;
+    return nullptr;
+}
+
+Currency summeOffen(const std::vector<TPostenZeile>& v)
+{
+    Currency s;
+    for (const TPostenZeile& z : v)
+        s += z.offen;
+    return s;
+}
+
+} // namespace
+
+// The down-payment invoices of a project are taken into its final invoice by a voucher of an
+// on-account document type that carries the final invoice's number and the down-payment item's
+// number: at the end of the import its item (negative) and the down-payment item still unpaid are
+// settled into the final invoice's item of that date. A paid down payment stays as it is; items of
+// other types and an on-account item of the voucher's own number are left alone.
+TEST_P(RatenImport, AnOnAccountReversalIntoAFinalInvoiceIsSettledIntoTheFinalInvoicesItemAtTheEndOfTheImport)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Schluss.txt"));
+    QString kunde2;
+    QDate t0, t1;
+    std::vector<TPostenZeile> k1Vorher, k2Vorher, k1, k2;
+    bool akontoArt = false;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  kunde2 = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier OG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_FALSE(kunde2.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  t0 = AktBuchungsJahr->LVon_Datum().ToDate().addDays(3);
+                  t1 = t0.addDays(40);
+                  // The bookkeeper's document type of down-payment invoices: "Stammdaten > Tabellen
+                  // allgemein > Belegarten...", a new one "AK", "Rechnung für Akontozahlung".
+                  TFormCustomBrowse* liste = nullptr;
+                  auto* d = neuInListe<TfmBelegartD>(main, "miStammdatenTabellenallgemeinBelegarten", liste);
+                  ASSERT_NE(d, nullptr);
+                  feld(d->edCode, QStringLiteral("93"));
+                  feld(d->edBezeichnung, QStringLiteral("AK"));
+                  d->cbAkonto->setChecked(true);
+                  setzeFokus(d->edBezeichnung);
+                  taste(Qt::Key_F12);
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  if (auto* offen = qobject_cast<TfmBelegartD*>(liste->detailForm()))
+                      schliessen(offen);
+                  listeSchliessen(liste);
+                  {
+                      TBaseBelegart art;
+                      art.SetKeyMatchcode(QStringLiteral("AK"));
+                      art.GetPB()->Curr();
+                      akontoArt = art.GetPB()->status() == 0 && bool(art.fAkontoRechnung) && art.LOP_Bearbeitung_Nr() == opBildung;
+                  }
+                  ASSERT_TRUE(akontoArt);
+                  // The down payments: 1,200.00 of Huber, unpaid; 600.00 of Maier, paid. Their G/L
+                  // side is the bank, untaxed: taxed on-account invoices need the tax office's
+                  // interim account, which is not what this is about.
+                  const QString bank = QStringLiteral("2800");
+                  QByteArray inhalt = buchung("AK", QStringLiteral("A-1"), t0, kunde, bank, "1200,00", QStringLiteral("A-1"));
+                  inhalt += buchung("AK", QStringLiteral("A-2"), t0, kunde2, bank, "600,00", QStringLiteral("A-2"));
+                  inhalt += buchung("BA", QStringLiteral("Z-2"), t0.addDays(5), QStringLiteral("2800"), kunde2, "600,00", QStringLiteral("A-2"));
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 3 Belege gebucht."), false);
+                  k1Vorher = allePosten(kunde);
+                  k2Vorher = allePosten(kunde2);
+                  // The final invoices and, each in a voucher of the final invoice's number, the
+                  // down payment taken off it on an item of the down payment's number and the final
+                  // invoice's date.
+                  const auto eigeneID = [](const char* id) { return haben({{F::Beleg_ID, id}}); };
+                  inhalt = buchung("AR", QStringLiteral("R-1"), t1, kunde, QStringLiteral("4000"), "3600,00", QStringLiteral("R-1"));
+                  inhalt += buchung("AK", QStringLiteral("R-1"), t1, bank, kunde, "1200,00", QStringLiteral("A-1"), t1, eigeneID("R-1A"));
+                  inhalt += buchung("AR", QStringLiteral("R-2"), t1, kunde2, QStringLiteral("4000"), "1800,00", QStringLiteral("R-2"));
+                  inhalt += buchung("AK", QStringLiteral("R-2"), t1, bank, kunde2, "600,00", QStringLiteral("A-2"), t1, eigeneID("R-2A"));
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 4 Belege gebucht."), false);
+                  k1 = allePosten(kunde);
+                  k2 = allePosten(kunde2);
+              }),
+              0);
+    const Currency c1200(1200), c600(600), c3600(3600), c1800(1800);
+    // Before: the down payments as they came, marked on-account; nothing settled.
+    ASSERT_EQ(k1Vorher.size(), 1u);
+    EXPECT_EQ(k1Vorher[0].offen, c1200);
+    EXPECT_TRUE(k1Vorher[0].akonto);
+    EXPECT_TRUE(k1Vorher[0].weitere.empty());
+    ASSERT_EQ(k2Vorher.size(), 1u);
+    EXPECT_TRUE(k2Vorher[0].bezahlt);
+
+    // Huber: 1,200.00 + 3,600.00 - 1,200.00 open before the merge, all of it on the final invoice
+    // after it.
+    ASSERT_EQ(k1.size(), 3u);
+    EXPECT_EQ(summeOffen(k1), c1200 + c3600 - c1200);
+    const TPostenZeile* r1 = postenVon(k1, QStringLiteral("R-1"), t1);
+    const TPostenZeile* a1 = postenVon(k1, QStringLiteral("A-1"), t0);
+    const TPostenZeile* a1s = postenVon(k1, QStringLiteral("A-1"), t1);
+    ASSERT_TRUE(r1 && a1 && a1s);
+    EXPECT_EQ(r1->offen, c3600);
+    EXPECT_FALSE(r1->bezahlt);
+    EXPECT_FALSE(r1->akonto) << "an invoice of type AR";
+    EXPECT_EQ(a1->offen, Currency());
+    EXPECT_TRUE(a1->bezahlt);
+    EXPECT_EQ(a1s->offen, Currency());
+    EXPECT_TRUE(a1s->bezahlt);
+    EXPECT_TRUE(a1s->akonto);
+    // The settlements: the reversal's item paid by its own -1,200.00, the down payment by its
+    // 1,200.00, the final invoice taking both.
+    ASSERT_EQ(a1s->weitere.size(), 1u);
+    EXPECT_EQ(a1s->weitere[0], c1200);
+    ASSERT_EQ(a1->weitere.size(), 1u);
+    EXPECT_EQ(a1->weitere[0], -c1200);
+    Currency r1Summe;
+    for (Currency c : r1->weitere)
+        r1Summe += c;
+    EXPECT_EQ(r1->weitere.size(), 2u);
+    EXPECT_EQ(r1Summe, Currency());
+
+    // Maier: the paid down payment stays; the final invoice is 1,800.00 less the 600.00 paid.
+    ASSERT_EQ(k2.size(), 3u);
+    const TPostenZeile* r2 = postenVon(k2, QStringLiteral("R-2"), t1);
+    const TPostenZeile* a2 = postenVon(k2, QStringLiteral("A-2"), t0);
+    const TPostenZeile* a2s = postenVon(k2, QStringLiteral("A-2"), t1);
+    ASSERT_TRUE(r2 && a2 && a2s);
+    EXPECT_EQ(r2->offen, c1800 - c600);
+    EXPECT_EQ(a2s->offen, Currency());
+    EXPECT_TRUE(a2s->bezahlt);
+    EXPECT_EQ(a2->offen, Currency());
+    EXPECT_EQ(a2->weitere.size(), k2Vorher[0].weitere.size()) << "the paid down payment is not touched";
+    EXPECT_EQ(summeOffen(k2), c1800 - c600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Oesterreich, RatenImport, ::testing::Values(oesterreich()));
