@@ -7,6 +7,7 @@
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvOnline.h"
 #include "app/invoicing/EvTelefon.h"
+#include "app/invoicing/EvTicketSeite.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
 #include "app/invoicing/FProgrammteil.h"
@@ -1162,6 +1163,8 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
                              QStringLiteral("Ablauf"), QStringLiteral("N")});
     lvData->setColumnWidth(0, 160);
     v->addWidget(lvData, 1);
+    pnTickets = new TEvTicketSeite(this);
+    v->addWidget(pnTickets, 1);
 
     auto* leiste = new QHBoxLayout;
     const auto knopf = [this, leiste](const char* name, const QString& text) {
@@ -1686,6 +1689,7 @@ void TfmEigenverwaltungB::leeren()
     for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
         a->setEnabled(false);
     belegSucheStarten();
+    pnTickets->Zeigen(QString());
     anzeigen();
     linksFreigeben();
 }
@@ -1778,6 +1782,7 @@ void TfmEigenverwaltungB::KundeLaden()
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     belegSucheStarten();
+    pnTickets->Zeigen(fGeladen);
     anzeigen();
     linksFreigeben();
     SetActiveControl(meText);

@@ -28,6 +28,7 @@ class QTreeWidget;
 class TfmMainFibu;
 class TAnsprechpartner;
 class TEVPLaufwerk;
+class TEvTicketSeite;
 class TKonto;
 class TArchivistaMgr;
 class TBelegSucheEVThread;
@@ -216,6 +217,8 @@ public:
     QCheckBox* cbReferenzkunde = nullptr;
     QPlainTextEdit* meText = nullptr;
     QTreeWidget* lvData = nullptr;
+    // the shown customer's ticket page of the ticket system
+    TEvTicketSeite* pnTickets = nullptr;
     QPushButton* sbPrev = nullptr;
     QPushButton* sbNext = nullptr;
     QPushButton* nbAendern = nullptr;

@@ -13,6 +13,7 @@
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvMantis.h"
+#include "app/invoicing/EvTicketSeite.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
@@ -36,6 +37,7 @@
 #include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DTresor.h"
+#include "datamodel/core/DSystemKl.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -48,6 +50,9 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QUrlQuery>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
 
@@ -2358,6 +2363,156 @@ TEST_P(EigeneKunden, TheProgrammeListTakesThePlainKeysWhileItHasTheFocus)
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Qt's messages while a test runs, to show that a secret never reaches a log.
+struct MeldungenMitschreiben {
+    MeldungenMitschreiben() { vorher = qInstallMessageHandler(&MeldungenMitschreiben::aufnehmen); }
+    ~MeldungenMitschreiben() { qInstallMessageHandler(vorher); }
+    static void aufnehmen(QtMsgType t, const QMessageLogContext& c, const QString& m)
+    {
+        {
+            QMutexLocker lock(&mutex());
+            alle() << m;
+        }
+        if (vorher)
+            vorher(t, c, m);
+    }
+    static QStringList& alle()
+    {
+        static QStringList a;
+        return a;
+    }
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static inline QtMessageHandler vorher = nullptr;
+};
+
+// The ticket page of the shown customer: the ticket server's page of the configured link for the
+// account, the current user's ticket login given when the server asks for it (once a page, never
+// in the address or a log), and nothing loaded, framed or navigated to from another origin.
+TEST_P(EigeneKunden, TheTicketPageShowsTheCustomersTicketsAndLoadsFromTheTicketServerOnly)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    qktest::LoopbackHttpServer fremd([](const qktest::HttpRequest&) { return qktest::HttpReply(200, "<title>fremd</title>", "text/html"); });
+    const QString fremdeAdresse = fremd.address();
+    // the login the ticket-system client makes of the user: the third information line in small
+    // letters; the password with a colon, which only the first colon of the header separates
+    const QByteArray passwort = "Tk:geheim-9";
+    const QByteArray erwartet = "Basic " + QByteArray("max.muster:" + passwort).toBase64();
+    std::atomic<bool> abweisen {false};
+    qktest::LoopbackHttpServer server([&, fremdeAdresse](const qktest::HttpRequest& r) {
+        if (!r.target.startsWith("/otrs/"))
+            return qktest::HttpReply(404, "nicht da", "text/html");
+        if (abweisen || r.Header("authorization") != erwartet) {
+            qktest::HttpReply a(401, "<html><head><title>Anmeldung</title></head></html>", "text/html");
+            a.headers.append(std::pair<QByteArray, QByteArray>("WWW-Authenticate", "Basic realm=\"OTRS\""));
+            return a;
+        }
+        if (r.target.startsWith("/otrs/bild.png"))
+            return qktest::HttpReply(200, "x", "image/png");
+        const QString kunde = QUrlQuery(QUrl(QString::fromLatin1(r.target)).query()).queryItemValue(QStringLiteral("CustomerID"));
+        const QString seite = QStringLiteral(
+            "<html><head><title>Tickets %1</title><script src=\"%2/x.js\"></script><link rel=\"stylesheet\" href=\"%2/s.css\"></head>"
+            "<body><img src=\"/otrs/bild.png\"><img src=\"%2/y.png\"><iframe src=\"%2/z.html\"></iframe>"
+            "<a id=\"weg\" href=\"%2/weg.html\">weg</a></body></html>").arg(kunde, fremdeAdresse);
+        return qktest::HttpReply(200, seite.toUtf8(), "text/html; charset=utf-8");
+    });
+    MeldungenMitschreiben meldungen;
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        {
+            TSBenutzer* b = systemInfo->Benutzer();
+            ASSERT_NE(b, nullptr);
+            b->SInformation_3(QStringLiteral("Max.Muster"));
+            b->STicket_Passwort(QString::fromLatin1(passwort));
+            b->GetPB()->Update();
+            ASSERT_EQ(b->GetPB()->status(), 0);
+        }
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        // no link: no browser, nothing asked
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->pnTickets->WebBrowser1(), nullptr);
+        EXPECT_FALSE(f->pnTickets->isVisible());
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("OTRSKundenTicketInfo"),
+                             server.address() + QStringLiteral("/otrs/index.pl?Action=AgentCustomerInformationCenter;x=1&CustomerID=%s"));
+            ini->UpdateFile();
+        }
+        const auto titel = [&](const QString& t) {
+            QWebEngineView* v = f->pnTickets->WebBrowser1();
+            return v && QTest::qWaitFor([&] { return v->title() == t; }, 30000);
+        };
+        const auto seitenAnfragen = [&](const QString& kunde) {
+            QList<qktest::HttpRequest> a;
+            for (const qktest::HttpRequest& r : server.requests())
+                if (r.target.startsWith("/otrs/index.pl") && r.target.endsWith("CustomerID=" + kunde.toLatin1()))
+                    a << r;
+            return a;
+        };
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(titel(QStringLiteral("Tickets ") + huber)) << f->pnTickets->WebBrowser1()->title().toStdString();
+        QWebEngineView* v = f->pnTickets->WebBrowser1();
+        EXPECT_TRUE(f->pnTickets->isVisible());
+        EXPECT_TRUE(TEvTicketSeite::GleicheHerkunft(f->pnTickets->Herkunft(), QUrl(server.address())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestLines().contains(QStringLiteral("GET /otrs/bild.png")); }, 30000))
+            << server.requestLines().join(QLatin1Char('\n')).toStdString();
+        {
+            const QList<qktest::HttpRequest> a = seitenAnfragen(huber);
+            ASSERT_EQ(a.size(), 2) << server.requestLines().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(a[0].Header("authorization").isEmpty()) << "the login goes only where the server asks for it";
+            EXPECT_EQ(a[1].Header("authorization"), erwartet);
+            EXPECT_TRUE(a[1].target.contains("Action=AgentCustomerInformationCenter;x=1")) << a[1].target.toStdString();
+        }
+        for (const qktest::HttpRequest& r : server.requests())
+            EXPECT_FALSE(r.target.contains(passwort) || r.target.contains("geheim")) << r.target.toStdString();
+        EXPECT_FALSE(v->url().toString().contains(QStringLiteral("geheim")));
+        EXPECT_TRUE(v->url().userInfo().isEmpty());
+
+        // a link, a script's navigation and a window to another origin go nowhere; the page's own
+        // server is still reached
+        v->page()->runJavaScript(QStringLiteral("document.getElementById('weg').click(); window.open('%1/fenster.html');"
+                                                "location.href = '%1/ort.html';"
+                                                "setTimeout(function () { location.href = '/otrs/index.pl?CustomerID=ZWEI'; }, 100);")
+                                     .arg(fremdeAdresse));
+        ASSERT_TRUE(titel(QStringLiteral("Tickets ZWEI"))) << v->title().toStdString();
+        EXPECT_TRUE(fremd.requestLines().isEmpty()) << fremd.requestLines().join(QLatin1Char('\n')).toStdString();
+
+        // the next customer gets his page; a refused login is given once and not again
+        abweisen = true;
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, maier));
+        ASSERT_TRUE(titel(QStringLiteral("Anmeldung"))) << v->title().toStdString();
+        {
+            const QList<qktest::HttpRequest> a = seitenAnfragen(maier);
+            QStringList z;
+            for (const auto& r : a) z << QString::fromLatin1(r.Header("authorization"));
+            ASSERT_EQ(a.size(), 2) << z.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(a[1].Header("authorization"), erwartet);
+        }
+        // emptied: no customer's page is left standing
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        EXPECT_EQ(v->url(), QUrl(QStringLiteral("about:blank")));
+        EXPECT_TRUE(f->pnTickets->Herkunft().isEmpty());
+        EXPECT_TRUE(fremd.requestLines().isEmpty()) << fremd.requestLines().join(QLatin1Char('\n')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QMutexLocker lock(&MeldungenMitschreiben::mutex());
+    for (const QString& m : MeldungenMitschreiben::alle())
+        EXPECT_FALSE(m.contains(QStringLiteral("geheim"))) << m.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
