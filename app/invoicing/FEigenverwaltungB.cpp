@@ -1324,7 +1324,12 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(nbApMobil, &QPushButton::clicked, [this] { waehlen(lbApMobil, true); });
     ConnectGuarded(nbApPrivat, &QPushButton::clicked, [this] { waehlen(lbApPrivat, true); });
     ConnectGuarded(nbInfo, &QPushButton::clicked, [this] {
-        if (!fGeladen.isEmpty())
+        if (fGeladen.isEmpty())
+            return;
+        // the archive's browser shows the page; without the in-house archive the desktop's does
+        if (fArchivMgr)
+            fArchivMgr->ShowBelegByURL(EvOnline::LinkPflicht(QStringLiteral("HTTPKundeninfo"), fGeladen), false);
+        else
             EvOnline::LinkOeffnen(QStringLiteral("HTTPKundeninfo"), fGeladen);
     });
     ConnectGuarded(nbTicket, &QPushButton::clicked, [this] {

@@ -2365,6 +2365,76 @@ TEST_P(EigeneKunden, TheProgrammeListTakesThePlainKeysWhileItHasTheFocus)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "i": the customer information page of the link goes to the in-house archive's browser program
+// when the archive is set up, to the desktop's browser without it; only with a customer.
+TEST_P(EigeneKunden, TheCustomerInformationPageIsShownInTheArchiveBrowser)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    archivtest::ArchivServer server;
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    QTemporaryDir programme;
+    ASSERT_TRUE(programme.isValid());
+    const QString belvu = QDir(programme.path()).filePath(QStringLiteral("Belvu"));
+    {
+        QFile b(belvu);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write("#!/bin/sh\n");
+        b.close();
+        ASSERT_TRUE(b.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("HTTPKundeninfo"), QStringLiteral("https://info.example/kunde?nr=%s&teil=1"));
+            ini->UpdateFile();
+        }
+        qktest::RecordingDesktop desktop;
+        TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+        const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+        const QString link = QStringLiteral("https://info.example/kunde?nr=") + huber + QStringLiteral("&teil=1");
+        // without the archive's settings: the desktop's browser
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->nbInfo->isEnabled()) << "only with a customer";
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        QTest::mouseClick(f->nbInfo, Qt::LeftButton);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("xdg-open"), link}}));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+
+        // with them: the archive's browser program, the page its only argument
+        {
+            QFile ini(QDir(ProgOrdnerINST).filePath(QStringLiteral("EVArchiv.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(("[Default]\r\nBasisURL=" + server.basisURL() + "\r\nBelvu=" + belvu + "\r\n").toUtf8());
+        }
+        desktop.calls.clear();
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->nbDokumente->isVisibleTo(f); }, 10000)) << "the search never ended";
+        QTest::mouseClick(f->nbInfo, Qt::LeftButton);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{belvu, link}}));
+        // a link that is not http or https is refused before anything starts
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("HTTPKundeninfo"), QStringLiteral("file:///etc/%s"));
+            ini->UpdateFile();
+        }
+        ui.services.ExpectMessage(QStringLiteral("kein gültiger Link \"HTTPKundeninfo\""), mrOk);
+        QTest::mouseClick(f->nbInfo, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(desktop.calls.size(), 1);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+        QFile::remove(QDir(ProgOrdnerINST).filePath(QStringLiteral("EVArchiv.ini")));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // Qt's messages while a test runs, to show that a secret never reaches a log.
 struct MeldungenMitschreiben {
     MeldungenMitschreiben() { vorher = qInstallMessageHandler(&MeldungenMitschreiben::aufnehmen); }
