@@ -11,6 +11,7 @@
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
 #include "app/invoicing/FProgrammteil.h"
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/services/FOTRSBrowserB.h"
 #include "app/services/archive/Archivista.h"
@@ -33,6 +34,7 @@
 #include "plugins/actions/ActionMgr.h"
 #include "platform/DesktopLauncher.h"
 
+#include "base/controls/MkCtrls.h"
 #include "base/forms/FormBaseUtils.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -835,7 +837,19 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     edKunde->installEventFilter(this);
     auto* lk = new QLabel(QStringLiteral("&Kunde:"), this);
     lk->setBuddy(edKunde);
-    links->addRow(lk, edKunde);
+    {
+        // the archive's documents of the record (its customer's address), through a data source
+        // that carries a copy of the shown record
+        dsEV = new TMkDataSource(this);
+        dsEV->SetDictionary(dbMandant);
+        dsEV->SetRecClass(TEigenverwaltung::StaticClass());
+        auto* zeile = new QHBoxLayout;
+        zeile->addWidget(edKunde, 1);
+        nbBelegarchiv = BelegarchivButton(this, this, dsEV);
+        nbBelegarchiv->setFocusPolicy(Qt::NoFocus);
+        zeile->addWidget(nbBelegarchiv);
+        links->addRow(lk, zeile);
+    }
     const auto label = [this, links](const char* name, const QString& text) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
@@ -1694,6 +1708,7 @@ void TfmEigenverwaltungB::leeren()
     for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
         a->setEnabled(false);
     belegSucheStarten();
+    belegarchivZeigen();
     pnTickets->Zeigen(QString());
     anzeigen();
     linksFreigeben();
@@ -1787,6 +1802,7 @@ void TfmEigenverwaltungB::KundeLaden()
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     belegSucheStarten();
+    belegarchivZeigen();
     pnTickets->Zeigen(fGeladen);
     anzeigen();
     linksFreigeben();
@@ -2445,6 +2461,17 @@ void TfmEigenverwaltungB::pLaufwerkOeffnen()
 bool TfmEigenverwaltungB::BelegArchivAktiv() const
 {
     return fArchivMgr && fArchivMgr->Config().Aktiv();
+}
+
+void TfmEigenverwaltungB::belegarchivZeigen()
+{
+    // the record and its customer are all the documents are found by
+    auto* kopie = static_cast<TEigenverwaltung*>(dsEV->GetDataRec());
+    kopie->fID = fEV->fID;
+    kopie->fKunde_ID = fEV->fKunde_ID;
+    // a record not stored yet has no documents of its own
+    dsEV->SetInsertAtSave(fGeladen.isEmpty() || fEV->fID == 0);
+    dsEV->Refresh();
 }
 
 void TfmEigenverwaltungB::belegSucheBeenden()

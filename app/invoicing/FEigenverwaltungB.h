@@ -29,6 +29,7 @@ class TfmMainFibu;
 class TAnsprechpartner;
 class TEVPLaufwerk;
 class TEvTicketSeite;
+class TMkDataSource;
 class TKonto;
 class TArchivistaMgr;
 class TBelegSucheEVThread;
@@ -219,6 +220,9 @@ public:
     QTreeWidget* lvData = nullptr;
     // the shown customer's ticket page of the ticket system
     TEvTicketSeite* pnTickets = nullptr;
+    // the archive's documents related to the record
+    QPushButton* nbBelegarchiv = nullptr;
+    TMkDataSource* dsEV = nullptr;
     QPushButton* sbPrev = nullptr;
     QPushButton* sbNext = nullptr;
     QPushButton* nbAendern = nullptr;
@@ -366,6 +370,7 @@ private:
     // Ins, Enter, H and N for the programme commands while the list has the focus.
     void programmTasten(bool listeHatFokus);
     void belegSucheStarten();
+    void belegarchivZeigen();
     void belegSucheBeenden();
     void belegMarken(bool neuAufbauen);
     bool belegFuerKategorie(int kategorie) const;

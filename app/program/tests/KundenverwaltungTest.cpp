@@ -8,6 +8,7 @@
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FKundenSucheB.h"
+#include "app/addresses/FBelegrelationB.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/kore/FKontoBewegungB.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
@@ -27,6 +28,7 @@
 #include "app/shell/FWaehlen.h"
 #include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -48,6 +50,7 @@
 #include "platform/DesktopLauncher.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/RecordingDesktop.h"
+#include "app/program/tests/SystemeinstellungDialog.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrlQuery>
@@ -2430,6 +2433,82 @@ TEST_P(EigeneKunden, TheCustomerInformationPageIsShownInTheArchiveBrowser)
         EXPECT_EQ(desktop.calls.size(), 1);
         ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
         QFile::remove(QDir(ProgOrdnerINST).filePath(QStringLiteral("EVArchiv.ini")));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The archive button beside the customer: the documents related to the customer's address,
+// counted on the button once the record is stored, listed by a click; another customer's are
+// not counted, and with the archive switched off the button is hidden.
+TEST_P(EigeneKunden, TheArchiveButtonCountsAndListsTheDocumentsOfTheCustomersAddress)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    archivtest::ArchivServer archivServer;
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        const std::pair<int32_t, const char*> relationen[] = {
+            {adresseVon(huber), "WARTUNGSVERTRAG"}, {adresseVon(huber), "LIZENZ"}, {adresseVon(maier), "FREMD"}};
+        for (const auto& [adresse, uid] : relationen) {
+            TBaseBelegArchivRelation r;
+            r.Init();
+            r.STabelle_Name(QStringLiteral("Adresse"));
+            r.fRow_ID = adresse;
+            r.SExterneUID(QString::fromLatin1(uid));
+            r.GetPB()->Insert();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(programmtest::BelegarchivImDialog(ui, main, true, archivServer.basisURL()));
+        ASSERT_TRUE(glbBelegArchivAktiv);
+
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(f->nbBelegarchiv, nullptr);
+        EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f)) << "no customer";
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f)) << "the record is not stored yet";
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(f->nbBelegarchiv->isVisibleTo(f));
+        EXPECT_EQ(f->nbBelegarchiv->text(), QStringLiteral("2"));
+        QStringList gezeigt;
+        ui.services.ExpectModal(QStringLiteral("fmBelegrelationB"), [&](TFormBase* b) {
+            auto* rb = static_cast<TfmBelegrelationB*>(b);
+            QApplication::setActiveWindow(rb);
+            QApplication::processEvents();
+            QAbstractItemModel* m = rb->lvData->model();
+            for (int i = 0; m && i < m->rowCount(); ++i)
+                gezeigt << m->index(i, 2).data().toString();
+            rb->lvData->setFocus();
+            QTest::keyClick(rb->lvData, Qt::Key_Escape);
+        });
+        QTest::mouseClick(f->nbBelegarchiv, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        gezeigt.sort();
+        EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("LIZENZ"), QStringLiteral("WARTUNGSVERTRAG")}));
+        // emptied: nothing to count
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+        // the archive switched off: hidden
+        ASSERT_NO_FATAL_FAILURE(programmtest::BelegarchivImDialog(ui, main, false));
+        ASSERT_FALSE(glbBelegArchivAktiv);
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
