@@ -1267,6 +1267,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     connect(lvData, &QTreeWidget::currentItemChanged, this, [this] {
         QTreeWidgetItem* z = lvData->currentItem();
         miDokumenteAnzeigen->setEnabled(z && BelegArchivAktiv() && belegFuerKategorie(z->data(0, kEvKatRolle).toInt()));
+        programmTasten(lvData->hasFocus());
     });
     lvData->viewport()->installEventFilter(this);
     lvData->installEventFilter(this);
@@ -1703,15 +1704,16 @@ void TfmEigenverwaltungB::leeren()
     panelZeigen(nullptr);
     nbSchliessen->setText(QStringLiteral("&Schließen"));
     miAbbrechen->setText(QStringLiteral("&Schließen"));
-    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern, nbLoeschen})
+    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbLoeschen})
         w->setEnabled(false);
-    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
+    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miAktualisieren})
         a->setEnabled(false);
     belegSucheStarten();
     belegarchivZeigen();
     pnTickets->Zeigen(QString());
     anzeigen();
     linksFreigeben();
+    programmTasten(lvData->hasFocus());
 }
 
 void TfmEigenverwaltungB::speichernUndLeeren()
@@ -1796,9 +1798,9 @@ void TfmEigenverwaltungB::KundeLaden()
     panelZeigen(kunde.get());
     nbSchliessen->setText(QStringLiteral("Abbrechen"));
     miAbbrechen->setText(QStringLiteral("Abbrechen"));
-    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern})
+    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu})
         w->setEnabled(true);
-    for (QAction* a : {miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
+    for (QAction* a : {miSpeichern, miProgNeu, miAktualisieren})
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     belegSucheStarten();
@@ -1807,6 +1809,7 @@ void TfmEigenverwaltungB::KundeLaden()
     anzeigen();
     linksFreigeben();
     SetActiveControl(meText);
+    programmTasten(lvData->hasFocus());
 }
 
 void TfmEigenverwaltungB::anzeigen()
@@ -2602,4 +2605,12 @@ void TfmEigenverwaltungB::programmTasten(bool listeHatFokus)
     tasten(miProgAendern, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, QKeySequence(Qt::CTRL | Qt::Key_Return));
     tasten(miProgHistory, {QKeySequence(Qt::Key_H)}, QKeySequence(Qt::CTRL | Qt::Key_H));
     tasten(miNeueNotiz, {QKeySequence(Qt::Key_N)}, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
+    // the commands on the selected programme are the list's: offered while it has the focus,
+    // enabled with a selected programme; the change button (which never takes the focus) as well
+    const bool gewaehlt = listeHatFokus && !fGeladen.isEmpty() && lvData->currentItem() != nullptr;
+    for (QAction* a : {miProgAendern, miProgHistory, miZuordnen, miOffeneNotizen, miErledigteNotizen, miNeueNotiz}) {
+        a->setEnabled(gewaehlt);
+        a->setVisible(listeHatFokus);
+    }
+    nbAendern->setEnabled(gewaehlt);
 }

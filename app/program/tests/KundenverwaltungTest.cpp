@@ -658,6 +658,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         });
         ui.services.ExpectMessage(QStringLiteral("Kunde auswählen!"), mrOk);
         ui.services.ExpectMessage(QStringLiteral("miProgeinemKundenzuordnenClick "), mrOk);
+        setzeFokus(f->lvData);
+        ASSERT_TRUE(f->miZuordnen->isEnabled()) << "a command of the list with a programme selected";
         f->miZuordnen->trigger();
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(versionen(maierAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12"}));
@@ -680,6 +682,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
             tippe(maier);
             taste(Qt::Key_F12);
         });
+        setzeFokus(f->lvData);
+        ASSERT_TRUE(f->miZuordnen->isEnabled()) << "a command of the list with a programme selected";
         f->miZuordnen->trigger();
         EXPECT_EQ(versionen(maierAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12", "4/1 2.0.0.0 aktiv"}));
         EXPECT_FALSE(hatEV(huberAdr)) << "the emptied record is deleted";
@@ -2510,6 +2514,68 @@ TEST_P(EigeneKunden, TheArchiveButtonCountsAndListsTheDocumentsOfTheCustomersAdd
         ASSERT_NE(f, nullptr);
         ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
         EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The commands on the selected programme belong to the programme list: shown while it has the
+// focus, enabled only with a programme selected (the change button with them), hidden and off
+// when the focus leaves it, so that their keys do nothing elsewhere.
+TEST_P(EigeneKunden, TheProgrammeCommandsAreOfferedWhileTheListHasTheFocusAndAProgrammeIsSelected)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr);
+        const auto befehle = [f] {
+            return std::vector<QAction*> {f->miProgAendern, f->miProgHistory, f->miZuordnen, f->miOffeneNotizen, f->miErledigteNotizen,
+                                          f->miNeueNotiz};
+        };
+        const auto stand = [&](bool sichtbar, bool frei) {
+            for (QAction* a : befehle()) {
+                EXPECT_EQ(a->isVisible(), sichtbar) << a->objectName().toStdString();
+                EXPECT_EQ(a->isEnabled(), frei) << a->objectName().toStdString();
+            }
+            EXPECT_EQ(f->nbAendern->isEnabled(), frei);
+        };
+        {
+            SCOPED_TRACE("no customer");
+            stand(false, false);
+        }
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        {
+            SCOPED_TRACE("customer shown, the free text has the focus");
+            stand(false, false);
+        }
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        setzeFokus(f->lvData);
+        f->lvData->setCurrentItem(nullptr);
+        {
+            SCOPED_TRACE("the list has the focus, nothing selected");
+            stand(true, false);
+        }
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        {
+            SCOPED_TRACE("the list has the focus, a programme selected");
+            stand(true, true);
+        }
+        setzeFokus(f->meText);
+        {
+            SCOPED_TRACE("the focus left the list");
+            stand(false, false);
+        }
+        // the history's key in the free text opens nothing
+        taste(Qt::Key_H, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(QLatin1Char('\n')).toStdString();
         ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
