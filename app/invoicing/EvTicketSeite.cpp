@@ -2,9 +2,8 @@
 
 #include "app/invoicing/EvOnline.h"
 #include "app/services/FOTRSBrowserFrm.h"
+#include "base/utils/GuardedValue.h"
 
-#include <QtCore/QMutex>
-#include <QtCore/QMutexLocker>
 #include <QtNetwork/QAuthenticator>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
@@ -70,20 +69,12 @@ public:
         if (!ohneNetz(url) && !GleicheHerkunft(url, Herkunft()))
             info.block(true);
     }
-    QUrl Herkunft() const
-    {
-        QMutexLocker lock(&fMutex);
-        return fHerkunft;
-    }
-    void SetHerkunft(const QUrl& url)
-    {
-        QMutexLocker lock(&fMutex);
-        fHerkunft = url;
-    }
+    QUrl Herkunft() const { return fHerkunft.Get(); }
+    void SetHerkunft(const QUrl& url) { fHerkunft.Set(url); }
 
 private:
-    mutable QMutex fMutex;
-    QUrl fHerkunft;
+    // read where the engine asks, set by the window
+    TGuardedValue<QUrl> fHerkunft;
 };
 
 TEvTicketSeite::TEvTicketSeite(QWidget* parent) : QWidget(parent), fFilter(std::make_unique<TFilter>())

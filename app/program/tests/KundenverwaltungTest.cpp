@@ -422,6 +422,14 @@ protected:
         ASSERT_EQ(serviceModusEinschalten(true), 0);
         wiederAnmeldenErwarten();
     }
+    // "Eigenverwaltung" of the main menu; the window it opened.
+    TfmEigenverwaltungB* verwaltungOeffnen(TfmMainFibu& main)
+    {
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
     void kundeWaehlen(TfmEigenverwaltungB* f, const QString& ktonr)
     {
         setzeFokus(f->edKunde);
@@ -2404,8 +2412,7 @@ TEST_P(EigeneKunden, TheCustomerInformationPageIsShownInTheArchiveBrowser)
         const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
         const QString link = QStringLiteral("https://info.example/kunde?nr=") + huber + QStringLiteral("&teil=1");
         // without the archive's settings: the desktop's browser
-        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
-        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
         ASSERT_NE(f, nullptr);
         EXPECT_FALSE(f->nbInfo->isEnabled()) << "only with a customer";
         ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
@@ -2420,8 +2427,7 @@ TEST_P(EigeneKunden, TheCustomerInformationPageIsShownInTheArchiveBrowser)
             ini.write(("[Default]\r\nBasisURL=" + server.basisURL() + "\r\nBelvu=" + belvu + "\r\n").toUtf8());
         }
         desktop.calls.clear();
-        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
-        f = TfmEigenverwaltungB::Offen();
+        f = verwaltungOeffnen(main);
         ASSERT_NE(f, nullptr);
         ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
         ASSERT_TRUE(QTest::qWaitFor([f] { return f->nbDokumente->isVisibleTo(f); }, 10000)) << "the search never ended";
@@ -2471,8 +2477,7 @@ TEST_P(EigeneKunden, TheArchiveButtonCountsAndListsTheDocumentsOfTheCustomersAdd
         ASSERT_NO_FATAL_FAILURE(programmtest::BelegarchivImDialog(ui, main, true, archivServer.basisURL()));
         ASSERT_TRUE(glbBelegArchivAktiv);
 
-        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
-        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
         ASSERT_NE(f, nullptr);
         ASSERT_NE(f->nbBelegarchiv, nullptr);
         EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f)) << "no customer";
@@ -2509,8 +2514,7 @@ TEST_P(EigeneKunden, TheArchiveButtonCountsAndListsTheDocumentsOfTheCustomersAdd
         // the archive switched off: hidden
         ASSERT_NO_FATAL_FAILURE(programmtest::BelegarchivImDialog(ui, main, false));
         ASSERT_FALSE(glbBelegArchivAktiv);
-        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
-        f = TfmEigenverwaltungB::Offen();
+        f = verwaltungOeffnen(main);
         ASSERT_NE(f, nullptr);
         ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
         EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f));
@@ -2529,8 +2533,7 @@ TEST_P(EigeneKunden, TheProgrammeCommandsAreOfferedWhileTheListHasTheFocusAndAPr
     ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
     const int rc = starten([&](TfmMainFibu& main) {
         const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
-        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
-        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
         ASSERT_NE(f, nullptr);
         const auto befehle = [f] {
             return std::vector<QAction*> {f->miProgAendern, f->miProgHistory, f->miZuordnen, f->miOffeneNotizen, f->miErledigteNotizen,
@@ -2682,8 +2685,7 @@ TEST_P(EigeneKunden, TheTicketPageShowsTheCustomersTicketsAndLoadsFromTheTicketS
             b->GetPB()->Update();
             ASSERT_EQ(b->GetPB()->status(), 0);
         }
-        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
-        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
         ASSERT_NE(f, nullptr);
         // no link: no browser, nothing asked
         ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
