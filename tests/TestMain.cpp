@@ -17,6 +17,8 @@ int main(int argc, char** argv)
 {
 #ifdef QK_TEST_WIDGETS
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // as the program: its embedded web pages need the shared graphics context
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
     TestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

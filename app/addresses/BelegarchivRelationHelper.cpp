@@ -55,7 +55,8 @@ std::unique_ptr<TRecord> TBelegarchivRelationHelperB::AdresseStatt(TRecord* rec)
     const QString tabelle = rec->GetTableName();
     if (tabelle != u"Kunde" && tabelle != u"Lieferant" && tabelle != u"Eigenverwaltung")
         return nullptr;
-    const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), QStringLiteral("Adresse_ID"));
+    // the in-house record names its customer's address as Kunde_ID
+    const TPropInfo* pi = GetPublishedPropInfo(rec->ClassType(), tabelle == u"Eigenverwaltung" ? QStringLiteral("Kunde_ID") : QStringLiteral("Adresse_ID"));
     return pi ? StammRecordZuID(TBaseAdresse::StaticClass(), int32_t(GetOrdProp(TInstance(rec), pi))) : nullptr;
 }
 

@@ -86,11 +86,17 @@ QString Link(const QString& name, const QString& ktonr)
     return link;
 }
 
-void LinkOeffnen(const QString& name, const QString& ktonr)
+QString LinkPflicht(const QString& name, const QString& ktonr)
 {
     const QString link = Link(name, ktonr);
     if (link.isEmpty())
         throw Exception(QStringLiteral("In der Programm-Ini ist unter [EV] kein gültiger Link \"%1\" (http oder https) eingetragen.").arg(name));
+    return link;
+}
+
+void LinkOeffnen(const QString& name, const QString& ktonr)
+{
+    const QString link = LinkPflicht(name, ktonr);
     if (!DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {link}, QString()))
         throw Exception(QStringLiteral("Der Link %1 konnte nicht geöffnet werden.").arg(link));
 }

@@ -14,6 +14,8 @@ QString LogCode(int kategorie);
 // The link of the ini value (section "EV") with the account number in place of its "%s"; empty
 // when none is set. Only http and https links are handed on.
 QString Link(const QString& name, const QString& ktonr);
+// The link as Link gives it; raises naming the ini value when none is set or it is refused.
+QString LinkPflicht(const QString& name, const QString& ktonr);
 // Hands a link to the desktop's browser; a missing or refused link is said.
 void LinkOeffnen(const QString& name, const QString& ktonr);
 // The module's result for one customer ("Update.txt") replaces the customer's lines of the

@@ -7,9 +7,11 @@
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvOnline.h"
 #include "app/invoicing/EvTelefon.h"
+#include "app/invoicing/EvTicketSeite.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
 #include "app/invoicing/FProgrammteil.h"
+#include "app/masterdata/BelegarchivRelation.h"
 #include "app/masterdata/FBelegSucheB.h"
 #include "app/services/FOTRSBrowserB.h"
 #include "app/services/archive/Archivista.h"
@@ -32,6 +34,7 @@
 #include "plugins/actions/ActionMgr.h"
 #include "platform/DesktopLauncher.h"
 
+#include "base/controls/MkCtrls.h"
 #include "base/forms/FormBaseUtils.h"
 #include "base/forms/Application.h"
 #include "base/forms/UiServices.h"
@@ -834,7 +837,19 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     edKunde->installEventFilter(this);
     auto* lk = new QLabel(QStringLiteral("&Kunde:"), this);
     lk->setBuddy(edKunde);
-    links->addRow(lk, edKunde);
+    {
+        // the archive's documents of the record (its customer's address), through a data source
+        // that carries a copy of the shown record
+        dsEV = new TMkDataSource(this);
+        dsEV->SetDictionary(dbMandant);
+        dsEV->SetRecClass(TEigenverwaltung::StaticClass());
+        auto* zeile = new QHBoxLayout;
+        zeile->addWidget(edKunde, 1);
+        nbBelegarchiv = BelegarchivButton(this, this, dsEV);
+        nbBelegarchiv->setFocusPolicy(Qt::NoFocus);
+        zeile->addWidget(nbBelegarchiv);
+        links->addRow(lk, zeile);
+    }
     const auto label = [this, links](const char* name, const QString& text) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
@@ -1162,6 +1177,8 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
                              QStringLiteral("Ablauf"), QStringLiteral("N")});
     lvData->setColumnWidth(0, 160);
     v->addWidget(lvData, 1);
+    pnTickets = new TEvTicketSeite(this);
+    v->addWidget(pnTickets, 1);
 
     auto* leiste = new QHBoxLayout;
     const auto knopf = [this, leiste](const char* name, const QString& text) {
@@ -1250,6 +1267,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     connect(lvData, &QTreeWidget::currentItemChanged, this, [this] {
         QTreeWidgetItem* z = lvData->currentItem();
         miDokumenteAnzeigen->setEnabled(z && BelegArchivAktiv() && belegFuerKategorie(z->data(0, kEvKatRolle).toInt()));
+        programmTasten(lvData->hasFocus());
     });
     lvData->viewport()->installEventFilter(this);
     lvData->installEventFilter(this);
@@ -1321,7 +1339,12 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     ConnectGuarded(nbApMobil, &QPushButton::clicked, [this] { waehlen(lbApMobil, true); });
     ConnectGuarded(nbApPrivat, &QPushButton::clicked, [this] { waehlen(lbApPrivat, true); });
     ConnectGuarded(nbInfo, &QPushButton::clicked, [this] {
-        if (!fGeladen.isEmpty())
+        if (fGeladen.isEmpty())
+            return;
+        // the archive's browser shows the page; without the in-house archive the desktop's does
+        if (fArchivMgr)
+            fArchivMgr->ShowBelegByURL(EvOnline::LinkPflicht(QStringLiteral("HTTPKundeninfo"), fGeladen), false);
+        else
             EvOnline::LinkOeffnen(QStringLiteral("HTTPKundeninfo"), fGeladen);
     });
     ConnectGuarded(nbTicket, &QPushButton::clicked, [this] {
@@ -1681,13 +1704,16 @@ void TfmEigenverwaltungB::leeren()
     panelZeigen(nullptr);
     nbSchliessen->setText(QStringLiteral("&Schließen"));
     miAbbrechen->setText(QStringLiteral("&Schließen"));
-    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern, nbLoeschen})
+    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbLoeschen})
         w->setEnabled(false);
-    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
+    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miAktualisieren})
         a->setEnabled(false);
     belegSucheStarten();
+    belegarchivZeigen();
+    pnTickets->Zeigen(QString());
     anzeigen();
     linksFreigeben();
+    programmTasten(lvData->hasFocus());
 }
 
 void TfmEigenverwaltungB::speichernUndLeeren()
@@ -1772,15 +1798,18 @@ void TfmEigenverwaltungB::KundeLaden()
     panelZeigen(kunde.get());
     nbSchliessen->setText(QStringLiteral("Abbrechen"));
     miAbbrechen->setText(QStringLiteral("Abbrechen"));
-    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbAendern})
+    for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu})
         w->setEnabled(true);
-    for (QAction* a : {miSpeichern, miProgNeu, miProgAendern, miAktualisieren, miZuordnen, miProgHistory})
+    for (QAction* a : {miSpeichern, miProgNeu, miAktualisieren})
         a->setEnabled(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     belegSucheStarten();
+    belegarchivZeigen();
+    pnTickets->Zeigen(fGeladen);
     anzeigen();
     linksFreigeben();
     SetActiveControl(meText);
+    programmTasten(lvData->hasFocus());
 }
 
 void TfmEigenverwaltungB::anzeigen()
@@ -2437,6 +2466,17 @@ bool TfmEigenverwaltungB::BelegArchivAktiv() const
     return fArchivMgr && fArchivMgr->Config().Aktiv();
 }
 
+void TfmEigenverwaltungB::belegarchivZeigen()
+{
+    // the record and its customer are all the documents are found by
+    auto* kopie = static_cast<TEigenverwaltung*>(dsEV->GetDataRec());
+    kopie->fID = fEV->fID;
+    kopie->fKunde_ID = fEV->fKunde_ID;
+    // a record not stored yet has no documents of its own
+    dsEV->SetInsertAtSave(fGeladen.isEmpty() || fEV->fID == 0);
+    dsEV->Refresh();
+}
+
 void TfmEigenverwaltungB::belegSucheBeenden()
 {
     // a search still running is dropped: its answer or error no longer reaches the window
@@ -2565,4 +2605,12 @@ void TfmEigenverwaltungB::programmTasten(bool listeHatFokus)
     tasten(miProgAendern, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, QKeySequence(Qt::CTRL | Qt::Key_Return));
     tasten(miProgHistory, {QKeySequence(Qt::Key_H)}, QKeySequence(Qt::CTRL | Qt::Key_H));
     tasten(miNeueNotiz, {QKeySequence(Qt::Key_N)}, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_N));
+    // the commands on the selected programme are the list's: offered while it has the focus,
+    // enabled with a selected programme; the change button (which never takes the focus) as well
+    const bool gewaehlt = listeHatFokus && !fGeladen.isEmpty() && lvData->currentItem() != nullptr;
+    for (QAction* a : {miProgAendern, miProgHistory, miZuordnen, miOffeneNotizen, miErledigteNotizen, miNeueNotiz}) {
+        a->setEnabled(gewaehlt);
+        a->setVisible(listeHatFokus);
+    }
+    nbAendern->setEnabled(gewaehlt);
 }

@@ -28,6 +28,8 @@ class QTreeWidget;
 class TfmMainFibu;
 class TAnsprechpartner;
 class TEVPLaufwerk;
+class TEvTicketSeite;
+class TMkDataSource;
 class TKonto;
 class TArchivistaMgr;
 class TBelegSucheEVThread;
@@ -216,6 +218,11 @@ public:
     QCheckBox* cbReferenzkunde = nullptr;
     QPlainTextEdit* meText = nullptr;
     QTreeWidget* lvData = nullptr;
+    // the shown customer's ticket page of the ticket system
+    TEvTicketSeite* pnTickets = nullptr;
+    // the archive's documents related to the record
+    QPushButton* nbBelegarchiv = nullptr;
+    TMkDataSource* dsEV = nullptr;
     QPushButton* sbPrev = nullptr;
     QPushButton* sbNext = nullptr;
     QPushButton* nbAendern = nullptr;
@@ -363,6 +370,7 @@ private:
     // Ins, Enter, H and N for the programme commands while the list has the focus.
     void programmTasten(bool listeHatFokus);
     void belegSucheStarten();
+    void belegarchivZeigen();
     void belegSucheBeenden();
     void belegMarken(bool neuAufbauen);
     bool belegFuerKategorie(int kategorie) const;

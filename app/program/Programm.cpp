@@ -1875,6 +1875,9 @@ TfmMainShared* HauptfensterErzeugen()
 
 int Main(int argc, char** argv)
 {
+    // the embedded web pages (the ticket page of the in-house administration) share the
+    // application's graphics context, which must be asked for before the application exists
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Installieren();
     return BravellMain(argc, argv, HauptfensterErzeugen);
 }

@@ -57,6 +57,17 @@ TOTRSBenutzer TfrmOTRSBrowser::BenutzerVon(const TSBenutzer& s)
     return b;
 }
 
+std::pair<QString, QString> TfrmOTRSBrowser::Zugang()
+{
+    const TOTRSBenutzer b = otrsBenutzer();
+    const QString login = (b.Information_3.isEmpty() ? b.Anmeldename : b.Information_3).toLower();
+    QString passwort = b.Information_4;
+    if (passwort.isEmpty())
+        passwort = b.Passwort.isEmpty() ? otrsEinstellung(QStringLiteral("OTRSPasswort1"), QStringLiteral("brumo")).toLower()
+                                        : b.Passwort.toLower();
+    return {login, passwort};
+}
+
 TfrmOTRSBrowser::TfrmOTRSBrowser(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmOTRSBrowser"));
@@ -98,11 +109,7 @@ void TfrmOTRSBrowser::Verbinden()
         adresse = otrsEinstellung(QStringLiteral("OTRSStandardTicketConnector"), QString());
     auto connector = std::make_unique<TGenericTicketConnector>(adresse);
     const TOTRSBenutzer b = otrsBenutzer();
-    const QString login = (b.Information_3.isEmpty() ? b.Anmeldename : b.Information_3).toLower();
-    QString passwort = b.Information_4;
-    if (passwort.isEmpty())
-        passwort = b.Passwort.isEmpty() ? otrsEinstellung(QStringLiteral("OTRSPasswort1"), QStringLiteral("brumo")).toLower()
-                                        : b.Passwort.toLower();
+    const auto [login, passwort] = Zugang();
     TOTRSFehler fehler;
     QString session = connector->SessionCreate(login, passwort, fehler);
     if (fehler.Vorhanden()) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QRadioButton;
@@ -53,6 +54,8 @@ public:
     static std::function<TOTRSBenutzer()> BenutzerLesen;
     // The login fields of a user record, the ticket password decrypted.
     static TOTRSBenutzer BenutzerVon(const TSBenutzer& s);
+    // The current user's ticket-system login and the password tried first with it.
+    static std::pair<QString, QString> Zugang();
 
 private:
     void TicketsLaden();

@@ -8,11 +8,13 @@
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
 #include "app/addresses/FKundenSucheB.h"
+#include "app/addresses/FBelegrelationB.h"
 #include "app/booking/openitems/FOPHeaderEditorB.h"
 #include "app/kore/FKontoBewegungB.h"
 #include "app/invoicing/EigenverwaltungDaten.h"
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvMantis.h"
+#include "app/invoicing/EvTicketSeite.h"
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
@@ -26,6 +28,7 @@
 #include "app/shell/FWaehlen.h"
 #include "app/printing/StapelDruck.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlBelegArchiv.h"
 #include "datamodel/records/DMandantKlFormular.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlKonto.h"
@@ -36,6 +39,7 @@
 #include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DTresor.h"
+#include "datamodel/core/DSystemKl.h"
 #include "base/utils/PelkitStrUtils.h"
 
 #include "base/records/SSMkAccEngine.h"
@@ -46,8 +50,14 @@
 #include "platform/DesktopLauncher.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/RecordingDesktop.h"
+#include "app/program/tests/SystemeinstellungDialog.h"
+#include "app/program/tests/KillKind.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QProcess>
+#include <QtCore/QUrlQuery>
+#include <QtWebEngineCore/QWebEnginePage>
+#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
 
@@ -412,6 +422,14 @@ protected:
         ASSERT_EQ(serviceModusEinschalten(true), 0);
         wiederAnmeldenErwarten();
     }
+    // "Eigenverwaltung" of the main menu; the window it opened.
+    TfmEigenverwaltungB* verwaltungOeffnen(TfmMainFibu& main)
+    {
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
     void kundeWaehlen(TfmEigenverwaltungB* f, const QString& ktonr)
     {
         setzeFokus(f->edKunde);
@@ -648,6 +666,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         });
         ui.services.ExpectMessage(QStringLiteral("Kunde auswählen!"), mrOk);
         ui.services.ExpectMessage(QStringLiteral("miProgeinemKundenzuordnenClick "), mrOk);
+        setzeFokus(f->lvData);
+        ASSERT_TRUE(f->miZuordnen->isEnabled()) << "a command of the list with a programme selected";
         f->miZuordnen->trigger();
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_EQ(versionen(maierAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12"}));
@@ -670,6 +690,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
             tippe(maier);
             taste(Qt::Key_F12);
         });
+        setzeFokus(f->lvData);
+        ASSERT_TRUE(f->miZuordnen->isEnabled()) << "a command of the list with a programme selected";
         f->miZuordnen->trigger();
         EXPECT_EQ(versionen(maierAdr), (QStringList {"0/1 5.2.0.1 aktiv", "0/1 5.1.0.12", "4/1 2.0.0.0 aktiv"}));
         EXPECT_FALSE(hatEV(huberAdr)) << "the emptied record is deleted";
@@ -2358,6 +2380,388 @@ TEST_P(EigeneKunden, TheProgrammeListTakesThePlainKeysWhileItHasTheFocus)
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "i": the customer information page of the link goes to the in-house archive's browser program
+// when the archive is set up, to the desktop's browser without it; only with a customer.
+TEST_P(EigeneKunden, TheCustomerInformationPageIsShownInTheArchiveBrowser)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    archivtest::ArchivServer server;
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    QTemporaryDir programme;
+    ASSERT_TRUE(programme.isValid());
+    const QString belvu = QDir(programme.path()).filePath(QStringLiteral("Belvu"));
+    {
+        QFile b(belvu);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write("#!/bin/sh\n");
+        b.close();
+        ASSERT_TRUE(b.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("HTTPKundeninfo"), QStringLiteral("https://info.example/kunde?nr=%s&teil=1"));
+            ini->UpdateFile();
+        }
+        qktest::RecordingDesktop desktop;
+        TDesktopLauncher* desktopVorher = SetDesktopLauncher(&desktop);
+        const auto desktopZurueck = qScopeGuard([desktopVorher] { SetDesktopLauncher(desktopVorher); });
+        const QString link = QStringLiteral("https://info.example/kunde?nr=") + huber + QStringLiteral("&teil=1");
+        // without the archive's settings: the desktop's browser
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->nbInfo->isEnabled()) << "only with a customer";
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        QTest::mouseClick(f->nbInfo, Qt::LeftButton);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{QStringLiteral("xdg-open"), link}}));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+
+        // with them: the archive's browser program, the page its only argument
+        {
+            QFile ini(QDir(ProgOrdnerINST).filePath(QStringLiteral("EVArchiv.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(("[Default]\r\nBasisURL=" + server.basisURL() + "\r\nBelvu=" + belvu + "\r\n").toUtf8());
+        }
+        desktop.calls.clear();
+        f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(QTest::qWaitFor([f] { return f->nbDokumente->isVisibleTo(f); }, 10000)) << "the search never ended";
+        QTest::mouseClick(f->nbInfo, Qt::LeftButton);
+        EXPECT_EQ(desktop.calls, (QList<QStringList> {{belvu, link}}));
+        // a link that is not http or https is refused before anything starts
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("HTTPKundeninfo"), QStringLiteral("file:///etc/%s"));
+            ini->UpdateFile();
+        }
+        ui.services.ExpectMessage(QStringLiteral("kein gültiger Link \"HTTPKundeninfo\""), mrOk);
+        QTest::mouseClick(f->nbInfo, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(desktop.calls.size(), 1);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+        QFile::remove(QDir(ProgOrdnerINST).filePath(QStringLiteral("EVArchiv.ini")));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The archive button beside the customer: the documents related to the customer's address,
+// counted on the button once the record is stored, listed by a click; another customer's are
+// not counted, and with the archive switched off the button is hidden.
+TEST_P(EigeneKunden, TheArchiveButtonCountsAndListsTheDocumentsOfTheCustomersAddress)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const auto aus = qScopeGuard([] { glbBelegArchivAktiv = false; });
+    archivtest::ArchivServer archivServer;
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        const std::pair<int32_t, const char*> relationen[] = {
+            {adresseVon(huber), "WARTUNGSVERTRAG"}, {adresseVon(huber), "LIZENZ"}, {adresseVon(maier), "FREMD"}};
+        for (const auto& [adresse, uid] : relationen) {
+            TBaseBelegArchivRelation r;
+            r.Init();
+            r.STabelle_Name(QStringLiteral("Adresse"));
+            r.fRow_ID = adresse;
+            r.SExterneUID(QString::fromLatin1(uid));
+            r.GetPB()->Insert();
+            ASSERT_EQ(r.GetPB()->status(), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(programmtest::BelegarchivImDialog(ui, main, true, archivServer.basisURL()));
+        ASSERT_TRUE(glbBelegArchivAktiv);
+
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(f->nbBelegarchiv, nullptr);
+        EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f)) << "no customer";
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f)) << "the record is not stored yet";
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(f->nbBelegarchiv->isVisibleTo(f));
+        EXPECT_EQ(f->nbBelegarchiv->text(), QStringLiteral("2"));
+        QStringList gezeigt;
+        ui.services.ExpectModal(QStringLiteral("fmBelegrelationB"), [&](TFormBase* b) {
+            auto* rb = static_cast<TfmBelegrelationB*>(b);
+            QApplication::setActiveWindow(rb);
+            QApplication::processEvents();
+            QAbstractItemModel* m = rb->lvData->model();
+            for (int i = 0; m && i < m->rowCount(); ++i)
+                gezeigt << m->index(i, 2).data().toString();
+            rb->lvData->setFocus();
+            QTest::keyClick(rb->lvData, Qt::Key_Escape);
+        });
+        QTest::mouseClick(f->nbBelegarchiv, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        gezeigt.sort();
+        EXPECT_EQ(gezeigt, (QStringList {QStringLiteral("LIZENZ"), QStringLiteral("WARTUNGSVERTRAG")}));
+        // emptied: nothing to count
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+        // the archive switched off: hidden
+        ASSERT_NO_FATAL_FAILURE(programmtest::BelegarchivImDialog(ui, main, false));
+        ASSERT_FALSE(glbBelegArchivAktiv);
+        f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_FALSE(f->nbBelegarchiv->isVisibleTo(f));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The commands on the selected programme belong to the programme list: shown while it has the
+// focus, enabled only with a programme selected (the change button with them), hidden and off
+// when the focus leaves it, so that their keys do nothing elsewhere.
+TEST_P(EigeneKunden, TheProgrammeCommandsAreOfferedWhileTheListHasTheFocusAndAProgrammeIsSelected)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        const auto befehle = [f] {
+            return std::vector<QAction*> {f->miProgAendern, f->miProgHistory, f->miZuordnen, f->miOffeneNotizen, f->miErledigteNotizen,
+                                          f->miNeueNotiz};
+        };
+        const auto stand = [&](bool sichtbar, bool frei) {
+            for (QAction* a : befehle()) {
+                EXPECT_EQ(a->isVisible(), sichtbar) << a->objectName().toStdString();
+                EXPECT_EQ(a->isEnabled(), frei) << a->objectName().toStdString();
+            }
+            EXPECT_EQ(f->nbAendern->isEnabled(), frei);
+        };
+        {
+            SCOPED_TRACE("no customer");
+            stand(false, false);
+        }
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        {
+            SCOPED_TRACE("customer shown, the free text has the focus");
+            stand(false, false);
+        }
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        setzeFokus(f->lvData);
+        f->lvData->setCurrentItem(nullptr);
+        {
+            SCOPED_TRACE("the list has the focus, nothing selected");
+            stand(true, false);
+        }
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        {
+            SCOPED_TRACE("the list has the focus, a programme selected");
+            stand(true, true);
+        }
+        setzeFokus(f->meText);
+        {
+            SCOPED_TRACE("the focus left the list");
+            stand(false, false);
+        }
+        // the history's key in the free text opens nothing
+        taste(Qt::Key_H, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Failures().isEmpty()) << ui.services.Failures().join(QLatin1Char('\n')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Qt's messages while a test runs, to show that a secret never reaches a log.
+struct MeldungenMitschreiben {
+    MeldungenMitschreiben() { vorher = qInstallMessageHandler(&MeldungenMitschreiben::aufnehmen); }
+    ~MeldungenMitschreiben() { qInstallMessageHandler(vorher); }
+    static void aufnehmen(QtMsgType t, const QMessageLogContext& c, const QString& m)
+    {
+        {
+            QMutexLocker lock(&mutex());
+            alle() << m;
+        }
+        if (vorher)
+            vorher(t, c, m);
+    }
+    static QStringList& alle()
+    {
+        static QStringList a;
+        return a;
+    }
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static inline QtMessageHandler vorher = nullptr;
+};
+
+// The ticket page of the shown customer: the ticket server's page of the configured link for the
+// account, the current user's ticket login given when the server asks for it (once a page, never
+// in the address or a log), and nothing loaded, framed or navigated to from another origin.
+TEST_P(EigeneKunden, TheTicketPageShowsTheCustomersTicketsAndLoadsFromTheTicketServerOnly)
+{
+    // The web engine's own code frees some objects with another size than it made them with and
+    // leaves allocations of its own and of the font and device libraries it loads at exit; under
+    // the address sanitizer (linked into the program, whatever this file was built with) the test
+    // runs in a child that lets that one check pass and does not count those leaks.
+    if (dlsym(RTLD_DEFAULT, "__asan_init") && qEnvironmentVariableIsEmpty("QK_TICKETSEITE_KIND")) {
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        const QString unterdrueckt = QDir(tmp.path()).filePath(QStringLiteral("lsan.supp"));
+        {
+            QFile f(unterdrueckt);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libudev.so\n");
+        }
+        QProcessEnvironment env = programmtest::KindUmgebung();
+        env.insert(QStringLiteral("QK_TICKETSEITE_KIND"), QStringLiteral("1"));
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("new_delete_type_mismatch=0"));
+        const QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+        env.insert(QStringLiteral("LSAN_OPTIONS"), (lsan.isEmpty() ? QString() : lsan + u':') + QStringLiteral("suppressions=") + unterdrueckt);
+        const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+        QProcess kind;
+        kind.setProcessEnvironment(env);
+        kind.setProcessChannelMode(QProcess::ForwardedChannels);
+        kind.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(t->test_suite_name()), QString::fromLatin1(t->name()))});
+        ASSERT_TRUE(kind.waitForFinished(600000)) << "the child did not end";
+        EXPECT_EQ(kind.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(kind.exitCode(), 0);
+        return;
+    }
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    qktest::LoopbackHttpServer fremd([](const qktest::HttpRequest&) { return qktest::HttpReply(200, "<title>fremd</title>", "text/html"); });
+    const QString fremdeAdresse = fremd.address();
+    // the login the ticket-system client makes of the user: the third information line in small
+    // letters; the password with a colon, which only the first colon of the header separates
+    const QByteArray passwort = "Tk:geheim-9";
+    const QByteArray erwartet = "Basic " + QByteArray("max.muster:" + passwort).toBase64();
+    std::atomic<bool> abweisen {false};
+    qktest::LoopbackHttpServer server([&, fremdeAdresse](const qktest::HttpRequest& r) {
+        if (!r.target.startsWith("/otrs/"))
+            return qktest::HttpReply(404, "nicht da", "text/html");
+        if (abweisen || r.Header("authorization") != erwartet) {
+            qktest::HttpReply a(401, "<html><head><title>Anmeldung</title></head></html>", "text/html");
+            a.headers.append(std::pair<QByteArray, QByteArray>("WWW-Authenticate", "Basic realm=\"OTRS\""));
+            return a;
+        }
+        if (r.target.startsWith("/otrs/bild.png"))
+            return qktest::HttpReply(200, "x", "image/png");
+        const QString kunde = QUrlQuery(QUrl(QString::fromLatin1(r.target)).query()).queryItemValue(QStringLiteral("CustomerID"));
+        const QString seite = QStringLiteral(
+            "<html><head><title>Tickets %1</title><script src=\"%2/x.js\"></script><link rel=\"stylesheet\" href=\"%2/s.css\"></head>"
+            "<body><img src=\"/otrs/bild.png\"><img src=\"%2/y.png\"><iframe src=\"%2/z.html\"></iframe>"
+            "<a id=\"weg\" href=\"%2/weg.html\">weg</a></body></html>").arg(kunde, fremdeAdresse);
+        return qktest::HttpReply(200, seite.toUtf8(), "text/html; charset=utf-8");
+    });
+    MeldungenMitschreiben meldungen;
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        {
+            TSBenutzer* b = systemInfo->Benutzer();
+            ASSERT_NE(b, nullptr);
+            b->SInformation_3(QStringLiteral("Max.Muster"));
+            b->STicket_Passwort(QString::fromLatin1(passwort));
+            b->GetPB()->Update();
+            ASSERT_EQ(b->GetPB()->status(), 0);
+        }
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        // no link: no browser, nothing asked
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->pnTickets->WebBrowser1(), nullptr);
+        EXPECT_FALSE(f->pnTickets->isVisible());
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        {
+            std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+            ini->WriteString(QStringLiteral("EV"), QStringLiteral("OTRSKundenTicketInfo"),
+                             server.address() + QStringLiteral("/otrs/index.pl?Action=AgentCustomerInformationCenter;x=1&CustomerID=%s"));
+            ini->UpdateFile();
+        }
+        const auto titel = [&](const QString& t) {
+            QWebEngineView* v = f->pnTickets->WebBrowser1();
+            return v && QTest::qWaitFor([&] { return v->title() == t; }, 30000);
+        };
+        const auto seitenAnfragen = [&](const QString& kunde) {
+            QList<qktest::HttpRequest> a;
+            for (const qktest::HttpRequest& r : server.requests())
+                if (r.target.startsWith("/otrs/index.pl") && r.target.endsWith("CustomerID=" + kunde.toLatin1()))
+                    a << r;
+            return a;
+        };
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_TRUE(titel(QStringLiteral("Tickets ") + huber)) << f->pnTickets->WebBrowser1()->title().toStdString();
+        QWebEngineView* v = f->pnTickets->WebBrowser1();
+        EXPECT_TRUE(f->pnTickets->isVisible());
+        EXPECT_TRUE(TEvTicketSeite::GleicheHerkunft(f->pnTickets->Herkunft(), QUrl(server.address())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestLines().contains(QStringLiteral("GET /otrs/bild.png")); }, 30000))
+            << server.requestLines().join(QLatin1Char('\n')).toStdString();
+        {
+            const QList<qktest::HttpRequest> a = seitenAnfragen(huber);
+            ASSERT_EQ(a.size(), 2) << server.requestLines().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(a[0].Header("authorization").isEmpty()) << "the login goes only where the server asks for it";
+            EXPECT_EQ(a[1].Header("authorization"), erwartet);
+            EXPECT_TRUE(a[1].target.contains("Action=AgentCustomerInformationCenter;x=1")) << a[1].target.toStdString();
+        }
+        for (const qktest::HttpRequest& r : server.requests())
+            EXPECT_FALSE(r.target.contains(passwort) || r.target.contains("geheim")) << r.target.toStdString();
+        EXPECT_FALSE(v->url().toString().contains(QStringLiteral("geheim")));
+        EXPECT_TRUE(v->url().userInfo().isEmpty());
+
+        // a link, a script's navigation and a window to another origin go nowhere; the page's own
+        // server is still reached
+        v->page()->runJavaScript(QStringLiteral("document.getElementById('weg').click(); window.open('%1/fenster.html');"
+                                                "location.href = '%1/ort.html';"
+                                                "setTimeout(function () { location.href = '/otrs/index.pl?CustomerID=ZWEI'; }, 100);")
+                                     .arg(fremdeAdresse));
+        ASSERT_TRUE(titel(QStringLiteral("Tickets ZWEI"))) << v->title().toStdString();
+        EXPECT_TRUE(fremd.requestLines().isEmpty()) << fremd.requestLines().join(QLatin1Char('\n')).toStdString();
+
+        // the next customer gets his page; a refused login is given once and not again
+        abweisen = true;
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, maier));
+        ASSERT_TRUE(titel(QStringLiteral("Anmeldung"))) << v->title().toStdString();
+        {
+            const QList<qktest::HttpRequest> a = seitenAnfragen(maier);
+            QStringList z;
+            for (const auto& r : a) z << QString::fromLatin1(r.Header("authorization"));
+            ASSERT_EQ(a.size(), 2) << z.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(a[1].Header("authorization"), erwartet);
+        }
+        // emptied: no customer's page is left standing
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        EXPECT_EQ(v->url(), QUrl(QStringLiteral("about:blank")));
+        EXPECT_TRUE(f->pnTickets->Herkunft().isEmpty());
+        EXPECT_TRUE(fremd.requestLines().isEmpty()) << fremd.requestLines().join(QLatin1Char('\n')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    QMutexLocker lock(&MeldungenMitschreiben::mutex());
+    for (const QString& m : MeldungenMitschreiben::alle())
+        EXPECT_FALSE(m.contains(QStringLiteral("geheim"))) << m.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
