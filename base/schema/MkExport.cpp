@@ -124,6 +124,11 @@ std::unique_ptr<TValue> CreatePipelinePropValue(const TClassInfo* cls, TObject* 
     chain.SetRootClass(cls);
     if (!chain.SetPropNameSafe(path))
         return nullptr;
+    return CreateChainPropValue(chain, instance, cache, format);
+}
+
+std::unique_ptr<TValue> CreateChainPropValue(const TCPropInfoChain& chain, TObject* instance, TPropCache* cache, const QString& format)
+{
     if (!instance) {
         TValueClass vc = chain.GetValueClass();
         return vc ? vc->CreateFromStr(QString()) : nullptr;
@@ -947,6 +952,31 @@ std::unique_ptr<TValue> TExportMgr::EvalForPeer(const QString& name, const QStri
     return nullptr;
 }
 
+TExportMgr::TLaufFeld& TExportMgr::laufFeld(const TExportField* f)
+{
+    TLaufFeld& lf = fLaufFelder[f];
+    if (lf.bekannt)
+        return lf;
+    lf.bekannt = true;
+    QString path = f->expr;
+    const QString inst = TObjectExport::ParseInstanceName(path);
+    for (TObjectExport* p : fPipelines) {
+        if (!p->IsResponsible(inst))
+            continue;
+        // What EvalForPeer resolves on every row: the pipeline's class and the path are fixed
+        // for the run, so the chain is resolved once.
+        if (p->instanceClass() && !path.isEmpty()) {
+            lf.pipeline = p;
+            auto chain = std::make_unique<TCPropInfoChain>();
+            chain->SetRootClass(p->instanceClass());
+            if (chain->SetPropNameSafe(path))
+                lf.chain = std::move(chain);
+        }
+        break;
+    }
+    return lf;
+}
+
 QString TExportMgr::FieldText(TExportField* f, std::unique_ptr<TValue>& owned, TValue*& value)
 {
     value = nullptr;
@@ -958,9 +988,15 @@ QString TExportMgr::FieldText(TExportField* f, std::unique_ptr<TValue>& owned, T
         value->SetFormat(f->format);
         return value->GetAsString();
     }
-    QString path = f->expr;
-    const QString inst = TObjectExport::ParseInstanceName(path);
-    owned = EvalForPeer(inst, path, f->format);
+    if (TLaufFeld* lf = fImLauf ? &laufFeld(f) : nullptr; lf && lf->pipeline) {
+        TObjectExport* p = lf->pipeline;
+        if (lf->chain)
+            owned = CreateChainPropValue(*lf->chain, p->GetInstance(), p->propCache(), f->format);
+    } else {
+        QString path = f->expr;
+        const QString inst = TObjectExport::ParseInstanceName(path);
+        owned = EvalForPeer(inst, path, f->format);
+    }
     value = owned.get();
     if (!value)
         return QString();
@@ -1012,6 +1048,7 @@ void TExportMgr::ExportTo(QIODevice& es, int32_t anz)
     }
     BeginSnapshot();
     fLaufFormeln.clear();
+    fLaufFelder.clear();
     fImLauf = true;
     struct Cleanup {
         TExportMgr* m;
@@ -1019,6 +1056,7 @@ void TExportMgr::ExportTo(QIODevice& es, int32_t anz)
         {
             m->fImLauf = false;
             m->fLaufFormeln.clear();
+            m->fLaufFelder.clear();
             try {
                 EndSnapshot();
             } catch (...) {
