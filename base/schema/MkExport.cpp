@@ -887,19 +887,24 @@ TFormula* TExportMgr::GetFormula()
     return fFormula.get();
 }
 
+// Every row evaluates the same fields: each formula is parsed once per run.
+TFormula* TExportMgr::laufFormel(const QString& expression)
+{
+    auto& slot = fLaufFormeln[expression];
+    if (!slot) {
+        slot = neueFormel();
+        formelObjekte(*slot);
+        slot->SetPropPathOrExpr(u'=' + expression);
+    }
+    return slot.get();
+}
+
 TValue* TExportMgr::EvalFormula(const QString& expression, QString& ErrorVal)
 {
     try {
         TFormula* f = nullptr;
         if (fImLauf) {
-            // Every row evaluates the same fields: each formula is parsed once per run.
-            auto& slot = fLaufFormeln[expression];
-            if (!slot) {
-                slot = neueFormel();
-                formelObjekte(*slot);
-                slot->SetPropPathOrExpr(u'=' + expression);
-            }
-            f = slot.get();
+            f = laufFormel(expression);
         } else {
             f = GetFormula();
             f->SetPropPathOrExpr(u'=' + expression);
@@ -982,7 +987,20 @@ QString TExportMgr::FieldText(TExportField* f, std::unique_ptr<TValue>& owned, T
     value = nullptr;
     if (f->expr.startsWith(u'=')) {
         QString err;
-        value = EvalFormula(f->expr.mid(1), err);
+        if (fImLauf) {
+            // The field's formula found once per run, not by its text on every row.
+            TLaufFeld& lf = fLaufFelder[f];
+            try {
+                if (!lf.formel)
+                    lf.formel = laufFormel(f->expr.mid(1));
+                lf.formel->Eval();
+                value = lf.formel->Result();
+            } catch (const std::exception& e) {
+                err = ExceptionText(e);
+            }
+        } else {
+            value = EvalFormula(f->expr.mid(1), err);
+        }
         if (!value)
             return err;
         value->SetFormat(f->format);
@@ -1008,6 +1026,7 @@ QString TExportMgr::FieldText(TExportField* f, std::unique_ptr<TValue>& owned, T
 void TExportMgr::WriteLine(const QStringList& cells, TTextLineWriter& w, bool header)
 {
     QString line;
+    line.reserve(256);
     for (int k = 0; k < cells.size(); ++k) {
         TExportField* f = fields.Items(k);
         QString c = cells[k];

@@ -321,7 +321,9 @@ private:
         bool bekannt = false;
         TObjectExport* pipeline = nullptr;
         std::unique_ptr<TCPropInfoChain> chain;
+        TFormula* formel = nullptr; // a formula field's parsed formula, owned by fLaufFormeln
     };
+    TFormula* laufFormel(const QString& expression);
     TLaufFeld& laufFeld(const TExportField* f);
     std::unordered_map<const TExportField*, TLaufFeld> fLaufFelder;
     bool fImLauf = false;

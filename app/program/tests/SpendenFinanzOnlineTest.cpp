@@ -4,6 +4,7 @@
 // while the home tax office lacks what the authority needs.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/FONZugang.h"
 
 #include "app/authority/FONSpenden.h"
 #include "app/masterdata/Spender.h"
@@ -50,33 +51,45 @@ int32_t spenderAnlegen(const char* ref, const char* vor, const char* nach, QDate
     return id;
 }
 
+// The revenue account 4000 takes donations: each booking on it asks for its donor.
+void spendenkontoEinschalten()
+{
+    RunInTransaction([&] {
+        TBaseSachkonto k;
+        k.GetPB()->SetStatusFilter({4});
+        k.SetKeyKontonummer(QStringLiteral("4000"));
+        k.GetPB()->Curr();
+        ASSERT_EQ(k.GetPB()->status(), 0);
+        k.fIstSpendenkonto = true;
+        k.GetPB()->Update();
+    });
+}
+
+// The window a booking on the donation account asks with: the donor's row chosen by a double click.
+void spenderWaehlen(TFormBase* f, int32_t spender)
+{
+    auto* s = static_cast<TfmSpendenKontoeinstellung*>(f);
+    // the donors are read once the dialog shows
+    QApplication::processEvents();
+    zeileWaehlen(s->lvSpender, [spender](QTreeWidgetItem* it) { return it->data(0, Qt::UserRole).toInt() == spender; });
+    // a double click takes the row as the donor
+    const QRect r = s->lvSpender->visualItemRect(s->lvSpender->currentItem());
+    QTest::mouseClick(s->lvSpender->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(s->lvSpender->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(s->SpenderID, spender);
+    s->nbOk->click();
+}
+
 class SpendenFinanzOnline : public ErsterTag {
 protected:
     // One donation typed in the booking entry on the donation account 4000, its donor chosen in
     // the window the booking asks with.
     void spendeTippen(TfmMainFibu& main, int32_t spender, const char* datum, const char* betrag)
     {
-        RunInTransaction([&] {
-            TBaseSachkonto k;
-            k.GetPB()->SetStatusFilter({4});
-            k.SetKeyKontonummer(QStringLiteral("4000"));
-            k.GetPB()->Curr();
-            ASSERT_EQ(k.GetPB()->status(), 0);
-            k.fIstSpendenkonto = true;
-            k.GetPB()->Update();
-        });
+        ASSERT_NO_FATAL_FAILURE(spendenkontoEinschalten());
         TfmBuchenD* d = buchungserfassungOeffnen(main);
         ASSERT_NE(d, nullptr);
-        ui.services.ExpectModal(QStringLiteral("fmSpendenKontoeinstellung"), [spender](TFormBase* f) {
-            auto* s = static_cast<TfmSpendenKontoeinstellung*>(f);
-            QApplication::processEvents();
-            zeileWaehlen(s->lvSpender, [spender](QTreeWidgetItem* it) { return it->data(0, Qt::UserRole).toInt() == spender; });
-            const QRect r = s->lvSpender->visualItemRect(s->lvSpender->currentItem());
-            QTest::mouseClick(s->lvSpender->viewport(), Qt::LeftButton, {}, r.center());
-            QTest::mouseDClick(s->lvSpender->viewport(), Qt::LeftButton, {}, r.center());
-            EXPECT_EQ(s->SpenderID, spender);
-            s->nbOk->click();
-        });
+        ui.services.ExpectModal(QStringLiteral("fmSpendenKontoeinstellung"), [spender](TFormBase* f) { spenderWaehlen(f, spender); });
         aktiv(d);
         belegTippen(d, {QString::fromLatin1(datum), QStringLiteral("1"), QStringLiteral("S1"), QStringLiteral("2800"), QStringLiteral("4000"),
                         QString::fromLatin1(betrag), QString(), QStringLiteral("Spende")});
@@ -128,15 +141,7 @@ TEST_F(SpendenFinanzOnline, DonationsBookedWithTheirDonorAreSummedPerDonorReques
                   const int32_t ohneGeb = spenderAnlegen("10004", "Dora", "Ohne", QDate(), true, "vbPK-D==");
                   const int32_t zwilling = spenderAnlegen("10005", "Anna", "Huber", QDate(1970, 4, 5), true, "vbPK-E==");
                   // the revenue account takes donations: each booking on it asks for its donor
-                  RunInTransaction([&] {
-                      TBaseSachkonto k;
-                      k.GetPB()->SetStatusFilter({4});
-                      k.SetKeyKontonummer(QStringLiteral("4000"));
-                      k.GetPB()->Curr();
-                      ASSERT_EQ(k.GetPB()->status(), 0);
-                      k.fIstSpendenkonto = true;
-                      k.GetPB()->Update();
-                  });
+                  ASSERT_NO_FATAL_FAILURE(spendenkontoEinschalten());
                   RunInTransaction([&] {
                       std::unique_ptr<TBaseHausfinanzamt> hf = firmenStamm->CreateHF(lrOesterreich);
                       ASSERT_NE(hf, nullptr);
@@ -167,16 +172,8 @@ TEST_F(SpendenFinanzOnline, DonationsBookedWithTheirDonorAreSummedPerDonorReques
                   int n = 0;
                   for (const auto& b : buchungen) {
                       ui.services.ExpectModal(QStringLiteral("fmSpendenKontoeinstellung"), [&b](TFormBase* f) {
-                          auto* s = static_cast<TfmSpendenKontoeinstellung*>(f);
-                          // the donors are read once the dialog shows
-                          QApplication::processEvents();
-                          zeileWaehlen(s->lvSpender, [&b](QTreeWidgetItem* it) { return it->data(0, Qt::UserRole).toInt() == b.spender; });
-                          // a double click takes the row as the donor
-                          const QRect r = s->lvSpender->visualItemRect(s->lvSpender->currentItem());
-                          QTest::mouseClick(s->lvSpender->viewport(), Qt::LeftButton, {}, r.center());
-                          QTest::mouseDClick(s->lvSpender->viewport(), Qt::LeftButton, {}, r.center());
-                          EXPECT_EQ(s->SpenderID, b.spender) << b.beleg;
-                          s->nbOk->click();
+                          SCOPED_TRACE(b.beleg);
+                          spenderWaehlen(f, b.spender);
                       });
                       aktiv(d);
                       belegTippen(d, {QString::fromLatin1(b.datum), QString::number(n + 1), QString::fromLatin1(b.beleg), QString::fromLatin1(b.soll),
@@ -296,33 +293,21 @@ TEST_F(SpendenFinanzOnline, WithTheWebServiceTheReportIsUploadedInOneSessionWith
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
-                  {
-                      const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
-                      const QString a = QLatin1String(TUIDDienstEinstellungen::Abschnitt);
-                      ini->WriteString(a, QStringLiteral("FONSessionServer"), server.address() + QStringLiteral("/fonws/ws/sessionService"));
-                      ini->WriteString(a, QStringLiteral("FONUploadServer"), server.address() + QStringLiteral("/fon/ws/fileupload"));
-                  }
+                  fonDiensteAuf(server.address(), {{"FONSessionServer", "/fonws/ws/sessionService"}, {"FONUploadServer", "/fon/ws/fileupload"}});
                   const int32_t huber = spenderAnlegen("10001", "Anna", "Huber", QDate(1970, 4, 5), true, "vbPK-A==");
                   ASSERT_NO_FATAL_FAILURE(spendeTippen(main, huber, "15012026", "50,5"));
-                  const ListenDruck::TTextSchluessel k = FONSchluessel();
-                  RunInTransaction([&] {
-                      std::unique_ptr<TBaseHausfinanzamt> hf = firmenStamm->CreateHF(lrOesterreich);
-                      ASSERT_NE(hf, nullptr);
-                      hf->SVKZ(QStringLiteral("VKZ 77"));
-                      hf->SSteuernummer(QStringLiteral("123/4567"));
+                  ASSERT_NO_FATAL_FAILURE(fonZugangSpeichern(QStringLiteral("TN4711"), QStringLiteral("WSBEN1"), QStringLiteral("Pin&<1>"), [](TBaseHausfinanzamt& hf) {
+                      hf.SVKZ(QStringLiteral("VKZ 77"));
+                      hf.SSteuernummer(QStringLiteral("123/4567"));
                       TBaseFinanzamt fa;
                       fa.SFA_Nummer_Neu(QStringLiteral("68"));
                       fa.SBezeichnung(QStringLiteral("Finanzamt Graz-Stadt"));
                       fa.GetPB()->Insert();
-                      hf->fFinanzamt_ID = fa.fID;
-                      hf->SSpendenUeberAart(QStringLiteral("KI"));
-                      hf->fFON_Webservice = true;
-                      hf->fFON_NurTest = true;
-                      hf->SFON_Teilnehmerkenn(k.Verschluesseln(QStringLiteral("TN4711")));
-                      hf->SFON_Benutzerkennung(k.Verschluesseln(QStringLiteral("WSBEN1")));
-                      hf->SFON_PIN(k.Verschluesseln(QStringLiteral("Pin&<1>")));
-                      hf->GetPB()->Update();
-                  });
+                      hf.fFinanzamt_ID = fa.fID;
+                      hf.SSpendenUeberAart(QStringLiteral("KI"));
+                      hf.fFON_Webservice = true;
+                      hf.fFON_NurTest = true;
+                  }));
 
                   QString xmlDatei;
                   bool hochgeladen = false;
