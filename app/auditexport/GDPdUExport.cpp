@@ -8,10 +8,13 @@
 
 #include "base/forms/WaitProxy.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "base/records/MkDBAPIW.h"
+#include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccSchema.h"
 #include "base/schema/MkExport.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Values.h"
+#include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlFormular.h"
@@ -73,6 +76,40 @@ public:
 
 private:
     const TFormatSettings vorher;
+};
+
+// While a table's rows are written, consecutive movements of one voucher show the voucher's
+// number read once: the hook answers from the last header as long as no transaction began or
+// ended since (the engine's snapshot id) and none is open, else it reads again.
+class TBelegnummerMerker {
+public:
+    TBelegnummerMerker() : vorher(JournalBelegnummerAnzeige)
+    {
+        if (!vorher)
+            return;
+        JournalBelegnummerAnzeige = [this](int32_t kopf) {
+            if (TransactionActive())
+                return vorher(kopf);
+            const int stand = GetSnapshotID();
+            if (!gemerkt || kopf != fKopf || stand != fStand) {
+                fText = vorher(kopf);
+                fKopf = kopf;
+                fStand = stand;
+                gemerkt = true;
+            }
+            return fText;
+        };
+    }
+    ~TBelegnummerMerker() { JournalBelegnummerAnzeige = vorher; }
+    TBelegnummerMerker(const TBelegnummerMerker&) = delete;
+    TBelegnummerMerker& operator=(const TBelegnummerMerker&) = delete;
+
+private:
+    const std::function<QString(int32_t)> vorher;
+    bool gemerkt = false;
+    int32_t fKopf = 0;
+    int fStand = 0;
+    QString fText;
 };
 
 // The client's form of exactly the list and code, else the program's own: the table's columns
@@ -275,6 +312,7 @@ void TGDPdUExportConfigItem_DefaultExport::ExportDatei(TBaseExport& definition, 
 {
     WaitSetStaticText(QStringLiteral("Export"));
     const TMediumFormat format;
+    const TBelegnummerMerker belegnummern;
     const QString geschrieben = FExportB::DatenExport(definition, datei, [this](TExportMgr& mgr) {
         UpdateFilter(mgr);
         mgr.ExcelExport = false;
@@ -462,6 +500,8 @@ QString TGDPdUExport::Start()
     }
     if (!QDir().mkpath(ziel))
         throw EGDPdUExport(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(ziel));
+    // Every table of the medium from one state of the books, read without a lock per statement.
+    const TEngineReadScope einSchnappschuss;
 
     QBuffer puffer;
     puffer.open(QIODevice::WriteOnly);

@@ -124,6 +124,11 @@ std::unique_ptr<TValue> CreatePipelinePropValue(const TClassInfo* cls, TObject* 
     chain.SetRootClass(cls);
     if (!chain.SetPropNameSafe(path))
         return nullptr;
+    return CreateChainPropValue(chain, instance, cache, format);
+}
+
+std::unique_ptr<TValue> CreateChainPropValue(const TCPropInfoChain& chain, TObject* instance, TPropCache* cache, const QString& format)
+{
     if (!instance) {
         TValueClass vc = chain.GetValueClass();
         return vc ? vc->CreateFromStr(QString()) : nullptr;
@@ -882,19 +887,24 @@ TFormula* TExportMgr::GetFormula()
     return fFormula.get();
 }
 
+// Every row evaluates the same fields: each formula is parsed once per run.
+TFormula* TExportMgr::laufFormel(const QString& expression)
+{
+    auto& slot = fLaufFormeln[expression];
+    if (!slot) {
+        slot = neueFormel();
+        formelObjekte(*slot);
+        slot->SetPropPathOrExpr(u'=' + expression);
+    }
+    return slot.get();
+}
+
 TValue* TExportMgr::EvalFormula(const QString& expression, QString& ErrorVal)
 {
     try {
         TFormula* f = nullptr;
         if (fImLauf) {
-            // Every row evaluates the same fields: each formula is parsed once per run.
-            auto& slot = fLaufFormeln[expression];
-            if (!slot) {
-                slot = neueFormel();
-                formelObjekte(*slot);
-                slot->SetPropPathOrExpr(u'=' + expression);
-            }
-            f = slot.get();
+            f = laufFormel(expression);
         } else {
             f = GetFormula();
             f->SetPropPathOrExpr(u'=' + expression);
@@ -947,20 +957,64 @@ std::unique_ptr<TValue> TExportMgr::EvalForPeer(const QString& name, const QStri
     return nullptr;
 }
 
+TExportMgr::TLaufFeld& TExportMgr::laufFeld(const TExportField* f)
+{
+    TLaufFeld& lf = fLaufFelder[f];
+    if (lf.bekannt)
+        return lf;
+    lf.bekannt = true;
+    QString path = f->expr;
+    const QString inst = TObjectExport::ParseInstanceName(path);
+    for (TObjectExport* p : fPipelines) {
+        if (!p->IsResponsible(inst))
+            continue;
+        // What EvalForPeer resolves on every row: the pipeline's class and the path are fixed
+        // for the run, so the chain is resolved once.
+        if (p->instanceClass() && !path.isEmpty()) {
+            lf.pipeline = p;
+            auto chain = std::make_unique<TCPropInfoChain>();
+            chain->SetRootClass(p->instanceClass());
+            if (chain->SetPropNameSafe(path))
+                lf.chain = std::move(chain);
+        }
+        break;
+    }
+    return lf;
+}
+
 QString TExportMgr::FieldText(TExportField* f, std::unique_ptr<TValue>& owned, TValue*& value)
 {
     value = nullptr;
     if (f->expr.startsWith(u'=')) {
         QString err;
-        value = EvalFormula(f->expr.mid(1), err);
+        if (fImLauf) {
+            // The field's formula found once per run, not by its text on every row.
+            TLaufFeld& lf = fLaufFelder[f];
+            try {
+                if (!lf.formel)
+                    lf.formel = laufFormel(f->expr.mid(1));
+                lf.formel->Eval();
+                value = lf.formel->Result();
+            } catch (const std::exception& e) {
+                err = ExceptionText(e);
+            }
+        } else {
+            value = EvalFormula(f->expr.mid(1), err);
+        }
         if (!value)
             return err;
         value->SetFormat(f->format);
         return value->GetAsString();
     }
-    QString path = f->expr;
-    const QString inst = TObjectExport::ParseInstanceName(path);
-    owned = EvalForPeer(inst, path, f->format);
+    if (TLaufFeld* lf = fImLauf ? &laufFeld(f) : nullptr; lf && lf->pipeline) {
+        TObjectExport* p = lf->pipeline;
+        if (lf->chain)
+            owned = CreateChainPropValue(*lf->chain, p->GetInstance(), p->propCache(), f->format);
+    } else {
+        QString path = f->expr;
+        const QString inst = TObjectExport::ParseInstanceName(path);
+        owned = EvalForPeer(inst, path, f->format);
+    }
     value = owned.get();
     if (!value)
         return QString();
@@ -972,6 +1026,7 @@ QString TExportMgr::FieldText(TExportField* f, std::unique_ptr<TValue>& owned, T
 void TExportMgr::WriteLine(const QStringList& cells, TTextLineWriter& w, bool header)
 {
     QString line;
+    line.reserve(256);
     for (int k = 0; k < cells.size(); ++k) {
         TExportField* f = fields.Items(k);
         QString c = cells[k];
@@ -1012,6 +1067,7 @@ void TExportMgr::ExportTo(QIODevice& es, int32_t anz)
     }
     BeginSnapshot();
     fLaufFormeln.clear();
+    fLaufFelder.clear();
     fImLauf = true;
     struct Cleanup {
         TExportMgr* m;
@@ -1019,6 +1075,7 @@ void TExportMgr::ExportTo(QIODevice& es, int32_t anz)
         {
             m->fImLauf = false;
             m->fLaufFormeln.clear();
+            m->fLaufFelder.clear();
             try {
                 EndSnapshot();
             } catch (...) {

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TExportMgr;
@@ -314,6 +315,17 @@ private:
     std::unique_ptr<TFormula> neueFormel();
     void formelObjekte(TFormula& f);
     std::map<QString, std::unique_ptr<TFormula>> fLaufFormeln;
+    // While ExportTo runs, each path field's pipeline and resolved chain (none: the path does
+    // not resolve); a field whose name no pipeline answers goes the way of EvalForPeer.
+    struct TLaufFeld {
+        bool bekannt = false;
+        TObjectExport* pipeline = nullptr;
+        std::unique_ptr<TCPropInfoChain> chain;
+        TFormula* formel = nullptr; // a formula field's parsed formula, owned by fLaufFormeln
+    };
+    TFormula* laufFormel(const QString& expression);
+    TLaufFeld& laufFeld(const TExportField* f);
+    std::unordered_map<const TExportField*, TLaufFeld> fLaufFelder;
     bool fImLauf = false;
 };
 
@@ -323,3 +335,5 @@ void AddParameterFunction(TLibrary* lib, const QString& name, const QStringList*
 // The value of a path on a pipeline's current object (see TObjectExport::CreatePropValue).
 std::unique_ptr<TValue> CreatePipelinePropValue(const TClassInfo* cls, TObject* instance, TPropCache* cache,
                                                 const QString& path, const QString& format);
+// The same for a chain resolved from the class already.
+std::unique_ptr<TValue> CreateChainPropValue(const TCPropInfoChain& chain, TObject* instance, TPropCache* cache, const QString& format);

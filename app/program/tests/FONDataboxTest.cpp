@@ -6,6 +6,7 @@
 // installation's stylesheet, and the question before a notice of 30 days or more is fetched.
 
 #include "app/program/tests/ErsterMonat.h"
+#include "app/program/tests/FONZugang.h"
 
 #include "app/auditexport/FFONDatabox.h"
 #include "app/vat/UIDAbfrage.h"
@@ -99,22 +100,9 @@ TEST_F(DataboxEinsehen, TheDataboxLogsInListsSixQueriesAndShowsAndStoresItsNotic
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
-                  {
-                      const std::unique_ptr<TIniFile> ini = CreateProgIni(QString());
-                      const QString a = QLatin1String(TUIDDienstEinstellungen::Abschnitt);
-                      ini->WriteString(a, QStringLiteral("FONSessionServer"), server.address() + QStringLiteral("/fonws/ws/sessionService"));
-                      ini->WriteString(a, QStringLiteral("FONDataboxServer"), server.address() + QStringLiteral("/fon/ws/databox"));
-                  }
+                  fonDiensteAuf(server.address(), {{"FONSessionServer", "/fonws/ws/sessionService"}, {"FONDataboxServer", "/fon/ws/databox"}});
                   // the credentials as the home tax office's window keeps them
-                  const ListenDruck::TTextSchluessel k = FONSchluessel();
-                  RunInTransaction([&] {
-                      std::unique_ptr<TBaseHausfinanzamt> hf = firmenStamm->CreateHF(lrOesterreich);
-                      ASSERT_NE(hf, nullptr);
-                      hf->SFON_Teilnehmerkenn(k.Verschluesseln(QStringLiteral("TN4711")));
-                      hf->SFON_Benutzerkennung(k.Verschluesseln(QStringLiteral("WSBEN1")));
-                      hf->SFON_PIN(k.Verschluesseln(QStringLiteral("Pin&<1>")));
-                      hf->GetPB()->Update();
-                  });
+                  ASSERT_NO_FATAL_FAILURE(fonZugangSpeichern(QStringLiteral("TN4711"), QStringLiteral("WSBEN1"), QStringLiteral("Pin&<1>")));
 
                   menue(main, {QStringLiteral("Steuern und &Meldungen"), QStringLiteral("Steuermeldungen"), QStringLiteral("Databox einsehen...")});
                   TfmFONDataboxB* b = TfmFONDataboxB::Offen();

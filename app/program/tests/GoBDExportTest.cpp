@@ -26,6 +26,7 @@
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "platform/DesktopLauncher.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/LiesID.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QProcess>
@@ -154,6 +155,55 @@ std::map<QString, Currency> summeJe(const TTabelle& t, const char* schluessel, c
         EXPECT_TRUE(ok) << spalte << ": " << z.join(u'|').toStdString();
         r[k >= 0 ? z.value(k).trimmed() : QString()] += b;
     }
+    return r;
+}
+
+// Debit minus credit of the account sheet's lines per account and document number ("account|number").
+std::map<std::string, Currency> jeKontoUndBeleg(const QString& datei)
+{
+    std::map<std::string, Currency> r;
+    const QStringList z = QString::fromLatin1(lesen(datei)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (int i = 1; i < z.size(); ++i) {
+        const QStringList c = zellen(z[i]);
+        bool ok1 = false, ok2 = false;
+        const Currency s = betrag(c.value(4), ok1), h = betrag(c.value(5), ok2);
+        r[(c.value(0).trimmed() + u'|' + c.value(3).trimmed()).toStdString()] += s - h;
+    }
+    std::erase_if(r, [](const auto& e) { return e.second == Currency(); });
+    return r;
+}
+
+// The same from the records: each movement of the fiscal year under its voucher header's number,
+// its amount by its amount kind; the year's opening balances under "EB".
+std::map<std::string, Currency> bewegungenJeKontoUndBeleg(int32_t bj, TDateTime von, TDateTime bis)
+{
+    std::map<int32_t, QString> nummern;
+    TBaseKonto k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        nummern[int32_t(k.fID)] = k.LKtonr().trimmed();
+    std::map<std::string, Currency> r;
+    TBaseKontoBewegung m;
+    m.GetPB()->SetStatusFilter({4, 9});
+    for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+        if (m.LBelegdatum() < von || m.LBelegdatum() > bis)
+            continue;
+        TBaseJournalHeader h;
+        const QString beleg = LiesID(h, int32_t(m.fJouHead_ID)) ? h.LBelegnummer_Alt().trimmed() : m.LBelegnummer_Alt().trimmed();
+        Currency b;
+        switch (m.LBetragstyp_Nr()) {
+        case btNetto: b = Currency(m.fNetto_KB); break;
+        case btMwst: b = Currency(m.fMwst_KB); break;
+        default: b = Currency(m.fNetto_KB) + Currency(m.fMwst_KB); break;
+        }
+        r[(nummern[int32_t(m.fKonto_ID)] + u'|' + beleg).toStdString()] += m.fSollbuchung ? b : -b;
+    }
+    TBaseSaldoJahr s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next())
+        if (int32_t(s.fBuchungsjahr_ID) == bj)
+            r[(nummern[int32_t(s.fKonto_ID)] + QStringLiteral("|EB")).toStdString()] += Currency(s.fEB);
+    std::erase_if(r, [](const auto& e) { return e.second == Currency(); });
     return r;
 }
 
@@ -321,6 +371,10 @@ TEST_P(GoBDExport, TheMinimalAndTheFullMediumDescribeTheirTablesByTheDtdAndTheAc
                       kontoblattSalden(medium() + QStringLiteral("/Kontoblatt.txt"), QStringLiteral("Kontonr"), kopf, zeilen);
                   EXPECT_EQ(kopf, (QStringList {"Kontonr", "Gegenkontonr.", "Belegdatum", "Belegnummer", "Soll", "Haben"}));
                   EXPECT_EQ(minimal, erwartet) << lesen(medium() + QStringLiteral("/Kontoblatt.txt")).toStdString() << d->edInfo->toPlainText().toStdString();
+                  // each line names its own voucher, also where one voucher's movements follow each other
+                  const std::map<std::string, Currency> jeBeleg = jeKontoUndBeleg(medium() + QStringLiteral("/Kontoblatt.txt"));
+                  EXPECT_GT(jeBeleg.size(), erwartet.size()) << "more than one voucher on an account";
+                  EXPECT_EQ(jeBeleg, bewegungenJeKontoUndBeleg(bj, AktBuchungsJahr->LVon_Datum(), AktBuchungsJahr->LBis_Datum()));
                   // every account of the sheets stands in the account index the foreign key names
                   const QString konten = QString::fromLatin1(lesen(medium() + QStringLiteral("/Konto.txt")));
                   for (const auto& [nr, saldo] : minimal)

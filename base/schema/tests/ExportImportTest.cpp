@@ -139,6 +139,25 @@ TEST_F(ExportTest, FormulasSeeLineNumbersParametersAndReportErrorsInTheirColumn)
     EXPECT_EQ(lines[2], QByteArray("3;9;M7M7;6;1\r"));
 }
 
+// A run takes each field's path and formula once, for every row alike: a path the class does not
+// resolve leaves its cell empty on every row, a formula of the same text in two columns answers in
+// both, and a second run of the manager after a field changed writes the changed field.
+TEST_F(ExportTest, EachRowOfARunAndTheNextRunWriteWhatTheirFieldsSay)
+{
+    InsertKonto(1, QStringLiteral("A"), 10);
+    InsertKonto(2, QStringLiteral("B"), -5);
+    ExportSetup e(dict);
+    e.Field(QStringLiteral("N"), QStringLiteral("Konto.Nr"));
+    e.Field(QStringLiteral("X"), QStringLiteral("Konto.GibtEsNicht"));
+    e.Field(QStringLiteral("S"), QStringLiteral("=Konto.Saldo * 2"));
+    e.Field(QStringLiteral("T"), QStringLiteral("=Konto.Saldo * 2"));
+    e.Field(QStringLiteral("M"), QStringLiteral("Konto.Name"));
+    EXPECT_EQ(e.Run(), QByteArray("1;;20;20;A\r\n2;;-10;-10;B\r\n"));
+    e.mgr.fields.Items(4)->expr = QStringLiteral("Konto.Nr");
+    e.mgr.fields.Items(3)->expr = QStringLiteral("=Konto.Nr + 100");
+    EXPECT_EQ(e.Run(), QByteArray("1;;20;101;1\r\n2;;-10;102;2\r\n"));
+}
+
 TEST_F(ExportTest, RelatedRecordsNestInsideTheirMaster)
 {
     InsertKonto(1, QStringLiteral("A"), 0);
