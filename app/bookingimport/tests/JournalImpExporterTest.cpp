@@ -8,6 +8,7 @@
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "app/kore/tests/KoreFixture.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -553,6 +554,33 @@ TEST_F(JournalZeilenAustausch, BareHeadersOfTheSameIdAreOneHeaderAndAreWrittenWi
     TJournalHeader h;
     ASSERT_TRUE(LiesID(h, koepfe()[0]));
     EXPECT_EQ(eigenerExport("KOPF_TEST", h), (QStringList {QString::number(h.fID), "09.03.2024", "AR", "H1", "2024", "3"}));
+}
+
+// A header whose document type does not exist, or that names none, is refused with the type it
+// named and the header as the line describes it; the lines after it go on.
+TEST_F(JournalZeilenAustausch, AHeaderWithoutAnExistingDocumentTypeIsRefusedNamingTheTypeAndTheHeader)
+{
+    eigeneKonfiguration("KOPF_TEST", "Journal_Header", TConfMKImpexpJournalHeader::GetFriendlyName(),
+                        {"ID", "Belegdatum", "Belegart", "Belegnummer", "_BELEGDATUM_JAHR", "_BELEGDATUM_MONAT"});
+    auto zeile = [](QStringList werte) { return eigeneZeile("KOPF_TEST", werte); };
+    const QStringList zeilen = {
+        zeile({"1", "09.03.2024", "XY", "H7", "", ""}),
+        zeile({"2", "10.03.2024", "", "H8", "", ""}),
+        zeile({"3", "11.03.2024", "AR", "H9", "", ""}),
+    };
+    const std::vector<int32_t> vorher = koepfe();
+    const QStringList abgelehnt = importieren(text(zeilen));
+    EXPECT_EQ(abgelehnt, (QStringList {zeilen[0], zeilen[1]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    const QString benutzer = FibuInfo && FibuInfo->SBenutzer() ? QStringLiteral("Benutzer_ID( %1)").arg(FibuInfo->SBenutzer()->fID) : QString();
+    for (const QString& text :
+         {QStringLiteral("Belegart \"XY\" nicht gefunden! Belegart in Buchungskopf \"Belegart: -- Belegdatum: 09.03.2024 Belegnummer:H7 Benutzer: %1\" fehlt!"),
+          QStringLiteral("Belegart in Buchungskopf \"Belegart: -- Belegdatum: 10.03.2024 Belegnummer:H8 Benutzer: %1\" fehlt!")}) {
+        const QString erwartet = text.arg(benutzer);
+        const QStringList treffer = konfiguration->meldungen.filter(erwartet);
+        ASSERT_EQ(treffer.size(), 1) << erwartet.toStdString() << "\n" << konfiguration->meldungen.join(u'\n').toStdString();
+        EXPECT_TRUE(treffer[0].endsWith(erwartet)) << treffer[0].toStdString();
+    }
+    EXPECT_EQ(koepfe().size(), vorher.size() + 1) << "only the header of an existing type";
 }
 
 TEST_F(JournalZeilenAustausch, AVouchersAmountsAreReadInTheCurrenciesOfItsOwnFiscalYearAroundTheEuroChangeover)
