@@ -4,6 +4,7 @@
 // the error output; half cents go to the cent; a document date from its year, month and day.
 
 #include "app/bookingimport/JournalImpExporter.h"
+#include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/bookingimport/tests/KonfigurierterImport.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "app/kore/tests/KoreFixture.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QCoreApplication>
 
 #include <map>
+#include <set>
 #include <optional>
 
 namespace {
@@ -581,6 +583,59 @@ TEST_F(JournalZeilenAustausch, AHeaderWithoutAnExistingDocumentTypeIsRefusedNami
         EXPECT_TRUE(treffer[0].endsWith(erwartet)) << treffer[0].toStdString();
     }
     EXPECT_EQ(koepfe().size(), vorher.size() + 1) << "only the header of an existing type";
+}
+
+// Stand-alone cost lines of a configuration are posted at once, their codes looked up: a cost
+// centre with its profit centre before a backslash, an allocation target whose profit centre
+// comes only after its cost centre; a code that is not found refuses its line alone.
+TEST_F(JournalZeilenAustausch, StandAloneCostLinesArePostedWithTheirCodesAndAMissingCodeRefusesItsLine)
+{
+    ASSERT_TRUE(FindConfMKImpExporterClass(QStringLiteral("Journal_Kore"))) << "registered by the program's start";
+    eigeneKonfiguration("KORE_TEST", "Kore_Bewegung", TConfMKImpexpJournalKoreZeile::GetFriendlyName(),
+                        {"Belegdatum", "Belegnummer", "Betrag", "Kostenart", "KOSTENSTELLE", "PROFITCENTER", "UMLAGENACHPROFITCENTER",
+                         "UMLAGENACHKST"});
+    // The cost type by its code, as the shipped cost lines of an asset name it.
+    TImpExporterFieldConfig& koart = *FindTableConfig(QStringLiteral("KORE_TEST"))->FieldConfig[3];
+    koart.fTyp = ieftTable;
+    koart.TablePropName = QStringLiteral("Kostenart_ID");
+    koart.ImpExporterName = QStringLiteral("afa_Kostenart");
+    FindTableConfig(QStringLiteral("KORE_TEST"))->FieldConfig[0]->ValueClassName = QStringLiteral("TValueDateTimeEx");
+    auto zeile = [](QStringList werte) { return eigeneZeile("KORE_TEST", werte); };
+    const QStringList zeilen = {
+        zeile({"20.03.2024", "X1", "12", "KA1", "K1", "P1", "", ""}),
+        zeile({"20.03.2024", "X1", "8", "KA1", "P1\\K2", "", "", ""}),
+        zeile({"20.03.2024", "X2", "5", "KA1", "K9", "", "", ""}),
+        zeile({"20.03.2024", "X3", "4", "KA1", "K1", "", "PX", "K3"}),
+        zeile({"21.03.2024", "X4", "3", "KA1", "K1", "", "P1", "K3"}),
+    };
+    const int32_t vorher = TConfMKImpexpJournalKoreZeile::AnzahlImportierteKoreZeilen();
+    const QStringList abgelehnt = importieren(text(zeilen));
+    EXPECT_EQ(abgelehnt, (QStringList {zeilen[2], zeilen[3]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    for (const char* fehlt : {"Kostenstelle K9 nicht gefunden bei ", "Umlage-Profitcenter PX nicht gefunden bei "})
+        EXPECT_EQ(konfiguration->meldungen.filter(QString::fromUtf8(fehlt)).size(), 1) << fehlt << "\n"
+                                                                                       << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(TConfMKImpexpJournalKoreZeile::AnzahlImportierteKoreZeilen() - vorher, 3);
+    std::map<int32_t, std::string> code;
+    for (const auto& [c, id] : kst)
+        code[id] = c;
+    std::multiset<QString> gebucht;
+    Currency summe;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.fKontoBew_ID == 0) {
+            gebucht.insert(QStringLiteral("%1 pc=%2 umlKst=%3 umlPc=%4")
+                               .arg(QString::fromStdString(code[k.fKostenstelle_ID]))
+                               .arg(k.fProfitcenter_ID == pc)
+                               .arg(QString::fromStdString(code[k.fUmlageVonKst_ID]))
+                               .arg(k.fUmlageVonProfit_ID == pc));
+            summe += Currency(k.fBetrag) < Currency() ? -Currency(k.fBetrag) : Currency(k.fBetrag);
+        }
+    // A plain line carries its own units in the allocation fields; the allocation from K1 to K3
+    // its target there, and no profit centre, since that came before the target's cost centre.
+    EXPECT_EQ(gebucht, (std::multiset<QString> {"K1 pc=1 umlKst=K1 umlPc=1", "K2 pc=1 umlKst=K2 umlPc=1", "K1 pc=0 umlKst=K3 umlPc=0"}))
+        << QStringList(gebucht.begin(), gebucht.end()).join(u'|').toStdString();
+    EXPECT_EQ(summe, C("23")) << "12 + 8 + 3";
 }
 
 TEST_F(JournalZeilenAustausch, AVouchersAmountsAreReadInTheCurrenciesOfItsOwnFiscalYearAroundTheEuroChangeover)
