@@ -48,6 +48,14 @@
 
 namespace BuchungsImport {
 
+void BetragPruefen(const TbetragRec& b)
+{
+    const auto ueberHalb = [](Currency c) { return (c < Currency() ? -c : c) > Currency::FromRaw(Currency::Scale / 2); };
+    if (b.LBetragPrimaer() == Currency() && !b.CompareAllZero() && ueberHalb(b.InternBetragPri()) && ueberHalb(b.InternBetragEuro())
+        && ueberHalb(b.InternBetragF()))
+        throw Exception(QStringLiteral("Buchungsbetrag falsch!"));
+}
+
 namespace {
 
 // Vouchers written by this import carry their identity in the header's source field, so that the
@@ -1208,9 +1216,12 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     if (steuer && !direkteSteuer)
         prozentPruefen(steuer->LMwst_Art_Nr(), gebuchtInland - mwstInland, mwstInland, Currency(steuer->fMwst_Prozent), lauf);
     const TbetragRec null = lw.Betrag(Currency(), Currency());
-    for (TKontoBewegung* kb : {soll.get(), haben.get()})
+    for (TKontoBewegung* kb : {soll.get(), haben.get()}) {
         betragSetzen(*kb, kb == steuer ? lw.Betrag(gebucht - mwst, gebuchtInland - mwstInland) : lw.Betrag(gebucht, gebuchtInland),
                      kb == steuer ? lw.Betrag(mwst, mwstInland) : null);
+        if (TbetragRec* b = kb->LKonto_Betrag())
+            BuchungsImport::BetragPruefen(*b);
+    }
     // Given gross, the journal splits the taxed side into its net and its tax movement.
     if (steuer)
         steuer->SBetragstyp_Nr(btBrutto);

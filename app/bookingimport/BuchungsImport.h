@@ -19,6 +19,7 @@ class QIODevice;
 enum TKUUIDLieferart : int32_t;
 enum TLIUIDLieferart : int32_t;
 class TBaseUVA;
+class TbetragRec;
 class TJournalHeader;
 struct TVtlBewImpLine;
 
@@ -89,5 +90,8 @@ QString LieferartBuchstabe(TLIUIDLieferart art);
 // field so that the same voucher is never imported twice; and those already in the journal.
 QString BelegKennung(const std::vector<TVtlBewImpLine>& buchungen, const std::vector<std::vector<QStringList>>& kore = {});
 std::set<QString> ImportierteBelege();
+// An amount without a value in its primary currency whose book, euro and transaction parts all
+// exceed half a unit cannot be posted: "Buchungsbetrag falsch!".
+void BetragPruefen(const TbetragRec& b);
 
 } // namespace BuchungsImport

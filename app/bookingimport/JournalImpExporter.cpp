@@ -5,6 +5,7 @@
 #include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -606,6 +607,31 @@ const TImpExporterClassInfo* TConfMKImpexpJournalZeile::StaticClass()
 
 // ---------------------------------------------------------------- the header
 
+namespace {
+
+// A new header without a document type: the type the line named, if any, and the header as far
+// as the line describes it.
+void fehlendeBelegart(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf)
+{
+    const QString belegart = l.Wert(F::Belegart).trimmed();
+    try {
+        BuchungsImport::BelegartID(belegart, lauf);
+        return;
+    } catch (const EValidationViolation&) {
+    }
+    TJournalHeader kopf;
+    kopf.Init();
+    TDateTime datum;
+    if (l.Datum(F::Belegdatum, datum))
+        kopf.SBelegdatum(datum);
+    kopf.SBelegnummer(l.Wert(F::Belegnummer).trimmed());
+    kopf.fBenutzer_ID = FibuInfo && FibuInfo->SBenutzer() ? int32_t(FibuInfo->SBenutzer()->fID) : 0;
+    const QString genannt = gegeben(belegart) ? QStringLiteral("Belegart \"%1\" nicht gefunden! ").arg(belegart) : QString();
+    throw EValidationViolation(genannt + QStringLiteral("Belegart in ") + kopf.IdText() + QStringLiteral(" fehlt!"));
+}
+
+} // namespace
+
 int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden)
 {
     TJournalImport& s = zustand();
@@ -623,6 +649,7 @@ int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsI
     if (l.Datum(F::Belegdatum, datum) && !TBuchungsjahr::CreateByDate(datum))
         throw EValidationViolation(QStringLiteral("Das Belegdatum (%1) liegt nicht innerhalb eines Buchungsjahres!")
                                        .arg(datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    fehlendeBelegart(l, lauf);
     BuchungsImport::BelegKopfVorbereiten(kopf, l, QStringLiteral("Import"), lauf);
     const QString nr = l.Wert(F::Belegnummer).trimmed();
     if (nr.startsWith(QLatin1String("@AUTO@")) && kopf.fBelegart_ID != 0) {

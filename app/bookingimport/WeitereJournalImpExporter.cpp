@@ -1,10 +1,16 @@
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 
 #include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/ImportKore.h"
 
 #include "datamodel/posting/EBUpd.h"
 #include "datamodel/records/DMandantKlBetrag.h"
+#include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+#include "datamodel/records/DMandantKlMandantInfo.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/records/LiesID.h"
@@ -12,6 +18,9 @@
 
 #include "base/records/SSMkAccEngine.h"
 
+#include <QtCore/QScopeGuard>
+
+#include <memory>
 #include <optional>
 
 namespace {
@@ -250,8 +259,186 @@ const TImpExporterClassInfo* TConfMKImpexpJournalVertreter::StaticClass()
     return ConfMKImpExporterKlasse<TConfMKImpexpJournalVertreter>("TConfMKImpexpJournalVertreter");
 }
 
+// ---------------------------------------------------------------- cost line
+
+namespace {
+
+int32_t& anzahlKoreZeilen()
+{
+    static int32_t n = 0;
+    return n;
+}
+
+// The record of a cost-master table by its code; none for an unknown code.
+template <class R>
+std::unique_ptr<R> perCode(const QString& code)
+{
+    auto r = std::make_unique<R>();
+    r->GetPB()->SetStatusFilter({4, 9});
+    r->SetKeyCode(code);
+    r->GetPB()->Curr();
+    return r->GetPB()->status() == 0 ? std::move(r) : nullptr;
+}
+
+} // namespace
+
+TImpExpObject TConfMKImpexpJournalKoreZeile::CreateRecord()
+{
+    fFuerSoll = true;
+    // The cost movement of the full record class, filled in this import/exporter's place.
+    if (!fBewegung)
+        fBewegung = std::make_unique<TKoreBewegung>();
+    fBewegung->Init();
+    TObject* eigener = CreatedRecord.rec;
+    CreatedRecord.rec = fBewegung.get();
+    const auto zurueck = qScopeGuard([&] { CreatedRecord.rec = eigener; });
+    FillRecordFromDataLine(fBewegung.get(), false);
+    TKoreBewegung* q = fBewegung.get();
+    // A sub-line has no journal line of this import to hang on: it is only read.
+    if (DataLine.Deep != 1)
+        return {};
+    // Without a currency the line is in the client's home currency, its parts the amount given.
+    if (q->fWaehrung_1_ID == 0 && mandantInland && mandantInland->Waehrung_Primaer())
+        q->fWaehrung_1_ID = mandantInland->Waehrung_Primaer()->ID;
+    if (Currency(q->fBetrag_Euro) == Currency())
+        q->fBetrag_Euro = q->fBetrag;
+    if (Currency(q->fBetrag_Fremd) == Currency())
+        q->fBetrag_Fremd = q->fBetrag;
+    // A cost voucher of its own: dated by its document date when it gives no cost date.
+    // An empty date field of the record reads as the first day of the calendar, not as 0.
+    const auto ohne = [](TDateTime d) { return double(d) < 1; };
+    if (ohne(q->LDatum()))
+        q->SDatum(q->LBelegdatum());
+    if (ohne(q->LDatum()))
+        throw EValidationViolation(QStringLiteral("Kostenzeile ohne Datum"));
+    ImportKore::TKoreImportZeile z;
+    z.Bewegung = q;
+    z.IstFuerSoll = fFuerSoll;
+    z.AusKoreZeilenImport = true;
+    z.KoartTypKurz = SearchData(QStringLiteral("@KoartTyp.short"));
+    z.HeaderText = q->IdText();
+    // A line continues the cost voucher of the line before only when it is that voucher's, in
+    // this client: another import, a refused line or another client leave nothing to continue.
+    if (int32_t& offen = ImportKore::Stand().JouHeadID; offen != 0) {
+        TJournalHeader h;
+        if (!LiesID(h, offen) || h.LBelegnummer().trimmed() != q->LBelegnummer().trimmed() || double(h.LBelegdatum()) != double(q->LBelegdatum()))
+            offen = 0;
+    }
+    ImportKore::RestBetragNeu();
+    ImportKore::BucheKoreZeile(z);
+    ImportKore::RestBetragNeu();
+    ++anzahlKoreZeilen();
+    ErrorLogAction = elaWriteOnError;
+    return {};
+}
+
+bool TConfMKImpexpJournalKoreZeile::DoSpecialImportFeature(int fieldNo, int& valueIndex)
+{
+    TImpExporterTableConfig& c = Configuration();
+    const QString name = feldName(c, fieldNo);
+    auto* q = dynamic_cast<TKoreBewegung*>(Created());
+    static const QStringList eigene {"FUERSOLLBEWEGUNG", "KOSTENSTELLE", "KOSTENTRAEGER", "PROFITCENTER", "UMLAGENACHKST",
+                                     "UMLAGENACHPROFITCENTER", "ZUSATZFELD1", "ZUSATZFELD2"};
+    if (!q || !eigene.contains(name))
+        return TConfiguratedMKImpexporter::DoSpecialImportFeature(fieldNo, valueIndex);
+    const QString wert = DataLine.GetData(valueIndex).trimmed();
+    // Without a journal line above it every cost line reports a code it does not find.
+    const auto fehlt = [&](const char* art, const QString& code) {
+        throw EValidationViolation(QString::fromUtf8(art) + code + QStringLiteral(" nicht gefunden bei ") + q->IdText());
+    };
+    const auto profit = [&](const QString& code) {
+        if (auto p = perCode<TBaseProfitcenter>(code))
+            q->SAnzeigeProfitcenter(p.get());
+        else
+            fehlt("Profitcenter ", code);
+    };
+    if (name == QLatin1String("FUERSOLLBEWEGUNG")) {
+        fFuerSoll = wert.toUpper() == QLatin1String("TRUE");
+        q->fKontoBew_ID = 0;
+        ++valueIndex;
+        return true;
+    }
+    if (name == QLatin1String("KOSTENSTELLE") || name == QLatin1String("KOSTENTRAEGER")) {
+        // A field that names its code by index values takes that many.
+        int werte = 0;
+        for (const TIndexFieldData& e : c.FieldConfig[size_t(fieldNo)]->CreateEmptyIndexList(true))
+            werte += e.Static ? 0 : 1;
+        valueIndex += std::max(werte, 1);
+        if (wert == ieEmpty)
+            return true;
+        const QString vorn = ProfitFromProfitKst(wert), hinten = KstFromProfitKst(wert);
+        if (name == QLatin1String("KOSTENSTELLE")) {
+            if (!hinten.isEmpty()) {
+                if (auto k = perCode<TBaseKostenstelle>(hinten))
+                    q->SAnzeigeKostenstelle(k.get());
+                else
+                    fehlt("Kostenstelle ", hinten);
+            }
+            if (!vorn.isEmpty())
+                profit(vorn);
+        } else {
+            if (!hinten.isEmpty()) {
+                if (auto k = perCode<TBaseKostentraeger>(hinten))
+                    q->fKostentraeger_ID = k->fID;
+                else
+                    fehlt("Kostenträger ", hinten);
+            }
+            if (q->fProfitcenter_ID == 0 && !vorn.isEmpty())
+                profit(vorn);
+        }
+        return true;
+    }
+    ++valueIndex;
+    const QString code = wert.toUpper();
+    if (!wertGegeben(code))
+        return true;
+    if (name == QLatin1String("PROFITCENTER"))
+        profit(code);
+    else if (name == QLatin1String("UMLAGENACHKST")) {
+        if (auto k = perCode<TBaseKostenstelle>(code))
+            q->SAnzeigeUmlNachKostenstelle(k.get());
+        else
+            fehlt("Umlage-Kostenstelle ", code);
+    } else if (name == QLatin1String("UMLAGENACHPROFITCENTER")) {
+        // Only an allocation to a cost centre goes on to a profit centre.
+        auto p = perCode<TBaseProfitcenter>(code);
+        if (!p)
+            fehlt("Umlage-Profitcenter ", code);
+        else if (q->LAnzeigeUmlNachKostenstelle())
+            q->SAnzeigeUmlNachProfitcenter(p.get());
+    } else if (name == QLatin1String("ZUSATZFELD1")) {
+        if (auto z = perCode<TBaseKoreZusatzfeld1>(code))
+            q->fZusatzfeld1_ID = z->fID;
+        else
+            fehlt("Kore-Zusatzfeld1 ", code);
+    } else if (auto z = perCode<TBaseKoreZusatzfeld2>(code))
+        q->fZusatzfeld2_ID = z->fID;
+    else
+        fehlt("Kore-Zusatzfeld2 ", code);
+    return true;
+}
+
+bool TConfMKImpexpJournalKoreZeile::DoSpecialExportFeature(int fieldNo)
+{
+    if (feldName(Configuration(), fieldNo) != QLatin1String("FUERSOLLBEWEGUNG"))
+        return TConfiguratedMKImpexporter::DoSpecialExportFeature(fieldNo);
+    auto* q = dynamic_cast<TKoreBewegung*>(CreatedRecord.rec);
+    TBaseKontoBewegung kb;
+    const bool soll = q && q->fKontoBew_ID != 0 && LiesID(kb, q->fKontoBew_ID) && kb.fSollbuchung;
+    DataLine.AddData(soll ? QStringLiteral("True") : QStringLiteral("False"));
+    return true;
+}
+
+int32_t TConfMKImpexpJournalKoreZeile::AnzahlImportierteKoreZeilen() { return anzahlKoreZeilen(); }
+
+const TImpExporterClassInfo* TConfMKImpexpJournalKoreZeile::StaticClass()
+{
+    return ConfMKImpExporterKlasse<TConfMKImpexpJournalKoreZeile>("TConfMKImpexpJournalKoreZeile");
+}
+
 void RegistriereWeitereJournalImpExporter()
 {
+    RegisterConfMKImpExporter(TConfMKImpexpJournalKoreZeile::GetFriendlyName(), TConfMKImpexpJournalKoreZeile::StaticClass());
     RegisterConfMKImpExporter(TConfMKImpexpKonto::GetFriendlyName(), TConfMKImpexpKonto::StaticClass());
     RegisterConfMKImpExporter(TConfMKImpexpBelegart::GetFriendlyName(), TConfMKImpexpBelegart::StaticClass());
     RegisterConfMKImpExporter(TConfMKImpexpJournalLohnKoreZeile::GetFriendlyName(), TConfMKImpexpJournalLohnKoreZeile::StaticClass());

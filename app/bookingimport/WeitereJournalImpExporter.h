@@ -5,6 +5,9 @@
 // class is the configured table's.
 
 #include "app/exchange/engine/ImpExpConfigured.h"
+#include "datamodel/records/DMandantKlKoreBewegung.h"
+
+#include <memory>
 
 // An account given by its number is the existing account (a missing one fails the line).
 class TConfMKImpexpKonto : public TConfiguratedMKImpexporter {
@@ -64,5 +67,24 @@ public:
     static QString GetFriendlyName() { return QStringLiteral("Journal_Vertreter"); }
 };
 
-// Registers the six classes under their friendly names (the program's start).
+// A cost-accounting line ("Journal_Kore"): a cost movement filled from the line, its codes looked
+// up; a line of its own (depth 1) is posted at once as a cost voucher, a sub-line is handed back
+// unstored. A code that is not found fails the line ("<Art> <Code> nicht gefunden bei …").
+class TConfMKImpexpJournalKoreZeile : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    TImpExpObject CreateRecord() override;
+    bool DoSpecialImportFeature(int fieldNo, int& valueIndex) override;
+    bool DoSpecialExportFeature(int fieldNo) override;
+    static const TImpExporterClassInfo* StaticClass();
+    static QString GetFriendlyName() { return QStringLiteral("Journal_Kore"); }
+    // Stand-alone cost lines posted since the program started.
+    static int32_t AnzahlImportierteKoreZeilen();
+
+private:
+    bool fFuerSoll = true;
+    std::unique_ptr<TKoreBewegung> fBewegung;
+};
+
+// Registers the seven classes under their friendly names (the program's start).
 void RegistriereWeitereJournalImpExporter();

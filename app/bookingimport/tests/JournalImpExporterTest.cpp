@@ -4,10 +4,12 @@
 // the error output; half cents go to the cent; a document date from its year, month and day.
 
 #include "app/bookingimport/JournalImpExporter.h"
+#include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/bookingimport/tests/KonfigurierterImport.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "app/kore/tests/KoreFixture.h"
 
+#include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
@@ -19,6 +21,7 @@
 #include <QtCore/QCoreApplication>
 
 #include <map>
+#include <set>
 #include <optional>
 
 namespace {
@@ -553,6 +556,86 @@ TEST_F(JournalZeilenAustausch, BareHeadersOfTheSameIdAreOneHeaderAndAreWrittenWi
     TJournalHeader h;
     ASSERT_TRUE(LiesID(h, koepfe()[0]));
     EXPECT_EQ(eigenerExport("KOPF_TEST", h), (QStringList {QString::number(h.fID), "09.03.2024", "AR", "H1", "2024", "3"}));
+}
+
+// A header whose document type does not exist, or that names none, is refused with the type it
+// named and the header as the line describes it; the lines after it go on.
+TEST_F(JournalZeilenAustausch, AHeaderWithoutAnExistingDocumentTypeIsRefusedNamingTheTypeAndTheHeader)
+{
+    eigeneKonfiguration("KOPF_TEST", "Journal_Header", TConfMKImpexpJournalHeader::GetFriendlyName(),
+                        {"ID", "Belegdatum", "Belegart", "Belegnummer", "_BELEGDATUM_JAHR", "_BELEGDATUM_MONAT"});
+    auto zeile = [](QStringList werte) { return eigeneZeile("KOPF_TEST", werte); };
+    const QStringList zeilen = {
+        zeile({"1", "09.03.2024", "XY", "H7", "", ""}),
+        zeile({"2", "10.03.2024", "", "H8", "", ""}),
+        zeile({"3", "11.03.2024", "AR", "H9", "", ""}),
+    };
+    const std::vector<int32_t> vorher = koepfe();
+    const QStringList abgelehnt = importieren(text(zeilen));
+    EXPECT_EQ(abgelehnt, (QStringList {zeilen[0], zeilen[1]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    const QString benutzer = FibuInfo && FibuInfo->SBenutzer() ? QStringLiteral("Benutzer_ID( %1)").arg(FibuInfo->SBenutzer()->fID) : QString();
+    for (const QString& text :
+         {QStringLiteral("Belegart \"XY\" nicht gefunden! Belegart in Buchungskopf \"Belegart: -- Belegdatum: 09.03.2024 Belegnummer:H7 Benutzer: %1\" fehlt!"),
+          QStringLiteral("Belegart in Buchungskopf \"Belegart: -- Belegdatum: 10.03.2024 Belegnummer:H8 Benutzer: %1\" fehlt!")}) {
+        const QString erwartet = text.arg(benutzer);
+        const QStringList treffer = konfiguration->meldungen.filter(erwartet);
+        ASSERT_EQ(treffer.size(), 1) << erwartet.toStdString() << "\n" << konfiguration->meldungen.join(u'\n').toStdString();
+        EXPECT_TRUE(treffer[0].endsWith(erwartet)) << treffer[0].toStdString();
+    }
+    EXPECT_EQ(koepfe().size(), vorher.size() + 1) << "only the header of an existing type";
+}
+
+// Stand-alone cost lines of a configuration are posted at once, their codes looked up: a cost
+// centre with its profit centre before a backslash, an allocation target whose profit centre
+// comes only after its cost centre; a code that is not found refuses its line alone.
+TEST_F(JournalZeilenAustausch, StandAloneCostLinesArePostedWithTheirCodesAndAMissingCodeRefusesItsLine)
+{
+    ASSERT_TRUE(FindConfMKImpExporterClass(QStringLiteral("Journal_Kore"))) << "registered by the program's start";
+    eigeneKonfiguration("KORE_TEST", "Kore_Bewegung", TConfMKImpexpJournalKoreZeile::GetFriendlyName(),
+                        {"Belegdatum", "Belegnummer", "Betrag", "Kostenart", "KOSTENSTELLE", "PROFITCENTER", "UMLAGENACHPROFITCENTER",
+                         "UMLAGENACHKST"});
+    // The cost type by its code, as the shipped cost lines of an asset name it.
+    TImpExporterFieldConfig& koart = *FindTableConfig(QStringLiteral("KORE_TEST"))->FieldConfig[3];
+    koart.fTyp = ieftTable;
+    koart.TablePropName = QStringLiteral("Kostenart_ID");
+    koart.ImpExporterName = QStringLiteral("afa_Kostenart");
+    FindTableConfig(QStringLiteral("KORE_TEST"))->FieldConfig[0]->ValueClassName = QStringLiteral("TValueDateTimeEx");
+    auto zeile = [](QStringList werte) { return eigeneZeile("KORE_TEST", werte); };
+    const QStringList zeilen = {
+        zeile({"20.03.2024", "X1", "12", "KA1", "K1", "P1", "", ""}),
+        zeile({"20.03.2024", "X1", "8", "KA1", "P1\\K2", "", "", ""}),
+        zeile({"20.03.2024", "X2", "5", "KA1", "K9", "", "", ""}),
+        zeile({"20.03.2024", "X3", "4", "KA1", "K1", "", "PX", "K3"}),
+        zeile({"21.03.2024", "X4", "3", "KA1", "K1", "", "P1", "K3"}),
+    };
+    const int32_t vorher = TConfMKImpexpJournalKoreZeile::AnzahlImportierteKoreZeilen();
+    const QStringList abgelehnt = importieren(text(zeilen));
+    EXPECT_EQ(abgelehnt, (QStringList {zeilen[2], zeilen[3]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    for (const char* fehlt : {"Kostenstelle K9 nicht gefunden bei ", "Umlage-Profitcenter PX nicht gefunden bei "})
+        EXPECT_EQ(konfiguration->meldungen.filter(QString::fromUtf8(fehlt)).size(), 1) << fehlt << "\n"
+                                                                                       << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(TConfMKImpexpJournalKoreZeile::AnzahlImportierteKoreZeilen() - vorher, 3);
+    std::map<int32_t, std::string> code;
+    for (const auto& [c, id] : kst)
+        code[id] = c;
+    std::multiset<QString> gebucht;
+    Currency summe;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        if (k.fKontoBew_ID == 0) {
+            gebucht.insert(QStringLiteral("%1 pc=%2 umlKst=%3 umlPc=%4")
+                               .arg(QString::fromStdString(code[k.fKostenstelle_ID]))
+                               .arg(k.fProfitcenter_ID == pc)
+                               .arg(QString::fromStdString(code[k.fUmlageVonKst_ID]))
+                               .arg(k.fUmlageVonProfit_ID == pc));
+            summe += Currency(k.fBetrag) < Currency() ? -Currency(k.fBetrag) : Currency(k.fBetrag);
+        }
+    // A plain line carries its own units in the allocation fields; the allocation from K1 to K3
+    // its target there, and no profit centre, since that came before the target's cost centre.
+    EXPECT_EQ(gebucht, (std::multiset<QString> {"K1 pc=1 umlKst=K1 umlPc=1", "K2 pc=1 umlKst=K2 umlPc=1", "K1 pc=0 umlKst=K3 umlPc=0"}))
+        << QStringList(gebucht.begin(), gebucht.end()).join(u'|').toStdString();
+    EXPECT_EQ(summe, C("23")) << "12 + 8 + 3";
 }
 
 TEST_F(JournalZeilenAustausch, AVouchersAmountsAreReadInTheCurrenciesOfItsOwnFiscalYearAroundTheEuroChangeover)

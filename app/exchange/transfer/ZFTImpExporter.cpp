@@ -64,9 +64,36 @@ void RegistriereZFTImpExporter()
     RegisterConfMKImpExporter(TImpExporterJournalZeileBase::GetFriendlyName(), TImpExporterJournalZeileBase::StaticClass());
     RegisterConfMKImpExporter(TImpExporterVersionskontrolleBase::GetFriendlyName(), TImpExporterVersionskontrolleBase::StaticClass());
     RegisterConfMKImpExporter(TZATAnlagegutImpExporter::GetFriendlyName(), TZATAnlagegutImpExporter::StaticClass());
+    RegisterConfMKImpExporter(TZATTeilwertabgangImpExporter::GetFriendlyName(), TZATTeilwertabgangImpExporter::StaticClass());
+    RegisterConfMKImpExporter(TZATSubventionImpExporter::GetFriendlyName(), TZATSubventionImpExporter::StaticClass());
 }
 
 const TImpExporterClassInfo* TZATAnlagegutImpExporter::StaticClass() { return ConfMKImpExporterKlasse<TZATAnlagegutImpExporter>("TZATAnlagegutImpExporter"); }
+const TImpExporterClassInfo* TZATTeilwertabgangImpExporter::StaticClass()
+{
+    return ConfMKImpExporterKlasse<TZATTeilwertabgangImpExporter>("TConfMKImpexpTeilwertabgangFuerZAT");
+}
+const TImpExporterClassInfo* TZATSubventionImpExporter::StaticClass()
+{
+    return ConfMKImpExporterKlasse<TZATSubventionImpExporter>("TConfMKImpexpSubventionFuerZAT");
+}
+
+template <class TRec>
+void TZATAnlagenteilImpExporter<TRec>::InsertData()
+{
+    TConfiguratedMKImpexporter::InsertData();
+    auto* r = dynamic_cast<TRec*>(Created());
+    TBaseImpExporter* eltern = Master();
+    auto* kateg = eltern ? dynamic_cast<TBaseAnlagegutKateg*>(eltern->CreatedRecord.rec) : nullptr;
+    if (!r || !kateg)
+        return;
+    TBaseAnlagegut a;
+    if (!ZFTLiesID(a, kateg->fAnlagegut_ID))
+        return;
+    r->fAnlagegut_UID = a.fAnlagegut_UID;
+}
+template class TZATAnlagenteilImpExporter<TBaseTeilwertAbgang>;
+template class TZATAnlagenteilImpExporter<TBaseSubvention>;
 
 namespace {
 

@@ -125,6 +125,27 @@ private:
     QString fSachkontoNr;
 };
 
+// A partial write-down or subsidy of a fixed-asset transfer file: stored as the line's mode says,
+// it takes the asset number of the asset its category (the parent line) belongs to.
+template <class TRec>
+class TZATAnlagenteilImpExporter : public TConfiguratedMKImpexporter {
+public:
+    using TConfiguratedMKImpexporter::TConfiguratedMKImpexporter;
+    void InsertData() override;
+};
+class TZATTeilwertabgangImpExporter : public TZATAnlagenteilImpExporter<class TBaseTeilwertAbgang> {
+public:
+    using TZATAnlagenteilImpExporter::TZATAnlagenteilImpExporter;
+    static QString GetFriendlyName() { return QStringLiteral("Afa-Teilwertabgang-ZAT"); }
+    static const TImpExporterClassInfo* StaticClass();
+};
+class TZATSubventionImpExporter : public TZATAnlagenteilImpExporter<class TBaseSubvention> {
+public:
+    using TZATAnlagenteilImpExporter::TZATAnlagenteilImpExporter;
+    static QString GetFriendlyName() { return QStringLiteral("Afa-Subvention-ZAT"); }
+    static const TImpExporterClassInfo* StaticClass();
+};
+
 // After a fixed-asset transfer file: every taken-over asset is linked to the predecessor its line
 // named (an additional investment to the one of the same number of its main asset's
 // predecessor); a predecessor the client does not hold leaves the link empty.

@@ -57,6 +57,8 @@
 #include "base/controls/MkCtrlsSpeed.h"
 #include "app/exchange/transfer/BuchungsjahrKopie.h"
 #include "app/exchange/transfer/ZFTImpExporter.h"
+#include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpReadWrite.h"
 #include "app/exchange/tests/KonfigBau.h"
 #include "app/exchange/tests/TransferSaetze.h"
 #include "datamodel/layouts/DMandantBase.h"
@@ -3132,6 +3134,67 @@ TEST_F(AnlagenTransfer, AnExportedRegisterReadsIntoAFreshClientWholeOrNotAtAll)
                                                    {QStringLiteral("0499/1/0"), 41}};
         EXPECT_EQ(Nummern(), erwartet);
         EXPECT_TRUE(glbZATAnlagenImportiert);
+    });
+}
+
+// While the transfer file is read, before the chains are numbered after it, each partial
+// write-down and subsidy already carries the fresh number of the asset its category belongs to
+// (the source's numbers 7 and 10 do not survive), and the file's assets number on from 41.
+TEST_F(AnlagenTransfer, APartialWriteDownAndASubsidyTakeTheirAssetsNewNumberAsTheyAreRead)
+{
+    RegisterAnlegen();
+    ui.services.ExpectFileDialog(zat).ExpectMessage(QStringLiteral("Es wurden 2 Anlagegüter exportiert!"), IDOK);
+    MenueEintragWaehlen("&Extras|&Export", "miExtrasExportAnlagegueterfuerVeltaraAfa");
+    ImMandanten(8, ziel, [&] {
+        ZielVorbereiten();
+        Sachkonten();
+        LadeImpExpKonfiguration();
+        const auto frei = qScopeGuard([] { GibImpExpKonfigurationFrei(); });
+        BeginTransaction();
+        const auto zurueck = qScopeGuard([] {
+            glbZFTImportLaeuft = false;
+            AbortAnyTransaction();
+        });
+        glbZFTImportLaeuft = true;
+        ZFTImportListenFreigeben();
+        {
+            std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(zat);
+            r->AllesOderNichts = true;
+            r->StartReading();
+        }
+        std::map<int32_t, int32_t> anlageNummer, kategAnlage;
+        std::set<int32_t> neue;
+        {
+            TBaseAnlagegut a;
+            a.GetPB()->SetStatusFilter({4, 9});
+            for (a.GetPB()->First(); a.GetPB()->status() == 0; a.GetPB()->Next()) {
+                anlageNummer[a.fID] = a.fAnlagegut_UID;
+                if (a.fAnlagegut_UID != 41)
+                    neue.insert(a.fAnlagegut_UID);
+            }
+            TBaseAnlagegutKateg k;
+            k.GetPB()->SetStatusFilter({4, 9});
+            for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                kategAnlage[k.fID] = k.fAnlagegut_ID;
+        }
+        const std::set<int32_t> erwartet {42, 43, 44, 45, 46, 47};
+        EXPECT_EQ(neue, erwartet) << "six assets of the file, numbered one by one as they are read";
+        int teile = 0;
+        const auto pruefe = [&](const char* was, int32_t kateg, int32_t uid) {
+            ++teile;
+            ASSERT_EQ(kategAnlage.count(kateg), 1u) << was;
+            EXPECT_EQ(uid, anlageNummer[kategAnlage[kateg]]) << was;
+            EXPECT_TRUE(erwartet.count(uid)) << was << " " << uid;
+        };
+        TBaseTeilwertAbgang t;
+        t.GetPB()->SetStatusFilter({4, 9});
+        for (t.GetPB()->First(); t.GetPB()->status() == 0; t.GetPB()->Next())
+            pruefe("Teilwertabgang", t.fAnlagegut_Kateg_ID, t.fAnlagegut_UID);
+        TBaseSubvention u;
+        u.GetPB()->SetStatusFilter({4, 9});
+        for (u.GetPB()->First(); u.GetPB()->status() == 0; u.GetPB()->Next())
+            pruefe("Subvention", u.fAnlagegut_Kateg_ID, u.fAnlagegut_UID);
+        EXPECT_EQ(teile, 2);
     });
 }
 
