@@ -4,10 +4,13 @@
 #include "app/belvu/BelvuLog.h"
 #include "app/belvu/BelvuMsg.h"
 #include "app/belvu/FBelegArchivBrowser.h"
+#include "app/services/FStdWait.h"
 #include "app/services/MutexComMgr.h"
 
+#include "base/forms/Application.h"
+#include "base/forms/WaitProxy.h"
+
 #include <QtCore/QThread>
-#include <QtWidgets/QMessageBox>
 
 #include <unistd.h>
 
@@ -61,6 +64,9 @@ int BelvuMain(TBelvuApplication& app)
     if (url.compare(QLatin1String("-CLOSE"), Qt::CaseInsensitive) == 0)
         return 0;
 
+    // The label print shows its steps in the standard wait window.
+    PlugInWaitFormClass(TFormClass::Of<TfmStdWait>());
+    Application();
     TBelvuConfiguration& config = TBelvuConfiguration::Instance();
     BelvuLogEinrichten(config.Logging(), user);
     BelvuLogDebug(QStringLiteral("Start ") + args.mid(1).join(u' '));
@@ -70,8 +76,8 @@ int BelvuMain(TBelvuApplication& app)
         fenster.SetBrowseToURL(url, bringToFront);
         fenster.show();
         rc = app.exec();
-    } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Belvu"), QString::fromUtf8(e.what()));
+    } catch (std::exception& e) {
+        Application().ShowException(e);
         rc = 1;
     }
     TBelvuConfiguration::Freigeben();
