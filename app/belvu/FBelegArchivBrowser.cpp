@@ -313,10 +313,10 @@ bool TfmBelegArchivBrowser::eventFilter(QObject* watched, QEvent* e)
         HideWait();
         return true;
     }
-    if (e->type() == QEvent::KeyPress && isActiveWindow()) {
+    // The receiver is not looked at: the engine's own items receive keys as well.
+    if (e->type() == QEvent::KeyPress && QApplication::activeWindow() == this) {
         auto* k = static_cast<QKeyEvent*>(e);
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!k->isAutoRepeat() && w && w->window() == this) {
+        if (!k->isAutoRepeat()) {
             if (k->key() == Qt::Key_Escape) {
                 showMinimized();
                 return true;
