@@ -171,6 +171,8 @@ TfmBelegArchivBrowser::TfmBelegArchivBrowser(TBelvuConfiguration& config, TMutex
         if (!o.isEmpty())
             fOrigins.insert(o);
     }
+    // The one engine here stands for the registry's "EDGE" choice; there is nothing else to choose.
+    BelvuLogDebug(QStringLiteral("Browser: EDGE"));
     browserLoaded = false;
     SetStatus(QStringLiteral("Starte ..."));
 }
@@ -367,6 +369,8 @@ void TfmBelegArchivBrowser::Navigate(const QString& url)
         ShowWait(false);
         return;
     }
+    if (!fBrowser)
+        return;
     const QUrl ziel(url);
     // The first document names the archive whose pages may ask for labels.
     if (fOrigins.isEmpty() && !Origin(ziel).isEmpty())
