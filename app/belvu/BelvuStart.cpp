@@ -58,7 +58,7 @@ int BelvuMain(TBelvuApplication& app)
         TBelvuMsg m;
         m.URL = url;
         m.BringToFront = bringToFront;
-        mgr.QuickSend(m.ToText());
+        mgr.QuickSend(m.AsString());
         return 0;
     }
     if (url.compare(QLatin1String("-CLOSE"), Qt::CaseInsensitive) == 0)

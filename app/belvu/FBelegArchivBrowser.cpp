@@ -388,8 +388,15 @@ QString TfmBelegArchivBrowser::HandOver(const TMutexMessage& message)
     // A later start's quick send is the hand-over message (the only kind this program receives).
     if (message.GetMsgType() != 0)
         return QStringLiteral("OK");
-    const TBelvuMsg m = TBelvuMsg::FromText(message.GetMsg());
     BelvuLogDebug(QStringLiteral("TfmBelegArchivBrowser.HandOver(") + message.GetMsg() + u')');
+    TBelvuMsg m;
+    try {
+        m.SetAsString(message.GetMsg());
+    } catch (const std::exception& e) {
+        // Not a hand-over message: nothing happens, and the sender gets no answer.
+        BelvuLog(TBelvuLogLevel::Error, QStringLiteral("HandOver: ") + QString::fromUtf8(e.what()));
+        return QString();
+    }
     if (tiMinWaitTime.isActive()) {
         // A status query is answered at once: kept, it would replace a waiting document request.
         if (m.CheckIsLoading)

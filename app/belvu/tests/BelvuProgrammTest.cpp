@@ -144,7 +144,7 @@ protected:
         mgr.SetApplicationGuid(BelvuApplicationGuid(belvuTestUser));
         TBelvuMsg m;
         m.CheckIsLoading = true;
-        return mgr.QuickSend(m.ToText());
+        return mgr.QuickSend(m.AsString());
     }
     int zahl(const QString& key) const { return TIniFile(ini()).ReadInteger(QStringLiteral("WebBrowser_Generic_") + belvuTestUser, key, -9999); }
     QString text(const QString& key) const { return TIniFile(ini()).ReadString(QStringLiteral("WebBrowser_Generic_") + belvuTestUser, key, QStringLiteral("<fehlt>")); }
@@ -190,6 +190,12 @@ TEST_F(BelvuProgramm, ASecondStartHandsItsDocumentOverAndEndsMinusCloseEndsTheWi
     EXPECT_TRUE(angefragt("/doc2"));
     EXPECT_TRUE(log().contains(QStringLiteral("HandOver(") + url("/doc2") + QStringLiteral(",0,0,0)"))) << log().toStdString();
     EXPECT_EQ(status(), QStringLiteral("READY"));
+    // The main program's own request reaches the window the same way.
+    QThread::msleep(3300);
+    TMutexComMgr kanal(false);
+    kanal.SetApplicationGuid(BelvuApplicationGuid(belvuTestUser));
+    EXPECT_TRUE(BelvuNavigieren(kanal, url("/doc1"), false));
+    ASSERT_TRUE(warten([&] { return log().count(caption(QStringLiteral("Beleg 1"))) >= 2; })) << log().toStdString();
     EXPECT_EQ(laufen({QStringLiteral("-close")}), 0);
     ASSERT_TRUE(erste->waitForFinished(20000));
     EXPECT_EQ(erste->exitCode(), 0);

@@ -34,8 +34,8 @@ TEST(BelvuMsg, CommaTextQuotesBlanksCommasAndQuotesAndReadsBack)
         {{"tab\there"}, "\"tab\there\""},
     };
     for (const Fall& f : faelle) {
-        EXPECT_EQ(BelvuCommaText(f.felder), f.text) << f.text.toStdString();
-        EXPECT_EQ(BelvuCommaFields(f.text), f.felder) << f.text.toStdString();
+        EXPECT_EQ(KommaText(f.felder), f.text) << f.text.toStdString();
+        EXPECT_EQ(KommaTextLesen(f.text), f.felder) << f.text.toStdString();
     }
 }
 
@@ -54,7 +54,7 @@ TEST(BelvuMsg, ReadingSplitsAtBlanksOutsideQuotesAndKeepsEmptyFields)
         {"", {}},
     };
     for (const auto& f : faelle)
-        EXPECT_EQ(BelvuCommaFields(f.text), f.felder) << f.text.toStdString();
+        EXPECT_EQ(KommaTextLesen(f.text), f.felder) << f.text.toStdString();
 }
 
 TEST(BelvuMsg, TheFourFieldsRoundTripAndStatusQueryIsOnlyOne)
@@ -64,18 +64,22 @@ TEST(BelvuMsg, TheFourFieldsRoundTripAndStatusQueryIsOnlyOne)
     m.BringToFront = false;
     m.CheckIsLoading = true;
     m.NewMaximized = 7;
-    EXPECT_EQ(m.ToText(), QStringLiteral("\"http://127.0.0.1:8080/perl/avclient?ArchivID=A B,\"\"C\"\"\",0,1,7"));
-    const TBelvuMsg r = TBelvuMsg::FromText(m.ToText());
+    EXPECT_EQ(m.AsString(), QStringLiteral("\"http://127.0.0.1:8080/perl/avclient?ArchivID=A B,\"\"C\"\"\",0,1,7"));
+    TBelvuMsg r;
+    r.SetAsString(m.AsString());
     EXPECT_EQ(r.URL, m.URL);
     EXPECT_FALSE(r.BringToFront);
     EXPECT_TRUE(r.CheckIsLoading);
     // Bring to front is any non-zero number, the status query exactly 1; the fourth is not read.
-    const TBelvuMsg z = TBelvuMsg::FromText(QStringLiteral("u,5,2,9"));
+    TBelvuMsg z;
+    z.SetAsString(QStringLiteral("u,5,2,9"));
     EXPECT_TRUE(z.BringToFront);
     EXPECT_FALSE(z.CheckIsLoading);
-    const TBelvuMsg nur = TBelvuMsg::FromText(QStringLiteral("u"));
-    EXPECT_EQ(nur.URL, QStringLiteral("u"));
-    EXPECT_FALSE(nur.CheckIsLoading);
+    EXPECT_EQ(z.NewMaximized, 0);
+    // A text of fewer than three fields is no message (the window answers it with nothing).
+    TBelvuMsg kurz;
+    EXPECT_THROW(kurz.SetAsString(QStringLiteral("u")), Exception);
+    EXPECT_THROW(kurz.SetAsString(QStringLiteral("u,x,0")), Exception);
 }
 
 class BelvuKonfig : public ::testing::Test {
