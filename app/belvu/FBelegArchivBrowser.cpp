@@ -320,10 +320,12 @@ bool TfmBelegArchivBrowser::eventFilter(QObject* watched, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->isAutoRepeat()) {
             if (k->key() == Qt::Key_Escape) {
+                BelvuLogDebug(QStringLiteral("TfmBelegArchivBrowser.Key(Esc)"));
                 showMinimized();
                 return true;
             }
             if (k->key() == Qt::Key_F5) {
+                BelvuLogDebug(QStringLiteral("TfmBelegArchivBrowser.Key(F5)"));
                 FMShowURL();
                 return true;
             }

@@ -14,8 +14,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QLibrary>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
@@ -350,6 +352,87 @@ TEST_F(BelvuProgramm, OnlyTheArchivesPagesMayAskForLabelsAndOnlyForItsAddresses)
     EXPECT_EQ(log().count(QStringLiteral("Der Etikettendruck wurde abgelehnt")), 1 + 3) << log().toStdString();
     EXPECT_EQ(laufen({QStringLiteral("-CLOSE")}), 0);
     EXPECT_TRUE(erste->waitForFinished(20000));
+}
+
+// Keys sent to the virtual X server's focused window, through the X test extension.
+class BelvuTasten {
+public:
+    explicit BelvuTasten(const QByteArray& display)
+    {
+        if (!x11.load() || !xtst.load())
+            return;
+        open = reinterpret_cast<void* (*)(const char*)>(x11.resolve("XOpenDisplay"));
+        code = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(x11.resolve("XKeysymToKeycode"));
+        flush = reinterpret_cast<int (*)(void*)>(x11.resolve("XFlush"));
+        close = reinterpret_cast<int (*)(void*)>(x11.resolve("XCloseDisplay"));
+        fake = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(xtst.resolve("XTestFakeKeyEvent"));
+        if (open && code && flush && close && fake)
+            dpy = open(display.constData());
+    }
+    ~BelvuTasten()
+    {
+        if (dpy)
+            close(dpy);
+    }
+    bool Bereit() const { return dpy != nullptr; }
+    void Taste(unsigned long keysym)
+    {
+        const unsigned k = code(dpy, keysym);
+        fake(dpy, k, 1, 0);
+        fake(dpy, k, 0, 0);
+        flush(dpy);
+    }
+
+private:
+    QLibrary x11{QStringLiteral("X11"), 6};
+    QLibrary xtst{QStringLiteral("Xtst"), 6};
+    void* (*open)(const char*) = nullptr;
+    unsigned char (*code)(void*, unsigned long) = nullptr;
+    int (*flush)(void*) = nullptr;
+    int (*close)(void*) = nullptr;
+    int (*fake)(void*, unsigned, int, unsigned long) = nullptr;
+    void* dpy = nullptr;
+};
+
+TEST_F(BelvuProgramm, EscapeMinimisesAndF5ShowsTheDocumentAgainWhileTheWindowHasTheFocus)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is part of the build's dependencies";
+    int nummer = 200 + int(QCoreApplication::applicationPid() % 700);
+    while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(nummer)))
+        ++nummer;
+    const QString display = QStringLiteral(":%1").arg(nummer);
+    QProcess server;
+    server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    std::unique_ptr<BelvuTasten> tasten;
+    ASSERT_TRUE(warten([&] {
+        tasten = std::make_unique<BelvuTasten>(display.toLatin1());
+        return tasten->Bereit();
+    }, 15000));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The X platform's plug-ins (the session bus, unloaded GL modules) keep memory to the end; the
+    // program's own leaks are checked by the other starts, which run without a display.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("detect_leaks=0"));
+    mitLog();
+    QProcess* erste = starten({url("/doc1")});
+    ASSERT_TRUE(imLog(caption(QStringLiteral("Beleg 1")))) << log().toStdString();
+    ASSERT_TRUE(imLog(QStringLiteral("Status: OK.")));
+    QThread::msleep(500);
+    tasten->Taste(0xffc2); // F5
+    ASSERT_TRUE(imLog(QStringLiteral("Key(F5)"), 10000)) << log().toStdString();
+    // The same document once more: the page is loaded again.
+    ASSERT_TRUE(warten([&] { return log().count(QStringLiteral("NavigateToURLEDGE(") + url("/doc1")) == 2; }, 10000)) << log().toStdString();
+    ASSERT_TRUE(warten([&] { return log().count(QStringLiteral("NavigationCompleted")) >= 2; }, 10000)) << log().toStdString();
+    tasten->Taste(0xff1b); // Escape
+    ASSERT_TRUE(imLog(QStringLiteral("Key(Esc)"), 10000)) << log().toStdString();
+    EXPECT_EQ(laufen({QStringLiteral("-CLOSE")}), 0);
+    EXPECT_TRUE(erste->waitForFinished(20000));
+    tasten.reset();
+    server.terminate();
+    server.waitForFinished(10000);
 }
 
 } // namespace
