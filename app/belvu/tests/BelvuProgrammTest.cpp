@@ -191,7 +191,8 @@ TEST_F(BelvuProgramm, ASecondStartHandsItsDocumentOverAndEndsMinusCloseEndsTheWi
     ASSERT_TRUE(imLog(caption(QStringLiteral("Beleg 2")))) << log().toStdString();
     EXPECT_TRUE(angefragt("/doc2"));
     EXPECT_TRUE(log().contains(QStringLiteral("HandOver(") + url("/doc2") + QStringLiteral(",0,0,0)"))) << log().toStdString();
-    EXPECT_EQ(status(), QStringLiteral("READY"));
+    // The title comes before the end of the navigation: ready once the document is complete.
+    EXPECT_TRUE(warten([&] { return status() == QLatin1String("READY"); }, 10000)) << log().toStdString();
     // The main program's own request reaches the window the same way.
     QThread::msleep(3300);
     TMutexComMgr kanal(false);
