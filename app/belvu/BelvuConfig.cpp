@@ -48,6 +48,14 @@ QString TBelvuConfiguration::DefaultIniPfad()
     return dir + QStringLiteral("/veltara/Belvu.ini");
 }
 
+QString TBelvuConfiguration::DatenOrdner()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.local/share");
+    return dir + QStringLiteral("/veltara");
+}
+
 QString TBelvuConfiguration::BenutzerName()
 {
     QString user = qEnvironmentVariable("USER");

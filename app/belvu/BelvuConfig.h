@@ -14,6 +14,8 @@ public:
 
     // The default file: "Belvu.ini" below the user's configuration folder.
     static QString DefaultIniPfad();
+    // The user's data folder of the program (log, web profile).
+    static QString DatenOrdner();
     // The user the sections and the log are named after; "_" when no name can be read.
     static QString BenutzerName();
     static QString GeneralSection();

@@ -1,5 +1,7 @@
 #include "app/belvu/BelvuLog.h"
 
+#include "app/belvu/BelvuConfig.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -28,13 +30,7 @@ QString belvuLogLevelName(TBelvuLogLevel level)
 
 } // namespace
 
-QString BelvuLogOrdner()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.local/share");
-    return dir + QStringLiteral("/veltara/Belvu_log");
-}
+QString BelvuLogOrdner() { return TBelvuConfiguration::DatenOrdner() + QStringLiteral("/Belvu_log"); }
 
 QString BelvuLogEinrichten(bool an, const QString& user)
 {

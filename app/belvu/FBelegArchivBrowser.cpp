@@ -69,14 +69,6 @@ QString belvuSeitenSkript()
     return js;
 }
 
-QString belvuDatenOrdner()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.local/share");
-    return dir + QStringLiteral("/veltara");
-}
-
 } // namespace
 
 const QString TfmBelegArchivBrowser::Caption = QStringLiteral("Qxr Belegarchiv Browser 2022");
@@ -193,8 +185,8 @@ void TfmBelegArchivBrowser::CreateWebView()
         return;
     // The engine's profile (cookies, cache) lives in the user's data folder.
     fProfile = new QWebEngineProfile(QStringLiteral("Belvu"));
-    fProfile->setPersistentStoragePath(belvuDatenOrdner() + QStringLiteral("/Belvu_profile"));
-    fProfile->setCachePath(belvuDatenOrdner() + QStringLiteral("/Belvu_profile/cache"));
+    fProfile->setPersistentStoragePath(TBelvuConfiguration::DatenOrdner() + QStringLiteral("/Belvu_profile"));
+    fProfile->setCachePath(TBelvuConfiguration::DatenOrdner() + QStringLiteral("/Belvu_profile/cache"));
     fBrowser = new QWebEngineView(fClient);
     fBrowser->setObjectName(QStringLiteral("Browser"));
     auto* page = new QWebEnginePage(fProfile, fBrowser);
