@@ -171,15 +171,27 @@ void TApplication::OnAboutToBlock()
         QTimer::singleShot(0, this, [] { });  // keep the loop running: the idle work is not done
 }
 
+namespace {
+
+// The widget an event goes to, or null. Asked through the meta-object: receivers of libraries
+// built without type information (the web engine's items) have no type the checked build's
+// sanitizer could follow, and a call on them is reported.
+QWidget* applicationWidgetOf(QObject* o)
+{
+    return static_cast<QWidget*>(QWidget::staticMetaObject.cast(o));
+}
+
+} // namespace
+
 bool TApplication::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        CloseOnLeave(qobject_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+        CloseOnLeave(applicationWidgetOf(watched), static_cast<QMouseEvent*>(event));
         return false;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    auto* w = qobject_cast<QWidget*>(watched);
+    auto* w = applicationWidgetOf(watched);
     // While a menu or a drop-down list is open the keys are its own (Enter chooses its item).
     if (!w || QApplication::activePopupWidget())
         return false;

@@ -1,7 +1,7 @@
 // The messages to the document-archive browser: their text form both ways, and the exchange with
 // a running browser over the user's local channel (a second process plays the browser).
 
-#include "app/masterdata/BABMsg.h"
+#include "app/services/BABMsg.h"
 #include "app/services/MutexComMgr.h"
 
 #include "base/utils/Rtl.h"

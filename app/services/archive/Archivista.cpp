@@ -714,6 +714,20 @@ bool TArchivistaMgr::ShowBelegByAkte(const QString& akte, bool nopopup)
     return true;
 }
 
+namespace {
+
+// The shipped setting names the archive browser's Windows file; ours lies beside the program
+// without the ending.
+QString archivistaBelvuPfad(const QString& belvu)
+{
+    const QString pfad = BelegarchivConfigPath(belvu);
+    if (!QFileInfo::exists(pfad) && pfad.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) && QFileInfo::exists(pfad.chopped(4)))
+        return pfad.chopped(4);
+    return pfad;
+}
+
+} // namespace
+
 void TArchivistaMgr::ShowBrowser(const QString& url, bool nopopup)
 {
     const QString belvu = FBelegarchivConfiguration->Belvu();
@@ -722,7 +736,7 @@ void TArchivistaMgr::ShowBrowser(const QString& url, bool nopopup)
         return;
     }
     if (url != QLatin1String("null") || BelvuVisible) {
-        ExecuteAsyncEx(BelegarchivConfigPath(belvu), nopopup ? url + QStringLiteral(" /nopopup") : url, QString());
+        ExecuteAsyncEx(archivistaBelvuPfad(belvu), nopopup ? url + QStringLiteral(" /nopopup") : url, QString());
         BelvuVisible = true;
     } else {
         BelvuVisible = false;
@@ -734,7 +748,7 @@ void TArchivistaMgr::CloseBrowser()
     const QString belvu = FBelegarchivConfiguration->Belvu();
     if (belvu.isEmpty() || (AutomationStart && AutomationStart()))
         return;
-    ExecuteAsyncEx(BelegarchivConfigPath(belvu), QStringLiteral("-CLOSE"), QString());
+    ExecuteAsyncEx(archivistaBelvuPfad(belvu), QStringLiteral("-CLOSE"), QString());
     BelvuVisible = false;
 }
 

@@ -291,6 +291,15 @@ TEST_F(ArchivFunctionsTest, NullAddressReachesOnlyAShownBrowserAndAutomationNeve
     EXPECT_EQ(starts, (QStringList { QStringLiteral("http://a/b"), QStringLiteral("null"), QStringLiteral("-CLOSE") }));
 }
 
+TEST_F(ArchivFunctionsTest, AWindowsProgramNameStartsTheBrowserOfThatNameWithoutTheEnding)
+{
+    TArchivistaMgr& mgr = functions->ArchMgr();
+    mgr.Config().SetBelvu(tmp.file(QStringLiteral("belvu.sh")) + QStringLiteral(".EXE"));
+    mgr.ShowBrowser(QStringLiteral("http://a/c"), true);
+    mgr.CloseBrowser();
+    EXPECT_EQ(browserStarts(2), (QStringList { QStringLiteral("http://a/c /nopopup"), QStringLiteral("-CLOSE") }));
+}
+
 TEST_F(ArchivFunctionsTest, WorkflowFunctionsGiveTheBarcode)
 {
     server.special = [](const QString& script, const QUrlQuery&) -> std::optional<qktest::HttpReply> {

@@ -1,4 +1,4 @@
-#include "app/masterdata/BABMsg.h"
+#include "app/services/BABMsg.h"
 
 #include "app/services/MutexComMgr.h"
 
