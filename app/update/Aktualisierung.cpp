@@ -22,6 +22,18 @@ QString ordner(const QString& basis, QString wert)
     return wert.endsWith(u'/') ? wert : wert + u'/';
 }
 
+// The wizard for eingaben with the update service's address of the installation's ini.
+std::unique_ptr<TfmVeltaraAktualisieren> assistent(const TUpdateEingaben& eingaben)
+{
+    auto wizard = std::make_unique<TfmVeltaraAktualisieren>();
+    wizard->fEingaben = eingaben;
+    const TIniFile ini(eingaben.iniDatei);
+    wizard->fZasUrl = ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QString()).trimmed();
+    if (!wizard->fZasUrl.isEmpty() && !wizard->fZasUrl.endsWith(u'/'))
+        wizard->fZasUrl += u'/';
+    return wizard;
+}
+
 } // namespace
 
 namespace Aktualisierung {
@@ -54,14 +66,14 @@ TUpdateEingaben EingabenDerInstallation(const QString& basisOrdner, const QStrin
 
 bool AssistentZeigen(const TUpdateEingaben& eingaben)
 {
-    auto* wizard = new TfmVeltaraAktualisieren();
-    const std::unique_ptr<TfmVeltaraAktualisieren> besitz(wizard);
-    wizard->fEingaben = eingaben;
-    const TIniFile ini(eingaben.iniDatei);
-    wizard->fZasUrl = ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QString()).trimmed();
-    if (!wizard->fZasUrl.isEmpty() && !wizard->fZasUrl.endsWith(u'/'))
-        wizard->fZasUrl += u'/';
+    const std::unique_ptr<TfmVeltaraAktualisieren> wizard = assistent(eingaben);
     return wizard->ShowModal() == mrOk && wizard->fWarten;
+}
+
+bool InstallationVon(const TUpdateEingaben& eingaben, const QString& ordner)
+{
+    const std::unique_ptr<TfmVeltaraAktualisieren> wizard = assistent(eingaben);
+    return wizard->InstallationVon(ordner) && wizard->fWarten;
 }
 
 void ErgebnisZeigen(const TUpdateEingaben& eingaben, bool autoClose)
