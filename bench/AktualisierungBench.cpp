@@ -368,15 +368,17 @@ void BM_Fortsetzen(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * (g_paket.size() - g_paket.size() / 2));
 }
 
-// The checks a downloaded package goes through: its digest and its release signature.
+// The checks a downloaded package goes through: its release signature and its digest, both from
+// one read of the file (as the wizard checks the file after the download).
 void BM_SignaturUndHash(benchmark::State& state)
 {
     const QString datei = pfad(QStringLiteral("dienst/FB-00300.zap"));
     for (auto _ : state) {
-        if (DateiHash(datei) != g_hash)
-            state.SkipWithError("hash");
-        if (!UpdatePaketSignaturPruefen(datei, QString(), g_key->oeffentlich).gueltig)
+        QString digest;
+        if (!UpdatePaketSignaturPruefen(datei, QString(), g_key->oeffentlich, &digest).gueltig)
             state.SkipWithError("signature");
+        if (digest != g_hash)
+            state.SkipWithError("hash");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g_paket.size());
 }
