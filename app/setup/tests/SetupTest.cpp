@@ -122,6 +122,13 @@ protected:
         return p;
     }
     QStringList installiert() const { return QString::fromUtf8(lesen(protokoll)).split(u'\n', Qt::SkipEmptyParts); }
+    // A new installation of version v: its question answered Yes, then its report.
+    void neuInstallierenErwarten(const VersionUtils::TVersion& v)
+    {
+        const QString produkt = VeltaraConst::ProductName();
+        ui.services.ExpectMessage(QStringLiteral("%1 %2 wird installiert.\r\nSoll die Installation durchgeführt werden?").arg(produkt, FormatInfoLong(v)), mrYes)
+            .ExpectMessage(QStringLiteral("%1 %2 wurde installiert.").arg(produkt, FormatInfoLong(v)), mrOk);
+    }
     QStringList werkzeugReste() const
     {
         return QDir(u.werkzeugOrdner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -189,10 +196,7 @@ TEST_F(SetupLauf, ANewInstallationHandsTheCheckedCopyOfTheNewestPackageToTheInst
 {
     paket(QStringLiteral("0.2.0"));
     const QString neu = paket(QStringLiteral("0.3.0"));
-    const QString produkt = VeltaraConst::ProductName();
-    const VersionUtils::TVersion v3(0, 3, 0, 0);
-    ui.services.ExpectMessage(QStringLiteral("%1 %2 wird installiert.\r\nSoll die Installation durchgeführt werden?").arg(produkt, FormatInfoLong(v3)), mrYes)
-        .ExpectMessage(QStringLiteral("%1 %2 wurde installiert.").arg(produkt, FormatInfoLong(v3)), mrOk);
+    neuInstallierenErwarten(VersionUtils::TVersion(0, 3, 0, 0));
     EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::Installiert);
     EXPECT_EQ(ui.services.Pending(), 0);
     const QStringList args = installiert();
@@ -372,10 +376,7 @@ TEST_F(SetupMedium, SetupOnTheLaidOutMediumFindsTheSignedPackageAndInstallsIt)
     // Setup from there: the medium's root, the package found and handed over as checked.
     einrichten(ziel);
     EXPECT_EQ(u.basisOrdner, QFileInfo(ziel).absoluteFilePath() + u'/');
-    const QString produkt = VeltaraConst::ProductName();
-    const VersionUtils::TVersion v3(0, 3, 0, 0);
-    ui.services.ExpectMessage(QStringLiteral("%1 %2 wird installiert.").arg(produkt, FormatInfoLong(v3)), mrYes)
-        .ExpectMessage(QStringLiteral("%1 %2 wurde installiert.").arg(produkt, FormatInfoLong(v3)), mrOk);
+    neuInstallierenErwarten(VersionUtils::TVersion(0, 3, 0, 0));
     EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::Installiert);
     EXPECT_EQ(ui.services.Pending(), 0);
     ASSERT_EQ(installiert().size(), 1);
