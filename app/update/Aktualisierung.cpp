@@ -7,6 +7,7 @@
 #include "base/utils/IniFiles.h"
 #include "datamodel/services/VeltaraConst.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 
 #include <memory>
@@ -70,10 +71,18 @@ bool AssistentZeigen(const TUpdateEingaben& eingaben)
     return wizard->ShowModal() == mrOk && wizard->fWarten;
 }
 
-bool InstallationVon(const TUpdateEingaben& eingaben, const QString& ordner)
+bool InstallationVon(const TUpdateEingaben& eingaben, QString ordner)
 {
+    // A folder handed on in double quotes, as a command line of the other system writes it.
+    if (ordner.size() >= 2 && ordner.startsWith(u'"') && ordner.endsWith(u'"'))
+        ordner = ordner.mid(1, ordner.size() - 2);
     const std::unique_ptr<TfmVeltaraAktualisieren> wizard = assistent(eingaben);
-    return wizard->InstallationVon(ordner) && wizard->fWarten;
+    // Shown without waiting: its summary page carries the run's progress.
+    wizard->show();
+    QCoreApplication::processEvents();
+    const bool gestartet = wizard->InstallationVon(ordner) && wizard->fWarten;
+    wizard->close();
+    return gestartet;
 }
 
 void ErgebnisZeigen(const TUpdateEingaben& eingaben, bool autoClose)

@@ -219,11 +219,13 @@ TEST_F(Aktualisierung, SetupsUpdateSwitchWithABadFolderSaysWhyAndTheSessionGoesO
         QString ordner;
         const char* was;
     };
-    for (const Fall& fall : {Fall {medium, "a package signed by another key"}, Fall {tmp.file(QStringLiteral("leer")), "no folder"}}) {
+    const QString keineDaten = QStringLiteral("In diesem Ordner befinden sich keine VELTARA-Installationsdaten.");
+    // In double quotes the folder is the same folder.
+    for (const Fall& fall : {Fall {medium, "a package signed by another key"}, Fall {u'"' + medium + u'"', "the same in quotes"},
+                             Fall {tmp.file(QStringLiteral("leer")), "no folder"}}) {
         SCOPED_TRACE(fall.was);
         wiederAnmeldenErwarten();
-        const QString erwartet = fall.ordner == medium ? QStringLiteral("In diesem Ordner befinden sich keine VELTARA-Installationsdaten.")
-                                                       : QStringLiteral("Dieser Ordner existiert nicht.");
+        const QString erwartet = fall.ordner.contains(medium) ? keineDaten : QStringLiteral("Dieser Ordner existiert nicht.");
         ui.services.ExpectMessage(erwartet, mrOk);
         bool offen = false;
         EXPECT_EQ(starten([&](TfmMainFibu&) { offen = dbMandant != nullptr; }, {QStringLiteral("-UPDATE=") + fall.ordner}), 0);
