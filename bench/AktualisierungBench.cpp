@@ -8,8 +8,8 @@
 // - the download of a package from a loopback update service (digest, signature beside it)
 //   against one plain libcurl GET of the same address, and the download resumed at half the
 //   package against a plain ranged GET of the rest;
-// - the package's SHA-256 and signature checks against hashing the file once, with SHA-256 and
-//   with the SHA-512 the signature is made over;
+// - the package's SHA-256 and signature checks (one read) against hashing the file once, with
+//   SHA-256, with the signature library's SHA-512 and with the crypto library's SHA-512;
 // - the update run's checks before it backs anything up (space, package, maintenance, every
 //   database checked and locked) against the database check alone on the same client.
 // Sizes: QK_BENCH_AKTUALISIERUNG_MB (installation, default 200), QK_BENCH_DOWNLOAD_MB (package,
@@ -368,15 +368,17 @@ void BM_Fortsetzen(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * (g_paket.size() - g_paket.size() / 2));
 }
 
-// The checks a downloaded package goes through: its digest and its release signature.
+// The checks a downloaded package goes through: its release signature and its digest, both from
+// one read of the file (as the wizard checks the file after the download).
 void BM_SignaturUndHash(benchmark::State& state)
 {
     const QString datei = pfad(QStringLiteral("dienst/FB-00300.zap"));
     for (auto _ : state) {
-        if (DateiHash(datei) != g_hash)
-            state.SkipWithError("hash");
-        if (!UpdatePaketSignaturPruefen(datei, QString(), g_key->oeffentlich).gueltig)
+        QString digest;
+        if (!UpdatePaketSignaturPruefen(datei, QString(), g_key->oeffentlich, &digest).gueltig)
             state.SkipWithError("signature");
+        if (digest != g_hash)
+            state.SkipWithError("hash");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g_paket.size());
 }
@@ -419,6 +421,23 @@ void BM_Sha512(benchmark::State& state)
         paketLesen([&h](const unsigned char* p, size_t n) { crypto_hash_sha512_update(&h, p, n); });
         unsigned char d[crypto_hash_sha512_BYTES];
         crypto_hash_sha512_final(&h, d);
+        benchmark::DoNotOptimize(d[0]);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g_paket.size());
+}
+
+// The file read once into the crypto library's SHA-512, which the check now hashes with: the
+// floor of any check over Ed25519ph, whose prehash is a SHA-512 of the whole file.
+void BM_Sha512Krypto(benchmark::State& state)
+{
+    for (auto _ : state) {
+        EVP_MD_CTX* h = EVP_MD_CTX_new();
+        EVP_DigestInit_ex(h, EVP_sha512(), nullptr);
+        paketLesen([h](const unsigned char* p, size_t n) { EVP_DigestUpdate(h, p, n); });
+        unsigned char d[EVP_MAX_MD_SIZE];
+        unsigned int laenge = 0;
+        EVP_DigestFinal_ex(h, d, &laenge);
+        EVP_MD_CTX_free(h);
         benchmark::DoNotOptimize(d[0]);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g_paket.size());
@@ -522,6 +541,7 @@ int main(int argc, char** argv)
     reg("BM_CurlGetRest", BM_CurlGetRest, 5);
     reg("BM_Fortsetzen", BM_Fortsetzen, 5);
     reg("BM_Sha256", BM_Sha256, 3);
+    reg("BM_Sha512Krypto", BM_Sha512Krypto, 3);
     reg("BM_Sha512", BM_Sha512, 3);
     reg("BM_SignaturUndHash", BM_SignaturUndHash, 3);
     reg("BM_DatenbankPruefung", BM_DatenbankPruefung, 10);
@@ -540,6 +560,7 @@ int main(int argc, char** argv)
     ratio("BM_Fortsetzen", 5, "BM_CurlGetRest", 5, "download resumed at 50 % / plain GET of the rest" + paket);
     ratio("BM_SignaturUndHash", 3, "BM_Sha256", 3, "signature and SHA-256 check / SHA-256 of the file" + paket);
     ratio("BM_SignaturUndHash", 3, "BM_Sha512", 3, "signature and SHA-256 check / SHA-512 of the file (the signature's hash)" + paket);
+    ratio("BM_SignaturUndHash", 3, "BM_Sha512Krypto", 3, "signature and SHA-256 check / the crypto library's SHA-512 of the file" + paket);
     ratio("BM_Vorpruefung", 10, "BM_DatenbankPruefung", 10,
           "checks before the backup / database check alone, vouchers " + std::to_string(belege));
     g_server.reset();

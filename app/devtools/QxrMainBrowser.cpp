@@ -15,6 +15,10 @@
 #include "platform/WaitIndicator.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -33,10 +37,12 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -187,11 +193,87 @@ TRelate* HasSimpleRelation(TTable* table, TField* field)
     return nullptr;
 }
 
-TfmQxrMainBrowser::TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), fSettings(settings)
+namespace {
+
+// The tool-tips of the browser and its editors as a developer reads them: at once, until the
+// mouse leaves the control, the next one 50 ms after. The rest of the program keeps its own.
+class TBrowserHinweise : public QObject {
+public:
+    explicit TBrowserHinweise(QWidget* browser) : QObject(browser), fBrowser(browser)
+    {
+        fNaechster.setSingleShot(true);
+        fNaechster.setInterval(kNaechsterMs);
+        // The mouse leaving the control first stops the timer.
+        connect(&fNaechster, &QTimer::timeout, this, [this] {
+            if (fWartend)
+                zeigen(fWartend);
+        });
+        qApp->installEventFilter(this);
+    }
+    ~TBrowserHinweise() override { qApp->removeEventFilter(this); }
+    static constexpr int kNaechsterMs = 50;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::Enter && t != QEvent::Leave && t != QEvent::ToolTip)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->toolTip().isEmpty() || !gehoertDazu(w))
+            return false;
+        if (t == QEvent::ToolTip)
+            return true; // shown here already, not again after the usual delay
+        if (t == QEvent::Enter) {
+            // A tip that was just shown: the next one follows after the short pause.
+            if (QToolTip::isVisible() || (fVerborgen.isValid() && fVerborgen.elapsed() < 500)) {
+                QToolTip::hideText();
+                fWartend = w;
+                fNaechster.start();
+            } else {
+                zeigen(w);
+            }
+        } else {
+            fNaechster.stop();
+            fWartend = nullptr;
+            if (QToolTip::isVisible()) {
+                QToolTip::hideText();
+                fVerborgen.start();
+            }
+        }
+        return false;
+    }
+
+private:
+    bool gehoertDazu(const QWidget* w) const
+    {
+        for (const QWidget* p = w; p; p = p->parentWidget())
+            if (p == fBrowser)
+                return true;
+        return false;
+    }
+    static void zeigen(QWidget* w)
+    {
+        // Until the mouse leaves the control: no time of its own.
+        QToolTip::showText(QCursor::pos(), w->toolTip(), w, w->rect(), std::numeric_limits<int>::max());
+    }
+
+    QWidget* fBrowser;
+    QPointer<QWidget> fWartend;
+    QTimer fNaechster;
+    QElapsedTimer fVerborgen;
+};
+
+} // namespace
+
+TfmQxrMainBrowser::TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidget* owner)
+    : QWidget(nullptr, Qt::Window), fSettings(settings)
 {
     setObjectName(QStringLiteral("fmQxrMainBrowser"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // No parent window: the desktop gives a window without one a task-bar button of its own.
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] { delete this; });
+    new TBrowserHinweise(this);
     auto* haupt = new QVBoxLayout(this);
     auto* oben = new QHBoxLayout;
     edDatabaseDir = new QLineEdit(this);

@@ -63,7 +63,8 @@ class TfmQxrMainBrowser : public QWidget {
 public:
     static constexpr int RowsPerPage = 29;
 
-    explicit TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidget* parent = nullptr);
+    // A window of its own with its own task-bar button; it ends with owner when owner goes first.
+    explicit TfmQxrMainBrowser(const TQxrBrowserSettings& settings, QWidget* owner = nullptr);
     ~TfmQxrMainBrowser() override;
 
     // The buttons and menu commands.

@@ -1030,9 +1030,13 @@ void Installieren()
         main->RestartInfoMerken();
         main->AlleFensterSchliessenUndFreigeben();
         main->ShutdownInt();
+        // Setup's "-UPDATE=<folder>" asks for the unattended update from that folder, once: the
+        // menu later opens the wizard again.
+        const QString ordner = FibuParams().Update ? FibuParams().File : QString();
+        FibuParams().File.clear();
         bool aktualisiert = false;
         try {
-            aktualisiert = Aktualisierung::AssistentZeigen(eingaben);
+            aktualisiert = ordner.isEmpty() ? Aktualisierung::AssistentZeigen(eingaben) : Aktualisierung::InstallationVon(eingaben, ordner);
         } catch (...) {
             main->RestartAnmelden(amOhneDialog);
             throw;

@@ -1410,6 +1410,10 @@ void TfmMainShared::StartupFortsetzen()
             break;
         }
     }
+    // Started for an update ("-UPDATE", by Setup): once logged in the program runs its own
+    // update command, with its rights and questions, as if chosen from the menu.
+    if (params.Update && !Application().Terminated() && AktualisierenBefehl() != 0)
+        PostMessage(AktualisierenBefehl());
     // The prepared installation takes no export, import or backup path of the machine that
     // prepared it; the run ends there.
     if (params.PrepareInstall && !Application().Terminated() && dbMandant) {

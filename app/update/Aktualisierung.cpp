@@ -7,6 +7,7 @@
 #include "base/utils/IniFiles.h"
 #include "datamodel/services/VeltaraConst.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 
 #include <memory>
@@ -20,6 +21,18 @@ QString ordner(const QString& basis, QString wert)
         wert = QDir(basis).absoluteFilePath(wert);
     wert = QDir::cleanPath(wert);
     return wert.endsWith(u'/') ? wert : wert + u'/';
+}
+
+// The wizard for eingaben with the update service's address of the installation's ini.
+std::unique_ptr<TfmVeltaraAktualisieren> assistent(const TUpdateEingaben& eingaben)
+{
+    auto wizard = std::make_unique<TfmVeltaraAktualisieren>();
+    wizard->fEingaben = eingaben;
+    const TIniFile ini(eingaben.iniDatei);
+    wizard->fZasUrl = ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QString()).trimmed();
+    if (!wizard->fZasUrl.isEmpty() && !wizard->fZasUrl.endsWith(u'/'))
+        wizard->fZasUrl += u'/';
+    return wizard;
 }
 
 } // namespace
@@ -54,14 +67,22 @@ TUpdateEingaben EingabenDerInstallation(const QString& basisOrdner, const QStrin
 
 bool AssistentZeigen(const TUpdateEingaben& eingaben)
 {
-    auto* wizard = new TfmVeltaraAktualisieren();
-    const std::unique_ptr<TfmVeltaraAktualisieren> besitz(wizard);
-    wizard->fEingaben = eingaben;
-    const TIniFile ini(eingaben.iniDatei);
-    wizard->fZasUrl = ini.ReadString(QStringLiteral("Pfade"), QStringLiteral("ZASURL"), QString()).trimmed();
-    if (!wizard->fZasUrl.isEmpty() && !wizard->fZasUrl.endsWith(u'/'))
-        wizard->fZasUrl += u'/';
+    const std::unique_ptr<TfmVeltaraAktualisieren> wizard = assistent(eingaben);
     return wizard->ShowModal() == mrOk && wizard->fWarten;
+}
+
+bool InstallationVon(const TUpdateEingaben& eingaben, QString ordner)
+{
+    // A folder handed on in double quotes, as a command line of the other system writes it.
+    if (ordner.size() >= 2 && ordner.startsWith(u'"') && ordner.endsWith(u'"'))
+        ordner = ordner.mid(1, ordner.size() - 2);
+    const std::unique_ptr<TfmVeltaraAktualisieren> wizard = assistent(eingaben);
+    // Shown without waiting: its summary page carries the run's progress.
+    wizard->show();
+    QCoreApplication::processEvents();
+    const bool gestartet = wizard->InstallationVon(ordner) && wizard->fWarten;
+    wizard->close();
+    return gestartet;
 }
 
 void ErgebnisZeigen(const TUpdateEingaben& eingaben, bool autoClose)

@@ -578,10 +578,14 @@ void TfmVeltaraAktualisieren::herunterladen(QString& ziel)
         lbSichernInfo->setText(zeilen(e.Message()) + u'\n' + fStat.Summary());
         throw;
     }
-    // What was downloaded is installed only with a valid signature of its own.
-    const TUpdatePaketInfo info = UpdatePaketLesen(ziel, schluessel());
+    // What was downloaded is installed only with a valid signature of its own, and only the bytes
+    // the service listed: the digest of the file at rest comes from the signature check's read.
+    QString digest;
+    const TUpdatePaketInfo info = UpdatePaketLesen(ziel, schluessel(), &digest);
     if (!info.gueltig)
         throw EValidationViolation(info.grund);
+    if (digest != p->Hash)
+        throw EValidationViolation(QStringLiteral("ZAS-Fehler: SHA256-Hash falsch!"));
     fNeueVersion = info.version;
     lbSichernInfo->setText(QStringLiteral("'%1' erfolgreich heruntergeladen.\n").arg(QDir::toNativeSeparators(ziel)) + fStat.Summary());
 }

@@ -63,11 +63,11 @@ VersionUtils::TVersion UpdateVersionAusText(const QString& text)
 
 VersionUtils::TVersion UpdateProgrammVersion() { return UpdateVersionAusText(QString::fromLatin1(QK_PROGRAMM_VERSION)); }
 
-TUpdatePaketInfo UpdatePaketLesen(const QString& paket, const QString& schluesselBase64)
+TUpdatePaketInfo UpdatePaketLesen(const QString& paket, const QString& schluesselBase64, QString* sha256Base64)
 {
     TUpdatePaketInfo info;
     info.pfad = paket;
-    const TUpdateSignaturErgebnis sig = UpdatePaketSignaturPruefen(paket, QString(), schluesselBase64);
+    const TUpdateSignaturErgebnis sig = UpdatePaketSignaturPruefen(paket, QString(), schluesselBase64, sha256Base64);
     if (!sig.gueltig) {
         info.grund = sig.grund;
         return info;

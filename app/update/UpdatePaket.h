@@ -28,8 +28,9 @@ struct TUpdatePaketInfo {
     QString grund;
 };
 
-// Checks the signature of paket with the key and then reads its package name and version.
-TUpdatePaketInfo UpdatePaketLesen(const QString& paket, const QString& schluesselBase64);
+// Checks the signature of paket with the key and then reads its package name and version. With
+// sha256Base64 the package's SHA-256 (base64) comes from the signature check's read.
+TUpdatePaketInfo UpdatePaketLesen(const QString& paket, const QString& schluesselBase64, QString* sha256Base64 = nullptr);
 
 // A plain package file name of the update service or a folder search: the edition's prefix,
 // "-", five characters and ".zap" (no folder part, nothing more).

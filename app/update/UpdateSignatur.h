@@ -23,8 +23,11 @@ struct TUpdateSignaturErgebnis {
 QString UpdateSignaturSchluessel(const QString& iniDatei);
 
 // Checks paket against the signature file signatur (empty: paket + ".sig") with the base64
-// public key. Reads the package in blocks; never changes a file.
-TUpdateSignaturErgebnis UpdatePaketSignaturPruefen(const QString& paket, const QString& signatur, const QString& schluesselBase64);
+// public key. Reads the package once in blocks; never changes a file. With sha256Base64 the
+// package's SHA-256 (base64) comes from the same read, on a second thread; it is empty when the
+// check ended before the package was read whole.
+TUpdateSignaturErgebnis UpdatePaketSignaturPruefen(const QString& paket, const QString& signatur, const QString& schluesselBase64,
+                                                   QString* sha256Base64 = nullptr);
 
 // Signs paket with a base64 secret key into paket + ".sig" (the release tool's half; the tests
 // sign with a key pair of their own). Raises Exception on any failure.

@@ -20,7 +20,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -28,6 +32,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -723,6 +728,93 @@ TEST_F(TabellenBrowser, PagingAmongEqualKeysGoesOnFromTheRecordsShown)
     browser->cbIndices->setCurrentIndex(0);
     browser->IndexChanged(0);
     EXPECT_EQ(Ids(), Bereich(20, 31));
+}
+
+// The editors' tool-tips (a field's name and its enumeration's entries) show at once, not again
+// after the usual delay, and the next control's follows 50 ms after; a window outside the
+// browser keeps the usual tool-tips.
+TEST_F(TabellenBrowser, TheEditorsToolTipsShowAtOnceAndTheNextOneAfterAShortPause)
+{
+    Vorgang(100, 201, TDateTime::EncodeTime(8, 0, 0, 0), QStringLiteral("erste"));
+    Oeffnen(QStringLiteral("Vorgang"));
+    browser->lvDaten->setCurrentItem(browser->lvDaten->topLevelItem(0));
+    QLineEdit fremd;
+    fremd.setToolTip(QStringLiteral("anderswo"));
+    fremd.show();
+    const auto betreten = [](QWidget* w) {
+        QEnterEvent e(QPointF(2, 2), w->mapTo(w->window(), QPointF(2, 2)), w->mapToGlobal(QPointF(2, 2)));
+        return QApplication::sendEvent(w, &e);
+    };
+    const auto verlassen = [](QWidget* w) {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(w, &e);
+    };
+    const auto verborgen = [] {
+        for (int i = 0; i < 50 && QToolTip::isVisible(); ++i)
+            QTest::qWait(20);
+        return !QToolTip::isVisible();
+    };
+    ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* f) {
+        auto* e = static_cast<TfmTheEditor*>(f);
+        QLineEdit* art = e->EditOf(QStringLiteral("Art"));
+        QLineEdit* stufe = e->EditOf(QStringLiteral("Stufe"));
+        ASSERT_TRUE(verborgen());
+        betreten(art);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), art->toolTip());
+        // The usual delayed tool-tip event is taken, so the tip is not shown a second time.
+        QHelpEvent hilfe(QEvent::ToolTip, QPoint(2, 2), art->mapToGlobal(QPoint(2, 2)));
+        EXPECT_TRUE(QApplication::sendEvent(art, &hilfe));
+        verlassen(art);
+        // Straight to the next field: its tip follows after the short pause, not at once.
+        betreten(stufe);
+        EXPECT_NE(QToolTip::isVisible() ? QToolTip::text() : QString(), stufe->toolTip());
+        QTest::qWait(150);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), stufe->toolTip());
+        // Leaving before the pause is over shows nothing.
+        verlassen(stufe);
+        ASSERT_TRUE(verborgen());
+        betreten(art);
+        verlassen(art);
+        QTest::qWait(150);
+        EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == art->toolTip());
+        // After a longer pause the next tip comes at once again.
+        QTest::qWait(600);
+        betreten(stufe);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), stufe->toolTip());
+        verlassen(stufe);
+        ASSERT_TRUE(verborgen());
+        // Outside the browser: nothing at once, the usual tool-tip event is left to the window.
+        betreten(&fremd);
+        EXPECT_FALSE(QToolTip::isVisible());
+        QHelpEvent fremdeHilfe(QEvent::ToolTip, QPoint(2, 2), fremd.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&fremd, &fremdeHilfe);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("anderswo"));
+        QToolTip::hideText();
+        e->btCancel->click();
+    });
+    browser->EditRecord();
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The browser is a window of its own (the desktop gives it a task-bar button), not one that
+// stands over its owner; it ends with its owner.
+TEST_F(TabellenBrowser, TheBrowserIsAWindowOfItsOwnAndEndsWithItsOwner)
+{
+    auto* owner = new QWidget;
+    owner->show();
+    QPointer<TfmQxrMainBrowser> b = new TfmQxrMainBrowser(settings, owner);
+    b->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b));
+    EXPECT_TRUE(b->isWindow());
+    EXPECT_EQ(b->parentWidget(), nullptr);
+    ASSERT_NE(b->windowHandle(), nullptr);
+    EXPECT_EQ(b->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(b->windowType(), Qt::Window);
+    delete owner;
+    EXPECT_TRUE(b.isNull());
 }
 
 } // namespace

@@ -158,4 +158,103 @@ TEST_F(Aktualisierung, ATamperedPackageIsRefusedOnItsPageAndCancelBringsTheSessi
     EXPECT_FALSE(TUpdateState::Exists(ProgOrdnerINST));
 }
 
+// Setup hands a self-updating installation to its program: "-UPDATE=<medium>" updates from the
+// medium unattended right after the log-in, without a page of the wizard and without a backup;
+// the next start finishes it. The folder is taken once.
+TEST_F(Aktualisierung, SetupsUpdateSwitchWithAFolderInstallsItsSignedPackageRightAfterTheLogIn)
+{
+    ersterStartErwarten();
+    const QString medium = tmp.file(QStringLiteral("medium"));
+    const int rc = starten([&](TfmMainFibu&) {
+        einstellen(0);
+        // An older package beside the newest: the newest one is installed.
+        updatetest::paketBauen(medium + QStringLiteral("/veltara-fibu_0.150.0.0.deb"), QStringLiteral("0.150.0"), key.geheim);
+        updatetest::paketBauen(medium + QStringLiteral("/veltara-fibu_0.200.0.0.deb"), QStringLiteral("0.200.0"), key.geheim);
+    });
+    ASSERT_EQ(rc, 0);
+    ASSERT_FALSE(TUpdateState::Exists(ProgOrdnerINST));
+
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(startenOhneMandant({QStringLiteral("-UPDATE=") + medium}), 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    const QStringList args = installiert();
+    ASSERT_EQ(args.size(), 1) << args.join(u'\n').toStdString();
+    EXPECT_TRUE(args[0].endsWith(QStringLiteral("/veltara-fibu_0.200.0.0.deb"))) << args[0].toStdString();
+    // What the installer got is the medium's package, byte for byte.
+    EXPECT_EQ(updatetest::lesen(args[0]), updatetest::lesen(medium + QStringLiteral("/veltara-fibu_0.200.0.0.deb")));
+    {
+        TUpdateState st(ProgOrdnerINST);
+        EXPECT_EQ(st.state(), usStartFinalize);
+        EXPECT_TRUE(st.archiveNames().isEmpty()) << st.archiveNames().join(u' ').toStdString();
+    }
+    EXPECT_FALSE(FibuParams().Update && !FibuParams().File.isEmpty()) << "the folder is taken once";
+
+    // The next start finishes it and shows the last page before its log-in: the unattended
+    // update did not ask to convert every client.
+    bool letzteSeite = false;
+    ui.services.ExpectModal(QStringLiteral("fmVeltaraAktualisieren"), [&](TFormBase* f) {
+        auto* w = qobject_cast<TfmVeltaraAktualisieren*>(f);
+        ASSERT_NE(w, nullptr);
+        letzteSeite = w->pcAktualisieren->currentWidget() == w->tsNeuerungen;
+        klick(w->nbOk);
+    });
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu&) { EXPECT_TRUE(letzteSeite); }), 0);
+    EXPECT_TRUE(!TUpdateState::Exists(ProgOrdnerINST) || TUpdateState(ProgOrdnerINST).state() == usFine);
+}
+
+// A medium whose package is not signed by the release key, or a folder without installation
+// data: the unattended update says why, installs nothing and the session goes on.
+TEST_F(Aktualisierung, SetupsUpdateSwitchWithABadFolderSaysWhyAndTheSessionGoesOn)
+{
+    ersterStartErwarten();
+    const QString medium = tmp.file(QStringLiteral("medium"));
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  einstellen(0);
+                  const updatetest::Schluessel fremd;
+                  updatetest::paketBauen(medium + QStringLiteral("/veltara-fibu_0.200.0.0.deb"), QStringLiteral("0.200.0"), fremd.geheim);
+              }),
+              0);
+    struct Fall {
+        QString ordner;
+        const char* was;
+    };
+    const QString keineDaten = QStringLiteral("In diesem Ordner befinden sich keine VELTARA-Installationsdaten.");
+    // In double quotes the folder is the same folder.
+    for (const Fall& fall : {Fall {medium, "a package signed by another key"}, Fall {u'"' + medium + u'"', "the same in quotes"},
+                             Fall {tmp.file(QStringLiteral("leer")), "no folder"}}) {
+        SCOPED_TRACE(fall.was);
+        wiederAnmeldenErwarten();
+        const QString erwartet = fall.ordner.contains(medium) ? keineDaten : QStringLiteral("Dieser Ordner existiert nicht.");
+        ui.services.ExpectMessage(erwartet, mrOk);
+        bool offen = false;
+        EXPECT_EQ(starten([&](TfmMainFibu&) { offen = dbMandant != nullptr; }, {QStringLiteral("-UPDATE=") + fall.ordner}), 0);
+        EXPECT_TRUE(offen) << "the session came back";
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(installiert().isEmpty());
+        EXPECT_FALSE(TUpdateState::Exists(ProgOrdnerINST));
+    }
+}
+
+// "-UPDATE" without a folder opens the wizard after the log-in as the menu would.
+TEST_F(Aktualisierung, TheUpdateSwitchAloneOpensTheWizardAfterTheLogIn)
+{
+    ersterStartErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) { einstellen(0); }), 0);
+    wiederAnmeldenErwarten();
+    bool gezeigt = false;
+    ui.services.ExpectModal(QStringLiteral("fmVeltaraAktualisieren"), [&](TFormBase* f) {
+        auto* w = qobject_cast<TfmVeltaraAktualisieren*>(f);
+        ASSERT_NE(w, nullptr);
+        gezeigt = w->pcAktualisieren->currentWidget() == w->tsModus;
+        klick(w->nbCancel);
+    });
+    bool offen = false;
+    EXPECT_EQ(starten([&](TfmMainFibu&) { offen = dbMandant != nullptr; }, {QStringLiteral("-UPDATE")}), 0);
+    EXPECT_TRUE(gezeigt);
+    EXPECT_TRUE(offen) << "cancelled, the session comes back";
+    EXPECT_EQ(ui.services.Pending(), 0);
+    EXPECT_TRUE(installiert().isEmpty());
+}
+
 } // namespace

@@ -5,11 +5,16 @@
 #include "app/devtools/QxrMainBrowser.h"
 #include "app/program/tests/ProgrammStart.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QWindow>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -69,6 +74,48 @@ TEST_F(TabellenBrowserMenue, InServiceModeTheEntryOpensTheBrowserOverTheSystemDa
                   b->close();
               }),
               0);
+}
+
+// The browser the menu opens is a window of its own beside the main window (the desktop gives it
+// a task-bar button), its editors' tool-tips come at once, and it ends with the program.
+TEST_F(TabellenBrowserMenue, TheBrowserIsAWindowBesideTheMainWindowAndEndsWithTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    QPointer<TfmQxrMainBrowser> offen;
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  main.Aktion(QStringLiteral("QxrBrowser1"))->trigger();
+                  offen = offenerBrowser();
+                  ASSERT_FALSE(offen.isNull());
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(offen));
+                  EXPECT_EQ(offen->parentWidget(), nullptr);
+                  ASSERT_NE(offen->windowHandle(), nullptr);
+                  EXPECT_EQ(offen->windowHandle()->transientParent(), nullptr);
+                  offen->nbOpenDict->click();
+                  offen->OpenTable(QStringLiteral("SBenutzer"));
+                  ASSERT_GE(offen->lvDaten->topLevelItemCount(), 1);
+                  offen->lvDaten->setCurrentItem(offen->lvDaten->topLevelItem(0));
+                  ui.services.ExpectModal(QStringLiteral("fmTheEditor"), [&](TFormBase* f) {
+                      auto* e = static_cast<TfmTheEditor*>(f);
+                      QLineEdit* feld = e->findChild<QLineEdit*>();
+                      ASSERT_NE(feld, nullptr);
+                      ASSERT_FALSE(feld->toolTip().isEmpty());
+                      QEnterEvent rein(QPointF(2, 2), QPointF(2, 2), feld->mapToGlobal(QPointF(2, 2)));
+                      QApplication::sendEvent(feld, &rein);
+                      EXPECT_TRUE(QToolTip::isVisible());
+                      EXPECT_EQ(QToolTip::text(), feld->toolTip());
+                      QToolTip::hideText();
+                      e->btCancel->click();
+                  });
+                  offen->EditRecord();
+                  EXPECT_EQ(ui.services.Pending(), 0);
+                  // left open: the program's end closes it
+              }),
+              0);
+    EXPECT_TRUE(offen.isNull());
 }
 
 } // namespace

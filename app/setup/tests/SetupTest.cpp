@@ -4,6 +4,7 @@
 // a No installs nothing, a failing installer is reported, and a self-updating installation is
 // started with "-UPDATE" (and the medium's folder from the second threshold on).
 
+#include "app/lunder/LunderInfo.h"
 #include "app/setup/Setup.h"
 #include "app/shell/SingleInstance.h"
 #include "app/update/UpdateLauf.h"
@@ -17,6 +18,7 @@
 #include "tests/RecordingDesktop.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QProcess>
 #include <QtCore/QThread>
 #include <QtCore/QTemporaryDir>
 
@@ -120,6 +122,13 @@ protected:
         return p;
     }
     QStringList installiert() const { return QString::fromUtf8(lesen(protokoll)).split(u'\n', Qt::SkipEmptyParts); }
+    // A new installation of version v: its question answered Yes, then its report.
+    void neuInstallierenErwarten(const VersionUtils::TVersion& v)
+    {
+        const QString produkt = VeltaraConst::ProductName();
+        ui.services.ExpectMessage(QStringLiteral("%1 %2 wird installiert.\r\nSoll die Installation durchgeführt werden?").arg(produkt, FormatInfoLong(v)), mrYes)
+            .ExpectMessage(QStringLiteral("%1 %2 wurde installiert.").arg(produkt, FormatInfoLong(v)), mrOk);
+    }
     QStringList werkzeugReste() const
     {
         return QDir(u.werkzeugOrdner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -187,10 +196,7 @@ TEST_F(SetupLauf, ANewInstallationHandsTheCheckedCopyOfTheNewestPackageToTheInst
 {
     paket(QStringLiteral("0.2.0"));
     const QString neu = paket(QStringLiteral("0.3.0"));
-    const QString produkt = VeltaraConst::ProductName();
-    const VersionUtils::TVersion v3(0, 3, 0, 0);
-    ui.services.ExpectMessage(QStringLiteral("%1 %2 wird installiert.\r\nSoll die Installation durchgeführt werden?").arg(produkt, FormatInfoLong(v3)), mrYes)
-        .ExpectMessage(QStringLiteral("%1 %2 wurde installiert.").arg(produkt, FormatInfoLong(v3)), mrOk);
+    neuInstallierenErwarten(VersionUtils::TVersion(0, 3, 0, 0));
     EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::Installiert);
     EXPECT_EQ(ui.services.Pending(), 0);
     const QStringList args = installiert();
@@ -286,6 +292,124 @@ TEST_F(SetupLauf, ASelfUpdatingInstallationIsStartedWithTheUpdateSwitch)
     EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::Installiert);
     EXPECT_EQ(installiert().size(), 1);
     EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The medium as the packaging script lays it out from this build's Setup, Lunder and signing
+// tool: the start menu's first entry is Setup, Setup started from there takes the medium's root,
+// finds the package by its release signature and hands it to the installer; the programs load
+// only the libraries beside them. Without a signature the package is laid out but refused.
+class SetupMedium : public SetupLauf {
+protected:
+    // Runs the script; its exit code, its output in ausgabe.
+    int auslegen(const QString& deb, const QString& ziel, bool signieren, QString& ausgabe)
+    {
+        QStringList args {QStringLiteral("--deb"), deb, QStringLiteral("--setup"), QStringLiteral(QK_SETUP_PROGRAMM),
+                          QStringLiteral("--lunder"), QStringLiteral(QK_LUNDER_PROGRAMM), QStringLiteral("--out"), ziel};
+        if (signieren)
+            args << QStringLiteral("--sign-tool") << QStringLiteral(QK_SIGNIER_PROGRAMM) << QStringLiteral("--key-file") << schluesselDatei();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(QK_MEDIUM_SKRIPT), args);
+        if (!p.waitForFinished(120000))
+            return -1;
+        ausgabe = QString::fromUtf8(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QString schluesselDatei()
+    {
+        const QString pfad = tmp.filePath(QStringLiteral("release.key"));
+        schreiben(pfad, key.geheim.toLatin1());
+        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return pfad;
+    }
+    // The medium's ini as the release ships it (here with the test's key and install command).
+    void einrichten(const QString& ziel)
+    {
+        u.basisOrdner = SetupBasisOrdner(ziel + QStringLiteral("/Setup"));
+        u.iniDatei = ziel + QStringLiteral("/Setup.ini");
+        TIniFile ini(u.iniDatei);
+        ini.WriteString(QString::fromLatin1(kUpdateIniSektion), QString::fromLatin1(kUpdateIniSchluessel), key.oeffentlich);
+        installer(0);
+    }
+};
+
+TEST_F(SetupMedium, SetupOnTheLaidOutMediumFindsTheSignedPackageAndInstallsIt)
+{
+    const QString deb = tmp.filePath(QStringLiteral("deb/veltara-fibu_0.3.0_amd64.deb"));
+    paketBauen(deb, QStringLiteral("0.3.0"), QString());
+    ASSERT_FALSE(QFileInfo::exists(deb + QStringLiteral(".sig")));
+    const QString ziel = tmp.filePath(QStringLiteral("CD Medium"));
+    // Left over from an earlier medium: gone after the layout.
+    schreiben(ziel + QStringLiteral("/veltara-fibu_0.1.0_amd64.deb"), "alt");
+    QString ausgabe;
+    ASSERT_EQ(auslegen(deb, ziel, true, ausgabe), 0) << ausgabe.toStdString();
+    const QString paketAufMedium = ziel + QStringLiteral("/veltara-fibu_0.3.0_amd64.deb");
+    EXPECT_EQ(lesen(paketAufMedium), lesen(deb));
+    EXPECT_FALSE(QFileInfo::exists(ziel + QStringLiteral("/veltara-fibu_0.1.0_amd64.deb")));
+    EXPECT_TRUE(UpdatePaketSignaturPruefen(paketAufMedium, QString(), key.oeffentlich).gueltig);
+    EXPECT_FALSE(ausgabe.contains(key.geheim)) << "the secret key is never printed";
+    for (const char* programm : {"Setup", "Lunder"}) {
+        SCOPED_TRACE(programm);
+        const QFileInfo fi(ziel + u'/' + QString::fromLatin1(programm));
+        ASSERT_TRUE(fi.isFile() && fi.isExecutable());
+        // Each library of this build it loads lies on the medium; none comes from the build.
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {fi.absoluteFilePath()});
+        ASSERT_TRUE(ldd.waitForFinished(30000));
+        const QString text = QString::fromUtf8(ldd.readAllStandardOutput());
+        EXPECT_FALSE(text.contains(QStringLiteral("not found"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("libQKBase.so => ") + QFileInfo(ziel).absoluteFilePath() + QStringLiteral("/libQKBase.so")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QFileInfo(QStringLiteral(QK_SETUP_PROGRAMM)).absolutePath() + u'/')) << text.toStdString();
+    }
+
+    // The start menu offers the medium's Setup as its first, enabled entry.
+    TLunderMgr mgr;
+    mgr.RootDir = QFileInfo(ziel).absoluteFilePath() + u'/';
+    mgr.LoadConfig();
+    EXPECT_TRUE(mgr.IsFibu());
+    LoadFibuConfig(mgr);
+    ASSERT_FALSE(mgr.LunderInfos.empty());
+    EXPECT_EQ(mgr.LunderInfos[0]->FileName, QStringLiteral("Setup"));
+    EXPECT_TRUE(mgr.LunderInfos[0]->Vorhanden());
+
+    // Setup from there: the medium's root, the package found and handed over as checked.
+    einrichten(ziel);
+    EXPECT_EQ(u.basisOrdner, QFileInfo(ziel).absoluteFilePath() + u'/');
+    neuInstallierenErwarten(VersionUtils::TVersion(0, 3, 0, 0));
+    EXPECT_EQ(SetupAusfuehren(u), TSetupErgebnis::Installiert);
+    EXPECT_EQ(ui.services.Pending(), 0);
+    ASSERT_EQ(installiert().size(), 1);
+    EXPECT_EQ(lesen(kopie), lesen(deb));
+}
+
+TEST_F(SetupMedium, AnUnsignedPackageIsLaidOutWithAWarningAndSetupRefusesIt)
+{
+    const QString deb = tmp.filePath(QStringLiteral("deb/veltara-fibu_0.3.0_amd64.deb"));
+    paketBauen(deb, QStringLiteral("0.3.0"), QString());
+    const QString ziel = tmp.filePath(QStringLiteral("medium2"));
+    QString ausgabe;
+    ASSERT_EQ(auslegen(deb, ziel, false, ausgabe), 0) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains(QStringLiteral("no release signature"))) << ausgabe.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ziel + QStringLiteral("/veltara-fibu_0.3.0_amd64.deb")));
+    einrichten(ziel);
+    EXPECT_TRUE(fehler([&] { SetupAusfuehren(u); }).startsWith(QStringLiteral("In diesem Ordner befinden sich keine VELTARA-Installationsdaten.")));
+    EXPECT_TRUE(installiert().isEmpty());
+
+    // A key file others can read is refused and nothing is laid out.
+    const QString offen = tmp.filePath(QStringLiteral("offen.key"));
+    schreiben(offen, key.geheim.toLatin1());
+    QFile::setPermissions(offen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(QK_MEDIUM_SKRIPT), {QStringLiteral("--deb"), deb, QStringLiteral("--setup"), QStringLiteral(QK_SETUP_PROGRAMM),
+                                               QStringLiteral("--lunder"), QStringLiteral(QK_LUNDER_PROGRAMM), QStringLiteral("--out"),
+                                               tmp.filePath(QStringLiteral("medium3")), QStringLiteral("--sign-tool"),
+                                               QStringLiteral(QK_SIGNIER_PROGRAMM), QStringLiteral("--key-file"), offen});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains(QStringLiteral("readable by others")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("medium3"))));
 }
 
 TEST(SetupVersion, TheInstalledPackageIsAskedOfThePackageManager)
