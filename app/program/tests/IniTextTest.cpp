@@ -158,6 +158,101 @@ TEST_F(IniTextAustausch, MasterDataExportedThroughAUserDescriptionReadBackFieldB
     EXPECT_FALSE(QFileInfo::exists(QDir(ziel).filePath(QStringLiteral("Sprache.txt"))));
 }
 
+// An export for re-import with a description holding two sections of the dunning types, the G/L
+// accounts and the company: dunning types for customers and accounts without tax go to the first
+// file, the others to the second, every company record to the second (its empty first file
+// deleted, the table still counted as written); a column above 100 is named once per record in a
+// dialog and the record's other fields are written.
+TEST_F(IniTextAustausch, AReImportExportSplitsDunningTypesAccountsAndCompanyIntoTheirTwoFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ziel = tmp.file(QStringLiteral("iniexport2"));
+    QStringList mahnKunde, mahnLieferant, konten, steuerKonten, firmen, nationen, zuGross;
+    QString listeNachher;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  // What the client holds, read through the record classes in the export's order.
+                  TBaseMahnart m;
+                  m.GetPB()->SetStatusFilter({4, 9});
+                  m.GetPB()->SetKeyNo(0);
+                  for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                      (m.fFuer_Kunde ? mahnKunde : mahnLieferant)
+                          << (m.fFuer_Kunde ? iniZeile({{1, QString::number(m.fCode)}, {2, m.LBezeichnung().trimmed()}})
+                                            : iniZeile({{1, m.LBezeichnung().trimmed()}, {2, QString::number(m.fCode)}}));
+                  TBaseSachkonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.GetPB()->SetKeyNo(0);
+                  for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                      if (k.LMwst_Art_Nr() == maKeine)
+                          konten << iniZeile({{1, k.LKtonr().trimmed()}, {2, k.LBezeichnung().trimmed()}});
+                      else
+                          steuerKonten << iniZeile({{1, k.LKtonr().trimmed()}, {3, k.LBezeichnung().trimmed()}});
+                  TBaseFirma f;
+                  f.GetPB()->SetStatusFilter({4, 9});
+                  f.GetPB()->SetKeyNo(0);
+                  for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+                      firmen << iniZeile({{2, f.LName_1().trimmed()}, {3, QStringLiteral("1")}});
+                  TBaseNation n;
+                  n.GetPB()->SetStatusFilter({4, 9});
+                  n.GetPB()->SetKeyNo(0);
+                  for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next()) {
+                      nationen << iniZeile({{1, n.LCode().trimmed()}, {3, n.LISO_Code().trimmed()}});
+                      zuGross << QStringLiteral("Spalten-Nummer zu groß -> T: Nation F: Bezeichnung W: %1 Spalte: 101").arg(n.LBezeichnung().trimmed());
+                  }
+                  ASSERT_FALSE(mahnKunde.isEmpty());
+                  ASSERT_FALSE(mahnLieferant.isEmpty());
+                  ASSERT_FALSE(konten.isEmpty());
+                  ASSERT_FALSE(steuerKonten.isEmpty());
+                  ASSERT_EQ(firmen.size(), 1);
+                  ASSERT_FALSE(nationen.isEmpty());
+                  ASSERT_TRUE(QDir().mkpath(::IniText::Programmordner()));
+                  const QString beschreibung = ::IniText::Programmordner() + QStringLiteral("export02.ini");
+                  QFile d(beschreibung);
+                  ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+                  d.write("[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                          "[Mahnart]\r\nDateiName=Mahnart\r\nFelder=Code:1,Bezeichnung:2\r\n\r\n"
+                          "[Mahnart]\r\nDateiName=Mahnart#\r\nFelder=Code:2,Bezeichnung:1\r\n\r\n"
+                          "[Sachkonto]\r\nDateiName=Sachkont\r\nFelder=Ktonr:1,Bezeichnung:2\r\n\r\n"
+                          "[Sachkonto]\r\nDateiName=Sachkon#\r\nFelder=Ktonr:1,Bezeichnung:3\r\n\r\n"
+                          "[Firma]\r\nDateiName=Firma\r\nFelder=Name_1:1\r\n\r\n"
+                          "[Firma]\r\nDateiName=Firma#\r\nFelder=Name_1:2,Firma2:3\r\n\r\n"
+                          "[Nation]\r\nDateiName=Nation\r\nFelder=Code:1,Bezeichnung:101,ISO_Code:3");
+                  d.close();
+                  ui.services.ExpectModal(QStringLiteral("fmExport"), [&](TFormBase* form) {
+                      auto* e = static_cast<TfmExport*>(form);
+                      EXPECT_EQ(e->edIniDateiName->text(), QStringLiteral("export02.ini"));
+                      e->cbReImport->setChecked(true);
+                      e->edPfadName->setText(QDir::toNativeSeparators(ziel));
+                      e->lxExportDateiListe->setFocus();
+                      QTest::keyClick(e->lxExportDateiListe, Qt::Key_A, Qt::ControlModifier);
+                      for (const QString& t : zuGross)
+                          ui.services.ExpectMessage(t, mrOk);
+                      ui.services.ExpectMessage(QStringLiteral("Es wurde(n) 4 Bravell-Export-Datei(en) generiert."), mrOk);
+                      QTest::mouseClick(e->bbExport, Qt::LeftButton);
+                      QStringList l;
+                      for (int i = 0; i < e->lxExportDateiListe->count(); ++i)
+                          l << e->lxExportDateiListe->item(i)->text();
+                      listeNachher = l.join(u'|');
+                      e->SetModalResult(mrCancel);
+                  });
+                  main.Aktion(QStringLiteral("miExtrasExportStammdatenAllefuerFibu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  QFile::remove(beschreibung);
+              }),
+              0);
+    const auto datei = [&](const char* name) { return iniZeilenLesen(QDir(ziel).filePath(QString::fromLatin1(name))); };
+    EXPECT_EQ(datei("Mahnart.txt"), mahnKunde);
+    EXPECT_EQ(datei("Mahnart#.txt"), mahnLieferant);
+    EXPECT_EQ(datei("Sachkont.txt"), konten);
+    EXPECT_EQ(datei("Sachkon#.txt"), steuerKonten);
+    EXPECT_EQ(datei("Firma#.txt"), firmen);
+    EXPECT_FALSE(QFileInfo::exists(QDir(ziel).filePath(QStringLiteral("Firma.txt")))) << "its first file stayed empty";
+    EXPECT_EQ(datei("Nation.txt"), nationen);
+    EXPECT_TRUE(listeNachher.contains(QStringLiteral("Firma\t-->  ") + QDir::toNativeSeparators(QDir(ziel).filePath(QStringLiteral("Firma#.txt")))))
+        << listeNachher.toStdString();
+}
+
 // The three descriptions the program ships are those "Erzeuge &Import/Export.Ini-Datei" makes
 // from the entry forms of this build: a change of a form or table shows here until the shipped
 // files are generated anew (QK_INITEXT_NEU=1 writes them into data/Prog).
