@@ -795,8 +795,17 @@ void TfmAdresseD::DoLoad()
 
 void TfmAdresseD::Load()
 {
-    TFormBaseGeloeschtD::Load();
-    if (fMode == dmNew || fMode == dmNewAndGoBack) {
+    const bool neu = fMode == dmNew || fMode == dmNewAndGoBack;
+    {
+        // A new address is shown once, after its roles are ticked below: the load's own refresh
+        // would read every reference and right of the form for nothing.
+        const TNotifyEvent anzeigen = dsDataSource->onAfterRefresh;
+        if (neu)
+            dsDataSource->onAfterRefresh = TNotifyEvent();
+        const auto zurueck = qScopeGuard([&] { dsDataSource->onAfterRefresh = anzeigen; });
+        TFormBaseGeloeschtD::Load();
+    }
+    if (neu) {
         cbKunde->setChecked(fKundeChecked);
         cbLieferant->setChecked(fLieferantChecked);
         cbInteressent->setChecked(fInteressentChecked && !fKundeChecked);
@@ -1398,10 +1407,9 @@ void TfmAdresseD::neueRollenNachNation()
             if (r.waehrung->nachAenderung)
                 r.waehrung->nachAenderung();
         }
-        if (r.mwstNation) {
-            r.mwstNation->edit->setText(edNation->edit->text().trimmed().toUpper());
-            r.mwstNation->Aufloesen(false);
-        }
+        // the nation just found, not looked up again by its code
+        if (r.mwstNation)
+            r.mwstNation->Setzen(std::unique_ptr<TRecord>(n->CreateCopy()));
     }
 }
 

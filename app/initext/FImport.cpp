@@ -142,9 +142,7 @@ void TfmImport::FormShow()
     edPfadName->setEnabled(true);
     // The user's import folder; a folder "#" in it stands for the client's number.
     QString ordner = MitTrenner(QDir::fromNativeSeparators(ProgImportOrdnerUSR));
-    fIniPfadName = ordner;
-    if (ordner.endsWith(QLatin1String("/#/")))
-        fIniPfadName = ordner.chopped(2);
+    fIniPfadName = ImportOrdner();
     if (fWindowsImport && DatenZiel < dzFakt) {
         if (fIniPfadName != ordner)
             ordner = fIniPfadName + QStringLiteral("%1/").arg(fMandantCode, 3, 10, QChar(u'0'));

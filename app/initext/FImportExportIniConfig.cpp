@@ -13,6 +13,8 @@
 #include <QtGui/QAction>
 #include <QtGui/QDrag>
 #include <QtGui/QDropEvent>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
 #include <QtCore/QMimeData>
@@ -356,6 +358,8 @@ TfmImportExportIniConfig::TfmImportExportIniConfig(QWidget* owner) : TFormBase(o
         auto* b = new QPushButton(QString::fromUtf8(text), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setEnabled(false);
+        // speed buttons: a click leaves the focus in the list whose items it acts on
+        b->setFocusPolicy(Qt::NoFocus);
         knoepfe->addWidget(b);
         return b;
     };
@@ -452,6 +456,12 @@ TfmImportExportIniConfig::TfmImportExportIniConfig(QWidget* owner) : TFormBase(o
     };
     connect(rbExport, &QRadioButton::toggled, this, [this, modus](bool an) { TApplication::Instance().Guard(this, [&] { modus(an); }); });
     connect(cxTrennzeichen, &QComboBox::currentIndexChanged, this, guarded([this] { SektionLaden(); }));
+    lvOriginalFelder->installEventFilter(this);
+    QWidget::setTabOrder(rbImport, rbExport);
+    QWidget::setTabOrder(rbExport, lxDateiListe);
+    QWidget::setTabOrder(lxDateiListe, lvOriginalFelder);
+    QWidget::setTabOrder(lvOriginalFelder, lvUserFelder);
+    Tabfolge(false);
     resize(820, 600);
 }
 
@@ -516,6 +526,7 @@ void TfmImportExportIniConfig::TabellenLaden()
 
 void TfmImportExportIniConfig::SektionLaden()
 {
+    lvDaten->setFont(VorschauSchrift(festeBreite()));
     QListWidgetItem* item = lxDateiListe->currentItem();
     lvOriginalFelder->clear();
     lvUserFelder->clear();
@@ -590,10 +601,34 @@ void TfmImportExportIniConfig::VorschauAktualisieren()
         }
         lvDaten->addTopLevelItem(new QTreeWidgetItem(teile));
     }
-    QFont f = lvDaten->font();
-    f.setFamily(festeBreite() ? QStringLiteral("Monospace") : QString());
-    f.setStyleHint(festeBreite() ? QFont::TypeWriter : QFont::AnyStyle);
-    lvDaten->setFont(f);
+}
+
+QFont TfmImportExportIniConfig::VorschauSchrift(bool festeBreite)
+{
+    if (!festeBreite)
+        return QApplication::font();
+    // Fixed-width pieces line up with their "1---" headers only in a fixed-pitch font.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    if (!QFontInfo(f).fixedPitch())
+        f.setFamily(QStringLiteral("monospace"));
+    return f;
+}
+
+void TfmImportExportIniConfig::Tabfolge(bool spaltenZuerst)
+{
+    // The settings panel follows the user list: start and end first while they edit its
+    // selected field, else behind the other settings.
+    QList<QWidget*> kette{lvUserFelder};
+    if (spaltenZuerst)
+        kette << edFeldStart << edFeldEnde;
+    kette << cbMitKopfZeile << cbOem2Ansi << cxTrennzeichen << cxDezimalZeichen;
+    if (!spaltenZuerst)
+        kette << edFeldStart << edFeldEnde;
+    kette << bnLadeTabellen << bnIniDateiAuswahl << bnIniSpeichern << bnEnde;
+    for (qsizetype i = 1; i < kette.size(); ++i)
+        QWidget::setTabOrder(kette.at(i - 1), kette.at(i));
 }
 
 void TfmImportExportIniConfig::UserNummerieren()
@@ -719,6 +754,7 @@ void TfmImportExportIniConfig::SpaltenZeigen()
     const bool an = festeBreite() && i >= 0;
     for (QLineEdit* e : {edFeldStart, edFeldEnde})
         e->setEnabled(an);
+    Tabfolge(an);
     if (!an) {
         edFeldStart->clear();
         edFeldEnde->clear();
@@ -727,6 +763,15 @@ void TfmImportExportIniConfig::SpaltenZeigen()
     const TBereich b = BereicheLesen({lvUserFelder->topLevelItem(i)->text(0)}).first();
     edFeldStart->setText(QString::number(b.von));
     edFeldEnde->setText(QString::number(b.bis));
+}
+
+void TfmImportExportIniConfig::SpaltenAus()
+{
+    for (QLineEdit* x : {edFeldStart, edFeldEnde}) {
+        x->clear();
+        x->setEnabled(false);
+    }
+    Tabfolge(false);
 }
 
 void TfmImportExportIniConfig::BereicheUebernehmen(const QList<TBereich>& b, int gewaehlt)
@@ -791,15 +836,24 @@ bool TfmImportExportIniConfig::eventFilter(QObject* o, QEvent* e)
             TApplication::Instance().Guard(this, [this, feld] { SpaltenVerlassen(feld); });
             // leaving both edits (not for the list) clears and disables them
             QWidget* neu = QApplication::focusWidget();
-            if (neu != edFeldStart && neu != edFeldEnde && neu != lvUserFelder) {
-                for (QLineEdit* x : {edFeldStart, edFeldEnde}) {
-                    x->clear();
-                    x->setEnabled(false);
-                }
-            }
+            if (neu != edFeldStart && neu != edFeldEnde && neu != lvUserFelder)
+                SpaltenAus();
         }
-    } else if (o == lvUserFelder && e->type() == QEvent::FocusIn) {
-        SpaltenZeigen();
+    } else if ((o == lvUserFelder || o == lvOriginalFelder) && e->type() == QEvent::FocusIn) {
+        // entering a field list with nothing selected selects its first item
+        auto* liste = static_cast<QTreeWidget*>(o);
+        if (liste->selectedItems().isEmpty() && liste->topLevelItemCount() > 0)
+            liste->setCurrentItem(liste->topLevelItem(0));
+        if (o == lvUserFelder)
+            SpaltenZeigen();
+    } else if (o == lvOriginalFelder && e->type() == QEvent::FocusOut) {
+        sbKopieren->setEnabled(false);
+    } else if (o == lvUserFelder && e->type() == QEvent::FocusOut) {
+        for (QPushButton* b : {sbLoeschen, sbFeldUp, sbFeldDown})
+            b->setEnabled(false);
+        QWidget* neu = QApplication::focusWidget();
+        if (neu != edFeldStart && neu != edFeldEnde)
+            SpaltenAus();
     } else if (o == lvUserFelder && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int i = gewaehlteZeile();

@@ -8,6 +8,7 @@
 #include "base/forms/FBase.h"
 
 #include <QtCore/QMap>
+#include <QtGui/QFont>
 
 #include <optional>
 
@@ -73,6 +74,8 @@ public:
     void Verschieben(int richtung);
     void Speichern();
     bool festeBreite() const;
+    // the preview's font: the general one for separated columns, a fixed-pitch one for ranges
+    static QFont VorschauSchrift(bool festeBreite);
 
     QRadioButton *rbImport = nullptr, *rbExport = nullptr;
     QListWidget* lxDateiListe = nullptr;
@@ -99,6 +102,9 @@ private:
     // the edits show the selected field's range (fixed width, one field selected), else are off
     void SpaltenZeigen();
     void SpaltenVerlassen(QLineEdit* feld);
+    // the edits cleared and off, last in the tab order again
+    void SpaltenAus();
+    void Tabfolge(bool spaltenZuerst);
     void BereicheUebernehmen(const QList<IniText::TBereich>& b, int gewaehlt);
     int gewaehlteZeile() const;
     int laenge() const;

@@ -3,6 +3,7 @@
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/services/QxrLibText.h"
 #include "base/utils/PelkitStrUtils.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -196,6 +197,20 @@ QString EintragWert(const QString& entry)
 }
 
 QString Programmordner() { return ImpExpProgrammordner(); }
+
+namespace {
+
+QString mitTrenner(const QString& p) { return p.isEmpty() || p.endsWith(u'/') ? p : p + u'/'; }
+
+} // namespace
+
+QString ImportOrdner()
+{
+    const QString ordner = mitTrenner(QDir::fromNativeSeparators(ProgImportOrdnerUSR));
+    return ordner.endsWith(QLatin1String("/#/")) ? ordner.chopped(2) : ordner;
+}
+
+QString ExportOrdner() { return mitTrenner(QDir::fromNativeSeparators(ProgExportOrdner)); }
 
 QString BeschreibungsPfad(const QString& name)
 {

@@ -77,6 +77,10 @@ QString EintragWert(const QString& entry);
 
 // The program folder, where descriptions are written and users keep theirs.
 QString Programmordner();
+// The user's import folder with a closing "/", a last folder "#" (the client's number) left off;
+// the DOS programs' files lie in its "dosimp/". The export folder with a closing "/".
+QString ImportOrdner();
+QString ExportOrdner();
 // A description of the program folder; without one there, the one shipped beside the program
 // file when that exists.
 QString BeschreibungsPfad(const QString& name);

@@ -454,9 +454,11 @@ TExportErgebnis ExportiereTabelle(const TTabellenExport& a)
             if (datei2) {
                 if (mahnart)
                     zweite = EigenschaftAlsText(rec.get(), QStringLiteral("Fuer_Kunde"), a.common) != QLatin1String("1");
-                else if (sachkonto)
-                    zweite = EigenschaftAlsText(rec.get(), QStringLiteral("Mwst_Art_Nr"), a.common) != QLatin1String("0");
-                else if (firma)
+                else if (sachkonto) {
+                    // the field's text is the kind's name, never "0": compare the kind itself
+                    if (const auto* sk = dynamic_cast<const TBaseSachkonto*>(rec.get()))
+                        zweite = sk->LMwst_Art_Nr() != maKeine;
+                } else if (firma)
                     zweite = true;
             }
             // A role's address fields come from one read of its address per record.

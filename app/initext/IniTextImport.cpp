@@ -724,6 +724,8 @@ std::unique_ptr<TFormCustomDetail> FormularErzeugen(const TTabellenInfo& t)
     }
     std::unique_ptr<TFormCustomDetail> form(d);
     form->RunConstruction();
+    // The form lives for one table's lines: its controls' rights are read once, not per line.
+    form->RechteMerken(true);
     return form;
 }
 

@@ -369,6 +369,10 @@ void ErstelleIniVorlagen()
         const auto stop = qScopeGuard([] { WaitStop(); });
         WaitInfo(0, QStringLiteral("Die Ini-Dateien werden generiert ..."));
         QDir().mkpath(ordner);
+        // the folders the exchange reads from and writes to, made here for the user
+        for (const QString& o : {ImportOrdner(), ImportOrdner() + QStringLiteral("dosimp/"), ExportOrdner()})
+            if (!o.isEmpty() && !QDir().mkpath(o))
+                throw Exception(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(o)));
         const QStringList alt = DateiLesen(dos);
         if (!alt.isEmpty())
             DateiSchreiben(dos + QStringLiteral(".bak"), alt);

@@ -1174,6 +1174,7 @@ void TFormBase::ApplyRights()
 
 void TFormBase::AddRight(QObject* component, TRightRestriction restriction)
 {
+    m_rechte.clear();
     if (Security->active && RightsMgr)
         RightsMgr->AddRight(this, component, restriction);
 }
@@ -1185,7 +1186,22 @@ TRightRestriction TFormBase::QueryRight(QObject* component)
 
 TRightRestriction TFormBase::QueryRightByUserID(QObject* component, int userID)
 {
-    return RightsMgr ? RightsMgr->QueryRightByUserID(this, component, userID) : crNone;
+    if (!RightsMgr)
+        return crNone;
+    if (!m_rechteMerken)
+        return RightsMgr->QueryRightByUserID(this, component, userID);
+    const auto schluessel = std::make_pair(static_cast<const QObject*>(component), userID);
+    if (const auto it = m_rechte.find(schluessel); it != m_rechte.end())
+        return it->second;
+    const TRightRestriction r = RightsMgr->QueryRightByUserID(this, component, userID);
+    m_rechte.emplace(schluessel, r);
+    return r;
+}
+
+void TFormBase::RechteMerken(bool an)
+{
+    m_rechteMerken = an;
+    m_rechte.clear();
 }
 
 void TFormBase::SetRight(QWidget* control, bool enabled, bool visible)

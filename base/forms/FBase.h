@@ -21,6 +21,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -356,6 +357,9 @@ public:
     void AddRight(QObject* component, TRightRestriction restriction);
     TRightRestriction QueryRight(QObject* component);
     TRightRestriction QueryRightByUserID(QObject* component, int userID);
+    // A form driven line by line (an import) asks the same controls' rights for every record:
+    // while on, each control's right is read once for this form (its own AddRight forgets them).
+    void RechteMerken(bool an);
     void SetRight(QWidget* control, bool enabled, bool visible);
     static void SetMenuRight(QAction* item, bool enabled, bool visible);
     void SecuritysafeSetEnabled(QWidget* control, bool enabled);
@@ -473,6 +477,8 @@ private:
     bool HandleDialogKey(QKeyEvent* key);
     static bool WantsReturn(QWidget* control);
     bool m_modal = false;
+    bool m_rechteMerken = false;
+    std::map<std::pair<const QObject*, int>, TRightRestriction> m_rechte;
     TModalResult m_modalResult = mrNone;
     TFormStyle m_formStyle = fsNormal;
     TFormBorderStyle m_borderStyle = bsSizeable;

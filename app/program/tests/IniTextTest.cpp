@@ -24,6 +24,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
@@ -157,6 +158,101 @@ TEST_F(IniTextAustausch, MasterDataExportedThroughAUserDescriptionReadBackFieldB
     EXPECT_FALSE(QFileInfo::exists(QDir(ziel).filePath(QStringLiteral("Sprache.txt"))));
 }
 
+// An export for re-import with a description holding two sections of the dunning types, the G/L
+// accounts and the company: dunning types for customers and accounts without tax go to the first
+// file, the others to the second, every company record to the second (its empty first file
+// deleted, the table still counted as written); a column above 100 is named once per record in a
+// dialog and the record's other fields are written.
+TEST_F(IniTextAustausch, AReImportExportSplitsDunningTypesAccountsAndCompanyIntoTheirTwoFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString ziel = tmp.file(QStringLiteral("iniexport2"));
+    QStringList mahnKunde, mahnLieferant, konten, steuerKonten, firmen, nationen, zuGross;
+    QString listeNachher;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  // What the client holds, read through the record classes in the export's order.
+                  TBaseMahnart m;
+                  m.GetPB()->SetStatusFilter({4, 9});
+                  m.GetPB()->SetKeyNo(0);
+                  for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next())
+                      (m.fFuer_Kunde ? mahnKunde : mahnLieferant)
+                          << (m.fFuer_Kunde ? iniZeile({{1, QString::number(m.fCode)}, {2, m.LBezeichnung().trimmed()}})
+                                            : iniZeile({{1, m.LBezeichnung().trimmed()}, {2, QString::number(m.fCode)}}));
+                  TBaseSachkonto k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  k.GetPB()->SetKeyNo(0);
+                  for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+                      if (k.LMwst_Art_Nr() == maKeine)
+                          konten << iniZeile({{1, k.LKtonr().trimmed()}, {2, k.LBezeichnung().trimmed()}});
+                      else
+                          steuerKonten << iniZeile({{1, k.LKtonr().trimmed()}, {3, k.LBezeichnung().trimmed()}});
+                  TBaseFirma f;
+                  f.GetPB()->SetStatusFilter({4, 9});
+                  f.GetPB()->SetKeyNo(0);
+                  for (f.GetPB()->First(); f.GetPB()->status() == 0; f.GetPB()->Next())
+                      firmen << iniZeile({{2, f.LName_1().trimmed()}, {3, QStringLiteral("1")}});
+                  TBaseNation n;
+                  n.GetPB()->SetStatusFilter({4, 9});
+                  n.GetPB()->SetKeyNo(0);
+                  for (n.GetPB()->First(); n.GetPB()->status() == 0; n.GetPB()->Next()) {
+                      nationen << iniZeile({{1, n.LCode().trimmed()}, {3, n.LISO_Code().trimmed()}});
+                      zuGross << QStringLiteral("Spalten-Nummer zu groß -> T: Nation F: Bezeichnung W: %1 Spalte: 101").arg(n.LBezeichnung().trimmed());
+                  }
+                  ASSERT_FALSE(mahnKunde.isEmpty());
+                  ASSERT_FALSE(mahnLieferant.isEmpty());
+                  ASSERT_FALSE(konten.isEmpty());
+                  ASSERT_FALSE(steuerKonten.isEmpty());
+                  ASSERT_EQ(firmen.size(), 1);
+                  ASSERT_FALSE(nationen.isEmpty());
+                  ASSERT_TRUE(QDir().mkpath(::IniText::Programmordner()));
+                  const QString beschreibung = ::IniText::Programmordner() + QStringLiteral("export02.ini");
+                  QFile d(beschreibung);
+                  ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+                  d.write("[common]\r\nOEM2Ansi=n\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
+                          "[Mahnart]\r\nDateiName=Mahnart\r\nFelder=Code:1,Bezeichnung:2\r\n\r\n"
+                          "[Mahnart]\r\nDateiName=Mahnart#\r\nFelder=Code:2,Bezeichnung:1\r\n\r\n"
+                          "[Sachkonto]\r\nDateiName=Sachkont\r\nFelder=Ktonr:1,Bezeichnung:2\r\n\r\n"
+                          "[Sachkonto]\r\nDateiName=Sachkon#\r\nFelder=Ktonr:1,Bezeichnung:3\r\n\r\n"
+                          "[Firma]\r\nDateiName=Firma\r\nFelder=Name_1:1\r\n\r\n"
+                          "[Firma]\r\nDateiName=Firma#\r\nFelder=Name_1:2,Firma2:3\r\n\r\n"
+                          "[Nation]\r\nDateiName=Nation\r\nFelder=Code:1,Bezeichnung:101,ISO_Code:3");
+                  d.close();
+                  ui.services.ExpectModal(QStringLiteral("fmExport"), [&](TFormBase* form) {
+                      auto* e = static_cast<TfmExport*>(form);
+                      EXPECT_EQ(e->edIniDateiName->text(), QStringLiteral("export02.ini"));
+                      e->cbReImport->setChecked(true);
+                      e->edPfadName->setText(QDir::toNativeSeparators(ziel));
+                      e->lxExportDateiListe->setFocus();
+                      QTest::keyClick(e->lxExportDateiListe, Qt::Key_A, Qt::ControlModifier);
+                      for (const QString& t : zuGross)
+                          ui.services.ExpectMessage(t, mrOk);
+                      ui.services.ExpectMessage(QStringLiteral("Es wurde(n) 4 Bravell-Export-Datei(en) generiert."), mrOk);
+                      QTest::mouseClick(e->bbExport, Qt::LeftButton);
+                      QStringList l;
+                      for (int i = 0; i < e->lxExportDateiListe->count(); ++i)
+                          l << e->lxExportDateiListe->item(i)->text();
+                      listeNachher = l.join(u'|');
+                      e->SetModalResult(mrCancel);
+                  });
+                  main.Aktion(QStringLiteral("miExtrasExportStammdatenAllefuerFibu"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  QFile::remove(beschreibung);
+              }),
+              0);
+    const auto datei = [&](const char* name) { return iniZeilenLesen(QDir(ziel).filePath(QString::fromLatin1(name))); };
+    EXPECT_EQ(datei("Mahnart.txt"), mahnKunde);
+    EXPECT_EQ(datei("Mahnart#.txt"), mahnLieferant);
+    EXPECT_EQ(datei("Sachkont.txt"), konten);
+    EXPECT_EQ(datei("Sachkon#.txt"), steuerKonten);
+    EXPECT_EQ(datei("Firma#.txt"), firmen);
+    EXPECT_FALSE(QFileInfo::exists(QDir(ziel).filePath(QStringLiteral("Firma.txt")))) << "its first file stayed empty";
+    EXPECT_EQ(datei("Nation.txt"), nationen);
+    EXPECT_TRUE(listeNachher.contains(QStringLiteral("Firma\t-->  ") + QDir::toNativeSeparators(QDir(ziel).filePath(QStringLiteral("Firma#.txt")))))
+        << listeNachher.toStdString();
+}
+
 // The three descriptions the program ships are those "Erzeuge &Import/Export.Ini-Datei" makes
 // from the entry forms of this build: a change of a form or table shows here until the shipped
 // files are generated anew (QK_INITEXT_NEU=1 writes them into data/Prog).
@@ -179,6 +275,11 @@ TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
                   alt.write("[common]\r\nOEM2Ansi=j\r\nMitKopfZeile=n\r\nFeldTrennZeichen=;\r\nDezimalZeichen=,\r\nTausenderTrennZeichen=.\r\n\r\n"
                             "[Sprache]\r\nDateiName=Sprache.txt\r\nFelder=Bezeichnung:1,Sprache:3");
                   alt.close();
+                  // The run makes the exchange's folders: import, its "dosimp", export.
+                  for (const QString& o : {::IniText::ImportOrdner() + QStringLiteral("dosimp"), ::IniText::ImportOrdner(), ::IniText::ExportOrdner()}) {
+                      ASSERT_TRUE(o.startsWith(QDir::tempPath())) << o.toStdString();
+                      ASSERT_TRUE(QDir(o).removeRecursively() && !QFileInfo::exists(o)) << o.toStdString();
+                  }
                   ui.services.ExpectMessage(QStringLiteral("Die Ini-Dateien \"%1dos_imp.ini\", \"%1import.ini\" und \"%1export.ini\" wurden erzeugt.")
                                                 .arg(QDir::toNativeSeparators(ordner)),
                                             mrOk);
@@ -186,6 +287,8 @@ TEST_F(IniTextAustausch, TheShippedDescriptionsAreThoseTheFormsGenerate)
                   main.Aktion(QStringLiteral("miGenerateImportExportIniDateien"))->trigger();
                   QApplication::processEvents();
                   EXPECT_EQ(WaitStartCount, warten + 1) << "one wait window";
+                  for (const QString& o : {::IniText::ImportOrdner(), ::IniText::ImportOrdner() + QStringLiteral("dosimp"), ::IniText::ExportOrdner()})
+                      EXPECT_TRUE(QFileInfo(o).isDir()) << o.toStdString();
                   ui.services.ExpectModal(QStringLiteral("fmMkDBError"), [](TFormBase* f) { f->SetModalResult(mrCancel); });
                   main.Aktion(QStringLiteral("miInternExMk2"))->trigger();
                   QApplication::processEvents();
@@ -511,6 +614,113 @@ TEST_F(IniTextAustausch, AUserDescriptionIsMadeFixedWidthWithPreviewAndSeparated
     EXPECT_EQ(felder, (QStringList{QStringLiteral("Aktiv=21-23"), QStringLiteral("Bezeichnung=1-20"), QStringLiteral("ISO_Code=24-24")}));
     // Code, added after Bezeichnung in the standard list's order, moved up to the first column.
     EXPECT_EQ(getrennt, (QStringList{QStringLiteral("01 Code"), QStringLiteral("02 Bezeichnung")}));
+}
+
+// The editor's preview: the general font for separated columns, a fixed-pitch one for ranges so
+// that the pieces stand under their "1---" headers. While the column edits work on the user list's
+// selected field they come first in the settings' tab order (Tab from the list reaches them),
+// otherwise last; entering a field list with nothing selected selects its first item, and leaving
+// a list takes away the buttons that act on its selection.
+TEST_F(IniTextAustausch, ThePreviewFontAndTheColumnEditsPlaceInTheTabOrderFollowTheMode)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ui.services.ExpectModal(QStringLiteral("fmImportExportIniConfig"), [&](TFormBase* f) {
+                      auto* e = static_cast<TfmImportExportIniConfig*>(f);
+                      const QList<QListWidgetItem*> nation = e->lxDateiListe->findItems(QStringLiteral("Nation"), Qt::MatchExactly);
+                      ASSERT_EQ(nation.size(), 1);
+                      e->lxDateiListe->setCurrentItem(nation.first());
+                      e->cxTrennzeichen->setCurrentText(QStringLiteral(";"));
+                      // Whether narrow and wide letters take the same room, measured in the font the preview has.
+                      const auto gleichBreit = [e] {
+                          const QFontMetrics m(e->lvDaten->font());
+                          return m.horizontalAdvance(QStringLiteral("iiiiiiiiii")) == m.horizontalAdvance(QStringLiteral("WWWWWWWWWW"));
+                      };
+                      EXPECT_FALSE(gleichBreit()) << e->lvDaten->font().toString().toStdString();
+                      EXPECT_EQ(e->lvDaten->font(), QApplication::font());
+                      e->cxTrennzeichen->setCurrentText(QStringLiteral("Kein"));
+                      EXPECT_TRUE(gleichBreit()) << e->lvDaten->font().toString().toStdString();
+                      EXPECT_EQ(e->lvDaten->font().styleHint(), QFont::TypeWriter);
+
+                      // The six settings in the order Tab visits them after the user list.
+                      const QList<QWidget*> einstellungen{e->edFeldStart, e->edFeldEnde, e->cbMitKopfZeile,
+                                                          e->cbOem2Ansi, e->cxTrennzeichen, e->cxDezimalZeichen};
+                      const auto folge = [&] {
+                          QStringList r;
+                          QWidget* w = e->lvUserFelder;
+                          for (int i = 0; i < 200 && r.size() < einstellungen.size(); ++i) {
+                              w = w->nextInFocusChain();
+                              if (einstellungen.contains(w) && !r.contains(w->objectName()))
+                                  r << w->objectName();
+                          }
+                          return r.join(u' ').toStdString();
+                      };
+                      const std::string zuletzt = "cbMitKopfZeile cbOem2Ansi cxTrennzeichen cxDezimalZeichen edFeldStart edFeldEnde";
+                      const std::string zuerst = "edFeldStart edFeldEnde cbMitKopfZeile cbOem2Ansi cxTrennzeichen cxDezimalZeichen";
+                      EXPECT_EQ(folge(), zuletzt);
+
+                      // Entering the standard list selects its first field; leaving it takes
+                      // add-selected away.
+                      e->lvOriginalFelder->clearSelection();
+                      setzeFokus(e->lvOriginalFelder);
+                      ASSERT_EQ(e->lvOriginalFelder->selectedItems().size(), 1);
+                      EXPECT_EQ(e->lvOriginalFelder->selectedItems().first(), e->lvOriginalFelder->topLevelItem(0));
+                      EXPECT_TRUE(e->sbKopieren->isEnabled());
+                      QTest::mouseClick(e->sbKopierenAlle, Qt::LeftButton);
+                      ASSERT_GE(e->lvUserFelder->topLevelItemCount(), 2);
+                      EXPECT_EQ(fokus(), e->lvOriginalFelder) << "a speed button takes no focus";
+                      setzeFokus(e->lxDateiListe);
+                      EXPECT_FALSE(e->sbKopieren->isEnabled());
+
+                      // Entering the user list with nothing selected selects its first field: the
+                      // edits show it and come first.
+                      e->lvUserFelder->clearSelection();
+                      setzeFokus(e->lvUserFelder);
+                      ASSERT_EQ(e->lvUserFelder->selectedItems().size(), 1);
+                      EXPECT_EQ(e->lvUserFelder->selectedItems().first(), e->lvUserFelder->topLevelItem(0));
+                      EXPECT_TRUE(e->sbLoeschen->isEnabled());
+                      EXPECT_TRUE(e->edFeldStart->isEnabled());
+                      EXPECT_EQ(e->edFeldStart->text(), QStringLiteral("1"));
+                      EXPECT_EQ(e->edFeldEnde->text(), QStringLiteral("10"));
+                      EXPECT_EQ(folge(), zuerst);
+                      QTest::keyClick(e->lvUserFelder, Qt::Key_Tab);
+                      EXPECT_EQ(fokus(), e->edFeldStart);
+                      EXPECT_TRUE(e->edFeldEnde->isEnabled()) << "the focus went into an edit";
+                      EXPECT_FALSE(e->sbLoeschen->isEnabled()) << "the user list was left";
+                      QTest::keyClick(e->edFeldStart, Qt::Key_Tab);
+                      EXPECT_EQ(fokus(), e->edFeldEnde);
+                      QTest::keyClick(e->edFeldEnde, Qt::Key_Tab);
+                      EXPECT_EQ(fokus(), e->cbMitKopfZeile);
+                      EXPECT_FALSE(e->edFeldStart->isEnabled());
+                      EXPECT_TRUE(e->edFeldStart->text().isEmpty());
+                      EXPECT_EQ(folge(), zuletzt);
+
+                      // Back in the list and out to another control: the edits go last again.
+                      setzeFokus(e->lvUserFelder);
+                      EXPECT_EQ(folge(), zuerst);
+                      setzeFokus(e->lxDateiListe);
+                      EXPECT_FALSE(e->edFeldEnde->isEnabled());
+                      EXPECT_EQ(folge(), zuletzt);
+
+                      // Separated columns have no ranges to edit: Tab from the list goes to the settings.
+                      e->cxTrennzeichen->setCurrentText(QStringLiteral(";"));
+                      QTest::mouseClick(e->sbKopierenAlle, Qt::LeftButton);
+                      setzeFokus(e->lvUserFelder);
+                      EXPECT_FALSE(e->edFeldStart->isEnabled());
+                      EXPECT_EQ(folge(), zuletzt);
+                      QTest::keyClick(e->lvUserFelder, Qt::Key_Tab);
+                      EXPECT_EQ(fokus(), e->cbMitKopfZeile);
+                      e->SetModalResult(mrCancel);
+                  });
+                  main.Aktion(QStringLiteral("miCustomImportExport"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
 }
 
 // A description for the DOS code page: the nations' file read back through iconv from CP850

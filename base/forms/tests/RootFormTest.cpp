@@ -27,7 +27,12 @@ public:
     QStringList added;
     void AddRight(TFormBase*, QObject* c, TRightRestriction r) override { added << c->objectName() + "=" + QString::number(r); }
     TRightRestriction QueryRight(TFormBase* f, QObject* c) override { return QueryRightByUserID(f, c, CurrentUserID); }
-    TRightRestriction QueryRightByUserID(TFormBase*, QObject* c, int) override { return table.value(c->objectName(), crNone); }
+    int queries = 0;
+    TRightRestriction QueryRightByUserID(TFormBase*, QObject* c, int) override
+    {
+        ++queries;
+        return table.value(c->objectName(), crNone);
+    }
     void ApplyRights(TFormBase* form, bool& locked) override
     {
         locked = lockForms;
@@ -75,6 +80,35 @@ TEST_F(RootForm, SecuritySafeSettersNeverLiftARestriction)
     }
     d->AddRight(d->edCity, crDisabled);
     EXPECT_EQ(rights.added, QStringList{"edCity=1"});
+}
+
+// A form driven record by record keeps each control's right per user once asked; a right it
+// adds itself, or switching the memory off, makes it ask again. Without the memory every
+// question goes to the manager.
+TEST_F(RootForm, AFormThatRemembersRightsAsksEachControlOncePerUser)
+{
+    RightsMgr = &rights;
+    rights.table = {{"edName", crDisabled}};
+    std::unique_ptr<TTestDetail> d(TFormBase::CreateForm<TTestDetail>());
+    const auto fragen = [&](int user) { return d->QueryRightByUserID(d->edName, user); };
+    EXPECT_EQ(fragen(1), crDisabled);
+    EXPECT_EQ(fragen(1), crDisabled);
+    EXPECT_EQ(rights.queries, 2) << "not remembered unless asked for";
+    d->RechteMerken(true);
+    rights.queries = 0;
+    EXPECT_EQ(fragen(1), crDisabled);
+    rights.table = {{"edName", crHidden}};
+    EXPECT_EQ(fragen(1), crDisabled) << "remembered";
+    EXPECT_EQ(fragen(2), crHidden) << "another user is asked apart";
+    EXPECT_EQ(d->QueryRightByUserID(d->edCity, 1), crNone);
+    EXPECT_EQ(rights.queries, 3);
+    d->AddRight(d->edCity, crDisabled);
+    EXPECT_EQ(fragen(1), crHidden) << "its own new right makes it ask again";
+    EXPECT_EQ(rights.queries, 4);
+    d->RechteMerken(false);
+    EXPECT_EQ(fragen(1), crHidden);
+    EXPECT_EQ(fragen(1), crHidden);
+    EXPECT_EQ(rights.queries, 6);
 }
 
 TEST_F(RootForm, RightsApplyOnShowAndLockedModalFormAbortsCaller)
