@@ -7,6 +7,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -16,6 +17,7 @@
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusServiceWatcher>
 #include <QtDBus/QDBusVirtualObject>
 
 #include <csignal>
@@ -237,6 +239,13 @@ public:
         fArbeiter.setMaxThreadCount(32);
         // A child started from a worker ends with that thread (PR_SET_PDEATHSIG): workers stay.
         fArbeiter.setExpiryTimeout(-1);
+        // A caller that leaves the bus gives back what it still holds.
+        fWaechter.setConnection(fBus);
+        fWaechter.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        QObject::connect(&fWaechter, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& peer) {
+            fWaechter.removeWatchedService(peer);
+            fArbeiter.start([this, peer] { Verlassen(peer); });
+        });
     }
     ~TFernoxBus() override { fArbeiter.waitForDone(); }
 
@@ -268,6 +277,52 @@ public:
     }
 
 private:
+    void Halten(const QString& peer, const TFibuHandle& h)
+    {
+        QMutexLocker lock(&fHalterCS);
+        const bool neu = !fHalter.contains(peer);
+        fHalter[peer].append(h);
+        if (!neu)
+            return;
+        // The watcher lives on the program's thread; a caller gone before it watched is caught
+        // by the look afterwards.
+        QMetaObject::invokeMethod(&fWaechter, [this, peer] {
+            fWaechter.addWatchedService(peer);
+            if (!fBus.interface()->isServiceRegistered(peer).value()) {
+                fWaechter.removeWatchedService(peer);
+                fArbeiter.start([this, peer] { Verlassen(peer); });
+            }
+        }, Qt::QueuedConnection);
+    }
+    // False when the caller held no such handle (it gives back what it did not get).
+    bool Loslassen(const QString& peer, const TFibuHandle& h)
+    {
+        QMutexLocker lock(&fHalterCS);
+        auto it = fHalter.find(peer);
+        if (it == fHalter.end())
+            return false;
+        const qsizetype i = it->indexOf(h);
+        if (i < 0)
+            return false;
+        it->removeAt(i);
+        return true;
+    }
+    void Verlassen(const QString& peer)
+    {
+        QList<TFibuHandle> gehalten;
+        {
+            QMutexLocker lock(&fHalterCS);
+            gehalten = fHalter.take(peer);
+        }
+        for (const TFibuHandle& h : gehalten) {
+            try {
+                fPool.ReleaseFibuApp(h, false);
+            } catch (const Exception& e) {
+                Spur(QStringLiteral("ReleaseFibuApp ") + e.Message());
+            }
+        }
+    }
+
     void Beantworten(const QDBusMessage& m, const QDBusConnection& connection)
     {
         QDBusMessage antwort;
@@ -292,12 +347,16 @@ private:
             } else if (m.member() == QLatin1String("ReleaseFibuApp")) {
                 if (a.size() < 2 || a.size() > 3 || a.at(1).typeId() != qMetaTypeId<QDBusObjectPath>())
                     throw Exception(QStringLiteral("ReleaseFibuApp erwartet Dienst, Pfad und NoCache (s, o, b)."));
-                fPool.ReleaseFibuApp({text(0), a.at(1).value<QDBusObjectPath>().path()}, a.size() == 3 && a.at(2).toBool());
+                const TFibuHandle r{text(0), a.at(1).value<QDBusObjectPath>().path()};
+                // Only a caller's own hold goes back: another caller cannot free an instance in use.
+                if (Loslassen(m.service(), r))
+                    fPool.ReleaseFibuApp(r, a.size() == 3 && a.at(2).toBool());
                 connection.send(m.createReply());
                 return;
             } else {
                 throw Exception(QStringLiteral("Unbekannte Methode %1.").arg(m.member()));
             }
+            Halten(m.service(), h);
             antwort = m.createReply({h.Dienst, QVariant::fromValue(QDBusObjectPath(h.Pfad))});
         } catch (const Exception& e) {
             antwort = m.createErrorReply(BusFehler, e.Message());
@@ -309,6 +368,9 @@ private:
 
     TFibuPool& fPool;
     QThreadPool fArbeiter;
+    QDBusServiceWatcher fWaechter;
+    QMutex fHalterCS;
+    QHash<QString, QList<TFibuHandle>> fHalter;
 };
 
 TFernoxBus* glbFernox = nullptr;

@@ -49,7 +49,7 @@ protected:
         pool.reset();
         TFibuProxyMgr::InitProgOrdner(QCoreApplication::applicationDirPath());
     }
-    QString proxyOrdner() const { return tmp.file(QStringLiteral("Prog/Fernox/")); }
+    QString proxyOrdner() const { return tmp.file(QStringLiteral("Prog/Fernox.d/")); }
 
     qktest::TempFolder tmp;
     std::unique_ptr<TFibuPool> pool;

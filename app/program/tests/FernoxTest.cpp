@@ -5,6 +5,7 @@
 
 #include "app/program/tests/KillKind.h"
 #include "app/program/tests/ProgrammStart.h"
+#include "app/fernox/FibuPool.h"
 #include "app/shell/ComFibuApp.h"
 #include "app/shell/tests/PrivateSessionBus.h"
 
@@ -196,19 +197,36 @@ TEST_F(FernoxProzess, IdleInstancesBeyondTheKeptNumberAreClosedOneARun)
 {
     ASSERT_NO_FATAL_FAILURE(fernoxStarten(QStringLiteral("MaxFibus=1\r\n")));
     const TFibuHandle a = holen(QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("a"));
-    const TFibuHandle b = holen(QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("b"));
     ASSERT_FALSE(a.Dienst.isEmpty());
-    ASSERT_FALSE(b.Dienst.isEmpty());
-    EXPECT_NE(a, b) << "one busy match: a second instance at once";
-    zurueck(b, false);
+    // A second caller gets the second instance (one busy match: no wait).
+    TFibuHandle b;
+    {
+        QDBusConnection andere = QDBusConnection::connectToBus(bus->Address(), QStringLiteral("fernoxandere"));
+        QDBusMessage m = QDBusMessage::createMethodCall(fernoxName, QStringLiteral("/VeltaraFernox"), QStringLiteral("Veltara.Fernox.IVeltaraFernox"),
+                                                        QStringLiteral("FibuApp"));
+        m.setArguments({12, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("b")});
+        const QDBusMessage r = andere.call(m, QDBus::Block, 600000);
+        ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+        b = {r.arguments().at(0).toString(), r.arguments().at(1).value<QDBusObjectPath>().path()};
+        EXPECT_NE(a, b);
+        // Only the holder gives an instance back: this caller's release of b does nothing.
+        zurueck(b, true);
+        ASSERT_TRUE(warten([&] { return qktest::readAll(infoDatei()).contains(",\"b\",1"); }, 5000)) << qktest::readAll(infoDatei()).toStdString();
+    }
+    // The second caller leaves the bus without giving b back: b is idle again.
+    QDBusConnection::disconnectFromBus(QStringLiteral("fernoxandere"));
+    EXPECT_TRUE(warten([&] { return qktest::readAll(infoDatei()).contains(",\"b\",0"); }, 10000)) << qktest::readAll(infoDatei()).toStdString();
+    EXPECT_TRUE(aufDemBus(b.Dienst));
     zurueck(a, false);
-    // b was used before a: b goes, a stays.
-    EXPECT_TRUE(warten([&] { return !aufDemBus(b.Dienst); }, 30000));
-    EXPECT_TRUE(aufDemBus(a.Dienst));
+    // Two idle, one kept: the one handed out longest ago (a) goes within a trim run, b stays.
+    EXPECT_TRUE(warten([&] { return !aufDemBus(a.Dienst); }, 30000));
+    EXPECT_TRUE(aufDemBus(b.Dienst));
     EXPECT_EQ(qktest::readAll(infoDatei()).count("FIBU,"), 1);
     fernox->terminate();
     ASSERT_TRUE(fernox->waitForFinished(60000));
-    EXPECT_TRUE(warten([&] { return !aufDemBus(a.Dienst); }, 60000)) << "the instances end with the proxy";
+    EXPECT_EQ(fernox->exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(warten([&] { return !aufDemBus(b.Dienst); }, 60000)) << "the instances end with the proxy";
+    EXPECT_FALSE(QFileInfo::exists(infoDatei()));
 }
 
 // The application object of an automation start on its own: a failed log-in names the user and
