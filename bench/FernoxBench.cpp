@@ -90,20 +90,32 @@ int main(int argc, char** argv)
     const QString adresse = QStringLiteral("unix:path=") + socket;
     TFibuProxyMgr::InitProgOrdner(tmp.path());
     {
-        QDBusConnection server = QDBusConnection::connectToBus(adresse, QStringLiteral("server"));
-        QDBusConnection client = QDBusConnection::connectToBus(adresse, QStringLiteral("client"));
-        g_client = &client;
-        g_server = server.baseService();
-        TLeer leer;
-        server.registerVirtualObject(QStringLiteral("/Leer"), &leer);
-        TFibuPool pool([](const TFibuAnforderung&) { return std::make_unique<TBenchInstanz>(); });
+        // The serving side answers on a thread of its own, as the proxy's loop does while the
+        // caller waits for the answer.
+        QThread dienst;
+        dienst.start();
+        QObject kontext;
+        kontext.moveToThread(&dienst);
+        std::unique_ptr<TLeer> leer;
+        std::unique_ptr<TFibuPool> pool;
+        bool ok = false;
         QString fehler;
-        if (!FernoxBus::Anbieten(server, QStringLiteral("Fernox.VeltaraFernox"), pool, fehler)) {
+        QMetaObject::invokeMethod(&kontext, [&] {
+            QDBusConnection server = QDBusConnection::connectToBus(adresse, QStringLiteral("server"));
+            g_server = server.baseService();
+            leer = std::make_unique<TLeer>();
+            server.registerVirtualObject(QStringLiteral("/Leer"), leer.get());
+            pool = std::make_unique<TFibuPool>([](const TFibuAnforderung&) { return std::make_unique<TBenchInstanz>(); });
+            ok = FernoxBus::Anbieten(server, QStringLiteral("Fernox.VeltaraFernox"), *pool, fehler);
+        }, Qt::BlockingQueuedConnection);
+        if (!ok) {
             std::fprintf(stderr, "%s\n", qPrintable(fehler));
             return 1;
         }
+        QDBusConnection client = QDBusConnection::connectToBus(adresse, QStringLiteral("client"));
+        g_client = &client;
         // The idle matching item the benchmark hands out again and again.
-        pool.ReleaseFibuApp(pool.FibuApp(7, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("bench")), false);
+        pool->ReleaseFibuApp(pool->FibuApp(7, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("bench")), false);
 
         benchmark::RegisterBenchmark("BM_LeererAufruf", BM_LeererAufruf)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
         benchmark::RegisterBenchmark("BM_FibuAppUndRelease", BM_FibuAppUndRelease)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
@@ -111,8 +123,14 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintRatio("BM_FibuAppUndRelease/min_time:1.000/real_time", "BM_LeererAufruf/min_time:1.000/real_time",
                             "pooled instance handed out and given back (FibuApp + ReleaseFibuApp) / one empty round trip");
-        FernoxBus::Zuruecknehmen();
-        server.unregisterObject(QStringLiteral("/Leer"));
+        QMetaObject::invokeMethod(&kontext, [&] {
+            FernoxBus::Zuruecknehmen();
+            QDBusConnection::connectToBus(adresse, QStringLiteral("server")).unregisterObject(QStringLiteral("/Leer"));
+            leer.reset();
+        }, Qt::BlockingQueuedConnection);
+        pool.reset();
+        dienst.quit();
+        dienst.wait();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("server"));
     QDBusConnection::disconnectFromBus(QStringLiteral("client"));

@@ -422,7 +422,8 @@ void KinderBeenden(int sekunden)
     std::set<pid_t> alle;
     {
         QMutexLocker lock(&Kinder().mutex);
-        alle.swap(Kinder().laufend);
+        alle = std::move(Kinder().laufend);
+        Kinder().laufend.clear();
     }
     for (pid_t pid : alle)
         ::kill(pid, SIGTERM);
