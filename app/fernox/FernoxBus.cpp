@@ -272,7 +272,8 @@ public:
     {
         if (m.type() != QDBusMessage::MethodCallMessage || m.interface() == ifIntrospectable || m.path() != BusPfad)
             return false;
-        fArbeiter.start([this, m, connection] { Beantworten(m, connection); });
+        if (!Sofort(m, connection))
+            fArbeiter.start([this, m, connection] { Beantworten(m, connection); });
         return true;
     }
 
@@ -321,6 +322,31 @@ private:
                 Spur(QStringLiteral("ReleaseFibuApp ") + e.Message());
             }
         }
+    }
+
+    // What needs no wait is answered at once: an idle match handed out, a release that calls
+    // no upstream proxy.
+    bool Sofort(const QDBusMessage& m, const QDBusConnection& connection)
+    {
+        const QList<QVariant> a = m.arguments();
+        if (m.member() == QLatin1String("FibuApp") && a.size() == 4 && a.at(0).typeId() == QMetaType::Int
+            && a.at(1).typeId() == QMetaType::QString && a.at(2).typeId() == QMetaType::QString && a.at(3).typeId() == QMetaType::QString) {
+            TFibuHandle h;
+            try {
+                if (!fPool.FibuAppOhneWarten(a.at(0).toInt(), a.at(1).toString(), a.at(2).toString(), a.at(3).toString(), h))
+                    return false;
+            } catch (const std::exception&) {
+                return false;
+            }
+            Halten(m.service(), h);
+            connection.send(m.createReply({h.Dienst, QVariant::fromValue(QDBusObjectPath(h.Pfad))}));
+            return true;
+        }
+        if (m.member() == QLatin1String("ReleaseFibuApp") && !fPool.ProxyMode) {
+            Beantworten(m, connection);
+            return true;
+        }
+        return false;
     }
 
     void Beantworten(const QDBusMessage& m, const QDBusConnection& connection)

@@ -142,6 +142,43 @@ TFibuHandle TFibuPool::DefaultFibuApp(const QString& info)
     return FibuApp(DefaultMandant, DefaultAnmeldename, DefaultPasswort, info);
 }
 
+bool TFibuPool::Ausgeben(int mandant, const QString& benutzer, const QString& passwort, const QString& info, qint64 ms,
+                         TFibuHandle& ergebnis, int& treffer, bool& erzeugend)
+{
+    // Under CS.
+    treffer = 0;
+    TFibuPoolItem* wahl = nullptr;
+    for (const auto& item : fItems) {
+        if (item->Anmeldename != benutzer || item->Mandant != mandant || !item->PasswortPasst(passwort))
+            continue;
+        ++treffer;
+        if (item->RefCount == 0 && (!wahl || item->LastAccess > wahl->LastAccess))
+            wahl = item.get();
+    }
+    erzeugend = fIsCreating;
+    if (!wahl)
+        return false;
+    wahl->LastAccess = Jetzt();
+    wahl->LastInfo = info;
+    ++wahl->RefCount;
+    ergebnis = wahl->Instanz->Handle();
+    LogZeile(QStringLiteral("->     : %1 %2 %3 %4 %5 ").arg(wahl->RefNr).arg(fibuPoolDauer(ms)).arg(wahl->Mandant).arg(wahl->Anmeldename, wahl->LastInfo));
+    return true;
+}
+
+bool TFibuPool::FibuAppOhneWarten(int mandant, const QString& benutzer, const QString& passwort, const QString& info, TFibuHandle& ergebnis)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    // Without a lock file nothing is locked, and nothing to read can make the caller wait.
+    if (QFileInfo::exists(fProxyMgr->GetLockFileName()))
+        return false;
+    int treffer = 0;
+    bool erzeugend = false;
+    QMutexLocker lock(&CS);
+    return Ausgeben(mandant, AnsiUpperCase(benutzer), passwort, InfoBereinigt(info), uhr.elapsed(), ergebnis, treffer, erzeugend);
+}
+
 TFibuHandle TFibuPool::FibuApp(int mandant, const QString& benutzerIn, const QString& passwort, const QString& infoIn)
 {
     QElapsedTimer uhr;
@@ -150,7 +187,6 @@ TFibuHandle TFibuPool::FibuApp(int mandant, const QString& benutzerIn, const QSt
     const QString benutzer = AnsiUpperCase(benutzerIn);
     const QString info = InfoBereinigt(infoIn);
     TFibuHandle ergebnis;
-    QString zeile;
     int warte = 0;
     for (;;) {
         int treffer = 0;
@@ -159,24 +195,8 @@ TFibuHandle TFibuPool::FibuApp(int mandant, const QString& benutzerIn, const QSt
             QMutexLocker lock(&CS);
             if (IsLocked(mandant))
                 throw Exception(QStringLiteral("Fibu ist z.Z. gesperrt"));
-            TFibuPoolItem* wahl = nullptr;
-            for (const auto& item : fItems) {
-                if (item->Anmeldename != benutzer || item->Mandant != mandant || !item->PasswortPasst(passwort))
-                    continue;
-                ++treffer;
-                if (item->RefCount == 0 && (!wahl || item->LastAccess > wahl->LastAccess))
-                    wahl = item.get();
-            }
-            if (wahl) {
-                wahl->LastAccess = Jetzt();
-                wahl->LastInfo = info;
-                ++wahl->RefCount;
-                ergebnis = wahl->Instanz->Handle();
-                zeile = QStringLiteral("->     : %1 %2 %3 %4 %5 ").arg(wahl->RefNr).arg(fibuPoolDauer(uhr.elapsed())).arg(wahl->Mandant).arg(wahl->Anmeldename, wahl->LastInfo);
-                LogZeile(zeile);
+            if (Ausgeben(mandant, benutzer, passwort, info, uhr.elapsed(), ergebnis, treffer, erzeugend))
                 return ergebnis;
-            }
-            erzeugend = fIsCreating;
         }
         if (treffer <= 1 || warte >= 50)
             break;

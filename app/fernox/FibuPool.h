@@ -101,6 +101,9 @@ public:
     TFibuHandle DefaultFibuApp(const QString& info);
     TFibuHandle FibuApp(int mandant, const QString& benutzer, const QString& passwort, const QString& info);
     void ReleaseFibuApp(const TFibuHandle& handle, bool noCache);
+    // The hand-out of an idle match when it needs no wait and no lock file to read; false when
+    // FibuApp has to decide (a lock file exists, no idle match).
+    bool FibuAppOhneWarten(int mandant, const QString& benutzer, const QString& passwort, const QString& info, TFibuHandle& ergebnis);
 
     void CloseUnusedFibus();
     void TryToCloseAll();
@@ -133,6 +136,8 @@ public:
 
 private:
     bool IsLocked(int mandant);
+    bool Ausgeben(int mandant, const QString& benutzer, const QString& passwort, const QString& info, qint64 ms, TFibuHandle& ergebnis,
+                  int& treffer, bool& erzeugend);
     void LogZeile(const QString& zeile);
     void ZahlBeanspruchen();
     void InfoSchreiben(const QByteArray& daten);
