@@ -257,7 +257,9 @@ void TFibuPool::ReleaseFibuApp(const TFibuHandle& handle, bool noCache)
         TFibuPoolItem& item = **it;
         item.RefCount = std::max(0, item.RefCount - 1);
         instanz = item.Instanz;
-        if (noCache && item.RefCount == 0) {
+        // In proxy mode the upstream proxy keeps the idle instance: an idle item kept here would
+        // hand out an instance the upstream may already have given to another caller.
+        if ((noCache || ProxyMode) && item.RefCount == 0) {
             weg = std::move(*it);
             fItems.erase(it);
         } else {

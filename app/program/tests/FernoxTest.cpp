@@ -46,6 +46,11 @@ protected:
     }
     void TearDown() override
     {
+        if (vorgeschaltet && vorgeschaltet->state() == QProcess::Running) {
+            vorgeschaltet->terminate();
+            vorgeschaltet->waitForFinished(60000);
+        }
+        vorgeschaltet.reset();
         if (fernox && fernox->state() == QProcess::Running) {
             fernox->terminate();
             fernox->waitForFinished(60000);
@@ -55,6 +60,24 @@ protected:
         QDBusConnection::disconnectFromBus(QStringLiteral("fernoxsonde"));
         bus.reset();
         ErsterTag::TearDown();
+    }
+
+    // A further proxy in a program folder of its own, serving its own class in proxy mode: its
+    // instances come from the proxy of the standard class on the same bus.
+    void vorgeschaltetStarten()
+    {
+        const QString prog = tmp.file(QStringLiteral("inst/Prog2"));
+        QDir().mkpath(prog);
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/Fernox"), prog + QStringLiteral("/Fernox")));
+        qktest::writeAll(prog + QStringLiteral("/Fernox.ini"),
+                         "[COM]\r\nProgID=Kanzlei.Fernox\r\nCLSID={0C1D2E3F-1111-2222-3333-444455556666}\r\n"
+                         "[default]\r\nProxyMode=1\r\nAutoCloseFrom=00:00\r\n");
+        vorgeschaltet = std::make_unique<QProcess>();
+        vorgeschaltet->setProcessEnvironment(env);
+        vorgeschaltet->setProcessChannelMode(QProcess::ForwardedChannels);
+        vorgeschaltet->start(prog + QStringLiteral("/Fernox"), {QStringLiteral("-AUTOMATION")});
+        ASSERT_TRUE(vorgeschaltet->waitForStarted(10000));
+        ASSERT_TRUE(warten([&] { return aufDemBus(QStringLiteral("Kanzlei.Fernox")); }, 30000));
     }
 
     // The proxy in the test's program folder (its proxy folder is the one this process's proxy
@@ -91,9 +114,9 @@ protected:
         }
         return bedingung();
     }
-    QDBusMessage rufen(const QString& methode, const QList<QVariant>& args)
+    QDBusMessage rufen(const QString& methode, const QList<QVariant>& args, const QString& name = fernoxName)
     {
-        QDBusMessage m = QDBusMessage::createMethodCall(fernoxName, QStringLiteral("/VeltaraFernox"), QStringLiteral("Veltara.Fernox.IVeltaraFernox"), methode);
+        QDBusMessage m = QDBusMessage::createMethodCall(name, QStringLiteral("/VeltaraFernox"), QStringLiteral("Veltara.Fernox.IVeltaraFernox"), methode);
         m.setArguments(args);
         return sonde->call(m, QDBus::Block, 600000);
     }
@@ -123,6 +146,7 @@ protected:
     std::unique_ptr<shelltest::PrivateSessionBus> bus;
     std::unique_ptr<QDBusConnection> sonde;
     std::unique_ptr<QProcess> fernox;
+    std::unique_ptr<QProcess> vorgeschaltet;
     QProcessEnvironment env;
 };
 
@@ -227,6 +251,34 @@ TEST_F(FernoxProzess, IdleInstancesBeyondTheKeptNumberAreClosedOneARun)
     EXPECT_EQ(fernox->exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(warten([&] { return !aufDemBus(b.Dienst); }, 60000)) << "the instances end with the proxy";
     EXPECT_FALSE(QFileInfo::exists(infoDatei()));
+}
+
+TEST_F(FernoxProzess, AProxyInProxyModeHandsOutTheUpstreamProxysInstancesAndPassesTheReleaseOn)
+{
+    ASSERT_NO_FATAL_FAILURE(fernoxStarten(QString()));
+    ASSERT_NO_FATAL_FAILURE(vorgeschaltetStarten());
+    const QString oben = infoDatei();
+    const QString unten = tmp.file(QStringLiteral("inst/Prog2/Fernox.d/")) + QSysInfo::machineHostName() + QStringLiteral(".txt");
+    const QDBusMessage r = rufen(QStringLiteral("FibuApp"), {12, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("fern")},
+                                 QStringLiteral("Kanzlei.Fernox"));
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    const TFibuHandle h{r.arguments().at(0).toString(), r.arguments().at(1).value<QDBusObjectPath>().path()};
+    EXPECT_EQ(datenbanken(h).type(), QDBusMessage::ReplyMessage) << "the caller talks to the instance directly";
+    ASSERT_TRUE(warten([&] { return qktest::readAll(oben).contains("FIBU,1,12,ADMIN,\"proxy: fern\",1"); }, 10000)) << qktest::readAll(oben).toStdString();
+    ASSERT_TRUE(warten([&] { return qktest::readAll(unten).contains("FIBU,1,12,ADMIN,\"fern\",1"); }, 10000)) << qktest::readAll(unten).toStdString();
+
+    // The release goes on upstream; the instance stays in the upstream pool only.
+    const QDBusMessage z = rufen(QStringLiteral("ReleaseFibuApp"), {h.Dienst, QVariant::fromValue(QDBusObjectPath(h.Pfad)), false},
+                                 QStringLiteral("Kanzlei.Fernox"));
+    ASSERT_EQ(z.type(), QDBusMessage::ReplyMessage) << z.errorMessage().toStdString();
+    EXPECT_TRUE(warten([&] { return qktest::readAll(oben).contains("\"proxy: fern\",0"); }, 10000)) << qktest::readAll(oben).toStdString();
+    EXPECT_TRUE(warten([&] { return !qktest::readAll(unten).contains("FIBU,"); }, 10000)) << qktest::readAll(unten).toStdString();
+    // The next request through the proxy gets the upstream's idle instance back.
+    const QDBusMessage r2 = rufen(QStringLiteral("FibuApp"), {12, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("zwei")},
+                                  QStringLiteral("Kanzlei.Fernox"));
+    ASSERT_EQ(r2.type(), QDBusMessage::ReplyMessage) << r2.errorMessage().toStdString();
+    EXPECT_EQ(r2.arguments().at(0).toString(), h.Dienst);
+    EXPECT_TRUE(warten([&] { return qktest::readAll(oben).contains("\"proxy: zwei\",1"); }, 10000)) << qktest::readAll(oben).toStdString();
 }
 
 // The application object of an automation start on its own: a failed log-in names the user and
