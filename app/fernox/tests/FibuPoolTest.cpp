@@ -158,6 +158,47 @@ TEST_F(FibuPoolTest, AFailedCreationLeavesThePoolAsItWasAndLaterRequestsDoNotWai
     (void)b;
 }
 
+// In proxy mode the release goes on to the upstream proxy outside the pool's lock: a slow
+// upstream holds up no other caller, and the item is not kept (the upstream keeps the instance).
+TEST_F(FibuPoolTest, AProxyModeReleaseCallsTheUpstreamOutsideTheLock)
+{
+    struct Upstream : TFibuInstanz {
+        Upstream(std::atomic<bool>& drin, std::atomic<bool>& weiter, std::vector<bool>& noCache)
+            : fDrin(drin), fWeiter(weiter), fNoCache(noCache) { }
+        TFibuHandle Handle() const override { return {QStringLiteral(":7.1"), QStringLiteral("/FibuApp")}; }
+        void Freigeben(bool noCache) override
+        {
+            fNoCache.push_back(noCache);
+            fDrin = true;
+            while (!fWeiter)
+                QThread::msleep(5);
+        }
+        std::atomic<bool>& fDrin;
+        std::atomic<bool>& fWeiter;
+        std::vector<bool>& fNoCache;
+    };
+    std::atomic<bool> drin {false}, weiter {false};
+    std::vector<bool> noCache;
+    int n = 0;
+    TFibuPool proxy([&](const TFibuAnforderung&) -> std::unique_ptr<TFibuInstanz> {
+        if (++n == 1)
+            return std::make_unique<Upstream>(drin, weiter, noCache);
+        return std::make_unique<TestInstanz>(100 + n, lebend);
+    });
+    proxy.ProxyMode = true;
+    const TFibuHandle a = proxy.FibuApp(5, QStringLiteral("ADMIN"), QStringLiteral("x"), QString());
+    std::thread t([&] { proxy.ReleaseFibuApp(a, false); });
+    while (!drin)
+        QThread::msleep(5);
+    // While the upstream release hangs, the pool serves others.
+    const TFibuHandle b = proxy.FibuApp(6, QStringLiteral("ADMIN"), QStringLiteral("x"), QString());
+    EXPECT_EQ(b.Dienst, QStringLiteral(":1.102"));
+    EXPECT_EQ(proxy.Anzahl(), 1) << "the released proxy-mode item is not kept";
+    weiter = true;
+    t.join();
+    EXPECT_EQ(noCache, std::vector<bool> {false}) << "the caller's NoCache goes upstream as given";
+}
+
 TEST_F(FibuPoolTest, ThePoolSizeHasAMaximumWithAClearError)
 {
     pool->MaxInstanzen = 2;

@@ -107,6 +107,16 @@ TEST_F(FmFernoxTest, TheWindowListsTheInstancesWritesTheInfoFileAndStartsItsTime
     EXPECT_EQ(pool->AutoCloseFrom, QTime(0, 0));
     EXPECT_TRUE(qktest::readAll(tmp.file(QStringLiteral("Fernox.ini"))).contains("AutoCloseFrom=00:00"));
 
+    // The session's end releases every instance.
+    const TFibuHandle c = pool->FibuApp(14, QStringLiteral("admin"), QStringLiteral("pw"), QStringLiteral("drei"));
+    EXPECT_EQ(pool->Anzahl(), 2);
+    w.pcSeiten->setCurrentIndex(0);
+    w.SitzungEnde();
+    EXPECT_EQ(pool->Anzahl(), 0);
+    EXPECT_EQ(w.lvFibus->topLevelItemCount(), 0);
+    (void)c;
+    const TFibuHandle b2 = pool->FibuApp(13, QStringLiteral("gast"), QString(), QStringLiteral("zwei"));
+
     // The main program's lock shows; while an instance is in use the close request waits.
     TFibuProxyMgr mgr;
     ASSERT_GT(mgr.IncLock(QStringLiteral("ALL")), 0);
@@ -117,7 +127,7 @@ TEST_F(FmFernoxTest, TheWindowListsTheInstancesWritesTheInfoFileAndStartsItsTime
     mgr.CloseProxies(true);
     w.Aktualisieren();
     EXPECT_TRUE(w.isVisible()) << "an instance is in use";
-    pool->ReleaseFibuApp(b, false);
+    pool->ReleaseFibuApp(b2, false);
     knopf(w, QStringLiteral("Alle FIBUs Schließen"))->click();
     EXPECT_EQ(pool->Anzahl(), 0);
     EXPECT_FALSE(w.isVisible()) << "no instance in use and the close request: the window closes";
