@@ -1,5 +1,6 @@
 #include "app/fernox/FernoxBus.h"
 
+#include "app/shell/ComBusObjekt.h"
 #include "app/shell/ComFibuApp.h"
 
 #include "base/utils/Rtl.h"
@@ -399,7 +400,11 @@ private:
     QHash<QString, QList<TFibuHandle>> fHalter;
 };
 
-TFernoxBus* glbFernox = nullptr;
+TComBusObjekt<TFernoxBus>& glbFernox()
+{
+    static TComBusObjekt<TFernoxBus> objekt;
+    return objekt;
+}
 QString glbName;
 
 } // namespace
@@ -411,29 +416,25 @@ bool Anbieten(const QDBusConnection& bus, const QString& busName, TFibuPool& poo
         fehler = QStringLiteral("Kein Sitzungsbus erreichbar.");
         return false;
     }
-    auto bo = std::make_unique<TFernoxBus>(bus, pool);
-    if (!bo->fBus.registerVirtualObject(BusPfad, bo.get(), QDBusConnection::SingleNode)) {
+    if (!glbFernox().Anbieten(std::make_unique<TFernoxBus>(bus, pool), BusPfad, QDBusConnection::SingleNode)) {
         fehler = QStringLiteral("Das Objekt %1 ist auf dem Bus schon vergeben.").arg(BusPfad);
         return false;
     }
-    if (!bo->fBus.registerService(busName)) {
-        bo->fBus.unregisterObject(BusPfad);
+    if (!glbFernox().Objekt()->fBus.registerService(busName)) {
+        glbFernox().Zuruecknehmen();
         fehler = QStringLiteral("Der Name %1 ist auf dem Sitzungsbus schon vergeben.").arg(busName);
         return false;
     }
     glbName = busName;
-    glbFernox = bo.release();
     return true;
 }
 
 void Zuruecknehmen()
 {
-    if (!glbFernox)
-        return;
-    glbFernox->fBus.unregisterService(glbName);
-    glbFernox->fBus.unregisterObject(BusPfad);
-    delete glbFernox;
-    glbFernox = nullptr;
+    if (glbFernox().Objekt() && !glbName.isEmpty())
+        glbFernox().Objekt()->fBus.unregisterService(glbName);
+    glbName.clear();
+    glbFernox().Zuruecknehmen();
 }
 
 TFibuErzeuger Erzeuger(const TErzeugerEinstellungen& e)

@@ -2,6 +2,7 @@
 
 #ifdef QK_HAVE_DBUS
 
+#include "app/shell/ComBusObjekt.h"
 #include "app/shell/FMainShared.h"
 
 #include "base/forms/Application.h"
@@ -84,32 +85,22 @@ private:
     }
 };
 
-TFibuAppBus* glbFibuApp = nullptr;
+TComBusObjekt<TFibuAppBus>& glbFibuApp()
+{
+    static TComBusObjekt<TFibuAppBus> objekt;
+    return objekt;
+}
 
 } // namespace
 
 bool Anbieten(const QDBusConnection& bus)
 {
-    Zuruecknehmen();
-    if (!bus.isConnected())
-        return false;
-    auto bo = std::make_unique<TFibuAppBus>(bus);
-    if (!bo->fBus.registerVirtualObject(BusPfad, bo.get(), QDBusConnection::SingleNode))
-        return false;
-    glbFibuApp = bo.release();
-    return true;
+    return glbFibuApp().Anbieten(std::make_unique<TFibuAppBus>(bus), BusPfad, QDBusConnection::SingleNode);
 }
 
 bool AufSitzungsbusAnbieten() { return Anbieten(QDBusConnection::sessionBus()); }
 
-void Zuruecknehmen()
-{
-    if (!glbFibuApp)
-        return;
-    glbFibuApp->fBus.unregisterObject(BusPfad);
-    delete glbFibuApp;
-    glbFibuApp = nullptr;
-}
+void Zuruecknehmen() { glbFibuApp().Zuruecknehmen(); }
 
 } // namespace ComFibuApp
 
