@@ -7,6 +7,7 @@
 #include "app/program/tests/ProgrammStart.h"
 #include "app/fernox/FibuPool.h"
 #include "app/shell/ComFibuApp.h"
+#include "app/shell/tests/BravellProzess.h"
 #include "app/shell/tests/PrivateSessionBus.h"
 
 #include <QtCore/QElapsedTimer>
@@ -32,15 +33,14 @@ protected:
             GTEST_SKIP() << "no session bus of our own on this machine";
         sonde = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus->Address(), QStringLiteral("fernoxsonde")));
         ASSERT_TRUE(sonde->isConnected());
-        QDir().mkpath(tmp.file(QStringLiteral("run")));
-        QFile::setPermissions(tmp.file(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env = programmtest::KindUmgebung();
+        // The children see the installation of client 12 in the test's home.
+        env = shelltest::BravellProcessEnvironment(tmp);
+        const QProcessEnvironment kind = programmtest::KindUmgebung();
+        for (const QString& name : QProcessEnvironment::systemEnvironment().keys())
+            if (!kind.contains(name))
+                env.remove(name);
         env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.file(QStringLiteral("home/.local/share")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.file(QStringLiteral("home/.config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.file(QStringLiteral("run")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("MKENGINE_SYNC"), QStringLiteral("0"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->Address());
         env.remove(QStringLiteral("CREDENTIALS_DIRECTORY"));
     }
