@@ -18,6 +18,7 @@
 #include "app/admin/InfoDumps.h"
 #include "app/exchange/automation/ComDatenbanken.h"
 #include "app/exchange/automation/ComDatenbankenBus.h"
+#include "app/shell/ComFibuApp.h"
 #endif
 #include "app/booking/FJournalSuche.h"
 #include "app/consolidation/FKonsolidierung.h"
@@ -1567,7 +1568,12 @@ void Installieren()
     ComSperre().IsLocked = [](const QString& text, bool eigenerLock) { return TFibuProxyMgr().IsLocked(text, eigenerLock); };
 #ifdef QK_HAVE_DBUS
     // The automation server's record access goes on the bus with the program's name.
-    ComObjekte() = {[] { return ComDatenbanken::AufSitzungsbusAnbieten(); }, [] { ComDatenbanken::Zuruecknehmen(); }};
+    // Beside it the application object a proxy logs in with.
+    ComObjekte() = {[] { return ComDatenbanken::AufSitzungsbusAnbieten() && ComFibuApp::AufSitzungsbusAnbieten(); },
+                    [] {
+                        ComFibuApp::Zuruecknehmen();
+                        ComDatenbanken::Zuruecknehmen();
+                    }};
     // Administration (app/admin): the user-interface test object goes on the bus only with the
     // test switch, since it fires any menu command of the logged-in user.
     ShellHooks().Created.push_back([](TfmMainShared&) {

@@ -33,6 +33,7 @@ struct ProxyMgrProzess {
     QMutex mutex;
     bool initialised = false;
     QString progOrdner;
+    QString proxyOrdner;
     // The entries this process wrote, as whole lines: an id alone is reused as soon as its entry
     // is gone, by any program, and must not make another program's entry look like our own.
     std::set<QString> eigeneEintraege;
@@ -231,6 +232,15 @@ void TFibuProxyMgr::InitProgOrdner(const QString& exeFolder)
         }
     }
     p.progOrdner = ordner;
+    // The coordination files lie below the program folder unless the installation names a
+    // folder of its own (a program folder of the package is not writable).
+    p.proxyOrdner = ordner + QStringLiteral("Fernox.d/");
+    const QString progIni = ordner + QStringLiteral("Bravell.ini");
+    if (QFileInfo::exists(progIni)) {
+        const QString eigener = TIniFile(progIni).ReadString(QStringLiteral("Fernox"), QStringLiteral("Ordner"), QString()).trimmed();
+        if (!eigener.isEmpty())
+            p.proxyOrdner = proxyMgrMitTrenner(QDir(ordner).absoluteFilePath(eigener));
+    }
     p.initialised = true;
 }
 
@@ -244,7 +254,10 @@ QString TFibuProxyMgr::ProgOrdner()
 
 QString TFibuProxyMgr::ProxyOrdner()
 {
-    return ProgOrdner() + QStringLiteral("Fernox/");
+    InitProgOrdner();
+    ProxyMgrProzess& p = proxyMgrProzess();
+    QMutexLocker lock(&p.mutex);
+    return p.proxyOrdner;
 }
 
 QString TFibuProxyMgr::GetLockFileName()

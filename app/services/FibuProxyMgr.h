@@ -63,9 +63,11 @@ public:
     TFibuProxyMgr(const TFibuProxyMgr&) = delete;
     TFibuProxyMgr& operator=(const TFibuProxyMgr&) = delete;
 
-    // The program folder whose subfolder "Fernox" is the proxy folder: the executable's folder,
-    // or the source installation's when "Bravell.ini" there says [LAUNCH] SIDE=DESTINATION.
-    // Determined once per process; an explicit folder (tests, tools) determines it again.
+    // The program folder: the executable's folder, or the source installation's when
+    // "Bravell.ini" there says [LAUNCH] SIDE=DESTINATION. The proxy folder is its subfolder
+    // "Fernox.d" (the proxy's program file "Fernox" lies beside the main program), or the folder
+    // [Fernox] Ordner of the program folder's "Bravell.ini" names (relative to the program
+    // folder). Determined once per process; an explicit folder (tests, tools) determines it again.
     static void InitProgOrdner(const QString& exeFolder = QString());
     static QString ProgOrdner();
     static QString ProxyOrdner();

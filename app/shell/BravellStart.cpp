@@ -562,8 +562,8 @@ int BravellLauf(QStringList args, const std::function<TfmMainShared*()>& createM
     QtTexteLaden(QLocale());
 
     const TComStartMode startMode = TComStartMode(params.ComStartMode);
-    // An automation start while the proxies are locked serves automation only; the automation
-    // objects are not offered yet, so such a start ends without any window.
+    // An automation start while the proxies are locked serves automation only, with the booking
+    // window as its main form; that form of the start is not built, so it ends without a window.
     if (startMode == smAutomation && ComGesperrt(QString(), true)) {
         std::fprintf(stderr, "%s\n", qPrintable(StartAufgabeNichtVerfuegbar(QStringLiteral("Die Automatisierung"))));
         signalFreigeben();

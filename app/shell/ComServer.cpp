@@ -137,11 +137,9 @@ bool ComDienstAnmelden(const QString& busName)
     // A client that waits for the name finds the objects at once.
     if (ComObjekte().Anbieten)
         ComObjekte().Anbieten();
-    if (bus.registerService(busName))
-        return true;
-    if (ComObjekte().Zuruecknehmen)
-        ComObjekte().Zuruecknehmen();
-    return false;
+    // Another instance holding the name (a proxy starts several) leaves this one's objects on the
+    // bus under its unique name.
+    return bus.registerService(busName);
 #else
     Q_UNUSED(busName);
     return false;

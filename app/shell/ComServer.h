@@ -1,8 +1,8 @@
 #pragma once
 // The automation server of the program on the desktop's session bus: the start modes, the bus
 // name taken from the ini file's [COM] section, the activation entry that registration writes,
-// and the remote-control lock of the proxy coordination. The automation objects themselves are
-// not offered yet: the bus name only marks the instance.
+// and the remote-control lock of the proxy coordination. The automation objects the program's
+// start installs (ComObjekte) go on the bus with the name.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -62,8 +62,8 @@ struct TComObjekte {
 TComObjekte& ComObjekte();
 
 // The session bus: the program's objects are offered and the name is registered for this
-// process; false when there is no session bus or the name is taken (the objects are taken back
-// then). The program starts normally either way.
+// process; false when there is no session bus or the name is taken (the objects stay reachable
+// under the connection's unique name then). The program starts normally either way.
 bool ComDienstAnmelden(const QString& busName);
 void ComDienstAbmelden(const QString& busName);
 

@@ -1360,6 +1360,12 @@ void TfmMainShared::StartupFortsetzen()
             MenuebaumFokussieren();
         }
     }
+    // An automation start without a user on its command line waits for its caller's log-in
+    // (the application object's OpenMandant); no dialog stands in the caller's way.
+    if (AutomationStart() && params.Anmeldename.isEmpty()) {
+        fMenuTreeRefreshAllowed = !Application().Terminated();
+        return;
+    }
     // Only an unattended run logs in with the password of its command line. Nobody is there to
     // answer a log-in dialog: a log-in that does not pass ends the run with code 2.
     const bool unbeaufsichtigt = params.Unbeaufsichtigt();

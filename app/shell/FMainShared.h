@@ -281,6 +281,9 @@ public:
     void AnmeldenUndOeffnen(const QString& anmeldename, const QString& passwort, const QString& bezeichnung,
                             int mandant);
     virtual void ComOpenMandant();
+    // The automation object's log-in (no dialog, the program's own checks and rights) and the
+    // client opened; raises the "Anmeldung gescheitert." text when the log-in does not pass.
+    void AutomationOpenMandant(const QString& anmeldename, const QString& passwort, int mandant);
     virtual void TitelAktualisieren();
     virtual void EVUDPStarten();
     void RestartInfoMerken();

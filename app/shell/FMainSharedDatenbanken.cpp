@@ -6,6 +6,7 @@
 
 #include "app/services/ProtokollBroadcast.h"
 #include "app/shell/FMainShared.h"
+#include "app/shell/ComFibuApp.h"
 #include "app/shell/FibuParams.h"
 
 #include "datamodel/core/DFibu.h"
@@ -259,6 +260,13 @@ void TfmMainShared::AnmeldenUndOeffnen(const QString& anmeldename, const QString
     if (StdAnmelden(anmeldename, passwort, false, amErsteAnmeldung, mandant) != 1)
         throw EValidationViolation(QStringLiteral("Anmeldung gescheitert.\nBenutzer: ") + anmeldename
                                    + QStringLiteral("\nMandant: ") + QString::number(mandant) + u' ' + bezeichnung);
+    ComOpenMandant();
+}
+
+void TfmMainShared::AutomationOpenMandant(const QString& anmeldename, const QString& passwort, int mandant)
+{
+    if (StdAnmelden(anmeldename, passwort, false, amOhneDialog, mandant) != 1)
+        throw EValidationViolation(ComFibuApp::AnmeldungGescheitert(anmeldename, mandant));
     ComOpenMandant();
 }
 

@@ -1,6 +1,7 @@
 #include "app/exchange/automation/ComDatenbankenBus.h"
 
 #include "app/exchange/automation/ComDatenbanken.h"
+#include "app/shell/ComBusObjekt.h"
 
 #include "base/records/SSMkAccNotify.h"
 #include "datamodel/services/SharedExcLogger.h"
@@ -150,7 +151,11 @@ TKeyBuffer SchluesselAusBytes(const QByteArray& b)
 }
 
 class TBus;
-TBus* glbBus = nullptr;
+TComBusObjekt<TBus>& glbBus()
+{
+    static TComBusObjekt<TBus> objekt;
+    return objekt;
+}
 
 class TSchliessen : public IDBOperationNotification {
 public:
@@ -509,8 +514,8 @@ private:
 void TSchliessen::Notification(TDBOp op, TDictionary* dict)
 {
     // A dictionary says it closes only from its destructor: the records must go before its tables.
-    if ((op == doBeforeClose || op == doClose) && glbBus)
-        glbBus->DatenbankSchliesst(dict);
+    if ((op == doBeforeClose || op == doClose) && glbBus().Objekt())
+        glbBus().Objekt()->DatenbankSchliesst(dict);
 }
 
 } // namespace
@@ -520,22 +525,11 @@ bool Anbieten(const QDBusConnection& bus)
     Zuruecknehmen();
     if (!bus.isConnected())
         return false;
-    auto bo = std::make_unique<TBus>(bus);
-    if (!bo->fBus.registerVirtualObject(BusPfad, bo.get(), QDBusConnection::SubPath))
-        return false;
-    glbBus = bo.release();
-    return true;
+    return glbBus().Anbieten(std::make_unique<TBus>(bus), BusPfad, QDBusConnection::SubPath);
 }
 
 bool AufSitzungsbusAnbieten() { return Anbieten(QDBusConnection::sessionBus()); }
 
-void Zuruecknehmen()
-{
-    if (!glbBus)
-        return;
-    glbBus->fBus.unregisterObject(BusPfad, QDBusConnection::UnregisterTree);
-    delete glbBus;
-    glbBus = nullptr;
-}
+void Zuruecknehmen() { glbBus().Zuruecknehmen(); }
 
 } // namespace ComDatenbanken

@@ -57,11 +57,11 @@ protected:
             if (m_onWait)
                 m_onWait(m_waits);
         };
-        QDir().mkpath(m_tmp.path() + "/Fernox");
+        QDir().mkpath(m_tmp.path() + "/Fernox.d");
     }
     void TearDown() override { TFibuProxyMgr::Warten() = m_saved; }
 
-    QString Proxy(const QString& name) const { return m_tmp.path() + "/Fernox/" + name; }
+    QString Proxy(const QString& name) const { return m_tmp.path() + "/Fernox.d/" + name; }
     QStringList LockLines() const
     {
         const QString text = AnsiToStr(qktest::readAll(Proxy("lock.txt")));
@@ -95,7 +95,7 @@ protected:
 
 TEST_F(FibuProxyMgrTest, ProgOrdnerFollowsTheLauncherSource)
 {
-    EXPECT_EQ(TFibuProxyMgr::ProxyOrdner(), m_tmp.path() + "/Fernox/");
+    EXPECT_EQ(TFibuProxyMgr::ProxyOrdner(), m_tmp.path() + "/Fernox.d/");
     qktest::writeAll(m_tmp.file("Bravell.ini"), "[LAUNCH]\r\nSIDE=Destination\r\nSOURCE=/srv/quelle\r\n");
     TFibuProxyMgr::InitProgOrdner(m_tmp.path());
     EXPECT_EQ(TFibuProxyMgr::ProgOrdner(), "/srv/quelle/");
@@ -109,12 +109,23 @@ TEST_F(FibuProxyMgrTest, ProgOrdnerFollowsTheLauncherSource)
     qktest::writeAll(m_tmp.file("Bravell.ini"), "[LAUNCH]\r\nSIDE=DESTINATION\r\n");
     TFibuProxyMgr::InitProgOrdner(m_tmp.path());
     EXPECT_EQ(TFibuProxyMgr::ProgOrdner(), m_tmp.path() + "/");
+    // An installation whose program folder is not writable names the proxy folder; the proxy
+    // program reads the same file beside it.
+    qktest::writeAll(m_tmp.file("Bravell.ini"), "[Fernox]\r\nOrdner=/var/lib/veltara/Fernox\r\n");
+    TFibuProxyMgr::InitProgOrdner(m_tmp.path());
+    EXPECT_EQ(TFibuProxyMgr::ProxyOrdner(), "/var/lib/veltara/Fernox/");
+    qktest::writeAll(m_tmp.file("Bravell.ini"), "[Fernox]\r\nOrdner=koordination\r\n");
+    TFibuProxyMgr::InitProgOrdner(m_tmp.path());
+    EXPECT_EQ(TFibuProxyMgr::ProxyOrdner(), m_tmp.path() + "/koordination/");
+    QFile::remove(m_tmp.file("Bravell.ini"));
+    TFibuProxyMgr::InitProgOrdner(m_tmp.path());
+    EXPECT_EQ(TFibuProxyMgr::ProxyOrdner(), m_tmp.path() + "/Fernox.d/");
 }
 
 TEST_F(FibuProxyMgrTest, LockIdsAreTheSmallestFreeNumbersAndTheFileGoesWhenEmpty)
 {
     TFibuProxyMgr mgr;
-    QDir(m_tmp.path() + "/Fernox").removeRecursively();
+    QDir(m_tmp.path() + "/Fernox.d").removeRecursively();
     EXPECT_EQ(mgr.IncLock(""), 1);
     EXPECT_EQ(mgr.IncLock("12"), 2);
     QStringList lines = LockLines();
@@ -196,7 +207,7 @@ TEST_F(FibuProxyMgrTest, BusyLockFileIsRetriedThenSkipped)
 TEST_F(FibuProxyMgrTest, CloseFileIsCreatedAndDeleted)
 {
     TFibuProxyMgr mgr;
-    QDir(m_tmp.path() + "/Fernox").removeRecursively();
+    QDir(m_tmp.path() + "/Fernox.d").removeRecursively();
     mgr.CloseProxies(true);
     EXPECT_TRUE(QFile::exists(Proxy("close.txt")));
     EXPECT_FALSE(QFile::exists(Proxy("lock.txt")));
@@ -320,7 +331,7 @@ TEST(FibuProxyMgrKind, Aufgabe)
         mgr.DecLock(-1);
         return;
     }
-    ProxyTestHold hold(ordner + "/Fernox/" + qEnvironmentVariable("QK_PROXY_DATEI"));
+    ProxyTestHold hold(ordner + "/Fernox.d/" + qEnvironmentVariable("QK_PROXY_DATEI"));
     ASSERT_TRUE(hold.Held());
     out.write("bereit\n");
     out.flush();
