@@ -150,17 +150,9 @@ protected:
         if (m_lv->CellStyle(index.row(), index.column(), focused, color, bold, italic)) {
             option->font.setBold(option->font.bold() || bold);
             option->font.setItalic(option->font.italic() || italic);
-            // Setting a colour copies the whole palette: only where a cell's colour differs.
-            const auto setzen = [&](QPalette::ColorRole rolle) {
-                for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                    if (option->palette.color(g, rolle) != color || option->palette.brush(g, rolle).style() != Qt::SolidPattern) {
-                        option->palette.setColor(rolle, color);
-                        return;
-                    }
-            };
             if (color.isValid()) {
-                setzen(QPalette::Text);
-                setzen(QPalette::HighlightedText);
+                option->palette.setColor(QPalette::Text, color);
+                option->palette.setColor(QPalette::HighlightedText, color);
             }
         }
     }
