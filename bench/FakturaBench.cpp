@@ -5,7 +5,9 @@
 // - the batch copy of 100 templates for 12 months (1,200 invoices) against 1,200 single saves
 //   of the same one-line invoices;
 // - one quantity change on a document of 200 lines against one of 10 lines, as the editor
-//   recounts after a keystroke (the line's share and the totals per rate);
+//   recounts after a keystroke (the line's share and the totals per rate), in the document
+//   alone and as a key typed into the quantity of a line in the open invoice editor (offscreen,
+//   the editor's rows and sums repainted);
 // - the mass mailing of 500 invoices, each into a PDF file of its own, against the same run of
 //   one invoice (time per document);
 // - the customer invoice list over 100,000 invoices opened to its first page (offscreen),
@@ -16,6 +18,7 @@
 #include "app/payments/forms/tests/BriefAusgabe.h"
 
 #include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/FEAOPHeaderD.h"
 #include "app/invoicing/Massenkopie.h"
 #include "app/invoicing/RechnungDruck.h"
 #include "app/invoicing/RechnungMassenversand.h"
@@ -27,7 +30,10 @@
 #include "datamodel/posting/tests/EAFixture.h"
 #include "datamodel/services/InTransaction.h"
 
+#include "base/controls/MkCtrlsEdits.h"
+
 #include <QtCore/QDir>
+#include <QtGui/QKeyEvent>
 
 #include <cstdio>
 #include <memory>
@@ -169,6 +175,53 @@ void mengeVoll(benchmark::State& state, int zeilen)
 }
 void BM_MengeVoll200(benchmark::State& state) { mengeVoll(state, 200); }
 void BM_MengeVoll10(benchmark::State& state) { mengeVoll(state, 10); }
+
+// Saved offers of 200 and 10 lines, opened in the editor as the offers' list opens them.
+int32_t g_angebot200 = 0;
+int32_t g_angebot10 = 0;
+
+// A key typed into the quantity of the middle line of the open editor: all of it selected, the
+// new figure typed over it, the editor repainted.
+void mengeImFenster(benchmark::State& state, int32_t angebot, int zeilen)
+{
+    std::unique_ptr<TfmEAOPHeaderD> d(static_cast<TfmEAOPHeaderD*>(
+        TFormBaseDetail::CreateForParent(TFormClass::Of<TfmEAOPHeaderD>(), nullptr, nullptr)));
+    TEAOPHeader h;
+    h.SetKeyID(angebot);
+    d->keyNo = uint8_t(h.GetPB()->keyNo());
+    d->keyBuffer = h.GetPB()->keyBuffer();
+    d->SetArt(faAngebot);
+    d->SetKontoart(kaKundenkonto);
+    d->LoadData(dmChange);
+    d->resize(1000, 700);
+    d->show();
+    QApplication::processEvents();
+    if (int(d->Zeilen().size()) != zeilen || d->AllesGesperrt()) {
+        state.SkipWithError("the editor does not show the offer's lines for editing");
+        return;
+    }
+    TMkNumericEdit* e = d->Zeilen()[size_t(zeilen / 2)]->edMenge;
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        e->selectAll();
+        const int ziffer = 2 + (++i % 2);
+        QKeyEvent druck(QEvent::KeyPress, Qt::Key_0 + ziffer, Qt::NoModifier, QString::number(ziffer));
+        QApplication::sendEvent(e, &druck);
+        QKeyEvent los(QEvent::KeyRelease, Qt::Key_0 + ziffer, Qt::NoModifier, QString::number(ziffer));
+        QApplication::sendEvent(e, &los);
+        QApplication::processEvents();
+        if (e->GetAsCurrency() != Currency(ziffer)) {
+            state.SkipWithError("the key did not reach the quantity");
+            break;
+        }
+    }
+    d->SetDirtyData(false);
+    d->hide();
+}
+void BM_MengeFenster200(benchmark::State& state) { mengeImFenster(state, g_angebot200, 200); }
+void BM_MengeFenster10(benchmark::State& state) { mengeImFenster(state, g_angebot10, 10); }
 
 std::vector<int32_t> g_rechnungen;
 std::unique_ptr<TAusgabemedium> g_dateiMedium;
@@ -313,6 +366,12 @@ int main(int argc, char** argv)
         Faktura::Speichern(doc);
         g_vorlagen.push_back(doc.GetRec().fID);
     }
+    for (auto [n, id] : {std::pair {200, &g_angebot200}, std::pair {10, &g_angebot10}}) {
+        TEAOPHeaderEx doc;
+        g_buch->dokument(doc, n, faAngebot);
+        Faktura::Speichern(doc);
+        *id = doc.GetRec().fID;
+    }
     // The client's invoice form and its file output; the address speaks German.
     ListenDruck::InstalliereDruckdienste();
     MassMessageListenRegistrieren();
@@ -350,6 +409,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_Einzeln1200", BM_Einzeln1200)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Menge200", BM_Menge200)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Menge10", BM_Menge10)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_MengeFenster200", BM_MengeFenster200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_MengeFenster10", BM_MengeFenster10)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_MengeVoll200", BM_MengeVoll200)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_MengeVoll10", BM_MengeVoll10)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Roh50", BM_Roh50)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -364,6 +425,8 @@ int main(int argc, char** argv)
                         "saving a 200-line invoice / posting a 200-line voucher (target 1.5)");
     reporter.PrintRatio("BM_Massenkopie1200/iterations:1", "BM_Einzeln1200/iterations:1", "batch copy of 1,200 / 1,200 single saves (target 1.1)");
     reporter.PrintRatio("BM_Menge200", "BM_Menge10", "one quantity change, 200 lines / 10 lines (target 3)");
+    reporter.PrintRatio("BM_MengeFenster200/real_time", "BM_MengeFenster10/real_time",
+                        "one quantity key in the open editor, 200 lines / 10 lines (target 3)");
     reporter.PrintRatio("BM_MengeVoll200", "BM_MengeVoll10", "a full count after a change, 200 lines / 10 lines");
     reporter.PrintRatio("BM_MengeVoll200", "BM_Menge200", "200 lines: a full count / one quantity change");
     reporter.PrintRatio("BM_RechnungslisteErsteSeite/real_time", "BM_Roh50/real_time",

@@ -1534,6 +1534,34 @@ int16_t opCreateIndex(Handle& h, void* data, int32_t* dataLen, std::unique_lock<
     return st;
 }
 
+// The entries of a key (every record for -1) as the percentages count them. A list's scroll
+// bar asks for several percentages per refresh, and each count walks the whole index: the total
+// is kept until the file changes, as the stat's counts are.
+int16_t keyTotal(Conn& c, int keyNo, int64_t* n)
+{
+    const int64_t version = c.store->changeVersion();
+    const uint64_t gen = c.file->writeGen + engine().gen;
+    if (version < 0 || version != c.totalsVersion || gen != c.totalsGen || c.file->defVersion != c.totalsDef) {
+        c.keyTotals.clear();
+        c.totalsVersion = version;
+        c.totalsGen = gen;
+        c.totalsDef = c.file->defVersion;
+    }
+    const size_t i = size_t(keyNo + 1);
+    if (i < c.keyTotals.size() && c.keyTotals[i] >= 0) {
+        *n = c.keyTotals[i];
+        return stOk;
+    }
+    if (int16_t st = c.store->count(keyNo, false, n))
+        return st;
+    if (version >= 0) {
+        if (c.keyTotals.size() <= i)
+            c.keyTotals.resize(i + 1, -1);
+        c.keyTotals[i] = *n;
+    }
+    return stOk;
+}
+
 int16_t opPercentage(Handle& h, bool find, void* data, int32_t* dataLen, void* keyBuf,
                      uint8_t keyLen, int keyNo)
 {
@@ -1545,7 +1573,7 @@ int16_t opPercentage(Handle& h, bool find, void* data, int32_t* dataLen, void* k
     if (keyNo >= 0 && !k)
         return stInvalidKeyNo;
     int64_t total = 0;
-    if (int16_t st = c.store->count(k ? keyNo : -1, false, &total))
+    if (int16_t st = keyTotal(c, k ? keyNo : -1, &total))
         return st;
     if (find) {
         // Relative position of the key buffer's record (physically: of the given position).

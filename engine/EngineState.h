@@ -93,6 +93,11 @@ struct Conn {
     uint64_t countsGen = 0;
     int64_t countRecords = 0;
     std::vector<int32_t> countKeys;
+    // The entries per key (index 0: the records) the percentages count, by the same rule.
+    int64_t totalsVersion = -1;
+    uint64_t totalsGen = 0;
+    int64_t totalsDef = -1;
+    std::vector<int64_t> keyTotals;
     // Local mode inside a read scope: a read transaction stays open over the scope's reads
     // (one snapshot), taken again when the process wrote the file or a commit over several
     // files began in its folder.

@@ -910,7 +910,10 @@ void TfmEAOPHeaderD::RefreshAll(bool nurBetraege, TEAOPBewegungEx* nurZeile)
     setzeZahl(edRechnungsrabatt, fDoc->GetRechnungssumme_Rabatt());
     setzeZahl(edSummeAusgleich, fDoc->GetAusgleichssumme());
     setzeZahl(edOffen, fDoc->GetGesamtsumme());
-    freigeben();
+    // A keystroke on one line's amounts changes nothing that is enabled or locked; enabling every
+    // row anew would repaint them all on each key.
+    if (!nurZeile)
+        freigeben();
 }
 
 void TfmEAOPHeaderD::zeilenAufbauen()

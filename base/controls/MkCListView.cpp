@@ -8,6 +8,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QToolTip>
@@ -154,6 +155,38 @@ protected:
                 option->palette.setColor(QPalette::HighlightedText, color);
             }
         }
+    }
+
+    // A plain cell (one line of text, no icon or check box, neither focused nor edited) is drawn
+    // as the style draws it, without the style measuring the text anew for each of its rects:
+    // that layout was most of a page's painting.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        constexpr auto besondere = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+        if ((opt.features & besondere) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+            || opt.text.contains(QLatin1Char('\n')) || opt.text.contains(QChar::LineSeparator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        painter->save();
+        painter->setClipRect(opt.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, w);
+        if (!opt.text.isEmpty()) {
+            QPalette::ColorGroup cg = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
+                cg = QPalette::Inactive;
+            painter->setPen(opt.palette.color(cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->setFont(opt.font);
+            const int rand = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+            const QRect r = opt.rect.adjusted(rand, 0, -rand, 0);
+            const QString text = QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, r.width());
+            painter->drawText(r, int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)) | Qt::TextSingleLine, text);
+        }
+        painter->restore();
     }
 
 private:

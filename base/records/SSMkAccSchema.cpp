@@ -152,8 +152,42 @@ TField* TTable::GetFieldByName(const QString& name) const
     throw EAssertionFailed(QStringLiteral("SSMkAcc.TTable.GetFieldByName\r\naFieldName: %1\r\nname: %2").arg(name, fName));
 }
 
+namespace {
+
+bool feldNameNurAscii(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Equal in capitals, for a plain ASCII name: without a copy of either name. A field name
+// beyond ASCII is compared through its capitals as before.
+bool feldNameGleichGross(const QString& feld, const QString& asciiName)
+{
+    if (!feldNameNurAscii(feld))
+        return feld.toUpper() == asciiName.toUpper();
+    if (feld.size() != asciiName.size())
+        return false;
+    const auto gross = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < feld.size(); ++i)
+        if (gross(feld[i].unicode()) != gross(asciiName[i].unicode()))
+            return false;
+    return true;
+}
+
+} // namespace
+
 TField* TTable::GetFieldByUpcaseName(const QString& name) const
 {
+    // Every cell of a list asks for its field by name: plain names are compared in place.
+    if (feldNameNurAscii(name)) {
+        for (TField* f : fFields)
+            if (feldNameGleichGross(f->fName, name))
+                return f;
+        return nullptr;
+    }
     const QString up = name.toUpper();
     for (TField* f : fFields)
         if (f->fName.toUpper() == up)

@@ -245,6 +245,57 @@ TEST_P(EngineFeatures, PercentagesMapToPositionsInKeyAndPhysicalOrder)
     EXPECT_NE(client.call(44, f.pos, buf.data(), &len, f.key, 255, 0), 0);
 }
 
+// The totals behind the percentages are kept between calls: every change, by this client or
+// by another one (another connection), moves the answers at once.
+TEST_P(EngineFeatures, PercentagesFollowEveryChangeOfTheFile)
+{
+    const auto pctOf = [&](File& g, int32_t id) {
+        std::memcpy(g.key, &id, 4);
+        std::vector<uint8_t> buf(64);
+        int32_t len = 4;
+        EXPECT_EQ(g.c->call(45, g.pos, buf.data(), &len, g.key, 255, 0), 0) << id;
+        return i32(buf, 0);
+    };
+    const auto idAt = [&](File& g, int32_t pct) {
+        std::vector<uint8_t> buf(64);
+        std::memcpy(buf.data(), &pct, 4);
+        int32_t len = 64;
+        EXPECT_EQ(g.c->call(44, g.pos, buf.data(), &len, g.key, 255, 0), 0) << pct;
+        return i32(buf, 0);
+    };
+    // before × 10000 / total, rounded up, as counted apart.
+    const auto soll = [](int64_t before, int64_t total) { return int32_t((before * 10000 + total - 1) / total); };
+    ASSERT_EQ(pctOf(f, 6), soll(5, 10));
+    ASSERT_EQ(idAt(f, 10000), 10);
+    for (int32_t id = 11; id <= 20; ++id)
+        ASSERT_EQ(f.insert(row(id, id * 10)), 0);
+    EXPECT_EQ(pctOf(f, 6), soll(5, 20)) << "after this client's inserts";
+    EXPECT_EQ(idAt(f, 10000), 20);
+    ASSERT_EQ(client.begin(), 0);
+    for (int32_t id = 21; id <= 25; ++id)
+        ASSERT_EQ(f.insert(row(id, id * 10)), 0);
+    EXPECT_EQ(pctOf(f, 6), soll(5, 25)) << "inside the own transaction";
+    ASSERT_EQ(client.abort(), 0);
+    EXPECT_EQ(pctOf(f, 6), soll(5, 20)) << "the transaction rolled back";
+    EXPECT_EQ(idAt(f, 10000), 20);
+
+    Client other{2};
+    File g{other};
+    ASSERT_EQ(g.open(path), 0);
+    EXPECT_EQ(pctOf(g, 6), soll(5, 20));
+    for (int32_t id = 1; id <= 4; ++id) {
+        ASSERT_EQ(g.getByKey(5, &id, 4), 0);
+        ASSERT_EQ(g.remove(), 0);
+    }
+    EXPECT_EQ(pctOf(f, 6), soll(1, 16)) << "after the other client's deletes";
+    EXPECT_EQ(idAt(f, 0), 5);
+    ASSERT_EQ(g.insert(row(30, 300)), 0);
+    EXPECT_EQ(idAt(f, 10000), 30) << "after the other client's insert";
+    EXPECT_EQ(pctOf(f, 30), soll(16, 17));
+    ASSERT_EQ(g.close(), 0);
+    other.reset();
+}
+
 TEST_P(EngineFeatures, OwnerNamesGuardTheFile)
 {
     std::string owner = "GEHEIM";

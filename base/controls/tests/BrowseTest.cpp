@@ -8,6 +8,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
 
 namespace {
 
@@ -520,6 +521,54 @@ TEST_F(BrowseTest, HundredThousandRecordsArePagedWithoutReadingTheTable)
     const uint32_t reads = ssMKAccGetCount - before;
     EXPECT_EQ(browse->Numbers().front(), 1 + pages * (rows - 1));
     EXPECT_LE(reads, uint32_t(pages * 2 * (rows + 3)));
+}
+
+// The list draws its plain cells itself: a page, with texts cut at narrow columns, the selected
+// row and right-aligned numbers, looks as the style's own item painting draws it.
+TEST_F(BrowseTest, PlainCellsPaintAsTheStyleDrawsThem)
+{
+    BeginTransaction();
+    for (int i = 1; i <= 40; ++i)
+        InsertKonto(100 * i, QStringLiteral("Müller & Söhne Gesellschaft %1").arg(i), i % 3 ? QStringLiteral("Wien") : QString());
+    EndTransaction();
+    Open(420);
+    lv()->header()->resizeSection(1, 70);
+    lv()->SetRow(3);
+    lv()->clearFocus();
+    QCoreApplication::processEvents();
+    ASSERT_GE(lv()->ItemCount(), 10);
+    ASSERT_NE(lv()->currentItem(), nullptr);
+    const QImage eigen = lv()->viewport()->grab().toImage();
+    QAbstractItemDelegate* vorher = lv()->itemDelegate();
+    // The style's painting with the list's cell colours.
+    struct Stil : QStyledItemDelegate {
+        TMkCListView* lv = nullptr;
+        void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+        {
+            QStyledItemDelegate::initStyleOption(o, i);
+            QColor farbe;
+            bool fett = false, kursiv = false;
+            if (lv->CellStyle(i.row(), i.column(), lv->currentIndex().row() == i.row(), farbe, fett, kursiv)) {
+                o->font.setBold(o->font.bold() || fett);
+                o->font.setItalic(o->font.italic() || kursiv);
+                if (farbe.isValid()) {
+                    o->palette.setColor(QPalette::Text, farbe);
+                    o->palette.setColor(QPalette::HighlightedText, farbe);
+                }
+            }
+        }
+    } stil;
+    stil.lv = lv();
+    lv()->setItemDelegate(&stil);
+    const QImage standard = lv()->viewport()->grab().toImage();
+    lv()->setItemDelegate(vorher);
+    ASSERT_EQ(eigen.size(), standard.size());
+    int abweichend = 0;
+    for (int y = 0; y < eigen.height(); ++y)
+        for (int x = 0; x < eigen.width(); ++x)
+            abweichend += eigen.pixel(x, y) != standard.pixel(x, y);
+    EXPECT_EQ(abweichend, 0) << "pixels painted otherwise than by the style";
+    EXPECT_EQ(lv()->viewport()->grab().toImage(), eigen) << "the list's own painting again";
 }
 
 TEST_F(BrowseTest, ScreenshotOfARecordBrowse)

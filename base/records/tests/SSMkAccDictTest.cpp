@@ -265,12 +265,12 @@ TEST_F(DictionaryTest, AModelChangedWhileOpenGoesWithItsDictionary)
     };
     for (const auto& [what, change] : changes) {
         TDictionary* d = Open(true);
-        TTable* konto = d->GetTable(QStringLiteral("Konto"));
         change(d);
         EXPECT_NE(pristine, SchemaModelFingerprint(d)) << what;
         CloseAll();
         TDictionary* again = Open(true);
-        EXPECT_NE(konto, again->GetTable(QStringLiteral("Konto"))) << what;
+        // The changed model is gone with its dictionary: the next open builds the model as the
+        // folder holds it. (The address of the freed table may well be handed out again.)
         EXPECT_EQ(pristine, SchemaModelFingerprint(again)) << what;
         CloseAll();
     }

@@ -49,6 +49,26 @@ TEST(SchemaModel, FieldByPropertyName)
     }
 }
 
+// The look-up in capitals, for plain names and for names beyond ASCII, agrees with comparing
+// both names' capitals.
+TEST(SchemaModel, FieldByNameInCapitals)
+{
+    const QStringList namen {"Zeile", "zeile_2", "Straße", "ÄNDERBAR", "Größe", "A_z", "a@z"};
+    auto t = intTable(namen);
+    for (const char* frage : {"ZEILE", "zeile", "Zeile_2", "ZEILE_2", "STRASSE", "straße", "STRAßE", "änderbar", "Änderbar",
+                              "GRÖSSE", "größe", "a_Z", "A@Z", "a`z", "A[z", "Zeil", "Zeilen", "", "ß"}) {
+        const QString q = QString::fromUtf8(frage);
+        TField* soll = nullptr;
+        for (const QString& n : namen)
+            if (!soll && n.toUpper() == q.toUpper())
+                soll = t->GetFieldByName(n);
+        EXPECT_EQ(t->GetFieldByUpcaseName(q), soll) << frage;
+    }
+    EXPECT_EQ(t->GetFieldByUpcaseName(QStringLiteral("STRASSE"))->fName, QStringLiteral("Straße"));
+    EXPECT_EQ(t->GetFieldByUpcaseName(QStringLiteral("A@Z"))->fName, QStringLiteral("a@z"));
+    EXPECT_EQ(t->GetFieldByUpcaseName(QStringLiteral("a`z")), nullptr) << "the sign before a is no capital";
+}
+
 TEST(SchemaModel, VariableLengthFieldComesLast)
 {
     auto t = intTable({"A", "B"});
