@@ -7,6 +7,7 @@
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvOnline.h"
 #include "app/invoicing/EvTelefon.h"
+#include "app/invoicing/EvTelefonServer.h"
 #include "app/invoicing/EvTicketSeite.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
@@ -1115,6 +1116,10 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
         sbAuflegen->setToolTip(QStringLiteral("Anruf beenden"));
         for (QPushButton* b : {sbAbheben, sbAuflegen})
             b->setFocusPolicy(Qt::NoFocus);
+        cbEVTelefon = new QCheckBox(QStringLiteral("Telefon"), this);
+        cbEVTelefon->setObjectName(QStringLiteral("cbEVTelefon"));
+        cbEVTelefon->setFocusPolicy(Qt::NoFocus);
+        telefonLeiste->addWidget(cbEVTelefon);
         telefonLeiste->addWidget(lbKundenInfo, 2);
         telefonLeiste->addWidget(lbNeueNummer, 1);
         telefonLeiste->addWidget(sbAbheben);
@@ -1366,9 +1371,18 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     {
         // the tel: protocol of the desktop, or the telephony line when one is open
         fTelProtokoll = TelEinstellungLesen().useTel;
+        // the automation server is the choice only without the tel: protocol and a telephony line
+        if (fTelProtokoll || FWaehlen::Tapi().LineActive())
+            cbEVTelefon->hide();
+        else {
+            EvTelefonServer::EinstellungLesen();
+            cbEVTelefon->setChecked(EVUseTapi);
+        }
         lbKundenInfo->clear();
-        sbAuflegen->setEnabled(fTelProtokoll);
-        sbAbheben->setEnabled(fTelProtokoll || FWaehlen::Tapi().LineActive());
+        // a failing start is the exception handler's; the window still opens
+        Application().Guard(this, [this] { InitRLTapiXPhone(); });
+        connect(cbEVTelefon, &QCheckBox::clicked, this,
+                [this](bool an) { Application().Guard(this, [this, an] { cbEVTelefonClick(an); }); });
     }
     // the deletion is the internal administrator's alone
     nbLoeschen->setVisible(InternerAdmin);
@@ -1439,6 +1453,76 @@ void TfmEigenverwaltungB::RLTapiNewNumber(TTAPINummer& nummer, TRLTapiCall* call
     fLastRefNumber2 = ktonr;
 }
 
+void TfmEigenverwaltungB::FormShow()
+{
+    TFormBase::FormShow();
+    RLTapiXPhoneNewNumber();
+}
+
+void TfmEigenverwaltungB::InitRLTapiXPhone()
+{
+    if (EigenverwaltungActiv == QLatin1String("Qxr") && EVUseTapi && !fXPhone && !FWaehlen::Tapi().LineActive()) {
+        // a server that is not running leaves the desk without it, and without a message
+        fXPhone = TRLTapiXPhone::Verbinden();
+        if (fXPhone)
+            fXPhone->OnNewNumber = [this] { Application().Guard(this, [this] { RLTapiXPhoneNewNumber(); }); };
+    }
+    sbAuflegen->setEnabled(fXPhone || fTelProtokoll);
+    sbAbheben->setEnabled(fXPhone || fTelProtokoll || FWaehlen::Tapi().LineActive());
+}
+
+void TfmEigenverwaltungB::cbEVTelefonClick(bool an)
+{
+    EVUseTapi = an;
+    EvTelefonServer::EinstellungSchreiben();
+    if (an)
+        InitRLTapiXPhone();
+    else {
+        fXPhone.reset();
+        sbAuflegen->setEnabled(false);
+        sbAbheben->setEnabled(FWaehlen::Tapi().LineActive());
+    }
+}
+
+void TfmEigenverwaltungB::RLTapiXPhoneNewNumber()
+{
+    if (!fXPhone)
+        return;
+    // a server that does not answer reports nothing
+    if (!fXPhone->Lesen())
+        return;
+    const QString nummer = fXPhone->RefNumber();
+    const QString ziel = fXPhone->DestinationAddress();
+    const bool genau = fXPhone->ExactHit() == 1;
+    std::unique_ptr<TKunde> kunde = kundeMitNummer(nummer);
+    TBaseAdresse* adresse = kunde ? kunde->LAdresse() : nullptr;
+    const QString info = adresse ? nummer + u' ' + adresse->LFirmenname_1().trimmed() : nummer;
+    // an uncertain caller's number goes to the clipboard for a search by hand
+    if ((!kunde || !genau) && !ziel.isEmpty())
+        QGuiApplication::clipboard()->setText(ziel);
+    if (genau) {
+        lbKundenInfo->setText(info);
+        lbKundenInfo->setStyleSheet(QStringLiteral("color: green"));
+        if (kunde)
+            lbNeueNummer->setText(QStringLiteral(" "));
+    } else {
+        lbKundenInfo->setText(QStringLiteral("Wahrscheinlich: ") + info);
+        lbKundenInfo->setStyleSheet(QStringLiteral("color: red"));
+        if (!ziel.isEmpty())
+            lbNeueNummer->setText(ziel);
+    }
+    if (kunde && genau && fXPhone->Incomming() == 1 && fXPhone->Connected() == 1 && nummer != fLastConnNumber) {
+        if (EvTelefon::AnrufEintragen(kunde->fAdresse_ID, ziel, UiServices().Now()) && nummer == fGeladen)
+            anruflisteNeuLesen();
+        fLastConnNumber = nummer;
+    }
+    if (fXPhone->Incomming() == 1 && genau && edKunde->hasFocus() && fGeladen != nummer) {
+        edKunde->setText(nummer);
+        KundeLaden();
+    }
+    fLastRefNumber2 = nummer;
+}
+
 void TfmEigenverwaltungB::anrufBinden(TRLTapiCall* call)
 {
     anrufLoesen();
@@ -1482,6 +1566,8 @@ void TfmEigenverwaltungB::sbAbhebenClick()
 {
     if (fTelProtokoll)
         telefonBefehl(QStringLiteral("-TAKE="));
+    else if (fXPhone)
+        fXPhone->DoAccept();
     // the telephony interface here has no accepting of a call
 }
 
@@ -1489,6 +1575,8 @@ void TfmEigenverwaltungB::sbAuflegenClick()
 {
     if (fTelProtokoll)
         telefonBefehl(QStringLiteral("-DROP="));
+    else if (fXPhone)
+        fXPhone->DoHangUp();
     else if (fCall && fCall->OnStateChange)
         fCall->Drop();
 }
@@ -1509,6 +1597,12 @@ void TfmEigenverwaltungB::waehlen(QLabel* nummer, bool kontakt)
     TBaseAdresse* adresse = kunde ? kunde->LAdresse() : nullptr;
     // the contact person's buttons name the contact person to the dial routine
     auto ap = kontakt && fEV->fAnsprechpartner_ID != 0 ? mitID<TAnsprechpartner>(fEV->fAnsprechpartner_ID) : nullptr;
+    if (!fTelProtokoll && !FWaehlen::Tapi().LineActive() && fXPhone) {
+        // the automation server dials the number as the label shows it
+        if (fXPhone->SetDestinationAddress(n))
+            fXPhone->Dial();
+        return;
+    }
     AdresseNummerWaehlen(Application().MainForm(), n, lbName->text(), adresse, ap.get());
 }
 

@@ -37,6 +37,7 @@ class QGroupBox;
 class QListWidget;
 class QDateEdit;
 class TRLTapiCall;
+class TRLTapiXPhone;
 class TTAPINummer;
 
 namespace Eigenverwaltung {
@@ -161,6 +162,7 @@ class TfmEigenverwaltungB : public TFormBase {
 public:
     explicit TfmEigenverwaltungB(QWidget* owner = nullptr);
     ~TfmEigenverwaltungB() override;
+    void FormShow() override;
 
     // "Eigen&verwaltung...": the one window, brought to the front when open.
     static TfmEigenverwaltungB* Zeigen(TfmMainFibu* main);
@@ -183,6 +185,13 @@ public:
     void sbAuflegenClick();
     // Double click on the caller: that customer is shown.
     void lbKundenInfoDblClick();
+    // The telephony automation server: started when configured (in-house mode "Qxr", "Telefon"
+    // on, no telephony line); its reported number shows the caller and writes the call list.
+    void InitRLTapiXPhone();
+    void RLTapiXPhoneNewNumber();
+    // "Telefon": the switch kept in the user's settings, the server started or freed.
+    void cbEVTelefonClick(bool an);
+    TRLTapiXPhone* XPhone() const { return fXPhone.get(); }
     // The call the window is bound to; it ends the binding at status 0 or 3.
     TRLTapiCall* Call() const { return fCall; }
 
@@ -201,6 +210,7 @@ public:
     QLabel* lbNeueNummer = nullptr;
     QPushButton* sbAbheben = nullptr;
     QPushButton* sbAuflegen = nullptr;
+    QCheckBox* cbEVTelefon = nullptr;
     QPlainTextEdit* meAnrufliste = nullptr;
     // the outward links: customer information, ticket system, the online module
     QPushButton* nbInfo = nullptr;
@@ -398,6 +408,7 @@ private:
     bool fZeigt = false;
     bool fTelProtokoll = false;
     TRLTapiCall* fCall = nullptr;
+    std::unique_ptr<TRLTapiXPhone> fXPhone;
     QString fLastConnNumber;
     QString fLastRefNumber2;
     std::unique_ptr<TEigenverwaltung> fEV;

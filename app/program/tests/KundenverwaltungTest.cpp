@@ -15,6 +15,14 @@
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvMantis.h"
 #include "app/invoicing/EvTicketSeite.h"
+#include "app/invoicing/EvTelefonServer.h"
+#include "app/shell/tests/PrivateSessionBus.h"
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusVariant>
+#include <QtDBus/QDBusVirtualObject>
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
@@ -1157,6 +1165,282 @@ TEST_P(EigeneKunden, TheHotlineDeskShowsTheCallerKeepsTheCallListAndDials)
         if (FWaehlen::Fenster())
             FWaehlen::Fenster()->close();
         QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A telephony automation server of the test's own on the private bus: it answers the properties
+// it was given, keeps every call it got and reports a new number when told. It lives in a thread
+// of its own, since the desk waits for its answers in the window's thread.
+class TelefonServerAttrappe : public QDBusVirtualObject {
+public:
+    explicit TelefonServerAttrappe(const QString& adresse)
+        : fBus(QDBusConnection::connectToBus(adresse, QStringLiteral("xphone-attrappe")))
+    {
+        fThread.start();
+        moveToThread(&fThread);
+    }
+    ~TelefonServerAttrappe() override
+    {
+        Beenden();
+        fThread.quit();
+        fThread.wait();
+        QDBusConnection::disconnectFromBus(QStringLiteral("xphone-attrappe"));
+    }
+    bool Starten()
+    {
+        return fBus.isConnected() && fBus.registerVirtualObject(TRLTapiXPhone::Pfad, this)
+               && fBus.registerService(TRLTapiXPhone::Dienst);
+    }
+    void Beenden()
+    {
+        if (fBus.isConnected()) {
+            fBus.unregisterService(TRLTapiXPhone::Dienst);
+            fBus.unregisterObject(TRLTapiXPhone::Pfad);
+        }
+    }
+    // The call as the server sees it, then its new-number event.
+    void Melden(const QString& refNumber, const QString& ziel, int exact, int incomming, int connected)
+    {
+        {
+            QMutexLocker l(&fSperre);
+            fWerte = {{QStringLiteral("RefNumber"), refNumber},
+                      {QStringLiteral("DestinationAddress"), ziel},
+                      {QStringLiteral("ExactHit"), exact},
+                      {QStringLiteral("Incomming"), incomming},
+                      {QStringLiteral("Connected"), connected}};
+        }
+        fBus.send(QDBusMessage::createSignal(TRLTapiXPhone::Pfad, TRLTapiXPhone::Schnittstelle, QStringLiteral("NewNumber")));
+    }
+    QStringList Rufe()
+    {
+        QMutexLocker l(&fSperre);
+        return fRufe;
+    }
+    void RufeLeeren()
+    {
+        QMutexLocker l(&fSperre);
+        fRufe.clear();
+    }
+    int Lesungen()
+    {
+        QMutexLocker l(&fSperre);
+        return fLesungen;
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection& c) override
+    {
+        QMutexLocker l(&fSperre);
+        if (m.interface() == QLatin1String("org.freedesktop.DBus.Properties") && m.member() == QLatin1String("GetAll")) {
+            ++fLesungen;
+            c.send(m.createReply(QVariant::fromValue(fWerte)));
+            return true;
+        }
+        if (m.interface() == QLatin1String("org.freedesktop.DBus.Properties") && m.member() == QLatin1String("Set")
+            && m.arguments().size() == 3) {
+            const QString wert = m.arguments()[2].value<QDBusVariant>().variant().toString();
+            fWerte.insert(m.arguments()[1].toString(), wert);
+            fRufe << m.arguments()[1].toString() + u'=' + wert;
+            c.send(m.createReply());
+            return true;
+        }
+        if (m.interface() == TRLTapiXPhone::Schnittstelle) {
+            fRufe << m.member();
+            c.send(m.createReply());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QThread fThread;
+    QDBusConnection fBus;
+    QMutex fSperre;
+    QVariantMap fWerte;
+    QStringList fRufe;
+    int fLesungen = 0;
+};
+
+// The hotline desk with the telephony automation server: "Telefon" switches it on and keeps the
+// choice in the user's settings; an exact incoming call of a customer shows and loads the caller
+// and writes its call list once; an uncertain caller is marked, its number on the clipboard; the
+// buttons, the headset keys and the dial buttons reach the server; switched off it is left alone,
+// and a server that is not running leaves the desk without it and without a message.
+TEST_P(EigeneKunden, TheTelephonyServerOnTheSessionBusShowsTheCallerAndKeepsTheCallList)
+{
+    const QString adresse = shelltest::ProgrammBus().Address();
+    if (adresse.isEmpty())
+        GTEST_SKIP() << "no session bus of our own on this machine";
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    // the program's session bus for this test alone; the desk connects anew each time
+    const QByteArray busVorher = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", adresse.toLocal8Bit());
+    const QString modusVorher = EigenverwaltungActiv;
+    const auto zurueck = qScopeGuard([&] {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", busVorher);
+        EigenverwaltungActiv = modusVorher;
+        EVUseTapi = false;
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (reg.OpenKey(QStringLiteral("\\Software\\Veltara\\EV"), false))
+            reg.DeleteValue(QStringLiteral("UseRLTapi"));
+    });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    // the installation's in-house administration is the hotline's own
+    ASSERT_EQ(starten([](TfmMainFibu&) {
+                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV_NEU"), QStringLiteral("Qxr"));
+                  ini->UpdateFile();
+              }),
+              0);
+    wiederAnmeldenErwarten();
+    auto server = std::make_unique<TelefonServerAttrappe>(adresse);
+    ASSERT_TRUE(server->Starten());
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_EQ(EigenverwaltungActiv, QStringLiteral("Qxr"));
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        const int32_t huberAdr = adresseVon(huber);
+        {
+            TBaseAdresse a;
+            a.GetPB()->SetStatusFilter({4});
+            a.SetKeyID(huberAdr);
+            a.GetPB()->Get(5);
+            ASSERT_EQ(a.GetPB()->status(), 0);
+            a.STelefon_1(QStringLiteral("0512 345678"));
+            a.GetPB()->Update();
+            ASSERT_EQ(a.GetPB()->status(), 0);
+        }
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        // off until the user switches it on: no server, nothing to accept or end
+        EXPECT_TRUE(f->cbEVTelefon->isVisible());
+        EXPECT_FALSE(f->cbEVTelefon->isChecked());
+        EXPECT_EQ(f->XPhone(), nullptr);
+        EXPECT_FALSE(f->sbAuflegen->isEnabled());
+        EXPECT_FALSE(f->sbAbheben->isEnabled());
+        // Huber gets an administration record (OK stores it and empties the window)
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        tippe(QStringLiteral("Hotline"), false);
+        taste(Qt::Key_F12);
+        ASSERT_TRUE(hatEV(huberAdr));
+        const auto anrufliste = [huberAdr] {
+            TEigenverwaltung ev;
+            EXPECT_TRUE(ev.LesenFuerKunde(huberAdr));
+            return EVText(ev.LAnrufliste());
+        };
+
+        QTest::mouseClick(f->cbEVTelefon, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_NE(f->XPhone(), nullptr) << "\"Telefon\" starts the server";
+        EXPECT_TRUE(f->sbAuflegen->isEnabled());
+        EXPECT_TRUE(f->sbAbheben->isEnabled());
+        {
+            TRegistry reg(HKEY_CURRENT_USER);
+            ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV")));
+            EXPECT_TRUE(reg.ReadBool(QStringLiteral("UseRLTapi")));
+        }
+        // waits for the desk to have read the server's report
+        const auto gemeldet = [&](int lesungenVorher) {
+            for (int i = 0; i < 200 && server->Lesungen() == lesungenVorher; ++i)
+                QTest::qWait(20);
+            QApplication::processEvents();
+            EXPECT_GT(server->Lesungen(), lesungenVorher) << "the desk did not read the report";
+        };
+
+        // Huber calls, the server knows him for sure: shown, loaded, written into the call list
+        setzeFokus(f->edKunde);
+        int lesungen = server->Lesungen();
+        server->Melden(huber, QStringLiteral("+43 (0512) 345678"), 1, 1, 1);
+        gemeldet(lesungen);
+        EXPECT_EQ(f->lbKundenInfo->text(), huber + QStringLiteral(" Huber KG"));
+        EXPECT_TRUE(f->lbKundenInfo->styleSheet().contains(QStringLiteral("green")));
+        EXPECT_EQ(f->lbNeueNummer->text(), QStringLiteral(" "));
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        const QString login = FibuInfo->SBenutzer()->LAnmeldename().trimmed();
+        QStringList zeilen = anrufliste().split(QStringLiteral("\r\n"));
+        ASSERT_EQ(zeilen.size(), 3) << anrufliste().toStdString();
+        EXPECT_EQ(zeilen[0], login);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^   \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(zeilen[1]).hasMatch())
+            << zeilen[1].toStdString();
+        EXPECT_EQ(zeilen[2], QStringLiteral("   +43 (0512) 345678"));
+        EXPECT_EQ(f->meAnrufliste->toPlainText().split(u'\n'), zeilen) << "the shown call list follows";
+        // the same caller again: once in the list
+        lesungen = server->Lesungen();
+        server->Melden(huber, QStringLiteral("+43 (0512) 345678"), 1, 1, 1);
+        gemeldet(lesungen);
+        EXPECT_EQ(anrufliste().split(QStringLiteral("\r\n")).size(), 3);
+
+        // an uncertain caller: marked, its number shown and on the clipboard, nothing loaded or written
+        QGuiApplication::clipboard()->clear();
+        setzeFokus(f->edKunde);
+        lesungen = server->Lesungen();
+        server->Melden(maier, QStringLiteral("0316 1"), 0, 1, 1);
+        gemeldet(lesungen);
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("Wahrscheinlich: ") + maier + QStringLiteral(" Maier GmbH"));
+        EXPECT_TRUE(f->lbKundenInfo->styleSheet().contains(QStringLiteral("red")));
+        EXPECT_EQ(f->lbNeueNummer->text(), QStringLiteral("0316 1"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0316 1"));
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_FALSE(hatEV(adresseVon(maier)));
+        // a number the server found no customer for, the focus elsewhere: the number alone
+        setzeFokus(f->meText);
+        lesungen = server->Lesungen();
+        server->Melden(QStringLiteral("99999"), QStringLiteral("0043 1 999"), 1, 1, 1);
+        gemeldet(lesungen);
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("99999"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0043 1 999"));
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(anrufliste().split(QStringLiteral("\r\n")).size(), 3);
+
+        // accept and end: the buttons and the headset keys; "..." dials through the server
+        server->RufeLeeren();
+        QTest::mouseClick(f->sbAbheben, Qt::LeftButton);
+        QTest::mouseClick(f->sbAuflegen, Qt::LeftButton);
+        setzeFokus(f->meText);
+        taste(Qt::Key_Pause);
+        taste(Qt::Key_ScrollLock);
+        QTest::mouseClick(f->nbTelefon1, Qt::LeftButton);
+        EXPECT_EQ(server->Rufe(), (QStringList {QStringLiteral("DoAccept"), QStringLiteral("DoHangUp"), QStringLiteral("DoAccept"),
+                                                QStringLiteral("DoHangUp"), QStringLiteral("DestinationAddress=0512 345678"),
+                                                QStringLiteral("Dial")}))
+            << server->Rufe().join(u',').toStdString();
+
+        // switched off: the server is left alone and its reports change nothing
+        QTest::mouseClick(f->cbEVTelefon, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(f->XPhone(), nullptr);
+        EXPECT_FALSE(f->sbAuflegen->isEnabled());
+        EXPECT_FALSE(f->sbAbheben->isEnabled());
+        {
+            TRegistry reg(HKEY_CURRENT_USER);
+            ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Veltara\\EV")));
+            EXPECT_FALSE(reg.ReadBool(QStringLiteral("UseRLTapi")));
+        }
+        lesungen = server->Lesungen();
+        server->Melden(maier, QStringLiteral("0316 1"), 1, 1, 1);
+        QTest::qWait(200);
+        EXPECT_EQ(server->Lesungen(), lesungen);
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("99999"));
+        // on again and the window closed: the next window starts the server at once
+        QTest::mouseClick(f->cbEVTelefon, Qt::LeftButton);
+        verwaltungSchliessen(f);
+        EVUseTapi = false;
+        f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->cbEVTelefon->isChecked()) << "the choice comes from the user's settings";
+        EXPECT_NE(f->XPhone(), nullptr);
+        verwaltungSchliessen(f);
+        // a server that is not running: no server, no message, nothing to end
+        server->Beenden();
+        f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->cbEVTelefon->isChecked());
+        EXPECT_EQ(f->XPhone(), nullptr);
+        EXPECT_FALSE(f->sbAuflegen->isEnabled());
+        verwaltungSchliessen(f);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
