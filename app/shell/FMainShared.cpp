@@ -1464,7 +1464,15 @@ void TfmMainShared::CheckForCommandlineTasks()
             lauf(exportieren ? p.Export : p.Import, ziel, warteschlange);
         } else if (p.Publisher || p.Subscriber) {
             beenden = true;
-            ReplikationsRolle(p);
+            try {
+                ReplikationsRolle(p);
+            } catch (const Exception& e) {
+                // The unit's stop reaches the role in its wait window, which ends the work with a
+                // silent abort: the role ended as asked, its caller sees no failure.
+                const bool still = dynamic_cast<const EAbort*>(&e) || dynamic_cast<const EAbortWithTransaction*>(&e);
+                if (!still || !Application().Terminated())
+                    throw;
+            }
         } else if (!p.Queue.isEmpty()) {
             beenden = true;
             nichtVerfuegbar(QStringLiteral("Die Verarbeitung der Warteschlange"));

@@ -614,6 +614,34 @@ TEST_F(ReplikationZweiInstallationen, TheSubscriberAcknowledgesEveryRecordItAppl
     EXPECT_EQ(zeilen, schluessel) << alle.join(u' ').toStdString();
 }
 
+// Told to end while its wait window reports what it does (SIGTERM from its unit reaches the
+// message loop there), the subscriber ends as a stop ends: exit code 0, no error for its caller.
+TEST_F(ReplikationZweiInstallationen, ASubscriberToldToEndWhileItReportsItsProgressEndsWithoutAnError)
+{
+    enginetest::TestServer& server = enginetest::TestServer::get();
+    ASSERT_TRUE(server.ok()) << server.error();
+    queue = QString::fromStdString(server.newDatabase()) + QStringLiteral(" queue=beendet");
+    mandantAngelegt();
+    const QString protokoll = tmp.file(QStringLiteral("fehler.txt"));
+    QFile::remove(protokoll);
+    qputenv("FEHLER_PROTOKOLL", protokoll.toUtf8());
+    const auto platz = ShellHooks().MandantGeoeffnet.size();
+    bool geoeffnet = false;
+    // The end arrives with the first events the role's window processes after the client opened.
+    ShellHooks().MandantGeoeffnet.push_back([&](TfmMainShared&) {
+        geoeffnet = true;
+        QTimer::singleShot(0, [] { Application().Terminate(); });
+    });
+    const int rc = rolleStarten(anmeldung() + QStringList {QStringLiteral("-SUBSCRIBER"), QStringLiteral("-RXQ=") + queue,
+                                                          QStringLiteral("-RXTO=200")});
+    ShellHooks().MandantGeoeffnet.erase(ShellHooks().MandantGeoeffnet.begin() + std::ptrdiff_t(platz));
+    qunsetenv("FEHLER_PROTOKOLL");
+    ASSERT_TRUE(geoeffnet);
+    QFile f(protokoll);
+    EXPECT_FALSE(f.open(QIODevice::ReadOnly)) << f.readAll().toStdString();
+    EXPECT_EQ(rc, 0);
+}
+
 // Only the publishing installation's part of the full copy, started by the test below: the
 // subscriber is entered asking for a full copy and a voucher is booked; the next start writes
 // the copy as it opens the client and opens the client again; a second voucher follows it.

@@ -749,17 +749,18 @@ TSubscriberResult TReplicationSubscriber::Process()
             }
             result = fResult;
         }
-    } catch (const EAbort&) {
-        FRxQueue->Abort();
-        if (FTraceQueue)
-            FTraceQueue->Abort();
     } catch (const std::exception& e) {
         FRxQueue->Abort();
         if (FTraceQueue)
             FTraceQueue->Abort();
-        reason = QString::fromUtf8(e.what());
-        WriteSummary(reason);
-        throw;
+        // The wait window raises its silent abort once the program is told to end (the unit's
+        // stop): the transaction went back with it, and the role ends as a stop ends.
+        const bool beendet = dynamic_cast<const EAbort*>(&e) || (dynamic_cast<const EAbortWithTransaction*>(&e) && Ende());
+        if (!beendet) {
+            reason = QString::fromUtf8(e.what());
+            WriteSummary(reason);
+            throw;
+        }
     }
     WriteSummary(reason);
     return result;

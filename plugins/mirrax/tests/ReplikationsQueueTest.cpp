@@ -4,6 +4,9 @@
 // labels and counts of the messages follow the publisher's format.
 
 #include "plugins/mirrax/core/RepQueue.h"
+#include "base/forms/Application.h"
+#include "base/forms/FBaseWait.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/MirraxServicesIntf.h"
 #include "plugins/mirrax/core/RepRoles.h"
 #include "plugins/mirrax/core/RepStore.h"
@@ -26,6 +29,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -238,6 +242,70 @@ TEST_F(ReplikationsRollen, AGapInTheMessageCountStopsTheSubscriberAndKeepsTheMes
     ASSERT_EQ(r.GetPB()->status(), 0);
     EXPECT_EQ(r.fMessageCount, 1);
     EXPECT_EQ(r.LRx_Queue().trimmed(), QStringLiteral("luecke"));
+}
+
+// A wait window that only has to be there: the role's reports reach the message loop through it.
+class TStilleWarteform : public TfmBaseWait {
+protected:
+    void DoStart() override { show(); }
+    void DoStop() override { hide(); }
+    void DoInit(int32_t, int32_t, const QString&) override { }
+    void DoInfo(int32_t, const QString&) override { }
+    void DoStepIt() override { }
+    void DoEnableAbort() override { }
+    void DoDisableAbort() override { }
+    void DoEnableBorder() override { }
+    void DoDisableBorder() override { }
+};
+
+// The program told to end (the unit's stop) while the wait window reports the second message:
+// the subscriber ends as a stop ends, with what the first message brought recorded, the second
+// one back in the queue, and no fault in its summary.
+TEST_F(ReplikationsRollen, TheEndArrivingWhileAMessageIsReportedEndsTheSubscriberWithoutAFault)
+{
+    const QString name = conninfo + QStringLiteral(" queue=beenden");
+    TRepQueue sender(name);
+    for (const int count : {1, 2}) {
+        sender.Begin();
+        sender.Send(RepMessage::Label(0, 0, count), count, Zeitstempel());
+        sender.Commit();
+    }
+    DReplication::OpenDB(DReplication::RepFolder(client));
+    auto* warteform = new TStilleWarteform;
+    PlugInWaitForm(warteform);
+    WaitStart();
+    const auto aufraeumen = qScopeGuard([&] {
+        while (GetWaitCount() > 0)
+            WaitStop();
+        WaitProxyReset();
+        delete warteform;
+        TApplication::Instance().ResetTerminated();
+    });
+    // Each report of a message processes the events once: the second one brings the end.
+    int berichte = 0;
+    QTimer ende;
+    QObject::connect(&ende, &QTimer::timeout, [&] {
+        if (++berichte == 2)
+            TApplication::Instance().Terminate();
+    });
+    ende.start(0);
+    {
+        TReplicationSubscriber sub(DReplicationBase::dbReplication, name, QString(), nullptr);
+        sub.FTimeOut = 200;
+        TSubscriberResult result = srReInitDBs;
+        EXPECT_NO_THROW(result = sub.Process());
+        EXPECT_EQ(result, srTerminate);
+        EXPECT_EQ(sub.Failures(), 0);
+        EXPECT_TRUE(sub.Summary().startsWith(QStringLiteral("Hotbackup erfolgreich.\r\n"))) << sub.Summary().toStdString();
+    }
+    ende.stop();
+    EXPECT_GE(berichte, 2);
+    EXPECT_EQ(sender.Count(), 1) << "the second message waits for the next run";
+    DReplicationBase::TBaseReceived r;
+    r.GetPB()->SetStatusFilter({9});
+    r.GetPB()->First();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    EXPECT_EQ(r.fMessageCount, 1);
 }
 
 // With an acknowledgement queue (here in another database than the receive queue) the subscriber
