@@ -32,7 +32,11 @@ std::unique_ptr<TRLTapiXPhone> TRLTapiXPhone::Verbinden()
     // a connection of its own per window: freeing it drops the server's events with it
     static QAtomicInt zaehler;
     const QString name = QStringLiteral("rltapi-xphone-%1").arg(zaehler.fetchAndAddRelaxed(1));
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    // the session's address as it stands now: the bus library keeps the first one it read for the
+    // whole process, and the server may have come with a later session
+    const QString adresse = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QDBusConnection bus = adresse.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                                            : QDBusConnection::connectToBus(adresse, name);
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(Dienst).value()) {
         QDBusConnection::disconnectFromBus(name);
         return nullptr;
