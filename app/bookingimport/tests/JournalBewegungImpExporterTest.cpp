@@ -103,30 +103,8 @@ protected:
         return TKonfigurierterImport::Importieren((alle.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     }
     // The journal written with its movement lines, as the extended export writes it.
-    static QByteArray exportieren()
-    {
-        QByteArray out;
-        QBuffer outBuf(&out);
-        outBuf.open(QIODevice::WriteOnly);
-        TImpExporterWriteToStream w(&outBuf);
-        std::unique_ptr<TRecord> root(dynamic_cast<TRecord*>(CreateRegisteredObject(QStringLiteral("JOURNALZEILE_BEWEGUNGEN"))));
-        EXPECT_NE(root, nullptr);
-        if (root)
-            w.WriteMany(QStringLiteral("JOURNALZEILE_BEWEGUNGEN"), root.get(), true);
-        return out;
-    }
-
-    // Debit minus credit of the account's home-currency year balance.
-    static Currency saldo(int32_t konto)
-    {
-        Currency s;
-        TBaseSaldoJahr j;
-        j.GetPB()->SetStatusFilter({4, 9});
-        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
-            if (j.fKonto_ID == konto && j.fFremdwaehrung_ID == 0)
-                s += Currency(j.fSoll_Umsatz) - Currency(j.fHaben_Umsatz);
-        return s;
-    }
+    static QByteArray exportieren() { return KonfigurierterExport(QStringLiteral("JOURNALZEILE_BEWEGUNGEN"), true); }
+    static Currency saldo(int32_t konto) { return Jahressaldo(konto); }
     // The items of an account by number: how many, and the last one.
     static std::pair<int, std::unique_ptr<TOPHeader>> offenerPosten(int32_t konto, const QString& nr)
     {
