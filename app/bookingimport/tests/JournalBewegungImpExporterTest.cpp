@@ -331,3 +331,21 @@ TEST_F(JournalBewegungen, AMovementLineOnItsOwnIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The configuration tool offers the journal's classes in the order the program registers them.
+TEST_F(JournalBewegungen, TheJournalClassesAreRegisteredInTheirOrder)
+{
+    const QStringList namen = GetConfMKImpExporterNames();
+    const QStringList journal = {"Journal-Buchungsjahr", "Journal-Journalzeile", "Journal-Header", "Journal-KtoBew", "Journal_Kore",
+                                 "Journal_OP_Bewegung", "Journal_OP_Header", "Konto", "Belegart2", "Lohn-Kore", "Journal_EB"};
+    const qsizetype erster = namen.indexOf(journal.front());
+    ASSERT_GE(erster, 0) << namen.join(u',').toStdString();
+    EXPECT_EQ(namen.mid(erster, journal.size()), journal) << namen.join(u',').toStdString();
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("Journal-KtoBew")), TConfMKImpexpJournalKtoBew::StaticClass());
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("Journal_OP_Bewegung")), TConfMKImpexpJournalOPBewegung::StaticClass());
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("Journal_OP_Header")), TConfMKImpexpJournalOPHeader::StaticClass());
+}
+
+} // namespace
