@@ -225,6 +225,48 @@ TEST_F(JournalBewegungen, TheCustomersTermsOnlyWithKondTrueInThoseLetters)
     }
 }
 
+// A line between two customers with an item line on each side (a balance carried over): each
+// side's item takes the number of its own line.
+TEST_F(JournalBewegungen, EachSidesItemTakesTheNumberOfItsOwnItemLine)
+{
+    // The first customer's address gets a number, so that the second one's may stay empty.
+    gebucht([&] {
+        TBaseAdresse a;
+        ASSERT_TRUE(LiesID(a, KontoWoPBID(kundeKto)->fKunde_Adresse_ID));
+        a.SNummer(QStringLiteral("A1"));
+        a.GetPB()->Update();
+    });
+    const int32_t zweiterKunde = OPFixture::kunde("20002", debitoren);
+    const QString zweiterNr = KontoWoPBID(zweiterKunde)->LKtonr().trimmed();
+    // In the first customer's area, with its accounts for differences.
+    gebucht([&] {
+        TBaseKunde erster, zweiter;
+        kundeVon(kundeKto, erster);
+        kundeVon(zweiterKunde, zweiter);
+        TBaseBereich eigener;
+        ASSERT_TRUE(LiesID(eigener, zweiter.fBereich_ID));
+        zweiter.fBereich_ID = erster.fBereich_ID;
+        zweiter.GetPB()->Update();
+        eigener.GetPB()->Remove();
+    });
+    EXPECT_TRUE(importieren({buchung("06.03.2024", "AR", "U7", "1", "", "", "60,00", "", kto(kunde), kto(zweiterNr), posten("True", "R7", "06.03.2024"),
+                                     posten("False", "E7", "06.03.2024"))})
+                    .isEmpty())
+        << meldungen().toStdString();
+    for (const auto& [konto, nr] : {std::pair {kundeKto, "R7"}, std::pair {zweiterKunde, "E7"}}) {
+        const auto [anzahl, op] = offenerPosten(konto, QString::fromLatin1(nr));
+        ASSERT_EQ(anzahl, 1) << nr;
+        op->ClearCache();
+        // What is open of each, whatever sign the side's items keep.
+        const Currency offen = op->LSummeOffen()->LBetragInland();
+        EXPECT_TRUE(offen == C("60") || offen == -C("60")) << nr << " " << offen.ToString(2).toStdString();
+    }
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("E7")).first, 0);
+    EXPECT_EQ(offenerPosten(zweiterKunde, QStringLiteral("R7")).first, 0);
+    EXPECT_EQ(saldo(kundeKto), C("60"));
+    EXPECT_EQ(saldo(zweiterKunde), -C("60"));
+}
+
 // A payroll file's empty account is the G/L account of the document type "LV".
 TEST_F(JournalBewegungen, APayrollLinesEmptyAccountIsTheGLAccountOfTheDocumentTypeLV)
 {
