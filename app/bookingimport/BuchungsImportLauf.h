@@ -35,6 +35,9 @@ struct TBuchungsImportLauf {
     // Payroll and de-duplicated converter runs: no "existierte bereits" warning for an open item
     // that exists already.
     bool OhneOPWarnung = false;
+    // The line being posted came with an open-item movement line: an item's exchange difference
+    // that its posting books is said ("KursDiff bei OP: ").
+    bool OPKursdiffMelden = false;
     // A payroll run ("DPW-LOHN"): an account given empty or as "0" is the G/L account of the
     // document type "LV".
     bool Lohn = false;

@@ -69,6 +69,7 @@ void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVt
     if (!daten.Wert(F::Skontotoleranz_Inland).trimmed().isEmpty())
         v.ToleranzInland = daten.Betrag(F::Skontotoleranz_Inland);
     v.OhneOPWarnung = lauf.OhneOPWarnung;
+    v.KursdiffMelden = lauf.OPKursdiffMelden;
     v.RueckwaertsOhneDatum = true;
     v.Zusammenfuehren = &lauf.ImportOPBewegungen;
     ImportOP::OffenenPostenBuchen(bewegung, v, belegText(daten), [&](int stufe, const QString& text) { lauf.Melden(stufe, text); });

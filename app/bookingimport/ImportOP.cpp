@@ -216,6 +216,27 @@ bool OPSuchen(TOPHeader& op, int32_t konto, const QString& nummer, TDateTime dat
     return suchen(op, konto, QString(), nummer, datum, nachBeleg, rueckwaerts);
 }
 
+namespace {
+
+// What the exchange-rate movements of the item come to: their transaction and home parts.
+std::pair<Currency, Currency> kursdifferenzen(int32_t opID)
+{
+    std::pair<Currency, Currency> r;
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    b.SetKeyKonto(opID, 0, 0);
+    for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fOPHeader_ID == opID; b.GetPB()->Next()) {
+        if (b.LBuchvorgang_Nr() != bvKursdifferenz)
+            continue;
+        const auto betrag = TbetragRec::CreateFromRecord(b, QStringLiteral("Waehrung"), QStringLiteral("Betrag"));
+        r.first += betrag->LBetragPrimaer();
+        r.second += betrag->LBetragInland();
+    }
+    return r;
+}
+
+} // namespace
+
 int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
                             const std::function<void(int, const QString&)>& melden)
 {
@@ -290,6 +311,9 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         op.GetPB()->Update();
     }
 
+    // The exchange differences the item has before this movement: what the settlement or the
+    // paid state adds to them is said.
+    const std::pair<Currency, Currency> kursVorher = v.KursdiffMelden ? kursdifferenzen(op.fID) : std::pair<Currency, Currency> {};
     if (ausgleich && gefunden) {
         AusgleichBuchen(op, m, v.Skonto, v.Toleranz, v.SkontoInland, v.ToleranzInland);
     } else {
@@ -329,6 +353,15 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         if (bool(neu.fBezahlt) != null) {
             neu.fBezahlt = null;
             neu.GetPB()->Update();
+        }
+    }
+    if (v.KursdiffMelden) {
+        const std::pair<Currency, Currency> kurs = kursdifferenzen(op.fID);
+        if (kurs != kursVorher) {
+            const auto text = [](Currency c) { return c.ToString(2).replace(u'.', u','); };
+            const QString meldung = QStringLiteral("KursDiff bei OP: ") + text(kurs.first - kursVorher.first) + u' ' + text(kurs.second - kursVorher.second);
+            // An import message of the configured run, as its other movement messages are.
+            ImpExpMsg(5, meldung);
         }
     }
     return op.fID;

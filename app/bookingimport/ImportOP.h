@@ -35,6 +35,9 @@ struct TOPImportVorlage {
     bool SplitFortsetzung = false;
     // The run does not want the "existierte bereits" warnings.
     bool OhneOPWarnung = false;
+    // An exchange difference posted on the item is said as an import message at level 5
+    // ("KursDiff bei OP: <transaction part> <home part>").
+    bool KursdiffMelden = false;
     // A booking file's line without the item's date looks for the latest item of its number: an
     // unpaid one of any date, a paid one only of the document date.
     bool RueckwaertsOhneDatum = false;

@@ -3,6 +3,7 @@
 #include "app/booking/dialog/FBuchenD.h"
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/ImportOP.h"
+#include "app/bookingimport/JournalBewegungImpExporter.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
@@ -492,10 +493,16 @@ TSeite splitSeite(const TVtlBewImpLine& vorher, const TVtlBewImpLine& l, TBuchun
 
 // ---------------------------------------------------------------- the line
 
-const TVtlBewImpLine& TConfMKImpexpJournalZeile::Zeile()
+const TVtlBewImpLine& TConfMKImpexpJournalZeile::Zeile(bool vollstaendig)
 {
-    if (!fZeile)
+    // The reader asks whether a line continues the voucher before it has read the line's movement
+    // lines: that question sees the line's own fields; the line is completed once they are there.
+    if (!fZeile || (vollstaendig && !fVollstaendig)) {
         fZeile = zeileAusDaten(Configuration(), DataLine);
+        fVollstaendig = vollstaendig;
+        if (vollstaendig)
+            fMitOPBewegung = JournalBewegung::ZeileErgaenzen(*this, *fZeile);
+    }
     return *fZeile;
 }
 
@@ -506,7 +513,7 @@ bool TConfMKImpexpJournalZeile::SetztGruppeFort()
     if (s.kopfID == 0 || !s.letzte)
         return false;
     try {
-        const TVtlBewImpLine& l = Zeile();
+        const TVtlBewImpLine& l = Zeile(false);
         const QString id = JournalImpExporter::BelegID(l);
         if (!id.isEmpty() && id == JournalImpExporter::BelegID(*s.letzte))
             fFortsetzung = TFortsetzung::gleicheID;
@@ -574,6 +581,7 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
         tauschVorher = mandantInland->Prim_Sek_tauschen_Override;
         mandantInland->Prim_Sek_tauschen_Override = JournalImpExporter::WaehrungstauschFuer(kopf.LBelegdatum());
     }
+    s.lauf.OPKursdiffMelden = fMitOPBewegung;
     if (BuchungsImport::BelegZeileBuchen(kopf, l, {}, s.sort, s.lauf))
         ++s.gebuchteZeilen;
     return {};
@@ -594,10 +602,18 @@ void TConfMKImpexpJournalZeile::ReadRecord(const TImpExpObject& rec)
 bool TConfMKImpexpJournalZeile::DoSpecialExportFeature(int fieldNo)
 {
     const TImpExporterFieldConfig& f = *Configuration().FieldConfig[size_t(fieldNo)];
-    if (f.fTyp == ieftStatic)
+    // A reference field writes its movement as a line of its own.
+    if (f.fTyp == ieftStatic || f.fTyp == ieftTable)
         return false;
     DataLine.AddData(exportWert(f, fExport.get()));
     return true;
+}
+
+TRecord* TConfMKImpexpJournalZeile::GetSubRecord(const QString& propName, const QString& impExporterName)
+{
+    if (TRecord* r = JournalBewegung::Teilsatz(RecordToRead, propName))
+        return r;
+    return TConfiguratedMKImpexporter::GetSubRecord(propName, impExporterName);
 }
 
 const TImpExporterClassInfo* TConfMKImpexpJournalZeile::StaticClass()

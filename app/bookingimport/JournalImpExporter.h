@@ -24,13 +24,19 @@ public:
     void ReadRecord(const TImpExpObject& rec) override;
     std::function<void()> GruppenAbschluss() override;
     bool SetztGruppeFort() override;
+    // The movements the line's reference fields hand out ("Soll", "Haben", "Soll_OP", "Haben_OP").
+    TRecord* GetSubRecord(const QString& propName, const QString& impExporterName) override;
     static const TImpExporterClassInfo* StaticClass();
     static QString GetFriendlyName() { return QStringLiteral("Journal-Journalzeile"); }
+    // The booking line of the journal line being written, none between lines.
+    const TVtlBewImpLine* ExportZeile() const { return fExport.get(); }
 
 private:
-    // The line of the current data line, read once.
-    const TVtlBewImpLine& Zeile();
+    // The line of the current data line, read once; complete with what its movement lines give.
+    const TVtlBewImpLine& Zeile(bool vollstaendig = true);
     std::shared_ptr<TVtlBewImpLine> fZeile;
+    bool fVollstaendig = false;
+    bool fMitOPBewegung = false;
     std::shared_ptr<TVtlBewImpLine> fExport;
     // What the reader's question found: a new voucher, the open voucher's header named by the
     // same "ID", or a split line continuing it on one side.

@@ -199,6 +199,7 @@
 #include "app/exchange/assets/AnlagenImport.h"
 #include "app/bookingimport/JournalImpExporter.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
+#include "app/bookingimport/JournalBewegungImpExporter.h"
 #include "app/services/AfterTransaction.h"
 #include "app/services/FAlleProgsBeendenD.h"
 #include "app/services/FAlleMandantenJobsD.h"
@@ -1137,10 +1138,12 @@ void Installieren()
     // Booking imports (app/bookingimport, open items, cost lines and the further journal tables):
     // the configured import/exporters of accounts, document types, payroll cost lines, opening
     // balances, VAT-return details and representatives.
-    RegistriereWeitereJournalImpExporter();
     // app/bookingimport journal lines: the configured import/exporter "Journal-Journalzeile" that
-    // the lists' import/export and the import definitions reach through ImpExp.cfg.
+    // the lists' import/export and the import definitions reach through ImpExp.cfg, then the
+    // movement lines below it ("Journal-KtoBew", "Journal_OP_Bewegung", "Journal_OP_Header").
     RegistriereJournalImpExporter();
+    RegistriereJournalBewegungImpExporter();
+    RegistriereWeitereJournalImpExporter();
     // The reversals of down-payment invoices into a final invoice settle their items into the
     // final invoice's item as an import's on-account reversals do.
     TeilrechnungOPAutoAusgleich = [](const std::vector<int32_t>& ids) { ImportOP::OPBewegungenZusammenfuehren(ids); };

@@ -124,18 +124,7 @@ protected:
     QByteArray text(const QStringList& zeilen) const { return (zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); }
 
     // Every journal line written through the configuration.
-    QByteArray exportieren()
-    {
-        QByteArray out;
-        QBuffer outBuf(&out);
-        outBuf.open(QIODevice::WriteOnly);
-        TImpExporterWriteToStream w(&outBuf);
-        std::unique_ptr<TRecord> root(dynamic_cast<TRecord*>(CreateRegisteredObject(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"))));
-        EXPECT_NE(root, nullptr);
-        if (root)
-            w.WriteMany(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"), root.get(), false);
-        return out;
-    }
+    QByteArray exportieren() { return KonfigurierterExport(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"), false); }
 
     static std::vector<int32_t> koepfe() { return JournalKoepfe(); }
     void journalLeeren()
@@ -150,16 +139,7 @@ protected:
         ASSERT_TRUE(koepfe().empty());
     }
     // Debit minus credit of the account's book-currency year balance.
-    static Currency saldo(int32_t konto)
-    {
-        Currency s;
-        TBaseSaldoJahr j;
-        j.GetPB()->SetStatusFilter({4, 9});
-        for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
-            if (j.fKonto_ID == konto && j.fFremdwaehrung_ID == 0)
-                s += Currency(j.fSoll_Umsatz) - Currency(j.fHaben_Umsatz);
-        return s;
-    }
+    static Currency saldo(int32_t konto) { return Jahressaldo(konto); }
 
     ProgrammFormate formate;
     std::unique_ptr<TKonfigurierterImport> konfiguration;

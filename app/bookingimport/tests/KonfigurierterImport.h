@@ -8,6 +8,7 @@
 
 #include "base/records/SSMkAccEngine.h"
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/services/ImpExpMsg.h"
 
 #include <gtest/gtest.h>
@@ -65,4 +66,31 @@ inline std::vector<int32_t> JournalKoepfe()
     for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
         r.push_back(h.fID);
     return r;
+}
+
+// Every record of the configuration's table written through the engine's writer; mitUnterzeilen
+// as the extended export writes them (the records its reference fields name as lines of their own).
+inline QByteArray KonfigurierterExport(const QString& konfiguration, bool mitUnterzeilen)
+{
+    QByteArray out;
+    QBuffer outBuf(&out);
+    outBuf.open(QIODevice::WriteOnly);
+    TImpExporterWriteToStream w(&outBuf);
+    std::unique_ptr<TRecord> root(dynamic_cast<TRecord*>(CreateRegisteredObject(konfiguration)));
+    EXPECT_NE(root, nullptr);
+    if (root)
+        w.WriteMany(konfiguration, root.get(), mitUnterzeilen);
+    return out;
+}
+
+// Debit minus credit of the account's home-currency year balances.
+inline Currency Jahressaldo(int32_t konto)
+{
+    Currency s;
+    TBaseSaldoJahr j;
+    j.GetPB()->SetStatusFilter({4, 9});
+    for (j.GetPB()->First(); j.GetPB()->status() == 0; j.GetPB()->Next())
+        if (j.fKonto_ID == konto && j.fFremdwaehrung_ID == 0)
+            s += Currency(j.fSoll_Umsatz) - Currency(j.fHaben_Umsatz);
+    return s;
 }

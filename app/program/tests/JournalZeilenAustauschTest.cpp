@@ -63,7 +63,8 @@ protected:
 
     // The journal list of the main menu, its "Imp-/Export..." with the configuration of the
     // booking-file fields, one run in the extended mode on the file; the run's log.
-    QStringList journalListeAustausch(TfmMainFibu& main, bool exportieren, const QString& datei)
+    QStringList journalListeAustausch(TfmMainFibu& main, bool exportieren, const QString& datei,
+                                      const QString& konfiguration = QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"))
     {
         QStringList log;
         // "Intern > Journal > Erfassungsprotokoll" of the service mode: a window of its own.
@@ -94,7 +95,7 @@ protected:
             auto* d = static_cast<TfmImpExporter*>(f);
             aktiv(d);
             QComboBox* cfg = d->Page(0).edImpExp;
-            const int i = cfg->findText(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
+            const int i = cfg->findText(konfiguration);
             QStringList angeboten;
             for (int k = 0; k < cfg->count(); ++k)
                 angeboten << cfg->itemText(k);
@@ -123,119 +124,138 @@ protected:
         QApplication::processEvents();
         return log;
     }
+
+    // The month typed into one client, written through the journal list with the configuration
+    // and read by the other client's journal list: the same balances, tax data and items, and the
+    // same file read again posts nothing. bewegungsZeilen: the configuration writes the movements
+    // as lines of their own below each journal line.
+    void austausch(const QString& konfiguration, bool bewegungsZeilen)
+    {
+        ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(m().nation)));
+        const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+        const QString datei = tmp.file(QStringLiteral("zeilen.txt"));
+
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(starten([&](TfmMainFibu&) {
+                      EXPECT_EQ(belege(), 0);
+                      QString ordner13;
+                      ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
+                      // The service mode on for the next starts.
+                      std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                      ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
+                  }),
+                  0);
+
+        std::map<QString, Currency> salden12, steuer12, posten12;
+        int belege12 = 0;
+        QStringList exportLog;
+        wiederAnmeldenErwarten();
+        ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                      ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+                      ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+                      ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
+                      salden12 = alleSalden();
+                      steuer12 = steuerdaten();
+                      posten12 = offenePosten();
+                      belege12 = belege();
+                      exportLog = journalListeAustausch(main, true, datei, konfiguration);
+                      EXPECT_EQ(ui.services.Pending(), 0);
+                  }),
+                  0);
+        ASSERT_TRUE(QFileInfo(datei).size() > 0) << exportLog.join(u'\n').toStdString();
+        // What the vouchers typed come to, apart from the books.
+        const TSummen s = summen();
+        ASSERT_EQ(salden12.at(kunde), s.offenKunde);
+        ASSERT_EQ(salden12.at(QString::fromLatin1(m().bank)), s.bank);
+        ASSERT_EQ(salden12.at(QString::fromLatin1(m().umsatzsteuer)), -s.steuer());
+        ASSERT_EQ(salden12.at(QString::fromLatin1(m().vorsteuer)), s.vorsteuer);
+
+        // The file carries the VAT areas of the taxed G/L sides: in the line's own fields, or in the
+        // account-movement lines below it.
+        {
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(steuer12.empty());
+            TDataLine zeile;
+            int mitBereich = 0;
+            const QStringList felder = [&] {
+                QStringList n;
+                const auto cfg = TfmImpExporter::CreateImpExpConfig(QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg"));
+                for (const auto& t : cfg->TableConfig)
+                    if (t->DataName == (bewegungsZeilen ? QStringLiteral("JOURNAL_KTOBEW") : konfiguration))
+                        for (const auto& f : t->FieldConfig)
+                            n << f->Name.toUpper();
+                return n;
+            }();
+            const qsizetype sollBereich = felder.indexOf(bewegungsZeilen ? QStringLiteral("MWST_BEREICH") : QStringLiteral("_SOLL_MWST_BEREICH_CODE"));
+            const qsizetype habenBereich = bewegungsZeilen ? sollBereich : felder.indexOf(QStringLiteral("_HABEN_MWST_BEREICH_CODE"));
+            ASSERT_GE(sollBereich, 0);
+            for (const QByteArray& z : f.readAll().split('\n')) {
+                if (z.trimmed().isEmpty())
+                    continue;
+                zeile.SetAsLine(QString::fromLatin1(z.trimmed()));
+                if (bewegungsZeilen && zeile.DataName != QLatin1String("JOURNAL_KTOBEW"))
+                    continue;
+                mitBereich += !zeile.GetData(int(sollBereich)).isEmpty() || !zeile.GetData(int(habenBereich)).isEmpty();
+            }
+            EXPECT_GT(mitBereich, 0);
+        }
+
+        std::map<QString, Currency> salden13, steuer13, posten13, salden13b;
+        int belege13 = 0, belege13b = 0;
+        QStringList importLog, zweiterLog;
+        const QString fehlerDatei = datei.left(datei.lastIndexOf(u'.')) + QStringLiteral(".ERR");
+        wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
+        ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                      ASSERT_TRUE(dbMandant->fLocation.contains(QStringLiteral("Zweite"))) << "client 13 is open";
+                      EXPECT_EQ(belege(), 0);
+                      ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+                      ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+                      importLog = journalListeAustausch(main, false, datei, konfiguration);
+                      EXPECT_EQ(ui.services.Pending(), 0);
+                      salden13 = alleSalden();
+                      steuer13 = steuerdaten();
+                      posten13 = offenePosten();
+                      belege13 = belege();
+                      ASSERT_FALSE(QFileInfo::exists(fehlerDatei)) << importLog.join(u'\n').toStdString();
+                      // The same file once more: every voucher is refused as imported already.
+                      zweiterLog = journalListeAustausch(main, false, datei, konfiguration);
+                      salden13b = alleSalden();
+                      belege13b = belege();
+                  }),
+                  0);
+        EXPECT_EQ(belege13, belege12) << "every voucher one voucher again, by its ID";
+        ASSERT_EQ(salden13.size(), salden12.size()) << "the same accounts";
+        int bewegt = 0;
+        for (const auto& [nr, saldo] : salden12) {
+            EXPECT_EQ(salden13[nr], saldo) << "account " << nr.toStdString() << "\n" << importLog.join(u'\n').toStdString();
+            bewegt += saldo != Currency();
+        }
+        EXPECT_GE(bewegt, 6) << "revenue, tax, customer, vendor, bank and cash moved";
+        EXPECT_EQ(steuer13, steuer12) << "the tax data of every taxed movement";
+        EXPECT_FALSE(posten12.empty());
+        EXPECT_EQ(posten13, posten12) << "every open item by its number and date, with what is open of it";
+
+        EXPECT_EQ(belege13b, belege13) << zweiterLog.join(u'\n').toStdString();
+        EXPECT_EQ(salden13b, salden13);
+        EXPECT_EQ(zweiterLog.filter(QStringLiteral("wurde bereits importiert")).size(), belege12) << zweiterLog.join(u'\n').toStdString();
+        QFile fehler(fehlerDatei);
+        ASSERT_TRUE(fehler.open(QIODevice::ReadOnly)) << "the refused lines are kept";
+        QFile quelle(datei);
+        ASSERT_TRUE(quelle.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fehler.readAll().split('\n').size(), quelle.readAll().split('\n').size()) << "every line of the file refused";
+    }
 };
 
 TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBalanceOnEveryAccount)
 {
-    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(m().nation)));
-    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-    const QString datei = tmp.file(QStringLiteral("zeilen.txt"));
+    austausch(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"), false);
+}
 
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(starten([&](TfmMainFibu&) {
-                  EXPECT_EQ(belege(), 0);
-                  QString ordner13;
-                  ASSERT_NO_FATAL_FAILURE(zweiterMandant(ordner13));
-                  // The service mode on for the next starts.
-                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
-                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
-              }),
-              0);
-
-    std::map<QString, Currency> salden12, steuer12, posten12;
-    int belege12 = 0;
-    QStringList exportLog;
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(starten([&](TfmMainFibu& main) {
-                  ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-                  ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-                  ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
-                  salden12 = alleSalden();
-                  steuer12 = steuerdaten();
-                  posten12 = offenePosten();
-                  belege12 = belege();
-                  exportLog = journalListeAustausch(main, true, datei);
-                  EXPECT_EQ(ui.services.Pending(), 0);
-              }),
-              0);
-    ASSERT_TRUE(QFileInfo(datei).size() > 0) << exportLog.join(u'\n').toStdString();
-    // What the vouchers typed come to, apart from the books.
-    const TSummen s = summen();
-    ASSERT_EQ(salden12.at(kunde), s.offenKunde);
-    ASSERT_EQ(salden12.at(QString::fromLatin1(m().bank)), s.bank);
-    ASSERT_EQ(salden12.at(QString::fromLatin1(m().umsatzsteuer)), -s.steuer());
-    ASSERT_EQ(salden12.at(QString::fromLatin1(m().vorsteuer)), s.vorsteuer);
-
-    // The file carries the VAT areas of the taxed G/L sides.
-    {
-        QFile f(datei);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(steuer12.empty());
-        TDataLine zeile;
-        int mitBereich = 0;
-        const QStringList felder = [] {
-            QStringList n;
-            const auto cfg = TfmImpExporter::CreateImpExpConfig(QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg"));
-            for (const auto& t : cfg->TableConfig)
-                if (t->DataName == QLatin1String("JOURNALZEILE_BUCHUNGSDATEI"))
-                    for (const auto& f : t->FieldConfig)
-                        n << f->Name.toUpper();
-            return n;
-        }();
-        const qsizetype sollBereich = felder.indexOf(QStringLiteral("_SOLL_MWST_BEREICH_CODE")), habenBereich = felder.indexOf(QStringLiteral("_HABEN_MWST_BEREICH_CODE"));
-        ASSERT_GE(sollBereich, 0);
-        for (const QByteArray& z : f.readAll().split('\n')) {
-            if (z.trimmed().isEmpty())
-                continue;
-            zeile.SetAsLine(QString::fromLatin1(z.trimmed()));
-            mitBereich += !zeile.GetData(int(sollBereich)).isEmpty() || !zeile.GetData(int(habenBereich)).isEmpty();
-        }
-        EXPECT_GT(mitBereich, 0);
-    }
-
-    std::map<QString, Currency> salden13, steuer13, posten13, salden13b;
-    int belege13 = 0, belege13b = 0;
-    QStringList importLog, zweiterLog;
-    const QString fehlerDatei = datei.left(datei.lastIndexOf(u'.')) + QStringLiteral(".ERR");
-    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
-    ASSERT_EQ(starten([&](TfmMainFibu& main) {
-                  ASSERT_TRUE(dbMandant->fLocation.contains(QStringLiteral("Zweite"))) << "client 13 is open";
-                  EXPECT_EQ(belege(), 0);
-                  ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-                  ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
-                  importLog = journalListeAustausch(main, false, datei);
-                  EXPECT_EQ(ui.services.Pending(), 0);
-                  salden13 = alleSalden();
-                  steuer13 = steuerdaten();
-                  posten13 = offenePosten();
-                  belege13 = belege();
-                  ASSERT_FALSE(QFileInfo::exists(fehlerDatei)) << importLog.join(u'\n').toStdString();
-                  // The same file once more: every voucher is refused as imported already.
-                  zweiterLog = journalListeAustausch(main, false, datei);
-                  salden13b = alleSalden();
-                  belege13b = belege();
-              }),
-              0);
-    EXPECT_EQ(belege13, belege12) << "every voucher one voucher again, by its ID";
-    ASSERT_EQ(salden13.size(), salden12.size()) << "the same accounts";
-    int bewegt = 0;
-    for (const auto& [nr, saldo] : salden12) {
-        EXPECT_EQ(salden13[nr], saldo) << "account " << nr.toStdString() << "\n" << importLog.join(u'\n').toStdString();
-        bewegt += saldo != Currency();
-    }
-    EXPECT_GE(bewegt, 6) << "revenue, tax, customer, vendor, bank and cash moved";
-    EXPECT_EQ(steuer13, steuer12) << "the tax data of every taxed movement";
-    EXPECT_FALSE(posten12.empty());
-    EXPECT_EQ(posten13, posten12) << "every open item by its number and date, with what is open of it";
-
-    EXPECT_EQ(belege13b, belege13) << zweiterLog.join(u'\n').toStdString();
-    EXPECT_EQ(salden13b, salden13);
-    EXPECT_EQ(zweiterLog.filter(QStringLiteral("wurde bereits importiert")).size(), belege12) << zweiterLog.join(u'\n').toStdString();
-    QFile fehler(fehlerDatei);
-    ASSERT_TRUE(fehler.open(QIODevice::ReadOnly)) << "the refused lines are kept";
-    QFile quelle(datei);
-    ASSERT_TRUE(quelle.open(QIODevice::ReadOnly));
-    EXPECT_EQ(fehler.readAll().split('\n').size(), quelle.readAll().split('\n').size()) << "every line of the file refused";
+// The same with the account and open-item movements of every line as lines of their own.
+TEST_P(JournalZeilenAustausch, TheJournalsLinesWithTheirMovementLinesGoIntoAnEmptyClientWithTheSameBalanceOnEveryAccountAndItem)
+{
+    austausch(QStringLiteral("JOURNALZEILE_BEWEGUNGEN"), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, JournalZeilenAustausch, ::testing::Values(oesterreich(), deutschland()),

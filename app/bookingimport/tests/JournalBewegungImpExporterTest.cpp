@@ -1,0 +1,393 @@
+// Journal lines of the shipped configuration "JOURNALZEILE_BEWEGUNGEN" with their movements as
+// lines of their own below them (the account movement of each side, the open-item movement and its
+// open item), read through the engine's reader and written through its writer: the side's account
+// and the item's number, date and terms come from the movement lines; an unknown account is said
+// and the import goes on; a foreign item paid at another rate posts its exchange difference; the
+// journal written out and read into the emptied books gives every account and item its balance.
+
+#include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/JournalBewegungImpExporter.h"
+#include "app/bookingimport/tests/KonfigurierterImport.h"
+#include "app/exchange/tests/ProgrammFormate.h"
+#include "app/kore/tests/KoreFixture.h"
+
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSaldo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/records/LiesID.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QScopeGuard>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+// An account movement line: account, VAT kind, VAT country, VAT area, VAT-return line, VAT id,
+// delivery types and tax office.
+using TKtoWerte = QStringList;
+// An open-item movement line (for debit, discount, its home part, tolerance, its home part) and
+// its item (number, date, value date, "_Kond", "_Zahlungsbedingung", net days, discount days and
+// rates).
+struct TOPWerte {
+    QStringList bewegung;
+    std::optional<QStringList> posten;
+};
+
+class JournalBewegungen : public KoreBuchung {
+protected:
+    void SetUp() override
+    {
+        KoreBuchung::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* k : {"Journal-KtoBew", "Journal_Kore", "Journal_OP_Bewegung", "Journal_OP_Header"})
+            ASSERT_TRUE(FindConfMKImpExporterClass(QString::fromLatin1(k))) << k << " registered by the program's start";
+        konfiguration = std::make_unique<TKonfigurierterImport>();
+        ASSERT_NE(FindTableConfig(QStringLiteral("JOURNALZEILE_BEWEGUNGEN")), nullptr);
+        kunde = KontoWoPBID(kundeKto)->LKtonr().trimmed();
+    }
+    void TearDown() override
+    {
+        konfiguration.reset();
+        KoreBuchung::TearDown();
+    }
+
+    static QString zeile(int tiefe, const char* name, const QStringList& werte)
+    {
+        TDataLine d;
+        d.Deep = tiefe;
+        d.DataName = QString::fromLatin1(name);
+        d.Mode = dlmCreate;
+        d.Data = werte;
+        return d.AsLine();
+    }
+    // One journal line of a voucher with its movement lines: date, type, number, voucher key,
+    // currency, rate, gross amount, its home amount; the debit and credit account lines and the
+    // open-item lines of each side.
+    static QStringList buchung(const char* datum, const char* art, const char* nr, const char* id, const char* waehrung, const char* kurs,
+                               const char* brutto, const char* bruttoInland, std::optional<TKtoWerte> soll, std::optional<TKtoWerte> haben,
+                               std::optional<TOPWerte> sollOP = std::nullopt, std::optional<TOPWerte> habenOP = std::nullopt)
+    {
+        QStringList kopf = {datum, art, nr, id, waehrung, kurs, "", brutto, bruttoInland, "", "", "", QStringLiteral("Text %1").arg(nr), "", "", ""};
+        QStringList unter;
+        int n = 0;
+        for (const auto& k : {soll, haben}) {
+            kopf << (k ? ieRef + QString::number(n++) : ieRef + QStringLiteral("-1"));
+            if (k)
+                unter << zeile(2, "JOURNAL_KTOBEW", *k);
+        }
+        for (const auto& o : {sollOP, habenOP}) {
+            kopf << (o ? ieRef + QString::number(n++) : ieRef + QStringLiteral("-1"));
+            if (!o)
+                continue;
+            unter << zeile(2, "JOURNAL_OP_BEWEGUNG", QStringList(o->bewegung) << (o->posten ? ieRef + QStringLiteral("0") : ieRef + QStringLiteral("-1")));
+            if (o->posten)
+                unter << zeile(3, "JOURNAL_OP_HEADER", *o->posten);
+        }
+        return QStringList {zeile(1, "JOURNALZEILE_BEWEGUNGEN", kopf)} + unter;
+    }
+    static TKtoWerte kto(const QString& nr) { return {nr, "", "", "", "", "", "", "", ""}; }
+    static TOPWerte posten(const char* fuerSoll, const char* nr, const char* datum, const char* kond = "", const char* nettotage = "")
+    {
+        return {{fuerSoll, "", "", "", ""}, QStringList {nr, datum, "", kond, "", nettotage, "", "", "", ""}};
+    }
+
+    QStringList importieren(const QList<QStringList>& belege)
+    {
+        QStringList alle;
+        for (const QStringList& b : belege)
+            alle += b;
+        return TKonfigurierterImport::Importieren((alle.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+    // The journal written with its movement lines, as the extended export writes it.
+    static QByteArray exportieren() { return KonfigurierterExport(QStringLiteral("JOURNALZEILE_BEWEGUNGEN"), true); }
+    static Currency saldo(int32_t konto) { return Jahressaldo(konto); }
+    // The items of an account by number: how many, and the last one.
+    static std::pair<int, std::unique_ptr<TOPHeader>> offenerPosten(int32_t konto, const QString& nr)
+    {
+        std::pair<int, std::unique_ptr<TOPHeader>> r {0, nullptr};
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.fKonto_ID == konto && h.LOP_Nummer().trimmed() == nr) {
+                ++r.first;
+                r.second = std::make_unique<TOPHeader>();
+                LiesID(*r.second, h.fID);
+            }
+        return r;
+    }
+    QString meldungen() const { return konfiguration->meldungen.join(u'\n'); }
+
+    ProgrammFormate formate;
+    std::unique_ptr<TKonfigurierterImport> konfiguration;
+    QString kunde;
+};
+
+TEST_F(JournalBewegungen, AnAccountThatIsNotFoundIsSaidAndTheImportGoesOnWithTheNextVoucher)
+{
+    const QList<QStringList> belege = {
+        buchung("01.03.2024", "AR", "R1", "1", "", "", "100,00", "", kto(kunde), kto("9999")),
+        buchung("02.03.2024", "AR", "R2", "2", "", "", "80,50", "", kto(kunde), kto("4000"), posten("True", "R2", "02.03.2024")),
+    };
+    const QStringList abgelehnt = importieren(belege);
+    EXPECT_EQ(konfiguration->meldungen.filter(QStringLiteral("Konto nicht gefunden 9999")).size(), 1) << meldungen().toStdString();
+    // The voucher without its credit account is refused with its lines; the next one is posted.
+    EXPECT_EQ(abgelehnt, belege[0]) << meldungen().toStdString();
+    EXPECT_EQ(JournalKoepfe().size(), 1u);
+    EXPECT_EQ(saldo(kundeKto), C("80.50"));
+    EXPECT_EQ(saldo(erloes), -C("80.50"));
+    const auto [anzahl, op] = offenerPosten(kundeKto, QStringLiteral("R2"));
+    ASSERT_EQ(anzahl, 1);
+    EXPECT_EQ(op->LOP_Datum().ToDate(), QDate(2024, 3, 2));
+    EXPECT_EQ(op->LSummeOffen()->LBetragInland(), C("80.50"));
+}
+
+// 1,234.57 USD invoiced at 1.137 USD per euro and paid in full at 1.25: the item is paid in dollars
+// and keeps a home rest, which goes to the exchange difference, said at level 5.
+TEST_F(JournalBewegungen, APaymentThatSettlesAForeignItemWithAHomeRestPostsTheExchangeDifference)
+{
+    // The dollar as the currency list has it, without a rate: the lines give theirs.
+    bool da = false;
+    TBaseWaehrung w;
+    w.GetPB()->SetStatusFilter({4, 9});
+    for (w.GetPB()->First(); w.GetPB()->status() == 0 && !da; w.GetPB()->Next())
+        da = w.LBezeichnung().trimmed() == QLatin1String("USD");
+    if (!da)
+        gebucht([] {
+            qktest::MandantTestDb::Insert<TWaehrung>([](TWaehrung& n) {
+                n.fCode = 8840;
+                n.SBezeichnung(QStringLiteral("USD"));
+                n.SFaktor_Nr(wfEins);
+            });
+        });
+    // Home cents of a dollar amount at a rate in thousandths, half a cent away from zero.
+    const auto inland = [](int64_t cent, int64_t kurs) { return Currency::FromRaw((2 * cent * 1000 + kurs) / (2 * kurs) * 100); };
+    const Currency rechnung = inland(123457, 1137), zahlung = inland(123457, 1250);
+    ASSERT_GT(rechnung, zahlung);
+    const QStringList abgelehnt = importieren({
+        buchung("01.03.2024", "AR", "F1", "1", "USD", "1,137", "1234,57", "", kto(kunde), kto("4000"), posten("True", "F1", "01.03.2024")),
+        buchung("20.03.2024", "BA", "Z1", "2", "USD", "1,25", "1234,57", "", kto("2800"), kto(kunde), std::nullopt, posten("False", "F1", "01.03.2024")),
+    });
+    EXPECT_TRUE(abgelehnt.isEmpty()) << meldungen().toStdString();
+    const auto [anzahl, op] = offenerPosten(kundeKto, QStringLiteral("F1"));
+    ASSERT_EQ(anzahl, 1) << "the payment found the invoice's item";
+    op->ClearCache();
+    EXPECT_TRUE(bool(op->fBezahlt));
+    EXPECT_TRUE(op->LSummeOffen()->CompareAllZero()) << op->LSummeOffen()->LBetragInland().ToString(2).toStdString();
+    const Currency differenz = zahlung - rechnung;
+    const QString text = QStringLiteral("KursDiff bei OP: 0,00 ") + differenz.ToString(2).replace(u'.', u',');
+    EXPECT_EQ(konfiguration->meldungen.filter(text).size(), 1) << text.toStdString() << "\n" << meldungen().toStdString();
+    // The exchange-rate movement on the item takes the home rest off.
+    Currency kursdifferenz;
+    int kursBewegungen = 0;
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+        if (b.fOPHeader_ID == op->fID && b.LBuchvorgang_Nr() == bvKursdifferenz) {
+            ++kursBewegungen;
+            kursdifferenz += TbetragRec::CreateFromRecord(b, QStringLiteral("Waehrung"), QStringLiteral("Betrag"))->LBetragInland();
+        }
+    EXPECT_EQ(kursBewegungen, 1);
+    EXPECT_EQ(kursdifferenz, differenz);
+    // The bank got the payment's home amount.
+    TKontoBewegung zahlungsSeite;
+    for (int32_t id : JournalKoepfe())
+        for (int32_t kb : kontoBewegungen(bank, id))
+            ASSERT_TRUE(LiesID(zahlungsSeite, kb));
+    EXPECT_EQ(zahlungsSeite.LKonto_Betrag()->LBetragInland(), zahlung);
+}
+
+// "_Kond" takes the customer's terms only when it says "True" in exactly these letters; net days
+// given on the item's line stand otherwise.
+TEST_F(JournalBewegungen, TheCustomersTermsOnlyWithKondTrueInThoseLetters)
+{
+    kundenZahlungsbedingung(7, 30);
+    struct Fall {
+        const char* kond;
+        const char* nettotage;
+        int erwartet;
+    };
+    const std::vector<Fall> faelle = {{"True", "", 30}, {"true", "", 0}, {"False", "", 0}, {"", "", 0}, {"true", "14", 14}, {"True", "14", 30}};
+    QList<QStringList> belege;
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const QByteArray nr = "K" + QByteArray::number(int(i));
+        belege << buchung("05.03.2024", "AR", nr.constData(), QByteArray::number(int(i) + 1).constData(), "", "", "10,00", "", kto(kunde), kto("4000"),
+                          posten("True", nr.constData(), "05.03.2024", faelle[i].kond, faelle[i].nettotage));
+    }
+    EXPECT_TRUE(importieren(belege).isEmpty()) << meldungen().toStdString();
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const auto [anzahl, op] = offenerPosten(kundeKto, QStringLiteral("K%1").arg(i));
+        ASSERT_EQ(anzahl, 1) << i;
+        EXPECT_EQ(int(op->fNettotage), faelle[i].erwartet) << "_Kond \"" << faelle[i].kond << "\", net days \"" << faelle[i].nettotage << '"';
+    }
+}
+
+// A line between two customers with an item line on each side (a balance carried over): each
+// side's item takes the number of its own line.
+TEST_F(JournalBewegungen, EachSidesItemTakesTheNumberOfItsOwnItemLine)
+{
+    // The first customer's address gets a number, so that the second one's may stay empty.
+    gebucht([&] {
+        TBaseAdresse a;
+        ASSERT_TRUE(LiesID(a, KontoWoPBID(kundeKto)->fKunde_Adresse_ID));
+        a.SNummer(QStringLiteral("A1"));
+        a.GetPB()->Update();
+    });
+    const int32_t zweiterKunde = OPFixture::kunde("20002", debitoren);
+    const QString zweiterNr = KontoWoPBID(zweiterKunde)->LKtonr().trimmed();
+    // In the first customer's area, with its accounts for differences.
+    gebucht([&] {
+        TBaseKunde erster, zweiter;
+        kundeVon(kundeKto, erster);
+        kundeVon(zweiterKunde, zweiter);
+        TBaseBereich eigener;
+        ASSERT_TRUE(LiesID(eigener, zweiter.fBereich_ID));
+        zweiter.fBereich_ID = erster.fBereich_ID;
+        zweiter.GetPB()->Update();
+        eigener.GetPB()->Remove();
+    });
+    EXPECT_TRUE(importieren({buchung("06.03.2024", "AR", "U7", "1", "", "", "60,00", "", kto(kunde), kto(zweiterNr), posten("True", "R7", "06.03.2024"),
+                                     posten("False", "E7", "06.03.2024"))})
+                    .isEmpty())
+        << meldungen().toStdString();
+    for (const auto& [konto, nr] : {std::pair {kundeKto, "R7"}, std::pair {zweiterKunde, "E7"}}) {
+        const auto [anzahl, op] = offenerPosten(konto, QString::fromLatin1(nr));
+        ASSERT_EQ(anzahl, 1) << nr;
+        op->ClearCache();
+        // What is open of each, whatever sign the side's items keep.
+        const Currency offen = op->LSummeOffen()->LBetragInland();
+        EXPECT_TRUE(offen == C("60") || offen == -C("60")) << nr << " " << offen.ToString(2).toStdString();
+    }
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("E7")).first, 0);
+    EXPECT_EQ(offenerPosten(zweiterKunde, QStringLiteral("R7")).first, 0);
+    EXPECT_EQ(saldo(kundeKto), C("60"));
+    EXPECT_EQ(saldo(zweiterKunde), -C("60"));
+}
+
+// A payroll file's empty account is the G/L account of the document type "LV".
+TEST_F(JournalBewegungen, APayrollLinesEmptyAccountIsTheGLAccountOfTheDocumentTypeLV)
+{
+    const bool vorher = BuchungsImport::LohnImportAktiv();
+    const auto zurueck = qScopeGuard([&] { BuchungsImport::LohnImportAktiv() = vorher; });
+    BuchungsImport::LohnImportAktiv() = true;
+    const auto lohn = [&](const char* nr, const char* id) { return buchung("31.03.2024", "AR", nr, id, "", "", "500,00", "", kto("0"), kto("2800")); };
+    struct Fall {
+        const char* was;
+        std::function<void()> vorbereiten;
+        const char* meldung;
+    };
+    int32_t lv = 0;
+    const std::vector<Fall> faelle = {
+        {"no document type LV", [] {}, "Belegart LV existiert nicht!"},
+        {"LV without its G/L account", [&] { lv = belegart(9, "LV", opBildung); }, "Bei der Belegart LV muss ein Sachkonto hinterlegt sein!"},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        f.vorbereiten();
+        konfiguration->meldungen.clear();
+        const QByteArray nr = "L" + QByteArray::number(++n);
+        EXPECT_EQ(importieren({lohn(nr.constData(), nr.constData())}).size(), 3) << f.was;
+        EXPECT_EQ(konfiguration->meldungen.filter(QString::fromUtf8(f.meldung)).size(), 1) << f.was << "\n" << meldungen().toStdString();
+    }
+    EXPECT_TRUE(JournalKoepfe().empty());
+    const int32_t lohnSachkonto = sachkonto("7000", saAufwand), lohnKonto = kontoVon(lohnSachkonto);
+    gebucht([&] {
+        TBaseBelegart b;
+        ASSERT_TRUE(LiesID(b, lv));
+        b.fSachkonto_ID = lohnSachkonto;
+        b.GetPB()->Update();
+    });
+    EXPECT_TRUE(importieren({lohn("L3", "3")}).isEmpty()) << meldungen().toStdString();
+    EXPECT_EQ(saldo(lohnKonto), C("500"));
+    EXPECT_EQ(saldo(bank), -C("500"));
+}
+
+// Invoices and a payment with their items, written with their movement lines and read into the
+// emptied books: every account and every item ends where it was.
+TEST_F(JournalBewegungen, TheJournalWrittenWithItsMovementLinesAndReadBackGivesEveryAccountAndItemItsBalance)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("01.03.2024", "AR", "R5", "1", "", "", "120,00", "", kto(kunde), kto("4000"), posten("True", "R5", "01.03.2024", "", "21")),
+                    buchung("09.03.2024", "BA", "Z5", "2", "", "", "120,00", "", kto("2800"), kto(kunde), std::nullopt, posten("False", "R5", "01.03.2024")),
+                    buchung("10.03.2024", "AR", "R6", "3", "", "", "50,01", "", kto(kunde), kto("4000"), posten("True", "R6", "10.03.2024", "", "10")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    // Apart from the books: what the three vouchers make of each account and item.
+    const std::map<int32_t, Currency> erwartet = {{kundeKto, C("50.01")}, {bank, C("120")}, {erloes, -C("170.01")}};
+    for (const auto& [k, s] : erwartet)
+        ASSERT_EQ(saldo(k), s) << k;
+
+    const QByteArray datei = exportieren();
+    const QStringList zeilen = QString::fromLatin1(datei).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    int konten = 0, posten_ = 0;
+    for (const QString& z : zeilen) {
+        TDataLine d;
+        d.SetAsLine(z);
+        konten += d.DataName == QLatin1String("JOURNAL_KTOBEW") && d.Deep == 2;
+        posten_ += d.DataName == QLatin1String("JOURNAL_OP_HEADER") && d.Deep == 3;
+    }
+    EXPECT_EQ(konten, 6) << datei.toStdString();
+    EXPECT_EQ(posten_, 3) << "the customer side of each voucher: " << datei.toStdString();
+
+    gebucht([&] {
+        for (int32_t id : JournalKoepfe()) {
+            TJournalHeader h;
+            ASSERT_TRUE(LiesID(h, id));
+            h.GetPB()->Remove();
+        }
+        TBaseOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
+            h.GetPB()->Remove();
+    });
+    for (const auto& [k, s] : erwartet)
+        ASSERT_EQ(saldo(k), Currency()) << k;
+
+    konfiguration->meldungen.clear();
+    EXPECT_TRUE(TKonfigurierterImport::Importieren(datei).isEmpty()) << meldungen().toStdString();
+    EXPECT_EQ(JournalKoepfe().size(), 3u);
+    for (const auto& [k, s] : erwartet)
+        EXPECT_EQ(saldo(k), s) << k;
+    for (const auto& [nr, offen, bezahlt, nettotage] : {std::tuple {"R5", "0", true, 21}, std::tuple {"R6", "50.01", false, 10}}) {
+        const auto [anzahl, op] = offenerPosten(kundeKto, QString::fromLatin1(nr));
+        ASSERT_EQ(anzahl, 1) << nr;
+        op->ClearCache();
+        EXPECT_EQ(op->LSummeOffen()->LBetragInland(), C(offen)) << nr;
+        EXPECT_EQ(bool(op->fBezahlt), bezahlt) << nr;
+        EXPECT_EQ(int(op->fNettotage), nettotage) << nr;
+    }
+}
+
+// A movement line on its own posts nothing: it is refused with its class named.
+TEST_F(JournalBewegungen, AMovementLineOnItsOwnIsRefused)
+{
+    const QString z = zeile(1, "JOURNAL_KTOBEW", kto(kunde));
+    EXPECT_EQ(TKonfigurierterImport::Importieren((z + QStringLiteral("\r\n")).toLatin1()), QStringList {z});
+    EXPECT_EQ(konfiguration->meldungen.filter(QStringLiteral("Journal-KtoBew \"JOURNAL_KTOBEW\" wird nur unter einer Buchungszeile importiert")).size(), 1)
+        << meldungen().toStdString();
+    EXPECT_TRUE(JournalKoepfe().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The configuration tool offers the journal's classes in the order the program registers them.
+TEST_F(JournalBewegungen, TheJournalClassesAreRegisteredInTheirOrder)
+{
+    const QStringList namen = GetConfMKImpExporterNames();
+    const QStringList journal = {"Journal-Buchungsjahr", "Journal-Journalzeile", "Journal-Header", "Journal-KtoBew", "Journal_Kore",
+                                 "Journal_OP_Bewegung", "Journal_OP_Header", "Konto", "Belegart2", "Lohn-Kore", "Journal_EB"};
+    const qsizetype erster = namen.indexOf(journal.front());
+    ASSERT_GE(erster, 0) << namen.join(u',').toStdString();
+    EXPECT_EQ(namen.mid(erster, journal.size()), journal) << namen.join(u',').toStdString();
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("Journal-KtoBew")), TConfMKImpexpJournalKtoBew::StaticClass());
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("Journal_OP_Bewegung")), TConfMKImpexpJournalOPBewegung::StaticClass());
+    EXPECT_EQ(FindConfMKImpExporterClass(QStringLiteral("Journal_OP_Header")), TConfMKImpexpJournalOPHeader::StaticClass());
+}
+
+} // namespace
