@@ -27,6 +27,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <map>
@@ -1030,4 +1031,32 @@ TEST_F(BelegDokumentImport, TheOpenItemsNumberNumbersTheVoucherWhereTheDocumentT
     for (const Fall& f : faelle)
         erwartet.push_back(QString::fromLatin1(f.ergebnis));
     EXPECT_EQ(nummern, erwartet);
+}
+
+// The header's import writes its steps to the action log when the program's ini switches it on:
+// every new voucher, the server archive's turn and the id it assigns.
+TEST_F(BelegDokumentImport, TheHeadersStepsGoToTheActionLog)
+{
+    const QString programm = ordner.filePath(QStringLiteral("log/Prog"));
+    datei(QStringLiteral("log/Prog.ini"), "[Default]\r\nActionLog=1\r\n");
+    TActionMgr::SetProgramFile(programm);
+    const auto zurueck = qScopeGuard([] { TActionMgr::SetProgramFile(QString()); });
+    ASSERT_TRUE(TActionMgr::GetLogAktiv());
+    glbBelegArchivAktiv = true;
+    TCustomActionListEx archiv;
+    TCustomActionExItm* f = archiv.AddAction();
+    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
+    f->SetPublicFunction([](const QVariantList&, QVariant&) { });
+    EXPECT_TRUE(dateiImportieren({zeile("L1", "1", "1,00", QStringLiteral("DOC-91")), zeile("L2", "2", "2,00", QString())}).isEmpty())
+        << konfiguration->meldungen.join(u'\n').toStdString();
+    TActionMgr::SetProgramFile(QString());
+    QFile log(programm + QStringLiteral(".action.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList zeilen;
+    for (const QString& z : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (z.contains(QLatin1String("TConfMKImpexpJournalHeader")))
+            zeilen << z.mid(z.indexOf(QLatin1String("TConfMKImpexpJournalHeader")));
+    EXPECT_EQ(zeilen, (QStringList {"TConfMKImpexpJournalHeader - WriteRecord", "TConfMKImpexpJournalHeader - glbBelegArchivAktiv",
+                                    "TConfMKImpexpJournalHeader - DOC-91", "TConfMKImpexpJournalHeader - WriteRecord",
+                                    "TConfMKImpexpJournalHeader - glbBelegArchivAktiv", "TConfMKImpexpJournalHeader - "}));
 }
