@@ -7,6 +7,8 @@
 #include "app/bookingimport/JournalImpExporter.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/bookingimport/tests/KonfigurierterImport.h"
+#include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/tests/ArchivTestSupport.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "app/kore/tests/KoreFixture.h"
 
@@ -1059,4 +1061,34 @@ TEST_F(BelegDokumentImport, TheHeadersStepsGoToTheActionLog)
     EXPECT_EQ(zeilen, (QStringList {"TConfMKImpexpJournalHeader - WriteRecord", "TConfMKImpexpJournalHeader - glbBelegArchivAktiv",
                                     "TConfMKImpexpJournalHeader - DOC-91", "TConfMKImpexpJournalHeader - WriteRecord",
                                     "TConfMKImpexpJournalHeader - glbBelegArchivAktiv", "TConfMKImpexpJournalHeader - "}));
+}
+
+// The archive module the program's shell makes, against an archive server on the loopback
+// address: the voucher the line names its document for is booked on that document; a document the
+// archive does not know refuses its voucher, unless the document type ignores archive errors.
+TEST_F(BelegDokumentImport, TheArchiveServerBooksTheDocumentOnTheImportedVoucher)
+{
+    archivtest::ArchivServer server;
+    server.add(archivtest::Dokument(QStringLiteral("1"), QStringLiteral("DOC-1")));
+    const QString ini = datei(QStringLiteral("Belegarchiv.ini"), ("[Default]\r\nBasisURL=" + server.basisURL() + "\r\nArchiv=fibu\r\n").toUtf8());
+    TfmArchivFunctions functions(24, ini);
+    glbBelegArchivAktiv = true;
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 70;
+        r.SBezeichnung(QStringLiteral("AI"));
+        r.SOP_Bearbeitung_Nr(opBildung);
+        r.fBelegarchImpIgnErr = true;
+    });
+    const QStringList zeilen = {zeile("A1", "1", "120,00", QStringLiteral("DOC-1")), zeile("A2", "2", "2,00", QStringLiteral("DOC-9")),
+                                zeile("A3", "3", "3,00", QStringLiteral("DOC-8"), "AI")};
+    EXPECT_EQ(dateiImportieren(zeilen), QStringList {zeilen[1]}) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Beleg (DOC-9) nicht gefunden."))) << konfiguration->meldungen.join(u'\n').toStdString();
+    const archivtest::Attribute& doc = server.docs[QStringLiteral("1")];
+    EXPECT_EQ(doc.value("FBgebucht"), QStringLiteral("1")) << server.lines().join(u'\n').toStdString();
+    EXPECT_EQ(doc.value("FBBelegnummer"), QStringLiteral("A1"));
+    EXPECT_EQ(doc.value("FBBelegart"), QStringLiteral("AR"));
+    EXPECT_EQ(archivID("A1"), QStringLiteral("DOC-1"));
+    EXPECT_EQ(archivID("A2"), std::nullopt);
+    EXPECT_EQ(archivID("A3"), QString()) << "kept without the document the archive does not know";
+    EXPECT_EQ(saldo(bank), C("120") + C("3"));
 }
