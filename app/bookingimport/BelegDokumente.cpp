@@ -82,9 +82,9 @@ QString lightArchiv(TJournalHeader& kopf, const TBaseBelegart* ba, const TKopfDa
     return {};
 }
 
-// The server archive: the line's id, or the document type's barcode type with the voucher number,
-// assigned to the voucher by the archive.
-void serverArchiv(TJournalHeader& kopf, const TBaseBelegart* ba, const TKopfDaten& d)
+// The server archive: the line's id, or the document type's barcode type with the voucher number.
+// Whether there is an id to assign.
+bool serverArchiv(TJournalHeader& kopf, const TBaseBelegart* ba, const TKopfDaten& d)
 {
     TActionMgr::AddToLog(kLog, QStringLiteral("glbBelegArchivAktiv"));
     QString uid;
@@ -98,21 +98,10 @@ void serverArchiv(TJournalHeader& kopf, const TBaseBelegart* ba, const TKopfDate
         uid = (art.isEmpty() ? ba->LBezeichnung().trimmed() : art) + kopf.LBelegnummer().remove(u' ');
     }
     TActionMgr::AddToLog(kLog, uid);
-    if (uid.isEmpty()) {
-        kopf.GetPB()->Update();
-        return;
-    }
     // The archive reads the voucher by its id and finds the document under the id stored on it.
     kopf.SExterneUID(uid);
     kopf.GetPB()->Update();
-    try {
-        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf.fID), 2, QString(), true});
-    } catch (const Exception& e) {
-        if (!(ba && ba->fBelegarchImpIgnErr))
-            throw Exception(e.Message());
-        kopf.SExterneUID(QString());
-        kopf.GetPB()->Update();
-    }
+    return !uid.isEmpty();
 }
 
 } // namespace
@@ -150,18 +139,18 @@ QString SucheBelegPdf(const QString& ordner, const QString& nr, const QString& p
     return {};
 }
 
-QString NeuerKopf(TJournalHeader& kopf, const TKopfDaten& d)
+TNeuerKopf NeuerKopf(TJournalHeader& kopf, const TKopfDaten& d)
 {
     TActionMgr::AddToLog(kLog, QStringLiteral("WriteRecord"));
     TBaseBelegart ba;
     const TBaseBelegart* art = kopf.fBelegart_ID != 0 && LiesID(ba, kopf.fBelegart_ID) ? &ba : nullptr;
     kopf.SExterneUID(QString());
-    QString loeschen;
+    TNeuerKopf r;
     const bool light = glbVOZeraMgr().Aktiv() && (gegeben(d.ExterneBelegnummer) || !archivImportOrdner().isEmpty());
     if (light)
-        loeschen = lightArchiv(kopf, art, d);
+        r.Datei = lightArchiv(kopf, art, d);
     else if (glbBelegArchivAktiv)
-        serverArchiv(kopf, art, d);
+        r.ArchivZuordnen = serverArchiv(kopf, art, d);
     else if (art && art->LBelegarchImpModus_Nr() == baimBnEUID && gegeben(d.OPNummer))
         nummerSetzen(kopf, ImportOP::OPNummerSollTeil(d.OPNummer.trimmed()));
     // The open-item number numbers the voucher of a document type that makes or extends items,
@@ -169,7 +158,22 @@ QString NeuerKopf(TJournalHeader& kopf, const TKopfDaten& d)
     if (art && (art->LOP_Bearbeitung_Nr() == opBildung || art->LOP_Bearbeitung_Nr() == opErweiterung) && !art->fBuchen_mit_Rechnr
         && gegeben(d.OPNummer) && d.OPNummer.trimmed() != kopf.LBelegnummer().trimmed())
         nummerSetzen(kopf, ImportOP::OPNummerSollTeil(d.OPNummer.trimmed()));
-    return loeschen;
+    return r;
+}
+
+void ArchivZuordnen(TJournalHeader& kopf)
+{
+    if (kopf.LExterneUID().trimmed().isEmpty())
+        return;
+    try {
+        glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentStatusAendern"), {int32_t(kopf.fID), 2, QString(), true});
+    } catch (const Exception& e) {
+        TBaseBelegart ba;
+        if (!(kopf.fBelegart_ID != 0 && LiesID(ba, kopf.fBelegart_ID) && ba.fBelegarchImpIgnErr))
+            throw Exception(e.Message());
+        kopf.SExterneUID(QString());
+        kopf.GetPB()->Update();
+    }
 }
 
 void TImportDateien::Merken(int32_t kopfID, const QString& datei)

@@ -23,12 +23,24 @@ struct TKopfDaten {
     QString ImportOrdner;
 };
 
+// What a new voucher's header left to do: the file it took from the import file's folder, which
+// goes once the voucher has committed (empty: none), and whether the server archive is to be told
+// of its document once its lines are posted.
+struct TNeuerKopf {
+    QString Datei;
+    bool ArchivZuordnen = false;
+};
+
 // Runs on a header just inserted for a new voucher, inside the voucher's transaction: the
 // document steps and the number from the open item, updating the header. Raises when the line
-// names a document that is neither a file nor in the archive, or when the server archive refuses
-// and the document type does not tolerate that. Returns the file the voucher took from the import
-// file's folder, which goes once the voucher has committed (empty: none to delete).
-QString NeuerKopf(TJournalHeader& kopf, const TKopfDaten& daten);
+// names a document that is neither a file nor in the light archive.
+TNeuerKopf NeuerKopf(TJournalHeader& kopf, const TKopfDaten& daten);
+
+// Tells the server archive that the complete voucher carries the document of its archive id
+// (its lines posted, so the archive books the voucher's amounts and accounts). When the archive
+// refuses, raises its message, unless the document type ignores archive errors: then the voucher
+// keeps no archive id.
+void ArchivZuordnen(TJournalHeader& kopf);
 
 // The PDF of the voucher number nr in the archive import folder ordner (below the subfolder
 // praefix when one is given): "<praefix> <nr>_9.pdf" down to "_1.pdf", then "<nr>.pdf"; the first

@@ -64,6 +64,8 @@ struct TJournalImport {
     // The file the open voucher took into the archive from the import file's folder: it goes
     // from disk only once the voucher has committed.
     QString belegDatei;
+    // The server archive is told of the open voucher's document once its lines are posted.
+    bool archivZuordnen = false;
     // The client the state belongs to.
     const TDictionary* db = nullptr;
     QString ort;
@@ -412,6 +414,7 @@ void belegZuruecksetzen(TJournalImport& s)
     s.lauf.ImportOPBewegungen.clear();
     // A voucher refused keeps its document file on disk.
     s.belegDatei.clear();
+    s.archivZuordnen = false;
     s.kopfID = 0;
     s.letzte.reset();
     s.zeilen.clear();
@@ -429,6 +432,7 @@ void belegAbschliessen(TJournalImport& s)
     const std::vector<TVtlBewImpLine> gelesen = std::move(s.zeilen);
     const std::vector<int32_t> zusammenfuehren = std::move(s.lauf.ImportOPBewegungen);
     const QString belegDatei = s.belegDatei;
+    const bool archivZuordnen = s.archivZuordnen;
     belegZuruecksetzen(s);
     TJournalHeader kopf;
     if (id == 0 || !LiesID(kopf, id))
@@ -445,6 +449,8 @@ void belegAbschliessen(TJournalImport& s)
     // movements are settled against the items there are when it is complete, in its
     // transaction; a failure refuses the voucher.
     ImportOP::OPBewegungenZusammenfuehren(zusammenfuehren);
+    if (archivZuordnen)
+        BelegDokumente::ArchivZuordnen(kopf);
     if (s.onNeuerBeleg)
         s.onNeuerBeleg(kopf);
     importKennungen().kennungen.insert(kennung);
@@ -680,7 +686,9 @@ int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsI
         kopf.SBelegnummer(kopf.NextBelegNr(&ba, true, kopf.LBelegdatum(), k ? int32_t(k->fID) : 0));
     }
     kopf.GetPB()->Insert();
-    s.belegDatei = BelegDokumente::NeuerKopf(kopf, {externeBelegnummer, l.Wert(F::Rechnungsnummer), leseLauf().ordner});
+    const BelegDokumente::TNeuerKopf neu = BelegDokumente::NeuerKopf(kopf, {externeBelegnummer, l.Wert(F::Rechnungsnummer), leseLauf().ordner});
+    s.belegDatei = neu.Datei;
+    s.archivZuordnen = neu.ArchivZuordnen;
     s.letzterKopfID = kopf.fID;
     s.letzteHeaderUID = uid;
     return kopf.fID;
@@ -694,11 +702,18 @@ TImpExpObject TConfMKImpexpJournalHeader::CreateRecord()
     TJournalImport& s = zustand();
     const int32_t vorher = s.letzterKopfID;
     s.belegDatei.clear();
+    s.archivZuordnen = false;
     const int32_t id = KopfFuer(*l, s.lauf, true, externeBelegnummer);
-    // A bare header is its own record: its file goes with the reading's end when it is still there.
-    if (id != vorher)
+    // A bare header is its own record: it is complete as it is; its file goes with the reading's
+    // end when it is still there.
+    if (id != vorher) {
+        TJournalHeader kopf;
+        if (s.archivZuordnen && LiesID(kopf, id))
+            BelegDokumente::ArchivZuordnen(kopf);
         leseLauf().dateien.Merken(id, s.belegDatei);
+    }
     s.belegDatei.clear();
+    s.archivZuordnen = false;
     return {};
 }
 

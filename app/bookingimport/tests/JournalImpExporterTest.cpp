@@ -1064,12 +1064,15 @@ TEST_F(BelegDokumentImport, TheHeadersStepsGoToTheActionLog)
 }
 
 // The archive module the program's shell makes, against an archive server on the loopback
-// address: the voucher the line names its document for is booked on that document; a document the
-// archive does not know refuses its voucher, unless the document type ignores archive errors.
+// address: the voucher the line names its document for is booked on that document once it is
+// complete, with its amount; a voucher refused for a later line leaves its document unbooked; a
+// document the archive does not know refuses its voucher, unless the document type ignores
+// archive errors.
 TEST_F(BelegDokumentImport, TheArchiveServerBooksTheDocumentOnTheImportedVoucher)
 {
     archivtest::ArchivServer server;
     server.add(archivtest::Dokument(QStringLiteral("1"), QStringLiteral("DOC-1")));
+    server.add(archivtest::Dokument(QStringLiteral("2"), QStringLiteral("DOC-2")));
     const QString ini = datei(QStringLiteral("Belegarchiv.ini"), ("[Default]\r\nBasisURL=" + server.basisURL() + "\r\nArchiv=fibu\r\n").toUtf8());
     TfmArchivFunctions functions(24, ini);
     glbBelegArchivAktiv = true;
@@ -1080,13 +1083,17 @@ TEST_F(BelegDokumentImport, TheArchiveServerBooksTheDocumentOnTheImportedVoucher
         r.fBelegarchImpIgnErr = true;
     });
     const QStringList zeilen = {zeile("A1", "1", "120,00", QStringLiteral("DOC-1")), zeile("A2", "2", "2,00", QStringLiteral("DOC-9")),
-                                zeile("A3", "3", "3,00", QStringLiteral("DOC-8"), "AI")};
-    EXPECT_EQ(dateiImportieren(zeilen), QStringList {zeilen[1]}) << konfiguration->meldungen.join(u'\n').toStdString();
+                                zeile("A3", "3", "3,00", QStringLiteral("DOC-8"), "AI"), zeile("A4", "4", "4,00", QStringLiteral("DOC-2")),
+                                zeile("A4", "4", "4x,00", QStringLiteral("DOC-2"))};
+    EXPECT_EQ(dateiImportieren(zeilen), (QStringList {zeilen[1], zeilen[3], zeilen[4]})) << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_TRUE(gemeldet(QStringLiteral("Beleg (DOC-9) nicht gefunden."))) << konfiguration->meldungen.join(u'\n').toStdString();
     const archivtest::Attribute& doc = server.docs[QStringLiteral("1")];
     EXPECT_EQ(doc.value("FBgebucht"), QStringLiteral("1")) << server.lines().join(u'\n').toStdString();
     EXPECT_EQ(doc.value("FBBelegnummer"), QStringLiteral("A1"));
     EXPECT_EQ(doc.value("FBBelegart"), QStringLiteral("AR"));
+    EXPECT_EQ(doc.value("FBBrutto"), QStringLiteral("120")) << "the complete voucher's amount";
+    EXPECT_NE(server.docs[QStringLiteral("2")].value("FBgebucht"), QStringLiteral("1")) << "the refused voucher booked nothing";
+    EXPECT_EQ(archivID("A4"), std::nullopt);
     EXPECT_EQ(archivID("A1"), QStringLiteral("DOC-1"));
     EXPECT_EQ(archivID("A2"), std::nullopt);
     EXPECT_EQ(archivID("A3"), QString()) << "kept without the document the archive does not know";
