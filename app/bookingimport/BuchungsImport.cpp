@@ -1,4 +1,5 @@
 #include "app/bookingimport/BuchungsImport.h"
+#include "app/bookingimport/BelegDokumente.h"
 
 #include "app/bookingimport/BuchungsdateiReparatur.h"
 #include "app/bookingimport/ImportNebenbuchungen.h"
@@ -1323,6 +1324,10 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             TJournalHeader kopf;
             BelegKopfVorbereiten(kopf, b.buchungen.front(), identitaet, lauf);
             kopf.GetPB()->Insert();
+            // The document of the archive import folder and the number from the open item; a
+            // booking file names no files of its own, so none goes from disk.
+            const BelegDokumente::TNeuerKopf neu =
+                BelegDokumente::NeuerKopf(kopf, {QString(), b.buchungen.front().Wert(TVtlBewImpLine::Rechnungsnummer), lauf.QuellOrdner});
             int sort = 1;
             for (size_t i = 0; i < b.buchungen.size(); ++i) {
                 lauf.ZeilenNr = b.zeilen.empty() ? 0 : int32_t(b.buchungen.size() == b.zeilen.size() ? b.zeilen[i].nr : b.zeilen.front().nr);
@@ -1333,6 +1338,9 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             // voucher's identity, so the same opening balances never come in twice.
             if (sort != 1)
                 kopf.PruefeAusgeglichen();
+            // The archive books the complete voucher's document.
+            if (neu.ArchivZuordnen)
+                BelegDokumente::ArchivZuordnen(kopf);
             lauf.JournalHeader.push_back(kopf.fID);
         }
         EndTransaction();

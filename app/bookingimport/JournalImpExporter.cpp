@@ -1,10 +1,12 @@
 #include "app/bookingimport/JournalImpExporter.h"
 
 #include "app/booking/dialog/FBuchenD.h"
+#include "app/bookingimport/BelegDokumente.h"
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/JournalBewegungImpExporter.h"
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/exchange/engine/ImpExpReadWrite.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -60,6 +62,11 @@ struct TJournalImport {
     int32_t letzterKopfID = 0;
     QString letzteHeaderUID;
     std::function<void(TJournalHeader&)> onNeuerBeleg;
+    // The file the open voucher took into the archive from the import file's folder: it goes
+    // from disk only once the voucher has committed.
+    QString belegDatei;
+    // The server archive is told of the open voucher's document once its lines are posted.
+    bool archivZuordnen = false;
     // The client the state belongs to.
     const TDictionary* db = nullptr;
     QString ort;
@@ -90,6 +97,17 @@ TJournalImport& zustand()
         mandantMerken(ohneKlammer);
     }
     return ohneKlammer;
+}
+
+// The folder of the file being read and the voucher documents that go when its reading ends.
+struct TLeseLauf {
+    QString ordner;
+    BelegDokumente::TImportDateien dateien;
+};
+TLeseLauf& leseLauf()
+{
+    static TLeseLauf l;
+    return l;
 }
 
 int32_t& anzahlImportierte()
@@ -175,7 +193,7 @@ TKopfFeld kopfFeld(const QString& name)
 
 // The values of a data line of cfg as a J line: every configured field that names one, the
 // document date from its year, month and day fields.
-std::shared_ptr<TVtlBewImpLine> zeileAusDaten(const TImpExporterTableConfig& cfg, const TDataLine& daten)
+std::shared_ptr<TVtlBewImpLine> zeileAusDaten(const TImpExporterTableConfig& cfg, const TDataLine& daten, QString* externeBelegnummer = nullptr)
 {
     auto l = std::make_shared<TVtlBewImpLine>();
     l->Setze(F::Satzart, QStringLiteral("J"));
@@ -192,9 +210,8 @@ std::shared_ptr<TVtlBewImpLine> zeileAusDaten(const TImpExporterTableConfig& cfg
         case TKopfFeld::monat: monat = wert; continue;
         case TKopfFeld::tag: tag = wert; continue;
         case TKopfFeld::externeBelegnummer:
-            // The document archive does not take documents from a journal import yet.
-            if (gegeben(wert))
-                throw EValidationViolation(QStringLiteral("Belegarchiv: die Zuordnung von Belegdateien beim Journalimport ist noch nicht verfügbar (%1)").arg(wert));
+            if (externeBelegnummer)
+                *externeBelegnummer = wert;
             continue;
         case TKopfFeld::keins: break;
         }
@@ -396,6 +413,9 @@ void belegZuruecksetzen(TJournalImport& s)
 {
     // What a voucher that was not completed left to settle went back with it.
     s.lauf.ImportOPBewegungen.clear();
+    // A voucher refused keeps its document file on disk.
+    s.belegDatei.clear();
+    s.archivZuordnen = false;
     s.kopfID = 0;
     s.letzte.reset();
     s.zeilen.clear();
@@ -412,6 +432,8 @@ void belegAbschliessen(TJournalImport& s)
     const int zeilen = s.gebuchteZeilen;
     const std::vector<TVtlBewImpLine> gelesen = std::move(s.zeilen);
     const std::vector<int32_t> zusammenfuehren = std::move(s.lauf.ImportOPBewegungen);
+    const QString belegDatei = s.belegDatei;
+    const bool archivZuordnen = s.archivZuordnen;
     belegZuruecksetzen(s);
     TJournalHeader kopf;
     if (id == 0 || !LiesID(kopf, id))
@@ -428,12 +450,15 @@ void belegAbschliessen(TJournalImport& s)
     // movements are settled against the items there are when it is complete, in its
     // transaction; a failure refuses the voucher.
     ImportOP::OPBewegungenZusammenfuehren(zusammenfuehren);
+    if (archivZuordnen)
+        BelegDokumente::ArchivZuordnen(kopf);
     if (s.onNeuerBeleg)
         s.onNeuerBeleg(kopf);
     importKennungen().kennungen.insert(kennung);
     s.lauf.JournalHeader.push_back(kopf.fID);
     ++s.lauf.GebuchteBelege;
     ++anzahlImportierte();
+    leseLauf().dateien.Merken(id, belegDatei);
 }
 
 // A side of l may continue the voucher of vorher when its account is the same as the line
@@ -498,7 +523,7 @@ const TVtlBewImpLine& TConfMKImpexpJournalZeile::Zeile(bool vollstaendig)
     // The reader asks whether a line continues the voucher before it has read the line's movement
     // lines: that question sees the line's own fields; the line is completed once they are there.
     if (!fZeile || (vollstaendig && !fVollstaendig)) {
-        fZeile = zeileAusDaten(Configuration(), DataLine);
+        fZeile = zeileAusDaten(Configuration(), DataLine, &fExterneBelegnummer);
         fVollstaendig = vollstaendig;
         if (vollstaendig)
             fMitOPBewegung = JournalBewegung::ZeileErgaenzen(*this, *fZeile);
@@ -568,7 +593,7 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
     if (s.kopfID == 0)
         // The lines of one "ID" are one group already; a later group gets a header of its own, so
         // that a voucher that has committed keeps its identity.
-        s.kopfID = TConfMKImpexpJournalHeader::KopfFuer(l, s.lauf, false);
+        s.kopfID = TConfMKImpexpJournalHeader::KopfFuer(l, s.lauf, false, fExterneBelegnummer);
     if (!LiesID(kopf, s.kopfID))
         throw EValidationViolation(QStringLiteral("Der Beleg der Zeile ist nicht mehr vorhanden"));
     // The line's amounts in the currencies of its own fiscal year, for this line only.
@@ -648,7 +673,7 @@ void fehlendeBelegart(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf)
 
 } // namespace
 
-int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden)
+int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden, const QString& externeBelegnummer)
 {
     TJournalImport& s = zustand();
     const QString uid = JournalImpExporter::BelegID(l);
@@ -677,6 +702,9 @@ int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsI
         kopf.SBelegnummer(kopf.NextBelegNr(&ba, true, kopf.LBelegdatum(), k ? int32_t(k->fID) : 0));
     }
     kopf.GetPB()->Insert();
+    const BelegDokumente::TNeuerKopf neu = BelegDokumente::NeuerKopf(kopf, {externeBelegnummer, l.Wert(F::Rechnungsnummer), leseLauf().ordner});
+    s.belegDatei = neu.Datei;
+    s.archivZuordnen = neu.ArchivZuordnen;
     s.letzterKopfID = kopf.fID;
     s.letzteHeaderUID = uid;
     return kopf.fID;
@@ -685,7 +713,23 @@ int32_t TConfMKImpexpJournalHeader::KopfFuer(const TVtlBewImpLine& l, TBuchungsI
 TImpExpObject TConfMKImpexpJournalHeader::CreateRecord()
 {
     // A bare header in a transaction of its own; the same "ID" as the header before names it.
-    KopfFuer(*zeileAusDaten(Configuration(), DataLine), zustand().lauf, true);
+    QString externeBelegnummer;
+    const auto l = zeileAusDaten(Configuration(), DataLine, &externeBelegnummer);
+    TJournalImport& s = zustand();
+    const int32_t vorher = s.letzterKopfID;
+    s.belegDatei.clear();
+    s.archivZuordnen = false;
+    const int32_t id = KopfFuer(*l, s.lauf, true, externeBelegnummer);
+    // A bare header is its own record: it is complete as it is; its file goes with the reading's
+    // end when it is still there.
+    if (id != vorher) {
+        TJournalHeader kopf;
+        if (s.archivZuordnen && LiesID(kopf, id))
+            BelegDokumente::ArchivZuordnen(kopf);
+        leseLauf().dateien.Merken(id, s.belegDatei);
+    }
+    s.belegDatei.clear();
+    s.archivZuordnen = false;
     return {};
 }
 
@@ -910,6 +954,23 @@ QString BelegID(const TVtlBewImpLine& l)
 
 void RegistriereJournalImpExporter()
 {
+    static const bool beobachtet = [] {
+        AddImpExpLeseBeobachter({[](const QString& ordner) {
+                                     leseLauf().ordner = ordner;
+                                     leseLauf().dateien = {};
+                                 },
+                                 [] {
+                                     leseLauf().ordner.clear();
+                                     // Inside a caller's transaction nothing is decided yet: the
+                                     // files stay.
+                                     if (TransactionActive())
+                                         leseLauf().dateien = {};
+                                     else
+                                         leseLauf().dateien.Loeschen();
+                                 }});
+        return true;
+    }();
+    Q_UNUSED(beobachtet);
     RegisterConfMKImpExporter(TConfMKImpexpJournalBJ::GetFriendlyName(), TConfMKImpexpJournalBJ::StaticClass());
     RegisterConfMKImpExporter(TConfMKImpexpJournalZeile::GetFriendlyName(), TConfMKImpexpJournalZeile::StaticClass());
     RegisterConfMKImpExporter(TConfMKImpexpJournalHeader::GetFriendlyName(), TConfMKImpexpJournalHeader::StaticClass());

@@ -38,6 +38,8 @@ private:
     bool fVollstaendig = false;
     bool fMitOPBewegung = false;
     std::shared_ptr<TVtlBewImpLine> fExport;
+    // The line's document reference ("_EXTERNE_BELEGNUMMER"), for a new voucher's header.
+    QString fExterneBelegnummer;
     // What the reader's question found: a new voucher, the open voucher's header named by the
     // same "ID", or a split line continuing it on one side.
     enum class TFortsetzung { keine, gleicheID, split };
@@ -58,9 +60,10 @@ public:
     static const TImpExporterClassInfo* StaticClass();
     static QString GetFriendlyName() { return QStringLiteral("Journal-Header"); }
 
-    // The header for a voucher whose first line is l, inserted in the caller's transaction, or
+    // The header for a voucher whose first line is l, inserted in the caller's transaction with
+    // its document (externeBelegnummer, the archives) and the number its open item gives, or
     // (wiederverwenden) the one written last when it came with the same "ID"; its ID.
-    static int32_t KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden);
+    static int32_t KopfFuer(const TVtlBewImpLine& l, TBuchungsImportLauf& lauf, bool wiederverwenden, const QString& externeBelegnummer = {});
 
 private:
     std::shared_ptr<TVtlBewImpLine> fExport;

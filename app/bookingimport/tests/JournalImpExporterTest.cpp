@@ -3,22 +3,34 @@
 // account its balance back; a voucher of several lines stands or falls whole, with its lines in
 // the error output; half cents go to the cent; a document date from its year, month and day.
 
+#include "app/bookingimport/BelegDokumente.h"
 #include "app/bookingimport/JournalImpExporter.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 #include "app/bookingimport/tests/KonfigurierterImport.h"
+#include "app/services/archive/ArchivFunctions.h"
+#include "app/services/archive/tests/ArchivTestSupport.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "app/kore/tests/KoreFixture.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
+#include "datamodel/layouts/DMandantBase.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/LiesID.h"
+#include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/ImpExpMsg.h"
+#include "datamodel/services/VOZeraMgr.h"
+
+#include "plugins/actions/ActionMgr.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 
 #include <map>
 #include <set>
@@ -223,6 +235,9 @@ TEST_F(JournalZeilenAustausch, AnOnAccountReversalIsSettledIntoTheFinalInvoiceWh
         r.SBezeichnung(QStringLiteral("AK"));
         r.SOP_Bearbeitung_Nr(opBildung);
         r.fAkontoRechnung = true;
+        // The reversal keeps its own voucher number beside the item's: without it the item's
+        // number would number the voucher and leave nothing to settle.
+        r.fBuchen_mit_Rechnr = true;
     });
     const auto zeile = [&](const char* datum, const char* art, const char* nr, const char* id, const char* soll, const char* haben,
                            const char* brutto, const char* op, const char* opDatum) {
@@ -700,4 +715,367 @@ TEST_F(JournalZeilenAustausch, ALinesOneCostCentreTravelsWithItAndALineSplitOver
     EXPECT_TRUE(importieren(datei).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_EQ(kosten(erloes), erloesVorher);
     EXPECT_EQ(kosten(aufwand), aufwandVorher);
+}
+
+// ---------------------------------------------------------------- voucher documents
+
+namespace {
+
+// The journal lines of a table configuration of the test's own with the header's document
+// reference, read from a file through the engine's file reader, as the journal list's
+// "Imp-/Export..." reads it: the light archive on, the archive import folder as given.
+class BelegDokumentImport : public JournalZeilenAustausch {
+protected:
+    void SetUp() override
+    {
+        JournalZeilenAustausch::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(ordner.isValid());
+        eigeneKonfiguration("BELEG_TEST", "Journal_Zeile", TConfMKImpexpJournalZeile::GetFriendlyName(),
+                            {"_Belegdatum", "_Belegart", "_Belegnummer", "_Beleg_ID", "_Soll_Konto", "_Haben_Konto", "_Brutto",
+                             "_Rechnungsnummer", "_Rechnungsdatum", "_EXTERNE_BELEGNUMMER"});
+        ASSERT_NE(MandantDivEinstellung2, nullptr);
+        importPfadVorher = MandantDivEinstellung2->LArchivLiteVeltaraImportPfad();
+    }
+    void TearDown() override
+    {
+        glbVOZeraMgr().SetAktiv(false);
+        glbBelegArchivAktiv = false;
+        if (MandantDivEinstellung2)
+            MandantDivEinstellung2->SArchivLiteVeltaraImportPfad(importPfadVorher);
+        JournalZeilenAustausch::TearDown();
+    }
+
+    // A voucher of one line: bank against revenue.
+    static QString zeile(const char* nr, const char* id, const char* brutto, const QString& dokument, const char* art = "AR",
+                         const char* op = "")
+    {
+        return eigeneZeile("BELEG_TEST", {"04.03.2024", art, nr, id, "2800", "4000", brutto, op, op[0] ? "04.03.2024" : "", dokument});
+    }
+    // A file of the test's folder with that content; its path.
+    QString datei(const QString& name, const QByteArray& inhalt)
+    {
+        const QString pfad = ordner.filePath(name);
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        return pfad;
+    }
+    // The lines written to the import file ein/buchungen.txt and read; the rejected lines.
+    QStringList dateiImportieren(const QStringList& zeilen)
+    {
+        const QString pfad = datei(QStringLiteral("ein/buchungen.txt"), text(zeilen));
+        {
+            std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(pfad);
+            r->StartReading();
+        }
+        EXPECT_FALSE(TransactionActive());
+        QFile err(ordner.filePath(QStringLiteral("ein/buchungen.ERR")));
+        if (!err.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList r = QString::fromLatin1(err.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        err.close();
+        err.remove();
+        return r;
+    }
+    // The voucher of that number: its archive id (nullopt: no such voucher).
+    static std::optional<QString> archivID(const char* nr)
+    {
+        for (int32_t id : JournalKoepfe()) {
+            TJournalHeader h;
+            if (LiesID(h, id) && h.LBelegnummer().trimmed() == QLatin1String(nr))
+                return h.LExterneUID().trimmed();
+        }
+        return std::nullopt;
+    }
+    // The content the light archive holds under the id, as its row names the file.
+    static QByteArray archiviert(const QString& uid)
+    {
+        std::unique_ptr<TBaseVOZera> row = glbVOZeraMgr().CreateAndSearch(uid);
+        if (!row)
+            return {};
+        QFile f(glbVOZeraMgr().ArchivedPath(row->LFileName()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool gemeldet(const QString& text) const { return !konfiguration->meldungen.filter(text).isEmpty(); }
+
+    QTemporaryDir ordner;
+    QString importPfadVorher;
+};
+
+} // namespace
+
+// A line's document is taken from the import file's folder (and goes from there once the import
+// has ended) or from the archive import folder (and stays); a name that leads elsewhere, an
+// absolute name or a link out of the folder refuses its voucher, and a refused voucher keeps its
+// file.
+TEST_F(BelegDokumentImport, ALinesDocumentComesFromTheImportFoldersOrTheArchiveImportFolderAndNothingElse)
+{
+    glbVOZeraMgr().SetAktiv(true);
+    MandantDivEinstellung2->SArchivLiteVeltaraImportPfad(ordner.filePath(QStringLiteral("archiv")));
+    const QString r1 = datei(QStringLiteral("ein/belege/r1.pdf"), "%PDF-1.4 R1");
+    const QString r2 = datei(QStringLiteral("archiv/r2.pdf"), "%PDF-1.4 R2");
+    const QString aussen = datei(QStringLiteral("aussen/r3.pdf"), "%PDF-1.4 R3");
+    const QString r6 = datei(QStringLiteral("ein/r6.pdf"), "%PDF-1.4 R6");
+    ASSERT_TRUE(QFile::link(aussen, ordner.filePath(QStringLiteral("ein/link.pdf"))));
+    const QStringList zeilen = {
+        zeile("R1", "1", "10,00", QStringLiteral("belege\\r1.pdf")), // written as other systems write it
+        zeile("R2", "2", "20,00", QStringLiteral("r2.pdf")),
+        zeile("R3", "3", "30,00", QStringLiteral("../aussen/r3.pdf")),
+        zeile("R4", "4", "40,00", aussen),
+        zeile("R5", "5", "50,00", QStringLiteral("link.pdf")),
+        zeile("R6", "6", "6x,00", QStringLiteral("r6.pdf")),
+        zeile("R7", "7", "70,00", QStringLiteral("@E_")),
+    };
+    const QStringList abgelehnt = dateiImportieren(zeilen);
+    EXPECT_EQ(abgelehnt, (QStringList {zeilen[2], zeilen[3], zeilen[4], zeilen[5]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    for (const QString& name : {QStringLiteral("../aussen/r3.pdf"), aussen, QStringLiteral("link.pdf")})
+        EXPECT_TRUE(gemeldet(QStringLiteral("Datei ") + name + QStringLiteral(" für Belegarchiv LIGHT existiert nicht!"))) << name.toStdString();
+    EXPECT_EQ(saldo(bank), C("10") + C("20") + C("70"));
+
+    const std::optional<QString> id1 = archivID("R1"), id2 = archivID("R2");
+    ASSERT_TRUE(id1 && id2);
+    EXPECT_FALSE(id1->isEmpty());
+    EXPECT_FALSE(id2->isEmpty());
+    EXPECT_NE(*id1, *id2);
+    EXPECT_EQ(archiviert(*id1), QByteArray("%PDF-1.4 R1"));
+    EXPECT_EQ(archiviert(*id2), QByteArray("%PDF-1.4 R2"));
+    EXPECT_EQ(archivID("R7"), QString()) << "no document, and none searched by a number without a PDF";
+    EXPECT_FALSE(QFileInfo::exists(r1)) << "the import's own file went at its end";
+    EXPECT_TRUE(QFileInfo::exists(r2)) << "the archive import folder's file stays";
+    EXPECT_TRUE(QFileInfo::exists(aussen));
+    EXPECT_TRUE(QFileInfo::exists(r6)) << "the refused voucher keeps its file";
+
+    // An id the archive holds is taken as it is; an id it does not hold refuses the voucher.
+    const QStringList weitere = {zeile("R8", "8", "8,00", *id2), zeile("R9", "9", "9,00", QStringLiteral("AR2499999"))};
+    EXPECT_EQ(dateiImportieren(weitere), QStringList {weitere[1]});
+    EXPECT_EQ(archivID("R8"), id2);
+    EXPECT_TRUE(gemeldet(QStringLiteral("Datei AR2499999 für Belegarchiv LIGHT existiert nicht!")));
+    EXPECT_TRUE(QFileInfo::exists(r2));
+}
+
+// Without a reference the archive import folder gives the voucher its PDF by its number: the
+// highest numbered copy first, for "AR" in the subfolder "RE" with that prefix too; none found
+// leaves the voucher without a document.
+TEST_F(BelegDokumentImport, TheArchiveImportFolderGivesAVoucherWithoutReferenceItsPdfByItsNumber)
+{
+    const QString archiv = ordner.filePath(QStringLiteral("archiv"));
+    datei(QStringLiteral("archiv/4711_3.pdf"), "%PDF 4711_3");
+    datei(QStringLiteral("archiv/4711.pdf"), "%PDF 4711");
+    datei(QStringLiteral("archiv/RE/RE 4712_1.pdf"), "%PDF RE 4712_1");
+    datei(QStringLiteral("archiv/GU/GU 4713.pdf"), "%PDF GU 4713");
+    datei(QStringLiteral("archiv/4714_10.pdf"), "%PDF 4714_10");
+    QDir().mkpath(archiv + QStringLiteral("/4715.pdf"));
+    struct Fall {
+        const char* nr;
+        const char* praefix;
+        const char* gefunden; // empty: none
+    } faelle[] = {
+        {"4711", "", "4711_3.pdf"},   {"4711", "RE", ""},           {"4712", "", ""},
+        {"4712", "RE", "RE/RE 4712_1.pdf"}, {"4713", "GU", "GU/GU 4713.pdf"}, {"4714", "", ""}, // only _9 down to _1
+        {"4715", "", ""},                                                                     // a folder is no file
+    };
+    for (const Fall& f : faelle) {
+        const QString r = BelegDokumente::SucheBelegPdf(archiv, QString::fromLatin1(f.nr), QString::fromLatin1(f.praefix));
+        EXPECT_EQ(r, f.gefunden[0] ? QDir(archiv).filePath(QString::fromUtf8(f.gefunden)) : QString()) << f.nr << " " << f.praefix;
+    }
+
+    glbVOZeraMgr().SetAktiv(true);
+    MandantDivEinstellung2->SArchivLiteVeltaraImportPfad(archiv);
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 41;
+        r.SBezeichnung(QStringLiteral("GU"));
+        r.SOP_Bearbeitung_Nr(opAusgleich);
+    });
+    const QStringList zeilen = {zeile("4711", "1", "1,00", QString()), zeile("4712", "2", "2,00", QString()),
+                                zeile("4713", "3", "3,00", QString(), "GU"), zeile("4716", "4", "4,00", QString())};
+    EXPECT_TRUE(dateiImportieren(zeilen).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(archiviert(archivID("4711").value_or(QString())), QByteArray("%PDF 4711_3"));
+    EXPECT_EQ(archiviert(archivID("4712").value_or(QString())), QByteArray("%PDF RE 4712_1"));
+    EXPECT_EQ(archiviert(archivID("4713").value_or(QString())), QByteArray("%PDF GU 4713"));
+    EXPECT_EQ(archivID("4716"), QString());
+    for (const char* name : {"archiv/4711_3.pdf", "archiv/RE/RE 4712_1.pdf", "archiv/GU/GU 4713.pdf"})
+        EXPECT_TRUE(QFileInfo::exists(ordner.filePath(QString::fromUtf8(name)))) << name << ": the archive import folder keeps its files";
+}
+
+// With the server archive a reference that is no PDF is the voucher's archive id; else a document
+// type that assigns by barcode gives its barcode type (or description) and the voucher number
+// without blanks, or the open item's number as the voucher number first. The archive is told with
+// the voucher's id; when it refuses, the voucher is refused unless its type ignores such errors.
+TEST_F(BelegDokumentImport, TheServerArchiveAssignsTheDocumentByTheLinesIdOrTheDocumentTypesBarcode)
+{
+    glbBelegArchivAktiv = true;
+    const auto art = [](int32_t code, const char* bez, TBelegarchivImportModus modus, const char* barcode, bool ignorieren) {
+        qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+            r.fCode = code;
+            r.SBezeichnung(QString::fromLatin1(bez));
+            r.SOP_Bearbeitung_Nr(opBildung);
+            r.fBuchen_mit_Rechnr = true;
+            r.SBelegarchImpModus_Nr(modus);
+            r.SBelArchBarcodeBelArt(QString::fromLatin1(barcode));
+            r.fBelegarchImpIgnErr = ignorieren;
+        });
+    };
+    art(50, "BB", baimBaBn, "XR", false);
+    art(51, "BE", baimBnEUID, "", false);
+    art(52, "BI", baimBaBn, "", true);
+    std::vector<QVariantList> aufrufe;
+    std::vector<QString> uids;
+    QString ablehnen;
+    TCustomActionListEx archiv;
+    TCustomActionExItm* f = archiv.AddAction();
+    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
+    f->SetPublicFunction([&](const QVariantList& p, QVariant&) {
+        aufrufe.push_back(p);
+        TJournalHeader h;
+        uids.push_back(LiesID(h, p.value(0).toInt()) ? h.LExterneUID().trimmed() : QStringLiteral("?"));
+        if (!ablehnen.isEmpty() && uids.back() == ablehnen)
+            throw Exception(QStringLiteral("Dokument ") + ablehnen + QStringLiteral(" ist nicht im Archiv"));
+    });
+    const QStringList zeilen = {
+        zeile("S1", "1", "1,00", QStringLiteral("DOC-77")),
+        zeile("S 2 a", "2", "2,00", QStringLiteral("scan.pdf"), "BB"),
+        zeile("S3", "3", "3,00", QString(), "BE", "OP@5|X"),
+        zeile("S4", "4", "4,00", QString(), "AR"), // no barcode mode: nothing to assign
+        zeile("S5", "5", "5,00", QStringLiteral("DOC-78")),
+        zeile("S6", "6", "6,00", QString(), "BI"),
+    };
+    ablehnen = QStringLiteral("DOC-78");
+    EXPECT_EQ(dateiImportieren(zeilen), QStringList {zeilen[4]}) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Dokument DOC-78 ist nicht im Archiv")));
+    EXPECT_EQ(archivID("S1"), QStringLiteral("DOC-77"));
+    EXPECT_EQ(archivID("S 2 a"), QStringLiteral("XRS2a"));
+    EXPECT_EQ(archivID("S3"), std::nullopt) << "numbered by its item";
+    EXPECT_EQ(archivID("OP5"), QStringLiteral("BEOP5"));
+    EXPECT_EQ(archivID("S4"), QString());
+    EXPECT_EQ(archivID("S5"), std::nullopt);
+    EXPECT_EQ(uids, (std::vector<QString> {"DOC-77", "XRS2a", "BEOP5", "DOC-78", "BIS6"}));
+    ASSERT_EQ(aufrufe.size(), 5u);
+    for (const QVariantList& a : aufrufe) {
+        EXPECT_EQ(a.value(1).toInt(), 2) << "assign the document to the voucher";
+        EXPECT_GT(a.value(0).toInt(), 0) << "the voucher's id, never an address";
+    }
+
+    // A type that ignores the archive's errors keeps its voucher, without an id.
+    ablehnen = QStringLiteral("BIS7");
+    const QStringList weitere = {zeile("S7", "7", "7,00", QString(), "BI")};
+    EXPECT_TRUE(dateiImportieren(weitere).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(archivID("S7"), QString());
+    EXPECT_EQ(saldo(bank), C("1") + C("2") + C("3") + C("4") + C("6") + C("7"));
+}
+
+// The open item's number numbers the voucher of a document type that makes or extends items and
+// does not keep its own number beside the item's; without any archive a type assigning by its
+// number does the same for a settling type.
+TEST_F(BelegDokumentImport, TheOpenItemsNumberNumbersTheVoucherWhereTheDocumentTypeAsksForIt)
+{
+    struct Art {
+        int32_t code;
+        const char* bez;
+        TOPBearbeitung op;
+        bool mitRechnr;
+        TBelegarchivImportModus modus;
+    };
+    for (const Art& a : {Art {60, "OB", opBildung, false, baimKeine}, Art {61, "OE", opErweiterung, false, baimKeine},
+                         Art {62, "OA", opAusgleich, false, baimKeine}, Art {63, "OR", opBildung, true, baimKeine},
+                         Art {64, "OU", opAusgleich, false, baimBnEUID}})
+        qktest::MandantTestDb::Insert<TBaseBelegart>([&](TBaseBelegart& r) {
+            r.fCode = a.code;
+            r.SBezeichnung(QString::fromLatin1(a.bez));
+            r.SOP_Bearbeitung_Nr(a.op);
+            r.fBuchen_mit_Rechnr = a.mitRechnr;
+            r.SBelegarchImpModus_Nr(a.modus);
+        });
+    struct Fall {
+        const char* art;
+        const char* nr;
+        const char* op;
+        const char* ergebnis;
+    } faelle[] = {
+        {"OB", "N1", "P-1", "P-1"},     {"OB", "N2", "P@2|Q3", "P2"}, {"OB", "N3", "@E_", "N3"}, {"OB", "N4", "", "N4"},
+        {"OE", "N5", "P-5", "P-5"},     {"OA", "N6", "P-6", "N6"},    {"OR", "N7", "P-7", "N7"}, {"OU", "N8", "P@8", "P8"},
+        {"OB", "N9", "N9", "N9"},
+    };
+    QStringList zeilen;
+    int id = 1;
+    for (const Fall& f : faelle)
+        zeilen << eigeneZeile("BELEG_TEST", {"04.03.2024", f.art, f.nr, QString::number(id++), "2800", "4000", "1,00", f.op, "04.03.2024", ""});
+    EXPECT_TRUE(dateiImportieren(zeilen).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    std::vector<QString> nummern;
+    for (int32_t k : koepfe()) {
+        TJournalHeader h;
+        ASSERT_TRUE(LiesID(h, k));
+        nummern.push_back(h.LBelegnummer().trimmed());
+    }
+    std::vector<QString> erwartet;
+    for (const Fall& f : faelle)
+        erwartet.push_back(QString::fromLatin1(f.ergebnis));
+    EXPECT_EQ(nummern, erwartet);
+}
+
+// The header's import writes its steps to the action log when the program's ini switches it on:
+// every new voucher, the server archive's turn and the id it assigns.
+TEST_F(BelegDokumentImport, TheHeadersStepsGoToTheActionLog)
+{
+    const QString programm = ordner.filePath(QStringLiteral("log/Prog"));
+    datei(QStringLiteral("log/Prog.ini"), "[Default]\r\nActionLog=1\r\n");
+    TActionMgr::SetProgramFile(programm);
+    const auto zurueck = qScopeGuard([] { TActionMgr::SetProgramFile(QString()); });
+    ASSERT_TRUE(TActionMgr::GetLogAktiv());
+    glbBelegArchivAktiv = true;
+    TCustomActionListEx archiv;
+    TCustomActionExItm* f = archiv.AddAction();
+    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
+    f->SetPublicFunction([](const QVariantList&, QVariant&) { });
+    EXPECT_TRUE(dateiImportieren({zeile("L1", "1", "1,00", QStringLiteral("DOC-91")), zeile("L2", "2", "2,00", QString())}).isEmpty())
+        << konfiguration->meldungen.join(u'\n').toStdString();
+    TActionMgr::SetProgramFile(QString());
+    QFile log(programm + QStringLiteral(".action.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList zeilen;
+    for (const QString& z : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (z.contains(QLatin1String("TConfMKImpexpJournalHeader")))
+            zeilen << z.mid(z.indexOf(QLatin1String("TConfMKImpexpJournalHeader")));
+    EXPECT_EQ(zeilen, (QStringList {"TConfMKImpexpJournalHeader - WriteRecord", "TConfMKImpexpJournalHeader - glbBelegArchivAktiv",
+                                    "TConfMKImpexpJournalHeader - DOC-91", "TConfMKImpexpJournalHeader - WriteRecord",
+                                    "TConfMKImpexpJournalHeader - glbBelegArchivAktiv", "TConfMKImpexpJournalHeader - "}));
+}
+
+// The archive module the program's shell makes, against an archive server on the loopback
+// address: the voucher the line names its document for is booked on that document once it is
+// complete, with its amount; a voucher refused for a later line leaves its document unbooked; a
+// document the archive does not know refuses its voucher, unless the document type ignores
+// archive errors.
+TEST_F(BelegDokumentImport, TheArchiveServerBooksTheDocumentOnTheImportedVoucher)
+{
+    archivtest::ArchivServer server;
+    server.add(archivtest::Dokument(QStringLiteral("1"), QStringLiteral("DOC-1")));
+    server.add(archivtest::Dokument(QStringLiteral("2"), QStringLiteral("DOC-2")));
+    const QString ini = datei(QStringLiteral("Belegarchiv.ini"), ("[Default]\r\nBasisURL=" + server.basisURL() + "\r\nArchiv=fibu\r\n").toUtf8());
+    TfmArchivFunctions functions(24, ini);
+    glbBelegArchivAktiv = true;
+    qktest::MandantTestDb::Insert<TBaseBelegart>([](TBaseBelegart& r) {
+        r.fCode = 70;
+        r.SBezeichnung(QStringLiteral("AI"));
+        r.SOP_Bearbeitung_Nr(opBildung);
+        r.fBelegarchImpIgnErr = true;
+    });
+    const QStringList zeilen = {zeile("A1", "1", "120,00", QStringLiteral("DOC-1")), zeile("A2", "2", "2,00", QStringLiteral("DOC-9")),
+                                zeile("A3", "3", "3,00", QStringLiteral("DOC-8"), "AI"), zeile("A4", "4", "4,00", QStringLiteral("DOC-2")),
+                                zeile("A4", "4", "4x,00", QStringLiteral("DOC-2"))};
+    EXPECT_EQ(dateiImportieren(zeilen), (QStringList {zeilen[1], zeilen[3], zeilen[4]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Beleg (DOC-9) nicht gefunden."))) << konfiguration->meldungen.join(u'\n').toStdString();
+    const archivtest::Attribute& doc = server.docs[QStringLiteral("1")];
+    EXPECT_EQ(doc.value("FBgebucht"), QStringLiteral("1")) << server.lines().join(u'\n').toStdString();
+    EXPECT_EQ(doc.value("FBBelegnummer"), QStringLiteral("A1"));
+    EXPECT_EQ(doc.value("FBBelegart"), QStringLiteral("AR"));
+    EXPECT_EQ(doc.value("FBBrutto"), QStringLiteral("120")) << "the complete voucher's amount";
+    EXPECT_NE(server.docs[QStringLiteral("2")].value("FBgebucht"), QStringLiteral("1")) << "the refused voucher booked nothing";
+    EXPECT_EQ(archivID("A4"), std::nullopt);
+    EXPECT_EQ(archivID("A1"), QStringLiteral("DOC-1"));
+    EXPECT_EQ(archivID("A2"), std::nullopt);
+    EXPECT_EQ(archivID("A3"), QString()) << "kept without the document the archive does not know";
+    EXPECT_EQ(saldo(bank), C("120") + C("3"));
 }

@@ -372,8 +372,34 @@ void TImpExporterReadBase::MeldungenZurZeile(int32_t zeile)
     ImpExpMsgPrefix() = zeile > 0 ? QStringLiteral("Zeile: %1 ").arg(zeile) : QString();
 }
 
+namespace {
+std::vector<TImpExpLeseBeobachter>& leseBeobachter()
+{
+    static std::vector<TImpExpLeseBeobachter> b;
+    return b;
+}
+int& leseTiefe()
+{
+    static int t = 0;
+    return t;
+}
+} // namespace
+
+void AddImpExpLeseBeobachter(TImpExpLeseBeobachter b) { leseBeobachter().push_back(std::move(b)); }
+
 void TImpExporterReadBase::StartReading()
 {
+    // A reader inside another one's record belongs to that one's reading.
+    if (leseTiefe()++ == 0)
+        for (const auto& b : leseBeobachter())
+            if (b.Beginn)
+                b.Beginn(EingabeOrdner());
+    const auto leseEnde = qScopeGuard([] {
+        if (--leseTiefe() == 0)
+            for (const auto& b : leseBeobachter())
+                if (b.Ende)
+                    b.Ende();
+    });
     m_buffer.clear();
     // A reader that runs inside another one's record gives that one its line back.
     const QString vorher = ImpExpMsgPrefix();

@@ -75,6 +75,14 @@ private:
     QFile m_file;
 };
 
+// Told when the outermost reading of an input begins (with the input's folder, empty for a
+// stream) and when it has ended, after a failure too; the end must not raise.
+struct TImpExpLeseBeobachter {
+    std::function<void(const QString& ordner)> Beginn;
+    std::function<void()> Ende;
+};
+void AddImpExpLeseBeobachter(TImpExpLeseBeobachter b);
+
 class TImpExporterReadBase : public TImpExpReadWriteBase {
 public:
     ~TImpExporterReadBase() override;
@@ -89,6 +97,8 @@ public:
     bool AllesOderNichts = false;
 
     void StartReading();
+    // The folder the input lies in, empty when it is no file.
+    virtual QString EingabeOrdner() const { return {}; }
 
 protected:
     virtual QString ReadNextLine(bool first);
@@ -164,6 +174,7 @@ public:
     // RenameErrorFileToTextFile, put in the input's place, the input kept as ".BAK").
     ~TImpExporterReadFromFile() override;
     bool CanReadExternal() const override { return true; }
+    QString EingabeOrdner() const override { return BaseDir; }
 
     QString FileName;
     QString BaseDir;

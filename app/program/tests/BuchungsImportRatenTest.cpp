@@ -1744,6 +1744,9 @@ TEST_P(RatenImport, AnOnAccountReversalIntoAFinalInvoiceIsSettledIntoTheFinalInv
                   feld(d->edCode, QStringLiteral("93"));
                   feld(d->edBezeichnung, QStringLiteral("AK"));
                   d->cbAkonto->setChecked(true);
+                  // The reversal keeps its own voucher number beside the item's ("interne Bel.Nr +
+                  // OP.Nr"): else the item's number would number it and leave nothing to settle.
+                  d->cbBuchenMitRechnr->setChecked(true);
                   setzeFokus(d->edBezeichnung);
                   taste(Qt::Key_F12);
                   QApplication::processEvents();
@@ -1755,7 +1758,8 @@ TEST_P(RatenImport, AnOnAccountReversalIntoAFinalInvoiceIsSettledIntoTheFinalInv
                       TBaseBelegart art;
                       art.SetKeyMatchcode(QStringLiteral("AK"));
                       art.GetPB()->Curr();
-                      akontoArt = art.GetPB()->status() == 0 && bool(art.fAkontoRechnung) && art.LOP_Bearbeitung_Nr() == opBildung;
+                      akontoArt = art.GetPB()->status() == 0 && bool(art.fAkontoRechnung) && art.LOP_Bearbeitung_Nr() == opBildung
+                                  && bool(art.fBuchen_mit_Rechnr);
                   }
                   ASSERT_TRUE(akontoArt);
                   // The down payments: 1,200.00 of Huber, unpaid; 600.00 of Maier, paid. Their G/L

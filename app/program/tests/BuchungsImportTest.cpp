@@ -15,6 +15,7 @@
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlFirma.h"
+#include "datamodel/services/VOZeraMgr.h"
 
 #include <map>
 
@@ -585,4 +586,67 @@ TEST_F(BuchungsdateiImport, OlderQxrFilesAndReversedSplitLinesOfCsvFilesAreRepai
     for (const char* n : {"_Qxr_Buchungen.txt", "_Qxr_Buchungen.IMP", "_Split.csv", "_Split.IMP"})
         EXPECT_EQ(orig.filter(QString::fromLatin1(n)).size(), 1) << n << ": " << orig.join(u' ').toStdString();
     EXPECT_EQ(dateien(ordner), QStringList());
+}
+
+// With the client's light document archive on and its archive import folder set, every voucher
+// of a booking file takes its PDF from that folder by its number (an "AR" also from the subfolder
+// "RE" with that prefix), and the file stays there; an invoice whose item has another number is
+// numbered as its item.
+TEST_F(BuchungsdateiImport, AVoucherTakesItsPdfFromTheArchiveImportFolderAndAnInvoiceIsNumberedAsItsItem)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const QString ordner = tmp.file(QStringLiteral("lieferung"));
+    const QString archiv = tmp.file(QStringLiteral("scans"));
+    QDir().mkpath(ordner);
+    QDir().mkpath(archiv + QStringLiteral("/RE"));
+    qktest::writeAll(archiv + QStringLiteral("/RE/RE 26101.pdf"), "%PDF-1.4 RE 26101");
+    qktest::writeAll(archiv + QStringLiteral("/26102_2.pdf"), "%PDF-1.4 26102_2");
+    qktest::writeAll(archiv + QStringLiteral("/26102.pdf"), "%PDF-1.4 26102");
+    const QString datei = ordner + QStringLiteral("/Journal.txt");
+    wiederAnmeldenErwarten();
+    // The client's settings as the system settings keep them.
+    EXPECT_EQ(starten([&](TfmMainFibu&) {
+                  ASSERT_NE(MandantDivEinstellung2, nullptr);
+                  MandantDivEinstellung2->SBelegarchivLITEAktivieren(true);
+                  MandantDivEinstellung2->SArchivLiteVeltaraImportPfad(archiv);
+                  RunInTransaction([] { MandantDivEinstellung2->GetPB()->Update(); });
+              }),
+              0);
+    std::map<QString, QString> ids;
+    std::map<QString, QByteArray> archiviert;
+    bool aktiv = false;
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  aktiv = glbVOZeraMgr().Aktiv();
+                  const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  QByteArray inhalt = zeile({"AR", "26101", "1", 5, "2800", "4000", "120,00", "", "20", "Verkauf 1"}, 1, monat);
+                  inhalt += zeile({"AR", "26102", "2", 6, "2800", "4000", "60,00", "", "20", "Verkauf 2"}, 2, monat);
+                  inhalt += zeile({"AR", "26103", "3", 7, "2800", "4000", "30,00", "", "20", "Verkauf 3"}, 3, monat, [&](TVtlBewImpLine& l) {
+                      l.Setze(F::Rechnungsnummer, QStringLiteral("R-26109"));
+                      l.Setze(F::Rechnungsdatum, monat.addDays(6).toString(QStringLiteral("dd.MM.yyyy")));
+                  });
+                  qktest::writeAll(datei, inhalt);
+                  ui.services.ExpectFileDialog(datei);
+                  ui.services.ExpectMessage(QStringLiteral("Import beendet: 3 Belege gebucht."), mrOk);
+                  main.Aktion(QStringLiteral("miExtrasImportmitVeltaraSchnittstelle"))->trigger();
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  TJournalHeader h;
+                  h.GetPB()->SetStatusFilter({4, 9});
+                  for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next()) {
+                      const QString uid = h.LExterneUID().trimmed();
+                      ids[h.LBelegnummer().trimmed()] = uid;
+                      if (std::unique_ptr<TBaseVOZera> row = uid.isEmpty() ? nullptr : glbVOZeraMgr().CreateAndSearch(uid))
+                          archiviert[h.LBelegnummer().trimmed()] = lesen(glbVOZeraMgr().ArchivedPath(row->LFileName()));
+                  }
+              }),
+              0);
+    EXPECT_TRUE(aktiv) << "the client's light archive is on";
+    EXPECT_EQ(archiviert[QStringLiteral("26101")], QByteArray("%PDF-1.4 RE 26101"));
+    EXPECT_EQ(archiviert[QStringLiteral("26102")], QByteArray("%PDF-1.4 26102_2")) << "the highest copy first";
+    EXPECT_EQ(ids.count(QStringLiteral("26103")), 0u);
+    ASSERT_EQ(ids.count(QStringLiteral("R-26109")), 1u) << "numbered as its item";
+    EXPECT_EQ(ids[QStringLiteral("R-26109")], QString()) << "no PDF of either number";
+    for (const char* n : {"/RE/RE 26101.pdf", "/26102_2.pdf", "/26102.pdf"})
+        EXPECT_TRUE(QFileInfo::exists(archiv + QString::fromUtf8(n))) << n << ": the archive import folder keeps its files";
 }
