@@ -165,6 +165,7 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
     ASSERT_GE(belege12, int(m().belege.size()) + 1);
 
     // Client 13: the file read through the same dialog; a missing file first is refused.
+    const bool dosUebernahme = QString::fromLatin1(m().nation) == QLatin1String("D");
     std::map<QString, Currency> salden13;
     int belege13 = 0;
     wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
@@ -186,8 +187,25 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
                       EXPECT_EQ(belege(), 0);
                       QTest::mouseClick(d.cbVoziImp, Qt::LeftButton);
                       ASSERT_TRUE(d.cbVoziImp->isChecked());
+                      // The German books come in as a takeover of old DOS bookings (upkeep off, every
+                      // balance rebuilt from the movements afterwards), the Austrian ones posted as they come.
+                      if (dosUebernahme) {
+                          QTest::mouseClick(d.cbDos, Qt::LeftButton);
+                          ASSERT_TRUE(d.cbDos->isChecked());
+                          ui.services.ExpectMessage(
+                              QStringLiteral("Dosübernahme: die Salden werden nach dem Import aus den Buchungen neu berechnet. Fortfahren?"), mrYes);
+                      }
                       ASSERT_NO_FATAL_FAILURE(starteMit(d, datei));
                       EXPECT_EQ(ui.services.Pending(), 0);
+                      EXPECT_FALSE(SaldenDatenLoeschen) << "the balance upkeep is on again";
+                      // A takeover into a journal with vouchers is refused and reads nothing.
+                      const int gelesen = belege();
+                      if (!d.cbDos->isChecked())
+                          QTest::mouseClick(d.cbDos, Qt::LeftButton);
+                      ui.services.ExpectMessage(QStringLiteral("Die Dosübernahme ist nur in ein leeres Journal möglich!"), mrOk);
+                      ASSERT_NO_FATAL_FAILURE(starteMit(d, datei));
+                      EXPECT_EQ(ui.services.Pending(), 0);
+                      EXPECT_EQ(belege(), gelesen);
                   });
                   salden13 = alleSalden();
                   belege13 = belege();
