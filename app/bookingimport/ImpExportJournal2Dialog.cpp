@@ -22,26 +22,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 
-// Counts the user aborts of an import among the engine's messages; the sink before it still gets
-// every message.
-class TfmImpExportJournal2::TAbbrueche {
-public:
-    TAbbrueche()
-    {
-        fVorher = SetIEMsgSink([this](const TIEMsg& m) {
-            if (dynamic_cast<const TIEMsgUserAbort*>(&m) && m.Level() >= 5)
-                ++anzahl;
-            if (fVorher)
-                fVorher(m);
-        });
-    }
-    ~TAbbrueche() { SetIEMsgSink(std::move(fVorher)); }
-    int anzahl = 0;
-
-private:
-    TIEMsgSink fVorher;
-};
-
 TfmImpExportJournal2::TfmImpExportJournal2(QWidget* owner) : TfmImpExporter(owner)
 {
     setObjectName(QStringLiteral("fmImpExportJournal2"));
@@ -125,7 +105,7 @@ bool TfmImpExportJournal2::BeforeImport()
     // (and with them the opening balances typed by hand) stay.
     if (quickDos)
         SaldenDatenLoeschen = true;
-    msCounter = std::make_unique<TAbbrueche>();
+    msCounter = std::make_unique<JournalImpExportDialog::TAbbruchZaehler>();
     return true;
 }
 
@@ -133,7 +113,7 @@ void TfmImpExportJournal2::AfterImport()
 {
     TfmImpExporter::AfterImport();
     ConverterFileName().clear();
-    const bool abgebrochen = msCounter && msCounter->anzahl > 0;
+    const bool abgebrochen = msCounter && msCounter->abbrueche > 0;
     msCounter.reset();
     if (quickDos) {
         SaldenDatenLoeschen = false;

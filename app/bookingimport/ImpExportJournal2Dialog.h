@@ -3,6 +3,7 @@
 // every record kind of the standard format, import only; a booking file read into a journal
 // without vouchers is the quick DOS takeover (the balances rebuilt from the movements afterwards).
 
+#include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/exchange/forms/FImpExporter.h"
 
 #include <memory>
@@ -28,8 +29,7 @@ protected:
     void DoAddSubConfigs() override;
 
 private:
-    class TAbbrueche;
-    std::unique_ptr<TAbbrueche> msCounter;
+    std::unique_ptr<JournalImpExportDialog::TAbbruchZaehler> msCounter;
 };
 
 namespace ImpExportJournal2Dialog {

@@ -58,28 +58,6 @@ constexpr TReihenArt reihenArten[4] = {
     {"UVA Imp./Exporter:", "UVA", "UVA", 1, "lbImpExporterUVA", "lbFormatUVA", "nbFormatNeuUVA", "nbFormatChangeUVA", 0, 1},
 };
 
-// Counts the user aborts among the engine's messages while it lives; the sink before it still
-// gets every message.
-class TAbbruchZaehler {
-public:
-    TAbbruchZaehler()
-    {
-        fVorher = SetIEMsgSink([this](const TIEMsg& m) {
-            if (dynamic_cast<const TIEMsgUserAbort*>(&m) && m.Level() >= 5)
-                ++abbrueche;
-            if (fVorher)
-                fVorher(m);
-        });
-    }
-    ~TAbbruchZaehler() { SetIEMsgSink(std::move(fVorher)); }
-    TAbbruchZaehler(const TAbbruchZaehler&) = delete;
-    TAbbruchZaehler& operator=(const TAbbruchZaehler&) = delete;
-    int abbrueche = 0;
-
-private:
-    TIEMsgSink fVorher;
-};
-
 struct TWarten {
     explicit TWarten(bool abbrechbar)
     {
@@ -395,7 +373,7 @@ void TfmJournalImpExport::Importieren(const QString& datei)
     if (dos)
         SaldenDatenLoeschen = true;
     std::unique_ptr<TImpExporterReadFromFile> r = TImpExporterReadFromFile::CreateForInput(datei);
-    auto zaehler = std::make_unique<TAbbruchZaehler>();
+    auto zaehler = std::make_unique<JournalImpExportDialog::TAbbruchZaehler>();
     const QString vorherKonverter = ConverterFileName();
     TBaseImpExpFormat* journalFormat = GewaehltesFormat(zJournal);
     bool abgebrochen = false;
@@ -438,6 +416,21 @@ void TfmJournalImpExport::Importieren(const QString& datei)
 }
 
 namespace JournalImpExportDialog {
+
+TAbbruchZaehler::TAbbruchZaehler()
+{
+    fVorher = SetIEMsgSink([this](const TIEMsg& m) {
+        if (dynamic_cast<const TIEMsgUserAbort*>(&m) && m.Level() >= 5)
+            ++abbrueche;
+        if (fVorher)
+            fVorher(m);
+    });
+}
+
+TAbbruchZaehler::~TAbbruchZaehler()
+{
+    SetIEMsgSink(std::move(fVorher));
+}
 
 void Zeigen(QWidget* owner)
 {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -17,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TBaseImpExpFormat;
+class TIEMsg;
 class TImpExporterFormatList;
 class TRecordClassInfo;
 
@@ -88,6 +90,19 @@ void Zeigen(QWidget* owner);
 // The record class the configurations of a table of the client's dictionary register their
 // import/exporters with; null for a table the dictionary does not have.
 const TRecordClassInfo* KlasseDerTabelle(const QString& tabelle);
+// Counts the user aborts among the engine's messages while it lives; the sink before it still
+// gets every message.
+class TAbbruchZaehler {
+public:
+    TAbbruchZaehler();
+    ~TAbbruchZaehler();
+    TAbbruchZaehler(const TAbbruchZaehler&) = delete;
+    TAbbruchZaehler& operator=(const TAbbruchZaehler&) = delete;
+    int abbrueche = 0;
+
+private:
+    std::function<void(const TIEMsg&)> fVorher;
+};
 // The file a new dialog proposes: "testexpt.txt" in the user's home folder.
 QString VorschlagDatei();
 } // namespace JournalImpExportDialog

@@ -10,6 +10,11 @@
 #include "app/exchange/engine/ImpExpFormat.h"
 #include "app/kore/tests/KoreFixture.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+
 namespace {
 
 class JournalDialogZeilen : public KoreBuchung {
@@ -87,6 +92,56 @@ TEST_F(JournalDialogZeilen, ACostOrOpenItemLineIsASubLineOnlyWhenItsFirstValueIs
     TBaseImpExpFormat* fm = &zweite;
     TfmJournalImpExport::CalcDeep(QStringLiteral("F"), level, fm);
     EXPECT_EQ(level, 1);
+}
+
+// The VAT row lets "Export" and "Import" on when the journal and cost rows have formats, even
+// when the open-item row has none; the open-item row wants the journal and cost rows.
+TEST_F(JournalDialogZeilen, TheModesFollowTheFormatsOfEachRowsTwoPartnerRows)
+{
+    // The shipped configuration has no VAT-return import/exporter: one of the test's own.
+    auto* t = new TImpExporterTableConfig;
+    t->DataName = QStringLiteral("UVA_TEST");
+    t->DictionaryName = QStringLiteral("Mandant");
+    t->TableName = QStringLiteral("UVA");
+    t->ImpExporterFriendlyClassName = QStringLiteral("Base");
+    auto* feld = new TImpExporterFieldConfig;
+    feld->Name = QStringLiteral("ID");
+    t->AddFieldConfig(feld);
+    konfiguration->config->AddTableConfig(t);
+    t->RegisterConfig();
+    std::vector<std::unique_ptr<TBaseImpExpFormat>> formate;
+    for (const char* ie : {"JOURNALZEILE_BUCHUNGSDATEI", "ZFT_Kore_Bewegung", "UVA_TEST"}) {
+        formate.push_back(std::make_unique<TBaseImpExpFormat>(QString::fromLatin1(ie)));
+        formate.back()->FormatName = QStringLiteral("Test");
+        RegisterFormat(formate.back().get());
+    }
+    const auto weg = qScopeGuard([] {
+        for (const char* ie : {"JOURNALZEILE_BUCHUNGSDATEI", "ZFT_Kore_Bewegung", "UVA_TEST"})
+            UnregisterImpExpFormat(QString::fromLatin1(ie), QStringLiteral("Test"));
+    });
+    {
+        TfmJournalImpExport d;
+        d.FormShow();
+        ASSERT_EQ(d.lbImpExporterUVA->currentText(), QStringLiteral("UVA_TEST"));
+        EXPECT_EQ(d.lbFormatUVA->currentText(), QStringLiteral("Test"));
+        EXPECT_TRUE(d.lbFormatOP->currentText().isEmpty());
+        EXPECT_FALSE(d.lbFormatOP->isEnabled());
+        // The VAT row came last: the journal and cost rows have formats.
+        EXPECT_TRUE(d.cbImport->isEnabled());
+        EXPECT_TRUE(d.cbStdExport->isEnabled());
+        d.ImpExporterChange(TfmJournalImpExport::zOP);
+        EXPECT_FALSE(d.cbImport->isEnabled()) << "the open-item row has no format";
+        d.ImpExporterChange(TfmJournalImpExport::zJournal);
+        EXPECT_FALSE(d.cbImport->isEnabled()) << "the journal row wants the open-item row's format too";
+        d.ImpExporterChange(TfmJournalImpExport::zUVA);
+        EXPECT_TRUE(d.cbImport->isEnabled());
+        EXPECT_TRUE(d.Reihen[TfmJournalImpExport::zUVA].aendern->isEnabled());
+        EXPECT_FALSE(d.Reihen[TfmJournalImpExport::zOP].aendern->isEnabled());
+        TCloseAction a = caHide;
+        d.FormClose(a);
+    }
+    // Nothing was changed: nothing of the dialog stays registered.
+    EXPECT_EQ(glbImpExpKonfiguration, nullptr);
 }
 
 } // namespace
