@@ -9,6 +9,7 @@
 #include "app/bookingimport/ImpExportJournal2Dialog.h"
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
+#include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/forms/FImpExportFormatEditor.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -363,6 +364,36 @@ TEST_F(JournalDialoge, AMerchandiseFileThatDoesNotExistIsRefusedAndLeavesNothing
                   QApplication::processEvents();
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   EXPECT_EQ(belege(), belegeVorher);
+              }),
+              0);
+}
+
+// An installation without its exchange configuration cannot take a merchandise file over: the
+// dialog says so and closes before anything can be started.
+TEST_F(JournalDialoge, WithoutTheExchangeConfigurationTheMerchandiseDialogClosesWithItsMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString leer = tmp.file(QStringLiteral("ohneKonfiguration"));
+    QDir().mkpath(leer);
+    const QString vorher = ImpExpLieferordner();
+    const auto zurueck = qScopeGuard([&] { ImpExpLieferordner() = vorher; });
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_FALSE(QFileInfo::exists(ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg")));
+                  ASSERT_FALSE(QFileInfo::exists(ImpExpProgrammordner() + QStringLiteral("ImpExpFm.cfg")));
+                  ImpExpLieferordner() = leer;
+                  bool gestartet = false;
+                  ui.services.ExpectMessage(QStringLiteral("Datei ImpExp.cfg oder ImpExpFm.cfg nicht gefunden!"), mrOk);
+                  ui.services.ExpectModal(QStringLiteral("fmVoziUebernahme"), [&](TFormBase* f) {
+                      // Only when the dialog stayed open would the script get here with it.
+                      gestartet = f->isVisible() && f->ModalResult() != mrCancel;
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("&Sonstige"),
+                               QStringLiteral("DosVoZi-&Überleitung")});
+                  QApplication::processEvents();
+                  EXPECT_FALSE(gestartet);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  ImpExpLieferordner() = vorher;
               }),
               0);
 }
