@@ -24,8 +24,10 @@ namespace {
 
 bool konfigurationVorhanden()
 {
+    // The installation's own files, else those shipped with the program.
+    const QString geliefert = ImpExpLieferordner().isEmpty() ? QCoreApplication::applicationDirPath() : ImpExpLieferordner();
     const bool cfg = QFileInfo::exists(ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg"))
-        || QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg"));
+        || QFileInfo::exists(geliefert + QStringLiteral("/ImpExp.cfg"));
     return cfg && QFileInfo::exists(ImpExpFormatDatei());
 }
 

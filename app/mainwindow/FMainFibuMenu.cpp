@@ -379,6 +379,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|Journal", u"Salden neu berechnen", u"Saldenneuberechnen1", mfVersteckt},
     {u"Intern|Journal", u"Salden neu berechnen (quick)", u"Saldenneuberechnenquick1", mfVersteckt},
     {u"Intern|Journal", u"Imp-/Export Buchungsjournal1", u"ImpExportBuchungsjournal1", mfVersteckt},
+    {u"Intern|Journal", u"Imp-/Export Buchungsjournal2", u"ImpExportBuchungsjournal2", mfVersteckt},
     {u"Intern|Journal", u"&Erfassungsprotokoll", u"miJournal", mfVersteckt},
     {u"Intern|Journal", u"&Suchbegriffe", u"miAlleKonten", mfVersteckt},
     {u"Intern|Journal", u"Be&wegungen löschen", u"miBewegungenLoesche", mfVersteckt},

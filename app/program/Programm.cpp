@@ -189,6 +189,7 @@
 #include "app/vat/forms/FElsterPasswort.h"
 #include "app/vat/ElsterKit.h"
 #include "app/addresses/AdresseUID.h"
+#include "app/bookingimport/ImpExportJournal2Dialog.h"
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
 #include "app/converters/BmdFibuUebernahme.h"
@@ -1147,10 +1148,10 @@ void Installieren()
     // The reversals of down-payment invoices into a final invoice settle their items into the
     // final invoice's item as an import's on-account reversals do.
     TeilrechnungOPAutoAusgleich = [](const std::vector<int32_t>& ids) { ImportOP::OPBewegungenZusammenfuehren(ids); };
-    // app/bookingimport journal dialog: the whole journal to a transfer file and back, read as the
-    // main menu's import of a transfer file reads it.
-    JournalImpExportDialog::Importieren() = [](const QString& datei) { TransferImport::DateiImportieren(datei); };
+    // app/bookingimport journal dialogs of the service menu: the journal through the configured
+    // engine with four text formats, and the engine's dialog for every record kind of a booking file.
     FMainFibuModulBefehle().insert(QStringLiteral("ImpExportBuchungsjournal1"), [](TfmMainFibu* main) { JournalImpExportDialog::Zeigen(main); });
+    FMainFibuModulBefehle().insert(QStringLiteral("ImpExportBuchungsjournal2"), [](TfmMainFibu* main) { ImpExportJournal2Dialog::Zeigen(main); });
     // app/converters: the converters and importer kinds of the special import, its dialog
     // "Übersicht...." and the menu entries of converters marked "im Menü anzeigen".
     Konverter::AlleRegistrieren();

@@ -2821,6 +2821,7 @@ const TMenueErwartung serviceErwartungen[] = {
     {"Saldenneuberechnen1", "Warten"},
     {"Saldenneuberechnenquick1", "Warten"},
     {"ImpExportBuchungsjournal1", "Modal: fmJournalImpExport"},
+    {"ImpExportBuchungsjournal2", "Modal: fmImpExportJournal2"},
     {"miJournal", "Eigen: fmJournalZeilenB"},
     {"miAlleKonten", "Fenster: fmKontoSucheB"},
     {"miBewegungenLoesche", "Modal: fmKontoSucheStatus"},

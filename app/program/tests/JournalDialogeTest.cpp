@@ -6,7 +6,11 @@
 
 #include "app/program/tests/ErsterMonat.h"
 
+#include "app/bookingimport/ImpExportJournal2Dialog.h"
+#include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
+#include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/forms/FImpExportFormatEditor.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
@@ -14,6 +18,13 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 #include <map>
 
@@ -154,4 +165,235 @@ TEST_F(JournalDialoge, TheShippedValueTranslationsGiveTheMerchandiseCodesTheClie
     // The revenue: 200.00 net of the invoice less 50.00 net of the credit note, computed apart.
     EXPECT_EQ(erloesNachher - erloesVorher, Currency::FromString(QStringLiteral("-150.00")));
     EXPECT_EQ(log.filter(QStringLiteral("Belegart \"XY\" nicht gefunden")).size(), 1) << log.join(u'\n').toStdString();
+}
+
+namespace {
+
+// The service mode on for the next start, as a service technician switches it.
+void dienstModusEinschalten()
+{
+    std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+    ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
+}
+
+} // namespace
+
+// "Imp-/Export Buchungsjournal1" as the service menu shows it: its four rows with the import/
+// exporters of their record kinds, "Export" and "Import" only with formats of the journal, cost
+// and open-item rows, "Ändern" on the format chosen, and the takeover of old DOS bookings only
+// into an empty journal after a confirmation.
+TEST_F(JournalDialoge, TheJournalDialogsRowsOfferTheirImportExportersAndTheModesFollowTheirFormats)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) { dienstModusEinschalten(); }), 0);
+    wiederAnmeldenErwarten();
+    const QString datei = tmp.file(QStringLiteral("dos.txt"));
+    qktest::writeAll(datei, "");
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  QAction* eintrag = main.Aktion(QStringLiteral("ImpExportBuchungsjournal1"));
+                  ASSERT_NE(eintrag, nullptr);
+                  ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled());
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmJournalImpExport"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmJournalImpExport*>(f);
+                      ASSERT_NE(d, nullptr);
+                      gezeigt = true;
+                      aktiv(d);
+                      const char* labels[] = {"Journal Imp./Exporter:", "Kore Imp./Exporter:", "OP Imp./Exporter:", "UVA Imp./Exporter:"};
+                      for (int z = 0; z < 4; ++z) {
+                          EXPECT_EQ(d->Reihen[size_t(z)].label->text(), QString::fromUtf8(labels[z]));
+                          EXPECT_EQ(d->Reihen[size_t(z)].neu->text(), QStringLiteral("Neu"));
+                          EXPECT_EQ(d->Reihen[size_t(z)].aendern->text(), QStringLiteral("Ändern"));
+                          // The shipped format list has no text format for these import/exporters.
+                          EXPECT_FALSE(d->Reihen[size_t(z)].format->isEnabled()) << z;
+                          EXPECT_FALSE(d->Reihen[size_t(z)].aendern->isEnabled()) << z;
+                      }
+                      EXPECT_EQ(d->lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
+                      EXPECT_EQ(d->lbImpExporterKore->currentText(), QStringLiteral("ZFT_Kore_Bewegung"));
+                      EXPECT_EQ(d->lbImpExporterOP->currentText(), QStringLiteral("ZFT_OP_Bewegung"));
+                      EXPECT_EQ(d->lbImpExporterUVA->count(), 0) << "no import/exporter of VAT returns is configured";
+                      EXPECT_FALSE(d->Reihen[TfmJournalImpExport::zUVA].neu->isEnabled());
+                      EXPECT_EQ(d->edFileName->text(), QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("testexpt.txt"))));
+                      EXPECT_EQ(d->cbDos->text(), QStringLiteral("Dosübernahme"));
+                      EXPECT_EQ(d->cbVoziImp->text(), QStringLiteral("Vozi-Überleitung"));
+                      EXPECT_TRUE(d->nbStart->isEnabled());
+                      EXPECT_FALSE(d->cbStdExport->isEnabled());
+                      EXPECT_FALSE(d->cbImport->isEnabled());
+                      // Without the formats nothing runs.
+                      ui.services.ExpectMessage(QStringLiteral("Für Journal, Kore und OP ist nicht jeweils eine Formatierung gewählt!"), mrOk);
+                      QTest::mouseClick(d->nbStart, Qt::LeftButton);
+                      QApplication::processEvents();
+                      EXPECT_EQ(ui.services.Pending(), 0);
+
+                      // Formats made for the journal and the cost rows: the modes wait for the open items.
+                      auto neu = [&](int zeile, const QString& name) {
+                          ui.services.ExpectModal(QStringLiteral("fmImpExportFormatEditor"), [&](TFormBase* f) {
+                              auto* e = dynamic_cast<TfmImpExportFormatEditor*>(f);
+                              ASSERT_NE(e, nullptr);
+                              EXPECT_FALSE(e->nbCancel->isHidden()) << "a new format may be cancelled";
+                              for (QTreeWidgetItemIterator it(e->tvAuswahl); *it; ++it)
+                                  if ((*it)->childCount() == 0 && (*it)->parent()) {
+                                      e->tvAuswahl->setCurrentItem(*it);
+                                      break;
+                                  }
+                              QTest::mouseClick(e->nbAdd, Qt::LeftButton);
+                              e->edFormatName->setText(name);
+                              QTest::mouseClick(e->nbOK, Qt::LeftButton);
+                          });
+                          QTest::mouseClick(d->Reihen[size_t(zeile)].neu, Qt::LeftButton);
+                          QApplication::processEvents();
+                      };
+                      neu(TfmJournalImpExport::zJournal, QStringLiteral("J1"));
+                      EXPECT_EQ(d->lbFormat->currentText(), QStringLiteral("J1"));
+                      EXPECT_TRUE(d->lbFormat->isEnabled());
+                      EXPECT_TRUE(d->Reihen[TfmJournalImpExport::zJournal].aendern->isEnabled());
+                      neu(TfmJournalImpExport::zKore, QStringLiteral("K1"));
+                      EXPECT_FALSE(d->cbImport->isEnabled()) << "the open-item row has no format";
+                      neu(TfmJournalImpExport::zOP, QStringLiteral("O1"));
+                      EXPECT_TRUE(d->cbImport->isEnabled());
+                      EXPECT_TRUE(d->cbStdExport->isEnabled());
+
+                      // "Ändern" edits the chosen format without a cancel button; the row shows the new name.
+                      ui.services.ExpectModal(QStringLiteral("fmImpExportFormatEditor"), [&](TFormBase* f) {
+                          auto* e = dynamic_cast<TfmImpExportFormatEditor*>(f);
+                          ASSERT_NE(e, nullptr);
+                          EXPECT_EQ(e->edFormatName->text(), QStringLiteral("J1"));
+                          EXPECT_TRUE(e->nbCancel->isHidden());
+                          e->edFormatName->setText(QStringLiteral("J2"));
+                          QTest::mouseClick(e->nbOK, Qt::LeftButton);
+                      });
+                      QTest::mouseClick(d->Reihen[TfmJournalImpExport::zJournal].aendern, Qt::LeftButton);
+                      QApplication::processEvents();
+                      EXPECT_EQ(d->lbFormat->currentText(), QStringLiteral("J2"));
+
+                      // The takeover of old DOS bookings asks first; "No" reads nothing.
+                      QTest::mouseClick(d->cbDos, Qt::LeftButton);
+                      ASSERT_TRUE(d->cbDos->isChecked());
+                      setzeFokus(d->edFileName);
+                      d->edFileName->selectAll();
+                      tippe(QDir::toNativeSeparators(datei));
+                      ui.services.ExpectMessage(QStringLiteral("Dosübernahme: die Salden werden nach dem Import aus den Buchungen neu berechnet. Fortfahren?"), mrNo);
+                      QTest::mouseClick(d->nbStart, Qt::LeftButton);
+                      QApplication::processEvents();
+                      EXPECT_EQ(ui.services.Pending(), 0);
+                      EXPECT_TRUE(QFileInfo::exists(datei));
+                      QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+                  });
+                  eintrag->trigger();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+}
+
+// "Imp-/Export Buchungsjournal2": the engine's dialog with the booking file's record kinds in
+// their order, each with its line identifier, and the import as its only mode.
+TEST_F(JournalDialoge, TheSecondJournalDialogListsTheRecordKindsOfABookingFileForImportOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) { dienstModusEinschalten(); }), 0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  QAction* eintrag = main.Aktion(QStringLiteral("ImpExportBuchungsjournal2"));
+                  ASSERT_NE(eintrag, nullptr);
+                  EXPECT_EQ(eintrag->text(), QStringLiteral("Imp-/Export Buchungsjournal2"));
+                  ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled());
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmImpExportJournal2"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmImpExportJournal2*>(f);
+                      ASSERT_NE(d, nullptr);
+                      gezeigt = true;
+                      const QStringList kennungen {"Journal",    "OP-Journal", "Kore-Journal", "UVA",            "Konto-Budget",
+                                                   "Kore-Budget", "EB-Buchung", "Umlegen",      "Anlagegut",      "AnlageKst",
+                                                   "Teilwertabgang", "Subvention", "StilleRueck", "RatenOP"};
+                      ASSERT_EQ(d->PageCount(), 20);
+                      for (int i = 0; i < d->PageCount(); ++i) {
+                          const TRecClassInfo& p = d->Page(i);
+                          EXPECT_EQ(p.ZeilenID, i < kennungen.size() ? kennungen[i] : QString()) << i;
+                          EXPECT_EQ(p.deep, i == 1 || i == 2 || i == 9 ? 2 : 1) << i;
+                      }
+                      EXPECT_EQ(d->Page(1).parent, &d->Page(0));
+                      EXPECT_EQ(d->Page(9).parent, &d->Page(8));
+                      EXPECT_EQ(d->pcAll->tabText(0), QStringLiteral("Journal_Zeile"));
+                      EXPECT_EQ(d->pcAll->tabText(1), QStringLiteral("OP_Bewegung"));
+                      EXPECT_EQ(d->pcAll->tabText(19), QStringLiteral("AnlageGruppe"));
+                      EXPECT_TRUE(d->cbImport->isChecked());
+                      for (QRadioButton* b : {d->cbStdExport, d->cbExtExport, d->cbExtImport})
+                          EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+                      EXPECT_EQ(d->edFileName->text(), QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("dosfibu.001"))));
+                      QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+                  });
+                  eintrag->trigger();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+}
+
+// "Vozi Übernahme " refuses a file that does not exist and offers no undo without a run.
+TEST_F(JournalDialoge, AMerchandiseFileThatDoesNotExistIsRefusedAndLeavesNothingToUndo)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = tmp.file(QStringLiteral("fehlt.dat"));
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const int belegeVorher = belege();
+                  ui.services.ExpectModal(QStringLiteral("fmVoziUebernahme"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmVoziUebernahme*>(f);
+                      ASSERT_NE(d, nullptr);
+                      EXPECT_EQ(d->windowTitle(), QStringLiteral("Vozi Übernahme "));
+                      for (auto [b, text] : {std::pair {d->nbOK, "&Start"}, std::pair {d->nbConfig, "&Konfiguration"},
+                                             std::pair {d->nbDelete, "&Rückgängig"}, std::pair {d->nbCancel, "&Schließen"}})
+                          EXPECT_EQ(b->text(), QString::fromUtf8(text));
+                      d->edFileName->setText(datei);
+                      ui.services.ExpectMessage(QStringLiteral("File existiert nicht!"), mrOk);
+                      QTest::mouseClick(d->nbOK, Qt::LeftButton);
+                      QApplication::processEvents();
+                      EXPECT_EQ(ui.services.Pending(), 0);
+                      EXPECT_FALSE(d->nbDelete->isEnabled());
+                      QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("&Sonstige"),
+                               QStringLiteral("DosVoZi-&Überleitung")});
+                  QApplication::processEvents();
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  EXPECT_EQ(belege(), belegeVorher);
+              }),
+              0);
+}
+
+// An installation without its exchange configuration cannot take a merchandise file over: the
+// dialog says so and closes before anything can be started.
+TEST_F(JournalDialoge, WithoutTheExchangeConfigurationTheMerchandiseDialogClosesWithItsMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString leer = tmp.file(QStringLiteral("ohneKonfiguration"));
+    QDir().mkpath(leer);
+    const QString vorher = ImpExpLieferordner();
+    const auto zurueck = qScopeGuard([&] { ImpExpLieferordner() = vorher; });
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_FALSE(QFileInfo::exists(ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg")));
+                  ASSERT_FALSE(QFileInfo::exists(ImpExpProgrammordner() + QStringLiteral("ImpExpFm.cfg")));
+                  ImpExpLieferordner() = leer;
+                  bool gestartet = false;
+                  ui.services.ExpectMessage(QStringLiteral("Datei ImpExp.cfg oder ImpExpFm.cfg nicht gefunden!"), mrOk);
+                  ui.services.ExpectModal(QStringLiteral("fmVoziUebernahme"), [&](TFormBase* f) {
+                      // Only when the dialog stayed open would the script get here with it.
+                      gestartet = f->isVisible() && f->ModalResult() != mrCancel;
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("&Sonstige"),
+                               QStringLiteral("DosVoZi-&Überleitung")});
+                  QApplication::processEvents();
+                  EXPECT_FALSE(gestartet);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+                  ImpExpLieferordner() = vorher;
+              }),
+              0);
 }

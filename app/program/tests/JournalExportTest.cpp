@@ -1,8 +1,8 @@
 // The journal of a client carried into another one, as a service technician does it: the first
 // month's partners typed, the client copied while its journal is still empty, the month's
-// vouchers with the discounted payment typed into the booking entry, the whole journal written
-// by "Imp-/Export Buchungsjournal1" of the service menu, then the other client opened and the
-// file read through the same dialog. Every account of the other client ends on the balance the
+// vouchers with the discounted payment typed into the booking entry, a journal format made in
+// "Imp-/Export Buchungsjournal1" of the service menu and the whole journal written with it, then
+// the other client opened and the file read through the same dialog. Every account of the other client ends on the balance the
 // first one shows, read from each client on its own start.
 
 #include "ErsterMonat.h"
@@ -10,7 +10,15 @@
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 
+#include "app/exchange/forms/FImpExportFormatEditor.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 namespace erstermonat {
 namespace {
@@ -32,14 +40,6 @@ protected:
         ASSERT_NE(eintrag, nullptr);
         EXPECT_EQ(eintrag->text(), QStringLiteral("Imp-/Export Buchungsjournal1"));
         ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled()) << "the service mode shows the entry";
-        // The format list the dialog works with is never written by it.
-        const QString formate = ImpExpFormatDatei();
-        const QByteArray formateVorher = inhalt(formate);
-        EXPECT_FALSE(formateVorher.isEmpty()) << formate.toStdString();
-        const auto formateUnveraendert = qScopeGuard([&] {
-            EXPECT_EQ(inhalt(formate), formateVorher) << formate.toStdString();
-            EXPECT_FALSE(QFileInfo::exists(ImpExpProgrammordner() + QStringLiteral("ImpExpFm.bak")));
-        });
         bool gezeigt = false;
         ui.services.ExpectModal(QStringLiteral("fmJournalImpExport"), [&](TFormBase* f) {
             auto* d = dynamic_cast<TfmJournalImpExport*>(f);
@@ -49,11 +49,34 @@ protected:
             EXPECT_TRUE(d->cbImport->isChecked()) << "the dialog starts on the import";
             aktiv(d);
             drive(*d);
-            d->close();
+            QTest::mouseClick(d->nbCancel, Qt::LeftButton);
         });
         eintrag->trigger();
         QApplication::processEvents();
         EXPECT_TRUE(gezeigt);
+    }
+    // "Neu" of a row: the format editor gets the first felder fields of its tree (all of them
+    // for -1) and OK.
+    void formatNeu(QPushButton* neu, int felder)
+    {
+        ui.services.ExpectModal(QStringLiteral("fmImpExportFormatEditor"), [&](TFormBase* f) {
+            auto* e = dynamic_cast<TfmImpExportFormatEditor*>(f);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->edFormatName->text(), QStringLiteral("Neues Format"));
+            EXPECT_EQ(e->edDelimiter->text(), QStringLiteral("TAB"));
+            std::vector<QTreeWidgetItem*> blaetter;
+            for (QTreeWidgetItemIterator it(e->tvAuswahl); *it; ++it)
+                if ((*it)->childCount() == 0 && (*it)->parent())
+                    blaetter.push_back(*it);
+            ASSERT_FALSE(blaetter.empty());
+            for (size_t i = 0; i < blaetter.size() && (felder < 0 || int(i) < felder); ++i) {
+                e->tvAuswahl->setCurrentItem(blaetter[i]);
+                QTest::mouseClick(e->nbAdd, Qt::LeftButton);
+            }
+            QTest::mouseClick(e->nbOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(neu, Qt::LeftButton);
+        QApplication::processEvents();
     }
     // The file's name typed into the dialog's field, then "Start".
     static void starteMit(TfmJournalImpExport& d, const QString& datei)
@@ -84,9 +107,12 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
               }),
               0);
 
-    // The month typed in client 12 and its journal exported.
+    // The month typed in client 12 and its journal exported with a journal format made in the
+    // dialog, written as the merchandise takeover reads it (one format, no line identifier).
     std::map<QString, Currency> salden12;
     int belege12 = 0;
+    QString bak;
+    QByteArray formateVorher, formateNachher;
     wiederAnmeldenErwarten();
     ASSERT_EQ(starten([&](TfmMainFibu& main) {
                   ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
@@ -94,16 +120,40 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
                   ASSERT_NO_FATAL_FAILURE(belegeTippen(main));
                   salden12 = alleSalden();
                   belege12 = belege();
+                  formateVorher = inhalt(ImpExpFormatDatei());
+                  EXPECT_FALSE(formateVorher.isEmpty());
+                  bak = ImpExpProgrammordner() + QStringLiteral("ImpExpFm.bak");
+                  // A look without a change leaves the format file as it was.
+                  dialogOeffnen(main, [&](TfmJournalImpExport&) { });
+                  EXPECT_EQ(inhalt(ImpExpFormatDatei()), formateVorher);
+                  EXPECT_FALSE(QFileInfo::exists(bak));
                   dialogOeffnen(main, [&](TfmJournalImpExport& d) {
+                      ASSERT_EQ(d.lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
+                      EXPECT_FALSE(d.cbStdExport->isEnabled()) << "no format of the three rows yet";
+                      ASSERT_NO_FATAL_FAILURE(formatNeu(d.Reihen[TfmJournalImpExport::zJournal].neu, -1));
+                      EXPECT_EQ(d.lbFormat->currentText(), QStringLiteral("Neues Format"));
+                      EXPECT_FALSE(d.cbStdExport->isEnabled());
+                      ASSERT_NO_FATAL_FAILURE(formatNeu(d.Reihen[TfmJournalImpExport::zKore].neu, 1));
+                      ASSERT_NO_FATAL_FAILURE(formatNeu(d.Reihen[TfmJournalImpExport::zOP].neu, 1));
+                      ASSERT_TRUE(d.cbStdExport->isEnabled()) << "journal, cost and open-item rows have formats";
+                      QTest::mouseClick(d.cbVoziImp, Qt::LeftButton);
                       QTest::mouseClick(d.cbStdExport, Qt::LeftButton);
                       ASSERT_TRUE(d.cbStdExport->isChecked());
-                      ui.services.ExpectMessage(QStringLiteral("Es wurden %1 Belege exportiert!").arg(belege12), mrOk);
                       ASSERT_NO_FATAL_FAILURE(starteMit(d, datei));
                       EXPECT_EQ(ui.services.Pending(), 0);
                   });
+                  EXPECT_EQ(ImpExpFormatDatei(), ImpExpProgrammordner() + QStringLiteral("ImpExpFm.cfg")) << "the installation's own list";
+                  formateNachher = inhalt(ImpExpFormatDatei());
               }),
               0);
     ASSERT_TRUE(QFileInfo(datei).size() > 0);
+    // The changed list is written on close, the one before kept as ImpExpFm.bak.
+    EXPECT_EQ(inhalt(bak), formateVorher);
+    EXPECT_TRUE(formateNachher.contains("Neues Format"));
+    // One line per journal line, tab-separated.
+    const QList<QByteArray> zeilen = inhalt(datei).split('\n');
+    EXPECT_GT(zeilen.size(), belege12);
+    EXPECT_TRUE(zeilen.first().contains('\t'));
     // What the vouchers typed come to, apart from the books.
     const TSummen s = summen();
     ASSERT_EQ(salden12.at(kunde), s.offenKunde);
@@ -115,6 +165,7 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
     ASSERT_GE(belege12, int(m().belege.size()) + 1);
 
     // Client 13: the file read through the same dialog; a missing file first is refused.
+    const bool dosUebernahme = QString::fromLatin1(m().nation) == QLatin1String("D");
     std::map<QString, Currency> salden13;
     int belege13 = 0;
     wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("13"));
@@ -124,22 +175,37 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
                   const std::map<QString, Currency> vorher = alleSalden();
                   for (const auto& [nr, saldo] : vorher)
                       EXPECT_EQ(saldo, Currency()) << nr.toStdString();
-                  dialogOeffnen(main, [&](TfmJournalImpExport& d) {
-                      ui.services.ExpectMessage(QStringLiteral("File existiert nicht!"), mrOk);
-                      ASSERT_NO_FATAL_FAILURE(starteMit(d, datei + QStringLiteral(".fehlt")));
-                      EXPECT_EQ(ui.services.Pending(), 0);
-                      // The journal carries no customers or vendors: without them nothing of the file is posted.
-                      ui.services.ExpectMessage(QStringLiteral("Es wurde nichts importiert."), mrOk);
-                      ASSERT_NO_FATAL_FAILURE(starteMit(d, datei));
-                      EXPECT_EQ(ui.services.Pending(), 0);
-                      EXPECT_EQ(belege(), 0);
-                  });
                   // The partners typed as in the first client; they get the same account numbers.
                   ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
                   ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
                   dialogOeffnen(main, [&](TfmJournalImpExport& d) {
+                      EXPECT_EQ(d.lbFormat->currentText(), QStringLiteral("Neues Format")) << "the format made in client 12";
+                      ASSERT_TRUE(d.cbImport->isEnabled());
+                      ui.services.ExpectMessage(QStringLiteral("File existiert nicht!"), mrOk);
+                      ASSERT_NO_FATAL_FAILURE(starteMit(d, datei + QStringLiteral(".fehlt")));
+                      EXPECT_EQ(ui.services.Pending(), 0);
+                      EXPECT_EQ(belege(), 0);
+                      QTest::mouseClick(d.cbVoziImp, Qt::LeftButton);
+                      ASSERT_TRUE(d.cbVoziImp->isChecked());
+                      // The German books come in as a takeover of old DOS bookings (upkeep off, every
+                      // balance rebuilt from the movements afterwards), the Austrian ones posted as they come.
+                      if (dosUebernahme) {
+                          QTest::mouseClick(d.cbDos, Qt::LeftButton);
+                          ASSERT_TRUE(d.cbDos->isChecked());
+                          ui.services.ExpectMessage(
+                              QStringLiteral("Dosübernahme: die Salden werden nach dem Import aus den Buchungen neu berechnet. Fortfahren?"), mrYes);
+                      }
                       ASSERT_NO_FATAL_FAILURE(starteMit(d, datei));
                       EXPECT_EQ(ui.services.Pending(), 0);
+                      EXPECT_FALSE(SaldenDatenLoeschen) << "the balance upkeep is on again";
+                      // A takeover into a journal with vouchers is refused and reads nothing.
+                      const int gelesen = belege();
+                      if (!d.cbDos->isChecked())
+                          QTest::mouseClick(d.cbDos, Qt::LeftButton);
+                      ui.services.ExpectMessage(QStringLiteral("Die Dosübernahme ist nur in ein leeres Journal möglich!"), mrOk);
+                      ASSERT_NO_FATAL_FAILURE(starteMit(d, datei));
+                      EXPECT_EQ(ui.services.Pending(), 0);
+                      EXPECT_EQ(belege(), gelesen);
                   });
                   salden13 = alleSalden();
                   belege13 = belege();

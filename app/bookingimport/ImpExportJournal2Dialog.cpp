@@ -1,0 +1,164 @@
+#include "app/bookingimport/ImpExportJournal2Dialog.h"
+
+#include "app/bookingimport/JournalImpExportDialog.h"
+#include "app/bookingimport/JournalImpExporter.h"
+#include "app/bookingimport/StdFormatImport.h"
+#include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpFormat.h"
+#include "app/settlement/SaldenNeuBerechnen.h"
+
+#include "base/records/SSMkAccSchema.h"
+#include "datamodel/posting/OPUtils.h"
+#include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/ImpExpMsg.h"
+#include "datamodel/services/SharedMandantKl.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+
+TfmImpExportJournal2::TfmImpExportJournal2(QWidget* owner) : TfmImpExporter(owner)
+{
+    setObjectName(QStringLiteral("fmImpExportJournal2"));
+    edFileName->setText(QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("dosfibu.001"))));
+    cbImport->setChecked(true);
+}
+
+TfmImpExportJournal2::~TfmImpExportJournal2() = default;
+
+QStringList TfmImpExportJournal2::Tabellen()
+{
+    return {QStringLiteral("Journal_Zeile"),   QStringLiteral("UVA"),          QStringLiteral("Saldo_Jahr"),
+            QStringLiteral("Kore_Saldo_Monat"), QStringLiteral("Saldo_Jahr"),   QStringLiteral("Waelzen_Umlegen_Von"),
+            QStringLiteral("Anlagegut_Beweg"),  QStringLiteral("TeilwertAbgang"), QStringLiteral("Subvention"),
+            QStringLiteral("StilleRuecklage"),  QStringLiteral("RatenkonfigurationOP"), QStringLiteral("Sachkonto"),
+            QStringLiteral("Kostenstelle"),     QStringLiteral("Kostentraeger"), QStringLiteral("Kostenart"),
+            QStringLiteral("Firma"),            QStringLiteral("AnlageGruppe")};
+}
+
+void TfmImpExportJournal2::DoAddSubConfigs()
+{
+    TfmImpExporter::DoAddSubConfigs();
+    static const char* const kennungen[] = {"Journal", "UVA", "Konto-Budget", "Kore-Budget", "EB-Buchung", "Umlegen",
+                                            "Anlagegut", "Teilwertabgang", "Subvention", "StilleRueck", "RatenOP"};
+    for (int i = 0; i < 11 && i < PageCount(); ++i)
+        Page(i).ZeilenID = QString::fromLatin1(kennungen[i]);
+    auto unter = [this](const char* tabelle, const char* kennung, const char* elternKennung) {
+        auto info = std::make_unique<TRecClassInfo>();
+        info->RecClass = JournalImpExportDialog::KlasseDerTabelle(QString::fromLatin1(tabelle));
+        info->deep = 2;
+        info->ZeilenID = QString::fromLatin1(kennung);
+        for (auto& p : RecordClasses)
+            if (p->ZeilenID == QLatin1String(elternKennung))
+                info->parent = p.get();
+        return info;
+    };
+    // The asset's cost lines right after the asset, the open-item and cost lines after the journal.
+    for (size_t i = 0; i < RecordClasses.size(); ++i)
+        if (RecordClasses[i]->ZeilenID == QLatin1String("Anlagegut")) {
+            RecordClasses.insert(RecordClasses.begin() + std::ptrdiff_t(i) + 1, unter("Anlagegut_Kst", "AnlageKst", "Anlagegut"));
+            break;
+        }
+    RecordClasses.insert(RecordClasses.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(RecordClasses.size())),
+                         unter("OP_Bewegung", "OP-Journal", "Journal"));
+    RecordClasses.insert(RecordClasses.begin() + std::min<std::ptrdiff_t>(2, std::ptrdiff_t(RecordClasses.size())),
+                         unter("Kore_Bewegung", "Kore-Journal", "Journal"));
+}
+
+void TfmImpExportJournal2::UpdateModeButtons()
+{
+    TfmImpExporter::UpdateModeButtons();
+    cbExtExport->setEnabled(false);
+    cbExtImport->setEnabled(false);
+    cbStdExport->setEnabled(false);
+    if (!cbImport->isChecked())
+        cbImport->setChecked(true);
+}
+
+void TfmImpExportJournal2::StartImpExport()
+{
+    TJournalImportKlammer klammer;
+    const bool vorherMwst = MwstPruefungAusschalten;
+    MwstPruefungAusschalten = true;
+    DosUebernahmeGestartet = true;
+    struct Zurueck {
+        bool mwst;
+        ~Zurueck()
+        {
+            MwstPruefungAusschalten = mwst;
+            DosUebernahmeGestartet = false;
+        }
+    } zurueck {vorherMwst};
+    TfmImpExporter::StartImpExport();
+}
+
+bool TfmImpExportJournal2::BeforeImport()
+{
+    TfmImpExporter::BeforeImport();
+    quickDos = JournalLeer();
+    // The quick takeover rebuilds the balances from the movements afterwards; the year balances
+    // (and with them the opening balances typed by hand) stay.
+    if (quickDos)
+        SaldenDatenLoeschen = true;
+    msCounter = std::make_unique<JournalImpExportDialog::TAbbruchZaehler>();
+    return true;
+}
+
+void TfmImpExportJournal2::AfterImport()
+{
+    TfmImpExporter::AfterImport();
+    ConverterFileName().clear();
+    const bool abgebrochen = msCounter && msCounter->abbrueche > 0;
+    msCounter.reset();
+    if (quickDos) {
+        SaldenDatenLoeschen = false;
+        SaldenNeuBerechnen(true);
+        if (!abgebrochen)
+            SyncAllOPSaldoWithKontoSaldo();
+    }
+}
+
+void TfmImpExportJournal2::DoGetImpExpFormatLevel(const QString& text, int32_t& level, TBaseImpExpFormat*& format)
+{
+    TfmImpExporter::DoGetImpExpFormatLevel(text, level, format);
+    if (!format || level == 1)
+        return;
+    // The open-item and cost lines by their name or by the import/exporter their pages chose.
+    bool unterzeile = format->ImpExporterName == QLatin1String("OP-Journal") || format->ImpExporterName == QLatin1String("Kore-Journal");
+    for (const auto& p : RecordClasses)
+        if ((p->ZeilenID == QLatin1String("OP-Journal") || p->ZeilenID == QLatin1String("Kore-Journal")) && p->edImpExp
+            && p->edImpExp->currentText() == format->ImpExporterName)
+            unterzeile = true;
+    if (unterzeile)
+        TfmJournalImpExport::CalcDeep(text, level, format);
+}
+
+namespace ImpExportJournal2Dialog {
+
+void Zeigen(QWidget* owner)
+{
+    TabellenKlassenRegistrieren();
+    QPointer<TfmImpExportJournal2> f(TFormBase::CreateForm<TfmImpExportJournal2>(owner));
+    const QString eigene = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
+    const QString geliefert = (ImpExpLieferordner().isEmpty() ? QCoreApplication::applicationDirPath() : ImpExpLieferordner())
+        + QStringLiteral("/ImpExp.cfg");
+    f->ImpExportConfigFile = !QFileInfo::exists(eigene) && QFileInfo::exists(geliefert) ? geliefert : eigene;
+    f->ImpExportFormatFile = ImpExpFormatDatei();
+    f->KeyNo = 1;
+    for (const QString& t : TfmImpExportJournal2::Tabellen())
+        f->AddRecordClass(JournalImpExportDialog::KlasseDerTabelle(t));
+    try {
+        f->ShowModal();
+    } catch (...) {
+        delete f.data();
+        throw;
+    }
+    delete f.data();
+}
+
+} // namespace ImpExportJournal2Dialog
