@@ -216,6 +216,41 @@ bool OPSuchen(TOPHeader& op, int32_t konto, const QString& nummer, TDateTime dat
     return suchen(op, konto, QString(), nummer, datum, nachBeleg, rueckwaerts);
 }
 
+namespace {
+
+// A new item of a customer or vendor is paid as the partner pays: the partner's bank (unless the
+// item has one) and payment kind, as the booking entry gives them; the other side's kind stays none.
+void zahlungsdatenVomPartner(TOPHeader& op, const TKonto& konto)
+{
+    if (konto.LKontoart_Nr() == kaKundenkonto) {
+        TBaseKunde k;
+        k.GetPB()->SetStatusFilter({4, 9});
+        k.SetKeyAdresseID(konto.fKunde_Adresse_ID);
+        if (konto.fKunde_Adresse_ID == 0)
+            return;
+        k.GetPB()->Curr();
+        if (k.GetPB()->status() != 0)
+            return;
+        if (op.fAdresse_Bank_ID == 0)
+            op.fAdresse_Bank_ID = k.fAdresse_Bank_ID;
+        op.SKU_Zahlart_Nr(k.LZahlart_Nr());
+    } else if (konto.LKontoart_Nr() == kaLieferantenkonto) {
+        TBaseLieferant l;
+        l.GetPB()->SetStatusFilter({4, 9});
+        l.SetKeyAdresseID(konto.fLieferant_Adresse_ID);
+        if (konto.fLieferant_Adresse_ID == 0)
+            return;
+        l.GetPB()->Curr();
+        if (l.GetPB()->status() != 0)
+            return;
+        if (op.fAdresse_Bank_ID == 0)
+            op.fAdresse_Bank_ID = l.fAdresse_Bank_ID;
+        op.SLI_Zahlart_Nr(l.LZahlart_Nr());
+    }
+}
+
+} // namespace
+
 int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
                             const std::function<void(int, const QString&)>& melden)
 {
@@ -279,6 +314,7 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         }
         if (double(v.Valuta) != 0)
             op.SValuta(v.Valuta);
+        zahlungsdatenVomPartner(op, *konto);
         op.fIstAkontoRechnung = akonto;
         op.SSteuerUndEA_Nr(m.LSteuerUndEA_Nr());
         op.GetPB()->Insert();
