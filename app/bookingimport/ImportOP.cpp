@@ -235,6 +235,34 @@ std::pair<Currency, Currency> kursdifferenzen(int32_t opID)
     return r;
 }
 
+// The partner record (customer or vendor) of address adresse gives a new item its bank (unless the
+// item has one) and, through zahlart, its payment kind.
+template <class Partner, class Zahlart>
+void vomPartner(TOPHeader& op, int32_t adresse, Zahlart zahlart)
+{
+    if (adresse == 0)
+        return;
+    Partner p;
+    p.GetPB()->SetStatusFilter({4, 9});
+    p.SetKeyAdresseID(adresse);
+    p.GetPB()->Curr();
+    if (p.GetPB()->status() != 0)
+        return;
+    if (op.fAdresse_Bank_ID == 0)
+        op.fAdresse_Bank_ID = p.fAdresse_Bank_ID;
+    zahlart(p);
+}
+
+// A new item of a customer or vendor is paid as the partner pays: the partner's bank and payment
+// kind, as the booking entry gives them; the other side's kind stays none.
+void zahlungsdatenVomPartner(TOPHeader& op, const TKonto& konto)
+{
+    if (konto.LKontoart_Nr() == kaKundenkonto)
+        vomPartner<TBaseKunde>(op, konto.fKunde_Adresse_ID, [&op](TBaseKunde& k) { op.SKU_Zahlart_Nr(k.LZahlart_Nr()); });
+    else if (konto.LKontoart_Nr() == kaLieferantenkonto)
+        vomPartner<TBaseLieferant>(op, konto.fLieferant_Adresse_ID, [&op](TBaseLieferant& l) { op.SLI_Zahlart_Nr(l.LZahlart_Nr()); });
+}
+
 } // namespace
 
 int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
@@ -300,6 +328,7 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         }
         if (double(v.Valuta) != 0)
             op.SValuta(v.Valuta);
+        zahlungsdatenVomPartner(op, *konto);
         op.fIstAkontoRechnung = akonto;
         op.SSteuerUndEA_Nr(m.LSteuerUndEA_Nr());
         op.GetPB()->Insert();

@@ -1178,6 +1178,13 @@ void Installieren()
     RegistriereAfaImpExporter();
     // app/bookingimport standard format: its fixed-asset lines through the asset import.
     StandardAnlagenImport() = [](const QString& datei) { return ImportiereAnlagendaten(datei, false); };
+    // The asset import's second reading is a journal import of its own: no other may run beside
+    // it, and it ends with the reading, also when that fails.
+    {
+        static std::unique_ptr<TJournalImportKlammer> anlagenJournalImport;
+        AnlagenImportKlammer().InitForImport = [] { anlagenJournalImport = std::make_unique<TJournalImportKlammer>(); };
+        AnlagenImportKlammer().UnInitForImport = [] { anlagenJournalImport.reset(); };
+    }
     // An unexpected error of a record import goes to the program's exception log.
     ImpExpExceptionLogger() = [](const std::exception& e, const QString& caption) { LogException(&e, caption); };
     // The rebookings and the fixed assets as transfer files, and the assets' links to bookings

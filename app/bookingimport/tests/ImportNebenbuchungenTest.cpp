@@ -105,6 +105,66 @@ TEST_F(ImportZeileOP, ADamagedTermFailsTheLineAndASecondInvoiceIsWarnedOfInTheRu
     EXPECT_EQ(opVon(kundeKto, "R9"), 0) << "nothing of the line";
 }
 
+// A direct-debit customer's imported invoices are collected from the customer's bank: the new
+// item takes the customer's payment kind and bank connection, with the line's own terms or the
+// customer's; an item found again keeps what it has.
+TEST_F(ImportZeileOP, ANewItemOfTheCustomerTakesTheCustomersPaymentKindAndBank)
+{
+    using F = TVtlBewImpLine;
+    TBaseKunde kd;
+    kundeVon(kundeKto, kd);
+    ASSERT_EQ(kd.GetPB()->status(), 0);
+    auto bankRecord = qktest::MandantTestDb::Insert<TBaseBank>([](TBaseBank& b) { b.SBezeichnung_1(QStringLiteral("Testbank")); });
+    const int32_t verbindung = qktest::MandantTestDb::Insert<TBaseAdresseBank>([&](TBaseAdresseBank& v) {
+                                   v.fAdresse_ID = kd.fAdresse_ID;
+                                   v.fCode = 1;
+                                   v.fBank_ID = bankRecord->fID;
+                                   v.SBankkonto(QStringLiteral("AT611904300234573201"));
+                               })->fID;
+    kd.SZahlart_Nr(zkEinzug);
+    kd.fAdresse_Bank_ID = verbindung;
+    gebucht([&] { kd.GetPB()->Update(); });
+
+    struct Fall {
+        const char* nummer;
+        const char* nettotage;  // the line's own terms, or none
+    };
+    for (const Fall fall : {Fall {"R21", "30"}, Fall {"R22", ""}}) {
+        SCOPED_TRACE(fall.nummer);
+        auto rechnung = buchen(kundeKto, erloes, "100", rechnungArt, fall.nummer, datum(2024, 3, 1));
+        gebucht([&] {
+            OPAusImportZeileAnlegen(zeile, *rechnung,
+                                    jZeile({{F::Belegnummer, fall.nummer}, {F::Belegdatum, "01.03.2024"}, {F::Rechnungsnummer, fall.nummer},
+                                            {F::Rechnungsdatum, "01.03.2024"}, {F::Nettotage, fall.nettotage}}),
+                                    lauf);
+        });
+        const int32_t id = opVon(kundeKto, fall.nummer);
+        ASSERT_NE(id, 0);
+        TOPHeader op;
+        ASSERT_TRUE(lies(op, id));
+        EXPECT_EQ(op.LKU_Zahlart_Nr(), zkEinzug);
+        EXPECT_EQ(op.fAdresse_Bank_ID, verbindung);
+        EXPECT_EQ(op.LLI_Zahlart_Nr(), zlOhne) << "a customer's item has no vendor payment kind";
+        if (*fall.nettotage)
+            EXPECT_EQ(op.fNettotage, 30) << "the line's terms stay";
+    }
+
+    // The customer pays by transfer from now on; the item that exists keeps its direct debit.
+    kd.SZahlart_Nr(zkOhne);
+    kd.fAdresse_Bank_ID = 0;
+    gebucht([&] { kd.GetPB()->Update(); });
+    auto weitere = buchen(kundeKto, erloes, "5", rechnungArt, "R21", datum(2024, 3, 1));
+    gebucht([&] {
+        OPAusImportZeileAnlegen(zeile, *weitere, jZeile({{F::Belegnummer, "R21"}, {F::Rechnungsnummer, "R21"}, {F::Rechnungsdatum, "01.03.2024"}}),
+                                lauf);
+    });
+    TOPHeader alt;
+    ASSERT_TRUE(lies(alt, opVon(kundeKto, "R21")));
+    EXPECT_EQ(alt.LKU_Zahlart_Nr(), zkEinzug);
+    EXPECT_EQ(alt.fAdresse_Bank_ID, verbindung);
+    EXPECT_EQ(offen(alt.fID), C("105"));
+}
+
 namespace {
 
 class ImportZeileKore : public KoreBuchung {

@@ -229,8 +229,12 @@ int ImportiereAnlagendaten(const QString& datei, bool loeschenWennFehlerfrei)
         SatzartenRegistrieren(*r, Anlagen(), Stammdaten());
         r->RenameErrorFileToTextFile = false;
         ImpExpMsg(5, QStringLiteral("Starte: Import"));
-        JournalKlammer(AnlagenImportKlammer().InitForImport, "InitForImport");
+        // A bracket that cannot begin (another journal import runs) ends the reading like any of
+        // its errors: announced and counted, the first reading's rejects kept.
+        bool klammer = false;
         try {
+            JournalKlammer(AnlagenImportKlammer().InitForImport, "InitForImport");
+            klammer = true;
             TAfaAbschlussFreigabe freigabe;
             TAnlagenUmbuchungsLauf lauf;
             r->StartReading();
@@ -238,7 +242,8 @@ int ImportiereAnlagendaten(const QString& datei, bool loeschenWennFehlerfrei)
         } catch (const std::exception& e) {
             ImpExpMsg(8, QStringLiteral("Import: ") + Text(e));
         }
-        JournalKlammer(AnlagenImportKlammer().UnInitForImport, "UnInitForImport");
+        if (klammer)
+            JournalKlammer(AnlagenImportKlammer().UnInitForImport, "UnInitForImport");
         ImpExpMsg(5, QStringLiteral("Beendet: Import"));
     }
     if (!ersteFehler.isEmpty()) {

@@ -5,10 +5,12 @@
 #include "app/program/tests/ErsterMonat.h"
 
 #include "app/assets/AfaManager.h"
+#include "app/bookingimport/JournalImpExporter.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/services/ImpExpMsg.h"
 
 #include <QtCore/QFile>
 
@@ -91,6 +93,65 @@ TEST_F(AnlagenImportMenue, AnAssetFileComesInThroughTheMenuAndItsBadLineStaysInT
     EXPECT_GE(eintraege, 1);
     EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("schlecht.ERR"))),
               QByteArray("Anlagegut;0999;1;0;;Nirgends;;01.03.2025;01.03.2025;;;5;;;;;500.00;;;;;;;5;;;;;\r\n"));
+}
+
+// The second reading of an asset file is a journal import of its own: while it reads, another
+// journal import is refused, and afterwards one may begin again; the run never says that its
+// bracket is not available.
+TEST_F(AnlagenImportMenue, TheSecondReadingRunsAsAJournalImportOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    const QString datei = tmp.file(QStringLiteral("anlagen2.txt"));
+    QStringList meldungen, waehrendDesLesens;
+    bool danachFrei = false;
+    QString danachGrund;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  const QString start = erstesJahr();
+                  // The asset on an account nobody has is refused in the second reading; its
+                  // message comes while that reading runs.
+                  qktest::writeAll(datei, (QStringLiteral("AnlageFirma;%1;;;\r\n").arg(start)
+                                           + QStringLiteral("Anlagegut;0998;1;0;;Nirgends;;01.03.2025;01.03.2025;;;5;;;;;500.00;;;;;;;5;;;;;\r\n"))
+                                              .toLatin1());
+                  TIEMsgSink vorher;
+                  vorher = SetIEMsgSink([&](const TIEMsg& m) {
+                      meldungen << m.Text();
+                      if (m.Level() >= 7 && m.Text().contains(QStringLiteral("0998"))) {
+                          try {
+                              TJournalImportKlammer zweite;
+                              waehrendDesLesens << QStringLiteral("begonnen");
+                          } catch (const Exception& e) {
+                              waehrendDesLesens << e.Message();
+                          }
+                      }
+                      if (vorher)
+                          vorher(m);
+                  });
+                  const auto zurueck = qScopeGuard([&] { SetIEMsgSink(std::move(vorher)); });
+                  ui.services.ExpectFileDialog(datei);
+                  ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* form) {
+                      QTest::mouseClick(static_cast<TfmProtokollD*>(form)->nbCancel, Qt::LeftButton);
+                  });
+                  menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("Anlagegüter aus Veltara-Afa...")});
+                  QApplication::processEvents();
+                  try {
+                      TJournalImportKlammer danach;
+                      danachFrei = true;
+                  } catch (const Exception& e) {
+                      danachGrund = e.Message();
+                  }
+              }),
+              0);
+    EXPECT_EQ(meldungen.filter(QStringLiteral("0998")).isEmpty(), false) << meldungen.join(u'\n').toStdString();
+    ASSERT_FALSE(waehrendDesLesens.isEmpty()) << meldungen.join(u'\n').toStdString();
+    for (const QString& w : waehrendDesLesens)
+        EXPECT_EQ(w, QStringLiteral("Es läuft bereits ein Journalimport."));
+    EXPECT_TRUE(danachFrei) << danachGrund.toStdString();
+    EXPECT_TRUE(meldungen.filter(QStringLiteral("noch nicht verfügbar")).isEmpty()) << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(meldungen.filter(QStringLiteral("Beendet: Import")).size(), 2) << meldungen.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -353,6 +353,39 @@ TEST_F(AnlagenImport, ARejectedLineOfEachPassStaysInTheErrorFile)
     EXPECT_NE(anlageMit("0999", 1), nullptr);
 }
 
+// When the journal-import bracket of the second reading cannot begin, that reading writes no
+// asset; the reason is an error of the run, the first reading's reject stays in the error file
+// and its good line is in, the clean end is announced, and the bracket is not ended.
+TEST_F(AnlagenImport, ASecondReadingWhoseJournalBracketCannotBeginKeepsTheFirstReadingsRejects)
+{
+    int beendet = 0;
+    AnlagenImportKlammer().InitForImport = [] { throw Exception(QStringLiteral("Es läuft bereits ein Journalimport.")); };
+    AnlagenImportKlammer().UnInitForImport = [&beendet] { ++beendet; };
+    const auto zurueck = qScopeGuard([] { AnlagenImportKlammer() = {}; });
+    const QString schlechterStamm = QStringLiteral("Sachkonto;0420123456789;Viel zu lang;0;0");
+    const QString pfad = datei({
+        schlechterStamm,
+        QStringLiteral("Sachkonto;0435;Maschinen;saBestand;maKeine;EUR;aeNicht"),
+        anlageZeile({QStringLiteral("0435"), QStringLiteral("1"), QStringLiteral("Fraese"), QStringLiteral("01.03.2024"), QStringLiteral("5"),
+                     QStringLiteral("2500.00"), QString()}),
+    });
+    int ergebnis = 0;
+    EXPECT_NO_THROW(ergebnis = ImportiereAnlagendaten(pfad, true));
+    EXPECT_EQ(ergebnis, 2) << "the rejected account and the bracket's refusal: " << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(meldungen.filter(QStringLiteral("8 Import: Es läuft bereits ein Journalimport.")).size(), 1) << meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(meldungen.filter(QStringLiteral("5 Beendet: Import")).size(), 2);
+    EXPECT_EQ(beendet, 0);
+    EXPECT_TRUE(QFileInfo::exists(pfad)) << "a file with errors is kept";
+    EXPECT_EQ(zeilenVon(fehlerDatei()), QStringList {schlechterStamm});
+    TSachkonto s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontonummer(QStringLiteral("0435"));
+    s.GetPB()->Curr();
+    EXPECT_EQ(s.GetPB()->status(), 0) << "the first reading's good line is in";
+    EXPECT_EQ(anlageMit("0435", 1), nullptr);
+    EXPECT_EQ(TransactionCount(), 0);
+}
+
 // Partial write-downs, hidden reserves and subsidies of an asset that is there get the next code
 // of the asset's main category; a line for an asset that is not there is rejected.
 TEST_F(AnlagenImport, WriteDownsReservesAndSubsidiesJoinAnExistingAsset)
