@@ -323,15 +323,10 @@ bool TRechnungsZeile::ZusatztextBearbeiten()
     QByteArray text = StrToAnsi(fZeile->GetZusatztext_Druck());
     if (fZeile->GetRec().fArtikel_ID != 0 && RTFToPlain(text).trimmed().isEmpty())
         text = StrToAnsi(fZeile->GetParent().ArtikelZusatzText(fZeile->GetRec().fArtikel_ID));
-    std::unique_ptr<TfmRichTextEditor> d(TFormBase::CreateForm<TfmRichTextEditor>(fEditor));
-    d->SetSaveCaption(QStringLiteral("Text Editor"));
-    d->setWindowTitle(QStringLiteral("Text Editor"));
-    d->SetRichText(text);
-    d->SetTopLeftCenteredToMainForm();
-    if (d->ShowData(dmChange) != mrOk)
+    if (!RichTextBearbeiten(fEditor, text, QStringLiteral("Text Editor")))
         return false;
     fZeile->GetRec().fZusatztextAusStamm = false;
-    fZeile->GetRec().SZusatzText(AnsiToStr(d->GetRichText()));
+    fZeile->GetRec().SZusatzText(AnsiToStr(text));
     fEditor->ZeileGeaendert(nullptr, false);
     return true;
 }

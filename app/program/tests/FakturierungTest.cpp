@@ -641,6 +641,38 @@ TEST_P(Fakturierung, TheRowMenuInsertsTextPageBreakAndSubtotalLinesAndTheirTexts
         EXPECT_EQ(ui.services.Pending(), 0);
         EXPECT_TRUE(d->Zeilen()[0]->lbText->isVisible());
         EXPECT_EQ(d->Zeilen()[0]->lbText->text(), QStringLiteral("Sonderanfertigung"));
+        // The line dialog shows whose text it is; its "Zusatztext" edits the line's own, a click on
+        // the article's indicator takes the article's (A20 has none); Esc gives the line back.
+        for (const bool ok : {false, true}) {
+            bool geoeffnet = false;
+            ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+                auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+                geoeffnet = true;
+                aktiv(p);
+                EXPECT_FALSE(p->cbZusatztextAusStamm->isEnabled());
+                EXPECT_FALSE(p->cbZusatztextAusStamm->isChecked());
+                EXPECT_EQ(p->lbArtikeltext->text(), QStringLiteral("Kein Zusatztext"));
+                EXPECT_EQ(p->lbZusatztext->text(), QStringLiteral("Zusatztext vorhanden"));
+                EXPECT_TRUE(p->lbZusatztext->font().bold());
+                EXPECT_FALSE(p->lbZusatztext->isHidden());
+                text(QStringLiteral("Sonderanfertigung"), QStringLiteral(" XL"), true);
+                QTest::keyClick(p->nbZusatztext, Qt::Key_Space);
+                QApplication::processEvents();
+                EXPECT_EQ(RTFToPlain(StrToAnsi(p->Zeile()->GetRec().LZusatzText())).trimmed(), QStringLiteral("Sonderanfertigung XL"));
+                if (!ok) {
+                    QTest::mouseClick(p->lbArtikeltext, Qt::LeftButton);
+                    EXPECT_EQ(p->lbZusatztext->text(), QStringLiteral("Kein Zusatztext"));
+                    EXPECT_FALSE(p->lbZusatztext->font().bold());
+                }
+                QTest::keyClick(ok ? p->nbOK : p->nbAbbrechen, Qt::Key_Space);
+            });
+            setzeFokus(d->Zeilen()[0]->edMenge);
+            taste(Qt::Key_E, Qt::ControlModifier);
+            QApplication::processEvents();
+            ASSERT_TRUE(geoeffnet);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(d->Zeilen()[0]->lbText->text(), ok ? QStringLiteral("Sonderanfertigung XL") : QStringLiteral("Sonderanfertigung"));
+        }
 
         // The text lines change no amount: 2 × 12,35 at 20 % and 3 × 3,35 at 10 %, computed apart.
         const Currency n20 = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 2);
@@ -663,7 +695,7 @@ TEST_P(Fakturierung, TheRowMenuInsertsTextPageBreakAndSubtotalLinesAndTheirTexts
         std::vector<std::pair<int, QString>> gespeichert;
         for (const auto& b : zeilen)
             gespeichert.emplace_back(int(b->LTextZeile_Nr()), RTFToPlain(StrToAnsi(b->LZusatzText())).trimmed());
-        EXPECT_EQ(gespeichert, (std::vector<std::pair<int, QString>> {{tzNein, QStringLiteral("Sonderanfertigung")},
+        EXPECT_EQ(gespeichert, (std::vector<std::pair<int, QString>> {{tzNein, QStringLiteral("Sonderanfertigung XL")},
                                                                        {tzJa, QStringLiteral("Lieferung in Teilen und Rest")},
                                                                        {tzNein, QString()},
                                                                        {tzJa, QStringLiteral("{Seitenwechsel}")},
