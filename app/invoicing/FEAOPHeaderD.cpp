@@ -130,6 +130,11 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
         lbText->setObjectName(QStringLiteral("lbText"));
         lbText->setFixedHeight(24);
         h->addWidget(lbText, 1);
+        // A subtotal shows the net of the lines above it.
+        if (fZeile->GetRec().LTextZeile_Nr() == tzZwischensumme) {
+            edGesamt = zahlFeld(this, "edGesamt", 2, 110, true);
+            h->addWidget(edGesamt);
+        }
     } else {
         edArtikel = textFeld(this, "edArtikel", 20);
         edArtikel->setMaximumWidth(110);
@@ -339,6 +344,8 @@ void TRechnungsZeile::Refresh(bool nurBetraege)
     TEAOPBewegung& r = fZeile->GetRec();
     lbPos->setText(r.fRechnungsPos == 0 ? QString() : QString::number(r.fRechnungsPos));
     if (IstTextZeile()) {
+        if (edGesamt)
+            setzeZahl(edGesamt, fZeile->GetNetto_Zwischensumme());
         if (!nurBetraege) {
             const QString t = bisZweiZeilen(fZeile->GetZusatztext_Druck_Unf());
             lbText->setText(t.isEmpty() ? QStringLiteral("*** Kein Zusatztext vorhanden! ***") : t);
@@ -1022,13 +1029,17 @@ void TfmEAOPHeaderD::RefreshAll(bool nurBetraege, TEAOPBewegungEx* nurZeile)
             throw;
         }
     }
-    if (!nurZeile)
+    // Subtotals follow every keystroke above them; without any the one line is enough.
+    const bool zwischensummen = std::any_of(fZeilen.begin(), fZeilen.end(), [](TRechnungsZeile* z) {
+        return z->Zeile()->GetRec().LTextZeile_Nr() == tzZwischensumme;
+    });
+    if (!nurZeile || zwischensummen)
         fDoc->UpdateSummen();
     if (fZeilen.empty())
         zeilenAufbauen();
     else
         for (TRechnungsZeile* z : fZeilen)
-            if (!nurZeile || z->Zeile() == nurZeile)
+            if (!nurZeile || z->Zeile() == nurZeile || z->Zeile()->GetRec().LTextZeile_Nr() == tzZwischensumme)
                 z->Refresh(nurBetraege);
     summenAufbauen();
     setzeZahl(edWarenwert, fDoc->GetRechnungssumme_Warenwert());

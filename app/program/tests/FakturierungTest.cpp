@@ -618,6 +618,17 @@ TEST_P(Fakturierung, TheRowMenuInsertsTextPageBreakAndSubtotalLinesAndTheirTexts
         EXPECT_EQ(ui.services.Pending(), 0);
         ASSERT_EQ(arten(), (std::vector<int> {tzNein, tzJa, tzNein, tzJa, tzZwischensumme, tzSchluss}));
         EXPECT_EQ(d->Zeilen()[4]->lbText->text(), QStringLiteral("*** Kein Zusatztext vorhanden! ***"));
+        // It shows the net of the lines above, also while a quantity above is typed.
+        const Currency netto20 = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 2);
+        const auto netto10 = [](int menge) { return fkCent(__int128(Currency::FromString(QStringLiteral("3.35")).Raw()) * menge); };
+        ASSERT_NE(d->Zeilen()[4]->edGesamt, nullptr);
+        EXPECT_EQ(d->Zeilen()[4]->edGesamt->GetAsCurrency(), netto20 + netto10(3));
+        ASSERT_EQ(d->Zeilen()[2]->Zeile(), a10);
+        setzeFokus(d->Zeilen()[2]->edMenge);
+        tippe(QStringLiteral("4"), false);
+        EXPECT_EQ(d->Zeilen()[4]->edGesamt->GetAsCurrency(), netto20 + netto10(4));
+        tippe(QStringLiteral("3"));
+        EXPECT_EQ(d->Zeilen()[4]->edGesamt->GetAsCurrency(), netto20 + netto10(3));
         // Its Ctrl+Del removes it again.
         setzeFokus(d->Zeilen()[4]);
         taste(Qt::Key_Delete, Qt::ControlModifier);
