@@ -5,6 +5,7 @@
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
 #include "app/invoicing/RechnungSpeichern.h"
+#include "app/invoicing/TeilAktion.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/services/Taetigkeit.h"
@@ -289,12 +290,7 @@ bool TRechnungsZeile::IstTextZeile() const { return fZeile->GetRec().LTextZeile_
 
 QAction* TRechnungsZeile::aktion(const char* name, const QString& text, const QKeySequence& taste)
 {
-    auto* a = new QAction(text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(taste);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
-    return a;
+    return TeilAktion(this, name, text, taste);
 }
 
 bool TRechnungsZeile::eventFilter(QObject* o, QEvent* e)
