@@ -5,9 +5,11 @@
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
 #include "app/invoicing/RechnungSpeichern.h"
+#include "app/invoicing/TeilAktion.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/services/Taetigkeit.h"
+#include "app/structureeditors/FRichTextEditor.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/core/DSystemKl.h"
@@ -23,10 +25,13 @@
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
 #include "base/forms/Application.h"
+#include "base/controls/PelkitRTFUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "base/records/SSMkAccEngine.h"
 #include "base/records/SSMkAccPB.h"
 #include "base/values/Validators.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -126,6 +131,11 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
         lbText->setObjectName(QStringLiteral("lbText"));
         lbText->setFixedHeight(24);
         h->addWidget(lbText, 1);
+        // A subtotal shows the net of the lines above it.
+        if (fZeile->GetRec().LTextZeile_Nr() == tzZwischensumme) {
+            edGesamt = zahlFeld(this, "edGesamt", 2, 110, true);
+            h->addWidget(edGesamt);
+        }
     } else {
         edArtikel = textFeld(this, "edArtikel", 20);
         edArtikel->setMaximumWidth(110);
@@ -160,6 +170,8 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
         connect(edMenge, &QLineEdit::textEdited, this, [this] { mengeGeaendert(); });
         connect(edRabatt, &QLineEdit::textEdited, this, [this] { rabattGeaendert(); });
     }
+    const TOPTextZeile art = fZeile->GetRec().LTextZeile_Nr();
+    const bool beweglich = art != tzEinleitung && art != tzSchluss;
     nbAuf = new QToolButton(this);
     nbAuf->setObjectName(QStringLiteral("nbAuf"));
     nbAuf->setText(QStringLiteral("▲"));
@@ -176,6 +188,20 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
         b->setFocusPolicy(Qt::NoFocus);
         h->addWidget(b);
     }
+    // Introduction and closing text keep their places.
+    nbAuf->setVisible(beweglich);
+    nbAb->setVisible(beweglich);
+    const auto index = [this] {
+        const auto& z = fEditor->Zeilen();
+        return int(std::find(z.begin(), z.end(), this) - z.begin());
+    };
+    // Each of these frees this row: run after the click or key has been handled.
+    const auto spaeter = [this](auto schritt) {
+        QTimer::singleShot(0, fEditor, [e = fEditor, schritt] { TApplication::Instance().Guard(e, schritt); });
+    };
+    QAction* loeschen = aktion("miZeileLoeschen", QStringLiteral("Zeile löschen"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    connect(loeschen, &QAction::triggered, this, [=, e = fEditor] { spaeter([e, i = index()] { e->ZeileLoeschen(i); }); });
+    connect(nbLoeschen, &QToolButton::clicked, loeschen, &QAction::trigger);
     if (!IstTextZeile()) {
         nbZeileAendern = new QToolButton(this);
         nbZeileAendern->setObjectName(QStringLiteral("nbZeileAendern"));
@@ -183,35 +209,128 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
         nbZeileAendern->setToolTip(QStringLiteral("Zeile ändern"));
         nbZeileAendern->setFocusPolicy(Qt::NoFocus);
         h->addWidget(nbZeileAendern);
-        auto* aendern = new QAction(QStringLiteral("Zeile ändern"), this);
-        aendern->setObjectName(QStringLiteral("miZeileAendern"));
-        aendern->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-        aendern->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(aendern);
-        // Opened after the click or key has been handled: the dialog's OK refreshes the rows.
+        QAction* aendern = aktion("miZeileAendern", QStringLiteral("Zeile ändern"), QKeySequence(Qt::CTRL | Qt::Key_E));
+        // The dialog's OK refreshes the rows.
         connect(aendern, &QAction::triggered, this, [this] {
             QTimer::singleShot(0, this, [this] { TApplication::Instance().Guard(this, [this] { zeileAendern(); }); });
         });
         connect(nbZeileAendern, &QToolButton::clicked, aendern, &QAction::trigger);
+    } else {
+        nbTextAendern = new QToolButton(this);
+        nbTextAendern->setObjectName(QStringLiteral("nbTextAendern"));
+        nbTextAendern->setText(QStringLiteral("e"));
+        nbTextAendern->setToolTip(QStringLiteral("Artikeltext ändern..."));
+        nbTextAendern->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(nbTextAendern);
+        connect(nbTextAendern, &QToolButton::clicked, this, [=, z = QPointer(this)] {
+            spaeter([z] {
+                if (z)
+                    z->ZusatztextBearbeiten();
+            });
+        });
+        // Text-like rows have no field: the row itself takes the focus and so its keys.
+        setFocusPolicy(Qt::StrongFocus);
     }
-    const auto index = [this] {
-        const auto& z = fEditor->Zeilen();
-        return int(std::find(z.begin(), z.end(), this) - z.begin());
+    if (beweglich) {
+        QAction* auf = aktion("miNachOben", QStringLiteral("Zeile nach OBEN schieben"), QKeySequence(Qt::CTRL | Qt::Key_Up));
+        QAction* ab = aktion("miNachUnten", QStringLiteral("Zeile nach UNTEN schieben"), QKeySequence(Qt::CTRL | Qt::Key_Down));
+        connect(auf, &QAction::triggered, this, [=, e = fEditor, z = QPointer(this)] {
+            spaeter([e, z, i = index()] {
+                if (z)
+                    e->ZeileVerschieben(z, i - 1);
+            });
+        });
+        connect(ab, &QAction::triggered, this, [=, e = fEditor, z = QPointer(this)] {
+            spaeter([e, z, i = index()] {
+                if (z)
+                    e->ZeileVerschieben(z, i + 1);
+            });
+        });
+        connect(nbAuf, &QToolButton::clicked, auf, &QAction::trigger);
+        connect(nbAb, &QToolButton::clicked, ab, &QAction::trigger);
+        connect(aktion("miVorherigeZeile", QStringLiteral("vorherige Zeile anspringen"), QKeySequence(Qt::SHIFT | Qt::Key_Up)),
+                &QAction::triggered, this, [this] { nachbarFokussieren(-1); });
+        connect(aktion("miNaechsteZeile", QStringLiteral("nächste Zeile anspringen"), QKeySequence(Qt::SHIFT | Qt::Key_Down)),
+                &QAction::triggered, this, [this] { nachbarFokussieren(1); });
+    }
+    const struct {
+        const char* name;
+        const char* text;
+        QKeySequence taste;
+        TOPTextZeile art;
+        bool seitenwechsel;
+    } einfuegen[] = {
+        {"miNeueZeile", "Neue Zeile einfügen", QKeySequence(Qt::CTRL | Qt::Key_Insert), tzNein, false},
+        {"miNeueTextZeile", "Neue Text-Zeile einfügen", QKeySequence(Qt::CTRL | Qt::Key_T), tzJa, false},
+        {"miNeuerSeitenwechsel", "Neuen Seitenwechsel einfügen", QKeySequence(Qt::CTRL | Qt::Key_S), tzJa, true},
+        {"miNeueZwischensumme", "Neue Zwischensumme einfügen", QKeySequence(Qt::CTRL | Qt::Key_Z), tzZwischensumme, false},
     };
-    // Deleting or moving frees this row: after its own click handler has returned.
-    connect(nbLoeschen, &QToolButton::clicked, this, [this, index] {
-        QTimer::singleShot(0, fEditor, [e = fEditor, i = index()] { TApplication::Instance().Guard(e, [e, i] { e->ZeileLoeschen(i); }); });
-    });
-    connect(nbAuf, &QToolButton::clicked, this, [this, index] {
-        QTimer::singleShot(0, fEditor, [e = fEditor, z = this, i = index()] { e->ZeileVerschieben(z, i - 1); });
-    });
-    connect(nbAb, &QToolButton::clicked, this, [this, index] {
-        QTimer::singleShot(0, fEditor, [e = fEditor, z = this, i = index()] { e->ZeileVerschieben(z, i + 1); });
-    });
+    for (const auto& n : einfuegen)
+        connect(aktion(n.name, QString::fromUtf8(n.text), n.taste), &QAction::triggered, this,
+                [=, e = fEditor, z = QPointer(this), art = n.art, sw = n.seitenwechsel] {
+                    spaeter([e, z, art, sw] {
+                        if (z)
+                            e->ZeileEinfuegen(z, art, sw);
+                    });
+                });
+    connect(aktion("miArtikeltext", QStringLiteral("Artikeltext ändern..."), QKeySequence(Qt::CTRL | Qt::Key_A)), &QAction::triggered,
+            this, [=, z = QPointer(this)] {
+                spaeter([z] {
+                    if (z)
+                        z->ZusatztextBearbeiten();
+                });
+            });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    // A double click on the text edits it.
+    lbText->installEventFilter(this);
     Refresh(false);
 }
 
 bool TRechnungsZeile::IstTextZeile() const { return fZeile->GetRec().LTextZeile_Nr() != tzNein; }
+
+QAction* TRechnungsZeile::aktion(const char* name, const QString& text, const QKeySequence& taste)
+{
+    return TeilAktion(this, name, text, taste);
+}
+
+bool TRechnungsZeile::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick && o == lbText) {
+        if (!fEditor->AllesGesperrt())
+            QTimer::singleShot(0, this, [this] { TApplication::Instance().Guard(this, [this] { ZusatztextBearbeiten(); }); });
+        return true;
+    }
+    return QFrame::eventFilter(o, e);
+}
+
+void TRechnungsZeile::nachbarFokussieren(int schritt)
+{
+    const auto& z = fEditor->Zeilen();
+    const auto it = std::find(z.begin(), z.end(), this);
+    if (it == z.end())
+        return;
+    const auto i = (it - z.begin()) + schritt;
+    if (i < 0 || i >= qsizetype(z.size()))
+        return;
+    TRechnungsZeile* n = z[size_t(i)];
+    if (n->edArtikel && n->edArtikel->isEnabled() && n->isVisible())
+        n->edArtikel->setFocus(Qt::OtherFocusReason);
+}
+
+bool TRechnungsZeile::ZusatztextBearbeiten()
+{
+    if (fEditor->AllesGesperrt())
+        return false;
+    QByteArray text = StrToAnsi(fZeile->GetZusatztext_Druck());
+    if (fZeile->GetRec().fArtikel_ID != 0 && RTFToPlain(text).trimmed().isEmpty())
+        text = StrToAnsi(fZeile->GetParent().ArtikelZusatzText(fZeile->GetRec().fArtikel_ID));
+    if (!RichTextBearbeiten(fEditor, text, QStringLiteral("Text Editor")))
+        return false;
+    fZeile->GetRec().fZusatztextAusStamm = false;
+    fZeile->GetRec().SZusatzText(AnsiToStr(text));
+    fEditor->ZeileGeaendert(nullptr, false);
+    return true;
+}
 
 void TRechnungsZeile::Refresh(bool nurBetraege)
 {
@@ -221,6 +340,8 @@ void TRechnungsZeile::Refresh(bool nurBetraege)
     TEAOPBewegung& r = fZeile->GetRec();
     lbPos->setText(r.fRechnungsPos == 0 ? QString() : QString::number(r.fRechnungsPos));
     if (IstTextZeile()) {
+        if (edGesamt)
+            setzeZahl(edGesamt, fZeile->GetNetto_Zwischensumme());
         if (!nurBetraege) {
             const QString t = bisZweiZeilen(fZeile->GetZusatztext_Druck_Unf());
             lbText->setText(t.isEmpty() ? QStringLiteral("*** Kein Zusatztext vorhanden! ***") : t);
@@ -586,8 +707,15 @@ TfmEAOPHeaderD::TfmEAOPHeaderD(QWidget* owner) : TFormCustomDetail(owner), fDoc(
         h->addWidget(lbArt);
         v->addWidget(w);
         ConnectGuarded(nbNeueZeile, &QPushButton::clicked, [this] { NeueZeile(tzNein); });
-        ConnectGuarded(nbEinleitung, &QPushButton::clicked, [this] { NeueZeile(tzEinleitung); });
-        ConnectGuarded(nbSchluss, &QPushButton::clicked, [this] { NeueZeile(tzSchluss); });
+        // Added or found, then its text is opened.
+        ConnectGuarded(nbEinleitung, &QPushButton::clicked, [this] {
+            if (TRechnungsZeile* z = NeueZeile(tzEinleitung))
+                z->ZusatztextBearbeiten();
+        });
+        ConnectGuarded(nbSchluss, &QPushButton::clicked, [this] {
+            if (TRechnungsZeile* z = NeueZeile(tzSchluss))
+                z->ZusatztextBearbeiten();
+        });
         ConnectGuarded(nbDruckvorschau, &QPushButton::clicked, [this] { Druckvorschau(); });
     }
     pnSummen = new QWidget(pnClient);
@@ -897,13 +1025,17 @@ void TfmEAOPHeaderD::RefreshAll(bool nurBetraege, TEAOPBewegungEx* nurZeile)
             throw;
         }
     }
-    if (!nurZeile)
+    // Subtotals follow every keystroke above them; without any the one line is enough.
+    const bool zwischensummen = std::any_of(fZeilen.begin(), fZeilen.end(), [](TRechnungsZeile* z) {
+        return z->Zeile()->GetRec().LTextZeile_Nr() == tzZwischensumme;
+    });
+    if (!nurZeile || zwischensummen)
         fDoc->UpdateSummen();
     if (fZeilen.empty())
         zeilenAufbauen();
     else
         for (TRechnungsZeile* z : fZeilen)
-            if (!nurZeile || z->Zeile() == nurZeile)
+            if (!nurZeile || z->Zeile() == nurZeile || z->Zeile()->GetRec().LTextZeile_Nr() == tzZwischensumme)
                 z->Refresh(nurBetraege);
     summenAufbauen();
     setzeZahl(edWarenwert, fDoc->GetRechnungssumme_Warenwert());
@@ -938,6 +1070,10 @@ void TfmEAOPHeaderD::zeilenLayout()
     for (TRechnungsZeile* z : fZeilen) {
         fZeilenLayout->addWidget(z);
         z->show();
+        if (z->focusPolicy() & Qt::TabFocus) {
+            QWidget::setTabOrder(vorige, z);
+            vorige = z;
+        }
         for (QWidget* w : z->findChildren<QWidget*>())
             if (w->focusPolicy() & Qt::TabFocus) {
                 QWidget::setTabOrder(vorige, w);
@@ -1051,6 +1187,46 @@ TRechnungsZeile* TfmEAOPHeaderD::NeueZeile(TOPTextZeile art)
             return z;
         }
     return nullptr;
+}
+
+void TfmEAOPHeaderD::ZeileEinfuegen(TRechnungsZeile* bei, TOPTextZeile art, bool seitenwechsel)
+{
+    const auto it = std::find(fZeilen.begin(), fZeilen.end(), bei);
+    if (it == fZeilen.end() || fAllesGesperrt || fEinfuegen > 0)
+        return;
+    ++fEinfuegen;
+    const int ziel = int(it - fZeilen.begin()) + (bei->Zeile()->GetRec().LTextZeile_Nr() == tzSchluss ? 0 : 1);
+    setUpdatesEnabled(false);
+    TEAOPBewegungEx* b = nullptr;
+    try {
+        if (TRechnungsZeile* neu = NeueZeile(art)) {
+            b = neu->Zeile();
+            if (seitenwechsel) {
+                b->GetRec().SZusatzText(AnsiToStr(PlainToRTF(QStringLiteral("{Seitenwechsel}\r\n"))));
+                b->GetRec().fZusatztextAusStamm = false;
+                neu->Refresh(false);
+            }
+            ZeileVerschieben(neu, ziel);
+        }
+    } catch (...) {
+        setUpdatesEnabled(true);
+        --fEinfuegen;
+        throw;
+    }
+    setUpdatesEnabled(true);
+    --fEinfuegen;
+    TRechnungsZeile* neu = nullptr;
+    for (TRechnungsZeile* z : fZeilen)
+        if (z->Zeile() == b)
+            neu = z;
+    if (!neu)
+        return;
+    if (art != tzNein && !seitenwechsel)
+        neu->ZusatztextBearbeiten();
+    else if (neu->edArtikel)
+        neu->edArtikel->setFocus(Qt::OtherFocusReason);
+    else
+        neu->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmEAOPHeaderD::ZeileLoeschen(int index)

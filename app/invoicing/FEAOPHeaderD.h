@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QCheckBox;
+class QKeySequence;
 class QLabel;
 class QScrollArea;
 class QTabWidget;
@@ -53,9 +55,18 @@ public:
     QToolButton* nbZeileAendern = nullptr;
     QToolButton* nbAuf = nullptr;
     QToolButton* nbAb = nullptr;
+    // "e" on text, subtotal, introduction and closing lines: their additional text
+    QToolButton* nbTextAendern = nullptr;
     QLabel* lbText = nullptr;
+    // The additional text in the rich-text editor; true after OK.
+    bool ZusatztextBearbeiten();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QAction* aktion(const char* name, const QString& text, const QKeySequence& taste);
+    void nachbarFokussieren(int schritt);
     void artikelVerlassen();
     void bezeichnungVerlassen();
     void mengeGeaendert();
@@ -101,6 +112,9 @@ public:
     TRechnungsZeile* NeueZeile(TOPTextZeile art);
     void ZeileLoeschen(int index);
     void ZeileVerschieben(TRechnungsZeile* zeile, int nach);
+    // The row popup's insertion: a line of that kind after the row (before it when the row is the
+    // closing text); a text or subtotal line then opens its text.
+    void ZeileEinfuegen(TRechnungsZeile* bei, TOPTextZeile art, bool seitenwechsel = false);
     // A row changed its line: the sums and the other rows follow.
     // zeile: only that line's quantity, price or discount changed.
     void ZeileGeaendert(QWidget* gesperrt, bool nurBetraege, TEAOPBewegungEx* zeile = nullptr);
@@ -183,5 +197,6 @@ private:
     QString fSperrText;
     int fRefresh = 0;
     int fKeinSchliessenFragen = 0;
+    int fEinfuegen = 0;
     QString fTitel;
 };

@@ -6,6 +6,7 @@
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvOnline.h"
+#include "app/invoicing/TeilAktion.h"
 #include "app/invoicing/EvTelefon.h"
 #include "app/invoicing/EvTelefonServer.h"
 #include "app/invoicing/EvTicketSeite.h"
@@ -1227,12 +1228,7 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     v->addLayout(leiste);
 
     const auto aktion = [this](const char* name, const QString& text, const QKeySequence& taste) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(taste);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        return a;
+        return TeilAktion(this, name, text, taste);
     };
     miErster = aktion("miErster", QStringLiteral("Erster Kunde"), QKeySequence(Qt::CTRL | Qt::Key_Home));
     miVorher = aktion("miVorher", QStringLiteral("Vorhergehender Kunde"), QKeySequence(Qt::CTRL | Qt::Key_PageUp));

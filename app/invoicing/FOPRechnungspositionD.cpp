@@ -2,6 +2,7 @@
 
 #include "app/invoicing/FEAOPHeaderD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
+#include "app/structureeditors/FRichTextEditor.h"
 
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlArtikel.h"
@@ -11,8 +12,12 @@
 
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/forms/Application.h"
+#include "base/controls/PelkitRTFUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include <QtGui/QAction>
+#include <QtCore/QEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -99,6 +104,22 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     for (QWidget* w : {edNettoGesamt, edMwstGesamt, edBruttoGesamt})
         gesamt->addWidget(w);
     f->addRow(QStringLiteral("Gesamt:"), gesamt);
+    cbZusatztextAusStamm = new QCheckBox(QStringLiteral("Zusatztext aus Artikelstamm"), this);
+    cbZusatztextAusStamm->setObjectName(QStringLiteral("cbZusatztextAusStamm"));
+    cbZusatztextAusStamm->setEnabled(false);
+    nbZusatztext = new QPushButton(QStringLiteral("Zusatztext"), this);
+    nbZusatztext->setObjectName(QStringLiteral("nbZusatztext"));
+    lbArtikeltext = new QLabel(this);
+    lbArtikeltext->setObjectName(QStringLiteral("lbArtikeltext"));
+    // A click takes the article's text.
+    lbArtikeltext->installEventFilter(this);
+    lbZusatztext = new QLabel(this);
+    lbZusatztext->setObjectName(QStringLiteral("lbZusatztext"));
+    auto* text = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*> {cbZusatztextAusStamm, nbZusatztext, lbZusatztext, lbArtikeltext})
+        text->addWidget(w);
+    text->addStretch(1);
+    f->addRow(QString(), text);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch(1);
     nbOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -117,6 +138,8 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     setTabOrder(edMwst, edBrutto);
     setTabOrder(edBrutto, edMenge);
     setTabOrder(edMenge, edRabatt);
+    setTabOrder(edRabatt, nbZusatztext);
+    connect(nbZusatztext, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { zusatztextBearbeiten(); }); });
 
     auto* ok = new QAction(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("miOK"));
@@ -206,6 +229,44 @@ void TfmOPRechnungspositionD::laden()
     edBezeichnung2->setReadOnly(!kunde);
     --fRefresh;
     betraegeZeigen();
+    zusatztextZeigen();
+}
+
+void TfmOPRechnungspositionD::zusatztextZeigen()
+{
+    TEAOPBewegung& r = fZeile->GetRec();
+    const auto anzeigen = [](QLabel* l, bool vorhanden) {
+        QFont f = l->font();
+        f.setBold(vorhanden);
+        l->setFont(f);
+        l->setText(vorhanden ? QStringLiteral("Zusatztext vorhanden") : QStringLiteral("Kein Zusatztext"));
+    };
+    if (r.fArtikel_ID != 0)
+        anzeigen(lbArtikeltext, !RTFToPlain(StrToAnsi(fZeile->GetParent().ArtikelZusatzText(r.fArtikel_ID))).trimmed().isEmpty());
+    else
+        lbArtikeltext->clear();
+    anzeigen(lbZusatztext, !RTFToPlain(StrToAnsi(r.LZusatzText())).trimmed().isEmpty());
+    lbZusatztext->setVisible(!r.fZusatztextAusStamm);
+    cbZusatztextAusStamm->setChecked(r.fZusatztextAusStamm);
+}
+
+void TfmOPRechnungspositionD::zusatztextBearbeiten()
+{
+    QByteArray text = StrToAnsi(fZeile->GetRec().LZusatzText());
+    if (!RichTextBearbeiten(this, text, QStringLiteral("Text Editor")))
+        return;
+    fZeile->GetRec().SZusatzText(AnsiToStr(text));
+    zusatztextZeigen();
+}
+
+bool TfmOPRechnungspositionD::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lbArtikeltext && e->type() == QEvent::MouseButtonRelease && fZeile->GetRec().fArtikel_ID != 0) {
+        fZeile->GetDefaultZusatzTextAusArtikelstamm(true);
+        zusatztextZeigen();
+        return true;
+    }
+    return TFormBase::eventFilter(o, e);
 }
 
 // The GL account typed: the line's delivery kind follows, and with it whether VAT is entered.

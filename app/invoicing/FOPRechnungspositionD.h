@@ -5,6 +5,7 @@
 
 #include "base/forms/FBase.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class TEAOPBewegungEx;
@@ -42,8 +43,19 @@ public:
     TMkNumericEdit* edBruttoGesamt = nullptr;
     QPushButton* nbOK = nullptr;
     QPushButton* nbAbbrechen = nullptr;
+    // The additional text: whether it is the article's, the editor, the line's and the article's
+    // indicator ("Zusatztext vorhanden" / "Kein Zusatztext").
+    QCheckBox* cbZusatztextAusStamm = nullptr;
+    QPushButton* nbZusatztext = nullptr;
+    QLabel* lbZusatztext = nullptr;
+    QLabel* lbArtikeltext = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void zusatztextZeigen();
+    void zusatztextBearbeiten();
     void betraegeZeigen();
     void laden();
     void sachkontoVerlassen();

@@ -145,6 +145,7 @@ TfmPrNotizD::TfmPrNotizD(QWidget* owner) : TFormBaseDetail(owner), fNotiz(std::m
     lbKunde = anzeige("lbKunde", QStringLiteral("Für Kunde:"));
     lbProgramm = anzeige("lbProgramm", QStringLiteral("Programm:"));
     lbErstellt = anzeige("lbErstellt", QStringLiteral("Erstellt:"));
+    lbGeaendert = anzeige("lbGeaendert", QStringLiteral("Geändert:"));
     v->addLayout(f);
     meText = new QPlainTextEdit(this);
     meText->setObjectName(QStringLiteral("meText"));
@@ -233,6 +234,7 @@ void TfmPrNotizD::Load()
     lbProgramm->setText(a ? a->LBezeichnung().trimmed() + QLatin1Char(' ') + fProgramm->Version()
                           : QStringLiteral("Fehler: Notiz ohne Programm!"));
     lbErstellt->setText(notizDatum(fNotiz->fID ? fNotiz->LErstellDatum() : TDateTime::FromDate(QDate::currentDate())));
+    lbGeaendert->setText(fNotiz->fID ? notizDatum(fNotiz->LAenderungsDatum()) : QString());
     meText->setPlainText(EVText(fNotiz->LText()));
     edMantisBugID->setText(fNotiz->LMantisBugID().trimmed());
     fArtGelesen = fNotiz->fPrNotiz_Art;

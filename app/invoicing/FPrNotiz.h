@@ -48,6 +48,7 @@ public:
     QLabel* lbKunde = nullptr;
     QLabel* lbProgramm = nullptr;
     QLabel* lbErstellt = nullptr;
+    QLabel* lbGeaendert = nullptr;
     QPlainTextEdit* meText = nullptr;
     // the number of the linked issue-tracker entry; "..." shows its page, "in Mantis eintragen"
     // makes a new entry of the note

@@ -39,9 +39,13 @@ void TfmRichTextEditor::Save()
     fRichText = reText->GetText();
 }
 
-bool RichTextBearbeiten(QWidget* owner, QByteArray& text)
+bool RichTextBearbeiten(QWidget* owner, QByteArray& text, const QString& titel)
 {
     std::unique_ptr<TfmRichTextEditor> d(TFormBase::CreateForm<TfmRichTextEditor>(owner));
+    if (!titel.isEmpty()) {
+        d->SetSaveCaption(titel);
+        d->setWindowTitle(titel);
+    }
     d->SetRichText(text);
     d->SetTopLeftCenteredToMainForm();
     if (d->ShowData(dmChange) != mrOk)

@@ -29,5 +29,6 @@ private:
 };
 
 // Edits a description in the dialog, centred over the main window; true after OK, with the text
-// stored into `text`, which stays empty when the edited text has no plain text.
-bool RichTextBearbeiten(QWidget* owner, QByteArray& text);
+// stored into `text`, which stays empty when the edited text has no plain text. A caption given
+// replaces the dialog's own.
+bool RichTextBearbeiten(QWidget* owner, QByteArray& text, const QString& titel = QString());

@@ -1112,6 +1112,10 @@ void TEAOPBewegungEx::UpdateBuchungsjahr() { Rec()->fBuchungsjahr_ID = eaJahrZum
 void TEAOPBewegungEx::ValidateSingleRecord()
 {
     const TEAOPBewegung& r = *Rec();
+    // Text, subtotal, introduction and closing lines carry neither account nor amount and are
+    // never posted: the document is saved with them.
+    if (r.LEAOPBewegungArt_Nr() == oaRechnung && r.LTextZeile_Nr() != tzNein)
+        return;
     // The line is named only where the document has more than one.
     const QString bezug = FParent->GetEAOPBewegungen().GetCountAlive() == 1
         ? QString()

@@ -11,11 +11,19 @@
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FWarengruppe.h"
+#include "app/structureeditors/FRichTextEditor.h"
+#include "base/controls/CCtrlsRich.h"
+#include "base/controls/PelkitRTFUtils.h"
+#include "base/utils/PelkitStrUtils.h"
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QMenu>
 
 #include <set>
 
@@ -451,6 +459,258 @@ TEST_P(Fakturierung, ALineWithoutArticleGetsItsPriceInTheLineDialogAndCancelRest
         EXPECT_EQ(zeile->GetRec().LArtikel_Bez().trimmed(), QStringLiteral("Beratung"));
         EXPECT_EQ(zeile->GetNetto_Gesamt(), netto);
         EXPECT_EQ(d->Zeilen()[0]->edGesamt->GetAsCurrency(), netto);
+
+        schliessen(d);
+        QApplication::processEvents();
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The row menu of the invoice editor: every item with its key, the moves and jumps between rows,
+// text, page-break and subtotal lines inserted after the row (before the closing text), their
+// texts in the text editor, and the whole document saved with its lines in that order; the text
+// lines change no amount.
+TEST_P(Fakturierung, TheRowMenuInsertsTextPageBreakAndSubtotalLinesAndTheirTextsAreSaved)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(d->edKonto, kunde);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        zeileTippen(d->Zeilen()[0], "A20", "2");
+
+        // The text editor: what it shows, the words typed at its end, then OK (F12) or Esc.
+        const auto text = [&](const QString& vorher, const QString& dazu, bool ok) {
+            ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [=](TFormBase* f) {
+                auto* t = static_cast<TfmRichTextEditor*>(f);
+                EXPECT_TRUE(t->windowTitle().startsWith(QStringLiteral("Text Editor"))) << t->windowTitle().toStdString();
+                EXPECT_EQ(t->reText->ReEdit()->toPlainText().trimmed(), vorher);
+                aktiv(t);
+                QWidget* e = t->reText->ReEdit();
+                QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(e, dazu);
+                QTest::keyClick(ok ? t->nbOk : t->nbCancel, Qt::Key_Space);
+            });
+        };
+        // An item chosen in the row's context menu with the keys.
+        const auto menue = [&](TRechnungsZeile* z, const QString& punkt) {
+            bool gewaehlt = false;
+            QTimer::singleShot(0, z, [&] {
+                auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!m)
+                    return;
+                for (QAction* a : m->actions())
+                    if (a->text() == punkt) {
+                        m->setActiveAction(a);
+                        gewaehlt = true;
+                    }
+                QTest::keyClick(m, gewaehlt ? Qt::Key_Return : Qt::Key_Escape);
+            });
+            const QPoint p(4, 4);
+            QContextMenuEvent ev(QContextMenuEvent::Keyboard, p, z->mapToGlobal(p));
+            QApplication::sendEvent(z, &ev);
+            QApplication::processEvents();
+            EXPECT_TRUE(gewaehlt) << punkt.toStdString();
+        };
+        const auto arten = [&] {
+            std::vector<int> a;
+            for (TRechnungsZeile* z : d->Zeilen())
+                a.push_back(int(z->Zeile()->GetRec().LTextZeile_Nr()));
+            return a;
+        };
+
+        TRechnungsZeile* z = d->Zeilen()[0];
+        EXPECT_EQ(z->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const std::vector<std::pair<QString, QKeySequence>> normal {
+            {QStringLiteral("Zeile löschen"), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+            {QStringLiteral("Zeile ändern"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {QStringLiteral("Zeile nach OBEN schieben"), QKeySequence(Qt::CTRL | Qt::Key_Up)},
+            {QStringLiteral("Zeile nach UNTEN schieben"), QKeySequence(Qt::CTRL | Qt::Key_Down)},
+            {QStringLiteral("vorherige Zeile anspringen"), QKeySequence(Qt::SHIFT | Qt::Key_Up)},
+            {QStringLiteral("nächste Zeile anspringen"), QKeySequence(Qt::SHIFT | Qt::Key_Down)},
+            {QStringLiteral("Neue Zeile einfügen"), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+            {QStringLiteral("Neue Text-Zeile einfügen"), QKeySequence(Qt::CTRL | Qt::Key_T)},
+            {QStringLiteral("Neuen Seitenwechsel einfügen"), QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {QStringLiteral("Neue Zwischensumme einfügen"), QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {QStringLiteral("Artikeltext ändern..."), QKeySequence(Qt::CTRL | Qt::Key_A)},
+        };
+        std::vector<std::pair<QString, QKeySequence>> gezeigt;
+        for (QAction* a : z->actions())
+            gezeigt.emplace_back(a->text(), a->shortcut());
+        EXPECT_EQ(gezeigt, normal);
+
+        // A second line; Shift+Down and Shift+Up jump between the rows' article fields.
+        setzeFokus(d->nbNeueZeile);
+        taste(Qt::Key_Space);
+        ASSERT_EQ(d->Zeilen().size(), 2u);
+        zeileTippen(d->Zeilen()[1], "A10", "3");
+        TEAOPBewegungEx* a20 = d->Zeilen()[0]->Zeile();
+        TEAOPBewegungEx* a10 = d->Zeilen()[1]->Zeile();
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d->Zeilen()[1]->edArtikel);
+        taste(Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d->Zeilen()[0]->edArtikel);
+        taste(Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), d->Zeilen()[0]->edArtikel) << "nothing above the first row";
+        // Ctrl+Down and Ctrl+Up move the line.
+        taste(Qt::Key_Down, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(d->Zeilen().size(), 2u);
+        EXPECT_EQ(d->Zeilen()[0]->Zeile(), a10);
+        EXPECT_EQ(d->Zeilen()[1]->Zeile(), a20);
+        EXPECT_EQ(QApplication::focusWidget(), d->Zeilen()[1]->edArtikel);
+        taste(Qt::Key_Up, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(d->Zeilen()[0]->Zeile(), a20);
+
+        // Ctrl+T after the first line: a text line, its text typed at once.
+        text(QString(), QStringLiteral("Lieferung in Teilen"), true);
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_T, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(arten(), (std::vector<int> {tzNein, tzJa, tzNein}));
+        EXPECT_EQ(d->Zeilen()[1]->lbText->text(), QStringLiteral("Lieferung in Teilen"));
+        EXPECT_EQ(d->Zeilen()[2]->Zeile(), a10);
+        // Ctrl+S after the A10 line: a page break, no editor.
+        setzeFokus(d->Zeilen()[2]->edMenge);
+        taste(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(arten(), (std::vector<int> {tzNein, tzJa, tzNein, tzJa}));
+        EXPECT_EQ(d->Zeilen()[3]->lbText->text(), QStringLiteral("{Seitenwechsel}"));
+        EXPECT_FALSE(d->Zeilen()[3]->Zeile()->GetRec().fZusatztextAusStamm);
+        // "Schluss": the closing line with its text; a second click finds it and opens its text again.
+        text(QString(), QStringLiteral("Danke"), true);
+        setzeFokus(d->nbSchluss);
+        taste(Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(arten(), (std::vector<int> {tzNein, tzJa, tzNein, tzJa, tzSchluss}));
+        text(QStringLiteral("Danke"), QStringLiteral(" sehr"), false);
+        setzeFokus(d->nbSchluss);
+        taste(Qt::Key_Space);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(d->Zeilen().size(), 5u) << "one closing line";
+        TRechnungsZeile* schluss = d->Zeilen()[4];
+        EXPECT_EQ(schluss->lbText->text(), QStringLiteral("Danke")) << "Esc keeps the text";
+        // The closing row neither moves nor jumps; the row takes the focus and its keys.
+        EXPECT_FALSE(schluss->nbAuf->isVisible());
+        for (QAction* a : schluss->actions())
+            EXPECT_TRUE(a->text() != QStringLiteral("Zeile nach OBEN schieben") && a->text() != QStringLiteral("nächste Zeile anspringen"))
+                << a->text().toStdString();
+        // Ctrl+Z on the closing line: the subtotal comes before it; Esc leaves it without text.
+        text(QString(), QStringLiteral("verworfen"), false);
+        setzeFokus(schluss);
+        taste(Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(arten(), (std::vector<int> {tzNein, tzJa, tzNein, tzJa, tzZwischensumme, tzSchluss}));
+        EXPECT_EQ(d->Zeilen()[4]->lbText->text(), QStringLiteral("*** Kein Zusatztext vorhanden! ***"));
+        // It shows the net of the lines above, also while a quantity above is typed.
+        const Currency netto20 = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 2);
+        const auto netto10 = [](int menge) { return fkCent(__int128(Currency::FromString(QStringLiteral("3.35")).Raw()) * menge); };
+        ASSERT_NE(d->Zeilen()[4]->edGesamt, nullptr);
+        EXPECT_EQ(d->Zeilen()[4]->edGesamt->GetAsCurrency(), netto20 + netto10(3));
+        ASSERT_EQ(d->Zeilen()[2]->Zeile(), a10);
+        setzeFokus(d->Zeilen()[2]->edMenge);
+        tippe(QStringLiteral("4"), false);
+        EXPECT_EQ(d->Zeilen()[4]->edGesamt->GetAsCurrency(), netto20 + netto10(4));
+        tippe(QStringLiteral("3"));
+        EXPECT_EQ(d->Zeilen()[4]->edGesamt->GetAsCurrency(), netto20 + netto10(3));
+        // Its Ctrl+Del removes it again.
+        setzeFokus(d->Zeilen()[4]);
+        taste(Qt::Key_Delete, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(arten(), (std::vector<int> {tzNein, tzJa, tzNein, tzJa, tzSchluss}));
+        // A double click on the text line's text, and "e" of the closing line, edit them.
+        text(QStringLiteral("Lieferung in Teilen"), QStringLiteral(" und Rest"), true);
+        QTest::mouseDClick(d->Zeilen()[1]->lbText, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->Zeilen()[1]->lbText->text(), QStringLiteral("Lieferung in Teilen und Rest"));
+        ASSERT_NE(d->Zeilen()[4]->nbTextAendern, nullptr);
+        text(QStringLiteral("Danke"), QStringLiteral("!"), true);
+        d->Zeilen()[4]->nbTextAendern->click();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        // "Artikeltext ändern..." from the article line's menu: its own text under the designation.
+        text(QString(), QStringLiteral("Sonderanfertigung"), true);
+        ASSERT_NO_FATAL_FAILURE(menue(d->Zeilen()[0], QStringLiteral("Artikeltext ändern...")));
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(d->Zeilen()[0]->lbText->isVisible());
+        EXPECT_EQ(d->Zeilen()[0]->lbText->text(), QStringLiteral("Sonderanfertigung"));
+        // The line dialog shows whose text it is; its "Zusatztext" edits the line's own, a click on
+        // the article's indicator takes the article's (A20 has none); Esc gives the line back.
+        for (const bool ok : {false, true}) {
+            bool geoeffnet = false;
+            ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+                auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+                geoeffnet = true;
+                aktiv(p);
+                EXPECT_FALSE(p->cbZusatztextAusStamm->isEnabled());
+                EXPECT_FALSE(p->cbZusatztextAusStamm->isChecked());
+                EXPECT_EQ(p->lbArtikeltext->text(), QStringLiteral("Kein Zusatztext"));
+                EXPECT_EQ(p->lbZusatztext->text(), QStringLiteral("Zusatztext vorhanden"));
+                EXPECT_TRUE(p->lbZusatztext->font().bold());
+                EXPECT_FALSE(p->lbZusatztext->isHidden());
+                text(QStringLiteral("Sonderanfertigung"), QStringLiteral(" XL"), true);
+                QTest::keyClick(p->nbZusatztext, Qt::Key_Space);
+                QApplication::processEvents();
+                EXPECT_EQ(RTFToPlain(StrToAnsi(p->Zeile()->GetRec().LZusatzText())).trimmed(), QStringLiteral("Sonderanfertigung XL"));
+                if (!ok) {
+                    QTest::mouseClick(p->lbArtikeltext, Qt::LeftButton);
+                    EXPECT_EQ(p->lbZusatztext->text(), QStringLiteral("Kein Zusatztext"));
+                    EXPECT_FALSE(p->lbZusatztext->font().bold());
+                }
+                QTest::keyClick(ok ? p->nbOK : p->nbAbbrechen, Qt::Key_Space);
+            });
+            setzeFokus(d->Zeilen()[0]->edMenge);
+            taste(Qt::Key_E, Qt::ControlModifier);
+            QApplication::processEvents();
+            ASSERT_TRUE(geoeffnet);
+            EXPECT_EQ(ui.services.Pending(), 0);
+            EXPECT_EQ(d->Zeilen()[0]->lbText->text(), ok ? QStringLiteral("Sonderanfertigung XL") : QStringLiteral("Sonderanfertigung"));
+        }
+
+        // The text lines change no amount: 2 × 12,35 at 20 % and 3 × 3,35 at 10 %, computed apart.
+        const Currency n20 = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 2);
+        const Currency n10 = fkCent(__int128(Currency::FromString(QStringLiteral("3.35")).Raw()) * 3);
+        const Currency brutto = n20 + fkCent(__int128(n20.Raw()) * 20 / 100) + n10 + fkCent(__int128(n10.Raw()) * 10 / 100);
+        auto* gesamt = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbGesamtsummeBrutto"));
+        ASSERT_NE(gesamt, nullptr);
+        EXPECT_EQ(gesamt->GetAsCurrency(), brutto);
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const auto rechnungen = alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) { return h.LArt_Nr() == faRechnung; });
+        ASSERT_EQ(rechnungen.size(), 1u);
+        EXPECT_EQ(Currency(rechnungen[0]->fSummeRechnung), brutto);
+        auto zeilen = alle<TEAOPBewegung>([&](TEAOPBewegung& b) {
+            return b.fEAOPHeader_ID == rechnungen[0]->fID && b.LEAOPBewegungArt_Nr() == oaRechnung;
+        });
+        std::sort(zeilen.begin(), zeilen.end(), [](const auto& x, const auto& y) { return x->fPosIndex < y->fPosIndex; });
+        std::vector<std::pair<int, QString>> gespeichert;
+        for (const auto& b : zeilen)
+            gespeichert.emplace_back(int(b->LTextZeile_Nr()), RTFToPlain(StrToAnsi(b->LZusatzText())).trimmed());
+        EXPECT_EQ(gespeichert, (std::vector<std::pair<int, QString>> {{tzNein, QStringLiteral("Sonderanfertigung XL")},
+                                                                       {tzJa, QStringLiteral("Lieferung in Teilen und Rest")},
+                                                                       {tzNein, QString()},
+                                                                       {tzJa, QStringLiteral("{Seitenwechsel}")},
+                                                                       {tzSchluss, QStringLiteral("Danke!")}}));
 
         schliessen(d);
         QApplication::processEvents();

@@ -551,6 +551,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
                 EXPECT_EQ(fokus(), n->edBetreff) << "a new note starts at its subject";
                 EXPECT_EQ(n->lbKunde->text(), huber + QStringLiteral(" Huber KG"));
                 EXPECT_EQ(n->lbProgramm->text(), QStringLiteral("Finanzbuchhaltung 5.2.0.1"));
+                EXPECT_EQ(n->lbErstellt->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                EXPECT_EQ(n->lbGeaendert->text(), QString()) << "a new note was never changed";
                 tippe(QString::fromUtf8(betreff));
                 taste(Qt::Key_F12);
             });
@@ -599,6 +601,7 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
             aktiv(n);
             EXPECT_EQ(n->edBetreff->text(), verbleibend);
             EXPECT_TRUE(n->windowTitle().contains(QStringLiteral(" [zuletzt geändert am: ")));
+            EXPECT_EQ(n->lbGeaendert->text(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))) << "saved today";
             EXPECT_EQ(fokus(), n->meText) << "a changed note starts at its text";
             setzeFokus(n->rbErledigt);
             taste(Qt::Key_Space);
