@@ -450,10 +450,11 @@ void belegAbschliessen(TJournalImport& s)
     // movements are settled against the items there are when it is complete, in its
     // transaction; a failure refuses the voucher.
     ImportOP::OPBewegungenZusammenfuehren(zusammenfuehren);
-    if (archivZuordnen)
-        BelegDokumente::ArchivZuordnen(kopf);
     if (s.onNeuerBeleg)
         s.onNeuerBeleg(kopf);
+    // The archive outside the books is told last, once nothing else refuses the voucher.
+    if (archivZuordnen)
+        BelegDokumente::ArchivZuordnen(kopf);
     importKennungen().kennungen.insert(kennung);
     s.lauf.JournalHeader.push_back(kopf.fID);
     ++s.lauf.GebuchteBelege;

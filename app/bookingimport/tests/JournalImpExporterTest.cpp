@@ -966,6 +966,34 @@ TEST_F(BelegDokumentImport, TheServerArchiveAssignsTheDocumentByTheLinesIdOrTheD
     EXPECT_EQ(saldo(bank), C("1") + C("2") + C("3") + C("4") + C("6") + C("7"));
 }
 
+// The archive is told of a voucher's document only when nothing refuses the voucher any more: a
+// voucher the import's caller refuses leaves its document unassigned.
+TEST_F(BelegDokumentImport, AVoucherTheCallerRefusesLeavesItsDocumentUnassigned)
+{
+    glbBelegArchivAktiv = true;
+    std::vector<QString> uids;
+    TCustomActionListEx archiv;
+    TCustomActionExItm* f = archiv.AddAction();
+    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
+    f->SetPublicFunction([&](const QVariantList& p, QVariant&) {
+        TJournalHeader h;
+        uids.push_back(LiesID(h, p.value(0).toInt()) ? h.LExterneUID().trimmed() : QStringLiteral("?"));
+    });
+    TJournalImportKlammer klammer;
+    klammer.SetOnNewImportedJournalheader([](TJournalHeader& h) {
+        if (h.LBelegnummer().trimmed() == QLatin1String("V2"))
+            throw Exception(QStringLiteral("Beleg V2 abgelehnt"));
+    });
+    const QStringList zeilen = {zeile("V1", "1", "1,00", QStringLiteral("DOC-31")), zeile("V2", "2", "2,00", QStringLiteral("DOC-32")),
+                                zeile("V3", "3", "3,00", QStringLiteral("DOC-33"))};
+    EXPECT_EQ(dateiImportieren(zeilen), QStringList {zeilen[1]}) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Beleg V2 abgelehnt")));
+    EXPECT_EQ(uids, (std::vector<QString> {"DOC-31", "DOC-33"})) << "the refused voucher's document is never assigned";
+    EXPECT_EQ(archivID("V2"), std::nullopt);
+    EXPECT_EQ(archivID("V3"), QStringLiteral("DOC-33"));
+    EXPECT_EQ(saldo(bank), C("1") + C("3"));
+}
+
 // The open item's number numbers the voucher of a document type that makes or extends items and
 // does not keep its own number beside the item's; without any archive a type assigning by its
 // number does the same for a settling type.
