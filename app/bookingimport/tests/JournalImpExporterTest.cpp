@@ -994,6 +994,32 @@ TEST_F(BelegDokumentImport, AVoucherTheCallerRefusesLeavesItsDocumentUnassigned)
     EXPECT_EQ(saldo(bank), C("1") + C("3"));
 }
 
+// A bare header whose document the archive refuses is refused; a header of the same id after it
+// is a new header, whose document the archive is asked about again.
+TEST_F(BelegDokumentImport, ABareHeaderAfterARefusedOneOfTheSameIdIsAskedAboutItsDocumentToo)
+{
+    eigeneKonfiguration("KOPF_DOK", "Journal_Header", TConfMKImpexpJournalHeader::GetFriendlyName(),
+                        {"ID", "Belegdatum", "Belegart", "Belegnummer", "_EXTERNE_BELEGNUMMER"});
+    glbBelegArchivAktiv = true;
+    std::vector<QString> uids;
+    TCustomActionListEx archiv;
+    TCustomActionExItm* f = archiv.AddAction();
+    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
+    f->SetPublicFunction([&](const QVariantList& p, QVariant&) {
+        TJournalHeader h;
+        uids.push_back(LiesID(h, p.value(0).toInt()) ? h.LExterneUID().trimmed() : QStringLiteral("?"));
+        if (uids.back() == QLatin1String("DOC-40"))
+            throw Exception(QStringLiteral("Dokument DOC-40 ist nicht im Archiv"));
+    });
+    const QStringList zeilen = {eigeneZeile("KOPF_DOK", {"7", "09.03.2024", "AR", "H7", "DOC-40"}),
+                                eigeneZeile("KOPF_DOK", {"7", "09.03.2024", "AR", "H7", "DOC-40"}),
+                                eigeneZeile("KOPF_DOK", {"8", "09.03.2024", "AR", "H8", "DOC-41"})};
+    EXPECT_EQ(dateiImportieren(zeilen), (QStringList {zeilen[0], zeilen[1]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(uids, (std::vector<QString> {"DOC-40", "DOC-40", "DOC-41"}));
+    EXPECT_EQ(archivID("H7"), std::nullopt) << "no header keeps a document the archive refused";
+    EXPECT_EQ(archivID("H8"), QStringLiteral("DOC-41"));
+}
+
 // The open item's number numbers the voucher of a document type that makes or extends items and
 // does not keep its own number beside the item's; without any archive a type assigning by its
 // number does the same for a settling type.
