@@ -1020,6 +1020,30 @@ TEST_F(BelegDokumentImport, ABareHeaderAfterARefusedOneOfTheSameIdIsAskedAboutIt
     EXPECT_EQ(archivID("H8"), QStringLiteral("DOC-41"));
 }
 
+// A voucher's id is given again only after the voucher that had it was refused: the file named
+// last under an id is the one that goes, the refused voucher's stays.
+TEST_F(BelegDokumentImport, TheFileNamedLastForAVoucherIsTheOneThatGoes)
+{
+    glbBelegArchivAktiv = true;
+    TCustomActionListEx archiv;
+    TCustomActionExItm* f = archiv.AddAction();
+    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
+    f->SetPublicFunction([](const QVariantList&, QVariant&) { });
+    EXPECT_TRUE(dateiImportieren({zeile("W1", "1", "1,00", QStringLiteral("DOC-51"))}).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    int32_t kopf = 0;
+    for (int32_t id : JournalKoepfe())
+        kopf = id;
+    ASSERT_GT(kopf, 0);
+    const QString abgelehnt = datei(QStringLiteral("ein/abgelehnt.pdf"), "%PDF-1.4 A");
+    const QString gebucht = datei(QStringLiteral("ein/gebucht.pdf"), "%PDF-1.4 G");
+    BelegDokumente::TImportDateien dateien;
+    dateien.Merken(kopf, abgelehnt);
+    dateien.Merken(kopf, gebucht);
+    dateien.Loeschen();
+    EXPECT_TRUE(QFileInfo::exists(abgelehnt)) << "the refused voucher keeps its file";
+    EXPECT_FALSE(QFileInfo::exists(gebucht));
+}
+
 // The open item's number numbers the voucher of a document type that makes or extends items and
 // does not keep its own number beside the item's; without any archive a type assigning by its
 // number does the same for a settling type.
