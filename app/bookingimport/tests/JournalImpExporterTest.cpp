@@ -800,6 +800,19 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     bool gemeldet(const QString& text) const { return !konfiguration->meldungen.filter(text).isEmpty(); }
+    // The server archive's assignment, answered by this test: the id each voucher it is told of
+    // carries, in order; the document ablehnen it does not know.
+    static void archivZeichnetAuf(TCustomActionListEx& archiv, std::vector<QString>& uids, const QString& ablehnen = QString())
+    {
+        TCustomActionExItm* f = archiv.AddAction();
+        f->SetName(QStringLiteral("PPDokumentStatusAendern"));
+        f->SetPublicFunction([&uids, ablehnen](const QVariantList& p, QVariant&) {
+            TJournalHeader h;
+            uids.push_back(LiesID(h, p.value(0).toInt()) ? h.LExterneUID().trimmed() : QStringLiteral("?"));
+            if (!ablehnen.isEmpty() && uids.back() == ablehnen)
+                throw Exception(QStringLiteral("Dokument ") + ablehnen + QStringLiteral(" ist nicht im Archiv"));
+        });
+    }
 
     QTemporaryDir ordner;
     QString importPfadVorher;
@@ -973,12 +986,7 @@ TEST_F(BelegDokumentImport, AVoucherTheCallerRefusesLeavesItsDocumentUnassigned)
     glbBelegArchivAktiv = true;
     std::vector<QString> uids;
     TCustomActionListEx archiv;
-    TCustomActionExItm* f = archiv.AddAction();
-    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
-    f->SetPublicFunction([&](const QVariantList& p, QVariant&) {
-        TJournalHeader h;
-        uids.push_back(LiesID(h, p.value(0).toInt()) ? h.LExterneUID().trimmed() : QStringLiteral("?"));
-    });
+    archivZeichnetAuf(archiv, uids);
     TJournalImportKlammer klammer;
     klammer.SetOnNewImportedJournalheader([](TJournalHeader& h) {
         if (h.LBelegnummer().trimmed() == QLatin1String("V2"))
@@ -1003,18 +1011,12 @@ TEST_F(BelegDokumentImport, ABareHeaderAfterARefusedOneOfTheSameIdIsAskedAboutIt
     glbBelegArchivAktiv = true;
     std::vector<QString> uids;
     TCustomActionListEx archiv;
-    TCustomActionExItm* f = archiv.AddAction();
-    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
-    f->SetPublicFunction([&](const QVariantList& p, QVariant&) {
-        TJournalHeader h;
-        uids.push_back(LiesID(h, p.value(0).toInt()) ? h.LExterneUID().trimmed() : QStringLiteral("?"));
-        if (uids.back() == QLatin1String("DOC-40"))
-            throw Exception(QStringLiteral("Dokument DOC-40 ist nicht im Archiv"));
-    });
+    archivZeichnetAuf(archiv, uids, QStringLiteral("DOC-40"));
     const QStringList zeilen = {eigeneZeile("KOPF_DOK", {"7", "09.03.2024", "AR", "H7", "DOC-40"}),
                                 eigeneZeile("KOPF_DOK", {"7", "09.03.2024", "AR", "H7", "DOC-40"}),
                                 eigeneZeile("KOPF_DOK", {"8", "09.03.2024", "AR", "H8", "DOC-41"})};
     EXPECT_EQ(dateiImportieren(zeilen), (QStringList {zeilen[0], zeilen[1]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Dokument DOC-40 ist nicht im Archiv")));
     EXPECT_EQ(uids, (std::vector<QString> {"DOC-40", "DOC-40", "DOC-41"}));
     EXPECT_EQ(archivID("H7"), std::nullopt) << "no header keeps a document the archive refused";
     EXPECT_EQ(archivID("H8"), QStringLiteral("DOC-41"));
@@ -1025,11 +1027,11 @@ TEST_F(BelegDokumentImport, ABareHeaderAfterARefusedOneOfTheSameIdIsAskedAboutIt
 TEST_F(BelegDokumentImport, TheFileNamedLastForAVoucherIsTheOneThatGoes)
 {
     glbBelegArchivAktiv = true;
+    std::vector<QString> uids;
     TCustomActionListEx archiv;
-    TCustomActionExItm* f = archiv.AddAction();
-    f->SetName(QStringLiteral("PPDokumentStatusAendern"));
-    f->SetPublicFunction([](const QVariantList&, QVariant&) { });
+    archivZeichnetAuf(archiv, uids);
     EXPECT_TRUE(dateiImportieren({zeile("W1", "1", "1,00", QStringLiteral("DOC-51"))}).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(uids, std::vector<QString> {"DOC-51"});
     int32_t kopf = 0;
     for (int32_t id : JournalKoepfe())
         kopf = id;
