@@ -178,8 +178,9 @@ void ArchivZuordnen(TJournalHeader& kopf)
 
 void TImportDateien::Merken(int32_t kopfID, const QString& datei)
 {
+    // An id comes again only after the voucher that had it was refused: the newest one's file counts.
     if (kopfID > 0 && !datei.isEmpty())
-        fDateien.emplace(kopfID, datei);
+        fDateien.insert_or_assign(kopfID, datei);
 }
 
 void TImportDateien::Vergessen(int32_t kopfID) { fDateien.erase(kopfID); }

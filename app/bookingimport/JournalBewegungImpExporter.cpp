@@ -260,7 +260,8 @@ void TConfMKImpexpJournalOPHeader::InZeile(TVtlBewImpLine& l, bool soll)
         else if (name == QLatin1String("OP_NUMMER") && !wert.isEmpty()) {
             // The item of this side; one of the other side's line keeps its own number ("A|B").
             const QString andere = l.Wert(JF::Rechnungsnummer).trimmed();
-            const QString nr = wert.right(20);
+            // The item's own number: its marks go before it is cut to the field's 20 characters.
+            const QString nr = ImportOP::OPNummerSollTeil(wert).right(20);
             if (andere.isEmpty() || andere == nr)
                 l.Setze(JF::Rechnungsnummer, nr);
             else

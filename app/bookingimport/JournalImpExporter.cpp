@@ -450,10 +450,11 @@ void belegAbschliessen(TJournalImport& s)
     // movements are settled against the items there are when it is complete, in its
     // transaction; a failure refuses the voucher.
     ImportOP::OPBewegungenZusammenfuehren(zusammenfuehren);
-    if (archivZuordnen)
-        BelegDokumente::ArchivZuordnen(kopf);
     if (s.onNeuerBeleg)
         s.onNeuerBeleg(kopf);
+    // The archive outside the books is told last, once nothing else refuses the voucher.
+    if (archivZuordnen)
+        BelegDokumente::ArchivZuordnen(kopf);
     importKennungen().kennungen.insert(kennung);
     s.lauf.JournalHeader.push_back(kopf.fID);
     ++s.lauf.GebuchteBelege;
@@ -716,18 +717,16 @@ TImpExpObject TConfMKImpexpJournalHeader::CreateRecord()
     QString externeBelegnummer;
     const auto l = zeileAusDaten(Configuration(), DataLine, &externeBelegnummer);
     TJournalImport& s = zustand();
-    const int32_t vorher = s.letzterKopfID;
     s.belegDatei.clear();
     s.archivZuordnen = false;
     const int32_t id = KopfFuer(*l, s.lauf, true, externeBelegnummer);
     // A bare header is its own record: it is complete as it is; its file goes with the reading's
-    // end when it is still there.
-    if (id != vorher) {
-        TJournalHeader kopf;
-        if (s.archivZuordnen && LiesID(kopf, id))
-            BelegDokumente::ArchivZuordnen(kopf);
-        leseLauf().dateien.Merken(id, s.belegDatei);
-    }
+    // end when it is still there. Only a header just inserted has a document to tell of; one
+    // inserted after a refused header may carry that one's id again.
+    TJournalHeader kopf;
+    if (s.archivZuordnen && LiesID(kopf, id))
+        BelegDokumente::ArchivZuordnen(kopf);
+    leseLauf().dateien.Merken(id, s.belegDatei);
     s.belegDatei.clear();
     s.archivZuordnen = false;
     return {};

@@ -267,6 +267,30 @@ TEST_F(JournalBewegungen, EachSidesItemTakesTheNumberOfItsOwnItemLine)
     EXPECT_EQ(saldo(zweiterKunde), -C("60"));
 }
 
+// An item line's number is the item's own: its "@" marks go and its last 20 characters stand.
+TEST_F(JournalBewegungen, AnItemLinesNumberIsTakenWithoutItsMarksToTwentyCharacters)
+{
+    struct Fall {
+        const char* wert;
+        const char* nummer;
+    };
+    const std::vector<Fall> faelle = {{"P@71", "P71"}, {"R@1234567890123456789@", "R1234567890123456789"}, {"XY12345678901234567890", "12345678901234567890"}};
+    QList<QStringList> belege;
+    int id = 0;
+    for (const Fall& f : faelle) {
+        ++id;
+        const QByteArray nr = "M" + QByteArray::number(id);
+        belege << buchung("07.03.2024", "AR", nr.constData(), QByteArray::number(id).constData(), "", "", "10,00", "", kto(kunde), kto("4000"),
+                          posten("True", f.wert, "07.03.2024"));
+    }
+    EXPECT_TRUE(importieren(belege).isEmpty()) << meldungen().toStdString();
+    for (const Fall& f : faelle) {
+        const auto [anzahl, op] = offenerPosten(kundeKto, QString::fromLatin1(f.nummer));
+        EXPECT_EQ(anzahl, 1) << f.wert;
+    }
+    EXPECT_EQ(saldo(kundeKto), C("30"));
+}
+
 // A payroll file's empty account is the G/L account of the document type "LV".
 TEST_F(JournalBewegungen, APayrollLinesEmptyAccountIsTheGLAccountOfTheDocumentTypeLV)
 {

@@ -800,6 +800,19 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     bool gemeldet(const QString& text) const { return !konfiguration->meldungen.filter(text).isEmpty(); }
+    // The server archive's assignment, answered by this test: the id each voucher it is told of
+    // carries, in order; the document ablehnen it does not know.
+    static void archivZeichnetAuf(TCustomActionListEx& archiv, std::vector<QString>& uids, const QString& ablehnen = QString())
+    {
+        TCustomActionExItm* f = archiv.AddAction();
+        f->SetName(QStringLiteral("PPDokumentStatusAendern"));
+        f->SetPublicFunction([&uids, ablehnen](const QVariantList& p, QVariant&) {
+            TJournalHeader h;
+            uids.push_back(LiesID(h, p.value(0).toInt()) ? h.LExterneUID().trimmed() : QStringLiteral("?"));
+            if (!ablehnen.isEmpty() && uids.back() == ablehnen)
+                throw Exception(QStringLiteral("Dokument ") + ablehnen + QStringLiteral(" ist nicht im Archiv"));
+        });
+    }
 
     QTemporaryDir ordner;
     QString importPfadVorher;
@@ -964,6 +977,73 @@ TEST_F(BelegDokumentImport, TheServerArchiveAssignsTheDocumentByTheLinesIdOrTheD
     EXPECT_TRUE(dateiImportieren(weitere).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
     EXPECT_EQ(archivID("S7"), QString());
     EXPECT_EQ(saldo(bank), C("1") + C("2") + C("3") + C("4") + C("6") + C("7"));
+}
+
+// The archive is told of a voucher's document only when nothing refuses the voucher any more: a
+// voucher the import's caller refuses leaves its document unassigned.
+TEST_F(BelegDokumentImport, AVoucherTheCallerRefusesLeavesItsDocumentUnassigned)
+{
+    glbBelegArchivAktiv = true;
+    std::vector<QString> uids;
+    TCustomActionListEx archiv;
+    archivZeichnetAuf(archiv, uids);
+    TJournalImportKlammer klammer;
+    klammer.SetOnNewImportedJournalheader([](TJournalHeader& h) {
+        if (h.LBelegnummer().trimmed() == QLatin1String("V2"))
+            throw Exception(QStringLiteral("Beleg V2 abgelehnt"));
+    });
+    const QStringList zeilen = {zeile("V1", "1", "1,00", QStringLiteral("DOC-31")), zeile("V2", "2", "2,00", QStringLiteral("DOC-32")),
+                                zeile("V3", "3", "3,00", QStringLiteral("DOC-33"))};
+    EXPECT_EQ(dateiImportieren(zeilen), QStringList {zeilen[1]}) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Beleg V2 abgelehnt")));
+    EXPECT_EQ(uids, (std::vector<QString> {"DOC-31", "DOC-33"})) << "the refused voucher's document is never assigned";
+    EXPECT_EQ(archivID("V2"), std::nullopt);
+    EXPECT_EQ(archivID("V3"), QStringLiteral("DOC-33"));
+    EXPECT_EQ(saldo(bank), C("1") + C("3"));
+}
+
+// A bare header whose document the archive refuses is refused; a header of the same id after it
+// is a new header, whose document the archive is asked about again.
+TEST_F(BelegDokumentImport, ABareHeaderAfterARefusedOneOfTheSameIdIsAskedAboutItsDocumentToo)
+{
+    eigeneKonfiguration("KOPF_DOK", "Journal_Header", TConfMKImpexpJournalHeader::GetFriendlyName(),
+                        {"ID", "Belegdatum", "Belegart", "Belegnummer", "_EXTERNE_BELEGNUMMER"});
+    glbBelegArchivAktiv = true;
+    std::vector<QString> uids;
+    TCustomActionListEx archiv;
+    archivZeichnetAuf(archiv, uids, QStringLiteral("DOC-40"));
+    const QStringList zeilen = {eigeneZeile("KOPF_DOK", {"7", "09.03.2024", "AR", "H7", "DOC-40"}),
+                                eigeneZeile("KOPF_DOK", {"7", "09.03.2024", "AR", "H7", "DOC-40"}),
+                                eigeneZeile("KOPF_DOK", {"8", "09.03.2024", "AR", "H8", "DOC-41"})};
+    EXPECT_EQ(dateiImportieren(zeilen), (QStringList {zeilen[0], zeilen[1]})) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_TRUE(gemeldet(QStringLiteral("Dokument DOC-40 ist nicht im Archiv")));
+    EXPECT_EQ(uids, (std::vector<QString> {"DOC-40", "DOC-40", "DOC-41"}));
+    EXPECT_EQ(archivID("H7"), std::nullopt) << "no header keeps a document the archive refused";
+    EXPECT_EQ(archivID("H8"), QStringLiteral("DOC-41"));
+}
+
+// A voucher's id is given again only after the voucher that had it was refused: the file named
+// last under an id is the one that goes, the refused voucher's stays.
+TEST_F(BelegDokumentImport, TheFileNamedLastForAVoucherIsTheOneThatGoes)
+{
+    glbBelegArchivAktiv = true;
+    std::vector<QString> uids;
+    TCustomActionListEx archiv;
+    archivZeichnetAuf(archiv, uids);
+    EXPECT_TRUE(dateiImportieren({zeile("W1", "1", "1,00", QStringLiteral("DOC-51"))}).isEmpty()) << konfiguration->meldungen.join(u'\n').toStdString();
+    EXPECT_EQ(uids, std::vector<QString> {"DOC-51"});
+    int32_t kopf = 0;
+    for (int32_t id : JournalKoepfe())
+        kopf = id;
+    ASSERT_GT(kopf, 0);
+    const QString abgelehnt = datei(QStringLiteral("ein/abgelehnt.pdf"), "%PDF-1.4 A");
+    const QString gebucht = datei(QStringLiteral("ein/gebucht.pdf"), "%PDF-1.4 G");
+    BelegDokumente::TImportDateien dateien;
+    dateien.Merken(kopf, abgelehnt);
+    dateien.Merken(kopf, gebucht);
+    dateien.Loeschen();
+    EXPECT_TRUE(QFileInfo::exists(abgelehnt)) << "the refused voucher keeps its file";
+    EXPECT_FALSE(QFileInfo::exists(gebucht));
 }
 
 // The open item's number numbers the voucher of a document type that makes or extends items and
