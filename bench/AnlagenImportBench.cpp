@@ -11,6 +11,7 @@
 
 #include "app/assets/AfaManager.h"
 #include "app/exchange/assets/AnlagenImport.h"
+#include "app/shell/BravellStart.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlAnlageBeweg.h"
@@ -202,6 +203,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
+    // The start's fixed formats: the file's dates and amounts are read in them.
+    FormateFestlegen();
     // The import's progress and notes are not part of the measure.
     SetIEMsgSink([](const TIEMsg& m) {
         if (m.Level() >= 7)
