@@ -7,16 +7,15 @@
 
 #include "bench/AfaBenchMandant.h"
 #include "bench/BenchGroessen.h"
+#include "bench/BenchImportStart.h"
 #include "bench/BenchProgrammstart.h"
 
 #include "app/assets/AfaManager.h"
 #include "app/exchange/assets/AnlagenImport.h"
-#include "app/shell/BravellStart.h"
 
 #include "datamodel/records/DMandantKlAnlage.h"
 #include "datamodel/records/DMandantKlAnlageBeweg.h"
 #include "datamodel/records/DMandantKlEinst.h"
-#include "datamodel/services/ImpExpMsg.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -203,13 +202,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
-    // The start's fixed formats: the file's dates and amounts are read in them.
-    FormateFestlegen();
-    // The import's progress and notes are not part of the measure.
-    SetIEMsgSink([](const TIEMsg& m) {
-        if (m.Level() >= 7)
-            std::fprintf(stderr, "%s\n", m.Text().toLocal8Bit().constData());
-    });
+    BenchImportStart();
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_ANLAGEN_IMPORT", {5000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_AnlagenDirekt", BM_AnlagenDirekt)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -9,14 +9,13 @@
 #include "bench/BenchAnmeldung.h"
 #include "bench/BenchBuchungsbuch.h"
 #include "bench/BenchGroessen.h"
+#include "bench/BenchImportStart.h"
 #include "bench/BenchProgrammstart.h"
 #include "bench/BenchRatio.h"
 
 #include "app/bookingimport/BuchungsImportLauf.h"
 #include "app/bookingimport/StdFormatImport.h"
-#include "app/shell/BravellStart.h"
 
-#include "datamodel/services/ImpExpMsg.h"
 
 #include "base/utils/PelkitStrUtils.h"
 
@@ -181,14 +180,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     qktest::MandantTestDb::Vorlage();
-    // The start's fixed formats: the file's dates and amounts are read in them.
-    FormateFestlegen();
+    BenchImportStart();
     // The booking right the standard import asks for.
     TBenchAnmeldung anmeldung;
-    SetIEMsgSink([](const TIEMsg& m) {
-        if (m.Level() >= 7)
-            std::fprintf(stderr, "%s\n", m.Text().toLocal8Bit().constData());
-    });
     const std::vector<int> groessen = BenchGroessen("QK_BENCH_BUDGET", {10000});
     for (int n : groessen) {
         benchmark::RegisterBenchmark("BM_BudgetDirekt", BM_BudgetDirekt)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
