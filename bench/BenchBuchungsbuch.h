@@ -246,11 +246,11 @@ private:
 
 public:
     // An expense voucher's header of date d, numbered by the journal's class.
-    void kopfSchreiben(TBaseJournalHeader& kopf, TDateTime d) const
+    void kopfSchreiben(TBaseJournalHeader& kopf, TDateTime d, int32_t art = 0) const
     {
         kopf.Init();
         kopf.SJournalart_Nr(jaFibu);
-        kopf.fBelegart_ID = belegart;
+        kopf.fBelegart_ID = art ? art : belegart;
         kopf.fBuchungsjahr_ID = jahr;
         kopf.SBelegdatum(d);
         einfuegen(kopf);

@@ -6,6 +6,7 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlFirma.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKunde.h"
 #include "datamodel/records/DMandantKlSachkonto.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
 #include "datamodel/services/SharedMandantKl.h"
@@ -104,6 +105,31 @@ inline int32_t BenchKontoVon(int32_t sachkontoID)
     if (k.GetPB()->status() != 0)
         throw std::runtime_error("G/L account without its account row");
     return k.fID;
+}
+
+// A customer of the area `bereich`: its address (number `adresse`, name `firma`), the customer
+// and its account `ktonr`; returns the account's ID.
+inline int32_t BenchKundenkonto(const QString& ktonr, int32_t bereich, const QString& adresse, const QString& firma = QString())
+{
+    TBaseAdresse a;
+    a.Init();
+    if (!firma.isEmpty())
+        a.SFirmenname_1(firma);
+    a.SNummer(adresse);
+    BenchEinfuegen(a);
+    TBaseKunde kd;
+    kd.Init();
+    kd.fAdresse_ID = a.fID;
+    kd.fBereich_ID = bereich;
+    kd.SKtonr(ktonr);
+    BenchEinfuegen(kd);
+    TKonto kto;
+    kto.Init();
+    kto.SKtonr(ktonr);
+    kto.SKontoart_Nr(kaKundenkonto);
+    kto.fKunde_Adresse_ID = a.fID;
+    BenchEinfuegen(kto);
+    return kto.fID;
 }
 
 // Ends a book built with BenchMandantAnlegen: an open transaction aborted, the fiscal year, the
