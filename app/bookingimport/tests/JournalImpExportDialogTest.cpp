@@ -109,14 +109,15 @@ TEST_F(JournalDialogZeilen, TheModesFollowTheFormatsOfEachRowsTwoPartnerRows)
     t->AddFieldConfig(feld);
     konfiguration->config->AddTableConfig(t);
     t->RegisterConfig();
+    // Formats for the first data name of each row in sorted order, which the rows start on.
     std::vector<std::unique_ptr<TBaseImpExpFormat>> formate;
-    for (const char* ie : {"JOURNALZEILE_BUCHUNGSDATEI", "ZFT_Kore_Bewegung", "UVA_TEST"}) {
+    for (const char* ie : {"JOURNALZEILE_BEWEGUNGEN", "ZFT_Kore_Bewegung", "UVA_TEST"}) {
         formate.push_back(std::make_unique<TBaseImpExpFormat>(QString::fromLatin1(ie)));
         formate.back()->FormatName = QStringLiteral("Test");
         RegisterFormat(formate.back().get());
     }
     const auto weg = qScopeGuard([] {
-        for (const char* ie : {"JOURNALZEILE_BUCHUNGSDATEI", "ZFT_Kore_Bewegung", "UVA_TEST"})
+        for (const char* ie : {"JOURNALZEILE_BEWEGUNGEN", "ZFT_Kore_Bewegung", "UVA_TEST"})
             UnregisterImpExpFormat(QString::fromLatin1(ie), QStringLiteral("Test"));
     });
     {
