@@ -36,11 +36,14 @@ public:
     void KopierenAlsVorlage();
     // The batch copy into the other kind, of the marked documents or of a date range.
     void Massenkopie();
+    // The selected document in the preview of the mass mailing; nothing without a selection.
+    void Vorschau();
 
     TMkSpeedEdit* edKonto = nullptr;
     TMkEdit* edKontoName = nullptr;
     QCheckBox* cbNurOffene = nullptr;
     TMkEdit* edBestellnummer = nullptr;
+    QPushButton* nbVorschau = nullptr;
     QAction* miKopierenGutschrift = nullptr;
     QPushButton* nbKopieVorlage = nullptr;
     QAction* miMassenkopie = nullptr;

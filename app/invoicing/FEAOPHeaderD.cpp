@@ -4,6 +4,7 @@
 
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
+#include "app/invoicing/RechnungMassenversand.h"
 #include "app/invoicing/RechnungSpeichern.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
@@ -1290,7 +1291,8 @@ void TfmEAOPHeaderD::Druckvorschau()
     if (CanFocus(nbDruckvorschau))
         nbDruckvorschau->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    Rechnungsdruck::Vorschau(*fDoc);
+    fDoc->UpdateSummen();
+    RechnungMassenversand::Vorschau(*fDoc);
 }
 
 void TfmEAOPHeaderD::DoOk()

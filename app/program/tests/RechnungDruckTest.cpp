@@ -1,9 +1,11 @@
 // Printing customer invoices in the shipped program, on a client its first start made: from the
 // invoice list ("&Drucken...") through the dialog "Rechnungen Drucken" with the list's marked
 // invoices or a date range of invoices not output yet into the mass mailing, which writes each
-// invoice into a file of its own or mails it; and from the invoice editor's "Druckvorschau" with
-// the document as it stands. Each PDF's text carries number, lines and the net, VAT and gross
-// sums computed apart.
+// invoice into a file of its own or mails it; and the preview of one document through the mass
+// mailing, from the invoice editor's "Druckvorschau" with the document as it stands and from the
+// list's "Vorschau". Each PDF's and preview's text carries number, lines and the net, VAT and
+// gross sums computed apart; with the client's document archive on, each output invoice's PDF is
+// filed in it and linked from the invoice's posting.
 
 #include "ErsterMonat.h"
 
@@ -22,7 +24,14 @@
 #include "datamodel/posting/EinAusCustomDruckOptionen.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/VOZeraMgr.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/services/archive/IGenericBelegArchivInfo.h"
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedWidget>
 
@@ -103,6 +112,43 @@ protected:
         ListenDruck::SetDruckDialogHook({});
         EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
         return QFileInfo::exists(pdf) ? qktest::PdfText(pdf) : QString();
+    }
+    // A click on the button whose preview is kept, as the texts of its pages, instead of shown;
+    // with `scheitern` the preview fails after it was made. The preview's text.
+    QString vorschauGeklickt(QAbstractButton* knopf, bool scheitern = false)
+    {
+        vorschauen.clear();
+        ListenDruck::SetVorschauHook([this, scheitern](TReportEngine& e, const QString& name, QWidget*) {
+            TMemoryDevice mem;
+            if (!e.Print(mem).ok)
+                return false;
+            QStringList t;
+            for (const auto& seite : mem.pages)
+                for (const auto& c : seite.commands)
+                    t << c.text;
+            vorschauen.push_back({name, t.join(u'\n')});
+            if (scheitern)
+                throw EValidationViolation(QStringLiteral("Die Vorschau ist gescheitert."));
+            return true;
+        });
+        aktiv(knopf->window());
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        QApplication::processEvents();
+        ListenDruck::SetVorschauHook({});
+        EXPECT_EQ(vorschauen.size(), 1u) << "one preview of the one document";
+        return vorschauen.empty() ? QString() : vorschauen.back().second;
+    }
+    // Document name and text of each preview of the last click.
+    std::vector<std::pair<QString, QString>> vorschauen;
+    // Every document type's two counters: the number ranges.
+    static QStringList nummernkreise()
+    {
+        QStringList r;
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            r << b.LBezeichnung().trimmed() + u'|' + b.LLetzteBelegnummer().trimmed() + u'|' + b.LLetzteVorlageNr().trimmed();
+        return r;
     }
     // The first start's client with its customer and vendor; body runs in the started program
     // with the id of the invoice type "AR".
@@ -437,7 +483,7 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
         aktiv(d);
         ASSERT_EQ(d->Zeilen().size(), 2u);
 
-        QString text = nachPdfGeklickt(d->nbDruckvorschau, QStringLiteral("vorschau.pdf"));
+        QString text = vorschauGeklickt(d->nbDruckvorschau);
         EXPECT_TRUE(text.contains(QStringLiteral("Rechnung")) && text.contains(a)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Huber KG"))) << "the billing address: " << text.toStdString();
         for (const Currency& x : {nettoA, mwstA, bruttoA})
@@ -452,7 +498,7 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
         const Currency netto = Currency::FromString(QStringLiteral("18.53")) + netto10;
         const Currency mwst = rdCent(__int128(Currency::FromString(QStringLiteral("18.53")).Raw()) * 20 / 100)
             + rdCent(__int128(netto10.Raw()) * 10 / 100);
-        text = nachPdfGeklickt(d->nbDruckvorschau, QStringLiteral("geaendert.pdf"));
+        text = vorschauGeklickt(d->nbDruckvorschau);
         EXPECT_TRUE(text.contains(qktest::Betrag(netto10))) << text.toStdString();
         EXPECT_TRUE(text.contains(qktest::Betrag(netto + mwst))) << text.toStdString();
         EXPECT_EQ(status(a), vbasNichtAusgegeben) << "a preview from the editor records no output";
@@ -468,6 +514,190 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// The list's "Vorschau" shows the selected invoice through the mass mailing's preview; a credit
+// note copied from it is still "AUTO" and previews under the number it would get next, which is
+// not used up: the number ranges stay, the editor says "AUTO" again (also after a failed
+// preview), the next invoice saved gets that number and the credit note then previews the next.
+TEST_P(RechnungDruck, TheOneDocumentPreviewShowsAnAutoDocumentUnderItsNextNumberWithoutUsingItUp)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const auto [nettoA, mwstA, bruttoA] = summenA();
+        const QStringList kreise = nummernkreise();
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NE(liste->nbVorschau, nullptr);
+        QTreeWidgetItem* z = zeileMit(liste->lvData, a);
+        ASSERT_NE(z, nullptr);
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        QString text = vorschauGeklickt(liste->nbVorschau);
+        EXPECT_TRUE(text.contains(QStringLiteral("Rechnung")) && text.contains(a)) << text.toStdString();
+        for (const Currency& x : {nettoA, mwstA, bruttoA})
+            EXPECT_TRUE(text.contains(qktest::Betrag(x))) << qktest::Betrag(x).toStdString() << "\n" << text.toStdString();
+        ASSERT_EQ(vorschauen.size(), 1u);
+        EXPECT_EQ(vorschauen[0].first, QStringLiteral("Rechnung ") + datum(datum_) + u' ' + a);
+        EXPECT_EQ(status(a), vbasNichtAusgegeben) << "a preview records no output";
+
+        // Ctrl+Insert: the credit note, "AUTO" until it is saved.
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Insert, Qt::ControlModifier);
+        auto* d = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(d, nullptr);
+        aktiv(d);
+        ASSERT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        feld(d->edDatum, datum_.ToDate().toString(QStringLiteral("ddMMyyyy")));
+        const QString naechste = IncStr(a, 1);
+        text = vorschauGeklickt(d->nbDruckvorschau);
+        EXPECT_TRUE(text.contains(QStringLiteral("Gutschrift")) && text.contains(naechste)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("AUTO"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(qktest::Betrag(-bruttoA))) << qktest::Betrag(-bruttoA).toStdString() << "\n" << text.toStdString();
+        ASSERT_EQ(vorschauen.size(), 1u);
+        EXPECT_EQ(vorschauen[0].first, QStringLiteral("Gutschrift ") + datum(datum_) + u' ' + naechste);
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(nummernkreise(), kreise) << "the preview advances no number range";
+
+        // A preview that fails gives its message and leaves the document "AUTO" as well.
+        ui.services.ExpectMessage(QStringLiteral("Die Vorschau ist gescheitert."), mrOk);
+        text = vorschauGeklickt(d->nbDruckvorschau, true);
+        EXPECT_TRUE(text.contains(naechste)) << text.toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(nummernkreise(), kreise);
+
+        // The number previewed is still free: the next invoice saved gets it; the credit note,
+        // still "AUTO", now previews under the one after.
+        const QString b = rechnung(kontoID(kunde), art, datum_, {{"1", "40", 20}});
+        EXPECT_EQ(b, naechste) << "the preview used up no number";
+        const QStringList nachB = nummernkreise();
+        EXPECT_NE(nachB, kreise) << "saving numbers from the range";
+        text = vorschauGeklickt(d->nbDruckvorschau);
+        EXPECT_TRUE(text.contains(IncStr(a, 2)) && !text.contains(naechste)) << text.toStdString();
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(nummernkreise(), nachB);
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// With the client's file-system document archive on, each invoice output through the mass
+// mailing is filed as its PDF under the month of its posting's document date, and the posting
+// names the archived document; a preview files nothing.
+TEST_P(RechnungDruck, WithTheDocumentArchiveOnEachOutputInvoiceIsFiledAndItsPostingNamesIt)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const auto archivSchalten = [](bool an) {
+            gebucht([&] {
+                MandantDivEinstellung2->SetKey();
+                MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
+                MandantDivEinstellung2->GetPB()->Get(5);
+                MandantDivEinstellung2->SBelegarchivLITEAktivieren(an);
+                MandantDivEinstellung2->GetPB()->Update();
+            });
+            // As after the system settings' OK.
+            IGenericBelegArchivInfo::BelegarchivPruefen();
+        };
+        ASSERT_NE(MandantDivEinstellung2, nullptr);
+        archivSchalten(true);
+        ASSERT_TRUE(glbVOZeraMgr().Aktiv());
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const QString c = rechnung(kontoID(kunde), art, datum_, {{"2", "3.5", 20}});
+        const auto belege = [] {
+            QStringList r;
+            TBaseVOZera v;
+            v.GetPB()->SetStatusFilter({4, 9});
+            for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+                r << v.LExterneUID().trimmed();
+            return r;
+        };
+        const auto buchung = [](const QString& nummer) {
+            TBaseEAOPHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LNummer().trimmed() != nummer; h.GetPB()->Next()) { }
+            auto j = std::make_unique<TBaseJournalHeader>();
+            if (h.GetPB()->status() != 0 || h.fJouHead_ID == 0)
+                return j;
+            j->SetKeyID(h.fJouHead_ID);
+            j->GetPB()->Curr();
+            return j;
+        };
+        EXPECT_TRUE(belege().isEmpty());
+        EXPECT_TRUE(buchung(a)->LExterneUID().trimmed().isEmpty());
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        QTreeWidgetItem* z = zeileMit(liste->lvData, a);
+        ASSERT_NE(z, nullptr);
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        vorschauGeklickt(liste->nbVorschau);
+        EXPECT_TRUE(belege().isEmpty()) << "a preview is no output";
+
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a, c}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(d, nullptr);
+        medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); });
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        alleAusgeben(f, QStringLiteral("4"));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+        TBaseBelegart typ;
+        typ.SetKeyID(art);
+        typ.GetPB()->Curr();
+        ASSERT_EQ(typ.GetPB()->status(), 0);
+        const QString monat = datum_.ToDate().toString(QStringLiteral("yyyyMM"));
+        const QString kennung = (typ.LBezeichnung().trimmed() + QStringLiteral("__")).left(2) + datum_.ToDate().toString(QStringLiteral("yy"));
+        QStringList ids;
+        for (const QString& nr : {a, c}) {
+            SCOPED_TRACE(nr.toStdString());
+            const QString ausgabe = tmp.file(nr + QStringLiteral(" Rechnung.pdf"));
+            ASSERT_TRUE(QFileInfo::exists(ausgabe));
+            const QString uid = buchung(nr)->LExterneUID().trimmed();
+            ASSERT_FALSE(uid.isEmpty()) << "the posting names its archived document";
+            EXPECT_TRUE(uid.startsWith(kennung)) << uid.toStdString() << " " << kennung.toStdString();
+            ids << uid;
+            TBaseVOZera v;
+            v.GetPB()->SetStatusFilter({4, 9});
+            for (v.GetPB()->First(); v.GetPB()->status() == 0 && v.LExterneUID().trimmed() != uid; v.GetPB()->Next()) { }
+            ASSERT_EQ(v.GetPB()->status(), 0) << "archived under " << uid.toStdString();
+            EXPECT_EQ(v.fRefCount, 1);
+            const QString rel = v.LFileName().trimmed().replace(u'\\', u'/');
+            EXPECT_TRUE(rel.startsWith(QStringLiteral("eBeleg/") + monat + u'/')) << rel.toStdString();
+            const QString abgelegt = glbVOZeraMgr().ClientFolder() + rel;
+            ASSERT_TRUE(QFileInfo::exists(abgelegt)) << abgelegt.toStdString();
+            // The file output itself is what is filed: the same bytes.
+            const auto md5 = [](const QString& datei) {
+                QFile x(datei);
+                EXPECT_TRUE(x.open(QIODevice::ReadOnly));
+                return QString::fromLatin1(QCryptographicHash::hash(x.readAll(), QCryptographicHash::Md5).toHex().toUpper());
+            };
+            EXPECT_EQ(md5(abgelegt), md5(ausgabe));
+            EXPECT_EQ(v.LMD5().trimmed().toUpper(), md5(ausgabe));
+            const QString text = qktest::PdfText(abgelegt);
+            EXPECT_TRUE(text.contains(nr)) << text.toStdString();
+        }
+        EXPECT_NE(ids[0], ids[1]);
+        QStringList alle = belege();
+        alle.sort();
+        ids.sort();
+        EXPECT_EQ(alle, ids) << "one archived document per output invoice";
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(liste);
+        archivSchalten(false);
+        EXPECT_FALSE(glbVOZeraMgr().Aktiv());
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeliveryNotes)
