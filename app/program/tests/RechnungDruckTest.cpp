@@ -28,6 +28,8 @@
 #include "datamodel/services/VOZeraMgr.h"
 #include "app/printing/ListenDruckLauf.h"
 #include "app/services/archive/IGenericBelegArchivInfo.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
 #include "report/ReportDevice.h"
 #include "report/ReportEngine.h"
 
@@ -695,6 +697,116 @@ TEST_P(RechnungDruck, WithTheDocumentArchiveOnEachOutputInvoiceIsFiledAndItsPost
         listeSchliessen(liste);
         archivSchalten(false);
         EXPECT_FALSE(glbVOZeraMgr().Aktiv());
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// With the archive plug-in active, an output invoice's PDF goes to the plug-in's "PPBelegFTPUpload"
+// with the invoice's barcode, and the posting keeps the barcode without the client's archive
+// prefix. Where no plug-in uploads (this program's own function), the output says so and the
+// posting names nothing.
+TEST_P(RechnungDruck, WithTheArchivePlugInTheOutputInvoiceIsUploadedUnderItsBarcode)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        ASSERT_NE(MandantDivEinstellung2, nullptr);
+        gebucht([&] {
+            MandantDivEinstellung2->SetKey();
+            MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
+            MandantDivEinstellung2->GetPB()->Get(5);
+            MandantDivEinstellung2->SBelegarchivArchivistaKuerzel(QStringLiteral("VX"));
+            MandantDivEinstellung2->GetPB()->Update();
+        });
+        // What the program sets once the client's archive host answered.
+        struct TPlugInAn {
+            bool vorher = glbBelegArchivAktiv;
+            TPlugInAn() { glbBelegArchivAktiv = true; }
+            ~TPlugInAn() { glbBelegArchivAktiv = vorher; }
+        } plugIn;
+        TCustomActionExItm* upload = glbActionMgr()->FindActionByName(QStringLiteral("PPBelegFTPUpload"));
+        ASSERT_TRUE(upload && upload->GetPublicFunction()) << "the program registers the function";
+        const TActionExFunction eigene = upload->GetPublicFunction();
+        QList<QVariantList> aufrufe;
+        QByteArray hochgeladen;
+        upload->SetPublicFunction([&](const QVariantList& p, QVariant&) {
+            aufrufe << p;
+            QFile f(p.value(0).toString());
+            if (f.open(QIODevice::ReadOnly))
+                hochgeladen = f.readAll();
+        });
+
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1.5", "12.35", 20}});
+        const QString c = rechnung(kontoID(kunde), art, datum_, {{"2", "3.5", 20}});
+        const auto externeUID = [](const QString& nummer) {
+            TBaseEAOPHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LNummer().trimmed() != nummer; h.GetPB()->Next()) { }
+            TBaseJournalHeader j;
+            j.SetKeyID(h.fJouHead_ID);
+            j.GetPB()->Curr();
+            return h.GetPB()->status() == 0 && j.GetPB()->status() == 0 ? j.LExterneUID().trimmed() : QStringLiteral("?");
+        };
+        TBaseBelegart typ;
+        typ.SetKeyID(art);
+        typ.GetPB()->Curr();
+        ASSERT_EQ(typ.GetPB()->status(), 0);
+        ASSERT_TRUE(typ.LBelArchBarcodeBelArt().isEmpty());
+        ASSERT_GE(typ.LBezeichnung().size() + a.size(), 9) << "no padding between type and number";
+        medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); });
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(d, nullptr);
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        alleAusgeben(f, QStringLiteral("4"));
+        ASSERT_EQ(aufrufe.size(), 1);
+        const QString ausgabe = tmp.file(a + QStringLiteral(" Rechnung.pdf"));
+        EXPECT_EQ(aufrufe[0].value(0).toString(), ausgabe) << "the invoice's own PDF";
+        QFile x(ausgabe);
+        ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+        EXPECT_EQ(hochgeladen, x.readAll());
+        const QString code = typ.LBezeichnung() + a;
+        EXPECT_EQ(aufrufe[0].value(1).toString(), QStringLiteral("VX") + code);
+        EXPECT_EQ(externeUID(a), code) << "the posting keeps the barcode without the archive prefix";
+        EXPECT_EQ(status(a), vbasExport);
+
+        // The program's own function: no upload in this version, said at the output.
+        upload->SetPublicFunction(eigene);
+        listeSchliessen(liste);
+        liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {c}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        ui.services.ExpectMessage(QStringLiteral("Das Hochladen ins Belegarchiv ist in dieser Version noch nicht verfügbar."), mrOk);
+        QPointer<TfmMassMessenger> fenster(f);
+        aktiv(f);
+        setzeFokus(f->vtvData);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        if (!f->pnOptionen->isVisible())
+            QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+        setzeFokus(f->edAusgabemedium);
+        tippe(QStringLiteral("4"));
+        QTest::mouseClick(f->nbAlleDrucken, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(externeUID(c), QString()) << "nothing archived, nothing named";
+        EXPECT_EQ(status(c), vbasNichtAusgegeben) << "the failed output is not recorded as done";
+        if (fenster)
+            fenster->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
