@@ -812,6 +812,40 @@ TEST_P(RechnungDruck, WithTheArchivePlugInTheOutputInvoiceIsUploadedUnderItsBarc
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// A new invoice without an account yet previews addressed to no one, under its next number,
+// with the lines it has; nothing is stored by it.
+TEST_P(RechnungDruck, ANewInvoiceWithoutAccountPreviewsWithAnEmptyAddressee)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1", "40", 20}});
+        const QStringList kreise = nummernkreise();
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        feld(d->edDatum, datum_.ToDate().toString(QStringLiteral("ddMMyyyy")));
+        ASSERT_TRUE(d->edKonto->text().trimmed().isEmpty());
+        const QString text = vorschauGeklickt(d->nbDruckvorschau);
+        EXPECT_TRUE(text.contains(QStringLiteral("Rechnung")) && text.contains(IncStr(a, 1))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Huber KG"))) << text.toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(nummernkreise(), kreise);
+        int belege = 0;
+        TBaseEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            ++belege;
+        EXPECT_EQ(belege, 1) << "the preview stores no document";
+        schliessen(d);
+        QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeliveryNotes)
 {
     mandantAngelegt(QString::fromLatin1(m().nation));
