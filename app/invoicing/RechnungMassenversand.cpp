@@ -589,22 +589,11 @@ void Vorschau(TEAOPHeaderEx& doc)
     mm.Basis_ListenID = kontoart == kaLieferantenkonto ? int16_t(116) : int16_t(RechnungDruck::kListe);
     mm.SetDataProvider(std::move(p));
     mm.LoadData();
-    // An addressee without a form of its list previews with the list's form, else the invoices'.
-    for (TMassMessage* m : mm.Messages().Alle()) {
-        if (m->Formular())
-            continue;
-        std::unique_ptr<TFormular> form;
-        for (const uint16_t liste : {uint16_t(m->ListenID()), RechnungDruck::kListe}) {
-            form = ListenDruck::SucheFormularFuerListe(int16_t(liste), 0);
-            if (!form)
-                form = ListenDruck::StandardFormular(liste);
-            if (form)
-                break;
-        }
-        if (!form)
-            throw EValidationViolation(QStringLiteral("Für die Rechnungen ist kein Formular vorhanden."));
-        m->SetFormular(form.get());
-    }
+    // A list without a form of its own (the vendors' documents) previews with the invoices' form,
+    // which the print finds by the list.
+    for (TMassMessage* m : mm.Messages().Alle())
+        if (!m->Formular() && !ListenDruck::SucheFormularFuerListe(m->ListenID(), 0) && !ListenDruck::StandardFormular(uint16_t(m->ListenID())))
+            m->SetCustomListenID(int16_t(RechnungDruck::kListe));
     TMassMessengerDruck druck(&mm);
     druck.Preview = true;
     druck.PDFVerschluesseln = tsUnchecked;

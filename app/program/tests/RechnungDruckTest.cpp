@@ -58,18 +58,19 @@ class RechnungDruck : public ErsterMonat {
 protected:
     static int32_t kontoID(const QString& ktonr) { return kontoIdVon(ktonr); }
     // An "AUTO" invoice (or document of another kind) saved as the editor saves it, one line per item on the revenue
-    // account of its rate; its number.
+    // account of its rate; its number. A vendor's document carries the vendor's number "L-1" and
+    // its lines go to the expense account 5000.
     QString rechnung(int32_t konto, int32_t belegart, TDateTime datum, std::initializer_list<TRdPosten> posten,
-                     TFakturierungArt dokArt = faRechnung)
+                     TFakturierungArt dokArt = faRechnung, TKontoart ka = kaKundenkonto)
     {
         TEAOPHeaderEx doc;
         doc.New();
         TEAOPHeader& r = doc.GetRec();
         r.SArt_Nr(dokArt);
-        r.SKontoart_Nr(kaKundenkonto);
+        r.SKontoart_Nr(ka);
         r.fKonto_ID = konto;
         r.fBelegart_ID = belegart;
-        r.SNummer(QStringLiteral("AUTO"));
+        r.SNummer(ka == kaKundenkonto ? QStringLiteral("AUTO") : QStringLiteral("L-1"));
         r.SDatum(datum);
         r.SValuta(datum);
         doc.BelegdatumChanged();
@@ -78,7 +79,7 @@ protected:
             b.New();
             b.GetRec().SEAOPBewegungArt_Nr(oaRechnung);
             b.GetRec().fPosIndex = doc.NextPosIndex(0);
-            b.GetRec().fHauptkonto_ID = kontoID(QString::fromLatin1(m().erloese.at(p.satz)));
+            b.GetRec().fHauptkonto_ID = kontoID(ka == kaKundenkonto ? QString::fromLatin1(m().erloese.at(p.satz)) : QStringLiteral("5000"));
             b.GetRec().SArtikel_Bez(QStringLiteral("Ware zu %1").arg(p.satz));
             b.GetRec().fPreisPro = Currency(1);
             b.GetRec().fMenge = Currency::FromString(QString::fromLatin1(p.menge));
@@ -840,6 +841,36 @@ TEST_P(RechnungDruck, ANewInvoiceWithoutAccountPreviewsWithAnEmptyAddressee)
         EXPECT_EQ(belege, 1) << "the preview stores no document";
         schliessen(d);
         QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A vendor's invoice in the goods-receipt book previews through the vendors' list of the mass
+// mailing with the invoices' form, as the vendor's document under the vendor's number.
+TEST_P(RechnungDruck, AVendorsInvoicePreviewsFromTheGoodsReceiptBook)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const int32_t li = kontoID(lieferant);
+        ASSERT_NE(li, 0);
+        const QString l = rechnung(li, art, datum_, {{"2", "3.5", 20}}, faRechnung, kaLieferantenkonto);
+        ASSERT_EQ(l, QStringLiteral("L-1"));
+        auto* liste = qobject_cast<TfmEAOPHeaderB*>(menueListe(main, "miFakturierungLieferantenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        EXPECT_EQ(liste->windowTitle(), QStringLiteral("Wareneingangsbuch"));
+        QTreeWidgetItem* z = zeileMit(liste->lvData, l);
+        ASSERT_NE(z, nullptr);
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        const QString text = vorschauGeklickt(liste->nbVorschau);
+        // 2 × 3,50 = 7,00 net, 1,40 VAT, 8,40 gross.
+        EXPECT_TRUE(text.contains(l)) << text.toStdString();
+        for (const char* x : {"7.00", "1.40", "8.40"})
+            EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QString::fromLatin1(x))))) << x << "\n" << text.toStdString();
+        ASSERT_EQ(vorschauen.size(), 1u);
+        EXPECT_EQ(vorschauen[0].first, QStringLiteral("Rechnung ") + datum(datum_) + u' ' + l);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
