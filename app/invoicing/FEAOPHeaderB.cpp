@@ -386,17 +386,22 @@ void TfmEAOPHeaderB::Massenkopie()
     d->ShowData(dmChange);
 }
 
-void TfmEAOPHeaderB::Vorschau()
+void TfmEAOPHeaderB::gewaehlterBeleg(TEAOPHeader& h)
 {
-    if (!ValidSelection())
-        return;
-    TEAOPHeader h;
     h.GetPB()->SetStatusFilter({4});
     h.GetPB()->SetKeyNo(GetKeyNo());
     h.GetPB()->keyBuffer() = GetKeyBuffer();
     h.GetPB()->Curr();
     if (h.GetPB()->status() != 0)
         throw EValidationViolation(h.IdText() + QStringLiteral(" wurde bereits gelöscht."));
+}
+
+void TfmEAOPHeaderB::Vorschau()
+{
+    if (!ValidSelection())
+        return;
+    TEAOPHeader h;
+    gewaehlterBeleg(h);
     TEAOPHeaderEx doc;
     doc.Load(h);
     RechnungMassenversand::Vorschau(doc);
@@ -405,12 +410,7 @@ void TfmEAOPHeaderB::Vorschau()
 void TfmEAOPHeaderB::Delete()
 {
     TEAOPHeader h;
-    h.GetPB()->SetStatusFilter({4});
-    h.GetPB()->SetKeyNo(GetKeyNo());
-    h.GetPB()->keyBuffer() = GetKeyBuffer();
-    h.GetPB()->Curr();
-    if (h.GetPB()->status() != 0)
-        throw EValidationViolation(h.IdText() + QStringLiteral(" wurde bereits gelöscht."));
+    gewaehlterBeleg(h);
     // The caller's transaction bracket stays balanced around the deletion's own.
     const bool inTransaktion = TransactionCount() > 0;
     if (inTransaktion)

@@ -8,6 +8,7 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 class QCheckBox;
+class TEAOPHeader;
 class TKontoselector;
 class TMkEdit;
 class TMkSpeedEdit;
@@ -49,6 +50,8 @@ public:
     QAction* miMassenkopie = nullptr;
 
 protected:
+    // The record of the selected row; raises when it was deleted meanwhile.
+    void gewaehlterBeleg(TEAOPHeader& h);
     void bereich(int keyNo);
     void modellOeffnen(int8_t keyNo, const TKeyBuffer& key, TFakturierungArt art, bool gutschrift);
 

@@ -65,6 +65,15 @@ Currency rmBrutto(const TEAOPHeader& h)
     return rmBrutto(doc);
 }
 
+// The stored document of that id; false when it is gone.
+bool rmBelegLesen(TEAOPHeader& h, int32_t id)
+{
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyID(id);
+    h.GetPB()->Curr();
+    return h.GetPB()->status() == 0;
+}
+
 // The language "D" of the client, else its first language; none without languages.
 int32_t rmSpracheD()
 {
@@ -372,10 +381,7 @@ void TMassMessageDataProviderRechnung_Base::SaveErledigt()
         // Each document in a short transaction of its own: a long run holds no locks.
         RunInTransaction([&] {
             TEAOPHeader h;
-            h.GetPB()->SetStatusFilter({4});
-            h.SetKeyID(o->EAOPHeader_ID());
-            h.GetPB()->Curr();
-            if (h.GetPB()->status() != 0)
+            if (!rmBelegLesen(h, o->EAOPHeader_ID()))
                 return;
             h.SAusgabestatus_Nr(status);
             h.SAusgabedatum(jetzt.DatePart());
@@ -411,10 +417,7 @@ void TMassMessageDataProviderRechnung_Rechnung::Archivieren(TMassMessage* msg, c
         return;
     RunInTransaction([&] {
         TEAOPHeader h;
-        h.GetPB()->SetStatusFilter({4});
-        h.SetKeyID(o->EAOPHeader_ID());
-        h.GetPB()->Curr();
-        if (h.GetPB()->status() != 0)
+        if (!rmBelegLesen(h, o->EAOPHeader_ID()))
             throw EValidationViolation(o->Dokumentname() + QLatin1Char(' ') + o->EAOPHeader().LNummer().trimmed()
                                        + QStringLiteral(" wurde bereits gelöscht."));
         TJournalHeader j;

@@ -143,6 +143,26 @@ protected:
     }
     // Document name and text of each preview of the last click.
     std::vector<std::pair<QString, QString>> vorschauen;
+    // The external document id of the posting of the invoice of that number; "?" without one.
+    static QString externeUID(const QString& nummer)
+    {
+        TBaseEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LNummer().trimmed() != nummer; h.GetPB()->Next()) { }
+        TBaseJournalHeader j;
+        j.SetKeyID(h.fJouHead_ID);
+        j.GetPB()->Curr();
+        return h.GetPB()->status() == 0 && h.fJouHead_ID != 0 && j.GetPB()->status() == 0 ? j.LExterneUID().trimmed() : QStringLiteral("?");
+    }
+    // The row of the document of that number selected in the list.
+    static void waehlen(TFormCustomBrowse* liste, const QString& nummer)
+    {
+        QTreeWidgetItem* z = zeileMit(liste->lvData, nummer);
+        ASSERT_NE(z, nullptr) << nummer.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+    }
+    // The file medium 4 of list 121: each document into "<number> <kind>.pdf" in the test folder.
+    void dateiMedium() { medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); }); }
     // Every document type's two counters: the number ranges.
     static QStringList nummernkreise()
     {
@@ -288,7 +308,7 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
         EXPECT_FALSE(d->edFormular->isEnabled());
 
         // Each invoice into a PDF of its own, named by its number and kind.
-        medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); });
+        dateiMedium();
         const auto pdf = [&](const QString& nr) {
             const QString datei = tmp.file(nr + QStringLiteral(" Rechnung.pdf"));
             EXPECT_TRUE(QFileInfo::exists(datei)) << "nothing written into " << datei.toStdString();
@@ -534,9 +554,7 @@ TEST_P(RechnungDruck, TheOneDocumentPreviewShowsAnAutoDocumentUnderItsNextNumber
         auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
         ASSERT_NE(liste, nullptr);
         ASSERT_NE(liste->nbVorschau, nullptr);
-        QTreeWidgetItem* z = zeileMit(liste->lvData, a);
-        ASSERT_NE(z, nullptr);
-        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, a));
         QString text = vorschauGeklickt(liste->nbVorschau);
         EXPECT_TRUE(text.contains(QStringLiteral("Rechnung")) && text.contains(a)) << text.toStdString();
         for (const Currency& x : {nettoA, mwstA, bruttoA})
@@ -620,25 +638,12 @@ TEST_P(RechnungDruck, WithTheDocumentArchiveOnEachOutputInvoiceIsFiledAndItsPost
                 r << v.LExterneUID().trimmed();
             return r;
         };
-        const auto buchung = [](const QString& nummer) {
-            TBaseEAOPHeader h;
-            h.GetPB()->SetStatusFilter({4, 9});
-            for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LNummer().trimmed() != nummer; h.GetPB()->Next()) { }
-            auto j = std::make_unique<TBaseJournalHeader>();
-            if (h.GetPB()->status() != 0 || h.fJouHead_ID == 0)
-                return j;
-            j->SetKeyID(h.fJouHead_ID);
-            j->GetPB()->Curr();
-            return j;
-        };
         EXPECT_TRUE(belege().isEmpty());
-        EXPECT_TRUE(buchung(a)->LExterneUID().trimmed().isEmpty());
+        EXPECT_TRUE(externeUID(a).isEmpty());
 
         auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
         ASSERT_NE(liste, nullptr);
-        QTreeWidgetItem* z = zeileMit(liste->lvData, a);
-        ASSERT_NE(z, nullptr);
-        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, a));
         vorschauGeklickt(liste->nbVorschau);
         EXPECT_TRUE(belege().isEmpty()) << "a preview is no output";
 
@@ -647,7 +652,7 @@ TEST_P(RechnungDruck, WithTheDocumentArchiveOnEachOutputInvoiceIsFiledAndItsPost
         QApplication::processEvents();
         TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
         ASSERT_NE(d, nullptr);
-        medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); });
+        dateiMedium();
         TfmMassMessenger* f = weiter(d);
         ASSERT_NE(f, nullptr);
         alleAusgeben(f, QStringLiteral("4"));
@@ -664,7 +669,7 @@ TEST_P(RechnungDruck, WithTheDocumentArchiveOnEachOutputInvoiceIsFiledAndItsPost
             SCOPED_TRACE(nr.toStdString());
             const QString ausgabe = tmp.file(nr + QStringLiteral(" Rechnung.pdf"));
             ASSERT_TRUE(QFileInfo::exists(ausgabe));
-            const QString uid = buchung(nr)->LExterneUID().trimmed();
+            const QString uid = externeUID(nr);
             ASSERT_FALSE(uid.isEmpty()) << "the posting names its archived document";
             EXPECT_TRUE(uid.startsWith(kennung)) << uid.toStdString() << " " << kennung.toStdString();
             ids << uid;
@@ -739,22 +744,13 @@ TEST_P(RechnungDruck, WithTheArchivePlugInTheOutputInvoiceIsUploadedUnderItsBarc
         const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
         const QString a = rechnung(kontoID(kunde), art, datum_, {{"1.5", "12.35", 20}});
         const QString c = rechnung(kontoID(kunde), art, datum_, {{"2", "3.5", 20}});
-        const auto externeUID = [](const QString& nummer) {
-            TBaseEAOPHeader h;
-            h.GetPB()->SetStatusFilter({4, 9});
-            for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LNummer().trimmed() != nummer; h.GetPB()->Next()) { }
-            TBaseJournalHeader j;
-            j.SetKeyID(h.fJouHead_ID);
-            j.GetPB()->Curr();
-            return h.GetPB()->status() == 0 && j.GetPB()->status() == 0 ? j.LExterneUID().trimmed() : QStringLiteral("?");
-        };
         TBaseBelegart typ;
         typ.SetKeyID(art);
         typ.GetPB()->Curr();
         ASSERT_EQ(typ.GetPB()->status(), 0);
         ASSERT_TRUE(typ.LBelArchBarcodeBelArt().isEmpty());
         ASSERT_GE(typ.LBezeichnung().size() + a.size(), 9) << "no padding between type and number";
-        medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); });
+        dateiMedium();
 
         auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
         ASSERT_NE(liste, nullptr);
@@ -860,9 +856,7 @@ TEST_P(RechnungDruck, AVendorsInvoicePreviewsFromTheGoodsReceiptBook)
         auto* liste = qobject_cast<TfmEAOPHeaderB*>(menueListe(main, "miFakturierungLieferantenRechnungen"));
         ASSERT_NE(liste, nullptr);
         EXPECT_EQ(liste->windowTitle(), QStringLiteral("Wareneingangsbuch"));
-        QTreeWidgetItem* z = zeileMit(liste->lvData, l);
-        ASSERT_NE(z, nullptr);
-        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, l));
         const QString text = vorschauGeklickt(liste->nbVorschau);
         // 2 × 3,50 = 7,00 net, 1,40 VAT, 8,40 gross.
         EXPECT_TRUE(text.contains(l)) << text.toStdString();
