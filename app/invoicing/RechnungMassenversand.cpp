@@ -443,9 +443,10 @@ void TMassMessageDataProviderRechnung_Rechnung::Archivieren(TMassMessage* msg, c
             TVOZeraMgrFileHLP hlp(glbVOZeraMgr());
             hlp.AddFileTOTMP(pdf);
             hlp.AddTmpToVOZera(art.GetPB()->status() == 0 ? art.LBezeichnung().trimmed() : QString(), j.LBelegdatum());
-            // A copy of an earlier output of the document is no longer referred to by it.
+            // The posting drops its reference to the copy of an earlier output (the same document
+            // again when the bytes are the same, which the archive counted once more).
             const QString alt = j.LExterneUID().trimmed();
-            if (!alt.isEmpty() && alt != hlp.CurrExtUIDNr)
+            if (!alt.isEmpty())
                 glbVOZeraMgr().IncRef(alt, -1);
             j.SExterneUID(hlp.CurrExtUIDNr);
         }

@@ -698,6 +698,26 @@ TEST_P(RechnungDruck, WithTheDocumentArchiveOnEachOutputInvoiceIsFiledAndItsPost
         alle.sort();
         ids.sort();
         EXPECT_EQ(alle, ids) << "one archived document per output invoice";
+
+        // Output once more: the posting names the new copy, and every archived document counts
+        // exactly the postings that name it.
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        alleAusgeben(f, QStringLiteral("4"));
+        const QString neu = externeUID(a);
+        EXPECT_FALSE(neu.isEmpty());
+        std::map<QString, int32_t> zaehler, erwartet {{neu, 0}, {externeUID(c), 0}};
+        for (const QString& nr : {a, c})
+            ++erwartet[externeUID(nr)];
+        TBaseVOZera v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+            if (v.fRefCount != 0 || erwartet.count(v.LExterneUID().trimmed()))
+                zaehler[v.LExterneUID().trimmed()] = v.fRefCount;
+        EXPECT_EQ(zaehler, erwartet);
         d->close();
         QApplication::processEvents();
         listeSchliessen(liste);
