@@ -928,6 +928,35 @@ TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeli
     EXPECT_EQ(rc, 0);
 }
 
+// The lists of offers and templates preview their selected document as what it is: the offer
+// under "Angebot", the template under "Vorlage", each with its number and total.
+TEST_P(RechnungDruck, OffersAndTemplatesPreviewFromTheirListsAsWhatTheyAre)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime tag = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 3);
+        const QString angebot = rechnung(kontoID(kunde), art, tag, {{"2", "3.5", 20}}, faAngebot);
+        const QString vorlage = rechnung(kontoID(kunde), art, tag, {{"1", "40", 20}}, faVorlage);
+        // 2 × 3,50 = 7,00 net, 8,40 gross; 1 × 40 = 40,00 net, 48,00 gross.
+        for (const auto& [befehl, nummer, name, brutto] :
+             {std::tuple {"acFakturierungKundenAngebote", angebot, "Angebot", "8.40"},
+              std::tuple {"miFakturierungKundenVorlagen", vorlage, "Vorlage", "48.00"}}) {
+            SCOPED_TRACE(befehl);
+            auto* liste = qobject_cast<TfmEAOPHeaderB*>(menueListe(main, befehl));
+            ASSERT_NE(liste, nullptr);
+            ASSERT_NO_FATAL_FAILURE(waehlen(liste, nummer));
+            const QString text = vorschauGeklickt(liste->nbVorschau);
+            EXPECT_TRUE(text.contains(QString::fromLatin1(name)) && text.contains(nummer)) << text.toStdString();
+            EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QString::fromLatin1(brutto))))) << text.toStdString();
+            ASSERT_EQ(vorschauen.size(), 1u);
+            EXPECT_EQ(vorschauen[0].first, QString::fromLatin1(name) + u' ' + datum(tag) + u' ' + nummer);
+            EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+            listeSchliessen(liste);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // An offer goes to its own mass mailing ("Ausw. Angebotskopie"), whose head text speaks of the
 // offer while subject keeps its wording; closing the window without output lets "Weiter" go
 // again and records nothing. Templates only preview. "laut Massenversand-Einstellung" opens the
