@@ -370,24 +370,4 @@ TfmDruckenRechnungD* Zeigen(TFakturierungArt art, QWidget* owner, bool ausListe)
     return f;
 }
 
-void Vorschau(TEAOPHeaderEx& doc)
-{
-    TRechnungsDruckOptionen o;
-    o.Rechnungsdruck = true;
-    o.Vorschau = true;
-    o.Vorlagendruck = doc.GetRec().LArt_Nr() == faVorlage;
-    // The item without id stands for the document as the editor holds it.
-    o.Preview_OP = &doc;
-    TRechnungsListItem* item = o.OPListe().Add();
-    item->SortString = QStringLiteral("00000000");
-    std::unique_ptr<TFormular> form = ListenDruck::SucheFormularFuerListe(int16_t(RechnungDruck::kListe), 0);
-    if (!form)
-        form = ListenDruck::StandardFormular(RechnungDruck::kListe);
-    if (!form)
-        throw EValidationViolation(QStringLiteral("Für die Rechnungen ist kein Formular vorhanden."));
-    bool bildschirm = true;
-    TDruckmedium medium = dmDrucker;
-    ListenDruck::DruckeMitDialog(form.get(), RechnungDruck::kListe, nullptr, bildschirm, medium, 1, &o);
-}
-
 } // namespace Rechnungsdruck

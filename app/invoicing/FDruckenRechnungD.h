@@ -15,7 +15,6 @@ class QPushButton;
 class TfmMassMessenger;
 class QRadioButton;
 class TFormCustomBrowse;
-class TEAOPHeaderEx;
 
 class TfmDruckenRechnungD : public TfmBaseDruckenEinAusD {
     Q_OBJECT
@@ -110,7 +109,5 @@ namespace Rechnungsdruck {
 TfmDruckenRechnungD* Zeigen(TFakturierungArt art, QWidget* owner, bool ausListe);
 // The open dialog of the kind, none while none is open.
 TfmDruckenRechnungD* Offen(TFakturierungArt art);
-// One document as the editor holds it (saved or not) in the preview of the print dialog.
-void Vorschau(TEAOPHeaderEx& doc);
 
 } // namespace Rechnungsdruck

@@ -1,9 +1,12 @@
 #include "app/invoicing/FEAOPHeaderB.h"
 
+#include "app/invoicing/RechnungMassenversand.h"
+
 #include "app/invoicing/FDruckenRechnungD.h"
 
 #include "app/invoicing/FEAOPHeaderBatchCopy.h"
 #include "app/invoicing/FEAOPHeaderD.h"
+#include "app/invoicing/RechnungMassenversand.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
 #include "app/services/Taetigkeit.h"
@@ -186,9 +189,12 @@ TfmEAOPHeaderB::TfmEAOPHeaderB(QWidget* owner) : TFormCustomBrowse(owner)
     edBestellnummer = new TMkEdit(pnEingabekontrols);
     edBestellnummer->setObjectName(QStringLiteral("edBestellnummerFilter"));
     lbBest->setBuddy(edBestellnummer);
+    nbVorschau = new QPushButton(QStringLiteral("Vorschau"), pnEingabekontrols);
+    nbVorschau->setObjectName(QStringLiteral("nbVorschau"));
     if (zeile)
-        for (QWidget* w : std::initializer_list<QWidget*> {lbKonto, edKonto, edKontoName, cbNurOffene, lbBest, edBestellnummer})
+        for (QWidget* w : std::initializer_list<QWidget*> {lbKonto, edKonto, edKontoName, cbNurOffene, lbBest, edBestellnummer, nbVorschau})
             zeile->addWidget(w);
+    connect(nbVorschau, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { Vorschau(); }); });
     fKs = std::make_unique<TKontoselector>();
     fKs->SetedKonto(edKonto);
     fKs->SetedKontoBez(edKontoName);
@@ -380,15 +386,31 @@ void TfmEAOPHeaderB::Massenkopie()
     d->ShowData(dmChange);
 }
 
-void TfmEAOPHeaderB::Delete()
+void TfmEAOPHeaderB::gewaehlterBeleg(TEAOPHeader& h)
 {
-    TEAOPHeader h;
     h.GetPB()->SetStatusFilter({4});
     h.GetPB()->SetKeyNo(GetKeyNo());
     h.GetPB()->keyBuffer() = GetKeyBuffer();
     h.GetPB()->Curr();
     if (h.GetPB()->status() != 0)
         throw EValidationViolation(h.IdText() + QStringLiteral(" wurde bereits gelöscht."));
+}
+
+void TfmEAOPHeaderB::Vorschau()
+{
+    if (!ValidSelection())
+        return;
+    TEAOPHeader h;
+    gewaehlterBeleg(h);
+    TEAOPHeaderEx doc;
+    doc.Load(h);
+    RechnungMassenversand::Vorschau(doc);
+}
+
+void TfmEAOPHeaderB::Delete()
+{
+    TEAOPHeader h;
+    gewaehlterBeleg(h);
     // The caller's transaction bracket stays balanced around the deletion's own.
     const bool inTransaktion = TransactionCount() > 0;
     if (inTransaktion)

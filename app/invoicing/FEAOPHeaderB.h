@@ -8,6 +8,7 @@
 #include "datamodel/layouts/DMandantBase.h"
 
 class QCheckBox;
+class TEAOPHeader;
 class TKontoselector;
 class TMkEdit;
 class TMkSpeedEdit;
@@ -36,16 +37,21 @@ public:
     void KopierenAlsVorlage();
     // The batch copy into the other kind, of the marked documents or of a date range.
     void Massenkopie();
+    // The selected document in the preview of the mass mailing; nothing without a selection.
+    void Vorschau();
 
     TMkSpeedEdit* edKonto = nullptr;
     TMkEdit* edKontoName = nullptr;
     QCheckBox* cbNurOffene = nullptr;
     TMkEdit* edBestellnummer = nullptr;
+    QPushButton* nbVorschau = nullptr;
     QAction* miKopierenGutschrift = nullptr;
     QPushButton* nbKopieVorlage = nullptr;
     QAction* miMassenkopie = nullptr;
 
 protected:
+    // The record of the selected row; raises when it was deleted meanwhile.
+    void gewaehlterBeleg(TEAOPHeader& h);
     void bereich(int keyNo);
     void modellOeffnen(int8_t keyNo, const TKeyBuffer& key, TFakturierungArt art, bool gutschrift);
 

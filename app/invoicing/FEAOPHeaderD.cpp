@@ -4,6 +4,7 @@
 
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
+#include "app/invoicing/RechnungMassenversand.h"
 #include "app/invoicing/RechnungSpeichern.h"
 #include "app/invoicing/TeilAktion.h"
 #include "app/masterdata/FBaseStamm.h"
@@ -1466,7 +1467,8 @@ void TfmEAOPHeaderD::Druckvorschau()
     if (CanFocus(nbDruckvorschau))
         nbDruckvorschau->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    Rechnungsdruck::Vorschau(*fDoc);
+    fDoc->UpdateSummen();
+    RechnungMassenversand::Vorschau(*fDoc);
 }
 
 void TfmEAOPHeaderD::DoOk()

@@ -3,7 +3,10 @@
 #include "app/balances/BriefTexte.h"
 #include "app/balances/KontoBriefe.h"
 #include "app/invoicing/FEAOPHeaderB.h"
+#include "app/invoicing/RechnungDruck.h"
 #include "app/messenger/FMassMessenger.h"
+#include "app/printing/ListenDruck.h"
+#include "app/printing/StapelDruck.h"
 #include "app/services/Taetigkeit.h"
 
 #include "datamodel/posting/EARecordExJournal.h"
@@ -11,8 +14,14 @@
 #include "datamodel/records/DMandantKlAusgabe.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/records/DMandantKlFormular.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlEinst.h"
 #include "datamodel/records/DMandantKlKunde.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
 #include "datamodel/services/InTransaction.h"
+#include "datamodel/services/VOZeraMgr.h"
+
+#include "plugins/actions/ActionMgr.h"
 
 #include "base/forms/FBaseBrowse.h"
 #include "base/records/SSMkAccEngine.h"
@@ -36,6 +45,16 @@ QString rmBelegartName(int32_t id)
     return b.GetPB()->status() == 0 ? b.LBezeichnung().trimmed() : QString();
 }
 
+// The gross total of a document in memory from its lines.
+Currency rmBrutto(TEAOPHeaderEx& doc)
+{
+    doc.UpdateSummen();
+    Currency s;
+    for (const TEAOPHeaderExSumme& z : doc.GetSummenList())
+        s += z.Netto + z.Mwst;
+    return s;
+}
+
 // The gross total of a stored document from its lines.
 Currency rmBrutto(const TEAOPHeader& h)
 {
@@ -43,11 +62,31 @@ Currency rmBrutto(const TEAOPHeader& h)
     TEAOPHeader kopie;
     kopie.Assign(const_cast<TEAOPHeader*>(&h));
     doc.Load(kopie);
-    doc.UpdateSummen();
-    Currency s;
-    for (const TEAOPHeaderExSumme& z : doc.GetSummenList())
-        s += z.Netto + z.Mwst;
-    return s;
+    return rmBrutto(doc);
+}
+
+// The stored document of that id; false when it is gone.
+bool rmBelegLesen(TEAOPHeader& h, int32_t id)
+{
+    h.GetPB()->SetStatusFilter({4});
+    h.SetKeyID(id);
+    h.GetPB()->Curr();
+    return h.GetPB()->status() == 0;
+}
+
+// The language "D" of the client, else its first language; none without languages.
+int32_t rmSpracheD()
+{
+    TBaseSprache s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    int32_t erste = 0;
+    for (s.GetPB()->First(); s.GetPB()->status() == 0; s.GetPB()->Next()) {
+        if (s.LSprache().trimmed() == QLatin1String("D"))
+            return int32_t(s.fID);
+        if (erste == 0)
+            erste = int32_t(s.fID);
+    }
+    return erste;
 }
 
 template <class O>
@@ -266,7 +305,8 @@ void TMassMessageDataProviderRechnung_Base::nachrichtHinzufuegen(TKonto& konto, 
     else
         o = std::make_unique<TMassMessageCustomOptionsRechnung_Rechnung>(m.get(), konto, &doc);
     o->IstLieferschein = lieferschein;
-    o->Saldo = fOptionen && fOptionen->Preview_OP && doc.fID == 0 ? Currency() : rmBrutto(doc);
+    // The preview's document as it stands, unsaved lines included.
+    o->Saldo = fOptionen && fOptionen->Preview_OP ? rmBrutto(*fOptionen->Preview_OP) : rmBrutto(doc);
     m->SetCustomOptions(std::move(o));
     m->ResetToDefault(true, false);
     mm()->Messages().Add(std::move(m));
@@ -276,6 +316,27 @@ void TMassMessageDataProviderRechnung_Base::LoadMessages()
 {
     if (!fOptionen)
         return;
+    if (TEAOPHeaderEx* vorschau = fOptionen->Preview_OP) {
+        const TEAOPHeader& h = vorschau->GetRec();
+        TKonto konto;
+        TAdresse a;
+        bool gefunden = false;
+        if (h.fKonto_ID != 0) {
+            konto.GetPB()->SetStatusFilter({4, 9});
+            konto.SetKeyKonto_ID(int32_t(h.fKonto_ID));
+            konto.GetPB()->Curr();
+            gefunden = konto.GetPB()->status() == 0 && KontoBriefe::AdresseLesen(konto, a);
+        }
+        if (!gefunden) {
+            // A customer not created yet: an empty account and address stand in for the preview.
+            konto.Init();
+            konto.SKontoart_Nr(KontoArt);
+            a.Init();
+            a.fSprache_ID = rmSpracheD();
+        }
+        nachrichtHinzufuegen(konto, a, h, false);
+        return;
+    }
     TRechnungsListe& liste = fOptionen->OPListe();
     for (int i = 0; i < liste.Count(); ++i) {
         TEAOPHeader h;
@@ -320,10 +381,7 @@ void TMassMessageDataProviderRechnung_Base::SaveErledigt()
         // Each document in a short transaction of its own: a long run holds no locks.
         RunInTransaction([&] {
             TEAOPHeader h;
-            h.GetPB()->SetStatusFilter({4});
-            h.SetKeyID(o->EAOPHeader_ID());
-            h.GetPB()->Curr();
-            if (h.GetPB()->status() != 0)
+            if (!rmBelegLesen(h, o->EAOPHeader_ID()))
                 return;
             h.SAusgabestatus_Nr(status);
             h.SAusgabedatum(jetzt.DatePart());
@@ -344,6 +402,56 @@ std::unique_ptr<TMassMessengerDruckCustomPrintOptions> TMassMessageDataProviderR
     if (fOptionen)
         po->Preview_OP = fOptionen->Preview_OP;
     return po;
+}
+
+TMassMessageDataProviderRechnung_Rechnung::TMassMessageDataProviderRechnung_Rechnung()
+{
+    if (glbBelegArchivAktiv || glbVOZeraMgr().Aktiv())
+        OnGetPDFCopy = [this](TMassMessage* m, const QString& pdf) { Archivieren(m, pdf); };
+}
+
+void TMassMessageDataProviderRechnung_Rechnung::Archivieren(TMassMessage* msg, const QString& pdf)
+{
+    auto* o = msg ? dynamic_cast<TMassMessageCustomOptionsRechnung_Base*>(msg->CustomOptions()) : nullptr;
+    if (!o || o->EAOPHeader_ID() == 0)
+        return;
+    RunInTransaction([&] {
+        TEAOPHeader h;
+        if (!rmBelegLesen(h, o->EAOPHeader_ID()))
+            throw EValidationViolation(o->Dokumentname() + QLatin1Char(' ') + o->EAOPHeader().LNummer().trimmed()
+                                       + QStringLiteral(" wurde bereits gelöscht."));
+        TJournalHeader j;
+        j.GetPB()->SetStatusFilter({4});
+        j.SetKeyID(h.fJouHead_ID);
+        j.GetPB()->Curr();
+        if (h.fJouHead_ID == 0 || j.GetPB()->status() != 0)
+            throw EValidationViolation(QStringLiteral("Zu ") + h.IdText() + QStringLiteral(" gibt es keine Buchung, die Archivkopie kann nicht abgelegt werden."));
+        if (glbBelegArchivAktiv) {
+            TCustomActionExItm* upload = glbActionMgr() ? glbActionMgr()->FindActionByName(QStringLiteral("PPBelegFTPUpload")) : nullptr;
+            if (!upload || !upload->GetPublicFunction())
+                throw Exception(QStringLiteral("Das Hochladen ins Belegarchiv ist in dieser Version noch nicht verfügbar."));
+            const QString barcode = h.LBarcode();
+            glbActionMgr()->CallPublicFunction(QStringLiteral("PPBelegFTPUpload"), {pdf, barcode});
+            // The journal keeps the barcode without the client's archive prefix.
+            const QString kuerzel = MandantDivEinstellung2 ? MandantDivEinstellung2->LBelegarchivArchivistaKuerzel() : QString();
+            j.SExterneUID(!kuerzel.isEmpty() && barcode.startsWith(kuerzel) ? barcode.mid(kuerzel.size()) : barcode);
+        } else {
+            TBaseBelegart art;
+            art.GetPB()->SetStatusFilter({4, 9});
+            art.SetKeyID(j.fBelegart_ID);
+            art.GetPB()->Curr();
+            TVOZeraMgrFileHLP hlp(glbVOZeraMgr());
+            hlp.AddFileTOTMP(pdf);
+            hlp.AddTmpToVOZera(art.GetPB()->status() == 0 ? art.LBezeichnung().trimmed() : QString(), j.LBelegdatum());
+            // The posting drops its reference to the copy of an earlier output (the same document
+            // again when the bytes are the same, which the archive counted once more).
+            const QString alt = j.LExterneUID().trimmed();
+            if (!alt.isEmpty())
+                glbVOZeraMgr().IncRef(alt, -1);
+            j.SExterneUID(hlp.CurrExtUIDNr);
+        }
+        j.GetPB()->Update();
+    });
 }
 
 bool TMassMessageDataProviderRechnung_Rechnung::mitPDFCopy(TMassMessage* msg)
@@ -432,7 +540,8 @@ TRechnungsDruckOptionen& TMassMessengerRechnungCustomPrintOptions::Auftrag()
             if (!o || o->IstLieferschein || o->IstAuftrag)
                 continue;
             TRechnungsListItem* item = fAuftrag->OPListe().Add();
-            item->EAOPHeader_ID = o->EAOPHeader_ID();
+            // The preview prints the document as it is held (an item without id), not as stored.
+            item->EAOPHeader_ID = Preview_OP ? 0 : o->EAOPHeader_ID();
             item->SortString = QStringLiteral("%1").arg(fAuftrag->OPListe().Count() - 1, 8, 10, QLatin1Char('0'));
         }
     return *fAuftrag;
@@ -447,6 +556,52 @@ std::unique_ptr<TMassMessageDataProviderRechnung_Base> NeuerProvider(TFakturieru
     if (art == faAngebot)
         return std::make_unique<TMassMessageDataProviderRechnung_Angebot>();
     return std::make_unique<TMassMessageDataProviderRechnung_Rechnung>();
+}
+
+void Vorschau(TEAOPHeaderEx& doc)
+{
+    TEAOPHeader& r = doc.GetRec();
+    const TKontoart kontoart = r.LKontoart_Nr();
+    std::unique_ptr<TMassMessageDataProviderRechnung_Base> p = NeuerProvider(r.LArt_Nr() == faAngebot ? faAngebot : faRechnung);
+    auto o = std::make_unique<TRechnungsDruckOptionen>();
+    o->Preview_OP = &doc;
+    o->Rechnungsdruck = true;
+    o->Vorschau = true;
+    o->Vorlagendruck = r.LArt_Nr() == faVorlage;
+    o->SetSecondPass(true);
+    // The item without id stands for the document as it is held.
+    o->OPListe().Add()->SortString = QStringLiteral("00000000");
+    p->KontoArt = kontoart;
+    p->SetRechnungsDruckOptionen(std::move(o));
+
+    // Numbered for the preview only: the counter stays, and "AUTO" comes back whatever happens.
+    struct TAutoZurueck {
+        TEAOPHeader* rec = nullptr;
+        ~TAutoZurueck()
+        {
+            if (rec)
+                rec->SNummer(QStringLiteral("AUTO"));
+        }
+    } zurueck;
+    if (r.LNummer().trimmed() == QLatin1String("AUTO")) {
+        const QString nummer = GetNextOPNummer(r, false);
+        zurueck.rec = &r;
+        r.SNummer(nummer);
+    }
+
+    TMassMessenger mm;
+    mm.Basis_ListenID = kontoart == kaLieferantenkonto ? int16_t(116) : int16_t(RechnungDruck::kListe);
+    mm.SetDataProvider(std::move(p));
+    mm.LoadData();
+    // A list without a form of its own (the vendors' documents) previews with the invoices' form,
+    // which the print finds by the list.
+    for (TMassMessage* m : mm.Messages().Alle())
+        if (!m->Formular() && !ListenDruck::SucheFormularFuerListe(m->ListenID(), 0) && !ListenDruck::StandardFormular(uint16_t(m->ListenID())))
+            m->SetCustomListenID(int16_t(RechnungDruck::kListe));
+    TMassMessengerDruck druck(&mm);
+    druck.Preview = true;
+    druck.PDFVerschluesseln = tsUnchecked;
+    druck.Start();
 }
 
 } // namespace RechnungMassenversand

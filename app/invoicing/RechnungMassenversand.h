@@ -128,7 +128,13 @@ private:
 
 class TMassMessageDataProviderRechnung_Rechnung : public TMassMessageDataProviderRechnung_Base {
 public:
+    // With the client's document archive (the plug-in's or the file-system archive) on, every
+    // invoice output leaves its PDF copy in the archive, linked from its journal entry.
+    TMassMessageDataProviderRechnung_Rechnung();
     QString GetFormCaption() override { return QStringLiteral("Rechnung"); }
+    // Files the PDF copy of the message's document and writes its archive id into the journal
+    // entry, in one transaction.
+    void Archivieren(TMassMessage* msg, const QString& pdf);
     bool mitPDFCopy(TMassMessage* msg) override;
     // "SignPDF.bat" in the program folder when it exists.
     void SignPDFBat(TMassMessage* msg, QString& bat) override;
@@ -169,5 +175,10 @@ namespace RechnungMassenversand {
 
 // The provider of the document kind (templates, offers, else invoices).
 std::unique_ptr<TMassMessageDataProviderRechnung_Base> NeuerProvider(TFakturierungArt art);
+
+// One document, saved or as the editor holds it, in the preview of the mass mailing: its
+// addressee's output setting and form, an "AUTO" document under the number it would get next
+// (the number range is left as it was, and the document says "AUTO" again afterwards).
+void Vorschau(TEAOPHeaderEx& doc);
 
 } // namespace RechnungMassenversand

@@ -1,9 +1,11 @@
 // Printing customer invoices in the shipped program, on a client its first start made: from the
 // invoice list ("&Drucken...") through the dialog "Rechnungen Drucken" with the list's marked
 // invoices or a date range of invoices not output yet into the mass mailing, which writes each
-// invoice into a file of its own or mails it; and from the invoice editor's "Druckvorschau" with
-// the document as it stands. Each PDF's text carries number, lines and the net, VAT and gross
-// sums computed apart.
+// invoice into a file of its own or mails it; and the preview of one document through the mass
+// mailing, from the invoice editor's "Druckvorschau" with the document as it stands and from the
+// list's "Vorschau". Each PDF's and preview's text carries number, lines and the net, VAT and
+// gross sums computed apart; with the client's document archive on, each output invoice's PDF is
+// filed in it and linked from the invoice's posting.
 
 #include "ErsterMonat.h"
 
@@ -22,7 +24,16 @@
 #include "datamodel/posting/EinAusCustomDruckOptionen.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/services/VOZeraMgr.h"
+#include "app/printing/ListenDruckLauf.h"
+#include "app/services/archive/IGenericBelegArchivInfo.h"
+#include "datamodel/services/IGenericBelegArchiv.h"
+#include "plugins/actions/ActionMgr.h"
+#include "report/ReportDevice.h"
+#include "report/ReportEngine.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStackedWidget>
 
@@ -47,18 +58,19 @@ class RechnungDruck : public ErsterMonat {
 protected:
     static int32_t kontoID(const QString& ktonr) { return kontoIdVon(ktonr); }
     // An "AUTO" invoice (or document of another kind) saved as the editor saves it, one line per item on the revenue
-    // account of its rate; its number.
+    // account of its rate; its number. A vendor's document carries the vendor's number "L-1" and
+    // its lines go to the expense account 5000.
     QString rechnung(int32_t konto, int32_t belegart, TDateTime datum, std::initializer_list<TRdPosten> posten,
-                     TFakturierungArt dokArt = faRechnung)
+                     TFakturierungArt dokArt = faRechnung, TKontoart ka = kaKundenkonto)
     {
         TEAOPHeaderEx doc;
         doc.New();
         TEAOPHeader& r = doc.GetRec();
         r.SArt_Nr(dokArt);
-        r.SKontoart_Nr(kaKundenkonto);
+        r.SKontoart_Nr(ka);
         r.fKonto_ID = konto;
         r.fBelegart_ID = belegart;
-        r.SNummer(QStringLiteral("AUTO"));
+        r.SNummer(ka == kaKundenkonto ? QStringLiteral("AUTO") : QStringLiteral("L-1"));
         r.SDatum(datum);
         r.SValuta(datum);
         doc.BelegdatumChanged();
@@ -67,7 +79,7 @@ protected:
             b.New();
             b.GetRec().SEAOPBewegungArt_Nr(oaRechnung);
             b.GetRec().fPosIndex = doc.NextPosIndex(0);
-            b.GetRec().fHauptkonto_ID = kontoID(QString::fromLatin1(m().erloese.at(p.satz)));
+            b.GetRec().fHauptkonto_ID = kontoID(ka == kaKundenkonto ? QString::fromLatin1(m().erloese.at(p.satz)) : QStringLiteral("5000"));
             b.GetRec().SArtikel_Bez(QStringLiteral("Ware zu %1").arg(p.satz));
             b.GetRec().fPreisPro = Currency(1);
             b.GetRec().fMenge = Currency::FromString(QString::fromLatin1(p.menge));
@@ -103,6 +115,63 @@ protected:
         ListenDruck::SetDruckDialogHook({});
         EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed into " << pdf.toStdString();
         return QFileInfo::exists(pdf) ? qktest::PdfText(pdf) : QString();
+    }
+    // A click on the button whose preview is kept, as the texts of its pages, instead of shown;
+    // with `scheitern` the preview fails after it was made. The preview's text.
+    QString vorschauGeklickt(QAbstractButton* knopf, bool scheitern = false)
+    {
+        vorschauen.clear();
+        ListenDruck::SetVorschauHook([this, scheitern](TReportEngine& e, const QString& name, QWidget*) {
+            TMemoryDevice mem;
+            if (!e.Print(mem).ok)
+                return false;
+            QStringList t;
+            for (const auto& seite : mem.pages)
+                for (const auto& c : seite.commands)
+                    t << c.text;
+            vorschauen.push_back({name, t.join(u'\n')});
+            if (scheitern)
+                throw EValidationViolation(QStringLiteral("Die Vorschau ist gescheitert."));
+            return true;
+        });
+        aktiv(knopf->window());
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        QApplication::processEvents();
+        ListenDruck::SetVorschauHook({});
+        EXPECT_EQ(vorschauen.size(), 1u) << "one preview of the one document";
+        return vorschauen.empty() ? QString() : vorschauen.back().second;
+    }
+    // Document name and text of each preview of the last click.
+    std::vector<std::pair<QString, QString>> vorschauen;
+    // The external document id of the posting of the invoice of that number; "?" without one.
+    static QString externeUID(const QString& nummer)
+    {
+        TBaseEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0 && h.LNummer().trimmed() != nummer; h.GetPB()->Next()) { }
+        TBaseJournalHeader j;
+        j.SetKeyID(h.fJouHead_ID);
+        j.GetPB()->Curr();
+        return h.GetPB()->status() == 0 && h.fJouHead_ID != 0 && j.GetPB()->status() == 0 ? j.LExterneUID().trimmed() : QStringLiteral("?");
+    }
+    // The row of the document of that number selected in the list.
+    static void waehlen(TFormCustomBrowse* liste, const QString& nummer)
+    {
+        QTreeWidgetItem* z = zeileMit(liste->lvData, nummer);
+        ASSERT_NE(z, nullptr) << nummer.toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+    }
+    // The file medium 4 of list 121: each document into "<number> <kind>.pdf" in the test folder.
+    void dateiMedium() { medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); }); }
+    // Every document type's two counters: the number ranges.
+    static QStringList nummernkreise()
+    {
+        QStringList r;
+        TBaseBelegart b;
+        b.GetPB()->SetStatusFilter({4, 9});
+        for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next())
+            r << b.LBezeichnung().trimmed() + u'|' + b.LLetzteBelegnummer().trimmed() + u'|' + b.LLetzteVorlageNr().trimmed();
+        return r;
     }
     // The first start's client with its customer and vendor; body runs in the started program
     // with the id of the invoice type "AR".
@@ -239,7 +308,7 @@ TEST_P(RechnungDruck, MarkedInvoicesPrintFromTheListInMarkerOrderAndTheDateRange
         EXPECT_FALSE(d->edFormular->isEnabled());
 
         // Each invoice into a PDF of its own, named by its number and kind.
-        medium(4, "Datei", dmDatei, [&](TBaseAusgabe& r) { r.SDateiname(tmp.path() + QStringLiteral("/%NUMMER% %ART3%%EXT%")); });
+        dateiMedium();
         const auto pdf = [&](const QString& nr) {
             const QString datei = tmp.file(nr + QStringLiteral(" Rechnung.pdf"));
             EXPECT_TRUE(QFileInfo::exists(datei)) << "nothing written into " << datei.toStdString();
@@ -437,7 +506,7 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
         aktiv(d);
         ASSERT_EQ(d->Zeilen().size(), 2u);
 
-        QString text = nachPdfGeklickt(d->nbDruckvorschau, QStringLiteral("vorschau.pdf"));
+        QString text = vorschauGeklickt(d->nbDruckvorschau);
         EXPECT_TRUE(text.contains(QStringLiteral("Rechnung")) && text.contains(a)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Huber KG"))) << "the billing address: " << text.toStdString();
         for (const Currency& x : {nettoA, mwstA, bruttoA})
@@ -452,7 +521,7 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
         const Currency netto = Currency::FromString(QStringLiteral("18.53")) + netto10;
         const Currency mwst = rdCent(__int128(Currency::FromString(QStringLiteral("18.53")).Raw()) * 20 / 100)
             + rdCent(__int128(netto10.Raw()) * 10 / 100);
-        text = nachPdfGeklickt(d->nbDruckvorschau, QStringLiteral("geaendert.pdf"));
+        text = vorschauGeklickt(d->nbDruckvorschau);
         EXPECT_TRUE(text.contains(qktest::Betrag(netto10))) << text.toStdString();
         EXPECT_TRUE(text.contains(qktest::Betrag(netto + mwst))) << text.toStdString();
         EXPECT_EQ(status(a), vbasNichtAusgegeben) << "a preview from the editor records no output";
@@ -468,6 +537,358 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// The list's "Vorschau" shows the selected invoice through the mass mailing's preview; a credit
+// note copied from it is still "AUTO" and previews under the number it would get next, which is
+// not used up: the number ranges stay, the editor says "AUTO" again (also after a failed
+// preview), the next invoice saved gets that number and the credit note then previews the next.
+TEST_P(RechnungDruck, TheOneDocumentPreviewShowsAnAutoDocumentUnderItsNextNumberWithoutUsingItUp)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const auto [nettoA, mwstA, bruttoA] = summenA();
+        const QStringList kreise = nummernkreise();
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NE(liste->nbVorschau, nullptr);
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, a));
+        QString text = vorschauGeklickt(liste->nbVorschau);
+        EXPECT_TRUE(text.contains(QStringLiteral("Rechnung")) && text.contains(a)) << text.toStdString();
+        for (const Currency& x : {nettoA, mwstA, bruttoA})
+            EXPECT_TRUE(text.contains(qktest::Betrag(x))) << qktest::Betrag(x).toStdString() << "\n" << text.toStdString();
+        ASSERT_EQ(vorschauen.size(), 1u);
+        EXPECT_EQ(vorschauen[0].first, QStringLiteral("Rechnung ") + datum(datum_) + u' ' + a);
+        EXPECT_EQ(status(a), vbasNichtAusgegeben) << "a preview records no output";
+
+        // Ctrl+Insert: the credit note, "AUTO" until it is saved.
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Insert, Qt::ControlModifier);
+        auto* d = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(d, nullptr);
+        aktiv(d);
+        ASSERT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        feld(d->edDatum, datum_.ToDate().toString(QStringLiteral("ddMMyyyy")));
+        const QString naechste = IncStr(a, 1);
+        text = vorschauGeklickt(d->nbDruckvorschau);
+        EXPECT_TRUE(text.contains(QStringLiteral("Gutschrift")) && text.contains(naechste)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("AUTO"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(qktest::Betrag(-bruttoA))) << qktest::Betrag(-bruttoA).toStdString() << "\n" << text.toStdString();
+        ASSERT_EQ(vorschauen.size(), 1u);
+        EXPECT_EQ(vorschauen[0].first, QStringLiteral("Gutschrift ") + datum(datum_) + u' ' + naechste);
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(nummernkreise(), kreise) << "the preview advances no number range";
+
+        // A preview that fails gives its message and leaves the document "AUTO" as well.
+        ui.services.ExpectMessage(QStringLiteral("Die Vorschau ist gescheitert."), mrOk);
+        text = vorschauGeklickt(d->nbDruckvorschau, true);
+        EXPECT_TRUE(text.contains(naechste)) << text.toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(nummernkreise(), kreise);
+
+        // The number previewed is still free: the next invoice saved gets it; the credit note,
+        // still "AUTO", now previews under the one after.
+        const QString b = rechnung(kontoID(kunde), art, datum_, {{"1", "40", 20}});
+        EXPECT_EQ(b, naechste) << "the preview used up no number";
+        const QStringList nachB = nummernkreise();
+        EXPECT_NE(nachB, kreise) << "saving numbers from the range";
+        text = vorschauGeklickt(d->nbDruckvorschau);
+        EXPECT_TRUE(text.contains(IncStr(a, 2)) && !text.contains(naechste)) << text.toStdString();
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(nummernkreise(), nachB);
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// With the client's file-system document archive on, each invoice output through the mass
+// mailing is filed as its PDF under the month of its posting's document date, and the posting
+// names the archived document; a preview files nothing.
+TEST_P(RechnungDruck, WithTheDocumentArchiveOnEachOutputInvoiceIsFiledAndItsPostingNamesIt)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const auto archivSchalten = [](bool an) {
+            gebucht([&] {
+                MandantDivEinstellung2->SetKey();
+                MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
+                MandantDivEinstellung2->GetPB()->Get(5);
+                MandantDivEinstellung2->SBelegarchivLITEAktivieren(an);
+                MandantDivEinstellung2->GetPB()->Update();
+            });
+            // As after the system settings' OK.
+            IGenericBelegArchivInfo::BelegarchivPruefen();
+        };
+        ASSERT_NE(MandantDivEinstellung2, nullptr);
+        archivSchalten(true);
+        ASSERT_TRUE(glbVOZeraMgr().Aktiv());
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const QString c = rechnung(kontoID(kunde), art, datum_, {{"2", "3.5", 20}});
+        const auto belege = [] {
+            QStringList r;
+            TBaseVOZera v;
+            v.GetPB()->SetStatusFilter({4, 9});
+            for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+                r << v.LExterneUID().trimmed();
+            return r;
+        };
+        EXPECT_TRUE(belege().isEmpty());
+        EXPECT_TRUE(externeUID(a).isEmpty());
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, a));
+        vorschauGeklickt(liste->nbVorschau);
+        EXPECT_TRUE(belege().isEmpty()) << "a preview is no output";
+
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a, c}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(d, nullptr);
+        dateiMedium();
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        alleAusgeben(f, QStringLiteral("4"));
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+
+        TBaseBelegart typ;
+        typ.SetKeyID(art);
+        typ.GetPB()->Curr();
+        ASSERT_EQ(typ.GetPB()->status(), 0);
+        const QString monat = datum_.ToDate().toString(QStringLiteral("yyyyMM"));
+        const QString kennung = (typ.LBezeichnung().trimmed() + QStringLiteral("__")).left(2) + datum_.ToDate().toString(QStringLiteral("yy"));
+        QStringList ids;
+        for (const QString& nr : {a, c}) {
+            SCOPED_TRACE(nr.toStdString());
+            const QString ausgabe = tmp.file(nr + QStringLiteral(" Rechnung.pdf"));
+            ASSERT_TRUE(QFileInfo::exists(ausgabe));
+            const QString uid = externeUID(nr);
+            ASSERT_FALSE(uid.isEmpty()) << "the posting names its archived document";
+            EXPECT_TRUE(uid.startsWith(kennung)) << uid.toStdString() << " " << kennung.toStdString();
+            ids << uid;
+            TBaseVOZera v;
+            v.GetPB()->SetStatusFilter({4, 9});
+            for (v.GetPB()->First(); v.GetPB()->status() == 0 && v.LExterneUID().trimmed() != uid; v.GetPB()->Next()) { }
+            ASSERT_EQ(v.GetPB()->status(), 0) << "archived under " << uid.toStdString();
+            EXPECT_EQ(v.fRefCount, 1);
+            const QString rel = v.LFileName().trimmed().replace(u'\\', u'/');
+            EXPECT_TRUE(rel.startsWith(QStringLiteral("eBeleg/") + monat + u'/')) << rel.toStdString();
+            const QString abgelegt = glbVOZeraMgr().ClientFolder() + rel;
+            ASSERT_TRUE(QFileInfo::exists(abgelegt)) << abgelegt.toStdString();
+            // The file output itself is what is filed: the same bytes.
+            const auto md5 = [](const QString& datei) {
+                QFile x(datei);
+                EXPECT_TRUE(x.open(QIODevice::ReadOnly));
+                return QString::fromLatin1(QCryptographicHash::hash(x.readAll(), QCryptographicHash::Md5).toHex().toUpper());
+            };
+            EXPECT_EQ(md5(abgelegt), md5(ausgabe));
+            EXPECT_EQ(v.LMD5().trimmed().toUpper(), md5(ausgabe));
+            const QString text = qktest::PdfText(abgelegt);
+            EXPECT_TRUE(text.contains(nr)) << text.toStdString();
+        }
+        EXPECT_NE(ids[0], ids[1]);
+        QStringList alle = belege();
+        alle.sort();
+        ids.sort();
+        EXPECT_EQ(alle, ids) << "one archived document per output invoice";
+
+        // Output once more: the posting names the new copy, and every archived document counts
+        // exactly the postings that name it.
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        alleAusgeben(f, QStringLiteral("4"));
+        const QString neu = externeUID(a);
+        EXPECT_FALSE(neu.isEmpty());
+        std::map<QString, int32_t> zaehler, erwartet {{neu, 0}, {externeUID(c), 0}};
+        for (const QString& nr : {a, c})
+            ++erwartet[externeUID(nr)];
+        TBaseVOZera v;
+        v.GetPB()->SetStatusFilter({4, 9});
+        for (v.GetPB()->First(); v.GetPB()->status() == 0; v.GetPB()->Next())
+            if (v.fRefCount != 0 || erwartet.count(v.LExterneUID().trimmed()))
+                zaehler[v.LExterneUID().trimmed()] = v.fRefCount;
+        EXPECT_EQ(zaehler, erwartet);
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(liste);
+        archivSchalten(false);
+        EXPECT_FALSE(glbVOZeraMgr().Aktiv());
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// With the archive plug-in active, an output invoice's PDF goes to the plug-in's "PPBelegFTPUpload"
+// with the invoice's barcode, and the posting keeps the barcode without the client's archive
+// prefix. Where no plug-in uploads (this program's own function), the output says so and the
+// posting names nothing.
+TEST_P(RechnungDruck, WithTheArchivePlugInTheOutputInvoiceIsUploadedUnderItsBarcode)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        ASSERT_NE(MandantDivEinstellung2, nullptr);
+        gebucht([&] {
+            MandantDivEinstellung2->SetKey();
+            MandantDivEinstellung2->GetPB()->SetStatusFilter({4});
+            MandantDivEinstellung2->GetPB()->Get(5);
+            MandantDivEinstellung2->SBelegarchivArchivistaKuerzel(QStringLiteral("VX"));
+            MandantDivEinstellung2->GetPB()->Update();
+        });
+        // What the program sets once the client's archive host answered.
+        struct TPlugInAn {
+            bool vorher = glbBelegArchivAktiv;
+            TPlugInAn() { glbBelegArchivAktiv = true; }
+            ~TPlugInAn() { glbBelegArchivAktiv = vorher; }
+        } plugIn;
+        TCustomActionExItm* upload = glbActionMgr()->FindActionByName(QStringLiteral("PPBelegFTPUpload"));
+        ASSERT_TRUE(upload && upload->GetPublicFunction()) << "the program registers the function";
+        const TActionExFunction eigene = upload->GetPublicFunction();
+        QList<QVariantList> aufrufe;
+        QByteArray hochgeladen;
+        upload->SetPublicFunction([&](const QVariantList& p, QVariant&) {
+            aufrufe << p;
+            QFile f(p.value(0).toString());
+            if (f.open(QIODevice::ReadOnly))
+                hochgeladen = f.readAll();
+        });
+
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1.5", "12.35", 20}});
+        const QString c = rechnung(kontoID(kunde), art, datum_, {{"2", "3.5", 20}});
+        TBaseBelegart typ;
+        typ.SetKeyID(art);
+        typ.GetPB()->Curr();
+        ASSERT_EQ(typ.GetPB()->status(), 0);
+        ASSERT_TRUE(typ.LBelArchBarcodeBelArt().isEmpty());
+        ASSERT_GE(typ.LBezeichnung().size() + a.size(), 9) << "no padding between type and number";
+        dateiMedium();
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* d = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(d, nullptr);
+        TfmMassMessenger* f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        alleAusgeben(f, QStringLiteral("4"));
+        ASSERT_EQ(aufrufe.size(), 1);
+        const QString ausgabe = tmp.file(a + QStringLiteral(" Rechnung.pdf"));
+        EXPECT_EQ(aufrufe[0].value(0).toString(), ausgabe) << "the invoice's own PDF";
+        QFile x(ausgabe);
+        ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+        EXPECT_EQ(hochgeladen, x.readAll());
+        const QString code = typ.LBezeichnung() + a;
+        EXPECT_EQ(aufrufe[0].value(1).toString(), QStringLiteral("VX") + code);
+        EXPECT_EQ(externeUID(a), code) << "the posting keeps the barcode without the archive prefix";
+        EXPECT_EQ(status(a), vbasExport);
+
+        // The program's own function: no upload in this version, said at the output.
+        upload->SetPublicFunction(eigene);
+        listeSchliessen(liste);
+        liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {c}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        f = weiter(d);
+        ASSERT_NE(f, nullptr);
+        ui.services.ExpectMessage(QStringLiteral("Das Hochladen ins Belegarchiv ist in dieser Version noch nicht verfügbar."), mrOk);
+        QPointer<TfmMassMessenger> fenster(f);
+        aktiv(f);
+        setzeFokus(f->vtvData);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        if (!f->pnOptionen->isVisible())
+            QTest::mouseClick(f->nbOptionen, Qt::LeftButton);
+        setzeFokus(f->edAusgabemedium);
+        tippe(QStringLiteral("4"));
+        QTest::mouseClick(f->nbAlleDrucken, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(externeUID(c), QString()) << "nothing archived, nothing named";
+        EXPECT_EQ(status(c), vbasNichtAusgegeben) << "the failed output is not recorded as done";
+        if (fenster)
+            fenster->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        d->close();
+        QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A new invoice without an account yet previews addressed to no one, under its next number,
+// with the lines it has; nothing is stored by it.
+TEST_P(RechnungDruck, ANewInvoiceWithoutAccountPreviewsWithAnEmptyAddressee)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1", "40", 20}});
+        const QStringList kreise = nummernkreise();
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        feld(d->edDatum, datum_.ToDate().toString(QStringLiteral("ddMMyyyy")));
+        ASSERT_TRUE(d->edKonto->text().trimmed().isEmpty());
+        const QString text = vorschauGeklickt(d->nbDruckvorschau);
+        EXPECT_TRUE(text.contains(QStringLiteral("Rechnung")) && text.contains(IncStr(a, 1))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Huber KG"))) << text.toStdString();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_EQ(nummernkreise(), kreise);
+        int belege = 0;
+        TBaseEAOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            ++belege;
+        EXPECT_EQ(belege, 1) << "the preview stores no document";
+        schliessen(d);
+        QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A vendor's invoice in the goods-receipt book previews through the vendors' list of the mass
+// mailing with the invoices' form, as the vendor's document under the vendor's number.
+TEST_P(RechnungDruck, AVendorsInvoicePreviewsFromTheGoodsReceiptBook)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const int32_t li = kontoID(lieferant);
+        ASSERT_NE(li, 0);
+        const QString l = rechnung(li, art, datum_, {{"2", "3.5", 20}}, faRechnung, kaLieferantenkonto);
+        ASSERT_EQ(l, QStringLiteral("L-1"));
+        auto* liste = qobject_cast<TfmEAOPHeaderB*>(menueListe(main, "miFakturierungLieferantenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        EXPECT_EQ(liste->windowTitle(), QStringLiteral("Wareneingangsbuch"));
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, l));
+        const QString text = vorschauGeklickt(liste->nbVorschau);
+        // 2 × 3,50 = 7,00 net, 1,40 VAT, 8,40 gross.
+        EXPECT_TRUE(text.contains(l)) << text.toStdString();
+        for (const char* x : {"7.00", "1.40", "8.40"})
+            EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QString::fromLatin1(x))))) << x << "\n" << text.toStdString();
+        ASSERT_EQ(vorschauen.size(), 1u);
+        EXPECT_EQ(vorschauen[0].first, QStringLiteral("Rechnung ") + datum(datum_) + u' ' + l);
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeliveryNotes)
@@ -505,6 +926,35 @@ TEST_P(RechnungDruck, TheOfferListPrintsThroughTheOfferDialogWhichNeverMakesDeli
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// The lists of offers and templates preview their selected document as what it is: the offer
+// under "Angebot", the template under "Vorlage", each with its number and total.
+TEST_P(RechnungDruck, OffersAndTemplatesPreviewFromTheirListsAsWhatTheyAre)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime tag = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 3);
+        const QString angebot = rechnung(kontoID(kunde), art, tag, {{"2", "3.5", 20}}, faAngebot);
+        const QString vorlage = rechnung(kontoID(kunde), art, tag, {{"1", "40", 20}}, faVorlage);
+        // 2 × 3,50 = 7,00 net, 8,40 gross; 1 × 40 = 40,00 net, 48,00 gross.
+        for (const auto& [befehl, nummer, name, brutto] :
+             {std::tuple {"acFakturierungKundenAngebote", angebot, "Angebot", "8.40"},
+              std::tuple {"miFakturierungKundenVorlagen", vorlage, "Vorlage", "48.00"}}) {
+            SCOPED_TRACE(befehl);
+            auto* liste = qobject_cast<TfmEAOPHeaderB*>(menueListe(main, befehl));
+            ASSERT_NE(liste, nullptr);
+            ASSERT_NO_FATAL_FAILURE(waehlen(liste, nummer));
+            const QString text = vorschauGeklickt(liste->nbVorschau);
+            EXPECT_TRUE(text.contains(QString::fromLatin1(name)) && text.contains(nummer)) << text.toStdString();
+            EXPECT_TRUE(text.contains(qktest::Betrag(Currency::FromString(QString::fromLatin1(brutto))))) << text.toStdString();
+            ASSERT_EQ(vorschauen.size(), 1u);
+            EXPECT_EQ(vorschauen[0].first, QString::fromLatin1(name) + u' ' + datum(tag) + u' ' + nummer);
+            EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+            listeSchliessen(liste);
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 // An offer goes to its own mass mailing ("Ausw. Angebotskopie"), whose head text speaks of the
