@@ -1632,6 +1632,7 @@ void importiereBelege(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf&
                 WaitInfoLazy(b.zeilen.back().ende, QString());
         } catch (const EAbortWithTransaction&) {
             abgebrochen = true;
+            lauf.Abgebrochen = true;
             ++lauf.Warnungen;
             lauf.Melden(7, QStringLiteral("Import abgebrochen: die restlichen Zeilen wurden nicht importiert"));
         }
