@@ -5,6 +5,7 @@
 #include "app/bookingimport/ImportNebenbuchungen.h"
 #include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/VtlBewImpLine.h"
+#include "app/booking/BuchenAutoOP.h"
 
 #include "app/services/FSTDWaitLog.h"
 #include "base/forms/UiServices.h"
@@ -240,10 +241,10 @@ int32_t belegartID(const QString& bezeichnung, TBuchungsImportLauf& lauf)
     throw EValidationViolation(QStringLiteral("Belegart \"%1\" nicht gefunden").arg(bezeichnung.trimmed()));
 }
 
-TKonto& konto(const QString& nr, const QString& seite)
+TKonto& konto(const QString& nr, const QString& seite, TJournalHeader& kopf)
 {
     if (nr.trimmed().isEmpty())
-        throw EValidationViolation(QStringLiteral("%1konto fehlt").arg(seite));
+        throw EValidationViolation(kopf.IdText() + QStringLiteral(" %1-Konto Fehlt!").arg(seite));
     TKonto* k = KontoWoPB(nr.trimmed());
     if (!k)
         throw EValidationViolation(QStringLiteral("%1konto %2 nicht gefunden").arg(seite, nr.trimmed()));
@@ -801,7 +802,7 @@ void sachkontoSteuerdaten(TBuchenHlp& h, TKontoBewegung& m, TKonto& kto, const T
 }
 
 // The VAT percentage against the amounts: n net, m VAT, p the rate, all in the book currency.
-void prozentPruefen(TMwstart art, Currency n, Currency m, Currency p, TBuchungsImportLauf& lauf)
+void prozentPruefen(TMwstart art, Currency n, Currency m, Currency p, const QString& bewegung, TBuchungsImportLauf& lauf)
 {
     const Currency zehn(10), fuenfzig(50);
     auto betrag = [](Currency c) { return c < Currency() ? -c : c; };
@@ -821,8 +822,7 @@ void prozentPruefen(TMwstart art, Currency n, Currency m, Currency p, TBuchungsI
         return;
     if (art == maVorsteuer && ImportMwstToleranz()) {
         ++lauf.Warnungen;
-        lauf.Melden(6, QStringLiteral("Mwstprozent %1 stimmt nicht mit Mwstbetrag %2 bei Netto %3 überein (toleriert)")
-                           .arg(p.ToString(2), m.ToString(2), n.ToString(2)));
+        lauf.Melden(6, QStringLiteral("Import: Mwstprozent stimmt nicht mit Mwstbetrag überein! ") + bewegung);
         return;
     }
     throw Exception(QStringLiteral("Mwstprozent stimmt nicht mit Mwstbetrag überein!"));
@@ -963,10 +963,10 @@ bool eroeffnungsbilanzBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, TBuc
     if (!ebKonto)
         return false;
     const int32_t ebID = ebKonto->fID;
-    TKonto& soll = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"));
+    TKonto& soll = konto(l.Wert(F::Soll_Konto), QStringLiteral("Soll"), kopf);
     const int32_t sollID = soll.fID;
     const bool sollBestand = bestandsSeite(soll);
-    TKonto& haben = konto(l.Wert(F::Haben_Konto), QStringLiteral("Haben"));
+    TKonto& haben = konto(l.Wert(F::Haben_Konto), QStringLiteral("Haben"), kopf);
     const int32_t habenID = haben.fID;
     const bool habenBestand = bestandsSeite(haben);
     int32_t bestand = 0;
@@ -1026,11 +1026,11 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     l.Datum(F::Belegdatum, belegDatum);
     Currency mwst = aufCent(l.Betrag(F::Mwst));
     const Currency prozent = l.Betrag(F::Mwst_Prozent);
-    TKonto& sollKonto = konto(kontoNummer(l.Wert(F::Soll_Konto), lauf), QStringLiteral("Soll"));
+    TKonto& sollKonto = konto(kontoNummer(l.Wert(F::Soll_Konto), lauf), QStringLiteral("Soll"), kopf);
     const int32_t sollID = sollKonto.fID;
     const bool sollOP = mitOP(sollKonto);
     const bool sollKore = mitKore(sollKonto, l, !kore.empty());
-    TKonto& habenKonto = konto(kontoNummer(l.Wert(F::Haben_Konto), lauf), QStringLiteral("Haben"));
+    TKonto& habenKonto = konto(kontoNummer(l.Wert(F::Haben_Konto), lauf), QStringLiteral("Haben"), kopf);
     const int32_t habenID = habenKonto.fID;
     const bool habenOP = mitOP(habenKonto);
     const bool habenKore = mitKore(habenKonto, l, !kore.empty());
@@ -1215,7 +1215,8 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     if (lw.Fremd() && !l.Wert(F::Mwst_Inland).trimmed().isEmpty())
         mwstInland = aufCent(l.Betrag(F::Mwst_Inland));
     if (steuer && !direkteSteuer)
-        prozentPruefen(steuer->LMwst_Art_Nr(), gebuchtInland - mwstInland, mwstInland, Currency(steuer->fMwst_Prozent), lauf);
+        prozentPruefen(steuer->LMwst_Art_Nr(), gebuchtInland - mwstInland, mwstInland, Currency(steuer->fMwst_Prozent),
+                       steuer->IdText(), lauf);
     const TbetragRec null = lw.Betrag(Currency(), Currency());
     for (TKontoBewegung* kb : {soll.get(), haben.get()}) {
         betragSetzen(*kb, kb == steuer ? lw.Betrag(gebucht - mwst, gebuchtInland - mwstInland) : lw.Betrag(gebucht, gebuchtInland),
@@ -1288,6 +1289,10 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     if (habenKore)
         KoreAusImportZeileBuchen(zeile, *haben, l, lauf);
     lauf.KoreZeilen.clear();
+    // As after the booking entry: a final invoice moves its down payment, and the G/L accounts
+    // that keep open items get the items the line left them without.
+    TBuchenAutoOP::BucheAkontoRechnungUmb(zeile);
+    TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(zeile);
 }
 
 // Posts one voucher in a transaction of its own; false when it was refused (its lines then go to
@@ -1567,6 +1572,10 @@ bool PruefeFehlerhaftenImport(QString& datei)
     return true;
 }
 
+namespace {
+void importiereBelege(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf);
+} // namespace
+
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf)
 {
     keineOffeneTransaktion();
@@ -1587,6 +1596,23 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
         ~Empfang() { SetIEMsgSink(std::move(vorher)); }
     } empfang(lauf);
     lauf.Melden(5, QStringLiteral("Starte: Import"));
+    try {
+        importiereBelege(quelle, fehler, lauf);
+    } catch (const std::exception& e) {
+        // The run stops; what it posted stays, the log says why and that the import ended.
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        lauf.ZeilenNr = 0;
+        lauf.Melden(8, QStringLiteral("Import: ") + (ex ? ex->Message() : QString::fromLocal8Bit(e.what())));
+        lauf.Melden(5, QStringLiteral("Beendet: Import"));
+        throw;
+    }
+    lauf.Melden(5, QStringLiteral("Beendet: Import"));
+}
+
+namespace {
+
+void importiereBelege(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf)
+{
     std::vector<TRohZeile> zeilen;
     for (int32_t nr = 1; !quelle.atEnd(); ++nr) {
         zeilen.push_back(zeileLesen(quelle.readLine(), nr, lauf.Csv));
@@ -1606,6 +1632,7 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
                 WaitInfoLazy(b.zeilen.back().ende, QString());
         } catch (const EAbortWithTransaction&) {
             abgebrochen = true;
+            lauf.Abgebrochen = true;
             ++lauf.Warnungen;
             lauf.Melden(7, QStringLiteral("Import abgebrochen: die restlichen Zeilen wurden nicht importiert"));
         }
@@ -1614,14 +1641,18 @@ void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImp
         ++lauf.Fehler;
         for (const TRohZeile& z : b.zeilen) {
             ++lauf.AbgelehnteZeilen;
-            if (fehler)
-                fehler->write(z.bytes + "\r\n");
+            // A refused line the reject file did not take would be lost to the next import.
+            if (fehler && fehler->write(z.bytes + "\r\n") != z.bytes.size() + 2) {
+                WaitDisableAbort();
+                throw EInOutError(QStringLiteral("Die Fehlerdatei kann nicht geschrieben werden: ") + fehler->errorString());
+            }
         }
     }
     WaitDisableAbort();
     OPBewegungenZusammenfuehren(lauf);
-    lauf.Melden(5, QStringLiteral("Beendet: Import"));
 }
+
+} // namespace
 
 void OPBewegungenZusammenfuehren(TBuchungsImportLauf& lauf)
 {

@@ -32,6 +32,9 @@ struct TBuchungsImportLauf {
     int32_t GebuchteBelege = 0;
     int32_t UebersprungeneBelege = 0;
     int32_t AbgelehnteZeilen = 0;
+    // The user stopped the run: the lines not yet posted went to the reject output, and a batch
+    // of files goes on with none of its further files.
+    bool Abgebrochen = false;
     // Payroll and de-duplicated converter runs: no "existierte bereits" warning for an open item
     // that exists already.
     bool OhneOPWarnung = false;

@@ -375,6 +375,8 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
         }
     } lohnlauf(lauf, lohn);
     ablehnungenSchreiben(datei, strom(jStrom, lauf, herkunft));
+    if (lauf.Abgebrochen)
+        return -1;
     const int ergebnis = lauf.Fehler + lauf.Warnungen;
     if (ergebnis == 0 && loeschenWennSauber)
         QFile::remove(datei);
@@ -689,7 +691,7 @@ int ImportiereStandardformat(const QString& datei, bool loeschenWennSauber, TBuc
     }
     lauf.Melden(5, QStringLiteral("Beendet: Import"));
     ablehnungenSchreiben(datei, abgelehnt);
-    if (abgebrochen || meldungen.abbrueche > 0)
+    if (abgebrochen || meldungen.abbrueche > 0 || lauf.Abgebrochen)
         return -1;
     const int ergebnis = lauf.Fehler + lauf.Warnungen + meldungen.fehler;
     if (ergebnis == 0 && loeschenWennSauber)

@@ -11,11 +11,13 @@
 #include "app/kore/tests/KoreFixture.h"
 #include "app/bookingimport/tests/ImportOPFixture.h"
 
+#include "base/utils/DivUtils.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
 
 #include <QtCore/QBuffer>
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -313,4 +315,129 @@ TEST_F(ImportZeileKore, AnOnAccountInvoiceTakesItsDocumentTypesTaxTimingAndAPaym
     EXPECT_EQ(zeitpunkt(erloes, 2).sea, seaNormal) << "a payment";
     EXPECT_EQ(zeitpunkt(erloes, 2).ust, uvVereinbart);
     EXPECT_EQ(zeitpunkt(bank, 2).ust, uvVereinbart);
+}
+
+// A G/L account that keeps open items gets its item from an imported line as from the booking
+// entry: on a split line of a customer's invoice and on a line between two G/L accounts.
+TEST_F(ImportZeileKore, AGeneralLedgerAccountWithOpenItemsGetsItsItemFromTheImportedLine)
+{
+    using F = TVtlBewImpLine;
+    const int32_t mitOP = sachkontoMitOP("1650");
+    const int32_t ohneOP = konto("1660");
+    auto zeileVon = [](const char* lfnd, const char* nr, const char* soll, const char* haben, const char* brutto) {
+        return alsText(jZeile({{F::Lfnd_Nr, lfnd}, {F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, nr},
+                               {F::Beleg_ID, nr}, {F::Brutto, brutto}, {F::Mwst_Prozent, "0"}, {F::Soll_Konto, soll},
+                               {F::Haben_Konto, haben}, {F::Rechnungsnummer, nr}, {F::Rechnungsdatum, "15.03.2024"},
+                               {F::Buchungstext, "Anzahlung"}}));
+    };
+    // The amounts on 1650, summed apart from the import: 50.25 + 30.10 debit, 10.05 credit.
+    const std::vector<std::tuple<const char*, const char*, const char*, const char*, const char*>> zeilen = {
+        {"1", "R5", "20001", "4000", "120,00"}, {"2", "R5", "1650", "4000", "50,25"}, {"1", "R6", "1650", "2800", "30,10"},
+        {"1", "R7", "2800", "1650", "10,05"},   {"1", "R8", "1660", "2800", "7,00"},
+    };
+    QByteArray datei;
+    Currency erwartet;
+    for (const auto& [lfnd, nr, soll, haben, brutto] : zeilen) {
+        datei += zeileVon(lfnd, nr, soll, haben, brutto);
+        const Currency b = Currency::FromString(QString::fromLatin1(brutto).replace(u',', u'.'));
+        erwartet += QLatin1String(soll) == QLatin1String("1650") ? b : QLatin1String(haben) == QLatin1String("1650") ? -b : Currency();
+    }
+    QBuffer quelle(&datei);
+    quelle.open(QIODevice::ReadOnly);
+    BuchungsImport::ImportiereBuchungsStream(quelle, nullptr, lauf);
+    ASSERT_EQ(lauf.Fehler, 0) << lauf.Protokoll.join(u'\n').toStdString();
+    ASSERT_EQ(lauf.JournalHeader.size(), 4u);
+
+    Currency offenGesamt;
+    int aufMitOP = 0, aufOhneOP = 0;
+    QStringList nummern;
+    TOPHeader o;
+    o.GetPB()->SetStatusFilter({4, 9});
+    for (o.GetPB()->First(); o.GetPB()->status() == 0; o.GetPB()->Next()) {
+        if (o.fKonto_ID == ohneOP)
+            ++aufOhneOP;
+        if (o.fKonto_ID != mitOP)
+            continue;
+        ++aufMitOP;
+        nummern << o.LOP_Nummer().trimmed();
+        TOPHeader l;
+        ASSERT_TRUE(OPLiesID(l, o.fID));
+        offenGesamt += RoundExtC(l.LSummeOffen()->LBetragPrimaer(), 2);
+    }
+    nummern.sort();
+    EXPECT_EQ(aufMitOP, 3) << nummern.join(u' ').toStdString();
+    EXPECT_EQ(offenGesamt, erwartet) << "every movement on 1650 stands in an item";
+    EXPECT_EQ(offenGesamt, Currency::FromString(QStringLiteral("70.30")));
+    EXPECT_EQ(aufOhneOP, 0) << "an account without open items gets none";
+    // Each movement without an item of its own, once: the line posted later leaves the earlier
+    // lines' items alone.
+    std::set<int32_t> bewegungen;
+    TBaseOPBewegung b;
+    b.GetPB()->SetStatusFilter({4, 9});
+    int anzahl = 0;
+    for (b.GetPB()->First(); b.GetPB()->status() == 0; b.GetPB()->Next()) {
+        TOPHeader kopf;
+        if (!OPLiesID(kopf, b.fOPHeader_ID) || kopf.fKonto_ID != mitOP)
+            continue;
+        ++anzahl;
+        bewegungen.insert(b.fKontoBew_ID);
+    }
+    EXPECT_EQ(anzahl, 3);
+    EXPECT_EQ(bewegungen.size(), 3u);
+}
+
+// A line without its debit or credit account is refused with the voucher it belongs to.
+TEST_F(ImportZeileKore, ALineWithoutAnAccountIsRefusedNamingItsVoucherAndSide)
+{
+    using F = TVtlBewImpLine;
+    auto zeileVon = [](const char* nr, const char* soll, const char* haben) {
+        return alsText(jZeile({{F::Lfnd_Nr, "1"}, {F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, nr},
+                               {F::Beleg_ID, nr}, {F::Brutto, "10,00"}, {F::Mwst_Prozent, "0"}, {F::Soll_Konto, soll},
+                               {F::Haben_Konto, haben}, {F::Buchungstext, "Ohne Konto"}}));
+    };
+    QByteArray datei = zeileVon("S1", "", "4000") + zeileVon("H1", "2800", "") + zeileVon("G1", "2800", "4000");
+    QBuffer quelle(&datei);
+    quelle.open(QIODevice::ReadOnly);
+    QByteArray abgelehnt;
+    QBuffer fehler(&abgelehnt);
+    fehler.open(QIODevice::WriteOnly);
+    BuchungsImport::ImportiereBuchungsStream(quelle, &fehler, lauf);
+    const std::string log = lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_EQ(lauf.Fehler, 2) << log;
+    EXPECT_EQ(lauf.JournalHeader.size(), 1u) << log;
+    for (const auto& [nr, seite] : {std::pair {"S1", "Soll"}, std::pair {"H1", "Haben"}}) {
+        const QStringList treffer = lauf.Protokoll.filter(QStringLiteral("Belegnummer:%1 ").arg(QLatin1String(nr)));
+        ASSERT_EQ(treffer.size(), 1) << nr << "\n" << log;
+        EXPECT_TRUE(treffer[0].endsWith(QStringLiteral("\" %1-Konto Fehlt!").arg(QLatin1String(seite)))) << treffer[0].toStdString();
+        EXPECT_TRUE(treffer[0].contains(QStringLiteral("Buchungskopf \"Belegart: AR Belegdatum: 15.03.2024"))) << treffer[0].toStdString();
+    }
+    EXPECT_TRUE(abgelehnt.contains("\tS1\t") && abgelehnt.contains("\tH1\t") && !abgelehnt.contains("\tG1\t")) << abgelehnt.toStdString();
+}
+
+// A reject output that takes no line stops the run: the refused line would be lost to the next
+// import. The log says why and that the import ended; the vouchers posted before stay.
+TEST_F(ImportZeileKore, ARejectOutputThatFailsStopsTheRunWithTheReasonAndItsEnd)
+{
+    using F = TVtlBewImpLine;
+    auto zeileVon = [](const char* nr, const char* soll) {
+        return alsText(jZeile({{F::Lfnd_Nr, "1"}, {F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, nr},
+                               {F::Beleg_ID, nr}, {F::Brutto, "10,00"}, {F::Mwst_Prozent, "0"}, {F::Soll_Konto, soll},
+                               {F::Haben_Konto, "4000"}, {F::Buchungstext, "Abbruch"}}));
+    };
+    QByteArray datei = zeileVon("G2", "2800") + zeileVon("S2", "") + zeileVon("G3", "2800");
+    QBuffer quelle(&datei);
+    quelle.open(QIODevice::ReadOnly);
+    QByteArray abgelehnt;
+    QBuffer fehler(&abgelehnt);
+    fehler.open(QIODevice::ReadOnly);
+    EXPECT_THROW(BuchungsImport::ImportiereBuchungsStream(quelle, &fehler, lauf), EInOutError);
+    const std::string log = lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_FALSE(TransactionActive());
+    ASSERT_FALSE(lauf.Protokoll.isEmpty());
+    EXPECT_EQ(lauf.Protokoll.front(), QStringLiteral("Starte: Import")) << log;
+    EXPECT_EQ(lauf.Protokoll.back(), QStringLiteral("Beendet: Import")) << log;
+    ASSERT_GE(lauf.Protokoll.size(), 2);
+    EXPECT_TRUE(lauf.Protokoll[lauf.Protokoll.size() - 2].startsWith(QStringLiteral("Import: Die Fehlerdatei kann nicht geschrieben werden"))) << log;
+    EXPECT_EQ(lauf.JournalHeader.size(), 1u) << "G2 stays posted, G3 is not reached";
+    EXPECT_EQ(lauf.Protokoll.filter(QStringLiteral("Beendet: Import")).size(), 1) << log;
 }

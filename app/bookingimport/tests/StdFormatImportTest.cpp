@@ -14,6 +14,8 @@
 #include "datamodel/records/DMandantKlKoreBewegung.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 
+#include "base/forms/FBaseWait.h"
+#include "base/forms/WaitProxy.h"
 #include "base/records/SSMkAccNotify.h"
 #include "tests/TestSupport.h"
 
@@ -392,4 +394,66 @@ TEST_F(StdFormatRahmen, AMerchandiseJournalLineIsFollowedByItsCostLines)
         nachBetrag[Currency(kbLesen(kb)->fNetto_KB)] = aufteilung(kb);
     EXPECT_EQ(nachBetrag[C("100")], (std::vector<QString> {"K1 60", "K2 30", "K3 10"})) << "the file's cost lines";
     EXPECT_EQ(nachBetrag[C("40")], (std::vector<QString> {"K1 40"})) << "the account's distribution";
+}
+
+namespace {
+
+// A wait window whose user presses its abort when the postings reach the second voucher.
+class AbbrechendesWarten : public TfmBaseWait {
+public:
+    int infos = 0;
+
+protected:
+    void DoStart() override { }
+    void DoStop() override { }
+    void DoInit(int32_t, int32_t, const QString&) override { }
+    // The postings report their progress between vouchers without a text of their own.
+    void DoInfo(int32_t, const QString& text) override
+    {
+        if (text.isEmpty() && ++infos == 2)
+            DoAbort();
+    }
+    void DoStepIt() override { }
+    void DoEnableAbort() override { }
+    void DoDisableAbort() override { }
+    void DoEnableBorder() override { }
+    void DoDisableBorder() override { }
+};
+
+} // namespace
+
+// The user's abort of a foreign-format run: the result says so (-1), the file stays and the lines
+// not posted are beside it, as the file had them, for the next import.
+TEST_F(StdFormatRahmen, AUsersAbortOfAMerchandiseRunIsReportedAsAbortAndKeepsTheRestForLater)
+{
+    const int32_t aufwand = kontoVon(sachkonto("6000", saAufwand));
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("vozi.dat"));
+    qktest::writeAll(datei, "15.03.2024;AR;V1;1;6000;2800;10,00;;;Eins;;;;;;;\r\n"
+                            "16.03.2024;AR;V2;2;6000;2800;20,00;;;Zwei;;;;;;;\r\n"
+                            "17.03.2024;AR;V3;3;6000;2800;30,00;;;Drei;;;;;;;\r\n");
+    AbbrechendesWarten warten;
+    ForceWaitForm(&warten);
+    // Every progress report is due: the scripted clock moves on while the window looks for input.
+    ui.services.OnProcessMessages = [this] { ui.services.Advance(600); };
+    ui.services.Advance(600);
+    WaitStart();
+    const auto ende = qScopeGuard([&] {
+        WaitStop();
+        PlugOutWaitForm(&warten);
+        ui.services.OnProcessMessages = nullptr;
+    });
+    TBuchungsImportLauf lauf;
+    EXPECT_EQ(ImportiereVoziDatei(datei, QString(), true, lauf), -1) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_TRUE(lauf.Abgebrochen);
+    EXPECT_EQ(warten.infos, 2);
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_TRUE(QFileInfo::exists(datei)) << "an aborted file is not deleted";
+    QFile err(tmp.file(QStringLiteral("vozi.ERR")));
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    EXPECT_EQ(err.readAll(), QByteArray("16.03.2024;AR;V2;2;6000;2800;20,00;;;Zwei;;;;;;;\r\n"
+                                        "17.03.2024;AR;V3;3;6000;2800;30,00;;;Drei;;;;;;;\r\n"));
+    const auto kbs = kontoBewegungen(aufwand, 0);
+    ASSERT_EQ(kbs.size(), 1u) << "V1 only";
+    EXPECT_EQ(Currency(kbLesen(kbs[0])->fNetto_KB), C("10"));
 }

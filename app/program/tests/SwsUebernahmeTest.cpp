@@ -345,7 +345,7 @@ TEST_F(SwsUebernahme, ThreeYearsGoIntoTheEmptyClientAndSaldoDiffStaysEmptyUntilA
                   const std::string log = protokoll.join(u'\n').toStdString();
                   ASSERT_FALSE(protokoll.isEmpty());
                   EXPECT_TRUE(protokoll[0].startsWith(QStringLiteral("Ohne Sicherung ausgeführt: SWS-Übernahme"))) << log;
-                  EXPECT_EQ(protokoll.filter(QStringLiteral("(toleriert)")).size(), 1) << log;
+                  EXPECT_EQ(protokoll.filter(QStringLiteral("Import: Mwstprozent stimmt nicht mit Mwstbetrag überein! ")).size(), 1) << log;
                   EXPECT_FALSE(BuchungsImport::ImportMwstToleranz()) << "the tolerance ends with the run";
 
                   // The fiscal years: the one before the first, the three of the export; the last is current.
