@@ -67,9 +67,7 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     f->addRow(QStringLiteral("Position:"), pos);
     edArtikel = new TMkEdit(this);
     edArtikel->setObjectName(QStringLiteral("edArtikel"));
-    // The article is chosen in the invoice row; here it is shown.
-    edArtikel->setReadOnly(true);
-    edArtikel->setFocusPolicy(Qt::NoFocus);
+    edArtikel->setMaxLength(20);
     f->addRow(QStringLiteral("Artikel:"), edArtikel);
     edBezeichnung = new TMkEdit(this);
     edBezeichnung->setObjectName(QStringLiteral("edBezeichnung"));
@@ -129,6 +127,7 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     knoepfe->addWidget(nbOK);
     knoepfe->addWidget(nbAbbrechen);
     v->addLayout(knoepfe);
+    setTabOrder(edArtikel, edBezeichnung);
     setTabOrder(edBezeichnung, edBezeichnung2);
     setTabOrder(edBezeichnung2, edSachkonto);
     setTabOrder(edSachkonto, edPreisPro);
@@ -180,6 +179,15 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     zahl(edMenge, [](TEAOPBewegung& r, Currency v) { r.fMenge = v; });
     zahl(edRabatt, [](TEAOPBewegung& r, Currency v) { r.fRabatt = v; });
     zahl(edPreisPro, [](TEAOPBewegung& r, Currency v) { r.fPreisPro = v; });
+    // Article numbers are kept in upper case.
+    connect(edArtikel, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int c = edArtikel->cursorPosition();
+            edArtikel->setText(t.toUpper());
+            edArtikel->setCursorPosition(c);
+        }
+    });
+    connect(edArtikel, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { artikelVerlassen(); }); });
     connect(edSachkonto, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { sachkontoVerlassen(); }); });
     connect(edBezeichnung, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez(edBezeichnung->text()); });
     connect(edBezeichnung2, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez_2(edBezeichnung2->text()); });
@@ -212,6 +220,7 @@ void TfmOPRechnungspositionD::laden()
             nr = a.LNummer().trimmed();
     }
     edArtikel->setText(nr);
+    fArtikelEintritt = nr;
     QString ktonr;
     if (r.fHauptkonto_ID != 0) {
         TBaseKonto k;
@@ -227,6 +236,8 @@ void TfmOPRechnungspositionD::laden()
     const bool kunde = fZeile->GetParent().GetRec().LKontoart_Nr() == kaKundenkonto;
     edBezeichnung->setReadOnly(!kunde);
     edBezeichnung2->setReadOnly(!kunde);
+    edArtikel->setReadOnly(!kunde);
+    edArtikel->setFocusPolicy(kunde ? Qt::StrongFocus : Qt::NoFocus);
     --fRefresh;
     betraegeZeigen();
     zusatztextZeigen();
@@ -267,6 +278,39 @@ bool TfmOPRechnungspositionD::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return TFormBase::eventFilter(o, e);
+}
+
+// The article typed: a known number becomes the line's article, an unknown one leaves the line
+// without. Only a changed number reloads price, designation, goods group, account and text.
+void TfmOPRechnungspositionD::artikelVerlassen()
+{
+    if (fRefresh > 0 || edArtikel->isReadOnly())
+        return;
+    const QString text = edArtikel->text().trimmed().toUpper();
+    TEAOPBewegung& r = fZeile->GetRec();
+    TBaseArtikel a;
+    bool gefunden = false;
+    if (!text.isEmpty()) {
+        a.GetPB()->SetStatusFilter({4, 9});
+        a.SetKeyNummer(text);
+        a.GetPB()->Curr();
+        gefunden = a.GetPB()->status() == 0;
+    }
+    r.fArtikel_ID = gefunden ? a.fID : 0;
+    if (text != fArtikelEintritt) {
+        fArtikelEintritt = text;
+        if (gefunden) {
+            fZeile->GetPreisFromArtikel();
+            fZeile->GetBezeichnungFromArtikel();
+            if (a.fWarengruppe_ID != 0) {
+                r.fWarengruppe_ID = a.fWarengruppe_ID;
+                // The group's account with its delivery kind and cost assignments.
+                fZeile->InitToDefaultSachkonto();
+            }
+            fZeile->GetDefaultZusatzTextAusArtikelstamm(false);
+        }
+    }
+    laden();
 }
 
 // The GL account typed: the line's delivery kind follows, and with it whether VAT is entered.

@@ -59,10 +59,13 @@ private:
     void betraegeZeigen();
     void laden();
     void sachkontoVerlassen();
+    void artikelVerlassen();
 
     TfmEAOPHeaderD* fEditor;
     TEAOPBewegungEx* fZeile;
     TNettoMwstEingabe* fEingabe = nullptr;
+    // The article number as shown when the field was last resolved.
+    QString fArtikelEintritt;
     int fRefresh = 0;
     bool fBeendet = false;
 };

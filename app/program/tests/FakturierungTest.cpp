@@ -470,6 +470,115 @@ TEST_P(Fakturierung, ALineWithoutArticleGetsItsPriceInTheLineDialogAndCancelRest
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The article typed into the line dialog and left: a known number brings price, designation,
+// goods group, the group's revenue account and VAT; the same number again reloads nothing; an
+// unknown number leaves the line without article; cancel hands the empty line back, OK keeps it.
+TEST_P(Fakturierung, AnArticleTypedInTheLineDialogBringsItsPriceGroupAndAccountOnce)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        TArtikel a20;
+        a20.SetKeyNummer(QStringLiteral("A20"));
+        a20.GetPB()->Curr();
+        ASSERT_EQ(a20.GetPB()->status(), 0);
+        ASSERT_NE(int32_t(a20.fWarengruppe_ID), 0) << "the article's goods group was saved";
+        const int32_t erloes20 = kontoID(QString::fromLatin1(m().erloese.at(20)));
+        ASSERT_NE(erloes20, 0);
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(d->edKonto, kunde);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        TRechnungsZeile* z = d->Zeilen()[0];
+        // 2 × 12,35 at 20 %: 24,70 net and 4,94 VAT, computed apart.
+        const Currency preis = Currency::FromString(QStringLiteral("12.35"));
+        const Currency netto = fkCent(__int128(preis.Raw()) * 2);
+        const Currency mwst = fkCent(__int128(netto.Raw()) * 20 / 100);
+        ASSERT_EQ(mwst, Currency::FromString(QStringLiteral("4.94")));
+
+        // Typed in lower case, left with Tab; then an unknown number; then Esc.
+        bool geoeffnet = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            geoeffnet = true;
+            aktiv(p);
+            TEAOPBewegung& r = p->Zeile()->GetRec();
+            ASSERT_TRUE(p->edArtikel->isEnabled() && !p->edArtikel->isReadOnly());
+            feld(p->edArtikel, QStringLiteral("a20"));
+            EXPECT_EQ(p->edArtikel->text(), QStringLiteral("A20"));
+            EXPECT_EQ(int32_t(r.fArtikel_ID), int32_t(a20.fID));
+            EXPECT_EQ(p->edBezeichnung->text(), QStringLiteral("Ware zu 20"));
+            EXPECT_EQ(p->edNetto->GetAsCurrency(), preis);
+            EXPECT_EQ(p->edBrutto->GetAsCurrency(), Currency::FromString(QStringLiteral("14.82"))) << "12,35 + 20 % = 14,82";
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), int32_t(a20.fWarengruppe_ID));
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), erloes20) << "the goods group's revenue account";
+            EXPECT_EQ(p->edSachkonto->text(), QString::fromLatin1(m().erloese.at(20)));
+            // The same number again, after the price was changed: nothing is reloaded.
+            feld(p->edNetto, QStringLiteral("99"));
+            feld(p->edBezeichnung, QStringLiteral("Eigene"));
+            feld(p->edArtikel, QStringLiteral("A20"));
+            EXPECT_EQ(p->edNetto->GetAsCurrency(), Currency::FromString(QStringLiteral("99")));
+            EXPECT_EQ(p->edBezeichnung->text(), QStringLiteral("Eigene"));
+            // An unknown number: the line has no article, the field shows none.
+            feld(p->edArtikel, QStringLiteral("XYZ"));
+            EXPECT_EQ(int32_t(r.fArtikel_ID), 0);
+            EXPECT_EQ(p->edArtikel->text(), QString());
+            EXPECT_EQ(p->lbArtikeltext->text(), QString()) << "no article, no article text indicator";
+            taste(Qt::Key_Escape);
+        });
+        setzeFokus(z->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(geoeffnet);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        {
+            const TEAOPBewegung& r = d->Zeilen()[0]->Zeile()->GetRec();
+            EXPECT_EQ(int32_t(r.fArtikel_ID), 0) << "cancel hands the line back as it was";
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), 0);
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), 0);
+            EXPECT_EQ(d->Zeilen()[0]->Zeile()->GetNetto_Einzelpreis(), Currency());
+        }
+
+        // Now kept with F12: the row shows the article and the sums follow.
+        geoeffnet = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            geoeffnet = true;
+            aktiv(p);
+            feld(p->edArtikel, QStringLiteral("A20"));
+            feld(p->edMenge, QStringLiteral("2"));
+            EXPECT_EQ(p->edNettoGesamt->GetAsCurrency(), netto);
+            EXPECT_EQ(p->edMwstGesamt->GetAsCurrency(), mwst);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(geoeffnet);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        z = d->Zeilen()[0];
+        EXPECT_EQ(z->edArtikel->text(), QStringLiteral("A20"));
+        EXPECT_EQ(z->edBezeichnung->text(), QStringLiteral("Ware zu 20"));
+        EXPECT_EQ(z->edGesamt->GetAsCurrency(), netto);
+        EXPECT_EQ(int32_t(z->Zeile()->GetRec().fHauptkonto_ID), erloes20);
+        auto* gesamt = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbGesamtsummeBrutto"));
+        ASSERT_NE(gesamt, nullptr);
+        EXPECT_EQ(gesamt->GetAsCurrency(), netto + mwst);
+
+        schliessen(d);
+        QApplication::processEvents();
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The row menu of the invoice editor: every item with its key, the moves and jumps between rows,
 // text, page-break and subtotal lines inserted after the row (before the closing text), their
 // texts in the text editor, and the whole document saved with its lines in that order; the text
