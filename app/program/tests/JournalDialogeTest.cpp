@@ -10,6 +10,7 @@
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/forms/FImpExportFormatEditor.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -326,6 +327,63 @@ TEST_F(JournalDialoge, TheSecondJournalDialogListsTheRecordKindsOfABookingFileFo
                       for (QRadioButton* b : {d->cbStdExport, d->cbExtExport, d->cbExtImport})
                           EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
                       EXPECT_EQ(d->edFileName->text(), QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("dosfibu.001"))));
+                      QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+                  });
+                  eintrag->trigger();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+}
+
+// "Imp-/Export Buchungsjournal2" over the shipped configuration: the VAT-return codes and the
+// account budgets on the tables their shipped import/exporters write, each page on the first of
+// its import/exporters that has a format, and only the instalment plans, which no import/exporter
+// reads, left out of what the start waits for.
+TEST_F(JournalDialoge, TheSecondJournalDialogsPagesStartOnImportExportersWithAFormat)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) { dienstModusEinschalten(); }), 0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  QAction* eintrag = main.Aktion(QStringLiteral("ImpExportBuchungsjournal2"));
+                  ASSERT_NE(eintrag, nullptr);
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmImpExportJournal2"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmImpExportJournal2*>(f);
+                      ASSERT_NE(d, nullptr);
+                      gezeigt = true;
+                      ASSERT_EQ(d->PageCount(), 20);
+                      struct TSeite {
+                          int index;
+                          const char *kennung, *tabelle, *impExporter, *format;
+                      };
+                      // The shipped import/exporters of the standard format's record kinds.
+                      for (const TSeite& s : {TSeite {3, "UVA", "UVA_Detail", "UVA", "STD_Format"},
+                                              TSeite {4, "Konto-Budget", "Saldo_Monat", "Budget_Sachkonto", "STD_Format"},
+                                              TSeite {5, "Kore-Budget", "Kore_Saldo_Monat", "Budget_Kore", "STD_Format"},
+                                              TSeite {6, "EB-Buchung", "Saldo_Jahr", "EB", "STD_Format"}}) {
+                          const TRecClassInfo& p = d->Page(s.index);
+                          EXPECT_EQ(p.ZeilenID, QString::fromLatin1(s.kennung));
+                          EXPECT_EQ(d->pcAll->tabText(s.index), QString::fromLatin1(s.tabelle));
+                          EXPECT_TRUE(p.edImpExp->findText(QString::fromLatin1(s.impExporter)) >= 0)
+                              << s.kennung << ": " << p.edImpExp->currentText().toStdString();
+                          p.edImpExp->setCurrentText(QString::fromLatin1(s.impExporter));
+                          EXPECT_EQ(p.edImpExpFm->currentText(), QString::fromLatin1(s.format)) << s.kennung;
+                      }
+                      for (int i = 0; i < d->PageCount(); ++i) {
+                          const TRecClassInfo& p = d->Page(i);
+                          ASSERT_NE(p.edImpExp, nullptr);
+                          EXPECT_EQ(d->SeiteOhneImpExporter(i), p.ZeilenID == QLatin1String("RatenOP")) << i;
+                          // A page whose import/exporters have formats starts on one of them.
+                          bool mitFormat = false;
+                          for (int k = 0; k < p.edImpExp->count(); ++k)
+                              mitFormat = mitFormat || !GetImpExpFormatNames(p.edImpExp->itemText(k)).isEmpty();
+                          EXPECT_EQ(!p.edImpExpFm->currentText().isEmpty(), mitFormat) << i << " " << p.edImpExp->currentText().toStdString();
+                      }
                       QTest::mouseClick(d->nbCancel, Qt::LeftButton);
                   });
                   eintrag->trigger();
