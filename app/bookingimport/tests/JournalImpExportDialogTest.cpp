@@ -110,13 +110,14 @@ TEST_F(JournalDialogZeilen, TheModesFollowTheFormatsOfEachRowsTwoPartnerRows)
     konfiguration->config->AddTableConfig(t);
     t->RegisterConfig();
     std::vector<std::unique_ptr<TBaseImpExpFormat>> formate;
-    for (const char* ie : {"JOURNALZEILE_BUCHUNGSDATEI", "ZFT_Kore_Bewegung", "UVA_TEST"}) {
+    // The journal row starts on the first of the sorted names, the movement lines' one.
+    for (const char* ie : {"JOURNALZEILE_BEWEGUNGEN", "ZFT_Kore_Bewegung", "UVA_TEST"}) {
         formate.push_back(std::make_unique<TBaseImpExpFormat>(QString::fromLatin1(ie)));
         formate.back()->FormatName = QStringLiteral("Test");
         RegisterFormat(formate.back().get());
     }
     const auto weg = qScopeGuard([] {
-        for (const char* ie : {"JOURNALZEILE_BUCHUNGSDATEI", "ZFT_Kore_Bewegung", "UVA_TEST"})
+        for (const char* ie : {"JOURNALZEILE_BEWEGUNGEN", "ZFT_Kore_Bewegung", "UVA_TEST"})
             UnregisterImpExpFormat(QString::fromLatin1(ie), QStringLiteral("Test"));
     });
     {

@@ -211,9 +211,10 @@ TEST_F(JournalDialoge, TheJournalDialogsRowsOfferTheirImportExportersAndTheModes
                           EXPECT_FALSE(d->Reihen[size_t(z)].format->isEnabled()) << z;
                           EXPECT_FALSE(d->Reihen[size_t(z)].aendern->isEnabled()) << z;
                       }
-                      EXPECT_EQ(d->lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
+                      // The first of the sorted names: the movement lines' import/exporters sort first.
+                      EXPECT_EQ(d->lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BEWEGUNGEN"));
                       EXPECT_EQ(d->lbImpExporterKore->currentText(), QStringLiteral("ZFT_Kore_Bewegung"));
-                      EXPECT_EQ(d->lbImpExporterOP->currentText(), QStringLiteral("ZFT_OP_Bewegung"));
+                      EXPECT_EQ(d->lbImpExporterOP->currentText(), QStringLiteral("JOURNAL_OP_BEWEGUNG"));
                       EXPECT_EQ(d->lbImpExporterUVA->count(), 0) << "no import/exporter of VAT returns is configured";
                       EXPECT_FALSE(d->Reihen[TfmJournalImpExport::zUVA].neu->isEnabled());
                       EXPECT_EQ(d->edFileName->text(), QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("testexpt.txt"))));
