@@ -128,6 +128,9 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
                   EXPECT_EQ(inhalt(ImpExpFormatDatei()), formateVorher);
                   EXPECT_FALSE(QFileInfo::exists(bak));
                   dialogOeffnen(main, [&](TfmJournalImpExport& d) {
+                      // The booking file's import/exporter, picked as the user picks it: the
+                      // movement lines' one sorts first.
+                      d.lbImpExporter->setCurrentText(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
                       ASSERT_EQ(d.lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
                       EXPECT_FALSE(d.cbStdExport->isEnabled()) << "no format of the three rows yet";
                       ASSERT_NO_FATAL_FAILURE(formatNeu(d.Reihen[TfmJournalImpExport::zJournal].neu, -1));
@@ -179,6 +182,7 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
                   ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
                   ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
                   dialogOeffnen(main, [&](TfmJournalImpExport& d) {
+                      d.lbImpExporter->setCurrentText(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
                       EXPECT_EQ(d.lbFormat->currentText(), QStringLiteral("Neues Format")) << "the format made in client 12";
                       ASSERT_TRUE(d.cbImport->isEnabled());
                       ui.services.ExpectMessage(QStringLiteral("File existiert nicht!"), mrOk);
