@@ -33,7 +33,9 @@ TfmImpExportJournal2::~TfmImpExportJournal2() = default;
 
 QStringList TfmImpExportJournal2::Tabellen()
 {
-    return {QStringLiteral("Journal_Zeile"),   QStringLiteral("UVA"),          QStringLiteral("Saldo_Jahr"),
+    // The "UVA" lines of a booking file are VAT-return codes and "Konto-Budget" lines budgets of
+    // month balances: their pages take the tables the shipped import/exporters write.
+    return {QStringLiteral("Journal_Zeile"),   QStringLiteral("UVA_Detail"),   QStringLiteral("Saldo_Monat"),
             QStringLiteral("Kore_Saldo_Monat"), QStringLiteral("Saldo_Jahr"),   QStringLiteral("Waelzen_Umlegen_Von"),
             QStringLiteral("Anlagegut_Beweg"),  QStringLiteral("TeilwertAbgang"), QStringLiteral("Subvention"),
             QStringLiteral("StilleRuecklage"),  QStringLiteral("RatenkonfigurationOP"), QStringLiteral("Sachkonto"),
@@ -70,9 +72,45 @@ void TfmImpExportJournal2::DoAddSubConfigs()
                          unter("Kore_Bewegung", "Kore-Journal", "Journal"));
 }
 
+void TfmImpExportJournal2::SetupRecordClassPage(int index)
+{
+    TfmImpExporter::SetupRecordClassPage(index);
+    // A page starts on the first of its import/exporters that has a format to read with.
+    TRecClassInfo& info = Page(index);
+    if (!info.edImpExpFm->currentText().isEmpty())
+        return;
+    for (int i = 0; i < info.edImpExp->count(); ++i)
+        if (!GetImpExpFormatNames(info.edImpExp->itemText(i)).isEmpty()) {
+            info.edImpExp->setCurrentIndex(i);
+            return;
+        }
+}
+
+bool TfmImpExportJournal2::SeiteOhneImpExporter(int index)
+{
+    const TRecClassInfo& info = Page(index);
+    return info.edImpExp && info.edImpExp->count() == 0;
+}
+
 void TfmImpExportJournal2::UpdateModeButtons()
 {
     TfmImpExporter::UpdateModeButtons();
+    // A record kind without any import/exporter (the instalment plans, which the booking import
+    // reads) does not hold the others back; its lines go to the error file as unknown.
+    bool bereit = false;
+    for (int i = 0; i < PageCount(); ++i) {
+        if (SeiteOhneImpExporter(i))
+            continue;
+        const TRecClassInfo& info = Page(i);
+        if (!info.edImpExp || info.edImpExp->currentText().isEmpty() || !info.edImpExpFm
+            || info.edImpExpFm->currentText().isEmpty() || info.ZeilenID.isEmpty()) {
+            bereit = false;
+            break;
+        }
+        bereit = true;
+    }
+    cbImport->setEnabled(bereit);
+    nbStart->setEnabled(bereit);
     cbExtExport->setEnabled(false);
     cbExtImport->setEnabled(false);
     cbStdExport->setEnabled(false);

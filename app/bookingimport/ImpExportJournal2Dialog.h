@@ -17,10 +17,14 @@ public:
     // The record kinds in the order the main window gives them, by their tables.
     static QStringList Tabellen();
 
+    // The page's record kind has no import/exporter at all.
+    bool SeiteOhneImpExporter(int index);
+
     // The journal had no voucher when the import began.
     bool quickDos = false;
 
 protected:
+    void SetupRecordClassPage(int index) override;
     void UpdateModeButtons() override;
     void StartImpExport() override;
     bool BeforeImport() override;

@@ -109,8 +109,8 @@ TEST_F(JournalDialogZeilen, TheModesFollowTheFormatsOfEachRowsTwoPartnerRows)
     t->AddFieldConfig(feld);
     konfiguration->config->AddTableConfig(t);
     t->RegisterConfig();
-    // Formats for the first data name of each row in sorted order, which the rows start on.
     std::vector<std::unique_ptr<TBaseImpExpFormat>> formate;
+    // The journal row starts on the first of the sorted names, the movement lines' one.
     for (const char* ie : {"JOURNALZEILE_BEWEGUNGEN", "ZFT_Kore_Bewegung", "UVA_TEST"}) {
         formate.push_back(std::make_unique<TBaseImpExpFormat>(QString::fromLatin1(ie)));
         formate.back()->FormatName = QStringLiteral("Test");

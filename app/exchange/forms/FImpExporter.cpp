@@ -440,7 +440,9 @@ void TfmImpExporter::StartImpExport()
             TWaitScope wait(true);
             if (cbImport->isChecked())
                 for (auto& i : RecordClasses)
-                    r->AddImpExpFormat(i->ZeilenID, i->deep, FindImpExpFormat(i->edImpExp->currentText(), i->edImpExpFm->currentText()));
+                    // A page a derived dialog lets pass without an import/exporter reads nothing.
+                    if (!i->edImpExp->currentText().isEmpty())
+                        r->AddImpExpFormat(i->ZeilenID, i->deep, FindImpExpFormat(i->edImpExp->currentText(), i->edImpExpFm->currentText()));
             r->OnGetImpExpFormatLevel = [this](const QString& text, int32_t& level, TBaseImpExpFormat*& format) {
                 DoGetImpExpFormatLevel(text, level, format);
             };

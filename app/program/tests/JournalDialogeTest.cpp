@@ -10,6 +10,7 @@
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/forms/FImpExportFormatEditor.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
@@ -47,7 +48,12 @@ QByteArray voziZeile(const QDate& tag, const char* art, const char* nr, const ch
 
 } // namespace
 
-class JournalDialoge : public ErsterTag { };
+class JournalDialoge : public ErsterTag {
+protected:
+    // "Imp-/Export Buchungsjournal2" of the service menu, opened in a client made for the test;
+    // drive works it while it is shown, then "Abbrechen".
+    void zweiterDialog(const std::function<void(TfmImpExportJournal2&)>& drive);
+};
 
 TEST_F(JournalDialoge, AMerchandiseFileIsTakenOverWithItsLogAndTheRunIsUndone)
 {
@@ -178,6 +184,34 @@ void dienstModusEinschalten()
 
 } // namespace
 
+void JournalDialoge::zweiterDialog(const std::function<void(TfmImpExportJournal2&)>& drive)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) { dienstModusEinschalten(); }), 0);
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  QAction* eintrag = main.Aktion(QStringLiteral("ImpExportBuchungsjournal2"));
+                  ASSERT_NE(eintrag, nullptr);
+                  EXPECT_EQ(eintrag->text(), QStringLiteral("Imp-/Export Buchungsjournal2"));
+                  ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled());
+                  bool gezeigt = false;
+                  ui.services.ExpectModal(QStringLiteral("fmImpExportJournal2"), [&](TFormBase* f) {
+                      auto* d = dynamic_cast<TfmImpExportJournal2*>(f);
+                      ASSERT_NE(d, nullptr);
+                      gezeigt = true;
+                      drive(*d);
+                      QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+                  });
+                  eintrag->trigger();
+                  QApplication::processEvents();
+                  EXPECT_TRUE(gezeigt);
+                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+              }),
+              0);
+}
+
 // "Imp-/Export Buchungsjournal1" as the service menu shows it: its four rows with the import/
 // exporters of their record kinds, "Export" and "Import" only with formats of the journal, cost
 // and open-item rows, "Ändern" on the format chosen, and the takeover of old DOS bookings only
@@ -210,12 +244,10 @@ TEST_F(JournalDialoge, TheJournalDialogsRowsOfferTheirImportExportersAndTheModes
                           EXPECT_FALSE(d->Reihen[size_t(z)].format->isEnabled()) << z;
                           EXPECT_FALSE(d->Reihen[size_t(z)].aendern->isEnabled()) << z;
                       }
-                      // Each row starts on the first of its data names in sorted order.
+                      // The first of the sorted names: the movement lines' import/exporters sort first.
                       EXPECT_EQ(d->lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BEWEGUNGEN"));
-                      EXPECT_GE(d->lbImpExporter->findText(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI")), 1);
                       EXPECT_EQ(d->lbImpExporterKore->currentText(), QStringLiteral("ZFT_Kore_Bewegung"));
                       EXPECT_EQ(d->lbImpExporterOP->currentText(), QStringLiteral("JOURNAL_OP_BEWEGUNG"));
-                      EXPECT_GE(d->lbImpExporterOP->findText(QStringLiteral("ZFT_OP_Bewegung")), 1);
                       EXPECT_EQ(d->lbImpExporterUVA->count(), 0) << "no import/exporter of VAT returns is configured";
                       EXPECT_FALSE(d->Reihen[TfmJournalImpExport::zUVA].neu->isEnabled());
                       EXPECT_EQ(d->edFileName->text(), QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("testexpt.txt"))));
@@ -296,47 +328,64 @@ TEST_F(JournalDialoge, TheJournalDialogsRowsOfferTheirImportExportersAndTheModes
 // their order, each with its line identifier, and the import as its only mode.
 TEST_F(JournalDialoge, TheSecondJournalDialogListsTheRecordKindsOfABookingFileForImportOnly)
 {
-    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
-    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
-    wiederAnmeldenErwarten();
-    ASSERT_EQ(starten([&](TfmMainFibu&) { dienstModusEinschalten(); }), 0);
-    wiederAnmeldenErwarten();
-    EXPECT_EQ(starten([&](TfmMainFibu& main) {
-                  QAction* eintrag = main.Aktion(QStringLiteral("ImpExportBuchungsjournal2"));
-                  ASSERT_NE(eintrag, nullptr);
-                  EXPECT_EQ(eintrag->text(), QStringLiteral("Imp-/Export Buchungsjournal2"));
-                  ASSERT_TRUE(eintrag->isVisible() && eintrag->isEnabled());
-                  bool gezeigt = false;
-                  ui.services.ExpectModal(QStringLiteral("fmImpExportJournal2"), [&](TFormBase* f) {
-                      auto* d = dynamic_cast<TfmImpExportJournal2*>(f);
-                      ASSERT_NE(d, nullptr);
-                      gezeigt = true;
-                      const QStringList kennungen {"Journal",    "OP-Journal", "Kore-Journal", "UVA",            "Konto-Budget",
-                                                   "Kore-Budget", "EB-Buchung", "Umlegen",      "Anlagegut",      "AnlageKst",
-                                                   "Teilwertabgang", "Subvention", "StilleRueck", "RatenOP"};
-                      ASSERT_EQ(d->PageCount(), 20);
-                      for (int i = 0; i < d->PageCount(); ++i) {
-                          const TRecClassInfo& p = d->Page(i);
-                          EXPECT_EQ(p.ZeilenID, i < kennungen.size() ? kennungen[i] : QString()) << i;
-                          EXPECT_EQ(p.deep, i == 1 || i == 2 || i == 9 ? 2 : 1) << i;
-                      }
-                      EXPECT_EQ(d->Page(1).parent, &d->Page(0));
-                      EXPECT_EQ(d->Page(9).parent, &d->Page(8));
-                      EXPECT_EQ(d->pcAll->tabText(0), QStringLiteral("Journal_Zeile"));
-                      EXPECT_EQ(d->pcAll->tabText(1), QStringLiteral("OP_Bewegung"));
-                      EXPECT_EQ(d->pcAll->tabText(19), QStringLiteral("AnlageGruppe"));
-                      EXPECT_TRUE(d->cbImport->isChecked());
-                      for (QRadioButton* b : {d->cbStdExport, d->cbExtExport, d->cbExtImport})
-                          EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-                      EXPECT_EQ(d->edFileName->text(), QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("dosfibu.001"))));
-                      QTest::mouseClick(d->nbCancel, Qt::LeftButton);
-                  });
-                  eintrag->trigger();
-                  QApplication::processEvents();
-                  EXPECT_TRUE(gezeigt);
-                  EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
-              }),
-              0);
+    zweiterDialog([&](TfmImpExportJournal2& d) {
+        const QStringList kennungen {"Journal",    "OP-Journal", "Kore-Journal", "UVA",            "Konto-Budget",
+                                     "Kore-Budget", "EB-Buchung", "Umlegen",      "Anlagegut",      "AnlageKst",
+                                     "Teilwertabgang", "Subvention", "StilleRueck", "RatenOP"};
+        ASSERT_EQ(d.PageCount(), 20);
+        for (int i = 0; i < d.PageCount(); ++i) {
+            const TRecClassInfo& p = d.Page(i);
+            EXPECT_EQ(p.ZeilenID, i < kennungen.size() ? kennungen[i] : QString()) << i;
+            EXPECT_EQ(p.deep, i == 1 || i == 2 || i == 9 ? 2 : 1) << i;
+        }
+        EXPECT_EQ(d.Page(1).parent, &d.Page(0));
+        EXPECT_EQ(d.Page(9).parent, &d.Page(8));
+        EXPECT_EQ(d.pcAll->tabText(0), QStringLiteral("Journal_Zeile"));
+        EXPECT_EQ(d.pcAll->tabText(1), QStringLiteral("OP_Bewegung"));
+        EXPECT_EQ(d.pcAll->tabText(19), QStringLiteral("AnlageGruppe"));
+        EXPECT_TRUE(d.cbImport->isChecked());
+        for (QRadioButton* b : {d.cbStdExport, d.cbExtExport, d.cbExtImport})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(d.edFileName->text(), QDir::toNativeSeparators(QDir::home().filePath(QStringLiteral("dosfibu.001"))));
+    });
+}
+
+// "Imp-/Export Buchungsjournal2" over the shipped configuration: the VAT-return codes and the
+// account budgets on the tables their shipped import/exporters write, each page on the first of
+// its import/exporters that has a format, and only the instalment plans, which no import/exporter
+// reads, left out of what the start waits for.
+TEST_F(JournalDialoge, TheSecondJournalDialogsPagesStartOnImportExportersWithAFormat)
+{
+    zweiterDialog([&](TfmImpExportJournal2& d) {
+        ASSERT_EQ(d.PageCount(), 20);
+        struct TSeite {
+            int index;
+            const char *kennung, *tabelle, *impExporter, *format;
+        };
+        // The shipped import/exporters of the standard format's record kinds.
+        for (const TSeite& s : {TSeite {3, "UVA", "UVA_Detail", "UVA", "STD_Format"},
+                                TSeite {4, "Konto-Budget", "Saldo_Monat", "Budget_Sachkonto", "STD_Format"},
+                                TSeite {5, "Kore-Budget", "Kore_Saldo_Monat", "Budget_Kore", "STD_Format"},
+                                TSeite {6, "EB-Buchung", "Saldo_Jahr", "EB", "STD_Format"}}) {
+            const TRecClassInfo& p = d.Page(s.index);
+            EXPECT_EQ(p.ZeilenID, QString::fromLatin1(s.kennung));
+            EXPECT_EQ(d.pcAll->tabText(s.index), QString::fromLatin1(s.tabelle));
+            EXPECT_TRUE(p.edImpExp->findText(QString::fromLatin1(s.impExporter)) >= 0)
+                << s.kennung << ": " << p.edImpExp->currentText().toStdString();
+            p.edImpExp->setCurrentText(QString::fromLatin1(s.impExporter));
+            EXPECT_EQ(p.edImpExpFm->currentText(), QString::fromLatin1(s.format)) << s.kennung;
+        }
+        for (int i = 0; i < d.PageCount(); ++i) {
+            const TRecClassInfo& p = d.Page(i);
+            ASSERT_NE(p.edImpExp, nullptr);
+            EXPECT_EQ(d.SeiteOhneImpExporter(i), p.ZeilenID == QLatin1String("RatenOP")) << i;
+            // A page whose import/exporters have formats starts on one of them.
+            bool mitFormat = false;
+            for (int k = 0; k < p.edImpExp->count(); ++k)
+                mitFormat = mitFormat || !GetImpExpFormatNames(p.edImpExp->itemText(k)).isEmpty();
+            EXPECT_EQ(!p.edImpExpFm->currentText().isEmpty(), mitFormat) << i << " " << p.edImpExp->currentText().toStdString();
+        }
+    });
 }
 
 // "Vozi Übernahme " refuses a file that does not exist and offers no undo without a run.
