@@ -736,16 +736,7 @@ TEST_P(Fakturierung, InvoicesOfAFileComeInWithTheirArticlesAndArePostedToTheCent
     ASSERT_FALSE(HasFatalFailure());
     wiederAnmeldenErwarten();
     const int rc = starten([&](TfmMainFibu& main) {
-        // The customer pays by SEPA direct debit from its bank account with a mandate.
-        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
-        kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, [&](TfmAdresseD* a) {
-            feld(a->edKuZahlart, QStringLiteral("E"));
-            bankverbindung(a->edKuBank, m().ibanKunde, m().bicKunde, true);
-        });
-        ASSERT_FALSE(kunde.isEmpty());
-        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
-        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 20 %", m().erloese.at(20)));
-        ASSERT_NO_FATAL_FAILURE(artikel(main, "A20", "Ware zu 20", "1", "2", "12,35"));
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
         ASSERT_NE(AktBuchungsJahr, nullptr);
         const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
         const QString tag = datum.ToDate().toString(QStringLiteral("dd.MM.yyyy"));
