@@ -9,6 +9,7 @@
 #include "app/invoicing/RechnungMassenversand.h"
 #include "app/masterdata/FBaseStamm.h"
 #include "app/masterdata/Kontoselector.h"
+#include "app/payments/ZVZeilen.h"
 #include "app/services/Taetigkeit.h"
 
 #include "datamodel/forms/FibuMessages.h"
@@ -19,6 +20,9 @@
 #include "datamodel/records/DMandantKlJournal.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/BaseQuestion.h"
+#include "datamodel/services/InTransaction.h"
 
 #include "base/controls/MkCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
@@ -47,7 +51,208 @@ constexpr int kIndexVorlage = 7;
 const QString kAusgabe[] = {QString(), QStringLiteral("Drucker"), QStringLiteral("Fax"), QStringLiteral("E-Mail"),
                             QStringLiteral("B2B bereit"), QStringLiteral("B2B versandt"), QStringLiteral("Datei")};
 
+// A run the document's open item stands in, as the questions name it.
+struct TLaufDesOP {
+    int32_t laufID = 0;
+    TZahlungstatus status = zsVorschlag;
+    QString art;
+    QString text;
+    // The partner's lines in that run: all of them leave the run with the item.
+    std::vector<int32_t> zeilen;
+};
+
+QString laufArt(TZVModus modus)
+{
+    switch (modus) {
+    case zvEinziehung:
+        return QStringLiteral("Einziehungsvorschlag");
+    case zvMahnung:
+        return QStringLiteral("Mahnvorschlag");
+    default:
+        return QStringLiteral("Zahlungsvorschlag");
+    }
+}
+
+// The runs of the open item, each once, through the item's payment-line details.
+std::vector<TLaufDesOP> laeufeDesOP(int32_t opID)
+{
+    std::vector<TLaufDesOP> laeufe;
+    if (opID == 0)
+        return laeufe;
+    TBaseZahlungsZeileDetail d;
+    d.GetPB()->SetStatusFilter({4, 9});
+    d.SetKeyROP_Header(opID);
+    for (d.GetPB()->Get(9); d.GetPB()->status() == 0 && int32_t(d.fOP_Header_ID) == opID; d.GetPB()->Next()) {
+        TBaseZahlungsverkehrZeile z;
+        TBaseZahlungsverkehr lauf;
+        if (!OPLiesID(z, d.fZahlungsZeile_ID) || !OPLiesID(lauf, z.fZahlungsverkehr_ID))
+            continue;
+        if (std::any_of(laeufe.begin(), laeufe.end(), [&](const TLaufDesOP& l) { return l.laufID == lauf.fID; }))
+            continue;
+        TLaufDesOP l;
+        l.laufID = lauf.fID;
+        l.status = lauf.fStatus_ID == -1 ? zsVorschlag : lauf.LStatus_Nr();
+        l.art = laufArt(lauf.fZahlungsverkehrModus_ID == -1 ? zvZahlung : lauf.LZahlungsverkehrModus_Nr());
+        l.text = l.art + u' ' + FormatDateTime(QStringLiteral("dd.mm.yyyy"), lauf.LDatum()) + u' ' + lauf.LBezeichnung().trimmed();
+        for (int32_t zeileID : ZVLauf::ZeilenSortiert(lauf.fID)) {
+            TBaseZahlungsverkehrZeile andere;
+            if (OPLiesID(andere, zeileID) && andere.fKonto_ID == z.fKonto_ID)
+                l.zeilen.push_back(zeileID);
+        }
+        laeufe.push_back(std::move(l));
+    }
+    return laeufe;
+}
+
+QString belegText(const TBaseEAOPHeader& h)
+{
+    TBaseKonto k;
+    const QString konto = OPLiesID(k, h.fKonto_ID) ? k.LKtonr().trimmed() : QString();
+    TBaseBelegart b;
+    const QString art = OPLiesID(b, h.fBelegart_ID) ? b.LBeschreibung().trimmed() : QString();
+    return konto + u' ' + FormatDateTime(QStringLiteral("dd.mm.yyyy"), h.LDatum()) + u' ' + art + u' ' + h.LNummer().trimmed();
+}
+
+// A multi-question entry moved to the front.
+void vorneAnfuegen(TQuestionMgr& q, int32_t qid, const QStringList& params)
+{
+    q.AddMultiQuestion(qid, params);
+    if (q.MultiQuestionList.size() > 1)
+        std::rotate(q.MultiQuestionList.begin(), q.MultiQuestionList.end() - 1, q.MultiQuestionList.end());
+}
+
 } // namespace
+
+void TfmEAOPHeaderB::CheckCanChangeOP(TOPinMahnungCheckModus modus, bool loeschen, const TBaseEAOPHeader& h,
+                                      std::vector<int32_t>* vorschlagsZeilen)
+{
+    glbQuestionMgr().StartMultiQuestion();
+    CheckCanChangeOPList(modus, loeschen, {int32_t(h.fID)}, vorschlagsZeilen);
+}
+
+void TfmEAOPHeaderB::CheckCanChangeOPList(TOPinMahnungCheckModus modus, bool loeschen, const std::vector<int32_t>& ids,
+                                          std::vector<int32_t>* vorschlagsZeilen)
+{
+    std::vector<std::pair<QString, std::vector<TLaufDesOP>>> belege;
+    QString partner;
+    for (int32_t id : ids) {
+        TBaseEAOPHeader h;
+        if (!OPLiesID(h, id))
+            continue;
+        if (belege.empty())
+            partner = h.LKontoart_Nr() == kaLieferantenkonto ? QStringLiteral("Lieferanten") : QStringLiteral("Kunden");
+        belege.emplace_back(belegText(h), laeufeDesOP(h.fOPHeader_ID));
+    }
+    if (belege.empty())
+        return;
+    const QString verb = loeschen ? QStringLiteral("löschen") : QStringLiteral("ändern");
+    TQuestionMgr& q = glbQuestionMgr();
+    const auto ausgefuehrt = [](const TLaufDesOP& l) { return l.status == zsErledigt || l.status == zsGebucht; };
+
+    // Runs carried out already.
+    const TLaufDesOP* erster = nullptr;
+    for (const auto& [text, laeufe] : belege)
+        for (const TLaufDesOP& l : laeufe) {
+            if (!ausgefuehrt(l))
+                continue;
+            if (!erster)
+                erster = &l;
+            const QString aktuell = l.text == erster->text ? l.text : u'(' + l.text + u')';
+            switch (modus) {
+            case oimRechnung:
+                q.AddMultiQuestion(3052, {text, erster->text, verb, l.art, partner});
+                break;
+            case oimOP:
+                q.AddMultiQuestion(3054, {text, erster->text, verb, l.art, partner});
+                break;
+            case oimZahlungNeu:
+                q.AddMultiQuestion(3113, {text, aktuell, verb, l.art, partner});
+                break;
+            case oimZahlungEdit:
+                q.AddMultiQuestion(3059, {text, aktuell, verb, l.art, partner});
+                break;
+            }
+        }
+    if (erster && modus == oimZahlungEdit) {
+        vorneAnfuegen(q, 3058, {QString(), erster->text, verb, erster->art, partner});
+        q.AddMultiQuestion(3060, {QString(), erster->text, verb, erster->art, partner});
+    } else if (erster && modus == oimZahlungNeu) {
+        vorneAnfuegen(q, 3112, {QString(), erster->text, QString(), erster->art, partner});
+        q.AddMultiQuestion(3114, {QString(), erster->text, QString(), erster->art, partner});
+    }
+    if (!q.MultiQuestionList.empty()) {
+        if (q.ShowMultiQuestion() != mrYes)
+            AbortWithTransaction(QStringLiteral("TfmEAOPHeaderB.CheckCanChangeOPList"));
+        q.StartMultiQuestion();
+    }
+
+    // Runs still in proposal state.
+    for (const auto& [text, laeufe] : belege) {
+        const TLaufDesOP* kopf = nullptr;
+        for (const TLaufDesOP& l : laeufe) {
+            if (l.status != zsVorschlag)
+                continue;
+            const QStringList params {text, l.text, verb, l.art, partner};
+            if (modus == oimRechnung || modus == oimOP) {
+                if (q.ShowMessage(modus == oimRechnung ? 3051 : 3053, params) != mrYes)
+                    AbortWithTransaction(QStringLiteral("TfmEAOPHeaderB.CheckCanChangeOPList"));
+                if (vorschlagsZeilen)
+                    vorschlagsZeilen->insert(vorschlagsZeilen->end(), l.zeilen.begin(), l.zeilen.end());
+                continue;
+            }
+            if (!kopf)
+                kopf = &l;
+            q.AddMultiQuestion(modus == oimZahlungNeu ? 3110 : 3056, params);
+        }
+        if (!kopf)
+            continue;
+        const bool neu = modus == oimZahlungNeu;
+        vorneAnfuegen(q, neu ? 3109 : 3055, {QString(), kopf->text, verb, kopf->art, partner});
+        q.AddMultiQuestion(neu ? 3111 : 3057, {QString(), kopf->text, verb, kopf->art, partner});
+        if (q.ShowMultiQuestion() != mrYes)
+            AbortWithTransaction(QStringLiteral("TfmEAOPHeaderB.CheckCanChangeOPList_2"));
+        q.StartMultiQuestion();
+    }
+}
+
+void TfmEAOPHeaderB::AusVorschlagNehmen(const std::vector<int32_t>& zeilen)
+{
+    if (zeilen.empty())
+        return;
+    RunInTransaction([&] {
+        std::vector<int32_t> laeufe;
+        for (int32_t zeileID : zeilen) {
+            TBaseZahlungsverkehrZeile z;
+            if (!OPLiesID(z, zeileID))
+                continue;
+            if (std::find(laeufe.begin(), laeufe.end(), int32_t(z.fZahlungsverkehr_ID)) == laeufe.end())
+                laeufe.push_back(z.fZahlungsverkehr_ID);
+            ZVLauf::ZeileLoeschen(zeileID);
+        }
+        for (int32_t laufID : laeufe) {
+            ZVLauf::CleanUpZV(laufID);
+            TBaseZahlungsverkehr lauf;
+            if (OPLiesID(lauf, laufID))
+                ZVLauf::RecalcZVSumme(laufID);
+        }
+    });
+}
+
+void TfmEAOPHeaderB::Change()
+{
+    TEAOPHeader h;
+    h.GetPB()->SetStatusFilter({4});
+    h.GetPB()->SetKeyNo(GetKeyNo());
+    h.GetPB()->keyBuffer() = GetKeyBuffer();
+    h.GetPB()->Curr();
+    if (h.GetPB()->status() == 0) {
+        std::vector<int32_t> zeilen;
+        CheckCanChangeOP(oimRechnung, false, h, &zeilen);
+        // The user agreed: the run shall not pay what is about to change.
+        AusVorschlagNehmen(zeilen);
+    }
+    TFormCustomBrowse::Change();
+}
 
 void RechnungLoeschen(int32_t id)
 {
@@ -75,8 +280,12 @@ void RechnungLoeschen(int32_t id)
     if (h.LArt_Nr() == faRechnung && h.LAusgabestatus_Nr() != vbasNichtAusgegeben)
         throw EValidationViolation(
             QStringLiteral("Die Rechnung %1 wurde bereits ausgegeben und kann nur noch durch eine Gutschrift korrigiert werden!").arg(h.LNummer().trimmed()));
+    std::vector<int32_t> vorschlagsZeilen;
+    TfmEAOPHeaderB::CheckCanChangeOP(oimRechnung, true, h, &vorschlagsZeilen);
     BeginTransaction();
     try {
+        // A proposal must not pay the deleted invoice.
+        TfmEAOPHeaderB::AusVorschlagNehmen(vorschlagsZeilen);
         TEAOPHeaderEx doc;
         doc.SetIgnoreAutoZahlungsJournalHeader(false);
         doc.Load(h, true);

@@ -13,6 +13,9 @@ class TKontoselector;
 class TMkEdit;
 class TMkSpeedEdit;
 
+// What is tested against payment runs before an open item's document changes.
+enum TOPinMahnungCheckModus : int32_t { oimRechnung = 0, oimOP = 1, oimZahlungNeu = 2, oimZahlungEdit = 3 };
+
 class TfmEAOPHeaderB : public TFormCustomBrowse {
     Q_OBJECT
 public:
@@ -41,6 +44,19 @@ public:
     void Vorschau();
 
     TMkSpeedEdit* edKonto = nullptr;
+    // Asks before a document whose open item stands in a payment, collection or dunning run is
+    // changed or deleted; any answer but Yes aborts. A Yes to a run still in proposal state
+    // names the partner's lines of that run in vorschlagsZeilen: they leave the run (with
+    // AusVorschlagNehmen) so that the run never pays what was changed or deleted under it.
+    static void CheckCanChangeOP(TOPinMahnungCheckModus modus, bool loeschen, const TBaseEAOPHeader& h,
+                                 std::vector<int32_t>* vorschlagsZeilen = nullptr);
+    static void CheckCanChangeOPList(TOPinMahnungCheckModus modus, bool loeschen, const std::vector<int32_t>& ids,
+                                     std::vector<int32_t>* vorschlagsZeilen = nullptr);
+    // Removes the lines with their details from their runs and tidies the runs (in the caller's
+    // transaction when one is open).
+    static void AusVorschlagNehmen(const std::vector<int32_t>& zeilen);
+    void Change() override;
+
     TMkEdit* edKontoName = nullptr;
     QCheckBox* cbNurOffene = nullptr;
     TMkEdit* edBestellnummer = nullptr;
@@ -109,5 +125,6 @@ public:
 };
 
 // Deletes one document with its lines and its posting in one transaction; refuses one that is
-// processed, paid, sent out or open in another user's editor.
+// processed, paid, sent out or open in another user's editor. The payment-run check asks first;
+// the partner's lines the user agreed to take out of a proposal leave it in the same transaction.
 void RechnungLoeschen(int32_t eaopHeaderID);

@@ -11,6 +11,8 @@
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/masterdata/FBelegart.h"
 #include "app/masterdata/FWarengruppe.h"
+#include "app/payments/ZVZahlEntscheidung.h"
+#include "app/payments/ZVZeilen.h"
 #include "app/structureeditors/FRichTextEditor.h"
 #include "base/controls/CCtrlsRich.h"
 #include "base/controls/PelkitRTFUtils.h"
@@ -20,6 +22,8 @@
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlZahllauf.h"
+#include "datamodel/services/InTransaction.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
@@ -900,6 +904,178 @@ TEST_P(Fakturierung, InvoicesOfAFileComeInWithTheirArticlesAndArePostedToTheCent
                                          QStringLiteral("rechnungen.csv Zeile 3: ")));
         EXPECT_EQ(rechnungen().size(), 4u);
         EXPECT_EQ(saldo(kunde.toLatin1().constData()) - vorher, erste + zweite + dritte + dritte);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// A customer's two invoices typed into the editor stand in a collection proposal. Changing or
+// deleting one from the invoice list first asks whether the customer's items shall leave the
+// proposal: No leaves invoice and proposal alone, Yes takes them out before the invoice changes
+// or goes, so that the proposal never collects a changed or deleted invoice.
+TEST_P(Fakturierung, AnInvoiceInACollectionProposalLeavesItBeforeItIsChangedOrDeleted)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        // The customer pays by SEPA direct debit from its bank account with a mandate.
+        ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+        kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"), nullptr, [&](TfmAdresseD* a) {
+            feld(a->edKuZahlart, QStringLiteral("E"));
+            bankverbindung(a->edKuBank, m().ibanKunde, m().bicKunde, true);
+        });
+        ASSERT_FALSE(kunde.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(belegartFuerRechnungen(main));
+        ASSERT_NO_FATAL_FAILURE(warengruppe(main, "Waren 20 %", m().erloese.at(20)));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, "A20", "Ware zu 20", "1", "2", "12,35"));
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        for (const char* menge : {"2", "3"}) {
+            feld(d->edDatum, datumText(datum));
+            feld(d->edKonto, kunde);
+            zeileTippen(d->Zeilen()[0], "A20", menge);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            ASSERT_EQ(ui.services.Pending(), 0);
+            d = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+            ASSERT_NE(d, nullptr);
+        }
+        schliessen(d);
+        auto rechnungen = alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) { return h.LArt_Nr() == faRechnung; });
+        ASSERT_EQ(rechnungen.size(), 2u);
+        const int32_t erste = rechnungen[0]->fID, zweite = rechnungen[1]->fID;
+
+        // The proposal as the program's run builds it: each item with the amount the pay
+        // decision gives at the run's date.
+        const auto vorschlag = [&](const std::vector<int32_t>& belege) {
+            TZahlungsverkehr zv;
+            zv.Init();
+            zv.SBezeichnung(QStringLiteral("KW 10"));
+            zv.SDatum(TDateTime(datum.Value() + 30));
+            zv.SZahlungsverkehrModus_Nr(zvEinziehung);
+            zv.SStatus_Nr(zsVorschlag);
+            // Without a kind the run takes the customer's own.
+            zv.SZV_Zahlart_Nr(zzOhne);
+            zv.fFindIt = 77;
+            RunInTransaction([&] { zv.GetPB()->Insert(); });
+            for (int32_t beleg : belege) {
+                TEAOPHeader h;
+                EXPECT_TRUE(OPLiesID(h, beleg));
+                TOPHeader op;
+                EXPECT_TRUE(OPLiesID(op, h.fOPHeader_ID));
+                auto opb = ZVZahlen::OPBerechnungFuer(op, zv.LDatum(), true);
+                std::unique_ptr<TbetragRec> b, sk;
+                TFaelligkeitsart fa = faNetto;
+                ZVZahlen::SollIchZahlen(*opb, zv.LDatum(), true, itunterhalbToleranz, 1, b, sk, fa, false);
+                EXPECT_NE(b, nullptr);
+                RunInTransaction([&] { EXPECT_NE(ZVLauf::AddZVZeileDetail(zv, op.fID, b.get(), sk.get(), fa, ZVLauf::zaNeueZeile, true).detailID, 0); });
+            }
+            return int32_t(zv.fID);
+        };
+        // The details of any run that stand for the invoice's open item.
+        const auto imLauf = [](int32_t beleg) {
+            TEAOPHeader h;
+            const int32_t op = OPLiesID(h, beleg) ? int32_t(h.fOPHeader_ID) : -1;
+            return alle<TBaseZahlungsZeileDetail>([&](TBaseZahlungsZeileDetail& x) { return int32_t(x.fOP_Header_ID) == op; }).size();
+        };
+        const auto laufText = [&](int32_t laufID) {
+            TBaseZahlungsverkehr l;
+            EXPECT_TRUE(OPLiesID(l, laufID));
+            return QStringLiteral("Einziehungsvorschlag ") + l.LDatum().ToDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" KW 10");
+        };
+        const auto belegText = [&](int32_t beleg) {
+            TEAOPHeader h;
+            EXPECT_TRUE(OPLiesID(h, beleg));
+            TBaseBelegart art;
+            EXPECT_TRUE(OPLiesID(art, h.fBelegart_ID));
+            return kunde + u' ' + datum.ToDate().toString(QStringLiteral("dd.MM.yyyy")) + u' ' + art.LBeschreibung().trimmed() + u' '
+                 + h.LNummer().trimmed();
+        };
+        const int32_t lauf = vorschlag({erste, zweite});
+        ASSERT_EQ(imLauf(erste), 1u);
+        ASSERT_EQ(imLauf(zweite), 1u);
+        const QString frage = QStringLiteral("Die Rechnung %1 befindet sich im %2.");
+        const QString schluss = QStringLiteral("Wollen Sie alle offen Posten dieses Kunden aus dem Einziehungsvorschlag entfernen?");
+
+        liste->RefreshData();
+        const auto waehlen = [&](int32_t beleg) {
+            TEAOPHeader h;
+            ASSERT_TRUE(OPLiesID(h, beleg));
+            QTreeWidgetItem* z = zeileMit(liste->lvData, h.LNummer().trimmed());
+            ASSERT_NE(z, nullptr);
+            ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; }));
+            setzeFokus(liste->lvData);
+        };
+        // Change, answered No: no editor, the proposal keeps both.
+        ASSERT_NO_FATAL_FAILURE(waehlen(erste));
+        ui.services.ClearLog();
+        ui.services.ExpectMessage(frage.arg(belegText(erste), laufText(lauf)), mrNo);
+        taste(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()), nullptr) << "the change stopped";
+        ASSERT_FALSE(ui.services.Log().isEmpty());
+        EXPECT_TRUE(ui.services.Log().join(u'\n').contains(QStringLiteral("Um die Rechnung ändern zu können, müssen ALLE offenen Posten dieses Kunden")));
+        EXPECT_TRUE(ui.services.Log().join(u'\n').contains(schluss));
+        EXPECT_EQ(imLauf(erste), 1u);
+
+        // Delete, answered No: the invoice stays and stays in the proposal.
+        ui.services.ClearLog();
+        ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+        ui.services.ExpectMessage(frage.arg(belegText(erste), laufText(lauf)), mrNo);
+        taste(Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(ui.services.Log().join(u'\n').contains(QStringLiteral("Um die Rechnung löschen zu können")));
+        EXPECT_EQ(alle<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { return h.fID == erste; }).size(), 1u);
+        EXPECT_EQ(imLauf(erste), 1u);
+
+        // Delete, answered Yes: the invoice goes and the customer's items leave the proposal,
+        // the other invoice with it; the emptied proposal is gone.
+        ui.services.ExpectMessage(QStringLiteral("wirklich löschen?"), mrYes);
+        ui.services.ExpectMessage(frage.arg(belegText(erste), laufText(lauf)), mrYes);
+        taste(Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(alle<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { return h.fID == erste; }).empty());
+        EXPECT_TRUE(alle<TBaseZahlungsverkehrZeile>([&](TBaseZahlungsverkehrZeile& z) { return z.fZahlungsverkehr_ID == lauf; }).empty())
+            << "nothing of the customer is collected any more";
+        EXPECT_EQ(imLauf(zweite), 0u);
+        EXPECT_TRUE(alle<TBaseZahlungsverkehr>([&](TBaseZahlungsverkehr& l) { return l.fID == lauf; }).empty());
+
+        // Change, answered Yes: the item leaves the new proposal before the editor opens; the
+        // saved change stays out of it.
+        const int32_t lauf2 = vorschlag({zweite});
+        ASSERT_EQ(imLauf(zweite), 1u);
+        liste->RefreshData();
+        ASSERT_NO_FATAL_FAILURE(waehlen(zweite));
+        ui.services.ExpectMessage(frage.arg(belegText(zweite), laufText(lauf2)), mrYes);
+        taste(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(imLauf(zweite), 0u);
+        auto* aendern = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(aendern, nullptr);
+        aktiv(aendern);
+        ASSERT_FALSE(aendern->Zeilen().empty());
+        setzeFokus(aendern->Zeilen()[0]->edMenge);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        tippe(QStringLiteral("4"));
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        TEAOPHeader geaendert;
+        ASSERT_TRUE(OPLiesID(geaendert, zweite));
+        const Currency netto4 = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 4);
+        EXPECT_EQ(Currency(geaendert.fSummeRechnung), netto4 + fkCent(__int128(netto4.Raw()) * 20 / 100)) << "4 x 12,35 at 20 %";
+        EXPECT_EQ(imLauf(zweite), 0u) << "the changed invoice is not collected by the old proposal";
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
