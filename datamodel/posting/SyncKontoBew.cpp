@@ -143,7 +143,9 @@ TEAGldSachkontoEAHlpBaseProc& SyncKBEAHlpProc()
 // ---------------------------------------------------------------- account data
 
 struct TBuchenHlp::TKontoDaten {
-    TKonto konto;
+    // Shared read-only for a line; the record's getters are not const but read the owner anew
+    // and change nothing of the record.
+    mutable TKonto konto;
     TKontoart art = kaKundenkonto;
     std::unique_ptr<TBaseSachkonto> sach;
     std::unique_ptr<TBaseMwstSammelkonto> mws;
@@ -172,12 +174,24 @@ struct TBuchenHlp::TKontoDaten {
     }
 };
 
-std::unique_ptr<TBuchenHlp::TKontoDaten> TBuchenHlp::LiesKonto(const TBuchenHlpKontoBewegung* kb) const
+std::shared_ptr<const TBuchenHlp::TKontoDaten> TBuchenHlp::LiesKonto(const TBuchenHlpKontoBewegung* kb) const
 {
     if (!kb || kb->fKonto_ID == 0)
         return nullptr;
-    auto d = std::make_unique<TKontoDaten>();
-    const int32_t id = kb->fKonto_ID;
+    // One line asks for its two accounts a couple of dozen times; another account on the side
+    // reads again, an account not found is looked for again.
+    TKontoGelesen* g = kb == FKontoBewegung ? &FKontoGelesen[0] : kb == FGegenKontoBewegung ? &FKontoGelesen[1] : nullptr;
+    if (g && g->daten && g->kontoID == kb->fKonto_ID)
+        return g->daten;
+    auto d = LiesKontoDaten(kb->fKonto_ID);
+    if (g)
+        *g = {kb->fKonto_ID, d};
+    return d;
+}
+
+std::shared_ptr<const TBuchenHlp::TKontoDaten> TBuchenHlp::LiesKontoDaten(int32_t id)
+{
+    auto d = std::make_shared<TKontoDaten>();
     if (!SyncKBLies(d->konto, [id](TKonto& k) { k.SetKeyKonto_ID(id); }))
         return nullptr;
     d->art = SyncKBHatEnum(d->konto.fKontoart_ID) ? d->konto.LKontoart_Nr() : kaKundenkonto;

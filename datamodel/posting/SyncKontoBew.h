@@ -58,11 +58,23 @@ public:
 
     // ---- data
     TBuchenHlpKontoBewegung* KontoBewegung() const { return FKontoBewegung; }
-    void SetKontoBewegung(TBuchenHlpKontoBewegung* value) { FKontoBewegung = value; }
+    void SetKontoBewegung(TBuchenHlpKontoBewegung* value)
+    {
+        FKontoBewegung = value;
+        VergissKonten();
+    }
     TBuchenHlpJournalHeader* JournalHeader() const { return FJournalHeader; }
-    void SetJournalHeader(TBuchenHlpJournalHeader* value) { FJournalHeader = value; }
+    void SetJournalHeader(TBuchenHlpJournalHeader* value)
+    {
+        FJournalHeader = value;
+        VergissKonten();
+    }
     TBuchenHlpKontoBewegung* GegenKontoBewegung() const { return FGegenKontoBewegung; }
-    void SetGegenKontoBewegung(TBuchenHlpKontoBewegung* value) { FGegenKontoBewegung = value; }
+    void SetGegenKontoBewegung(TBuchenHlpKontoBewegung* value)
+    {
+        FGegenKontoBewegung = value;
+        VergissKonten();
+    }
     bool GegenKontoIstInSelberZeile() const { return FGegenKontoIstInSelberZeile; }
     void SetGegenKontoIstInSelberZeile(bool value) { FGegenKontoIstInSelberZeile = value; }
     bool BuchungserfassungInaktiv() const { return FBuchungserfassungInaktiv; }
@@ -152,8 +164,16 @@ public:
 private:
     struct TKontoDaten;
     // The account of the movement with its general-ledger, collective-account and personal
-    // records; empty when the movement has none.
-    std::unique_ptr<TKontoDaten> LiesKonto(const TBuchenHlpKontoBewegung* kb) const;
+    // records; empty when the movement has none. For the side's own movement and its counter
+    // movement it is read once while their account ID stays; a new line (Fill) reads afresh.
+    std::shared_ptr<const TKontoDaten> LiesKonto(const TBuchenHlpKontoBewegung* kb) const;
+    static std::shared_ptr<const TKontoDaten> LiesKontoDaten(int32_t kontoID);
+    // Drops the accounts read for the line.
+    void VergissKonten() const
+    {
+        FKontoGelesen[0] = {};
+        FKontoGelesen[1] = {};
+    }
     TDateTime Belegdatum() const;
     bool NationIstEU(int32_t nationID) const;
     int32_t HausfinanzamtNationID(int32_t hausfinanzamtID) const;
@@ -200,6 +220,12 @@ private:
     bool FBuchungserfassungInaktiv = false;
     int FNichtVSTAbzugOverride = 0;
     bool FMustRefresh = false;
+    // The accounts read for the line: [0] the side's own movement, [1] its counter movement.
+    struct TKontoGelesen {
+        int32_t kontoID = 0;
+        std::shared_ptr<const TKontoDaten> daten;
+    };
+    mutable TKontoGelesen FKontoGelesen[2];
 };
 
 // ---------------------------------------------------------------- cash-basis classification

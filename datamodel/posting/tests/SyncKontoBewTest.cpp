@@ -445,6 +445,45 @@ TEST_F(SyncKontoBew, ThePairCopiesTheRecomputedAmountsToTheOtherSide)
     EXPECT_EQ(Currency(haben.fMwst_KB_Fremd), C("20"));
 }
 
+// A side keeps its account's data only for one line: master data changed elsewhere show on the
+// next Fill, and another account on the side within the line is read at once.
+TEST_F(SyncKontoBew, ASideSeesItsAccountAsItIsNowOnTheNextLine)
+{
+    TKontoBewegung soll, haben;
+    bewegung(soll, erloes);
+    bewegung(haben, aufwand);
+    TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
+    zeile.Fill(&jh, &soll, &haben, nullptr);
+    ASSERT_EQ(zeile.GetSoll()->GetMwstArt(), maUmsatzsteuer);
+    ASSERT_EQ(zeile.GetHaben()->GetMwstArt(), maVorsteuer);
+
+    sachkontoAendern(erloesSach, [](TBaseSachkonto& s) { s.SMwst_Art_Nr(maVorsteuer); });
+    sachkontoAendern(aufwandSach, [](TBaseSachkonto& s) { s.SMwst_Art_Nr(maKeine); });
+    zeile.Fill(&jh, &soll, &haben, nullptr);
+    EXPECT_EQ(zeile.GetSoll()->GetMwstArt(), maVorsteuer);
+    EXPECT_EQ(zeile.GetHaben()->GetMwstArt(), maKeine);
+
+    // Within the line: another account on a side, then the first one back.
+    soll.fKonto_ID = bank;
+    EXPECT_EQ(zeile.GetSoll()->GetMwstArt(), maKeine) << "the bank account has no G/L VAT kind";
+    soll.fKonto_ID = aufwand;
+    EXPECT_EQ(zeile.GetSoll()->GetMwstArt(), maKeine);
+    sachkontoAendern(aufwandSach, [](TBaseSachkonto& s) { s.SMwst_Art_Nr(maUmsatzsteuer); });
+    soll.fKonto_ID = erloes;
+    EXPECT_EQ(zeile.GetSoll()->GetMwstArt(), maVorsteuer);
+    soll.fKonto_ID = aufwand;
+    EXPECT_EQ(zeile.GetSoll()->GetMwstArt(), maUmsatzsteuer) << "the side's account changed: read again";
+
+    // A single side gets a new line through its own movement.
+    TBuchenHlp hlp(QStringLiteral("BUCHEN"));
+    hlp.SetKontoBewegung(&haben);
+    hlp.SetJournalHeader(&jh);
+    EXPECT_EQ(hlp.GetMwstArt(), maUmsatzsteuer);
+    sachkontoAendern(aufwandSach, [](TBaseSachkonto& s) { s.SMwst_Art_Nr(maVorsteuer); });
+    hlp.SetKontoBewegung(&haben);
+    EXPECT_EQ(hlp.GetMwstArt(), maVorsteuer);
+}
+
 // ---------------------------------------------------------------- EU one-stop shop
 
 // A revenue posting against the German customer, prepared on its revenue side.
@@ -1319,6 +1358,7 @@ TEST_F(SyncKontoBewAenderung, TheAccountSettingsStepIsShownOnlyWhenNeeded)
     kb.fMwst_Nation_ID = de;
     EXPECT_FALSE(hlp.MustShowKontoEinst()) << "the account asks for nothing";
     sachkontoAendern(erloesSach, [](TBaseSachkonto& s) { s.fMwst_Nation_Abfragen = true; });
+    hlp.SetKontoBewegung(&kb); // the next line, as the booking entry fills it, sees the change
     EXPECT_TRUE(hlp.MustShowKontoEinst());
     bewegung(gegen, kundeDE);
     EXPECT_FALSE(hlp.MustShowKontoEinst()) << "a customer gives the country itself";
