@@ -240,9 +240,11 @@ TEST_F(JournalDialoge, TheJournalDialogsRowsOfferTheirImportExportersAndTheModes
                           EXPECT_EQ(d->Reihen[size_t(z)].label->text(), QString::fromUtf8(labels[z]));
                           EXPECT_EQ(d->Reihen[size_t(z)].neu->text(), QStringLiteral("Neu"));
                           EXPECT_EQ(d->Reihen[size_t(z)].aendern->text(), QStringLiteral("Ändern"));
-                          // The shipped format list has no text format for these import/exporters.
-                          EXPECT_FALSE(d->Reihen[size_t(z)].format->isEnabled()) << z;
-                          EXPECT_FALSE(d->Reihen[size_t(z)].aendern->isEnabled()) << z;
+                          // The shipped format list has standard formats for the cost and open-item
+                          // rows' import/exporters, none for the movement lines' one or the VAT row.
+                          const bool geliefert = z == TfmJournalImpExport::zKore || z == TfmJournalImpExport::zOP;
+                          EXPECT_EQ(d->Reihen[size_t(z)].format->isEnabled(), geliefert) << z;
+                          EXPECT_EQ(d->Reihen[size_t(z)].aendern->isEnabled(), geliefert) << z;
                       }
                       // The first of the sorted names: the movement lines' import/exporters sort first.
                       EXPECT_EQ(d->lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BEWEGUNGEN"));
@@ -285,7 +287,7 @@ TEST_F(JournalDialoge, TheJournalDialogsRowsOfferTheirImportExportersAndTheModes
                       EXPECT_TRUE(d->lbFormat->isEnabled());
                       EXPECT_TRUE(d->Reihen[TfmJournalImpExport::zJournal].aendern->isEnabled());
                       neu(TfmJournalImpExport::zKore, QStringLiteral("K1"));
-                      EXPECT_FALSE(d->cbImport->isEnabled()) << "the open-item row has no format";
+                      EXPECT_TRUE(d->cbImport->isEnabled()) << "the open-item row has its shipped format";
                       neu(TfmJournalImpExport::zOP, QStringLiteral("O1"));
                       EXPECT_TRUE(d->cbImport->isEnabled());
                       EXPECT_TRUE(d->cbStdExport->isEnabled());
@@ -384,6 +386,17 @@ TEST_F(JournalDialoge, TheSecondJournalDialogsPagesStartOnImportExportersWithAFo
             for (int k = 0; k < p.edImpExp->count(); ++k)
                 mitFormat = mitFormat || !GetImpExpFormatNames(p.edImpExp->itemText(k)).isEmpty();
             EXPECT_EQ(!p.edImpExpFm->currentText().isEmpty(), mitFormat) << i << " " << p.edImpExp->currentText().toStdString();
+        }
+        // The journal lines and their open-item and cost lines open on the shipped standard formats.
+        for (int i = 0; i < d.PageCount(); ++i) {
+            const TRecClassInfo& p = d.Page(i);
+            for (auto [kennung, impExporter] : {std::pair {"Journal", "JOURNALZEILE_BUCHUNGSDATEI"},
+                                                std::pair {"OP-Journal", "JOURNAL_OP_BEWEGUNG"},
+                                                std::pair {"Kore-Journal", "ZFT_Kore_Bewegung"}})
+                if (p.ZeilenID == QLatin1String(kennung)) {
+                    EXPECT_EQ(p.edImpExp->currentText(), QString::fromLatin1(impExporter)) << kennung;
+                    EXPECT_EQ(p.edImpExpFm->currentText(), QStringLiteral("STD_Format")) << kennung;
+                }
         }
     });
 }
