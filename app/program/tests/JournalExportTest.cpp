@@ -132,10 +132,11 @@ TEST_P(JournalExport, TheWholeJournalGoesIntoAnEmptyClientWithTheSameBalanceOnEv
                       // movement lines' one sorts first.
                       d.lbImpExporter->setCurrentText(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
                       ASSERT_EQ(d.lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
-                      EXPECT_FALSE(d.cbStdExport->isEnabled()) << "no format of the three rows yet";
+                      // The three rows start on the shipped standard formats.
+                      EXPECT_EQ(d.lbFormat->currentText(), QStringLiteral("STD_Format"));
+                      EXPECT_TRUE(d.cbStdExport->isEnabled()) << "journal, cost and open-item rows have formats";
                       ASSERT_NO_FATAL_FAILURE(formatNeu(d.Reihen[TfmJournalImpExport::zJournal].neu, -1));
                       EXPECT_EQ(d.lbFormat->currentText(), QStringLiteral("Neues Format"));
-                      EXPECT_FALSE(d.cbStdExport->isEnabled());
                       ASSERT_NO_FATAL_FAILURE(formatNeu(d.Reihen[TfmJournalImpExport::zKore].neu, 1));
                       ASSERT_NO_FATAL_FAILURE(formatNeu(d.Reihen[TfmJournalImpExport::zOP].neu, 1));
                       ASSERT_TRUE(d.cbStdExport->isEnabled()) << "journal, cost and open-item rows have formats";
