@@ -123,6 +123,15 @@ TEST_F(JournalDialogZeilen, TheModesFollowTheFormatsOfEachRowsTwoPartnerRows)
     {
         TfmJournalImpExport d;
         d.FormShow();
+        // The open-item row's shipped formats taken out for this test: that row then has none.
+        const QString opIE = d.lbImpExporterOP->currentText();
+        std::vector<TBaseImpExpFormat*> weggenommen;
+        for (const QString& n : GetImpExpFormatNames(opIE)) {
+            weggenommen.push_back(FindImpExpFormat(opIE, n));
+            UnregisterImpExpFormat(opIE, n);
+        }
+        d.ImpExporterChange(TfmJournalImpExport::zOP);
+        d.ImpExporterChange(TfmJournalImpExport::zUVA);
         ASSERT_EQ(d.lbImpExporterUVA->currentText(), QStringLiteral("UVA_TEST"));
         EXPECT_EQ(d.lbFormatUVA->currentText(), QStringLiteral("Test"));
         EXPECT_TRUE(d.lbFormatOP->currentText().isEmpty());
@@ -138,6 +147,9 @@ TEST_F(JournalDialogZeilen, TheModesFollowTheFormatsOfEachRowsTwoPartnerRows)
         EXPECT_TRUE(d.cbImport->isEnabled());
         EXPECT_TRUE(d.Reihen[TfmJournalImpExport::zUVA].aendern->isEnabled());
         EXPECT_FALSE(d.Reihen[TfmJournalImpExport::zOP].aendern->isEnabled());
+        for (TBaseImpExpFormat* f : weggenommen)
+            if (f)
+                RegisterFormat(f);
         TCloseAction a = caHide;
         d.FormClose(a);
     }
