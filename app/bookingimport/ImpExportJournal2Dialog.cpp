@@ -182,10 +182,7 @@ void Zeigen(QWidget* owner)
 {
     TabellenKlassenRegistrieren();
     QPointer<TfmImpExportJournal2> f(TFormBase::CreateForm<TfmImpExportJournal2>(owner));
-    const QString eigene = ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg");
-    const QString geliefert = (ImpExpLieferordner().isEmpty() ? QCoreApplication::applicationDirPath() : ImpExpLieferordner())
-        + QStringLiteral("/ImpExp.cfg");
-    f->ImpExportConfigFile = !QFileInfo::exists(eigene) && QFileInfo::exists(geliefert) ? geliefert : eigene;
+    f->ImpExportConfigFile = ImpExpKonfigurationsDatei();
     f->ImpExportFormatFile = ImpExpFormatDatei();
     f->KeyNo = 1;
     for (const QString& t : TfmImpExportJournal2::Tabellen())

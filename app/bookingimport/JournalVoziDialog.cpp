@@ -25,10 +25,7 @@ namespace {
 bool konfigurationVorhanden()
 {
     // The installation's own files, else those shipped with the program.
-    const QString geliefert = ImpExpLieferordner().isEmpty() ? QCoreApplication::applicationDirPath() : ImpExpLieferordner();
-    const bool cfg = QFileInfo::exists(ImpExpProgrammordner() + QStringLiteral("ImpExp.cfg"))
-        || QFileInfo::exists(geliefert + QStringLiteral("/ImpExp.cfg"));
-    return cfg && QFileInfo::exists(ImpExpFormatDatei());
+    return QFileInfo::exists(ImpExpKonfigurationsDatei()) && QFileInfo::exists(ImpExpFormatDatei());
 }
 
 

@@ -85,7 +85,7 @@ void LadeImpExpKonfiguration()
     TabellenKlassenRegistrieren();
     SendIEMsg(TIEMsg(5, QStringLiteral("Konfiguration laden ...")));
     // The installation's own configuration, else the one shipped beside the program file.
-    const QString file = ProgrammDatei(QStringLiteral("ImpExp.cfg"));
+    const QString file = ImpExpKonfigurationsDatei();
     if (!QFileInfo::exists(file))
         throw Exception(QStringLiteral("File %1 nicht gefunden!").arg(QDir::toNativeSeparators(file)));
     GibImpExpKonfigurationFrei();
@@ -117,6 +117,8 @@ void GibImpExpKonfigurationFrei(std::unique_ptr<TImpExporterFormatList> formate)
 }
 
 QString ImpExpFormatDatei() { return ProgrammDatei(QStringLiteral("ImpExpFm.cfg")); }
+
+QString ImpExpKonfigurationsDatei() { return ProgrammDatei(QStringLiteral("ImpExp.cfg")); }
 
 std::unique_ptr<TImpExporterFormatList> LadeImpExpFormatierung()
 {

@@ -35,6 +35,9 @@ void GibImpExpKonfigurationFrei(std::unique_ptr<TImpExporterFormatList> formate)
 // The program folder's format list "ImpExpFm.cfg" (without one there, the one shipped beside the
 // program file), where it is read and saved.
 QString ImpExpFormatDatei();
+// The program folder's configuration "ImpExp.cfg" (without one there, the one shipped beside the
+// program file), where it is read.
+QString ImpExpKonfigurationsDatei();
 // Loads the configuration, then the format list, and registers its formats; the caller hands the
 // list back to GibImpExpKonfigurationFrei. Without the list file the configuration is released
 // again and "File <path>nicht gefunden!" raised.
