@@ -526,6 +526,27 @@ TEST_F(JournalBewegungen, ARefusedVoucherLeavesNoProjectBehind)
     EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R10")).first, 0);
 }
 
+// A project number longer than the project list's 20 characters would be cut into another
+// project's number: the voucher is refused with the number named, and the next one is posted.
+TEST_F(JournalBewegungen, AProjectNumberLongerThanTwentyCharactersRefusesItsVoucher)
+{
+    const QList<QStringList> belege = {
+        buchung("13.03.2024", "AR", "R13", "1", "", "", "30,00", "", kto(kunde), kto("4000"),
+                postenImProjekt("True", "R13", "13.03.2024", "P12345678901234567890", "Zu lang")),
+        buchung("13.03.2024", "AR", "R14", "2", "", "", "20,00", "", kto(kunde), kto("4000"),
+                postenImProjekt("True", "R14", "13.03.2024", "P1234567890123456789", "Genau 20")),
+    };
+    EXPECT_EQ(importieren(belege), belege[0]) << meldungen().toStdString();
+    EXPECT_EQ(konfiguration->meldungen.filter(QStringLiteral("Projektnummer P12345678901234567890 ist länger als 20 Zeichen!")).size(), 1)
+        << meldungen().toStdString();
+    const std::vector<TProjektZeile> stamm = projekte(kundeKto);
+    ASSERT_EQ(stamm.size(), 1u);
+    EXPECT_EQ(stamm[0].nummer, QStringLiteral("P1234567890123456789"));
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R13")).first, 0);
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R14")).second->fProjekt_ID, stamm[0].id);
+    EXPECT_EQ(saldo(kundeKto), C("20"));
+}
+
 // The item's project is written on its item line and comes back with its description when the
 // journal is read into books without it.
 TEST_F(JournalBewegungen, TheItemsProjectIsWrittenWithTheJournalAndReadBack)
