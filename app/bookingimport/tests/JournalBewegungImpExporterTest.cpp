@@ -131,6 +131,26 @@ protected:
         return n;
     }
 
+    // The books emptied of vouchers, items and projects, as before a journal is read in again.
+    void buecherLeeren()
+    {
+        gebucht([&] {
+            for (int32_t id : JournalKoepfe()) {
+                TJournalHeader h;
+                ASSERT_TRUE(LiesID(h, id));
+                h.GetPB()->Remove();
+            }
+            TBaseOPHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
+                h.GetPB()->Remove();
+            TBaseProjekt p;
+            p.GetPB()->SetStatusFilter({4, 9});
+            for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->First())
+                p.GetPB()->Remove();
+        });
+    }
+
     QStringList importieren(const QList<QStringList>& belege)
     {
         QStringList alle;
@@ -393,17 +413,7 @@ TEST_F(JournalBewegungen, TheJournalWrittenWithItsMovementLinesAndReadBackGivesE
     EXPECT_EQ(konten, 6) << datei.toStdString();
     EXPECT_EQ(posten_, 3) << "the customer side of each voucher: " << datei.toStdString();
 
-    gebucht([&] {
-        for (int32_t id : JournalKoepfe()) {
-            TJournalHeader h;
-            ASSERT_TRUE(LiesID(h, id));
-            h.GetPB()->Remove();
-        }
-        TBaseOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
-            h.GetPB()->Remove();
-    });
+    ASSERT_NO_FATAL_FAILURE(buecherLeeren());
     for (const auto& [k, s] : erwartet)
         ASSERT_EQ(saldo(k), Currency()) << k;
 
@@ -570,21 +580,7 @@ TEST_F(JournalBewegungen, TheItemsProjectIsWrittenWithTheJournalAndReadBack)
     const QStringList erwartet = {QStringLiteral("R11/HALLE/Neue Halle"), QStringLiteral("R12//")};
     EXPECT_EQ(projektFelder, erwartet) << datei.toStdString();
 
-    gebucht([&] {
-        for (int32_t id : JournalKoepfe()) {
-            TJournalHeader h;
-            ASSERT_TRUE(LiesID(h, id));
-            h.GetPB()->Remove();
-        }
-        TBaseOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
-            h.GetPB()->Remove();
-        TBaseProjekt p;
-        p.GetPB()->SetStatusFilter({4, 9});
-        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->First())
-            p.GetPB()->Remove();
-    });
+    ASSERT_NO_FATAL_FAILURE(buecherLeeren());
     ASSERT_EQ(alleProjekte(), 0);
     konfiguration->meldungen.clear();
     EXPECT_TRUE(TKonfigurierterImport::Importieren(datei).isEmpty()) << meldungen().toStdString();
