@@ -48,6 +48,9 @@ void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVt
     using F = TVtlBewImpLine;
     ImportOP::TOPImportVorlage v;
     v.OPNummer = daten.Wert(F::Rechnungsnummer).trimmed();
+    const TVtlBewImpLine::TProjektAngabe& projekt = bewegung.fSollbuchung ? daten.SollProjekt : daten.HabenProjekt;
+    v.Projektnummer = projekt.Nummer;
+    v.Projektbezeichnung = projekt.Bezeichnung;
     TDateTime datum;
     if (daten.Datum(F::Rechnungsdatum, datum))
         v.SollOPDatum = v.HabenOPDatum = datum;

@@ -10,6 +10,7 @@
 #include "datamodel/posting/OPUtils.h"
 #include "datamodel/posting/RatenMgrRec.h"
 #include "datamodel/records/DMandantKlRatenKonf.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKonto.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
@@ -211,6 +212,30 @@ bool suchen(TOPHeader& op, int32_t konto, const QString& projekt, const QString&
 
 } // namespace
 
+void ProjektFuerKonto(TBaseProjekt& projekt, int32_t konto, const QString& nummer, const QString& bezeichnung)
+{
+    const QString nr = nummer.trimmed();
+    if (nr.size() > 20)
+        throw EValidationViolation(QStringLiteral("Projektnummer %1 ist länger als 20 Zeichen!").arg(nr));
+    projekt.Init();
+    projekt.SNummer(nr);
+    // The number as the list keeps it (capitals, as every write makes it), which the items carry too.
+    AnsiUpperBuff(projekt.fNummer, int(sizeof projekt.fNummer));
+    const QString gespeichert = projekt.LNummer();
+    projekt.GetPB()->SetStatusFilter({4, 9});
+    projekt.SetKeyNummer(konto, gespeichert);
+    projekt.GetPB()->Curr();
+    if (projekt.GetPB()->status() == 0 && projekt.fKonto_ID == konto)
+        return;
+    projekt.Init();
+    projekt.fKonto_ID = konto;
+    projekt.SNummer(gespeichert);
+    projekt.SBezeichnung(gegebenText(bezeichnung) ? bezeichnung.trimmed() : QStringLiteral("autom. angelegt"));
+    projekt.GetPB()->Insert();
+    if (projekt.GetPB()->status() != 0)
+        throw Exception(QStringLiteral("Projekt %1 konnte nicht angelegt werden!").arg(gespeichert));
+}
+
 bool OPSuchen(TOPHeader& op, int32_t konto, const QString& nummer, TDateTime datum, bool nachBeleg, bool rueckwaerts)
 {
     return suchen(op, konto, QString(), nummer, datum, nachBeleg, rueckwaerts);
@@ -291,9 +316,17 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
     // An on-account invoice's items are marked as such, as the booking entry marks them.
     const bool akonto = mitArt && bool(art.fAkontoRechnung);
 
+    // The item's project, of the movement's account.
+    std::optional<TBaseProjekt> projekt;
+    if (gegeben(v.Projektnummer)) {
+        projekt.emplace();
+        ProjektFuerKonto(*projekt, konto->fID, v.Projektnummer, v.Projektbezeichnung);
+    }
+    const QString projektNr = projekt ? projekt->LNummer() : QString();
+
     TOPHeader op;
     op.Init();
-    const bool gefunden = suchen(op, konto->fID, QString(), nummer, datum, nachBeleg, rueckwaerts);
+    const bool gefunden = suchen(op, konto->fID, projektNr, nummer, datum, nachBeleg, rueckwaerts);
     if (gefunden) {
         if (op.fWaehrung_ID != m.fWaehrung_1_ID) {
             TBaseWaehrung w;
@@ -313,6 +346,8 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         }
     } else {
         op.SKonto(konto);
+        if (projekt)
+            op.SProjekt(&*projekt);
         op.SOP_Nummer(nummer);
         op.SOP_Datum(datum);
         op.SValuta(datum);

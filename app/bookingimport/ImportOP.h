@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class TBaseProjekt;
 class TKontoBewegung;
 class TOPHeader;
 
@@ -21,6 +22,9 @@ namespace ImportOP {
 struct TOPImportVorlage {
     QString OPNummer;
     TDateTime SollOPDatum, HabenOPDatum;
+    // The item's project by its number: the account's project of that number, made with the
+    // description (none given: "autom. angelegt") when the account has none. No number: no project.
+    QString Projektnummer, Projektbezeichnung;
     QString Zahlungsbedingung;
     // Terms the line gives itself (each when KonditionenGegeben); without any of them and without
     // a payment-terms code a new item takes the terms of the customer or vendor.
@@ -58,6 +62,11 @@ bool NummerNachBeleg(const QString& nummer);
 // document number of the movement it arose from.
 bool NummerPasst(TOPHeader& vorhanden, const QString& nummer, bool nachBeleg);
 
+// The project of that number of the account (the number as the project list keeps it, in capitals):
+// the stored one, or one made now with the description bezeichnung ("autom. angelegt" when none is
+// given) in the caller's transaction. A number longer than the list's 20 characters raises.
+void ProjektFuerKonto(TBaseProjekt& projekt, int32_t konto, const QString& nummer, const QString& bezeichnung);
+
 // The stored item of the account (project none) with that number: of that date, or with
 // rueckwaerts the latest unpaid item of any date or a paid one of that date. nachBeleg also
 // matches an item by the document number of its origin. False when there is none.
@@ -79,7 +88,8 @@ void AusgleichBuchen(TOPHeader& op, TKontoBewegung& zahlung, Currency skonto, Cu
                      std::optional<Currency> skontoInland = std::nullopt, std::optional<Currency> toleranzInland = std::nullopt);
 
 // The open item of one imported account movement on an account that keeps open items: the item of
-// the same account, number and date is found or made (another currency fails the line), the payment
+// the same account, project, number and date is found or made (a given project number finds or
+// makes the account's project first) (another currency fails the line), the payment
 // terms applied, and the movement posted on it, as a settlement with discount and tolerance when
 // the voucher's document type settles payments. Returns the item's id (0: the account keeps none).
 // headerText names the voucher in messages.

@@ -7,6 +7,7 @@
 
 #include "datamodel/records/DMandantKlBewegung.h"
 #include "datamodel/records/DMandantKlJournalZeile.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/LiesID.h"
@@ -257,6 +258,10 @@ void TConfMKImpexpJournalOPHeader::InZeile(TVtlBewImpLine& l, bool soll)
             kond = wert == QLatin1String("True");
         else if (name == QLatin1String("_ZAHLUNGSBEDINGUNG"))
             zahlBed = wert;
+        else if (name == QLatin1String("_PROJEKTNUMMER"))
+            (soll ? l.SollProjekt : l.HabenProjekt).Nummer = wert;
+        else if (name == QLatin1String("_PROJEKTBEZEICHNUNG"))
+            (soll ? l.SollProjekt : l.HabenProjekt).Bezeichnung = wert;
         else if (name == QLatin1String("OP_NUMMER") && !wert.isEmpty()) {
             // The item of this side; one of the other side's line keeps its own number ("A|B").
             const QString andere = l.Wert(JF::Rechnungsnummer).trimmed();
@@ -301,6 +306,12 @@ bool TConfMKImpexpJournalOPHeader::DoSpecialExportFeature(int fieldNo)
             return QString();
         if (name == QLatin1String("OP_NUMMER"))
             return op->LOP_Nummer().trimmed();
+        if (name == QLatin1String("_PROJEKTNUMMER"))
+            return op->LProjektnummer().trimmed();
+        if (name == QLatin1String("_PROJEKTBEZEICHNUNG")) {
+            TBaseProjekt p;
+            return op->fProjekt_ID != 0 && LiesID(p, op->fProjekt_ID) ? p.LBezeichnung().trimmed() : QString();
+        }
         if (name == QLatin1String("OP_DATUM") || name == QLatin1String("VALUTA")) {
             const TDateTime d = name == QLatin1String("OP_DATUM") ? op->LOP_Datum() : op->LValuta();
             if (double(d) == 0)

@@ -87,6 +87,12 @@ struct TVtlBewImpLine {
     static_assert(Information_1 == AnzahlFelder);
 
     std::array<QString, AnzahlFelder> Felder;
+    // The project of each side's open item, as a configured line's item line gives it (number and
+    // description as written, "@E_" as empty). No field of the text form carries it.
+    struct TProjektAngabe {
+        QString Nummer, Bezeichnung;
+    };
+    TProjektAngabe SollProjekt, HabenProjekt;
 
     const QString& Wert(Feld f) const { return Felder[size_t(f) - 1]; }
     void Setze(Feld f, const QString& wert) { Felder[size_t(f) - 1] = wert; }

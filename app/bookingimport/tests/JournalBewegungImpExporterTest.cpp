@@ -12,6 +12,7 @@
 #include "app/kore/tests/KoreFixture.h"
 
 #include "datamodel/records/DMandantKlJournal.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlSaldo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -93,6 +95,60 @@ protected:
     static TOPWerte posten(const char* fuerSoll, const char* nr, const char* datum, const char* kond = "", const char* nettotage = "")
     {
         return {{fuerSoll, "", "", "", ""}, QStringList {nr, datum, "", kond, "", nettotage, "", "", "", ""}};
+    }
+
+    // The same item line naming its project (number and description) and payment terms.
+    static TOPWerte postenImProjekt(const char* fuerSoll, const char* nr, const char* datum, const char* projekt, const char* bezeichnung,
+                                    const char* zahlungsbedingung = "")
+    {
+        TOPWerte p = posten(fuerSoll, nr, datum);
+        (*p.posten)[4] = QString::fromLatin1(zahlungsbedingung);
+        *p.posten << QString::fromUtf8(projekt) << QString::fromUtf8(bezeichnung);
+        return p;
+    }
+    // The stored projects of an account: number, description, id.
+    struct TProjektZeile {
+        QString nummer, bezeichnung;
+        int32_t id;
+    };
+    static std::vector<TProjektZeile> projekte(int32_t konto)
+    {
+        std::vector<TProjektZeile> r;
+        TBaseProjekt p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+            if (p.fKonto_ID == konto)
+                r.push_back({p.LNummer().trimmed(), p.LBezeichnung().trimmed(), int32_t(p.fID)});
+        return r;
+    }
+    static int alleProjekte()
+    {
+        int n = 0;
+        TBaseProjekt p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next())
+            ++n;
+        return n;
+    }
+
+    // The books emptied of vouchers, items and projects, as before a journal is read in again.
+    void buecherLeeren()
+    {
+        gebucht([&] {
+            for (int32_t id : JournalKoepfe()) {
+                TJournalHeader h;
+                ASSERT_TRUE(LiesID(h, id));
+                h.GetPB()->Remove();
+            }
+            TBaseOPHeader h;
+            h.GetPB()->SetStatusFilter({4, 9});
+            for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
+                h.GetPB()->Remove();
+            TBaseProjekt p;
+            p.GetPB()->SetStatusFilter({4, 9});
+            for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->First())
+                p.GetPB()->Remove();
+        });
     }
 
     QStringList importieren(const QList<QStringList>& belege)
@@ -357,17 +413,7 @@ TEST_F(JournalBewegungen, TheJournalWrittenWithItsMovementLinesAndReadBackGivesE
     EXPECT_EQ(konten, 6) << datei.toStdString();
     EXPECT_EQ(posten_, 3) << "the customer side of each voucher: " << datei.toStdString();
 
-    gebucht([&] {
-        for (int32_t id : JournalKoepfe()) {
-            TJournalHeader h;
-            ASSERT_TRUE(LiesID(h, id));
-            h.GetPB()->Remove();
-        }
-        TBaseOPHeader h;
-        h.GetPB()->SetStatusFilter({4, 9});
-        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->First())
-            h.GetPB()->Remove();
-    });
+    ASSERT_NO_FATAL_FAILURE(buecherLeeren());
     for (const auto& [k, s] : erwartet)
         ASSERT_EQ(saldo(k), Currency()) << k;
 
@@ -384,6 +430,168 @@ TEST_F(JournalBewegungen, TheJournalWrittenWithItsMovementLinesAndReadBackGivesE
         EXPECT_EQ(bool(op->fBezahlt), bezahlt) << nr;
         EXPECT_EQ(int(op->fNettotage), nettotage) << nr;
     }
+}
+
+// The item line's project: the customer's project of that number, made with the line's
+// description, or "autom. angelegt" when it gives none; a project the customer has is used as it
+// is; an item line without a project number leaves the item without one.
+TEST_F(JournalBewegungen, AnItemLinesProjectIsTheAccountsProjectOfThatNumberMadeWhenMissing)
+{
+    gebucht([&] {
+        qktest::MandantTestDb::Insert<TBaseProjekt>([&](TBaseProjekt& p) {
+            p.fKonto_ID = kundeKto;
+            p.SNummer(QStringLiteral("BAU3"));
+            p.SBezeichnung(QStringLiteral("Vorhanden"));
+        });
+    });
+    struct Fall {
+        const char* projekt;
+        const char* bezeichnung;
+        const char* nummer; // the project the item gets (empty: none)
+        const char* gespeichert;
+    };
+    const std::vector<Fall> faelle = {
+        {"BAU1", "Baustelle Nord", "BAU1", "Baustelle Nord"},
+        {"bau2", "@E_", "BAU2", "autom. angelegt"},
+        {"BAU4", "", "BAU4", "autom. angelegt"},
+        {"BAU3", "Anders benannt", "BAU3", "Vorhanden"},
+        {"bau3", "@E_", "BAU3", "Vorhanden"},
+        {"", "Ohne Nummer", "", ""},
+        {"@E_", "Ohne Nummer", "", ""},
+    };
+    QList<QStringList> belege;
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const QByteArray nr = "P" + QByteArray::number(int(i));
+        belege << buchung("11.03.2024", "AR", nr.constData(), QByteArray::number(int(i) + 1).constData(), "", "", "10,00", "", kto(kunde), kto("4000"),
+                          postenImProjekt("True", nr.constData(), "11.03.2024", faelle[i].projekt, faelle[i].bezeichnung));
+    }
+    EXPECT_TRUE(importieren(belege).isEmpty()) << meldungen().toStdString();
+    const std::vector<TProjektZeile> stamm = projekte(kundeKto);
+    // One row for each number, whatever cases the lines wrote it in.
+    ASSERT_EQ(stamm.size(), 4u);
+    EXPECT_EQ(alleProjekte(), 4);
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const Fall& f = faelle[i];
+        const auto [anzahl, op] = offenerPosten(kundeKto, QStringLiteral("P%1").arg(i));
+        ASSERT_EQ(anzahl, 1) << i;
+        EXPECT_EQ(op->LProjektnummer().trimmed(), QString::fromLatin1(f.nummer)) << i;
+        if (*f.nummer == 0) {
+            EXPECT_EQ(op->fProjekt_ID, 0) << i;
+            continue;
+        }
+        const auto p = std::find_if(stamm.begin(), stamm.end(), [&](const TProjektZeile& z) { return z.nummer == QLatin1String(f.nummer); });
+        ASSERT_NE(p, stamm.end()) << f.nummer;
+        EXPECT_EQ(p->bezeichnung, QString::fromUtf8(f.gespeichert)) << i;
+        EXPECT_EQ(op->fProjekt_ID, p->id) << i;
+        op->ClearCache();
+        EXPECT_EQ(op->LSummeOffen()->LBetragInland(), C("10")) << i;
+    }
+}
+
+// One item number under two projects of the customer makes two items; a later line of the number
+// in one of them lands on that project's item.
+TEST_F(JournalBewegungen, OneItemNumberUnderTwoProjectsMakesTwoItems)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("12.03.2024", "AR", "R9", "1", "", "", "100,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R9", "12.03.2024", "NORD", "Nord")),
+                    buchung("12.03.2024", "AR", "R9", "2", "", "", "40,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R9", "12.03.2024", "SUED", "Süd")),
+                    buchung("12.03.2024", "AR", "R9", "3", "", "", "7,25", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R9", "12.03.2024", "NORD", "@E_")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    std::map<QString, Currency> offen;
+    int anzahl = 0;
+    TOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.fKonto_ID == kundeKto && h.LOP_Nummer().trimmed() == QLatin1String("R9")) {
+            ++anzahl;
+            TOPHeader o;
+            ASSERT_TRUE(LiesID(o, h.fID));
+            o.ClearCache();
+            offen[o.LProjektnummer().trimmed()] = o.LSummeOffen()->LBetragInland();
+        }
+    EXPECT_EQ(anzahl, 2);
+    const std::map<QString, Currency> erwartet = {{QStringLiteral("NORD"), C("100") + C("7.25")}, {QStringLiteral("SUED"), C("40")}};
+    EXPECT_EQ(offen, erwartet);
+    EXPECT_EQ(saldo(kundeKto), C("147.25"));
+    EXPECT_EQ(projekte(kundeKto).size(), 2u);
+}
+
+// A voucher that is refused after its item's project was made leaves no project behind: the project
+// is made in the voucher's transaction.
+TEST_F(JournalBewegungen, ARefusedVoucherLeavesNoProjectBehind)
+{
+    const QList<QStringList> belege = {
+        buchung("13.03.2024", "AR", "R10", "1", "", "", "30,00", "", kto(kunde), kto("4000"),
+                postenImProjekt("True", "R10", "13.03.2024", "WEG", "Wird verworfen", "999")),
+    };
+    EXPECT_EQ(importieren(belege), belege[0]) << meldungen().toStdString();
+    EXPECT_EQ(konfiguration->meldungen.filter(QStringLiteral(" Zahlungsbedingung 999 nicht gefunden!")).size(), 1) << meldungen().toStdString();
+    EXPECT_TRUE(JournalKoepfe().empty());
+    EXPECT_EQ(alleProjekte(), 0);
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R10")).first, 0);
+}
+
+// A project number longer than the project list's 20 characters would be cut into another
+// project's number: the voucher is refused with the number named, and the next one is posted.
+TEST_F(JournalBewegungen, AProjectNumberLongerThanTwentyCharactersRefusesItsVoucher)
+{
+    const QList<QStringList> belege = {
+        buchung("13.03.2024", "AR", "R13", "1", "", "", "30,00", "", kto(kunde), kto("4000"),
+                postenImProjekt("True", "R13", "13.03.2024", "P12345678901234567890", "Zu lang")),
+        buchung("13.03.2024", "AR", "R14", "2", "", "", "20,00", "", kto(kunde), kto("4000"),
+                postenImProjekt("True", "R14", "13.03.2024", "P1234567890123456789", "Genau 20")),
+    };
+    EXPECT_EQ(importieren(belege), belege[0]) << meldungen().toStdString();
+    EXPECT_EQ(konfiguration->meldungen.filter(QStringLiteral("Projektnummer P12345678901234567890 ist länger als 20 Zeichen!")).size(), 1)
+        << meldungen().toStdString();
+    const std::vector<TProjektZeile> stamm = projekte(kundeKto);
+    ASSERT_EQ(stamm.size(), 1u);
+    EXPECT_EQ(stamm[0].nummer, QStringLiteral("P1234567890123456789"));
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R13")).first, 0);
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R14")).second->fProjekt_ID, stamm[0].id);
+    EXPECT_EQ(saldo(kundeKto), C("20"));
+}
+
+// The item's project is written on its item line and comes back with its description when the
+// journal is read into books without it.
+TEST_F(JournalBewegungen, TheItemsProjectIsWrittenWithTheJournalAndReadBack)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("14.03.2024", "AR", "R11", "1", "", "", "55,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R11", "14.03.2024", "HALLE", "Neue Halle")),
+                    buchung("14.03.2024", "AR", "R12", "2", "", "", "12,00", "", kto(kunde), kto("4000"), posten("True", "R12", "14.03.2024")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    const QByteArray datei = exportieren();
+    QStringList projektFelder;
+    for (const QString& z : QString::fromLatin1(datei).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        TDataLine d;
+        d.SetAsLine(z);
+        if (d.DataName == QLatin1String("JOURNAL_OP_HEADER"))
+            projektFelder << d.GetData(0).trimmed() + u'/' + d.GetData(10).trimmed() + u'/' + d.GetData(11).trimmed();
+    }
+    projektFelder.sort();
+    const QStringList erwartet = {QStringLiteral("R11/HALLE/Neue Halle"), QStringLiteral("R12//")};
+    EXPECT_EQ(projektFelder, erwartet) << datei.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(buecherLeeren());
+    ASSERT_EQ(alleProjekte(), 0);
+    konfiguration->meldungen.clear();
+    EXPECT_TRUE(TKonfigurierterImport::Importieren(datei).isEmpty()) << meldungen().toStdString();
+    const std::vector<TProjektZeile> stamm = projekte(kundeKto);
+    ASSERT_EQ(stamm.size(), 1u);
+    EXPECT_EQ(stamm[0].nummer, QStringLiteral("HALLE"));
+    EXPECT_EQ(stamm[0].bezeichnung, QStringLiteral("Neue Halle"));
+    const auto [anzahl, op] = offenerPosten(kundeKto, QStringLiteral("R11"));
+    ASSERT_EQ(anzahl, 1);
+    EXPECT_EQ(op->fProjekt_ID, stamm[0].id);
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R12")).second->fProjekt_ID, 0);
 }
 
 // A movement line on its own posts nothing: it is refused with its class named.

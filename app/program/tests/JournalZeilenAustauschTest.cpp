@@ -13,6 +13,7 @@
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlKennzahlen.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlUVA.h"
 
@@ -129,7 +130,10 @@ protected:
     // and read by the other client's journal list: the same balances, tax data and items, and the
     // same file read again posts nothing. bewegungsZeilen: the configuration writes the movements
     // as lines of their own below each journal line.
-    void austausch(const QString& konfiguration, bool bewegungsZeilen)
+    // vorImport may change the written file before the other client reads it; nachImport looks at
+    // the other client's books after its first import.
+    void austausch(const QString& konfiguration, bool bewegungsZeilen, const std::function<void(const QString& datei)>& vorImport = {},
+                   const std::function<void()>& nachImport = {})
     {
         ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(m().nation)));
         const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
@@ -201,6 +205,9 @@ protected:
             EXPECT_GT(mitBereich, 0);
         }
 
+        if (vorImport)
+            ASSERT_NO_FATAL_FAILURE(vorImport(datei));
+
         std::map<QString, Currency> salden13, steuer13, posten13, salden13b;
         int belege13 = 0, belege13b = 0;
         QStringList importLog, zweiterLog;
@@ -218,6 +225,8 @@ protected:
                       posten13 = offenePosten();
                       belege13 = belege();
                       ASSERT_FALSE(QFileInfo::exists(fehlerDatei)) << importLog.join(u'\n').toStdString();
+                      if (nachImport)
+                          ASSERT_NO_FATAL_FAILURE(nachImport());
                       // The same file once more: every voucher is refused as imported already.
                       zweiterLog = journalListeAustausch(main, false, datei, konfiguration);
                       salden13b = alleSalden();
@@ -256,6 +265,88 @@ TEST_P(JournalZeilenAustausch, TheJournalsLinesGoIntoAnEmptyClientWithTheSameBal
 TEST_P(JournalZeilenAustausch, TheJournalsLinesWithTheirMovementLinesGoIntoAnEmptyClientWithTheSameBalanceOnEveryAccountAndItem)
 {
     austausch(QStringLiteral("JOURNALZEILE_BEWEGUNGEN"), true);
+}
+
+// The customer's invoices filed under projects in the written file, as the other installation's
+// bookkeeper gives them (a number with its description, a number in small letters without one):
+// the other client gets the customer's projects and each item, with its payment, in its project.
+TEST_P(JournalZeilenAustausch, TheProjectsOfTheFilesItemsArriveWithTheirItems)
+{
+    const QString rechnung1 = QString::fromLatin1(m().belege.at(0).nummer), rechnung2 = QString::fromLatin1(m().belege.at(1).nummer);
+    ASSERT_EQ(QByteArray(m().belege.at(0).soll), "K");
+    ASSERT_EQ(QByteArray(m().belege.at(1).soll), "K");
+    const std::map<QString, std::pair<QString, QString>> projektVon = {
+        {rechnung1, {QStringLiteral("BAU1"), QStringLiteral("Baustelle Nord")}},
+        {rechnung2, {QStringLiteral("bau2"), QStringLiteral("@E_")}},
+    };
+    std::map<QString, int> eingetragen;
+    const auto eintragen = [&](const QString& datei) {
+        QStringList felder;
+        const auto cfg = TfmImpExporter::CreateImpExpConfig(QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg"));
+        for (const auto& t : cfg->TableConfig)
+            if (t->DataName == QLatin1String("JOURNAL_OP_HEADER"))
+                for (const auto& f : t->FieldConfig)
+                    felder << f->Name.toUpper();
+        const qsizetype nummer = felder.indexOf(QStringLiteral("OP_NUMMER")), projekt = felder.indexOf(QStringLiteral("_PROJEKTNUMMER")),
+                        bezeichnung = felder.indexOf(QStringLiteral("_PROJEKTBEZEICHNUNG"));
+        ASSERT_GE(nummer, 0);
+        ASSERT_GE(projekt, 0) << "the item line carries the project";
+        ASSERT_GE(bezeichnung, 0);
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> zeilen = f.readAll().split('\n');
+        f.close();
+        for (QByteArray& z : zeilen) {
+            const bool cr = z.endsWith('\r');
+            if (z.trimmed().isEmpty())
+                continue;
+            TDataLine d;
+            d.SetAsLine(QString::fromLatin1(cr ? z.chopped(1) : z));
+            if (d.DataName != QLatin1String("JOURNAL_OP_HEADER"))
+                continue;
+            const auto p = projektVon.find(d.GetData(int(nummer)).trimmed());
+            if (p == projektVon.end())
+                continue;
+            d.SetData(int(projekt), p->second.first);
+            d.SetData(int(bezeichnung), p->second.second);
+            z = d.AsLine().toLatin1() + (cr ? "\r" : "");
+            ++eingetragen[p->first];
+        }
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(zeilen.join('\n'));
+    };
+    const auto pruefen = [&] {
+        // Each invoice's item line, and the lines of the first one's payment with its discount.
+        EXPECT_EQ(eingetragen[rechnung2], 1);
+        EXPECT_GE(eingetragen[rechnung1], 2);
+        TKonto* k = KontoWoPB(kunde);
+        ASSERT_NE(k, nullptr);
+        std::map<QString, std::pair<QString, int32_t>> projekte;
+        int alle = 0;
+        TBaseProjekt p;
+        p.GetPB()->SetStatusFilter({4, 9});
+        for (p.GetPB()->First(); p.GetPB()->status() == 0; p.GetPB()->Next(), ++alle)
+            if (p.fKonto_ID == k->fID)
+                projekte[p.LNummer().trimmed()] = {p.LBezeichnung().trimmed(), int32_t(p.fID)};
+        EXPECT_EQ(alle, 2);
+        ASSERT_EQ(projekte.size(), 2u);
+        EXPECT_EQ(projekte[QStringLiteral("BAU1")].first, QStringLiteral("Baustelle Nord"));
+        EXPECT_EQ(projekte[QStringLiteral("BAU2")].first, QStringLiteral("autom. angelegt"));
+        // Each item of the customer in its project, the first one paid in it.
+        std::map<QString, std::tuple<QString, int32_t, bool>> posten;
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.fKonto_ID == k->fID)
+                posten[h.LOP_Nummer().trimmed()] = {h.LProjektnummer().trimmed(), int32_t(h.fProjekt_ID), bool(h.fBezahlt)};
+        const auto erwartet = std::map<QString, std::tuple<QString, int32_t, bool>> {
+            {rechnung1, {QStringLiteral("BAU1"), projekte[QStringLiteral("BAU1")].second, true}},
+            {rechnung2, {QStringLiteral("BAU2"), projekte[QStringLiteral("BAU2")].second, false}},
+            {QString::fromLatin1(m().belege.at(2).nummer), {QString(), 0, false}},
+        };
+        EXPECT_EQ(posten, erwartet);
+    };
+    austausch(QStringLiteral("JOURNALZEILE_BEWEGUNGEN"), true, eintragen, pruefen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, JournalZeilenAustausch, ::testing::Values(oesterreich(), deutschland()),
