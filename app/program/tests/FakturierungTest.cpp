@@ -864,6 +864,92 @@ TEST_P(Fakturierung, TheLineDialogsCodeFieldsFollowTheAccountAreTypedOrChosenAnd
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// On a vendor's document the goods group comes from the vendors' list and brings the group's
+// expense account; an unknown group still typed when F12 is pressed is refused and the dialog
+// stays open; Esc then hands the line back untouched.
+TEST_P(Fakturierung, OnAVendorsDocumentTheLineDialogOffersTheVendorsGoodsGroupsWithTheirAccount)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        const int32_t aufwand = kontoID(QStringLiteral("5000"));
+        ASSERT_NE(aufwand, 0);
+        TBaseWarengruppe g1, g2;
+        g1.SetKeyCode(1);
+        g1.GetPB()->Curr();
+        g2.SetKeyCode(2);
+        g2.GetPB()->Curr();
+        ASSERT_EQ(g1.GetPB()->status(), 0);
+        ASSERT_EQ(g2.GetPB()->status(), 0);
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungLieferantenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(d->edKonto, lieferant);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        bool geoeffnet = false, offenNachF12 = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            geoeffnet = true;
+            aktiv(p);
+            TEAOPBewegung& r = p->Zeile()->GetRec();
+            EXPECT_TRUE(p->edArtikel->isReadOnly()) << "vendor lines carry no article";
+            feld(p->edWarengruppe->edit, QStringLiteral("1"));
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), int32_t(g1.fID));
+            EXPECT_EQ(p->edWarengruppe->beschreibung->text(), QStringLiteral("Waren 20 %"));
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), aufwand) << "the group's account for vendors";
+            EXPECT_EQ(p->edSachkonto->text(), QStringLiteral("5000"));
+            bool gezeigt = false;
+            ui.services.ExpectModal(QStringLiteral("fmWarengruppeLIB"), [&](TFormBase* b) {
+                auto* l = static_cast<TFormCustomBrowse*>(b);
+                gezeigt = true;
+                aktiv(l);
+                QTreeWidgetItem* z = zeileMit(l->lvData, QStringLiteral("Waren 10 %"));
+                ASSERT_NE(z, nullptr);
+                l->lvData->setCurrentItem(z);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+            setzeFokus(p->edWarengruppe->edit);
+            taste(Qt::Key_F4);
+            QApplication::processEvents();
+            EXPECT_TRUE(gezeigt) << "F4 opens the vendors' goods groups";
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), int32_t(g2.fID));
+            EXPECT_EQ(p->edWarengruppe->edit->text(), QStringLiteral("2"));
+            // Typed and not left: F12 leaves the field, which refuses the code; the dialog stays.
+            setzeFokus(p->edWarengruppe->edit);
+            ui.services.ExpectMessage(QStringLiteral("Die Warengruppe 77 existiert nicht!"), mrOk);
+            tippe(QStringLiteral("77"), false);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            offenNachF12 = !p->Beendet();
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), 0) << "an unknown group leaves the line without group";
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), aufwand);
+            setzeFokus(p->edBezeichnung);
+            taste(Qt::Key_Escape);
+        });
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(geoeffnet);
+        EXPECT_TRUE(offenNachF12) << "F12 with a refused code keeps the dialog open";
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const TEAOPBewegung& r = d->Zeilen()[0]->Zeile()->GetRec();
+        EXPECT_EQ(int32_t(r.fWarengruppe_ID), 0) << "Esc hands the line back";
+        EXPECT_EQ(int32_t(r.fHauptkonto_ID), 0);
+
+        schliessen(d);
+        QApplication::processEvents();
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // The row menu of the invoice editor: every item with its key, the moves and jumps between rows,
 // text, page-break and subtotal lines inserted after the row (before the closing text), their
 // texts in the text editor, and the whole document saved with its lines in that order; the text
