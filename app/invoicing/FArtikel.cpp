@@ -64,14 +64,6 @@ TStammVerweis::TDef mwstSatzVerweis()
             [](TRecord* r) { return Currency(static_cast<TBaseMwstProzent*>(r)->fProzentsatz).ToString(2) + QStringLiteral(" %"); }};
 }
 
-TStammVerweis::TDef warengruppeVerweis()
-{
-    return {TWarengruppe::StaticClass(), [] { return TFormClass::Of<TfmWarengruppeKUB>(); },
-            [](const QString& t, int8_t& k, TKeyBuffer& key) { WarengruppeSpeedSelectKey(0, t, k, key); },
-            [](TRecord* r) { return QString::number(static_cast<TBaseWarengruppe*>(r)->fCode); },
-            [](TRecord* r) { return static_cast<TBaseWarengruppe*>(r)->LBezeichnung(); }};
-}
-
 TStammVerweis::TDef einheitVerweis()
 {
     return {TMengeneinheit::StaticClass(), [] { return TFormClass::Of<TfmMengeneinheitB>(); },
@@ -122,7 +114,7 @@ TfmArtikelD::TfmArtikelD(QWidget* owner) : TFormBaseGeloeschtD(owner)
     edNummer = StammTextFeld<TMkEdit>(this, f, "Nummer", "edNummer", "&Nummer:", 20, true);
     edBezeichnung = StammTextFeld<TMkEdit>(this, f, "Bezeichnung", "edBezeichnung", "&Bezeichnung:", 30);
     edBezeichnung2 = StammTextFeld<TMkEdit>(this, f, "Bezeichnung_2", "edBezeichnung2", "&Bezeichnung2:", 30);
-    edWarengruppe = new TStammVerweis(this, f, "edWarengruppe", QStringLiteral("&Warengruppe:"), "Warengruppe_ID", warengruppeVerweis(), 5);
+    edWarengruppe = new TStammVerweis(this, f, "edWarengruppe", QStringLiteral("&Warengruppe:"), "Warengruppe_ID", WarengruppeVerweis(0), 5);
     edMengeneinheit = new TStammVerweis(this, f, "edMengeneinheit", QStringLiteral("&Mengeneinheit:"), "Mengeneinheit_ID", einheitVerweis(), 5);
     {
         auto* zeile = new QWidget(pnClient);

@@ -2,15 +2,25 @@
 
 #include "app/invoicing/FEAOPHeaderD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
+#include "app/masterdata/FCodeTabellen.h"
+#include "app/masterdata/FKonzernsachkonto.h"
+#include "app/masterdata/FKostenart.h"
+#include "app/masterdata/FKostenstelle.h"
+#include "app/masterdata/FSachkontoKstD.h"
+#include "app/masterdata/FWarengruppe.h"
 #include "app/structureeditors/FRichTextEditor.h"
 
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlKonto.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 #include "base/values/Validators.h"
 
 #include "base/controls/MkCtrlsEdits.h"
+#include "base/controls/MkCtrlsSpeed.h"
+#include "base/values/TypInfo.h"
 #include "base/forms/Application.h"
 #include "base/controls/PelkitRTFUtils.h"
 #include "base/utils/PelkitStrUtils.h"
@@ -23,6 +33,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +59,99 @@ void zeige(TMkNumericEdit* e, Currency v)
 }
 
 } // namespace
+
+TPositionsVerweis::TPositionsVerweis(TFormBase* form, QFormLayout* layout, const char* name, const QString& caption,
+                                     const TStammVerweis::TDef& def, int laenge, const QString& was, TLesen lesen, TSchreiben schreiben)
+    : QObject(form), fForm(form), fDef(def), fWas(was), fLesen(std::move(lesen)), fSchreiben(std::move(schreiben))
+{
+    setObjectName(QString::fromLatin1(name) + QStringLiteral("Verweis"));
+    auto* zeile = new QWidget(form);
+    auto* h = new QHBoxLayout(zeile);
+    h->setContentsMargins(0, 0, 0, 0);
+    edit = new TMkSpeedEdit(zeile);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(laenge);
+    edit->setMaximumWidth(std::max(70, 12 * laenge + 30));
+    StammGross(edit);
+    beschreibung = new TMkEdit(zeile);
+    beschreibung->setObjectName(QString::fromLatin1(name) + QStringLiteral("Bez"));
+    beschreibung->setReadOnly(true);
+    beschreibung->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(edit);
+    h->addWidget(beschreibung, 1);
+    label = new QLabel(caption, form);
+    label->setBuddy(edit);
+    layout->addRow(label, zeile);
+    edit->onGetRecClass = [this](QObject*, TRecordClass& cls) { cls = fDef.recClass; };
+    edit->onGetKey = [this](QObject*, int8_t& keyNo, TKeyBuffer& key) { fDef.key(edit->text().trimmed().toUpper(), keyNo, key); };
+    edit->onGetBrowseClass = [this](QObject*, TFormClass& cls) { cls = fDef.browse(); };
+    edit->OnExit = TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(fForm, [this] { verlassen(); }); });
+    edit->onSelect = TNotifyEvent(this, this, [this](QObject*) { TApplication::Instance().Guard(fForm, [this] { waehlen(); }); });
+}
+
+void TPositionsVerweis::Anzeigen()
+{
+    const int32_t id = fZeile ? fLesen(fZeile->GetRec()) : 0;
+    std::unique_ptr<TRecord> rec = id != 0 ? StammRecordZuID(fDef.recClass, id, fDef.idName) : nullptr;
+    edit->setText(rec ? fDef.code(rec.get()).trimmed() : QString());
+    beschreibung->setText(rec ? fDef.name(rec.get()).trimmed() : QString());
+    fGezeigt = edit->text();
+    edit->RememberText();
+    edit->setModified(false);
+}
+
+void TPositionsVerweis::uebernehmen(TRecord* rec)
+{
+    const TPropInfo* pi = rec ? GetPublishedPropInfo(rec->ClassType(), QString::fromLatin1(fDef.idName)) : nullptr;
+    const int32_t id = pi ? int32_t(GetOrdProp(TInstance(rec), pi)) : 0;
+    const bool geaendert = id != fLesen(fZeile->GetRec());
+    fSchreiben(fZeile->GetRec(), id);
+    abgewiesen = false;
+    Anzeigen();
+    if (nachAenderung)
+        nachAenderung(geaendert);
+}
+
+// The typed code: an unchanged text keeps the record, an empty one clears it, an unknown one is
+// refused by name and the field shows again what the line has.
+void TPositionsVerweis::verlassen()
+{
+    if (!fZeile || !edit->isEnabled())
+        return;
+    const QString text = edit->text().trimmed().toUpper();
+    if (text == fGezeigt.toUpper())
+        return;
+    if (text.isEmpty()) {
+        uebernehmen(nullptr);
+        return;
+    }
+    std::unique_ptr<TRecord> r(fDef.recClass->Create());
+    int8_t keyNo = 0;
+    TKeyBuffer key {};
+    fDef.key(text, keyNo, key);
+    if (ReadSelectRecord(r.get(), keyNo, ShortenSelectKey(r->GetTable(), keyNo, key)) == 0) {
+        uebernehmen(r.get());
+        return;
+    }
+    if (leerBeiUnbekannt)
+        uebernehmen(nullptr);
+    else
+        Anzeigen();
+    abgewiesen = true;
+    throw EValidationViolation(QStringLiteral("%1 %2 existiert nicht!").arg(fWas, text));
+}
+
+void TPositionsVerweis::waehlen()
+{
+    if (!fZeile || !edit->isEnabled())
+        return;
+    if (!edit->SelectRecord(srSelectCombo) || !edit->SelectedRecord()) {
+        Anzeigen();
+        return;
+    }
+    std::unique_ptr<TRecord> kopie(edit->SelectedRecord()->CreateCopy());
+    uebernehmen(kopie.get());
+}
 
 TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile, QWidget* owner)
     : TFormBase(owner), fEditor(editor), fZeile(zeile)
@@ -77,10 +182,60 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     edBezeichnung2->setMaxLength(100);
     f->addRow(QString(), edBezeichnung);
     f->addRow(QString(), edBezeichnung2);
+    const auto id = [](int32_t TEAOPBewegung::*feld) {
+        return std::make_pair(TPositionsVerweis::TLesen([feld](const TEAOPBewegung& r) { return int32_t(r.*feld); }),
+                              TPositionsVerweis::TSchreiben([feld](TEAOPBewegung& r, int32_t v) { r.*feld = v; }));
+    };
+    const auto verweis = [&](const char* name, const char* caption, const TStammVerweis::TDef& def, int laenge, const char* was,
+                             int32_t TEAOPBewegung::*feld) {
+        auto [lesen, schreiben] = id(feld);
+        auto* v = new TPositionsVerweis(this, f, name, QString::fromUtf8(caption), def, laenge, QString::fromUtf8(was), lesen, schreiben);
+        v->SetZeile(fZeile);
+        return v;
+    };
+    // Customer documents offer the customers' goods groups, vendor documents the vendors'.
+    const int kontoart = fZeile->GetParent().GetRec().LKontoart_Nr() == kaLieferantenkonto ? 1 : 0;
+    edWarengruppe = verweis("edWarengruppe", "Warengruppe:", WarengruppeVerweis(kontoart), 5, "Die Warengruppe",
+                            &TEAOPBewegung::fWarengruppe_ID);
     edSachkonto = new TMkEdit(this);
     edSachkonto->setObjectName(QStringLiteral("edSachkonto"));
     edSachkonto->setMaxLength(20);
-    f->addRow(QStringLiteral("Sachkonto:"), edSachkonto);
+    edSachkontoBez = new TMkEdit(this);
+    edSachkontoBez->setObjectName(QStringLiteral("edSachkontoBez"));
+    edSachkontoBez->setReadOnly(true);
+    edSachkontoBez->setFocusPolicy(Qt::NoFocus);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(edSachkonto);
+        h->addWidget(edSachkontoBez, 1);
+        f->addRow(QStringLiteral("Sachkonto:"), h);
+    }
+    edLieferart = verweis("edLieferart", "Lieferart:", LieferartVerweis(), 12, "Die Lieferart", &TEAOPBewegung::fLieferart_ID);
+    edProfitcenter = verweis("edProfitcenter", "Profitcenter:",
+                             KoreCodeVerweis<TBaseProfitcenter>([] { return TFormClass::Of<TfmProfitcenterB>(); }), 12,
+                             "Das Profitcenter", &TEAOPBewegung::fProfitcenter_ID);
+    edKostenstelle = verweis("edKostenstelle", "Kostenstelle:",
+                             KoreCodeVerweis<TBaseKostenstelle>([] { return TFormClass::Of<TfmKostenstelleB>(); }), 12,
+                             "Die Kostenstelle", &TEAOPBewegung::fKostenstelle_ID);
+    edKostentraeger = verweis("edKostentraeger", "Kostenträger:",
+                              KoreCodeVerweis<TBaseKostentraeger>([] { return TFormClass::Of<TfmKostentraegerB>(); }), 12,
+                              "Der Kostenträger", &TEAOPBewegung::fKostentraeger_ID);
+    edKostenart = verweis("edKostenart", "Kostenart:", KoreCodeVerweis<TBaseKostenart>([] { return TFormClass::Of<TfmKostenartB>(); }),
+                          12, "Die Kostenart", &TEAOPBewegung::fKostenart_ID);
+    // The goods group's partner account follows a changed group (the Part's rule: an unknown
+    // number leaves the line without group).
+    edWarengruppe->leerBeiUnbekannt = true;
+    edWarengruppe->nachAenderung = [this](bool geaendert) {
+        if (geaendert)
+            standardSachkonto();
+    };
+    // The line's delivery kind decides its VAT handling: it is classified again.
+    edLieferart->nachAenderung = [this](bool geaendert) {
+        if (!geaendert)
+            return;
+        fZeile->InitLieferart(false);
+        betraegeZeigen();
+    };
     edPreisPro = betragsFeld(this, "edPreisPro", 10);
     f->addRow(QStringLiteral("Preis Pro"), edPreisPro);
     edNetto = betragsFeld(this, "edNetto", 16);
@@ -129,8 +284,14 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     v->addLayout(knoepfe);
     setTabOrder(edArtikel, edBezeichnung);
     setTabOrder(edBezeichnung, edBezeichnung2);
-    setTabOrder(edBezeichnung2, edSachkonto);
-    setTabOrder(edSachkonto, edPreisPro);
+    setTabOrder(edBezeichnung2, edWarengruppe->edit);
+    setTabOrder(edWarengruppe->edit, edSachkonto);
+    setTabOrder(edSachkonto, edLieferart->edit);
+    setTabOrder(edLieferart->edit, edProfitcenter->edit);
+    setTabOrder(edProfitcenter->edit, edKostenstelle->edit);
+    setTabOrder(edKostenstelle->edit, edKostentraeger->edit);
+    setTabOrder(edKostentraeger->edit, edKostenart->edit);
+    setTabOrder(edKostenart->edit, edPreisPro);
     setTabOrder(edPreisPro, edNetto);
     setTabOrder(edNetto, edMwstProzent);
     setTabOrder(edMwstProzent, edMwst);
@@ -221,7 +382,7 @@ void TfmOPRechnungspositionD::laden()
     }
     edArtikel->setText(nr);
     fArtikelEintritt = nr;
-    QString ktonr;
+    QString ktonr, ktoname;
     if (r.fHauptkonto_ID != 0) {
         TBaseKonto k;
         k.SetKeyKonto_ID(r.fHauptkonto_ID);
@@ -229,7 +390,16 @@ void TfmOPRechnungspositionD::laden()
         if (k.GetPB()->status() == 0)
             ktonr = k.LKtonr().trimmed();
     }
+    if (!ktonr.isEmpty()) {
+        TSachkonto sk;
+        sk.GetPB()->SetStatusFilter({4, 9});
+        sk.SetKeyKontonummer(ktonr);
+        sk.GetPB()->Curr();
+        if (sk.GetPB()->status() == 0)
+            ktoname = sk.LBezeichnung().trimmed();
+    }
     edSachkonto->setText(ktonr);
+    edSachkontoBez->setText(ktoname);
     edBezeichnung->setText(r.LArtikel_Bez().trimmed());
     edBezeichnung2->setText(r.LArtikel_Bez_2().trimmed());
     // Vendor lines carry a goods group, no article designation.
@@ -238,9 +408,17 @@ void TfmOPRechnungspositionD::laden()
     edBezeichnung2->setReadOnly(!kunde);
     edArtikel->setReadOnly(!kunde);
     edArtikel->setFocusPolicy(kunde ? Qt::StrongFocus : Qt::NoFocus);
+    verweiseZeigen();
     --fRefresh;
     betraegeZeigen();
     zusatztextZeigen();
+}
+
+void TfmOPRechnungspositionD::verweiseZeigen()
+{
+    for (TPositionsVerweis* v : {edWarengruppe, edLieferart, edProfitcenter, edKostenstelle, edKostentraeger, edKostenart})
+        v->Anzeigen();
+    edLieferart->edit->setEnabled(fZeile->GetLieferartErlaubt());
 }
 
 void TfmOPRechnungspositionD::zusatztextZeigen()
@@ -304,8 +482,7 @@ void TfmOPRechnungspositionD::artikelVerlassen()
             fZeile->GetBezeichnungFromArtikel();
             if (a.fWarengruppe_ID != 0) {
                 r.fWarengruppe_ID = a.fWarengruppe_ID;
-                // The group's account with its delivery kind and cost assignments.
-                fZeile->InitToDefaultSachkonto();
+                standardSachkonto();
             }
             fZeile->GetDefaultZusatzTextAusArtikelstamm(false);
         }
@@ -325,16 +502,36 @@ void TfmOPRechnungspositionD::sachkontoVerlassen()
         TBaseKonto k;
         k.SetKeyKtonr(text);
         k.GetPB()->Curr();
-        if (k.GetPB()->status() != 0 || k.LKontoart_Nr() != kaSachkonto)
+        if (k.GetPB()->status() != 0 || k.LKontoart_Nr() != kaSachkonto) {
+            // The line keeps its account, and the field shows it again.
+            laden();
             throw EValidationViolation(QStringLiteral("Das Sachkonto %1 existiert nicht!").arg(text));
+        }
         id = k.fID;
     }
     if (id == r.fHauptkonto_ID)
         return;
     r.fHauptkonto_ID = id;
-    if (id != 0)
+    sachkontoGewaehlt();
+}
+
+void TfmOPRechnungspositionD::sachkontoGewaehlt()
+{
+    if (fZeile->GetRec().fHauptkonto_ID != 0)
         fZeile->InitLieferart(false);
-    betraegeZeigen();
+    // Each assignment the account's single cost distribution names; the others stay.
+    fZeile->GetDefaultKostenstelle();
+    fZeile->GetDefaultKostenart();
+    fZeile->GetDefaultKostentraeger();
+    fZeile->GetDefaultProfitcenter();
+    laden();
+}
+
+void TfmOPRechnungspositionD::standardSachkonto()
+{
+    fZeile->InitDefaultSachkonto();
+    if (fZeile->GetRec().fHauptkonto_ID != 0)
+        sachkontoGewaehlt();
 }
 
 void TfmOPRechnungspositionD::betraegeZeigen()
@@ -366,6 +563,13 @@ void TfmOPRechnungspositionD::DoOk()
     // Leaving the field stores a designation typed last.
     if (nbOK->isEnabled())
         nbOK->setFocus();
+    // A code the exit refused stays to be corrected; its message was shown.
+    for (TPositionsVerweis* v : {edWarengruppe, edLieferart, edProfitcenter, edKostenstelle, edKostentraeger, edKostenart})
+        if (v->abgewiesen) {
+            v->abgewiesen = false;
+            v->edit->setFocus();
+            return;
+        }
     fZeile->GetRec().SArtikel_Bez(edBezeichnung->text());
     fZeile->GetRec().SArtikel_Bez_2(edBezeichnung2->text());
     fZeile->GetParent().UpdateMwstRundungsdiff();

@@ -277,3 +277,12 @@ void WarengruppeSpeedSelectKey(int kontoart, const QString& text, int8_t& keyNo,
     if (!passt)
         TBaseWarengruppe::MakeKeyCode(keyNo, key, INT32_MIN);
 }
+
+TStammVerweis::TDef WarengruppeVerweis(int kontoart)
+{
+    return {TWarengruppe::StaticClass(),
+            [kontoart] { return kontoart == 1 ? TFormClass::Of<TfmWarengruppeLIB>() : TFormClass::Of<TfmWarengruppeKUB>(); },
+            [kontoart](const QString& t, int8_t& k, TKeyBuffer& key) { WarengruppeSpeedSelectKey(kontoart, t, k, key); },
+            [](TRecord* r) { return QString::number(static_cast<TBaseWarengruppe*>(r)->fCode); },
+            [](TRecord* r) { return static_cast<TBaseWarengruppe*>(r)->LBezeichnung(); }};
+}

@@ -78,3 +78,6 @@ public:
 // The type-ahead of a partner kind's list: the group of that code when it is for the kind, else a
 // key that finds nothing.
 void WarengruppeSpeedSelectKey(int kontoart, const QString& text, int8_t& keyNo, TKeyBuffer& key);
+// The goods-group field of other forms: typed as the group's number (of a group for that partner
+// kind), chosen from that kind's list, the group's name beside it.
+TStammVerweis::TDef WarengruppeVerweis(int kontoart);

@@ -1641,8 +1641,10 @@ void TEAOPHeaderEx::ErstelleBuchung()
                 wahl(letzte.fProfitcenter_ID, artikel ? artikel->fProfitcenter_ID : 0, beleg.fProfitcenter_ID));
             if (!ExtRemoteKoreBuchung3Ext)
                 throw EValidationViolation(QStringLiteral("Die Kostenrechnungsbuchung ist nicht verfügbar!"));
+            // A zero date dates the cost movement by the posting; the empty date (year 1) would
+            // be refused as outside every fiscal year.
             ExtRemoteKoreBuchung3Ext(&sach, kst.get(), ktr.get(), koart.get(), pc.get(), nullptr, nullptr, nullptr, false,
-                true, 0, TDateTime(NullDateTime));
+                true, 0, TDateTime(0.0));
         }
     }
 

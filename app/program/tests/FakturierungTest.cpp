@@ -20,6 +20,8 @@
 #include "datamodel/posting/EARecordExJournal.h"
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlEAOP.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -572,6 +574,371 @@ TEST_P(Fakturierung, AnArticleTypedInTheLineDialogBringsItsPriceGroupAndAccountO
         auto* gesamt = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbGesamtsummeBrutto"));
         ASSERT_NE(gesamt, nullptr);
         EXPECT_EQ(gesamt->GetAsCurrency(), netto + mwst);
+
+        schliessen(d);
+        QApplication::processEvents();
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The code fields of the line dialog on a customer invoice: the G/L account typed fills cost
+// centre, cost type, cost object and profit centre from its cost distribution and enables the
+// delivery kind; each field typed and chosen in its list; an unknown code refused with the line
+// keeping its value; a goods group bringing its account with the same steps; Esc hands the empty
+// line back; an article bringing group, account and codes at once; saved with F12, the stored
+// line and the cost movement of its posting carry the codes.
+TEST_P(Fakturierung, TheLineDialogsCodeFieldsFollowTheAccountAreTypedOrChosenAndReachTheCostMovement)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        const QString erloes20 = QString::fromLatin1(m().erloese.at(20));
+        const QString erloes10 = QString::fromLatin1(m().erloese.at(10));
+        // Two of each cost-accounting table; the 20 % revenue account goes to cost centres and
+        // objects, its one distribution line naming the first of each.
+        struct Stamm {
+            int32_t k1 = 0, k2 = 0, a1 = 0, a2 = 0, t1 = 0, t2 = 0, p1 = 0, p2 = 0;
+        } ids;
+        RunInTransaction([&] {
+            const auto anlegen = [](auto& r, const char* code, const char* name) {
+                r.Init();
+                r.SCode(QString::fromLatin1(code));
+                r.SBezeichnung(QString::fromUtf8(name));
+                r.GetPB()->Insert();
+                EXPECT_EQ(r.GetPB()->status(), 0) << code;
+                return int32_t(r.fID);
+            };
+            TBaseKostenstelle k;
+            ids.k1 = anlegen(k, "K1", "Vertrieb");
+            ids.k2 = anlegen(k, "K2", "Werkstatt");
+            TBaseKostenart a;
+            ids.a1 = anlegen(a, "A1", "Handelswaren");
+            ids.a2 = anlegen(a, "A2", "Leistungen");
+            TBaseKostentraeger t;
+            ids.t1 = anlegen(t, "T1", "Auftrag Nord");
+            ids.t2 = anlegen(t, "T2", "Auftrag Süd");
+            TBaseProfitcenter p;
+            ids.p1 = anlegen(p, "P1", "Handel");
+            ids.p2 = anlegen(p, "P2", "Service");
+            TSachkonto s;
+            s.GetPB()->SetStatusFilter({4, 9});
+            s.SetKeyKontonummer(erloes20);
+            s.GetPB()->Curr();
+            ASSERT_EQ(s.GetPB()->status(), 0);
+            s.GetPB()->SetStatusFilter({});
+            s.SKostenrechnung_Nr(kkKstUndKtr);
+            s.GetPB()->Update();
+            TBaseSachkontoKst v;
+            v.Init();
+            v.fSachkonto_ID = s.fID;
+            v.fKostenstelle_ID = ids.k1;
+            v.fKostenart_ID = ids.a1;
+            v.fKostentraeger_ID = ids.t1;
+            v.fProfitcenter_ID = ids.p1;
+            v.SAufteilungsart_Nr(atProzent);
+            v.fWert = Currency(100);
+            v.GetPB()->Insert();
+            ASSERT_EQ(v.GetPB()->status(), 0);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        // Two delivery kinds of the client's standard data, shown as code or code/sub-code.
+        struct Lieferart {
+            int32_t id;
+            QString code, name;
+        };
+        std::vector<Lieferart> lieferarten;
+        {
+            TBaseLieferart l;
+            l.GetPB()->SetStatusFilter({4, 9});
+            for (l.GetPB()->First(); l.GetPB()->status() == 0; l.GetPB()->Next())
+                lieferarten.push_back({int32_t(l.fID),
+                                       l.fSubCode ? l.LCode().trimmed() + u'/' + QString::number(l.fSubCode) : l.LCode().trimmed(),
+                                       l.LBezeichnung().trimmed()});
+        }
+        ASSERT_GE(lieferarten.size(), 2u) << "the client's delivery kinds";
+
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(d->edKonto, kunde);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+
+        // The row of the list a code field opens with F4 that shows that name, chosen with the keys.
+        const auto imListeWaehlen = [&](TPositionsVerweis* v, const char* liste, const QString& code) {
+            bool gezeigt = false;
+            ui.services.ExpectModal(QString::fromLatin1(liste), [&, code](TFormBase* f) {
+                auto* l = static_cast<TFormCustomBrowse*>(f);
+                gezeigt = true;
+                aktiv(l);
+                QTreeWidgetItem* z = zeileMit(l->lvData, code);
+                ASSERT_NE(z, nullptr) << code.toStdString();
+                l->lvData->setCurrentItem(z);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+            setzeFokus(v->edit);
+            taste(Qt::Key_F4);
+            QApplication::processEvents();
+            EXPECT_TRUE(gezeigt) << liste;
+            setzeFokus(v->edit);
+        };
+        // What each field shows: its code and the name beside it.
+        const auto zeigt = [](TPositionsVerweis* v, const char* code, const char* name) {
+            EXPECT_EQ(v->edit->text(), QString::fromUtf8(code)) << v->edit->objectName().toStdString();
+            EXPECT_EQ(v->beschreibung->text(), QString::fromUtf8(name)) << v->edit->objectName().toStdString();
+        };
+        TSachkonto s20;
+        s20.SetKeyKontonummer(erloes20);
+        s20.GetPB()->Curr();
+        ASSERT_EQ(s20.GetPB()->status(), 0);
+        const int32_t konto20 = kontoID(erloes20), konto10 = kontoID(erloes10);
+
+        bool geoeffnet = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            geoeffnet = true;
+            aktiv(p);
+            TEAOPBewegung& r = p->Zeile()->GetRec();
+            EXPECT_FALSE(p->edLieferart->edit->isEnabled()) << "no account, no delivery kind";
+            feld(p->edSachkonto, erloes20);
+            // Tab runs through the fields after the designation in their order.
+            const std::vector<QWidget*> folge {p->edBezeichnung2, p->edWarengruppe->edit, p->edSachkonto, p->edLieferart->edit,
+                                               p->edProfitcenter->edit, p->edKostenstelle->edit, p->edKostentraeger->edit,
+                                               p->edKostenart->edit, p->edPreisPro};
+            setzeFokus(folge[0]);
+            for (size_t i = 1; i < folge.size(); ++i) {
+                taste(Qt::Key_Tab);
+                EXPECT_EQ(fokus(), folge[i]) << folge[i]->objectName().toStdString();
+            }
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), konto20);
+            EXPECT_EQ(p->edSachkontoBez->text(), s20.LBezeichnung().trimmed());
+            EXPECT_TRUE(p->edLieferart->edit->isEnabled()) << "an account with VAT allows a delivery kind";
+            zeigt(p->edKostenstelle, "K1", "Vertrieb");
+            zeigt(p->edKostenart, "A1", "Handelswaren");
+            zeigt(p->edKostentraeger, "T1", "Auftrag Nord");
+            zeigt(p->edProfitcenter, "P1", "Handel");
+            EXPECT_EQ(int32_t(r.fKostenstelle_ID), ids.k1);
+            EXPECT_EQ(int32_t(r.fKostenart_ID), ids.a1);
+            EXPECT_EQ(int32_t(r.fKostentraeger_ID), ids.t1);
+            EXPECT_EQ(int32_t(r.fProfitcenter_ID), ids.p1);
+
+            // Typed (in lower case), and an unknown code refused: the line keeps K2.
+            feld(p->edKostenstelle->edit, QStringLiteral("k2"));
+            zeigt(p->edKostenstelle, "K2", "Werkstatt");
+            EXPECT_EQ(int32_t(r.fKostenstelle_ID), ids.k2);
+            ui.services.ExpectMessage(QStringLiteral("Die Kostenstelle K9 existiert nicht!"), mrOk);
+            feld(p->edKostenstelle->edit, QStringLiteral("K9"));
+            EXPECT_EQ(ui.services.Pending(), 0);
+            zeigt(p->edKostenstelle, "K2", "Werkstatt");
+            EXPECT_EQ(int32_t(r.fKostenstelle_ID), ids.k2);
+            // Chosen in their lists.
+            imListeWaehlen(p->edKostenart, "fmKostenartB", QStringLiteral("Leistungen"));
+            zeigt(p->edKostenart, "A2", "Leistungen");
+            EXPECT_EQ(int32_t(r.fKostenart_ID), ids.a2);
+            imListeWaehlen(p->edProfitcenter, "fmProfitcenterB", QStringLiteral("Service"));
+            zeigt(p->edProfitcenter, "P2", "Service");
+            EXPECT_EQ(int32_t(r.fProfitcenter_ID), ids.p2);
+            feld(p->edKostentraeger->edit, QStringLiteral("T2"));
+            zeigt(p->edKostentraeger, "T2", "Auftrag Süd");
+            EXPECT_EQ(int32_t(r.fKostentraeger_ID), ids.t2);
+            ui.services.ExpectMessage(QStringLiteral("Der Kostenträger T7 existiert nicht!"), mrOk);
+            feld(p->edKostentraeger->edit, QStringLiteral("T7"));
+            EXPECT_EQ(int32_t(r.fKostentraeger_ID), ids.t2);
+            // The delivery kind typed, then chosen.
+            feld(p->edLieferart->edit, lieferarten[0].code);
+            EXPECT_EQ(int32_t(r.fLieferart_ID), lieferarten[0].id);
+            EXPECT_EQ(p->edLieferart->edit->text(), lieferarten[0].code);
+            EXPECT_EQ(p->edLieferart->beschreibung->text(), lieferarten[0].name);
+            imListeWaehlen(p->edLieferart, "fmLieferartB", lieferarten[1].name);
+            EXPECT_EQ(int32_t(r.fLieferart_ID), lieferarten[1].id);
+            EXPECT_EQ(p->edLieferart->edit->text(), lieferarten[1].code);
+
+            // The 10 % group: its account; that account has no distribution, the codes stay.
+            feld(p->edWarengruppe->edit, QStringLiteral("2"));
+            EXPECT_EQ(p->edWarengruppe->beschreibung->text(), QStringLiteral("Waren 10 %"));
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), konto10);
+            EXPECT_EQ(p->edSachkonto->text(), erloes10);
+            EXPECT_EQ(int32_t(r.fKostenstelle_ID), ids.k2);
+            EXPECT_EQ(int32_t(r.fKostenart_ID), ids.a2);
+            // An unknown group leaves the line without group; the account stays.
+            ui.services.ExpectMessage(QStringLiteral("Die Warengruppe 99 existiert nicht!"), mrOk);
+            feld(p->edWarengruppe->edit, QStringLiteral("99"));
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), 0);
+            EXPECT_EQ(p->edWarengruppe->edit->text(), QString());
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), konto10);
+            // The 20 % group from the customers' list: its account brings the distribution's codes.
+            imListeWaehlen(p->edWarengruppe, "fmWarengruppeKUB", QStringLiteral("Waren 20 %"));
+            EXPECT_EQ(p->edWarengruppe->beschreibung->text(), QStringLiteral("Waren 20 %"));
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), konto20);
+            zeigt(p->edKostenstelle, "K1", "Vertrieb");
+            zeigt(p->edKostenart, "A1", "Handelswaren");
+            zeigt(p->edKostentraeger, "T1", "Auftrag Nord");
+            zeigt(p->edProfitcenter, "P1", "Handel");
+            setzeFokus(p->edBezeichnung);
+            taste(Qt::Key_Escape);
+        });
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(geoeffnet);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        {
+            const TEAOPBewegung& r = d->Zeilen()[0]->Zeile()->GetRec();
+            for (int32_t v : {int32_t(r.fHauptkonto_ID), int32_t(r.fWarengruppe_ID), int32_t(r.fLieferart_ID), int32_t(r.fKostenstelle_ID),
+                              int32_t(r.fKostenart_ID), int32_t(r.fKostentraeger_ID), int32_t(r.fProfitcenter_ID)})
+                EXPECT_EQ(v, 0) << "Esc hands the empty line back";
+        }
+
+        // Now kept: the article A20, the second of each code, 2 × 12,35 at 20 %.
+        const Currency netto = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 2);
+        const Currency mwst = fkCent(__int128(netto.Raw()) * 20 / 100);
+        ASSERT_EQ(mwst, Currency::FromString(QStringLiteral("4.94")));
+        geoeffnet = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            geoeffnet = true;
+            aktiv(p);
+            // The article brings its group, the group's account and that account's codes at once.
+            feld(p->edArtikel, QStringLiteral("A20"));
+            EXPECT_EQ(p->edWarengruppe->beschreibung->text(), QStringLiteral("Waren 20 %"));
+            EXPECT_EQ(p->edSachkonto->text(), erloes20);
+            EXPECT_TRUE(p->edLieferart->edit->isEnabled());
+            zeigt(p->edKostenstelle, "K1", "Vertrieb");
+            zeigt(p->edKostenart, "A1", "Handelswaren");
+            zeigt(p->edKostentraeger, "T1", "Auftrag Nord");
+            zeigt(p->edProfitcenter, "P1", "Handel");
+            feld(p->edKostenstelle->edit, QStringLiteral("K2"));
+            imListeWaehlen(p->edKostenart, "fmKostenartB", QStringLiteral("Leistungen"));
+            imListeWaehlen(p->edKostentraeger, "fmKostentraegerB", QString::fromUtf8("Auftrag Süd"));
+            imListeWaehlen(p->edKostenstelle, "fmKostenstelleB", QStringLiteral("Werkstatt"));
+            feld(p->edProfitcenter->edit, QStringLiteral("P2"));
+            feld(p->edMenge, QStringLiteral("2"));
+            EXPECT_EQ(p->edNettoGesamt->GetAsCurrency(), netto);
+            EXPECT_EQ(p->edMwstGesamt->GetAsCurrency(), mwst);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(geoeffnet);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        EXPECT_EQ(int32_t(d->Zeilen()[0]->Zeile()->GetRec().fHauptkonto_ID), konto20) << "OK keeps the line";
+        EXPECT_EQ(d->Zeilen()[0]->edGesamt->GetAsCurrency(), netto);
+        setzeFokus(d->edBuchungstext1);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        const auto rechnungen = alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) { return h.LArt_Nr() == faRechnung; });
+        ASSERT_EQ(rechnungen.size(), 1u);
+        const TBaseEAOPHeader& beleg = *rechnungen[0];
+        EXPECT_EQ(Currency(beleg.fSummeRechnung), netto + mwst);
+        const auto zeilen = alle<TBaseEAOPBewegung>([&](TBaseEAOPBewegung& b) { return b.fEAOPHeader_ID == beleg.fID; });
+        ASSERT_EQ(zeilen.size(), 1u);
+        EXPECT_EQ(int32_t(zeilen[0]->fHauptkonto_ID), konto20);
+        EXPECT_EQ(int32_t(zeilen[0]->fKostenstelle_ID), ids.k2);
+        EXPECT_EQ(int32_t(zeilen[0]->fKostenart_ID), ids.a2);
+        EXPECT_EQ(int32_t(zeilen[0]->fKostentraeger_ID), ids.t2);
+        EXPECT_EQ(int32_t(zeilen[0]->fProfitcenter_ID), ids.p2);
+        ASSERT_NE(beleg.fJouHead_ID, 0) << "saved with its posting";
+        const auto kore = alle<TBaseKoreBewegung>([&](TBaseKoreBewegung& k) { return k.fJouHead_ID == beleg.fJouHead_ID; });
+        ASSERT_EQ(kore.size(), 1u) << "one cost movement for the revenue line";
+        EXPECT_EQ(int32_t(kore[0]->fKostenstelle_ID), ids.k2);
+        EXPECT_EQ(int32_t(kore[0]->fKostenart_ID), ids.a2);
+        EXPECT_EQ(int32_t(kore[0]->fKostentraeger_ID), ids.t2);
+        EXPECT_EQ(int32_t(kore[0]->fProfitcenter_ID), ids.p2);
+        EXPECT_EQ(Currency(kore[0]->fBetrag), -netto) << "the line's net, a revenue counting against the costs";
+
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// On a vendor's document the goods group comes from the vendors' list and brings the group's
+// expense account; an unknown group still typed when F12 is pressed is refused and the dialog
+// stays open; Esc then hands the line back untouched.
+TEST_P(Fakturierung, OnAVendorsDocumentTheLineDialogOffersTheVendorsGoodsGroupsWithTheirAccount)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        const int32_t aufwand = kontoID(QStringLiteral("5000"));
+        ASSERT_NE(aufwand, 0);
+        TBaseWarengruppe g1, g2;
+        g1.SetKeyCode(1);
+        g1.GetPB()->Curr();
+        g2.SetKeyCode(2);
+        g2.GetPB()->Curr();
+        ASSERT_EQ(g1.GetPB()->status(), 0);
+        ASSERT_EQ(g2.GetPB()->status(), 0);
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungLieferantenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(d->edKonto, lieferant);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        bool geoeffnet = false, offenNachF12 = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            geoeffnet = true;
+            aktiv(p);
+            TEAOPBewegung& r = p->Zeile()->GetRec();
+            EXPECT_TRUE(p->edArtikel->isReadOnly()) << "vendor lines carry no article";
+            feld(p->edWarengruppe->edit, QStringLiteral("1"));
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), int32_t(g1.fID));
+            EXPECT_EQ(p->edWarengruppe->beschreibung->text(), QStringLiteral("Waren 20 %"));
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), aufwand) << "the group's account for vendors";
+            EXPECT_EQ(p->edSachkonto->text(), QStringLiteral("5000"));
+            bool gezeigt = false;
+            ui.services.ExpectModal(QStringLiteral("fmWarengruppeLIB"), [&](TFormBase* b) {
+                auto* l = static_cast<TFormCustomBrowse*>(b);
+                gezeigt = true;
+                aktiv(l);
+                QTreeWidgetItem* z = zeileMit(l->lvData, QStringLiteral("Waren 10 %"));
+                ASSERT_NE(z, nullptr);
+                l->lvData->setCurrentItem(z);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+            setzeFokus(p->edWarengruppe->edit);
+            taste(Qt::Key_F4);
+            QApplication::processEvents();
+            EXPECT_TRUE(gezeigt) << "F4 opens the vendors' goods groups";
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), int32_t(g2.fID));
+            EXPECT_EQ(p->edWarengruppe->edit->text(), QStringLiteral("2"));
+            // Typed and not left: F12 leaves the field, which refuses the code; the dialog stays.
+            setzeFokus(p->edWarengruppe->edit);
+            ui.services.ExpectMessage(QStringLiteral("Die Warengruppe 77 existiert nicht!"), mrOk);
+            tippe(QStringLiteral("77"), false);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            offenNachF12 = !p->Beendet();
+            EXPECT_EQ(int32_t(r.fWarengruppe_ID), 0) << "an unknown group leaves the line without group";
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), aufwand);
+            setzeFokus(p->edBezeichnung);
+            taste(Qt::Key_Escape);
+        });
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(geoeffnet);
+        EXPECT_TRUE(offenNachF12) << "F12 with a refused code keeps the dialog open";
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const TEAOPBewegung& r = d->Zeilen()[0]->Zeile()->GetRec();
+        EXPECT_EQ(int32_t(r.fWarengruppe_ID), 0) << "Esc hands the line back";
+        EXPECT_EQ(int32_t(r.fHauptkonto_ID), 0);
 
         schliessen(d);
         QApplication::processEvents();
