@@ -1238,6 +1238,9 @@ bool TEAOPBewegungEx::Equals(const TEAOPBewegungEx& other) const
     const int32_t lb = b.fLieferart_ID != 0 ? b.fLieferart_ID : belegLieferart;
     return a.fHauptkonto_ID == b.fHauptkonto_ID && Currency(a.fMwstProzent) == Currency(b.fMwstProzent) && la == lb
         && a.fKostenstelle_ID == b.fKostenstelle_ID
+        // The group's cost booking carries one line's codes: lines of other cost codes post apart.
+        && a.fKostenart_ID == b.fKostenart_ID && a.fKostentraeger_ID == b.fKostentraeger_ID
+        && a.fProfitcenter_ID == b.fProfitcenter_ID
         && (Currency(a.fMwst_Einzel) == Currency(0)) == (Currency(b.fMwst_Einzel) == Currency(0))
         && (Currency(a.fNetto_Einzel) == Currency(0)) == (Currency(b.fNetto_Einzel) == Currency(0));
 }

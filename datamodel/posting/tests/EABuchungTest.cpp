@@ -7,6 +7,7 @@
 #include "datamodel/posting/StKumuliert.h"
 #include "datamodel/posting/tests/EAFixture.h"
 
+#include <array>
 #include <map>
 
 namespace {
@@ -26,11 +27,14 @@ protected:
             return;
         erloes2 = konto("4010", saAufwand);
         aufwand = konto("5000", saAufwand);
-        ExtRemoteKoreBuchung3Ext = [this](TBaseKontoBewegung* kb, TBaseKostenstelle* kst, TBaseKostentraeger*,
-                                       TBaseKostenart*, TBaseProfitcenter*, TBaseKoreZusatzfeld1*, TBaseKoreZusatzfeld2*,
-                                       TBaseKostenstelle*, bool, bool bjCheck, Extended, TDateTime) {
+        ExtRemoteKoreBuchung3Ext = [this](TBaseKontoBewegung* kb, TBaseKostenstelle* kst, TBaseKostentraeger* ktr,
+                                       TBaseKostenart* koart, TBaseProfitcenter* pc, TBaseKoreZusatzfeld1*,
+                                       TBaseKoreZusatzfeld2*, TBaseKostenstelle*, bool, bool bjCheck, Extended,
+                                       TDateTime) {
             EXPECT_TRUE(bjCheck);
             koreBuchungen.push_back({ int32_t(kb->fKonto_ID), kst ? int32_t(kst->fID) : 0 });
+            koreCodes.push_back({ Currency(kb->fNetto_KB), { koart ? int32_t(koart->fID) : 0,
+                                                            ktr ? int32_t(ktr->fID) : 0, pc ? int32_t(pc->fID) : 0 } });
             if (koreFehlerBei != 0 && int(koreBuchungen.size()) == koreFehlerBei)
                 throw EValidationViolation(QStringLiteral("Kostenrechnung gescheitert"));
         };
@@ -115,6 +119,8 @@ protected:
     int32_t erloes2 = 0, aufwand = 0, nummern = 0;
     int koreFehlerBei = 0;
     std::vector<std::pair<int32_t, int32_t>> koreBuchungen;
+    // Net of each cost booking's G/L movement with its cost type, cost object and profit centre.
+    std::vector<std::pair<Currency, std::array<int32_t, 3>>> koreCodes;
 };
 
 TEST_F(EABuchung, GroupsSidesOpenItemAndCostBookings)
@@ -174,6 +180,51 @@ TEST_F(EABuchung, GroupsSidesOpenItemAndCostBookings)
         EXPECT_EQ(Currency(opb[0]->fBetrag), ebC("120.00"));
         EXPECT_FALSE(doc.GetChangeStateSimple()) << "the posting's own links count as saved";
     }
+}
+
+// Lines of one account and cost centre that differ in cost type, cost object or profit centre:
+// each code reaches cost accounting with its own lines' net, none is lost to another line's.
+TEST_F(EABuchung, LinesOfOtherCostCodesPostTheirOwnCostBookings)
+{
+    const auto mitCode = [](auto muster, const char* code) {
+        using Layout = decltype(muster);
+        return qktest::MandantTestDb::Insert<Layout>([&](Layout& r) { r.SCode(QString::fromLatin1(code)); })->fID;
+    };
+    const int32_t ka1 = mitCode(TBaseKostenart {}, "KA1"), ka2 = mitCode(TBaseKostenart {}, "KA2");
+    const int32_t kt2 = mitCode(TBaseKostentraeger {}, "KT2");
+    const int32_t pc2 = mitCode(TBaseProfitcenter {}, "PC2");
+    struct Code {
+        const char* netto;
+        std::array<int32_t, 3> codes;
+    };
+    const std::vector<Code> zeilen = { { "10.00", { ka1, 0, 0 } }, { "20.00", { ka2, 0, 0 } },
+        { "0.01", { ka1, 0, 0 } }, { "30.00", { ka1, kt2, 0 } }, { "40.00", { ka1, 0, pc2 } } };
+    TEAOPHeaderEx doc;
+    belegKopf(doc, QStringLiteral("R-KORE"), 0, kaKundenkonto);
+    int pos = 0;
+    for (const Code& z : zeilen) {
+        TEAOPBewegungEx& b = doc.AddBewegung();
+        b.GetRec().SEAOPBewegungArt_Nr(oaRechnung);
+        b.GetRec().fPosIndex = ++pos;
+        b.GetRec().fHauptkonto_ID = erloes;
+        b.GetRec().fKostenart_ID = z.codes[0];
+        b.GetRec().fKostentraeger_ID = z.codes[1];
+        b.GetRec().fProfitcenter_ID = z.codes[2];
+        b.GetRec().fPreisPro = Currency(1);
+        b.GetRec().SBelegdatum(datum(2024, 3, 5));
+        b.SetMwstProzent(ebC("0"));
+        b.SetNetto_Einzelpreis(ebC(z.netto));
+    }
+    gebucht([&] { doc.Save(); });
+    buchen(doc);
+
+    std::map<std::array<int32_t, 3>, Currency> erwartet, gebuchtJeCode;
+    for (const Code& z : zeilen)
+        erwartet[z.codes] += ebC(z.netto);
+    for (const auto& [netto, codes] : koreCodes)
+        gebuchtJeCode[codes] += netto;
+    EXPECT_EQ(koreCodes.size(), erwartet.size()) << "one cost booking per combination of codes";
+    EXPECT_EQ(gebuchtJeCode, erwartet);
 }
 
 // 3 x 10.01 at 20 % (line VAT 2.00 each, 6.01 on the total) and 2 x 3.33 at 10 % (0.33 each,
