@@ -1445,7 +1445,8 @@ void TfmEAOPHeaderD::DoSave()
         if (b->IsAlive())
             b->UpdateDenormalisierung();
     DoValidate();
-    Faktura::Speichern(*fDoc);
+    // The VAT payment dates may ask the user: before the transaction, undone with the rest.
+    Faktura::Speichern(*fDoc, [this] { Faktura::UstEntrichtungsdatenKlaeren(*fDoc); });
     fDirtyData = false;
     dsDataSource->GetDataRec()->Assign(&fDoc->GetRec());
     keyNo = 0;

@@ -22,6 +22,7 @@
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -1075,6 +1076,117 @@ TEST_P(Fakturierung, AnInvoiceInACollectionProposalLeavesItBeforeItIsChangedOrDe
         EXPECT_EQ(imLauf(zweite), 0u) << "the changed invoice is not collected by the old proposal";
         if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
             schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// An invoice dated into a VAT return already printed asks for the period it goes into: Esc in
+// "UVA-Auswahl" saves nothing and keeps the invoice as typed; the chosen period becomes the
+// lines' VAT payment date and the posting's VAT period. An invoice of an open month asks nothing
+// and is paid with its document date.
+TEST_P(Fakturierung, AnInvoiceDatedIntoAPrintedVatReturnGoesIntoThePeriodChosen)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QDate tag = datum.ToDate();
+        const int32_t gedruckt = tag.year() * 100 + tag.month();
+        const QDate folge = QDate(tag.year(), tag.month(), 1).addMonths(1);
+        const int32_t naechste = folge.year() * 100 + folge.month();
+        const TDateTime folgeEnde = TDateTime::EncodeDate(folge.year(), folge.month(), folge.daysInMonth());
+        // The return of the invoice's month, printed (as its print leaves it).
+        const int32_t amt = TEAOPHeaderEx::DefaultHausfinanzamt();
+        ASSERT_NE(amt, 0);
+        qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) {
+            u.fHausfinanzamt_ID = amt;
+            u.fMwst_Periode = gedruckt;
+            u.fGedruckt = true;
+        });
+
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(datum));
+        feld(d->edKonto, kunde);
+        zeileTippen(d->Zeilen()[0], "A20", "2");
+        const auto auswahl = [](Qt::Key taste, QString* titel, QString* vorschlag) {
+            return [=](TFormBase* f) {
+                QApplication::setActiveWindow(f);
+                if (titel)
+                    *titel = f->windowTitle();
+                auto* periode = f->findChild<QComboBox*>(QStringLiteral("cbPeriode"));
+                ASSERT_NE(periode, nullptr);
+                if (vorschlag)
+                    *vorschlag = periode->currentText().trimmed();
+                periode->setFocus();
+                QTest::keyClick(periode, taste);
+            };
+        };
+        QString titel;
+        ui.services.ExpectModal(QStringLiteral("fmUVASelect"), auswahl(Qt::Key_Escape, &titel, nullptr));
+        ui.services.ExpectMessage(QStringLiteral("Abbruch bei UVA-Perioden-Auswahl!"), mrOk);
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(titel, QStringLiteral("UVA-Auswahl"));
+        EXPECT_TRUE(alle<TBaseEAOPHeader>([](TBaseEAOPHeader&) { return true; }).empty()) << "nothing written";
+        ASSERT_EQ(liste->detailForm(), d) << "the invoice stays open as typed";
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_LE(d->EAOPHeaderEx()->GetEAOPBewegungen()[0]->GetRec().LUVAEntrDatum().Value(), NullDateTime)
+            << "the line's payment date as it was before the save";
+
+        // F12 in the choice takes its proposal, the first month not printed.
+        QString vorschlag;
+        ui.services.ExpectModal(QStringLiteral("fmUVASelect"), auswahl(Qt::Key_F12, nullptr, &vorschlag));
+        QApplication::setActiveWindow(d);
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(vorschlag, QStringLiteral("%1.%2").arg(folge.month()).arg(folge.year()));
+        const Currency netto = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 2);
+        const Currency mwst = fkCent(__int128(netto.Raw()) * 20 / 100);
+        const int32_t erloes = kontoID(QString::fromLatin1(m().erloese.at(20)));
+        const auto pruefen = [&](const char* fall, TDateTime belegdatum, TDateTime entrichtet, int32_t periode) {
+            const auto belege = alle<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { return h.LDatum() == belegdatum; });
+            ASSERT_EQ(belege.size(), 1u) << fall;
+            const auto zeilen = alle<TBaseEAOPBewegung>([&](TBaseEAOPBewegung& b) {
+                return b.fEAOPHeader_ID == belege[0]->fID && b.LEAOPBewegungArt_Nr() == oaRechnung;
+            });
+            ASSERT_EQ(zeilen.size(), 1u) << fall;
+            EXPECT_EQ(zeilen[0]->LUVAEntrDatum(), entrichtet) << fall;
+            const auto b = alle<TBaseKontoBewegung>([&](TBaseKontoBewegung& x) {
+                return x.fJouHead_ID == belege[0]->fJouHead_ID && x.fKonto_ID == erloes;
+            });
+            ASSERT_EQ(b.size(), 1u) << fall;
+            EXPECT_EQ(b[0]->fMwst_Periode, periode) << fall;
+            EXPECT_EQ(Currency(b[0]->fNetto_KB), netto) << fall;
+            EXPECT_EQ(Currency(b[0]->fMwst_KB), mwst) << fall;
+        };
+        ASSERT_NO_FATAL_FAILURE(pruefen("printed month", datum, folgeEnde, naechste));
+
+        // The next month's return is open: no question, the document date.
+        auto* zweite = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(zweite, nullptr);
+        aktiv(zweite);
+        const TDateTime offen = TDateTime::EncodeDate(folge.year(), folge.month(), 10);
+        feld(zweite->edDatum, datumText(offen));
+        feld(zweite->edKonto, kunde);
+        zeileTippen(zweite->Zeilen()[0], "A20", "2");
+        setzeFokus(zweite->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_NO_FATAL_FAILURE(pruefen("open month", offen, offen, naechste));
+        if (auto* rest = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(rest);
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
