@@ -10,6 +10,7 @@
 #include "app/invoicing/FEAOPHeaderD.h"
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/masterdata/FBelegart.h"
+#include "app/masterdata/FNation.h"
 #include "app/masterdata/FWarengruppe.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/ZVZeilen.h"
@@ -21,6 +22,7 @@
 #include "datamodel/records/DMandantKlArtikel.h"
 #include "datamodel/records/DMandantKlEAOP.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
@@ -1187,6 +1189,126 @@ TEST_P(Fakturierung, AnInvoiceDatedIntoAPrintedVatReturnGoesIntoThePeriodChosen)
         ASSERT_NO_FATAL_FAILURE(pruefen("open month", offen, offen, naechste));
         if (auto* rest = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
             schliessen(rest);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The article's long text: "Zusatztext" opens the text editor on it, the label tells whether
+// there is one, the saved article keeps it; emptied in the editor, no text rows stay. "&Sprachen..."
+// opens the article's foreign-language texts for its three kinds.
+TEST_P(Fakturierung, AnArticlesLongTextIsEditedSavedAndRemovedWhenEmptied)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        const auto lesen = [] {
+            auto a = std::make_unique<TArtikel>();
+            a->SetKeyNummer(QStringLiteral("A20"));
+            a->GetPB()->Curr();
+            EXPECT_EQ(a->GetPB()->status(), 0);
+            return a;
+        };
+        const int32_t id = lesen()->fID;
+        const auto textZeilen = [id] {
+            return alle<TArtikelZusatztext>([id](TArtikelZusatztext& t) { return t.fArtikel_ID == id; }).size();
+        };
+        ASSERT_EQ(textZeilen(), 0u);
+        // The article opened from its list with Return.
+        const auto oeffnen = [&](TFormCustomBrowse*& liste) -> TfmArtikelD* {
+            liste = qobject_cast<TFormCustomBrowse*>(menueListe(main, "miFakturierungArtikel"));
+            EXPECT_NE(liste, nullptr);
+            if (!liste)
+                return nullptr;
+            QTreeWidgetItem* z = zeileMit(liste->lvData, QStringLiteral("A20"));
+            EXPECT_NE(z, nullptr);
+            if (!z)
+                return nullptr;
+            zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; });
+            setzeFokus(liste->lvData);
+            taste(Qt::Key_Return);
+            QApplication::processEvents();
+            auto* d = qobject_cast<TfmArtikelD*>(liste->detailForm());
+            if (d)
+                aktiv(d);
+            return d;
+        };
+        const auto editor = [&](const QString& vorher, bool leeren, const QString& dazu) {
+            ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [=](TFormBase* f) {
+                auto* t = static_cast<TfmRichTextEditor*>(f);
+                EXPECT_TRUE(t->windowTitle().startsWith(QStringLiteral("Text Editor"))) << t->windowTitle().toStdString();
+                EXPECT_EQ(t->reText->ReEdit()->toPlainText().trimmed(), vorher);
+                aktiv(t);
+                QWidget* e = t->reText->ReEdit();
+                if (leeren) {
+                    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(e, Qt::Key_Delete);
+                }
+                QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(e, dazu);
+                QTest::keyClick(t->nbOk, Qt::Key_Space);
+            });
+        };
+
+        TFormCustomBrowse* liste = nullptr;
+        TfmArtikelD* d = oeffnen(liste);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lbZusatztext->text(), QStringLiteral("Kein Zusatztext"));
+        EXPECT_FALSE(d->lbZusatztext->font().bold());
+        editor(QString(), false, QStringLiteral("Lieferung frei Haus"));
+        setzeFokus(d->nbZusatztext);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lbZusatztext->text(), QStringLiteral("Zusatztext vorhanden"));
+        EXPECT_TRUE(d->lbZusatztext->font().bold());
+
+        // Its foreign-language texts: designation, second designation and the long text.
+        ui.services.ExpectModal(QStringLiteral("fmFremdsprachenTextB"), [&](TFormBase* f) {
+            auto* b = qobject_cast<TfmFremdsprachenTextB*>(f);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->fFuerTab_ID, id);
+            std::vector<std::pair<int, bool>> arten;
+            for (const auto& i : b->fConfig.items)
+                arten.emplace_back(i.fFuerArt, i.FistRTF);
+            const std::vector<std::pair<int, bool>> erwartet {
+                {int(fsArtikelBezeichnung), false}, {int(fsArtikelBezeichnung2), false}, {int(fsArtikelZusatztext), true}};
+            EXPECT_EQ(arten, erwartet);
+            f->close();
+        });
+        setzeFokus(d->nbSprachen);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        setzeFokus(d->edBezeichnung);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(lesen()->LArtikelText_Unf().trimmed(), QStringLiteral("Lieferung frei Haus"));
+        EXPECT_GT(textZeilen(), 0u);
+        if (auto* offen = qobject_cast<TfmArtikelD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+
+        // Emptied: the article keeps no empty document.
+        d = oeffnen(liste);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lbZusatztext->text(), QStringLiteral("Zusatztext vorhanden"));
+        editor(QStringLiteral("Lieferung frei Haus"), true, QStringLiteral("   "));
+        setzeFokus(d->nbZusatztext);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lbZusatztext->text(), QStringLiteral("Kein Zusatztext"));
+        setzeFokus(d->edBezeichnung);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(lesen()->LArtikelText().isEmpty());
+        EXPECT_EQ(textZeilen(), 0u);
+        if (auto* offen = qobject_cast<TfmArtikelD*>(liste->detailForm()))
+            schliessen(offen);
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
