@@ -13,7 +13,7 @@ class TEAOPHeaderEx;
 namespace Faktura {
 
 // The findings that stop a save, in the order the user reads them (empty: the document may be
-// saved). neu: the document was not stored yet (a new one or a copy).
+// saved). neu: a document entered new (not a copy, not a change).
 QStringList Pruefen(TEAOPHeaderEx& doc, bool neu);
 
 // The warning shown (without stopping) for a copied or changed document dated outside the

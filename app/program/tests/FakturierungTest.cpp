@@ -4,6 +4,7 @@
 // cent (amounts on half cents), then copied as a credit note from the invoice list.
 
 #include "ErsterMonat.h"
+#include "ProgrammFixture.h"
 
 #include "app/invoicing/FArtikel.h"
 #include "app/invoicing/FEAOPHeaderB.h"
@@ -1308,6 +1309,72 @@ TEST_P(Fakturierung, AnArticlesLongTextIsEditedSavedAndRemovedWhenEmptied)
         EXPECT_TRUE(lesen()->LArtikelText().isEmpty());
         EXPECT_EQ(textZeilen(), 0u);
         if (auto* offen = qobject_cast<TfmArtikelD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Outside the current fiscal year: a new invoice is refused, a copy is warned about and saved
+// into its own fiscal year.
+TEST_P(Fakturierung, ACopyDatedOutsideTheCurrentFiscalYearIsWarnedAboutANewInvoiceIsRefused)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const QDate ende = AktBuchungsJahr->LBis_Datum().ToDate();
+        ASSERT_EQ(ende, QDate(ende.year(), 12, 31)) << "the first start makes a calendar year";
+        const int32_t folgejahr = programmtest::KalenderjahrAnlegen(ende.year() + 1);
+        ASSERT_NE(folgejahr, 0);
+        const TDateTime drinnen = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const TDateTime draussen = TDateTime::EncodeDate(ende.year() + 1, 1, 15);
+        const auto speichernMit = [&](TfmEAOPHeaderD* d, TDateTime datum) {
+            feld(d->edDatum, datumText(datum));
+            setzeFokus(d->edBuchungstext1);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+        };
+        const auto belegeAm = [](TDateTime datum) {
+            return alle<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { return h.LDatum() == datum; }).size();
+        };
+
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edKonto, kunde);
+        zeileTippen(d->Zeilen()[0], "A20", "1");
+        // New, dated into the next fiscal year: refused, the editor keeps it.
+        ui.services.ExpectMessage(QStringLiteral("Das Datum ist leer bzw. nicht im aktuellen Buchungsjahr!"), mrOk);
+        speichernMit(d, draussen);
+        EXPECT_EQ(belegeAm(draussen), 0u);
+        ASSERT_EQ(liste->detailForm(), d);
+        speichernMit(d, drinnen);
+        ASSERT_EQ(belegeAm(drinnen), 1u);
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+
+        // Its copy as a credit note dated there: the warning, then saved into that year.
+        liste->RefreshData();
+        QTreeWidgetItem* zeile = liste->lvData->topLevelItemCount() > 0 ? liste->lvData->topLevelItem(0) : nullptr;
+        ASSERT_NE(zeile, nullptr);
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* z) { return z == zeile; }));
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Insert, Qt::ControlModifier);
+        auto* kopie = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(kopie, nullptr);
+        aktiv(kopie);
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Das Rechnungsdatum liegt nicht im aktuellen Buchungsjahr."), mrOk);
+        speichernMit(kopie, draussen);
+        const auto kopien = alle<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { return h.LDatum() == draussen; });
+        ASSERT_EQ(kopien.size(), 1u);
+        EXPECT_EQ(int32_t(kopien[0]->fBuchungsjahr_ID), folgejahr);
+        EXPECT_LT(Currency(kopien[0]->fSummeRechnung), Currency()) << "the credit note";
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
             schliessen(offen);
         listeSchliessen(liste);
     });
