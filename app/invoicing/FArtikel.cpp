@@ -408,7 +408,7 @@ TfmArtikelB::TfmArtikelB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         if (col == 3 || col == 5 || col == 6)
             text = FormatCurrencyText(col == 3 ? Currency(a->fNetto) : col == 5 ? Currency(a->fMwst) : a->LBrutto());
         else if (col == 4)
-            text = a->LMwst_Prozent() ? Currency(a->LMwst_Prozent()->fProzentsatz).ToString(2) + QStringLiteral(" %") : QString();
+            text = a->LMwst_Prozent() ? FormatCurr(QStringLiteral("0.##%"), Currency(a->LMwst_Prozent()->fProzentsatz)) : QString();
     });
     lvData->Loaded();
     int8_t k = 0;

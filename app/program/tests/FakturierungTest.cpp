@@ -174,6 +174,7 @@ TEST_P(Fakturierung, AnAutoInvoiceTypedInTheEditorIsNumberedAndPostedToTheCentAn
             QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("A20"));
             ASSERT_NE(z, nullptr);
             EXPECT_EQ(z->text(6).trimmed(), qktest::Betrag(Currency::FromString(QStringLiteral("14.82")))) << "12,35 + 20 % = 14,82";
+            EXPECT_EQ(z->text(4).trimmed(), QStringLiteral("20%")) << "the rate without decimals it does not have";
             listeSchliessen(b);
         }
         TArtikel a20;
