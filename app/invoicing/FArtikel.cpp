@@ -3,8 +3,10 @@
 #include "app/masterdata/FCodeTabellen.h"
 #include "app/masterdata/FKostenart.h"
 #include "app/masterdata/FKostenstelle.h"
+#include "app/masterdata/FNation.h"
 #include "app/masterdata/FSachkontoKstD.h"
 #include "app/masterdata/FWarengruppe.h"
+#include "app/structureeditors/FRichTextEditor.h"
 #include "app/vat/forms/FFinanzamt.h"
 
 #include "datamodel/posting/EARecordExJournal.h"
@@ -21,6 +23,7 @@
 #include "base/controls/MkCtrls.h"
 #include "base/controls/MkCtrlsEdits.h"
 #include "base/controls/MkCtrlsSpeed.h"
+#include "base/controls/PelkitRTFUtils.h"
 #include "base/utils/PelkitStrUtils.h"
 #include "base/values/SysFormat.h"
 #include "base/values/Validators.h"
@@ -28,6 +31,7 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -164,6 +168,23 @@ TfmArtikelD::TfmArtikelD(QWidget* owner) : TFormBaseGeloeschtD(owner)
                                        KoreCodeVerweis<TBaseProfitcenter>([] { return TFormClass::Of<TfmProfitcenterB>(); }), 12);
     edKostenart = new TStammVerweis(this, f, "edKostenart", QStringLiteral("Kostenart:"), "Kostenart_ID",
                                     KoreCodeVerweis<TBaseKostenart>([] { return TFormClass::Of<TfmKostenartB>(); }), 12);
+    {
+        auto* zeile = new QWidget(pnClient);
+        auto* h = new QHBoxLayout(zeile);
+        h->setContentsMargins(0, 0, 0, 0);
+        nbZusatztext = new QPushButton(QStringLiteral("Zusatztext"), zeile);
+        nbZusatztext->setObjectName(QStringLiteral("nbZusatztext"));
+        lbZusatztext = new QLabel(QStringLiteral("Kein Zusatztext"), zeile);
+        lbZusatztext->setObjectName(QStringLiteral("lbZusatztext"));
+        nbSprachen = new QPushButton(QStringLiteral("&Sprachen..."), zeile);
+        nbSprachen->setObjectName(QStringLiteral("nbSprachen"));
+        h->addWidget(nbZusatztext);
+        h->addWidget(lbZusatztext, 1);
+        h->addWidget(nbSprachen);
+        f->addRow(QString(), zeile);
+        connect(nbZusatztext, &QPushButton::clicked, this, [this] { nbZusatztextClick(); });
+        connect(nbSprachen, &QPushButton::clicked, this, [this] { nbSprachenClick(); });
+    }
     cbZusatztext = StammHaken(this, f, "ZusatzTextAufRechung", "cbZusatztext", "Zusatztext andrucken");
 
     edWarengruppe->edit->installEventFilter(this);
@@ -224,6 +245,40 @@ void TfmArtikelD::nachRefresh(QObject* s)
     fGruppeBeimEintritt = edWarengruppe->edit->text();
     einheitAnzeigen();
     preiseAnzeigen();
+    zusatztextAnzeigen();
+}
+
+void TfmArtikelD::zusatztextAnzeigen()
+{
+    const bool vorhanden = !RTFToPlain(StrToAnsi(FormArtikel()->LArtikelText())).trimmed().isEmpty();
+    QFont f = lbZusatztext->font();
+    f.setBold(vorhanden);
+    lbZusatztext->setFont(f);
+    lbZusatztext->setText(vorhanden ? QStringLiteral("Zusatztext vorhanden") : QStringLiteral("Kein Zusatztext"));
+}
+
+void TfmArtikelD::nbZusatztextClick()
+{
+    TArtikel* a = FormArtikel();
+    QByteArray text = StrToAnsi(a->LArtikelText());
+    if (!RichTextBearbeiten(this, text, QStringLiteral("Text Editor")))
+        return;
+    // A text without a visible character is no text: the article keeps no empty document.
+    a->SArtikelText(RTFToPlain(text).trimmed().isEmpty() ? QString() : AnsiToStr(text));
+    SetDirtyData(true);
+    zusatztextAnzeigen();
+}
+
+void TfmArtikelD::nbSprachenClick()
+{
+    // The texts belong to the article's id: a new article is saved first.
+    if (!CheckSaved())
+        return;
+    TFremdsprachenTextConfig c;
+    c.items.push_back({fsArtikelBezeichnung, QStringLiteral("&Bezeichnung:"), false});
+    c.items.push_back({fsArtikelBezeichnung2, QStringLiteral("&Bezeichnung2:"), false});
+    c.items.push_back({fsArtikelZusatztext, QStringLiteral("Zusatztext"), true});
+    FremdsprachenTexteZeigen(this, nbSprachen, c, FormArtikel()->fID);
 }
 
 void TfmArtikelD::preiseAnzeigen()
@@ -345,7 +400,7 @@ TfmArtikelB::TfmArtikelB(QWidget* owner) : TFormBaseGeloeschtB(owner)
         if (col == 3 || col == 5 || col == 6)
             text = FormatCurrencyText(col == 3 ? Currency(a->fNetto) : col == 5 ? Currency(a->fMwst) : a->LBrutto());
         else if (col == 4)
-            text = a->LMwst_Prozent() ? Currency(a->LMwst_Prozent()->fProzentsatz).ToString(2) + QStringLiteral(" %") : QString();
+            text = a->LMwst_Prozent() ? FormatCurr(QStringLiteral("0.##%"), Currency(a->LMwst_Prozent()->fProzentsatz)) : QString();
     });
     lvData->Loaded();
     int8_t k = 0;

@@ -7,6 +7,7 @@
 #include "datamodel/forms/FBGeloeschtB.h"
 
 class QLabel;
+class QPushButton;
 class TArtikel;
 class TMkEdit;
 class TMkNumericEdit;
@@ -38,8 +39,16 @@ public:
     TStammVerweis* edProfitcenter = nullptr;
     TStammVerweis* edKostenart = nullptr;
     TMkCheckBox* cbZusatztext = nullptr;
+    // The article's long text in the rich-text editor, and whether it has one.
+    QPushButton* nbZusatztext = nullptr;
+    QLabel* lbZusatztext = nullptr;
+    QPushButton* nbSprachen = nullptr;
+
+    void nbZusatztextClick();
+    void nbSprachenClick();
 
 private:
+    void zusatztextAnzeigen();
     void nachInit(QObject*);
     void nachRefresh(QObject*);
     // Net, VAT, rate and gross as the record holds them; written only where they differ.

@@ -1413,7 +1413,9 @@ void TfmEAOPHeaderD::neuerKundeGeklickt()
 
 void TfmEAOPHeaderD::Validate()
 {
-    const bool neu = fMode == dmNew || fMode == dmNewAndGoBack || fMode == dmModel;
+    // A copy is dated as its source may be: outside the current fiscal year it is warned about,
+    // a document entered new is refused there.
+    const bool neu = fMode == dmNew || fMode == dmNewAndGoBack;
     const QStringList fehler = Faktura::Pruefen(*fDoc, neu);
     if (!fehler.isEmpty()) {
         VtlMessageDlg(fehler.join(QStringLiteral("\r\n")), mtError, MsgBtn(mbOK), 0);
@@ -1445,7 +1447,8 @@ void TfmEAOPHeaderD::DoSave()
         if (b->IsAlive())
             b->UpdateDenormalisierung();
     DoValidate();
-    Faktura::Speichern(*fDoc);
+    // The VAT payment dates may ask the user: before the transaction, undone with the rest.
+    Faktura::Speichern(*fDoc, [this] { Faktura::UstEntrichtungsdatenKlaeren(*fDoc); });
     fDirtyData = false;
     dsDataSource->GetDataRec()->Assign(&fDoc->GetRec());
     keyNo = 0;

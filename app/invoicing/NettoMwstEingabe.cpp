@@ -22,6 +22,37 @@ void TNettoMwstEingabe::SetReadOnly(bool value)
     freigeben();
 }
 
+void TNettoMwstEingabe::SetDefaultColor(const QColor& c)
+{
+    fDefaultColor = c;
+    farbenSetzen();
+}
+
+void TNettoMwstEingabe::SetDisabledColor(const QColor& c)
+{
+    fDisabledColor = c;
+    farbenSetzen();
+}
+
+void TNettoMwstEingabe::farbenSetzen()
+{
+    // The field shows the colour of its state now and keeps the other one as its alternate,
+    // which it swaps in itself whenever it is enabled or disabled.
+    for (TMkNumericEdit* e : {fedNetto.data(), fedMwst.data(), fedBrutto.data()}) {
+        if (!e)
+            continue;
+        const QColor jetzt = e->isEnabled() ? fDefaultColor : fDisabledColor;
+        const QColor anderer = e->isEnabled() ? fDisabledColor : fDefaultColor;
+        if (jetzt.isValid()) {
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, jetzt);
+            e->setPalette(p);
+        }
+        if (anderer.isValid())
+            e->SetColorEnDis(anderer);
+    }
+}
+
 void TNettoMwstEingabe::InitEvents()
 {
     if (fReadOnly || !fVerbindungen.isEmpty())

@@ -7,6 +7,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtGui/QColor>
 
 #include <functional>
 
@@ -42,6 +43,12 @@ public:
     Currency Vorzeichen() const { return fVorzeichen; }
     bool ReadOnly() const { return fReadOnly; }
     void SetReadOnly(bool value);
+    // Background of the net, VAT and gross fields while enabled and while disabled; a field
+    // swaps to the other whenever its state changes. The rate field keeps its own.
+    void SetDefaultColor(const QColor& c);
+    void SetDisabledColor(const QColor& c);
+    QColor DefaultColor() const { return fDefaultColor; }
+    QColor DisabledColor() const { return fDisabledColor; }
 
     // Hooks the fields' change of text; a field already linked to another handler by its form
     // keeps that one and is not linked.
@@ -57,6 +64,7 @@ private:
     void geaendert(TMkNumericEdit* feld);
     void freigeben();
     static void setze(TMkNumericEdit* e, Currency v);
+    void farbenSetzen();
 
     QPointer<TMkNumericEdit> fedNetto, fedMwst, fedMwstProzent, fedBrutto;
     TNettoMwstMgr* fMgr = nullptr;
@@ -65,5 +73,6 @@ private:
     bool fReadOnly = false;
     Currency fVorzeichen = Currency(1);
     int fAntirekurs = 0;
+    QColor fDefaultColor, fDisabledColor;
     QList<QMetaObject::Connection> fVerbindungen;
 };

@@ -1,5 +1,7 @@
 #include "app/invoicing/RechnungMassenversand.h"
 
+#include "datamodel/services/UebersetzungMgr.h"
+
 #include "app/balances/BriefTexte.h"
 #include "app/balances/KontoBriefe.h"
 #include "app/invoicing/FEAOPHeaderB.h"
@@ -523,8 +525,10 @@ void TMassMessengerRechnungCustomPrintOptions::ErmittleDokumentname(TRecord*, ui
         result.clear();
         return;
     }
-    const QDate datum = o->EAOPHeader().LDatum().ToDate();
-    result = o->Dokumentname() + QLatin1Char(' ') + datum.toString(QStringLiteral("dd.MM.yyyy"));
+    // The name as the addressee reads it: in the message's language, its date written as there.
+    const QString sprache = o->mMsg() ? o->mMsg()->Sprache_Sprache.trimmed() : QString();
+    TUebersetzungMgr& u = glbUebersetzungMgr();
+    result = u.Uebersetzen(false, sprache, o->Dokumentname()) + QLatin1Char(' ') + u.DatumInSprache(sprache, o->EAOPHeader().LDatum());
     o->UpdateDateiname(dateiname);
 }
 

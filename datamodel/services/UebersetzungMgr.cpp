@@ -1,5 +1,7 @@
 #include "datamodel/services/UebersetzungMgr.h"
 
+#include "base/values/SysFormat.h"
+
 #include "datamodel/layouts/DFibuBase.h"
 
 #include "base/records/SSMkAccPB.h"
@@ -55,6 +57,20 @@ QString TUebersetzungMgr::Lookup(bool richText, const QString& nachSprache, cons
     if (end >= 0)
         rtf.truncate(end);
     return AnsiToStr(rtf);
+}
+
+QString TUebersetzungMgr::DatumInSprache(const QString& sprache, TDateTime datum)
+{
+    // A key that comes back as it went in has no translation.
+    QString format = Uebersetzen(false, sprache, QStringLiteral("Datumsformat"));
+    if (format == QLatin1String("Datumsformat") || format.trimmed().isEmpty())
+        format = QStringLiteral("dd.mm.yyyy");
+    QString trenner = Uebersetzen(false, sprache, QStringLiteral("Datumstrenner"));
+    if (trenner == QLatin1String("Datumstrenner") || trenner.isEmpty())
+        trenner = QStringLiteral(".");
+    QString text = FormatDateTime(format.replace(u'/', u'.'), datum);
+    text.replace(u'.', trenner.front());
+    return text;
 }
 
 TUebersetzungMgr& glbUebersetzungMgr()

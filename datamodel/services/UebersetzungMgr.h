@@ -5,6 +5,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include "base/utils/Rtl.h"
+
 class TUebersetzungMgr {
 public:
     TUebersetzungMgr();
@@ -12,6 +14,9 @@ public:
     // none. Texts longer than the 100 characters of a source text never have one.
     QString Uebersetzen(bool richText, const QString& nachSprache, const QString& resultText);
     void ClearUebersetzungCache() { fCache.clear(); }
+    // A date as the language writes it in a document's name: its translations of "Datumsformat"
+    // and "Datumstrenner", else "dd.mm.yyyy" with ".".
+    QString DatumInSprache(const QString& sprache, TDateTime datum);
 
 private:
     QString Lookup(bool richText, const QString& nachSprache, const QString& text) const;

@@ -156,4 +156,46 @@ TEST_F(NettoMwstEingabeFelder, AFieldItsFormHandlesItselfIsNotLinked)
     EXPECT_EQ(mgr.GetNetto(), nmC("50")) << "the other fields stay linked";
 }
 
+TEST_F(NettoMwstEingabeFelder, TheAmountFieldsShowTheColourOfTheirStateTheRateFieldKeepsItsOwn)
+{
+    const QColor hell(255, 255, 224), grau(192, 192, 192);
+    const QColor satzVorher = satz->palette().color(QPalette::Active, QPalette::Base);
+    eingabe.SetDefaultColor(hell);
+    eingabe.SetDisabledColor(grau);
+    EXPECT_EQ(eingabe.DefaultColor(), hell);
+    EXPECT_EQ(eingabe.DisabledColor(), grau);
+    // The colour a field shows follows its state as the enabling rules change it.
+    const auto gezeigt = [](QWidget* e) { return e->palette().color(e->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base); };
+    // Colours set while a field is disabled: it shows the disabled one until it is enabled.
+    {
+        TNettoMwstEingabe zweite;
+        TMkNumericEdit aus(&fenster);
+        aus.setEnabled(false);
+        zweite.SetedBrutto(&aus);
+        zweite.SetDefaultColor(hell);
+        zweite.SetDisabledColor(grau);
+        EXPECT_EQ(gezeigt(&aus), grau);
+        aus.setEnabled(true);
+        EXPECT_EQ(gezeigt(&aus), hell);
+    }
+    for (TMkNumericEdit* e : {netto, mwst, brutto})
+        EXPECT_EQ(gezeigt(e), hell);
+    eingabe.SetMwstErlaubt(false);
+    eingabe.Refresh();
+    EXPECT_FALSE(mwst->isEnabled());
+    EXPECT_FALSE(netto->isEnabled()) << "no VAT and a gross field: only gross takes input";
+    EXPECT_EQ(gezeigt(mwst), grau);
+    EXPECT_EQ(gezeigt(netto), grau);
+    EXPECT_EQ(gezeigt(brutto), hell);
+    eingabe.SetReadOnly(true);
+    EXPECT_EQ(gezeigt(brutto), grau);
+    eingabe.SetReadOnly(false);
+    eingabe.SetMwstErlaubt(true);
+    eingabe.Refresh();
+    for (TMkNumericEdit* e : {netto, mwst, brutto})
+        EXPECT_EQ(gezeigt(e), hell);
+    EXPECT_EQ(satz->palette().color(QPalette::Active, QPalette::Base), satzVorher) << "the rate field is not coloured";
+    EXPECT_NE(satzVorher, hell);
+}
+
 } // namespace

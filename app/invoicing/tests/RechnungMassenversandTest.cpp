@@ -5,8 +5,12 @@
 
 #include "app/invoicing/RechnungMassenversand.h"
 
+#include "datamodel/core/DFibuKl.h"
 #include "datamodel/posting/tests/EAFixture.h"
 #include "datamodel/records/DMandantKlTexte.h"
+#include "datamodel/services/UebersetzungMgr.h"
+
+#include "tests/MitGlobalerDatenbank.h"
 
 namespace {
 
@@ -152,6 +156,71 @@ TEST_F(RechnungMassenversandOptionen, FileNamePlaceholdersTakeTheDocumentsValues
     EXPECT_EQ(o.GetDruckDokumentname(), QStringLiteral("Gutschrift 05.03.2024 R_24_7"));
     EXPECT_EQ(o.GetValue(0), QStringLiteral("05.03.2024"));
     EXPECT_EQ(o.GetValue(1), QStringLiteral("AR R/24:7"));
+}
+
+// The document name a run gives each message (the PDF's title and the archive's name) is in the
+// addressee's language with the date written as that language writes it.
+class RechnungMassenversandSprache : public qktest::MitGlobalerDatenbank<RechnungMassenversandOptionen> {
+protected:
+    void TearDown() override
+    {
+        glbUebersetzungMgr().ClearUebersetzungCache();
+        qktest::MitGlobalerDatenbank<RechnungMassenversandOptionen>::TearDown();
+    }
+    static void uebersetzung(const char* text, const char* sprache, const char* nach)
+    {
+        DFibuKl::TUebersetzungVon v;
+        v.Init();
+        v.fisRichText = false;
+        v.InitCode(false);
+        v.SText(QString::fromUtf8(text));
+        v.GetPB()->Insert();
+        DFibuKl::TUebersetzungNach n;
+        n.Init();
+        n.fUebersetzungVon_ID = v.fID;
+        n.SSprache_Sprache(QString::fromLatin1(sprache));
+        n.SText_Unf(QString::fromUtf8(nach));
+        n.GetPB()->Insert();
+    }
+};
+
+TEST_F(RechnungMassenversandSprache, TheRunsDocumentNameIsInTheAddresseesLanguageAndDateFormat)
+{
+    glbUebersetzungMgr().ClearUebersetzungCache();
+    uebersetzung("Rechnung", "E", "Invoice");
+    uebersetzung("Gutschrift", "E", "Credit note");
+    uebersetzung("Datumsformat", "E", "mm.dd.yyyy");
+    uebersetzung("Datumstrenner", "E", "/");
+    TKonto kunde;
+    konto(kunde, kundeKto);
+    struct Fall {
+        const char* sprache;
+        const char* saldo;
+        const char* name;
+    };
+    const Fall faelle[] = {
+        {"E", "12.00", "Invoice 03/05/2024"},
+        {"E", "-12.00", "Credit note 03/05/2024"},
+        {"D", "12.00", "Rechnung 05.03.2024"},
+        {"F", "12.00", "Rechnung 05.03.2024"}, // no translations: the German name and date
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.sprache);
+        TEAOPHeader h;
+        beleg(h, faRechnung, "R1");
+        TMassMessenger mm;
+        TMassMessage msg(&mm.Messages());
+        msg.Sprache_Sprache = QString::fromLatin1(f.sprache);
+        auto o = std::make_unique<TMassMessageCustomOptionsRechnung_Rechnung>(&msg, kunde, &h);
+        o->Saldo = Currency::FromString(QString::fromLatin1(f.saldo));
+        msg.SetCustomOptions(std::move(o));
+        TMassMessengerRechnungCustomPrintOptions lauf;
+        lauf.UpdateTo(&msg, nullptr, nullptr);
+        QString name, datei = QStringLiteral("%NUMMER%");
+        lauf.ErmittleDokumentname(nullptr, 121, name, datei);
+        EXPECT_EQ(name, QString::fromUtf8(f.name));
+        EXPECT_EQ(datei, QStringLiteral("R1")) << "the file name's placeholders as before";
+    }
 }
 
 } // namespace

@@ -216,16 +216,7 @@ void TMassMessengerMahnungCustomPrintOptions::ErmittleDokumentname(TRecord* wurz
         return;
     const QString sprache = cm() ? cm()->Sprache_Sprache.trimmed() : QString();
     TUebersetzungMgr& u = glbUebersetzungMgr();
-    // A key that comes back as it went in has no translation.
-    QString format = u.Uebersetzen(false, sprache, QStringLiteral("Datumsformat"));
-    if (format == QLatin1String("Datumsformat") || format.trimmed().isEmpty())
-        format = QStringLiteral("dd.mm.yyyy");
-    QString trenner = u.Uebersetzen(false, sprache, QStringLiteral("Datumstrenner"));
-    if (trenner == QLatin1String("Datumstrenner") || trenner.isEmpty())
-        trenner = QStringLiteral(".");
-    QString datum = FormatDateTime(format.replace(u'/', u'.'), lauf->LDatum());
-    datum.replace(u'.', trenner.front());
-    result = u.Uebersetzen(false, sprache, QStringLiteral("Mahnung")) + u' ' + datum;
+    result = u.Uebersetzen(false, sprache, QStringLiteral("Mahnung")) + u' ' + u.DatumInSprache(sprache, lauf->LDatum());
 }
 
 // ---------------------------------------------------------------- the provider

@@ -4,12 +4,14 @@
 // cent (amounts on half cents), then copied as a credit note from the invoice list.
 
 #include "ErsterMonat.h"
+#include "ProgrammFixture.h"
 
 #include "app/invoicing/FArtikel.h"
 #include "app/invoicing/FEAOPHeaderB.h"
 #include "app/invoicing/FEAOPHeaderD.h"
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/masterdata/FBelegart.h"
+#include "app/masterdata/FNation.h"
 #include "app/masterdata/FWarengruppe.h"
 #include "app/payments/ZVZahlEntscheidung.h"
 #include "app/payments/ZVZeilen.h"
@@ -23,7 +25,9 @@
 #include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlProfitcenter.h"
 #include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlTexte.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
+#include "datamodel/records/DMandantKlUVAKopf.h"
 #include "datamodel/records/DMandantKlZahllauf.h"
 #include "datamodel/services/InTransaction.h"
 
@@ -172,6 +176,7 @@ TEST_P(Fakturierung, AnAutoInvoiceTypedInTheEditorIsNumberedAndPostedToTheCentAn
             QTreeWidgetItem* z = zeileMit(b->lvData, QStringLiteral("A20"));
             ASSERT_NE(z, nullptr);
             EXPECT_EQ(z->text(6).trimmed(), qktest::Betrag(Currency::FromString(QStringLiteral("14.82")))) << "12,35 + 20 % = 14,82";
+            EXPECT_EQ(z->text(4).trimmed(), QStringLiteral("20%")) << "the rate without decimals it does not have";
             listeSchliessen(b);
         }
         TArtikel a20;
@@ -1440,6 +1445,303 @@ TEST_P(Fakturierung, AnInvoiceInACollectionProposalLeavesItBeforeItIsChangedOrDe
         const Currency netto4 = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 4);
         EXPECT_EQ(Currency(geaendert.fSummeRechnung), netto4 + fkCent(__int128(netto4.Raw()) * 20 / 100)) << "4 x 12,35 at 20 %";
         EXPECT_EQ(imLauf(zweite), 0u) << "the changed invoice is not collected by the old proposal";
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// An invoice dated into a VAT return already printed asks for the period it goes into: Esc in
+// "UVA-Auswahl" saves nothing and keeps the invoice as typed; the chosen period becomes the
+// lines' VAT payment date and the posting's VAT period. An invoice of an open month asks nothing
+// and is paid with its document date.
+TEST_P(Fakturierung, AnInvoiceDatedIntoAPrintedVatReturnGoesIntoThePeriodChosen)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const TDateTime datum = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QDate tag = datum.ToDate();
+        const int32_t gedruckt = tag.year() * 100 + tag.month();
+        const QDate folge = QDate(tag.year(), tag.month(), 1).addMonths(1);
+        const int32_t naechste = folge.year() * 100 + folge.month();
+        const TDateTime folgeEnde = TDateTime::EncodeDate(folge.year(), folge.month(), folge.daysInMonth());
+        // The return of the invoice's month, printed (as its print leaves it).
+        const int32_t amt = TEAOPHeaderEx::DefaultHausfinanzamt();
+        ASSERT_NE(amt, 0);
+        qktest::MandantTestDb::Insert<TBaseUVA>([&](TBaseUVA& u) {
+            u.fHausfinanzamt_ID = amt;
+            u.fMwst_Periode = gedruckt;
+            u.fGedruckt = true;
+        });
+
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(datum));
+        feld(d->edKonto, kunde);
+        zeileTippen(d->Zeilen()[0], "A20", "2");
+        const auto auswahl = [](Qt::Key taste, QString* titel, QString* vorschlag) {
+            return [=](TFormBase* f) {
+                QApplication::setActiveWindow(f);
+                if (titel)
+                    *titel = f->windowTitle();
+                auto* periode = f->findChild<QComboBox*>(QStringLiteral("cbPeriode"));
+                ASSERT_NE(periode, nullptr);
+                if (vorschlag)
+                    *vorschlag = periode->currentText().trimmed();
+                periode->setFocus();
+                QTest::keyClick(periode, taste);
+            };
+        };
+        QString titel;
+        ui.services.ExpectModal(QStringLiteral("fmUVASelect"), auswahl(Qt::Key_Escape, &titel, nullptr));
+        ui.services.ExpectMessage(QStringLiteral("Abbruch bei UVA-Perioden-Auswahl!"), mrOk);
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(titel, QStringLiteral("UVA-Auswahl"));
+        EXPECT_TRUE(alle<TBaseEAOPHeader>([](TBaseEAOPHeader&) { return true; }).empty()) << "nothing written";
+        ASSERT_EQ(liste->detailForm(), d) << "the invoice stays open as typed";
+        EXPECT_EQ(d->edNummer->text(), QStringLiteral("AUTO"));
+        EXPECT_LE(d->EAOPHeaderEx()->GetEAOPBewegungen()[0]->GetRec().LUVAEntrDatum().Value(), NullDateTime)
+            << "the line's payment date as it was before the save";
+
+        // F12 in the choice takes its proposal, the first month not printed.
+        QString vorschlag;
+        ui.services.ExpectModal(QStringLiteral("fmUVASelect"), auswahl(Qt::Key_F12, nullptr, &vorschlag));
+        QApplication::setActiveWindow(d);
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(vorschlag, QStringLiteral("%1.%2").arg(folge.month()).arg(folge.year()));
+        const Currency netto = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 2);
+        const Currency mwst = fkCent(__int128(netto.Raw()) * 20 / 100);
+        const int32_t erloes = kontoID(QString::fromLatin1(m().erloese.at(20)));
+        const auto pruefen = [&](const char* fall, TDateTime belegdatum, TDateTime entrichtet, int32_t periode) {
+            const auto belege = alle<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { return h.LDatum() == belegdatum; });
+            ASSERT_EQ(belege.size(), 1u) << fall;
+            const auto zeilen = alle<TBaseEAOPBewegung>([&](TBaseEAOPBewegung& b) {
+                return b.fEAOPHeader_ID == belege[0]->fID && b.LEAOPBewegungArt_Nr() == oaRechnung;
+            });
+            ASSERT_EQ(zeilen.size(), 1u) << fall;
+            EXPECT_EQ(zeilen[0]->LUVAEntrDatum(), entrichtet) << fall;
+            const auto b = alle<TBaseKontoBewegung>([&](TBaseKontoBewegung& x) {
+                return x.fJouHead_ID == belege[0]->fJouHead_ID && x.fKonto_ID == erloes;
+            });
+            ASSERT_EQ(b.size(), 1u) << fall;
+            EXPECT_EQ(b[0]->fMwst_Periode, periode) << fall;
+            EXPECT_EQ(Currency(b[0]->fNetto_KB), netto) << fall;
+            EXPECT_EQ(Currency(b[0]->fMwst_KB), mwst) << fall;
+        };
+        ASSERT_NO_FATAL_FAILURE(pruefen("printed month", datum, folgeEnde, naechste));
+
+        // The next month's return is open: no question, the document date.
+        auto* zweite = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(zweite, nullptr);
+        aktiv(zweite);
+        const TDateTime offen = TDateTime::EncodeDate(folge.year(), folge.month(), 10);
+        feld(zweite->edDatum, datumText(offen));
+        feld(zweite->edKonto, kunde);
+        zeileTippen(zweite->Zeilen()[0], "A20", "2");
+        setzeFokus(zweite->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_NO_FATAL_FAILURE(pruefen("open month", offen, offen, naechste));
+        if (auto* rest = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(rest);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The article's long text: "Zusatztext" opens the text editor on it, the label tells whether
+// there is one, the saved article keeps it; emptied in the editor, no text rows stay. "&Sprachen..."
+// opens the article's foreign-language texts for its three kinds.
+TEST_P(Fakturierung, AnArticlesLongTextIsEditedSavedAndRemovedWhenEmptied)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        const auto lesen = [] {
+            auto a = std::make_unique<TArtikel>();
+            a->SetKeyNummer(QStringLiteral("A20"));
+            a->GetPB()->Curr();
+            EXPECT_EQ(a->GetPB()->status(), 0);
+            return a;
+        };
+        const int32_t id = lesen()->fID;
+        const auto textZeilen = [id] {
+            return alle<TArtikelZusatztext>([id](TArtikelZusatztext& t) { return t.fArtikel_ID == id; }).size();
+        };
+        ASSERT_EQ(textZeilen(), 0u);
+        // The article opened from its list with Return.
+        const auto oeffnen = [&](TFormCustomBrowse*& liste) -> TfmArtikelD* {
+            liste = qobject_cast<TFormCustomBrowse*>(menueListe(main, "miFakturierungArtikel"));
+            EXPECT_NE(liste, nullptr);
+            if (!liste)
+                return nullptr;
+            QTreeWidgetItem* z = zeileMit(liste->lvData, QStringLiteral("A20"));
+            EXPECT_NE(z, nullptr);
+            if (!z)
+                return nullptr;
+            zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; });
+            setzeFokus(liste->lvData);
+            taste(Qt::Key_Return);
+            QApplication::processEvents();
+            auto* d = qobject_cast<TfmArtikelD*>(liste->detailForm());
+            if (d)
+                aktiv(d);
+            return d;
+        };
+        const auto editor = [&](const QString& vorher, bool leeren, const QString& dazu) {
+            ui.services.ExpectModal(QStringLiteral("fmRichTextEditor"), [=](TFormBase* f) {
+                auto* t = static_cast<TfmRichTextEditor*>(f);
+                EXPECT_TRUE(t->windowTitle().startsWith(QStringLiteral("Text Editor"))) << t->windowTitle().toStdString();
+                EXPECT_EQ(t->reText->ReEdit()->toPlainText().trimmed(), vorher);
+                aktiv(t);
+                QWidget* e = t->reText->ReEdit();
+                if (leeren) {
+                    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(e, Qt::Key_Delete);
+                }
+                QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(e, dazu);
+                QTest::keyClick(t->nbOk, Qt::Key_Space);
+            });
+        };
+
+        TFormCustomBrowse* liste = nullptr;
+        TfmArtikelD* d = oeffnen(liste);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lbZusatztext->text(), QStringLiteral("Kein Zusatztext"));
+        EXPECT_FALSE(d->lbZusatztext->font().bold());
+        editor(QString(), false, QStringLiteral("Lieferung frei Haus"));
+        setzeFokus(d->nbZusatztext);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lbZusatztext->text(), QStringLiteral("Zusatztext vorhanden"));
+        EXPECT_TRUE(d->lbZusatztext->font().bold());
+
+        // Its foreign-language texts: designation, second designation and the long text.
+        ui.services.ExpectModal(QStringLiteral("fmFremdsprachenTextB"), [&](TFormBase* f) {
+            auto* b = qobject_cast<TfmFremdsprachenTextB*>(f);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->fFuerTab_ID, id);
+            std::vector<std::pair<int, bool>> arten;
+            for (const auto& i : b->fConfig.items)
+                arten.emplace_back(i.fFuerArt, i.FistRTF);
+            const std::vector<std::pair<int, bool>> erwartet {
+                {int(fsArtikelBezeichnung), false}, {int(fsArtikelBezeichnung2), false}, {int(fsArtikelZusatztext), true}};
+            EXPECT_EQ(arten, erwartet);
+            f->close();
+        });
+        setzeFokus(d->nbSprachen);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+
+        setzeFokus(d->edBezeichnung);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(lesen()->LArtikelText_Unf().trimmed(), QStringLiteral("Lieferung frei Haus"));
+        EXPECT_GT(textZeilen(), 0u);
+        if (auto* offen = qobject_cast<TfmArtikelD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+
+        // Emptied: the article keeps no empty document.
+        d = oeffnen(liste);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lbZusatztext->text(), QStringLiteral("Zusatztext vorhanden"));
+        editor(QStringLiteral("Lieferung frei Haus"), true, QStringLiteral("   "));
+        setzeFokus(d->nbZusatztext);
+        taste(Qt::Key_Space);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(d->lbZusatztext->text(), QStringLiteral("Kein Zusatztext"));
+        setzeFokus(d->edBezeichnung);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_TRUE(lesen()->LArtikelText().isEmpty());
+        EXPECT_EQ(textZeilen(), 0u);
+        if (auto* offen = qobject_cast<TfmArtikelD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// Outside the current fiscal year: a new invoice is refused, a copy is warned about and saved
+// into its own fiscal year.
+TEST_P(Fakturierung, ACopyDatedOutsideTheCurrentFiscalYearIsWarnedAboutANewInvoiceIsRefused)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        ASSERT_NE(AktBuchungsJahr, nullptr);
+        const QDate ende = AktBuchungsJahr->LBis_Datum().ToDate();
+        ASSERT_EQ(ende, QDate(ende.year(), 12, 31)) << "the first start makes a calendar year";
+        const int32_t folgejahr = programmtest::KalenderjahrAnlegen(ende.year() + 1);
+        ASSERT_NE(folgejahr, 0);
+        const TDateTime drinnen = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const TDateTime draussen = TDateTime::EncodeDate(ende.year() + 1, 1, 15);
+        const auto speichernMit = [&](TfmEAOPHeaderD* d, TDateTime datum) {
+            feld(d->edDatum, datumText(datum));
+            setzeFokus(d->edBuchungstext1);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+        };
+        const auto belegeAm = [](TDateTime datum) {
+            return alle<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { return h.LDatum() == datum; }).size();
+        };
+
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edKonto, kunde);
+        zeileTippen(d->Zeilen()[0], "A20", "1");
+        // New, dated into the next fiscal year: refused, the editor keeps it.
+        ui.services.ExpectMessage(QStringLiteral("Das Datum ist leer bzw. nicht im aktuellen Buchungsjahr!"), mrOk);
+        speichernMit(d, draussen);
+        EXPECT_EQ(belegeAm(draussen), 0u);
+        ASSERT_EQ(liste->detailForm(), d);
+        speichernMit(d, drinnen);
+        ASSERT_EQ(belegeAm(drinnen), 1u);
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+
+        // Its copy as a credit note dated there: the warning, then saved into that year.
+        liste->RefreshData();
+        QTreeWidgetItem* zeile = liste->lvData->topLevelItemCount() > 0 ? liste->lvData->topLevelItem(0) : nullptr;
+        ASSERT_NE(zeile, nullptr);
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* z) { return z == zeile; }));
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Insert, Qt::ControlModifier);
+        auto* kopie = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(kopie, nullptr);
+        aktiv(kopie);
+        ui.services.ExpectMessage(QStringLiteral("Achtung! Das Rechnungsdatum liegt nicht im aktuellen Buchungsjahr."), mrOk);
+        speichernMit(kopie, draussen);
+        const auto kopien = alle<TBaseEAOPHeader>([&](TBaseEAOPHeader& h) { return h.LDatum() == draussen; });
+        ASSERT_EQ(kopien.size(), 1u);
+        EXPECT_EQ(int32_t(kopien[0]->fBuchungsjahr_ID), folgejahr);
+        EXPECT_LT(Currency(kopien[0]->fSummeRechnung), Currency()) << "the credit note";
         if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
             schliessen(offen);
         listeSchliessen(liste);

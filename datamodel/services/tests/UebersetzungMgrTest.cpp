@@ -106,3 +106,17 @@ TEST_F(Uebersetzung, AnswersAreReadOnceAlsoWhenThereIsNoneUntilTheCacheIsCleared
     EXPECT_EQ(mgr.Uebersetzen(false, QStringLiteral("en"), QStringLiteral("Konto")), QStringLiteral("Ledger account"));
     EXPECT_EQ(mgr.Uebersetzen(false, QStringLiteral("it"), QStringLiteral("Konto")), QStringLiteral("Conto"));
 }
+
+TEST_F(Uebersetzung, ADateIsWrittenInTheLanguagesFormatAndSeparator)
+{
+    const TDateTime tag = TDateTime::EncodeDate(2024, 3, 5);
+    EXPECT_EQ(mgr.DatumInSprache(QStringLiteral("E"), tag), QStringLiteral("05.03.2024")) << "no translations";
+    AddTranslation(AddSource(false, QStringLiteral("Datumsformat")), "E", QStringLiteral("yyyy/mm/dd"));
+    const int32_t trenner = AddSource(false, QStringLiteral("Datumstrenner"));
+    AddTranslation(trenner, "E", QStringLiteral("-"));
+    AddTranslation(trenner, "I", QStringLiteral("/"));
+    mgr.ClearUebersetzungCache();
+    EXPECT_EQ(mgr.DatumInSprache(QStringLiteral("E"), tag), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(mgr.DatumInSprache(QStringLiteral("I"), tag), QStringLiteral("05/03/2024")) << "the separator alone";
+    EXPECT_EQ(mgr.DatumInSprache(QStringLiteral("D"), tag), QStringLiteral("05.03.2024"));
+}
