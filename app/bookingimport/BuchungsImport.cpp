@@ -45,6 +45,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -156,64 +157,61 @@ struct TBelegSchluessel {
     }
 };
 
-// Groups the file's lines into vouchers. Lines that cannot be read make their voucher fail.
-std::vector<TBeleg> belegeBilden(std::vector<TRohZeile>& zeilen)
+// Adds line z to the vouchers formed so far: it continues the last one or begins the next; only
+// the last voucher changes, so every one before it is complete. A line that cannot be read makes
+// its voucher fail.
+void belegZeile(std::deque<TBeleg>& belege, std::optional<TBelegSchluessel>& letzter, TRohZeile& z)
 {
-    std::vector<TBeleg> belege;
-    std::optional<TBelegSchluessel> letzter;
-    for (TRohZeile& z : zeilen) {
-        if (z.bytes.trimmed().isEmpty())
-            continue;
-        const bool j = z.fehler.isEmpty() && z.satzart == QLatin1String("J");
-        const bool k = z.fehler.isEmpty() && z.satzart == QLatin1String("K");
-        if (k) {
-            if (belege.empty() || !letzter) {
-                TBeleg b;
-                b.fehler = QStringLiteral("Zeile %1: Kostenrechnungszeile (K) ohne vorangehende Buchungszeile").arg(z.nr);
-                b.zeilen.push_back(std::move(z));
-                belege.push_back(std::move(b));
-                continue;
-            }
-            belege.back().zeilen.push_back(z);
-            if (!belege.back().kore.empty())
-                belege.back().kore.back().push_back(z.felder);
-            continue;
-        }
-        if (!j) {
-            // R and X lines stand alone; so does a line that cannot be read, with its error.
+    if (z.bytes.trimmed().isEmpty())
+        return;
+    const bool j = z.fehler.isEmpty() && z.satzart == QLatin1String("J");
+    const bool k = z.fehler.isEmpty() && z.satzart == QLatin1String("K");
+    if (k) {
+        if (belege.empty() || !letzter) {
             TBeleg b;
-            if (!z.fehler.isEmpty())
-                b.fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(z.fehler);
-            else if (z.satzart != QLatin1String("R") && z.satzart != QLatin1String("X"))
-                b.fehler = QStringLiteral("Zeile %1: Unbekannte Satzart \"%2\"").arg(z.nr).arg(z.satzart);
+            b.fehler = QStringLiteral("Zeile %1: Kostenrechnungszeile (K) ohne vorangehende Buchungszeile").arg(z.nr);
             b.zeilen.push_back(std::move(z));
             belege.push_back(std::move(b));
-            letzter.reset();
-            continue;
+            return;
         }
-        TVtlBewImpLine l;
-        QString fehler;
-        try {
-            l = TVtlBewImpLine::FromFelder(z.felder);
-        } catch (const Exception& e) {
-            fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(e.Message());
-        }
-        const TBelegSchluessel s = TBelegSchluessel::Von(l);
-        const bool weiter = fehler.isEmpty() && letzter && s.Setzt(*letzter) && !belege.empty() && belege.back().fehler.isEmpty()
-                            && !belege.back().buchungen.empty();
-        if (!weiter)
-            belege.emplace_back();
-        TBeleg& b = belege.back();
-        if (weiter && s.waehrung != letzter->waehrung)
-            b.fehler = QStringLiteral("Zeile %1: Splittbuchung mit unterschiedlichen Währungen ist nicht möglich!").arg(z.nr);
-        if (!fehler.isEmpty() && b.fehler.isEmpty())
-            b.fehler = fehler;
-        b.zeilen.push_back(std::move(z));
-        b.buchungen.push_back(l);
-        b.kore.emplace_back();
-        letzter = s;
+        belege.back().zeilen.push_back(z);
+        if (!belege.back().kore.empty())
+            belege.back().kore.back().push_back(z.felder);
+        return;
     }
-    return belege;
+    if (!j) {
+        // R and X lines stand alone; so does a line that cannot be read, with its error.
+        TBeleg b;
+        if (!z.fehler.isEmpty())
+            b.fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(z.fehler);
+        else if (z.satzart != QLatin1String("R") && z.satzart != QLatin1String("X"))
+            b.fehler = QStringLiteral("Zeile %1: Unbekannte Satzart \"%2\"").arg(z.nr).arg(z.satzart);
+        b.zeilen.push_back(std::move(z));
+        belege.push_back(std::move(b));
+        letzter.reset();
+        return;
+    }
+    TVtlBewImpLine l;
+    QString fehler;
+    try {
+        l = TVtlBewImpLine::FromFelder(z.felder);
+    } catch (const Exception& e) {
+        fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(e.Message());
+    }
+    const TBelegSchluessel s = TBelegSchluessel::Von(l);
+    const bool weiter = fehler.isEmpty() && letzter && s.Setzt(*letzter) && !belege.empty() && belege.back().fehler.isEmpty()
+                        && !belege.back().buchungen.empty();
+    if (!weiter)
+        belege.emplace_back();
+    TBeleg& b = belege.back();
+    if (weiter && s.waehrung != letzter->waehrung)
+        b.fehler = QStringLiteral("Zeile %1: Splittbuchung mit unterschiedlichen Währungen ist nicht möglich!").arg(z.nr);
+    if (!fehler.isEmpty() && b.fehler.isEmpty())
+        b.fehler = fehler;
+    b.zeilen.push_back(std::move(z));
+    b.buchungen.push_back(l);
+    b.kore.emplace_back();
+    letzter = s;
 }
 
 QString belegIdentitaet(const TBeleg& b) { return BelegKennung(b.buchungen, b.kore); }
@@ -1613,19 +1611,28 @@ namespace {
 
 void importiereBelege(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf)
 {
-    std::vector<TRohZeile> zeilen;
-    for (int32_t nr = 1; !quelle.atEnd(); ++nr) {
-        zeilen.push_back(zeileLesen(quelle.readLine(), nr, lauf.Csv));
-        zeilen.back().ende = quelle.pos();
-    }
-    std::vector<TBeleg> belege = belegeBilden(zeilen);
     lauf.Importiert = ImportierteBelege();
     // Progress from the file position; the user may stop between two vouchers, and what is not
     // posted then goes to the reject file like a refused voucher.
     WaitInit(int64_t(0), std::max<int64_t>(quelle.size(), 1), QStringLiteral("Import ") + lauf.DateiName);
     WaitEnableAbort();
     bool abgebrochen = false;
-    for (const TBeleg& b : belege) {
+    // Each voucher is posted as soon as the line after it begins the next one: a large file is
+    // never held in memory as a whole.
+    std::deque<TBeleg> belege;
+    std::optional<TBelegSchluessel> letzter;
+    int32_t nr = 0;
+    while (true) {
+        // The voucher before the last one formed is complete; at the end of the file so is the last.
+        while (belege.size() < 2 && !quelle.atEnd()) {
+            TRohZeile z = zeileLesen(quelle.readLine(), ++nr, lauf.Csv);
+            z.ende = quelle.pos();
+            belegZeile(belege, letzter, z);
+        }
+        if (belege.empty())
+            break;
+        const TBeleg b = std::move(belege.front());
+        belege.pop_front();
         // The wait window raises its abort while it shows the progress: here, between vouchers.
         try {
             if (!abgebrochen && !b.zeilen.empty())

@@ -16,6 +16,7 @@
 
 #include <QtCore/QBuffer>
 
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -266,6 +267,71 @@ TEST_F(ImportZeileKore, TheCostLinesOfABookingFileSplitTheirMovementAndStandAlon
         }
     EXPECT_EQ(koepfe.size(), 1u);
     EXPECT_EQ(summeX, C("20")) << "12.50 + 7.50";
+}
+
+namespace {
+
+// A source that notes, as each of its lines begins to be read, how many vouchers the run has
+// posted by then.
+class TLeseProtokoll : public QBuffer {
+public:
+    TLeseProtokoll(QByteArray* daten, const TBuchungsImportLauf& l) : QBuffer(daten), lauf(l) {}
+    std::map<qint64, int32_t> gebuchtBeiZeilenanfang;
+
+protected:
+    qint64 readData(char* ziel, qint64 hoechstens) override
+    {
+        const qint64 p = pos();
+        if (p < buffer().size() && (p == 0 || buffer()[p - 1] == '\n'))
+            gebuchtBeiZeilenanfang.try_emplace(p, lauf.GebuchteBelege);
+        return QBuffer::readData(ziel, hoechstens);
+    }
+
+private:
+    const TBuchungsImportLauf& lauf;
+};
+
+} // namespace
+
+// A voucher is posted once the line after it begins the next one, before the lines further on are
+// read, so a large file never waits in memory as a whole; a voucher's cost lines still belong to it.
+TEST_F(ImportZeileKore, EachVoucherIsPostedOnceTheNextOneBeginsAndBeforeTheLinesAfterAreRead)
+{
+    using F = TVtlBewImpLine;
+    using K = KoreImportZeile::Feld;
+    const int32_t konto = kontoVon(sachkonto("6000", saAufwand));
+    koreVerteilung(konto, {"100"});
+    auto buchung = [](const char* nr, const char* brutto, bool kore) {
+        return alsText(jZeile({{F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"}, {F::Belegnummer, nr}, {F::Beleg_ID, nr},
+                               {F::Brutto, brutto}, {F::Soll_Konto, "6000"}, {F::Haben_Konto, "2800"}, {F::Buchungstext, "Miete"},
+                               {F::Kore_Zeilen, kore ? "J" : ""}}));
+    };
+    QByteArray datei = buchung("B1", "100,00", true);
+    datei += koreZeile({{K::Satzart, "K"}, {K::Kostenstelle, "K2"}, {K::Betrag, "70,00"}});
+    datei += koreZeile({{K::Satzart, "K"}, {K::Kostenstelle, "K3"}, {K::Betrag, "30,00"}});
+    datei += buchung("B2", "20,00", false);
+    datei += buchung("B3", "3,00", false);
+    datei += koreZeile({{K::Satzart, "X"}, {K::Belegdatum, "20.03.2024"}, {K::Belegnummer, "X1"}, {K::Kostenstelle, "K3"},
+                        {K::Kostenart, "KA1"}, {K::Betrag, "5,00"}, {K::Buchungstext, "Umlage"}});
+    TLeseProtokoll quelle(&datei, lauf);
+    quelle.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    BuchungsImport::ImportiereBuchungsStream(quelle, nullptr, lauf);
+    EXPECT_EQ(lauf.Fehler, 0) << lauf.Protokoll.join(u'\n').toStdString();
+    EXPECT_EQ(lauf.GebuchteBelege, 4);
+
+    std::vector<int32_t> gebucht;
+    for (const auto& [p, n] : quelle.gebuchtBeiZeilenanfang)
+        gebucht.push_back(n);
+    // B1 with its two cost lines is complete when B2 begins (line 4), B2 when B3 begins (line 5).
+    EXPECT_EQ(gebucht, (std::vector<int32_t> {0, 0, 0, 0, 1, 2}));
+
+    const auto kbs = kontoBewegungen(konto, 0);
+    ASSERT_EQ(kbs.size(), 3u);
+    std::multiset<std::vector<QString>> aufteilungen;
+    for (int32_t kb : kbs)
+        aufteilungen.insert(aufteilung(kb));
+    EXPECT_EQ(aufteilungen, (std::multiset<std::vector<QString>> {{"K2 70", "K3 30"}, {"K1 20"}, {"K1 3"}}))
+        << "B1 split by its cost lines, B2 and B3 by the account's distribution";
 }
 
 // The tax and income timing of imported lines: an on-account invoice's movements take its document
