@@ -138,6 +138,8 @@ void TfmImpExportJournal2::StartImpExport()
 bool TfmImpExportJournal2::BeforeImport()
 {
     TfmImpExporter::BeforeImport();
+    // The log names the lines by number only: it starts with the file they are in.
+    ImpExpMsg(5, QStringLiteral("Datei: ") + edFileName->text());
     quickDos = JournalLeer();
     // The quick takeover rebuilds the balances from the movements afterwards; the year balances
     // (and with them the opening balances typed by hand) stay.
@@ -164,15 +166,11 @@ void TfmImpExportJournal2::AfterImport()
 void TfmImpExportJournal2::DoGetImpExpFormatLevel(const QString& text, int32_t& level, TBaseImpExpFormat*& format)
 {
     TfmImpExporter::DoGetImpExpFormatLevel(text, level, format);
+    // Only formats of import/exporters of these names carry the "F" of a line that belongs to the
+    // journal line above it; the shipped ones are sub-lines by their depth.
     if (!format || level == 1)
         return;
-    // The open-item and cost lines by their name or by the import/exporter their pages chose.
-    bool unterzeile = format->ImpExporterName == QLatin1String("OP-Journal") || format->ImpExporterName == QLatin1String("Kore-Journal");
-    for (const auto& p : RecordClasses)
-        if ((p->ZeilenID == QLatin1String("OP-Journal") || p->ZeilenID == QLatin1String("Kore-Journal")) && p->edImpExp
-            && p->edImpExp->currentText() == format->ImpExporterName)
-            unterzeile = true;
-    if (unterzeile)
+    if (format->ImpExporterName == QLatin1String("OP-Journal") || format->ImpExporterName == QLatin1String("Kore-Journal"))
         TfmJournalImpExport::CalcDeep(text, level, format);
 }
 

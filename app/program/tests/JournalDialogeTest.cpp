@@ -15,7 +15,11 @@
 #include "base/utils/PelkitStrUtils.h"
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/records/DMandantKlEinst.h"
+#include "datamodel/records/DMandantKlKore.h"
+#include "datamodel/records/DMandantKlOP.h"
+#include "datamodel/records/DMandantKlSachkonto.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -459,6 +463,192 @@ TEST_F(JournalDialoge, WithoutTheExchangeConfigurationTheMerchandiseDialogCloses
                   EXPECT_FALSE(gestartet);
                   EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                   ImpExpLieferordner() = vorher;
+              }),
+              0);
+}
+
+namespace {
+
+// A line of the booking file's standard layout: the record kind, then the values under the field
+// names of the shipped format of the import/exporter (the fields not given stay empty).
+QByteArray stdZeile(const char* satzart, const QString& impExporter, const std::map<QString, QString>& werte)
+{
+    const TBaseImpExpFormat* f = FindImpExpFormat(impExporter, QStringLiteral("STD_Format"));
+    EXPECT_NE(f, nullptr) << impExporter.toStdString();
+    if (!f)
+        return QByteArray();
+    QStringList felder;
+    for (const auto& c : f->FormatFieldInfoList) {
+        if (c->DummyField) {
+            felder << QString::fromLatin1(satzart);
+            continue;
+        }
+        const auto w = werte.find(c->FieldName);
+        felder << (w == werte.end() ? QString() : w->second);
+    }
+    return StrToAnsi(felder.join(u';')) + "\r\n";
+}
+
+} // namespace
+
+// "Imp-/Export Buchungsjournal2" reads a booking file of the standard layout into an empty
+// client: the master-data pages get their line identifiers typed into "Datenidentifikation:" (the
+// dialog gives identifiers only to the movement kinds), then "Start". The cost centre and the
+// G/L account of the file are there before the journal lines that use them; every account moves
+// by the sums computed here; a voucher with a line whose date is no date is refused whole, with
+// a message naming its line. The first run is the quick takeover (the journal was empty), the
+// second posts into the journal as it stands.
+TEST_F(JournalDialoge, ABookingFileOfTheStandardLayoutGoesInThroughTheSecondJournalDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) { dienstModusEinschalten(); }), 0);
+    const QString datei = tmp.file(QStringLiteral("dosfibu.001"));
+    const QString datei2 = tmp.file(QStringLiteral("dosfibu.002"));
+    const QStringList stammKennungen {"Sachkonto", "Kostenstelle", "Kostentraeger", "Kostenart", "Firma", "AnlageGruppe"};
+
+    // One run of the dialog on a file written while it shows (the dialog holds the shipped formats
+    // the lines are laid out by): the identifiers typed, the file named, "Start"; the log.
+    struct TLauf {
+        QStringList log;
+        bool startVorKennungen = true, startDanach = false, schnell = false, saldenAus = true;
+    };
+    auto lauf = [&](TfmMainFibu& main, const QString& name, const std::function<QByteArray()>& inhalt) {
+        TLauf r;
+        QAction* eintrag = main.Aktion(QStringLiteral("ImpExportBuchungsjournal2"));
+        EXPECT_NE(eintrag, nullptr);
+        if (!eintrag)
+            return r;
+        ui.services.ExpectModal(QStringLiteral("fmImpExportJournal2"), [&](TFormBase* f) {
+            auto* d = dynamic_cast<TfmImpExportJournal2*>(f);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            qktest::writeAll(name, inhalt());
+            r.startVorKennungen = d->nbStart->isEnabled();
+            for (int i = 0; i < d->PageCount(); ++i) {
+                const qsizetype k = stammKennungen.indexOf(d->pcAll->tabText(i));
+                if (k < 0)
+                    continue;
+                EXPECT_TRUE(d->Page(i).ZeilenID.isEmpty()) << i;
+                ASSERT_TRUE(d->Page(i).edZeilenID->isEnabled()) << "the page has a format: " << i;
+                EXPECT_FALSE(d->nbStart->isEnabled()) << "a master-data page is still without identifier";
+                d->pcAll->setCurrentIndex(i);
+                setzeFokus(d->Page(i).edZeilenID);
+                tippe(stammKennungen[k]);
+                taste(Qt::Key_Tab);
+                EXPECT_EQ(d->Page(i).ZeilenID, stammKennungen[k]);
+            }
+            r.startDanach = d->nbStart->isEnabled();
+            ASSERT_TRUE(d->cbImport->isEnabled() && d->cbImport->isChecked());
+            setzeFokus(d->edFileName);
+            d->edFileName->selectAll();
+            tippe(QDir::toNativeSeparators(name));
+            ui.services.ExpectModal(QStringLiteral("fmErrorView"), [&](TFormBase* v) {
+                auto* e = static_cast<TfmErrorView*>(v);
+                r.log = e->edLog->toPlainText().split(u'\n');
+                r.saldenAus = SaldenDatenLoeschen;
+                QTest::mouseClick(e->nbClose, Qt::LeftButton);
+            });
+            QTest::mouseClick(d->nbStart, Qt::LeftButton);
+            QApplication::processEvents();
+            r.schnell = d->quickDos;
+            QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+        });
+        eintrag->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        return r;
+    };
+
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const QString tag = monat.addDays(14).toString(QStringLiteral("dd.MM.yyyy"));
+                  const QString tag2 = monat.addDays(20).toString(QStringLiteral("dd.MM.yyyy"));
+                  ASSERT_EQ(belege(), 0);
+                  EXPECT_EQ(KontoWoPB(QStringLiteral("4711")), nullptr) << "the file brings the account";
+                  auto journal = [&](const char* nr, const char* id, const QString& datum, const char* soll, const char* haben, const char* brutto,
+                                     const char* mwst, const char* prozent, const char* kst = "") {
+                      return stdZeile("Journal", QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"),
+                                      {{"_Belegdatum", datum}, {"_Belegart", "AR"}, {"_Belegnummer", nr}, {"_Beleg_ID", id}, {"_Brutto", brutto},
+                                       {"_Mwst", mwst}, {"_Mwst_Prozent", prozent}, {"Buchungstext", "Import"}, {"_Soll_Konto", soll},
+                                       {"_Haben_Konto", haben}, {"_Kostenstelle", kst}});
+                  };
+                  auto datei1 = [&] {
+                  QByteArray inhalt = stdZeile("Kostenstelle", QStringLiteral("afa_Kostenstelle"), {{"Code", "K1"}, {"Bezeichnung", "Vertrieb"}});
+                  inhalt += stdZeile("Sachkonto", QStringLiteral("afa_Sachkonto"),
+                                     {{"Ktonr", "4711"}, {"Bezeichnung", "Wareneinsatz Import"}, {"Waehrung_1.Bezeichnung", "EUR"}});
+                  inhalt += journal("1", "A1", tag, "2800", "4000", "120,00", "20,00", "20", "K1");
+                  inhalt += journal("2", "A2", tag2, "4711", "2800", "60,01", "", "");
+                  // The voucher's second line has a date that does not exist: the whole voucher stays out.
+                  inhalt += journal("3", "A3", tag2, "2800", "4000", "10,00", "", "");
+                  inhalt += journal("3", "A3", QStringLiteral("32.13.2026"), "2800", "4000", "5,00", "", "");
+                  inhalt += journal("4", "A4", tag2, "2800", "4711", "0,50", "", "");
+                  return inhalt;
+                  };
+                  const int defekteZeile = 6;
+
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  const TLauf r = lauf(main, datei, datei1);
+                  EXPECT_FALSE(r.startVorKennungen);
+                  EXPECT_TRUE(r.startDanach) << "every page has a format and an identifier";
+                  EXPECT_TRUE(r.schnell) << "the journal was empty: the quick takeover";
+                  EXPECT_FALSE(SaldenDatenLoeschen) << "the balance upkeep is on again";
+                  {
+                      TBaseKostenstelle k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyCode(QStringLiteral("K1"));
+                      k.GetPB()->Curr();
+                      EXPECT_EQ(k.GetPB()->status(), 0) << "the cost centre of the file";
+                      EXPECT_EQ(k.LBezeichnung().trimmed(), QStringLiteral("Vertrieb"));
+                  }
+                  {
+                      TSachkonto neu;
+                      neu.GetPB()->SetStatusFilter({4, 9});
+                      neu.SetKeyKontonummer(QStringLiteral("4711"));
+                      neu.GetPB()->Curr();
+                      ASSERT_EQ(neu.GetPB()->status(), 0) << r.log.join(u'\n').toStdString();
+                      EXPECT_EQ(neu.LBezeichnung().trimmed(), QStringLiteral("Wareneinsatz Import"));
+                  }
+                  EXPECT_EQ(belege(), 3) << r.log.join(u'\n').toStdString();
+                  // The log names the file, and the refused voucher's line with its value.
+                  EXPECT_EQ(r.log.value(0), QStringLiteral("Datei: ") + QDir::toNativeSeparators(datei)) << r.log.join(u'\n').toStdString();
+                  const QStringList defekt = r.log.filter(QStringLiteral("Zeile: %1 ").arg(defekteZeile));
+                  ASSERT_FALSE(defekt.isEmpty()) << r.log.join(u'\n').toStdString();
+                  EXPECT_TRUE(defekt.first().contains(QStringLiteral("32.13.2026"))) << defekt.first().toStdString();
+                  EXPECT_TRUE(r.log.filter(QRegularExpression(QStringLiteral("^Zeile: [1-5] "))).isEmpty()) << r.log.join(u'\n').toStdString();
+
+                  // Computed from the lines: 120.00 gross with 20.00 VAT, 60.01 and 0.50 without.
+                  std::map<QString, Currency> erwartet {{QStringLiteral("2800"), geld("120,00") - geld("60,01") + geld("0,50")},
+                                                        {QStringLiteral("4000"), -geld("100,00")},
+                                                        {QStringLiteral("4711"), geld("60,01") - geld("0,50")}};
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  Currency rest, summe;
+                  int andere = 0;
+                  for (const auto& [nr, s] : nachher) {
+                      const auto v = vorher.find(nr);
+                      const Currency d = s - (v == vorher.end() ? Currency() : v->second);
+                      summe += d;
+                      if (const auto e = erwartet.find(nr); e != erwartet.end())
+                          EXPECT_EQ(d, e->second) << "account " << nr.toStdString();
+                      else if (d != Currency()) {
+                          rest += d;
+                          ++andere;
+                      }
+                  }
+                  EXPECT_EQ(summe, Currency()) << "every voucher balances";
+                  EXPECT_EQ(rest, -geld("20,00")) << "the output VAT";
+                  EXPECT_EQ(andere, 1) << "only the VAT account besides";
+
+                  // A second file into the journal that now has vouchers: posted as it comes.
+                  const TLauf r2 = lauf(main, datei2, [&] { return journal("5", "A5", tag2, "4711", "2800", "7,77", "", ""); });
+                  EXPECT_FALSE(r2.schnell) << "no quick takeover into a journal with vouchers";
+                  EXPECT_FALSE(r2.saldenAus) << "the balances were kept up while it read";
+                  EXPECT_EQ(belege(), 4) << r2.log.join(u'\n').toStdString();
+                  EXPECT_EQ(saldo("4711"), erwartet[QStringLiteral("4711")] + geld("7,77"));
+                  EXPECT_EQ(saldo("2800"), erwartet[QStringLiteral("2800")] - geld("7,77"));
               }),
               0);
 }
