@@ -4,6 +4,7 @@
 #include "app/bookingimport/JournalImpExporter.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/engine/ImpExpFormat.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
@@ -172,6 +173,22 @@ void TfmImpExportJournal2::DoGetImpExpFormatLevel(const QString& text, int32_t& 
         return;
     if (format->ImpExporterName == QLatin1String("OP-Journal") || format->ImpExporterName == QLatin1String("Kore-Journal"))
         TfmJournalImpExport::CalcDeep(text, level, format);
+    if (level == 1)
+        return;
+    // A sub-line that its parent's import/exporter has no reference field for would be read and
+    // taken by nothing: it is read as a record of its own, which refuses it with a message.
+    for (const auto& p : RecordClasses) {
+        if (p->deep <= 1 || !p->parent || !p->edImpExp || p->edImpExp->currentText() != format->ImpExporterName || !p->parent->edImpExp)
+            continue;
+        const TImpExporterTableConfig* eltern = FindTableConfig(p->parent->edImpExp->currentText());
+        bool genommen = false;
+        if (eltern)
+            for (const auto& f : eltern->FieldConfig)
+                genommen = genommen || ((f->fTyp == ieftTable || f->fTyp == ieftSubTable) && f->ImpExporterName == format->ImpExporterName);
+        if (eltern && !genommen)
+            level = 1;
+        return;
+    }
 }
 
 namespace ImpExportJournal2Dialog {

@@ -406,6 +406,10 @@ TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSe
                       inhalt += journal("AR", "3", "A3", tag2, bank, erloes, geld(QStringLiteral("10,00")), Currency(), 0);
                       inhalt += journal("AR", "3", "A3", QStringLiteral("32.13.2026"), bank, erloes, geld(QStringLiteral("5,00")), Currency(), 0);
                       inhalt += journal("ER", "4", "A4", tag2, bank, neuesKonto, klein, Currency(), 0);
+                      // An open-item and a cost line below it: the journal lines' import/exporter has
+                      // no field that takes them, so each is refused with its line, not passed over.
+                      inhalt += stdZeile("OP-Journal", QStringLiteral("JOURNAL_OP_BEWEGUNG"), {{"FuerSollBewegung", "True"}, {"Skonto", "1,00"}});
+                      inhalt += stdZeile("Kore-Journal", QStringLiteral("ZFT_Kore_Bewegung"), {{"Betrag", "0,50"}, {"Kst_Code", "K2"}});
                       return inhalt;
                   };
                   const int defekteZeile = 6;
@@ -437,6 +441,8 @@ TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSe
                   ASSERT_FALSE(defekt.isEmpty()) << r.log.join(u'\n').toStdString();
                   EXPECT_TRUE(defekt.first().contains(QStringLiteral("32.13.2026"))) << defekt.first().toStdString();
                   EXPECT_TRUE(r.log.filter(QRegularExpression(QStringLiteral("^Zeile: [1-5] "))).isEmpty()) << r.log.join(u'\n').toStdString();
+                  for (int zeile : {8, 9})
+                      EXPECT_FALSE(r.log.filter(QStringLiteral("Zeile: %1 ").arg(zeile)).isEmpty()) << zeile << "\n" << r.log.join(u'\n').toStdString();
 
                   // The trial balance, account by account (the receivables account collects the customer's).
                   std::map<QString, Currency> erwartet {{kunde, brutto}, {QString::fromLatin1(m().forderungen), brutto}, {erloes, -netto}, {ust, -steuer},
