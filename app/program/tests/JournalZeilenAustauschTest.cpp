@@ -297,7 +297,7 @@ QByteArray stdZeile(const char* satzart, const QString& impExporter, const std::
 // G/L account of the file are there before the journal lines that use them; every account moves
 // by the sums computed here, the invoice is the customer's open item and its revenue a cost
 // movement; a voucher with a line whose date is no date is refused whole, with a message naming
-// the file and the line. The first run is the quick takeover (the journal was empty), the second
+// the file and the line, and so are open-item and cost lines that nothing takes. The first run is the quick takeover (the journal was empty), the second
 // posts into the journal as it stands.
 TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSecondJournalDialog)
 {
