@@ -4,6 +4,7 @@
 #include "app/bookingimport/JournalImpExporter.h"
 #include "app/bookingimport/StdFormatImport.h"
 #include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/engine/ImpExpFormat.h"
 #include "app/settlement/SaldenNeuBerechnen.h"
 
@@ -138,6 +139,8 @@ void TfmImpExportJournal2::StartImpExport()
 bool TfmImpExportJournal2::BeforeImport()
 {
     TfmImpExporter::BeforeImport();
+    // The log names the lines by number only: it starts with the file they are in.
+    ImpExpMsg(5, QStringLiteral("Datei: ") + edFileName->text());
     quickDos = JournalLeer();
     // The quick takeover rebuilds the balances from the movements afterwards; the year balances
     // (and with them the opening balances typed by hand) stay.
@@ -164,16 +167,28 @@ void TfmImpExportJournal2::AfterImport()
 void TfmImpExportJournal2::DoGetImpExpFormatLevel(const QString& text, int32_t& level, TBaseImpExpFormat*& format)
 {
     TfmImpExporter::DoGetImpExpFormatLevel(text, level, format);
+    // Only formats of import/exporters of these names carry the "F" of a line that belongs to the
+    // journal line above it; the shipped ones are sub-lines by their depth.
     if (!format || level == 1)
         return;
-    // The open-item and cost lines by their name or by the import/exporter their pages chose.
-    bool unterzeile = format->ImpExporterName == QLatin1String("OP-Journal") || format->ImpExporterName == QLatin1String("Kore-Journal");
-    for (const auto& p : RecordClasses)
-        if ((p->ZeilenID == QLatin1String("OP-Journal") || p->ZeilenID == QLatin1String("Kore-Journal")) && p->edImpExp
-            && p->edImpExp->currentText() == format->ImpExporterName)
-            unterzeile = true;
-    if (unterzeile)
+    if (format->ImpExporterName == QLatin1String("OP-Journal") || format->ImpExporterName == QLatin1String("Kore-Journal"))
         TfmJournalImpExport::CalcDeep(text, level, format);
+    if (level == 1)
+        return;
+    // A sub-line that its parent's import/exporter has no reference field for would be read and
+    // taken by nothing: it is read as a record of its own, which refuses it with a message.
+    for (const auto& p : RecordClasses) {
+        if (p->deep <= 1 || !p->parent || !p->edImpExp || p->edImpExp->currentText() != format->ImpExporterName || !p->parent->edImpExp)
+            continue;
+        const TImpExporterTableConfig* eltern = FindTableConfig(p->parent->edImpExp->currentText());
+        bool genommen = false;
+        if (eltern)
+            for (const auto& f : eltern->FieldConfig)
+                genommen = genommen || ((f->fTyp == ieftTable || f->fTyp == ieftSubTable) && f->ImpExporterName == format->ImpExporterName);
+        if (eltern && !genommen)
+            level = 1;
+        return;
+    }
 }
 
 namespace ImpExportJournal2Dialog {

@@ -9,15 +9,24 @@
 
 #include "app/booking/FJournalZeilenB.h"
 #include "app/exchange/engine/ImpExpConfig.h"
+#include "app/bookingimport/ImpExportJournal2Dialog.h"
+#include "app/exchange/engine/FibuExImSupport.h"
+#include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/forms/FImpExporter.h"
 
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlKennzahlen.h"
+#include "datamodel/records/DMandantKlKore.h"
 #include "datamodel/records/DMandantKlOP.h"
 #include "datamodel/records/DMandantKlUVA.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QRadioButton>
 
 namespace erstermonat {
@@ -347,6 +356,223 @@ TEST_P(JournalZeilenAustausch, TheProjectsOfTheFilesItemsArriveWithTheirItems)
         EXPECT_EQ(posten, erwartet);
     };
     austausch(QStringLiteral("JOURNALZEILE_BEWEGUNGEN"), true, eintragen, pruefen);
+}
+
+namespace {
+
+// A line of the booking file's standard layout: the record kind, then the values under the field
+// names of the shipped format of the import/exporter (the fields not given stay empty).
+QByteArray stdZeile(const char* satzart, const QString& impExporter, const std::map<QString, QString>& werte)
+{
+    const TBaseImpExpFormat* f = FindImpExpFormat(impExporter, QStringLiteral("STD_Format"));
+    EXPECT_NE(f, nullptr) << impExporter.toStdString();
+    if (!f)
+        return QByteArray();
+    QStringList felder;
+    for (const auto& c : f->FormatFieldInfoList) {
+        if (c->DummyField) {
+            felder << QString::fromLatin1(satzart);
+            continue;
+        }
+        const auto w = werte.find(c->FieldName);
+        felder << (w == werte.end() ? QString() : w->second);
+    }
+    return StrToAnsi(felder.join(u';')) + "\r\n";
+}
+
+} // namespace
+
+// "Imp-/Export Buchungsjournal2" reads a booking file of the standard layout into an empty
+// client: the master-data pages get their line identifiers typed into "Datenidentifikation:" (the
+// dialog gives identifiers only to the movement kinds), then "Start". The cost centre and the
+// G/L account of the file are there before the journal lines that use them; every account moves
+// by the sums computed here, the invoice is the customer's open item and its revenue a cost
+// movement; a voucher with a line whose date is no date is refused whole, with a message naming
+// the file and the line, and so are open-item and cost lines that nothing takes. The first run is the quick takeover (the journal was empty), the second
+// posts into the journal as it stands.
+TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSecondJournalDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(m().nation)));
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("INTERN"), QStringLiteral("JJJ"));
+              }),
+              0);
+    const QString datei = tmp.file(QStringLiteral("dosfibu.001"));
+    const QString datei2 = tmp.file(QStringLiteral("dosfibu.002"));
+    const QStringList stammKennungen {"Sachkonto", "Kostenstelle", "Kostentraeger", "Kostenart", "Firma", "AnlageGruppe"};
+
+    // One run of the dialog on a file written while it shows (the dialog holds the shipped formats
+    // the lines are laid out by): the identifiers typed, the file named, "Start"; the log.
+    struct TLauf {
+        QStringList log;
+        bool startVorKennungen = true, startDanach = false, schnell = false, saldenAus = true;
+    };
+    auto lauf = [&](TfmMainFibu& main, const QString& name, const std::function<QByteArray()>& inhalt) {
+        TLauf r;
+        QAction* eintrag = main.Aktion(QStringLiteral("ImpExportBuchungsjournal2"));
+        EXPECT_NE(eintrag, nullptr);
+        if (!eintrag)
+            return r;
+        ui.services.ExpectModal(QStringLiteral("fmImpExportJournal2"), [&](TFormBase* f) {
+            auto* d = dynamic_cast<TfmImpExportJournal2*>(f);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            qktest::writeAll(name, inhalt());
+            r.startVorKennungen = d->nbStart->isEnabled();
+            for (int i = 0; i < d->PageCount(); ++i) {
+                const qsizetype k = stammKennungen.indexOf(d->pcAll->tabText(i));
+                if (k < 0)
+                    continue;
+                EXPECT_TRUE(d->Page(i).ZeilenID.isEmpty()) << i;
+                ASSERT_TRUE(d->Page(i).edZeilenID->isEnabled()) << "the page has a format: " << i;
+                EXPECT_FALSE(d->nbStart->isEnabled()) << "a master-data page is still without identifier";
+                d->pcAll->setCurrentIndex(i);
+                setzeFokus(d->Page(i).edZeilenID);
+                tippe(stammKennungen[k]);
+                taste(Qt::Key_Tab);
+                EXPECT_EQ(d->Page(i).ZeilenID, stammKennungen[k]);
+            }
+            r.startDanach = d->nbStart->isEnabled();
+            ASSERT_TRUE(d->cbImport->isEnabled() && d->cbImport->isChecked());
+            setzeFokus(d->edFileName);
+            d->edFileName->selectAll();
+            tippe(QDir::toNativeSeparators(name));
+            ui.services.ExpectModal(QStringLiteral("fmErrorView"), [&](TFormBase* v) {
+                auto* e = static_cast<TfmErrorView*>(v);
+                r.log = e->edLog->toPlainText().split(u'\n');
+                r.saldenAus = SaldenDatenLoeschen;
+                QTest::mouseClick(e->nbClose, Qt::LeftButton);
+            });
+            QTest::mouseClick(d->nbStart, Qt::LeftButton);
+            QApplication::processEvents();
+            r.schnell = d->quickDos;
+            QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+        });
+        eintrag->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
+        return r;
+    };
+
+    const QString bank = QString::fromLatin1(m().bank), ust = QString::fromLatin1(m().umsatzsteuer);
+    const int satz = m().erloese.rbegin()->first;
+    const QString erloes = QString::fromLatin1(m().erloese.rbegin()->second);
+    const QString neuesKonto = QStringLiteral("8888");
+    wiederAnmeldenErwarten();
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  ASSERT_EQ(belege(), 0);
+                  ASSERT_NO_FATAL_FAILURE(bankverzeichnisEinlesen(main));
+                  ASSERT_NO_FATAL_FAILURE(partnerAnlegen(main));
+                  // The revenue account distributes the whole of its amounts to cost centre K1.
+                  kostenstellenKonto(erloes, QStringLiteral("K1"), QStringLiteral("KA1"), true);
+                  ASSERT_NO_FATAL_FAILURE(ganzAufKostenstelle(QStringLiteral("K1")));
+                  ASSERT_EQ(KontoWoPB(neuesKonto), nullptr) << "the file brings the account";
+                  const QDate monat = AktBuchungsJahr->LVon_Datum().ToDate();
+                  const QString tag = monat.addDays(14).toString(QStringLiteral("dd.MM.yyyy"));
+                  const QString tag2 = monat.addDays(20).toString(QStringLiteral("dd.MM.yyyy"));
+                  auto journal = [&](const char* art, const char* nr, const char* id, const QString& datum, const QString& soll, const QString& haben,
+                                     const Currency& brutto, const Currency& mwst, int prozent, const QString& rechnung = QString()) {
+                      return stdZeile("Journal", QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"),
+                                      {{"_Belegdatum", datum}, {"_Belegart", QString::fromLatin1(art)}, {"_Belegnummer", QString::fromLatin1(nr)},
+                                       {"_Beleg_ID", QString::fromLatin1(id)}, {"_Brutto", brutto.ToString(2).replace(u'.', u',')},
+                                       {"_Mwst", mwst == Currency() ? QString() : mwst.ToString(2).replace(u'.', u',')},
+                                       {"_Mwst_Prozent", prozent ? QString::number(prozent) : QString()}, {"Buchungstext", "Import"},
+                                       {"_Soll_Konto", soll}, {"_Haben_Konto", haben}, {"_Rechnungsnummer", rechnung},
+                                       {"_Rechnungsdatum", rechnung.isEmpty() ? QString() : datum}, {"_Nettotage", rechnung.isEmpty() ? QString() : QStringLiteral("30")}});
+                  };
+                  // Computed from the lines: the invoice of 100.00 net with its rate, 60.01 and 0.50 without tax.
+                  const Currency netto = geld(QStringLiteral("100,00")), steuer = geld(QString::number(satz) + QStringLiteral(",00"));
+                  const Currency brutto = netto + steuer, einkauf = geld(QStringLiteral("60,01")), klein = geld(QStringLiteral("0,50"));
+                  auto datei1 = [&] {
+                      QByteArray inhalt = stdZeile("Kostenstelle", QStringLiteral("afa_Kostenstelle"), {{"Code", "K2"}, {"Bezeichnung", "Vertrieb"}});
+                      inhalt += stdZeile("Sachkonto", QStringLiteral("afa_Sachkonto"),
+                                         {{"Ktonr", neuesKonto}, {"Bezeichnung", "Wareneinsatz Import"}, {"Waehrung_1.Bezeichnung", "EUR"}});
+                      inhalt += journal("AR", "1", "A1", tag, kunde, erloes, brutto, steuer, satz, QStringLiteral("R100"));
+                      inhalt += journal("ER", "2", "A2", tag2, neuesKonto, bank, einkauf, Currency(), 0);
+                      // The voucher's second line has a date that does not exist: the whole voucher stays out.
+                      inhalt += journal("AR", "3", "A3", tag2, bank, erloes, geld(QStringLiteral("10,00")), Currency(), 0);
+                      inhalt += journal("AR", "3", "A3", QStringLiteral("32.13.2026"), bank, erloes, geld(QStringLiteral("5,00")), Currency(), 0);
+                      inhalt += journal("ER", "4", "A4", tag2, bank, neuesKonto, klein, Currency(), 0);
+                      // An open-item and a cost line below it: the journal lines' import/exporter has
+                      // no field that takes them, so each is refused with its line, not passed over.
+                      inhalt += stdZeile("OP-Journal", QStringLiteral("JOURNAL_OP_BEWEGUNG"), {{"FuerSollBewegung", "True"}, {"Skonto", "1,00"}});
+                      inhalt += stdZeile("Kore-Journal", QStringLiteral("ZFT_Kore_Bewegung"), {{"Betrag", "0,50"}, {"Kst_Code", "K2"}});
+                      return inhalt;
+                  };
+                  const int defekteZeile = 6;
+
+                  const std::map<QString, Currency> vorher = alleSalden();
+                  const TLauf r = lauf(main, datei, datei1);
+                  EXPECT_FALSE(r.startVorKennungen);
+                  EXPECT_TRUE(r.startDanach) << "every page has a format and an identifier";
+                  EXPECT_TRUE(r.schnell) << "the journal was empty: the quick takeover";
+                  EXPECT_FALSE(SaldenDatenLoeschen) << "the balance upkeep is on again";
+                  {
+                      TBaseKostenstelle k;
+                      k.GetPB()->SetStatusFilter({4, 9});
+                      k.SetKeyCode(QStringLiteral("K2"));
+                      k.GetPB()->Curr();
+                      EXPECT_EQ(k.GetPB()->status(), 0) << "the cost centre of the file";
+                      EXPECT_EQ(k.LBezeichnung().trimmed(), QStringLiteral("Vertrieb"));
+                      TSachkonto neu;
+                      neu.GetPB()->SetStatusFilter({4, 9});
+                      neu.SetKeyKontonummer(neuesKonto);
+                      neu.GetPB()->Curr();
+                      ASSERT_EQ(neu.GetPB()->status(), 0) << r.log.join(u'\n').toStdString();
+                      EXPECT_EQ(neu.LBezeichnung().trimmed(), QStringLiteral("Wareneinsatz Import"));
+                  }
+                  EXPECT_EQ(belege(), 3) << r.log.join(u'\n').toStdString();
+                  // The log names the file, and the refused voucher's line with its value.
+                  EXPECT_EQ(r.log.value(0), QStringLiteral("Datei: ") + QDir::toNativeSeparators(datei)) << r.log.join(u'\n').toStdString();
+                  const QStringList defekt = r.log.filter(QStringLiteral("Zeile: %1 ").arg(defekteZeile));
+                  ASSERT_FALSE(defekt.isEmpty()) << r.log.join(u'\n').toStdString();
+                  EXPECT_TRUE(defekt.first().contains(QStringLiteral("32.13.2026"))) << defekt.first().toStdString();
+                  EXPECT_TRUE(r.log.filter(QRegularExpression(QStringLiteral("^Zeile: [1-5] "))).isEmpty()) << r.log.join(u'\n').toStdString();
+                  for (int zeile : {8, 9})
+                      EXPECT_FALSE(r.log.filter(QStringLiteral("Zeile: %1 ").arg(zeile)).isEmpty()) << zeile << "\n" << r.log.join(u'\n').toStdString();
+
+                  // The trial balance, account by account (the receivables account collects the customer's).
+                  std::map<QString, Currency> erwartet {{kunde, brutto}, {QString::fromLatin1(m().forderungen), brutto}, {erloes, -netto}, {ust, -steuer},
+                                                        {bank, klein - einkauf}, {neuesKonto, einkauf - klein}};
+                  const std::map<QString, Currency> nachher = alleSalden();
+                  for (const auto& [nr, s] : nachher) {
+                      const auto v = vorher.find(nr);
+                      const Currency d = s - (v == vorher.end() ? Currency() : v->second);
+                      const auto e = erwartet.find(nr);
+                      EXPECT_EQ(d, e == erwartet.end() ? Currency() : e->second) << "account " << nr.toStdString();
+                  }
+                  for (const auto& [nr, s] : erwartet)
+                      EXPECT_TRUE(nachher.count(nr)) << nr.toStdString();
+                  // The invoice is the customer's open item, open with its gross amount.
+                  const std::map<QString, Currency> posten = offenePosten();
+                  EXPECT_EQ(posten, (std::map<QString, Currency> {{kunde + QStringLiteral("/R100/") + tag, brutto}}));
+                  // The revenue's cost movement on the account's cost centre.
+                  Currency kore;
+                  int koreBewegungen = 0;
+                  TBaseKoreBewegung k;
+                  k.GetPB()->SetStatusFilter({4, 9});
+                  for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
+                      TBaseKostenstelle c;
+                      EXPECT_TRUE(LiesID(c, k.fKostenstelle_ID) && c.LCode().trimmed() == QLatin1String("K1"));
+                      kore += Currency(k.fBetrag);
+                      ++koreBewegungen;
+                  }
+                  EXPECT_GE(koreBewegungen, 1);
+                  EXPECT_EQ(kore, -netto);
+
+                  // A second file into the journal that now has vouchers: posted as it comes.
+                  const TLauf r2 = lauf(main, datei2, [&] { return journal("ER", "5", "A5", tag2, neuesKonto, bank, geld(QStringLiteral("7,77")), Currency(), 0); });
+                  EXPECT_FALSE(r2.schnell) << "no quick takeover into a journal with vouchers";
+                  EXPECT_FALSE(r2.saldenAus) << "the balances were kept up while it read";
+                  EXPECT_EQ(belege(), 4) << r2.log.join(u'\n').toStdString();
+                  EXPECT_EQ(saldo(neuesKonto.toLatin1().constData()), einkauf - klein + geld(QStringLiteral("7,77")));
+                  EXPECT_EQ(saldo(m().bank) - vorher.at(bank), klein - einkauf - geld(QStringLiteral("7,77")));
+              }),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, JournalZeilenAustausch, ::testing::Values(oesterreich(), deutschland()),
