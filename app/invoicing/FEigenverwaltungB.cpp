@@ -1,4 +1,5 @@
 #include "app/invoicing/FEigenverwaltungB.h"
+#include "platform/WaitIndicator.h"
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
@@ -119,6 +120,14 @@ std::unique_ptr<R> mitID(int32_t id)
 
 // The customer's address as the address record class (a relation gives only its base layout).
 std::unique_ptr<TAdresse> adresseVon(const TKunde* kunde) { return kunde ? mitID<TAdresse>(kunde->fAdresse_ID) : nullptr; }
+
+// the name of the client's home currency, as the balance and the amount column show it
+QString inlandWaehrungName()
+{
+    const std::unique_ptr<TFirma> firma = TFirma::CreateAndInit();
+    TBaseWaehrung* inland = firma ? firma->LWaehrung_Inland() : nullptr;
+    return inland ? inland->LBezeichnung().trimmed() : QString();
+}
 
 QString datumText(TDateTime d) { return d.Value() == 0 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -267,7 +276,7 @@ QStringList VersionsZeile(const QString& zeile)
     return felder;
 }
 
-std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime versionsDatum)
+void VersionenVergeben(const QString& datei, TDateTime versionsDatum, std::vector<TVersionsMeldung>& meldungen)
 {
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -276,10 +285,15 @@ std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime 
     QTextStream in(&f);
     while (!in.atEnd())
         zeilen << in.readLine();
-    std::vector<TVersionsMeldung> meldungen;
-    for (const QString& zeile : zeilen) {
+    TWaitScope warten;
+    WaitIndicator().Init(0, zeilen.size(), QStringLiteral("..."));
+    WaitIndicator().EnableAbort();
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const QString& zeile = zeilen.at(i);
         const QStringList feld = VersionsZeile(zeile);
         const QString ktonr = feld.value(0);
+        // the user's stop ends the run here; the lines done keep their versions
+        WaitIndicator().Info(i, ktonr);
         if (zeile.trimmed().isEmpty())
             continue;
         auto kunde = kundeMitNummer(ktonr);
@@ -339,7 +353,7 @@ std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime 
         if (!getroffen)
             meldungen.push_back({7, ktonr + QStringLiteral(" programm nicht gefunden!")});
     }
-    return meldungen;
+    WaitIndicator().Info(zeilen.size(), QString());
 }
 
 QStringList Wartungsstatus(const TEigenverwaltung& ev)
@@ -734,7 +748,16 @@ void TfmAutoVersionD::Start()
         throw EValidationViolation(QStringLiteral("Datum darf nicht leer sein!"));
     }
     const TDateTime datum = datumAus(edDatum->text(), edDatum, this);
-    const auto meldungen = Eigenverwaltung::VersionenVergeben(edFileName->text().trimmed(), datum);
+    std::vector<Eigenverwaltung::TVersionsMeldung> meldungen;
+    QString abbruch;
+    try {
+        Eigenverwaltung::VersionenVergeben(edFileName->text().trimmed(), datum, meldungen);
+    } catch (const Exception& e) {
+        // a run ended early still shows what it did before
+        if (meldungen.empty())
+            throw;
+        abbruch = e.Message();
+    }
     // the protocol holds the warnings and errors of the run
     TLogHeader log;
     log.setBezeichnung(QStringLiteral("Automatische Versionsvergabe"));
@@ -742,6 +765,8 @@ void TfmAutoVersionD::Start()
     for (const auto& m : meldungen)
         if (m.stufe >= 6)
             log.AddData(TDateTime::Now(), m.text);
+    if (!abbruch.isEmpty())
+        log.AddData(TDateTime::Now(), QStringLiteral("Abbruch: ") + abbruch);
     int ok = 0;
     for (const auto& m : meldungen)
         ok += m.stufe < 6 ? 1 : 0;
@@ -1796,8 +1821,10 @@ void TfmEigenverwaltungB::leeren()
     miAbbrechen->setText(QStringLiteral("&Schließen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbLoeschen})
         w->setEnabled(false);
-    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miAktualisieren})
+    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miAktualisieren, miEtikettendruck, miJuengsteNotiz})
         a->setEnabled(false);
+    miJuengsteNotiz->setVisible(false);
+    notizanzeigeAktualisieren(0);
     belegSucheStarten();
     belegarchivZeigen();
     pnTickets->Zeigen(QString());
@@ -1890,8 +1917,9 @@ void TfmEigenverwaltungB::KundeLaden()
     miAbbrechen->setText(QStringLiteral("Abbrechen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu})
         w->setEnabled(true);
-    for (QAction* a : {miSpeichern, miProgNeu, miAktualisieren})
+    for (QAction* a : {miSpeichern, miProgNeu, miEtikettendruck})
         a->setEnabled(true);
+    miJuengsteNotiz->setVisible(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     belegSucheStarten();
     belegarchivZeigen();
@@ -1989,7 +2017,7 @@ void TfmEigenverwaltungB::ListeAufbauen()
 {
     const int32_t gewaehlt = lvData->currentItem() ? lvData->currentItem()->data(0, kEvIdRolle).toInt() : 0;
     lvData->clear();
-    lvData->headerItem()->setText(11, QStringLiteral("Betrag (EUR)"));
+    lvData->headerItem()->setText(11, QStringLiteral("Betrag (") + inlandWaehrungName() + QStringLiteral(")"));
     int offenSumme = 0;
     for (const auto& p : fEV->ProgrammeAktuell()) {
         QStringList t;
@@ -2036,6 +2064,8 @@ void TfmEigenverwaltungB::ListeAufbauen()
         QTreeWidgetItem* z = lvData->currentItem();
         miDokumenteAnzeigen->setEnabled(z && BelegArchivAktiv() && belegFuerKategorie(z->data(0, kEvKatRolle).toInt()));
     }
+    // re-reading the list is offered while the customer has a current programme
+    miAktualisieren->setEnabled(!fGeladen.isEmpty() && lvData->topLevelItemCount() > 0);
     notizanzeigeAktualisieren(offenSumme);
     pLaufwerkAktualisieren();
 }
@@ -2281,9 +2311,7 @@ void TfmEigenverwaltungB::panelZeigen(TKunde* kunde)
     }
     if (TBaseAdresse* a = kunde->LAdresse())
         lbMatchcode->setText(a->LMatchcode().trimmed());
-    const std::unique_ptr<TFirma> firma = TFirma::CreateAndInit();
-    TBaseWaehrung* inland = firma ? firma->LWaehrung_Inland() : nullptr;
-    lbKontoSaldoWhg->setText(inland ? inland->LBezeichnung().trimmed() : QString());
+    lbKontoSaldoWhg->setText(inlandWaehrungName());
     Currency saldo;
     if (TKonto* k = kunde->LKonto()) {
         fKontoID = k->fID;

@@ -91,9 +91,10 @@ struct TVersionsMeldung {
 };
 // Gives each programme a line of the file names (account number, article number, running number)
 // a new current version with its group's version numbers and that date, each programme in a
-// transaction of its own; the old version stays as history. A running number that is no number
-// ends the run with an error.
-std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime versionsDatum);
+// transaction of its own; the old version stays as history. The progress runs over the lines and
+// the user may stop the run. A running number that is no number ends the run with an error; the
+// messages of the lines before it stay in meldungen.
+void VersionenVergeben(const QString& datei, TDateTime versionsDatum, std::vector<TVersionsMeldung>& meldungen);
 } // namespace Eigenverwaltung
 
 // "Automatische versionsvergabe": the file and the version date, the run's errors as protocol.

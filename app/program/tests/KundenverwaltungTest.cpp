@@ -18,12 +18,28 @@
 #include "app/invoicing/EvTelefonServer.h"
 #include "app/shell/tests/PrivateSessionBus.h"
 #include <QtCore/QMutex>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QtEndian>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QtCore/QThread>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusVariant>
 #include <QtDBus/QDBusVirtualObject>
 #include "app/invoicing/FEigenverwaltungB.h"
+#include "app/invoicing/KundenUeberleitung.h"
+#include "app/accountingreports/ExportDefinitionZEX.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/schema/MkExport.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
 #include "app/masterdata/FAnsprechpartner.h"
@@ -58,6 +74,7 @@
 #include "platform/DesktopLauncher.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/RecordingDesktop.h"
+#include "tests/RecordingWait.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "app/program/tests/KillKind.h"
 
@@ -335,6 +352,31 @@ protected:
         d->nbCancel->click();
         QApplication::processEvents();
         b->close();
+        QApplication::processEvents();
+        aktiv(f);
+    }
+    // The group of the release: "&Gruppe ..." with its version numbers 6.0.2.7, code "FB".
+    void releaseGruppe(TfmMainFibu& main, TfmEigenverwaltungB* f)
+    {
+        QTest::mouseClick(f->nbGruppe, Qt::LeftButton);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* gb = sub ? qobject_cast<TfmPrGruppeB*>(sub->widget()) : nullptr;
+        ASSERT_NE(gb, nullptr);
+        setzeFokus(gb->lvData);
+        taste(Qt::Key_Insert);
+        auto* gd = qobject_cast<TfmPrGruppeD*>(gb->detailForm());
+        ASSERT_NE(gd, nullptr);
+        const std::pair<const char*, const char*> gfelder[] = {{"Code", "FB"}, {"Bezeichnung", "Finanzbuchhaltung"}, {"HauptVersionsNr", "6"},
+                                                               {"UnterVersionsNr", "0"}, {"ReleaseNr", "2"}, {"BuildNr", "7"}};
+        for (const auto& [feld, text] : gfelder) {
+            setzeFokus(gd->Feld(feld));
+            tippe(QString::fromLatin1(text));
+        }
+        taste(Qt::Key_F12);
+        gd->nbCancel->click();
+        QApplication::processEvents();
+        gb->close();
         QApplication::processEvents();
         aktiv(f);
     }
@@ -752,27 +794,7 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
         eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
         TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
         ASSERT_NE(f, nullptr);
-        // the group of the release: "&Gruppe ..." with its version numbers
-        QTest::mouseClick(f->nbGruppe, Qt::LeftButton);
-        QApplication::processEvents();
-        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
-        auto* gb = sub ? qobject_cast<TfmPrGruppeB*>(sub->widget()) : nullptr;
-        ASSERT_NE(gb, nullptr);
-        setzeFokus(gb->lvData);
-        taste(Qt::Key_Insert);
-        auto* gd = qobject_cast<TfmPrGruppeD*>(gb->detailForm());
-        ASSERT_NE(gd, nullptr);
-        const std::pair<const char*, const char*> gfelder[] = {{"Code", "FB"}, {"Bezeichnung", "Finanzbuchhaltung"}, {"HauptVersionsNr", "6"},
-                                                               {"UnterVersionsNr", "0"}, {"ReleaseNr", "2"}, {"BuildNr", "7"}};
-        for (const auto& [feld, text] : gfelder) {
-            setzeFokus(gd->Feld(feld));
-            tippe(QString::fromLatin1(text));
-        }
-        taste(Qt::Key_F12);
-        gd->nbCancel->click();
-        QApplication::processEvents();
-        gb->close();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(releaseGruppe(main, f));
         ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00", "FB"));
         TPrArtikel fibu;
         fibu.GetPB()->SetStatusFilter({4});
@@ -838,6 +860,78 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
         ASSERT_EQ(neu.GetPB()->status(), 0);
         EXPECT_EQ(neu.LVersionsDatum().ToDate(), versionsDatum);
         EXPECT_EQ(neu.fBenutzeranzahl, 2) << "the copy keeps the programme's other values";
+        f->close();
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// A version run that meets a running number that is no number ends there: the lines before it
+// keep their new versions, the protocol shows their messages with the reason of the end, and the
+// progress ran over the file's lines up to that line only.
+TEST_P(EigeneKunden, AVersionRunEndedByABadRunningNumberKeepsWhatItDidAndShowsItInItsProtocol)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(releaseGruppe(main, f));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00", "FB"));
+        for (const QString& k : {huber, maier}) {
+            ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, k));
+            ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1"), QStringLiteral("2"), 1, QStringLiteral("480")));
+        }
+        setzeFokus(f->meText);
+        taste(Qt::Key_F12);
+        const QString datei = tmp.file(QStringLiteral("versionen/abbruch.txt"));
+        QDir().mkpath(QFileInfo(datei).absolutePath());
+        {
+            QFile out(datei);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write((huber.toUtf8() + ",FIBU,1\n999999,FIBU,1\n" + maier.toUtf8() + ",FIBU,eins\n" + maier.toUtf8() + ",FIBU,1\n"));
+        }
+        qktest::RecordingWait warten;
+        ui.services.ExpectModal(QStringLiteral("fmAutoVersionD"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmAutoVersionD*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            setzeFokus(a->edFileName);
+            tippe(datei);
+            taste(Qt::Key_F12);
+            QTest::mouseClick(a->findChild<QPushButton*>(QStringLiteral("nbSchliessen")), Qt::LeftButton);
+        });
+        // the protocol saved as the user saves it, then read
+        const QString gespeichert = tmp.file(QStringLiteral("versionen/protokoll.txt"));
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* d) {
+            auto* p = qobject_cast<TfmProtokollD*>(d);
+            ASSERT_NE(p, nullptr);
+            ui.services.ExpectFileDialog(gespeichert);
+            QTest::mouseClick(p->nbSpeichern, Qt::LeftButton);
+            p->SetModalResult(mrOk);
+        });
+        f->miAutoVersion->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QString protokoll;
+        {
+            QFile in(gespeichert);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "no protocol saved";
+            protokoll = QString::fromLatin1(in.readAll());
+        }
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("999999 nicht gefunden!"))) << protokoll.toStdString();
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("Abbruch: 'eins' ist kein gültiger Integerwert"))) << protokoll.toStdString();
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("1 Programme mit neuer Version."))) << protokoll.toStdString();
+        EXPECT_EQ(versionen(adresseVon(huber)), (QStringList {"0/1 6.0.2.7 aktiv", "0/1 5.1.0.0"})) << "the line before the end keeps its version";
+        EXPECT_EQ(versionen(adresseVon(maier)), QStringList {QStringLiteral("0/1 5.1.0.0 aktiv")}) << "nothing after the end";
+        ASSERT_EQ(warten.bereiche.size(), 1u);
+        EXPECT_EQ(warten.bereiche[0], (std::pair<int64_t, int64_t> {0, 4})) << "the progress runs over the file's lines";
+        std::vector<int64_t> schritte;
+        for (const auto& [pos, text] : warten.infos)
+            schritte.push_back(pos);
+        EXPECT_EQ(schritte, (std::vector<int64_t> {0, 1, 2}));
+        EXPECT_EQ(warten.laufend, 0) << "the wait indication stopped";
         f->close();
     });
     EXPECT_EQ(rc, 0);
@@ -3049,6 +3143,292 @@ TEST_P(EigeneKunden, TheTicketPageShowsTheCustomersTicketsAndLoadsFromTheTicketS
     QMutexLocker lock(&MeldungenMitschreiben::mutex());
     for (const QString& m : MeldungenMitschreiben::alle())
         EXPECT_FALSE(m.contains(QStringLiteral("geheim"))) << m.toStdString();
+}
+
+// The maker's customers go to the merchandise-management program whenever an address is stored
+// in the maker's own client: a new customer typed in the customer list and the same customer
+// changed through "ändern" of "Eigenverwaltung" each arrive at a loopback listener as two framed
+// messages (customers, then contact persons) of exactly this customer, and the marker of the
+// ticket-system synchronisation follows. A listener that never answers the connection is given up
+// after the connect time-out: the user reads the error, the address stays stored and no marker is
+// written.
+TEST_P(EigeneKunden, AStoredAddressReachesTheMerchandiseListenerAndAnUnansweredConnectionTimesOut)
+{
+    // loopback addresses of this test alone on the fixed port of the other side
+    const QString hierHin = QStringLiteral("127.0.0.111");
+    const QString stumm = QStringLiteral("127.0.0.112");
+    const QString modusVorher = EigenverwaltungActiv;
+    const auto zurueck = qScopeGuard([&] { EigenverwaltungActiv = modusVorher; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const auto ziel = [](const QString& host) {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+        for (const char* abschnitt : {"File1", "File2"})
+            ini->WriteString(QString::fromLatin1(abschnitt), QStringLiteral("Host"), host);
+        ini->UpdateFile();
+    };
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV_NEU"), QStringLiteral("Qxr"));
+                  ini->WriteString(QStringLiteral("File2"), QStringLiteral("VoziCode"), QStringLiteral("1777"));
+                  ini->UpdateFile();
+                  ziel(hierHin);
+                  // the maker's own books are client 1
+                  QString ordner;
+                  kopierterMandant(1, QStringLiteral("EIGEN"), QStringLiteral("Eigen"), ordner);
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("1"));
+    // One message as the other side reads it: the big-endian length of the rest, then the code
+    // and the file, each after its little-endian length, the rest used up exactly.
+    struct TNachricht {
+        QByteArray code, inhalt;
+        bool ganz = false;
+    };
+    const auto zerlegen = [](const QByteArray& roh) {
+        TNachricht n;
+        if (roh.size() < 4 || qFromBigEndian<qint32>(roh.constData()) != roh.size() - 4)
+            return n;
+        qsizetype pos = 4;
+        const auto teil = [&](QByteArray& z) {
+            if (pos + 4 > roh.size())
+                return false;
+            const qint32 len = qFromLittleEndian<qint32>(roh.constData() + pos);
+            pos += 4;
+            if (len < 0 || pos + len > roh.size())
+                return false;
+            z = roh.mid(pos, len);
+            pos += len;
+            return true;
+        };
+        n.ganz = teil(n.code) && teil(n.inhalt) && pos == roh.size();
+        return n;
+    };
+    const auto empfangen = [](QTcpServer& peer) {
+        std::vector<QByteArray> alle;
+        while (peer.hasPendingConnections() || peer.waitForNewConnection(alle.empty() ? 3000 : 300)) {
+            std::unique_ptr<QTcpSocket> c(peer.nextPendingConnection());
+            if (!c)
+                break;
+            QByteArray roh = c->readAll();
+            while ((roh.size() < 4 || roh.size() - 4 < qFromBigEndian<qint32>(roh.constData())) && c->waitForReadyRead(3000))
+                roh += c->readAll();
+            alle.push_back(roh + c->readAll());
+        }
+        return alle;
+    };
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_EQ(EigenverwaltungActiv, QStringLiteral("Qxr"));
+        ASSERT_TRUE(FibuInfo && FibuInfo->Mandant());
+        ASSERT_LE(FibuInfo->Mandant()->fCode, 1) << "the maker's own client";
+        // the client's two export definitions: a fixed tag and the account number per customer
+        for (const auto& [code, tag] : {std::pair {902, "Kunde"}, std::pair {1003, "Ansp"}}) {
+            TExportMgr mgr;
+            auto* pipe = new TMkExport(&mgr);
+            pipe->instanceName = QStringLiteral("Kunde");
+            pipe->SetDictName(QStringLiteral("Mandant"));
+            pipe->SetInstClassName(QStringLiteral("TBaseKunde"));
+            pipe->indexNo = 1;
+            for (const auto& [name, ausdruck] : {std::pair {QStringLiteral("Art"), QStringLiteral("=\"%1\"").arg(QString::fromLatin1(tag))},
+                                                 std::pair {QStringLiteral("Nr"), QStringLiteral("Kunde.Ktonr")}}) {
+                TExportField* feld = mgr.fields.Add();
+                feld->name = name;
+                feld->expr = ausdruck;
+            }
+            BeginTransaction();
+            TExport e;
+            e.fCode = code;
+            e.SBezeichnung(QStringLiteral("Kunden %1").arg(code));
+            e.SArt_Nr(eaText);
+            e.GetPB()->Insert();
+            ASSERT_EQ(e.GetPB()->status(), 0);
+            FExportD::SpeichereExportMgr(mgr, e);
+            EndTransaction();
+        }
+        const QString marker = QDir(ProgExportOrdner).filePath(QStringLiteral("EVKundenOTRS.txt"));
+        QFile::remove(marker);
+        QTcpServer peer;
+        ASSERT_TRUE(peer.listen(QHostAddress(hierHin), KundenUeberleitung::Port)) << peer.errorString().toStdString();
+        // both files of exactly this customer, in their order, each on its own connection
+        const auto pruefen = [&](const QString& ktonr, const QString& andere) {
+            const std::vector<QByteArray> roh = empfangen(peer);
+            ASSERT_EQ(roh.size(), 2u) << "one connection per file";
+            const std::pair<QByteArray, QByteArray> erwartet[] = {{"902", "Kunde"}, {"1777", "Ansp"}};
+            for (size_t i = 0; i < roh.size(); ++i) {
+                const TNachricht n = zerlegen(roh[i]);
+                ASSERT_TRUE(n.ganz) << roh[i].toHex().toStdString();
+                EXPECT_EQ(n.code, erwartet[i].first);
+                const QList<QByteArray> zeilen = n.inhalt.trimmed().split('\n');
+                ASSERT_EQ(zeilen.size(), 1) << "exactly this customer: " << n.inhalt.toStdString();
+                EXPECT_TRUE(zeilen[0].contains(erwartet[i].second)) << zeilen[0].toStdString();
+                EXPECT_TRUE(zeilen[0].contains(ktonr.toLatin1())) << zeilen[0].toStdString();
+                if (!andere.isEmpty())
+                    EXPECT_FALSE(zeilen[0].contains(andere.toLatin1())) << zeilen[0].toStdString();
+            }
+        };
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(pruefen(huber, QString()));
+        EXPECT_TRUE(QFile::exists(marker)) << "the marker after both transfers";
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_NO_FATAL_FAILURE(pruefen(maier, huber));
+
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        const auto aendern = [&](const QString& name) {
+            ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [&](TFormBase* b) {
+                auto* d = qobject_cast<TfmAdresseD*>(b);
+                ASSERT_NE(d, nullptr);
+                aktiv(d);
+                feld(d->edFirmenname1, name);
+                setzeFokus(d->edFirmenname1);
+                taste(Qt::Key_F12);
+            });
+            QTest::mouseClick(f->nbAdrAendern, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0) << "\"ändern\" opened no address";
+        };
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        setzeFokus(f->meText);
+        EXPECT_EQ(f->edKunde->text(), huber);
+        QFile::remove(marker);
+        ASSERT_NO_FATAL_FAILURE(aendern(QStringLiteral("Huber & Söhne KG")));
+        ASSERT_NO_FATAL_FAILURE(pruefen(huber, maier));
+        EXPECT_TRUE(QFile::exists(marker));
+
+        // A listener whose queue of connections is full: the connection is never answered.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        const auto zu = qScopeGuard([fd] { ::close(fd); });
+        sockaddr_in an {};
+        an.sin_family = AF_INET;
+        an.sin_port = htons(KundenUeberleitung::Port);
+        ASSERT_EQ(::inet_pton(AF_INET, stumm.toLatin1().constData(), &an.sin_addr), 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&an), sizeof an), 0) << std::strerror(errno);
+        ASSERT_EQ(::listen(fd, 0), 0);
+        QTcpSocket fueller;
+        fueller.connectToHost(stumm, KundenUeberleitung::Port);
+        ASSERT_TRUE(fueller.waitForConnected(3000)) << "the one connection the queue holds";
+        ziel(stumm);
+        QFile::remove(marker);
+        QElapsedTimer uhr;
+        ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [&](TFormBase* b) {
+            auto* d = qobject_cast<TfmAdresseD*>(b);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            feld(d->edFirmenname1, QStringLiteral("Huber & Töchter KG"));
+            setzeFokus(d->edFirmenname1);
+            ui.services.ExpectMessage(QStringLiteral("SendToVozi Keine Verbindung zu %1:%2").arg(stumm).arg(KundenUeberleitung::Port), mrOk);
+            uhr.start();
+            taste(Qt::Key_F12);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the failed transfer was not reported";
+            EXPECT_GE(uhr.elapsed(), 9000) << "given up before the connect time-out";
+            if (d->isVisible())
+                d->close();
+        });
+        QTest::mouseClick(f->nbAdrAendern, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(QFile::exists(marker)) << "no marker after a failed transfer";
+        {
+            TBaseAdresse a;
+            a.GetPB()->SetStatusFilter({4});
+            a.SetKeyID(adresseVon(huber));
+            a.GetPB()->Curr();
+            ASSERT_EQ(a.GetPB()->status(), 0);
+            EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Huber & Töchter KG")) << "stored before the transfer";
+        }
+        EXPECT_TRUE(empfangen(peer).empty()) << "nothing reached the answering listener";
+        ziel(hierHin);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The commands that need a customer follow the shown one: without a customer "Etikettendruck",
+// "Programme aktualisieren" and "Juengste offene Notiz" are off (the last one hidden) and no notes
+// indicator of the customer shown before stays behind; re-reading the programmes is offered only
+// while the customer has a current programme. The amount column names the client's home currency.
+TEST_P(EigeneKunden, TheCustomerCommandsFollowTheShownCustomerAndTheAmountColumnNamesTheHomeCurrency)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        QString waehrung;
+        {
+            // the home currency of the client's company, read apart
+            TBaseFirma firma;
+            firma.GetPB()->SetStatusFilter({4});
+            firma.GetPB()->First();
+            ASSERT_EQ(firma.GetPB()->status(), 0);
+            TBaseWaehrung w;
+            w.GetPB()->SetStatusFilter({4});
+            // the secondary currency is the home one while the two are swapped
+            w.SetKeyID(firma.fPrim_Sek_tauschen ? firma.fWaehrung_Sek_ID : firma.fWaehrung_Pri_ID);
+            w.GetPB()->Curr();
+            ASSERT_EQ(w.GetPB()->status(), 0);
+            waehrung = w.LBezeichnung().trimmed();
+        }
+        ASSERT_FALSE(waehrung.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        const auto zustand = [f] {
+            return QStringLiteral("Etikett %1, Aktualisieren %2, Notiz %3/%4, Anzeige %5")
+                .arg(f->miEtikettendruck->isEnabled())
+                .arg(f->miAktualisieren->isEnabled())
+                .arg(f->miJuengsteNotiz->isVisible())
+                .arg(f->miJuengsteNotiz->isEnabled())
+                .arg(!f->pnNotiz->isHidden());
+        };
+        EXPECT_EQ(zustand().toStdString(), "Etikett 0, Aktualisieren 0, Notiz 0/0, Anzeige 0") << "no customer shown";
+
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        EXPECT_EQ(f->lvData->headerItem()->text(11), QStringLiteral("Betrag (") + waehrung + QStringLiteral(")"));
+        EXPECT_EQ(f->lbKontoSaldoWhg->text(), waehrung);
+        EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 0, Notiz 1/0, Anzeige 0") << "a customer without programmes";
+
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 1, Notiz 1/0, Anzeige 0") << "with a programme";
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Lizenz verlängern"));
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no note";
+        EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J"));
+        EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 1, Notiz 1/1, Anzeige 1") << "with an open note";
+
+        // Esc empties the window: nothing of the customer stays offered or shown
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+        EXPECT_EQ(zustand().toStdString(), "Etikett 0, Aktualisieren 0, Notiz 0/0, Anzeige 0") << "emptied";
+        setzeFokus(f->edKunde);
+        for (const QKeySequence& k : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_J)})
+            QTest::keySequence(f->edKunde, k);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 0) << "F5 lists no programmes without a customer";
+
+        // shown again, with its stored record: the programme and the note come back
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 1, Notiz 1/1, Anzeige 1");
+        setzeFokus(f->meText);
+        taste(Qt::Key_F5);
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
