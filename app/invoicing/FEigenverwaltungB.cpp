@@ -1195,6 +1195,25 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     meAnrufliste->setToolTip(QStringLiteral("Anrufliste"));
     v->addWidget(meAnrufliste);
     connect(cbSperre, &QCheckBox::toggled, this, [this](bool an) { Application().Guard(this, [this, an] { sperreGeaendert(an); }); });
+    // The hotline's way through the lock fields by keyboard: each box the user ticks or clears
+    // hands the focus on (Endabnehmer, Sperre, DownloadSperre, then the free text), and a lock
+    // reason or update medium chosen goes on to Endabnehmer.
+    for (auto [box, weiter] : {std::pair<QCheckBox*, QWidget*> {cbEndAbnehmer, cbSperre}, std::pair<QCheckBox*, QWidget*> {cbSperre, cbDownloadSperre},
+                               std::pair<QCheckBox*, QWidget*> {cbDownloadSperre, meText}})
+        connect(box, &QCheckBox::clicked, this, [this, box, weiter] {
+            if (box->hasFocus() && weiter->isVisible() && weiter->isEnabled())
+                SetActiveControl(weiter);
+        });
+    for (QComboBox* c : {edSperre, edDiskettenFormat}) {
+        c->installEventFilter(this);
+        connect(c, &QComboBox::activated, this, [this, c] {
+            // stepping through the values with the arrow keys is no choice yet
+            const bool blaettern = fComboTaste != 0;
+            fComboTaste = 0;
+            if (!blaettern && cbEndAbnehmer->isEnabled())
+                SetActiveControl(cbEndAbnehmer);
+        });
+    }
     for (QCheckBox* c : {cbSperre, cbDownloadSperre})
         connect(c, &QCheckBox::toggled, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
     connect(edSperre, &QComboBox::currentIndexChanged, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
@@ -1765,6 +1784,12 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
                 ansprechpartnerZeigen();
             });
         }
+    }
+    if ((o == edSperre || o == edDiskettenFormat) && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        const bool pfeil = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_Home
+                        || k == Qt::Key_End;
+        fComboTaste = pfeil ? k : 0;
     }
     if (o == edHaendler && e->type() == QEvent::FocusOut) {
         Application().Guard(this, [this] { haendlerVerlassen(); });

@@ -407,6 +407,8 @@ private:
     QStringList fRechAddrInfos;
     // true while the record is shown in the controls (a lock then keeps its stored date)
     bool fZeigt = false;
+    // the key last pressed in a value box when it was an arrow key (a step, not a choice)
+    int fComboTaste = 0;
     bool fTelProtokoll = false;
     TRLTapiCall* fCall = nullptr;
     std::unique_ptr<TRLTapiXPhone> fXPhone;

@@ -3431,6 +3431,74 @@ TEST_P(EigeneKunden, TheCustomerCommandsFollowTheShownCustomerAndTheAmountColumn
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The lock fields by keyboard: each box the user ticks hands the focus on ("&Endabnehmer" to
+// "Sperre" to "DownloadSperre" to the free text), a lock reason or update medium chosen by its
+// letter goes on to "&Endabnehmer" while the arrow keys only step through the values, and what
+// was ticked and chosen is what F12 stores.
+TEST_P(EigeneKunden, TheLockFieldsHandTheFocusOnAsTheHotlineTicksAndChoosesThem)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        ASSERT_TRUE(f->cbEndAbnehmer->isChecked()) << "an end customer by default";
+        EXPECT_FALSE(f->edSperre->isVisible());
+
+        setzeFokus(f->cbEndAbnehmer);
+        taste(Qt::Key_Space);
+        EXPECT_FALSE(f->cbEndAbnehmer->isChecked());
+        EXPECT_EQ(fokus(), f->cbSperre);
+        taste(Qt::Key_Space);
+        EXPECT_TRUE(f->cbSperre->isChecked());
+        EXPECT_EQ(fokus(), f->cbDownloadSperre);
+        EXPECT_TRUE(f->edSperre->isVisible()) << "the lock shows its reason";
+        EXPECT_EQ(f->edSperreDatum->date(), QDate::currentDate()) << "dated today";
+        taste(Qt::Key_Space);
+        EXPECT_TRUE(f->cbDownloadSperre->isChecked());
+        EXPECT_EQ(fokus(), f->meText);
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, Insolvenz, kein Programm"));
+
+        // the arrow keys step, a letter chooses
+        setzeFokus(f->edSperre);
+        taste(Qt::Key_Down);
+        EXPECT_EQ(fokus(), f->edSperre) << "a step is no choice";
+        EXPECT_EQ(f->edSperre->currentText(), QStringLiteral("Betriebsaufgabe"));
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, Betriebsaufgabe, kein Programm"));
+        tippe(QStringLiteral("St"), false);
+        EXPECT_EQ(f->edSperre->currentText(), QStringLiteral("Steuerberater"));
+        EXPECT_EQ(fokus(), f->cbEndAbnehmer);
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, Steuerberater, kein Programm"));
+        setzeFokus(f->edDiskettenFormat);
+        taste(Qt::Key_Down);
+        EXPECT_EQ(fokus(), f->edDiskettenFormat);
+        EXPECT_EQ(f->edDiskettenFormat->currentText(), QStringLiteral("CDROM"));
+        tippe(QStringLiteral("K"), false);
+        EXPECT_EQ(f->edDiskettenFormat->currentText(), QStringLiteral("Kein Update"));
+        EXPECT_EQ(fokus(), f->cbEndAbnehmer);
+
+        setzeFokus(f->meText);
+        taste(Qt::Key_F12);
+        EXPECT_TRUE(f->edKunde->text().isEmpty()) << "F12 stores and empties the window";
+        TEigenverwaltung ev;
+        ASSERT_TRUE(ev.LesenFuerKunde(adresseVon(huber))) << "the new record stored";
+        EXPECT_FALSE(ev.fEndAbnehmer);
+        EXPECT_TRUE(ev.fSperrKennung);
+        EXPECT_EQ(int(ev.fSperrGrund), 3) << "Steuerberater";
+        EXPECT_EQ(ev.LSperrDatum().ToDate(), QDate::currentDate());
+        EXPECT_TRUE(ev.fDownloadSperre);
+        EXPECT_EQ(int(ev.fDiskformat), 2) << "Kein Update";
+        f->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
                          [](const testing::TestParamInfo<TMonat>& i) { return std::string(i.param.nation); });
 
