@@ -24,6 +24,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FWaehlen.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -785,6 +786,13 @@ TfmEVKundenAuswahl::TfmEVKundenAuswahl(QWidget* owner) : TFormBaseDetail(owner)
     auto* f = new QFormLayout;
     edKunde = new QLineEdit(this);
     edKunde->setObjectName(QStringLiteral("edKunde"));
+    edKunde->installEventFilter(this);
+    connect(edKunde, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // upper case as the account search keeps its keys
+        const int pos = edKunde->cursorPosition();
+        edKunde->setText(t.toUpper());
+        edKunde->setCursorPosition(pos);
+    });
     auto* l = new QLabel(QStringLiteral("Kunde:"), this);
     l->setBuddy(edKunde);
     f->addRow(l, edKunde);
@@ -814,19 +822,58 @@ TfmEVKundenAuswahl::TfmEVKundenAuswahl(QWidget* owner) : TFormBaseDetail(owner)
 
 bool TfmEVKundenAuswahl::AltenKundenLoeschen() const { return cbAltenKundenLoeschen->isChecked(); }
 
+void TfmEVKundenAuswahl::kundeAufloesen()
+{
+    const QString text = edKunde->text().trimmed().toUpper();
+    if (text.isEmpty()) {
+        fKunde = 0;
+        fKundeText.clear();
+        return;
+    }
+    if (fKunde != 0 && text == fKundeText)
+        return;
+    std::unique_ptr<TKunde> k = kundeMitNummer(text);
+    if (!k) {
+        // a match code that one customer alone has is taken directly
+        TKontosuche s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyNach_Kontoart(0, text, 0, QString(), 0);
+        s.GetPB()->Get(9);
+        if (s.GetPB()->status() == 0 && s.fKontoart == 0 && s.LMatchcode().trimmed() == text) {
+            const QString ktonr = s.LKtonr().trimmed();
+            s.GetPB()->Next();
+            const bool einzig = s.GetPB()->status() != 0 || s.fKontoart != 0 || s.LMatchcode().trimmed() != text;
+            if (einzig)
+                k = kundeMitNummer(ktonr);
+        }
+    }
+    if (!k) {
+        const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(text, edKunde);
+        k = gewaehlt.isEmpty() ? nullptr : kundeMitNummer(gewaehlt);
+    }
+    fKunde = k ? k->fAdresse_ID : 0;
+    fKundeText = k ? k->LKtonr().trimmed() : QString();
+    edKunde->setText(fKundeText);
+}
+
+bool TfmEVKundenAuswahl::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == edKunde && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+            Application().Guard(this, [this] { kundeAufloesen(); });
+    }
+    return TFormBaseDetail::eventFilter(o, e);
+}
+
 void TfmEVKundenAuswahl::Validate()
 {
-    fKunde = 0;
-    if (edKunde->text().trimmed().isEmpty()) {
+    // OK leaves the edit first, so what is typed is resolved as leaving it does
+    kundeAufloesen();
+    if (fKunde == 0) {
         SetActiveControl(edKunde);
         throw EValidationViolation(QStringLiteral("Kunde auswählen!"));
     }
-    auto k = kundeMitNummer(edKunde->text());
-    if (!k) {
-        SetActiveControl(edKunde);
-        throw EValidationViolation(QStringLiteral("Kunde %1 nicht gefunden!").arg(edKunde->text().trimmed()));
-    }
-    fKunde = k->fAdresse_ID;
 }
 
 // ---------------------------------------------------------------- browse

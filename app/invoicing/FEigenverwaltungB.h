@@ -154,8 +154,15 @@ public:
     QLineEdit* edKunde = nullptr;
     QCheckBox* cbAltenKundenLoeschen = nullptr;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    // The typed text as a customer: its account number, a match code one customer alone has,
+    // else the customer search; the edit then shows the chosen number or is emptied.
+    void kundeAufloesen();
     int32_t fKunde = 0;
+    QString fKundeText;
 };
 
 class TfmEigenverwaltungB : public TFormBase {

@@ -563,6 +563,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         setzeFokus(f->cbDownloadSperre);
         taste(Qt::Key_Space);
         EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, kein Programm"));
+        EXPECT_EQ(fokus(), f->meText) << "the download lock hands the focus on to the free text";
+        setzeFokus(f->cbDownloadSperre);
         taste(Qt::Key_Space);
         ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
                                          QStringLiteral("480,00")));
@@ -3494,6 +3496,77 @@ TEST_P(EigeneKunden, TheLockFieldsHandTheFocusOnAsTheHotlineTicksAndChoosesThem)
         EXPECT_EQ(int(ev.fDiskformat), 2) << "Kein Update";
         f->close();
         QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Kundenauswahl" of a programme's move takes the customer as the account search gives it: a
+// match code that one customer alone has is taken at once, a part of one opens the customer
+// search, and the edit shows the chosen customer's account number; the programme then moves to it.
+TEST_P(EigeneKunden, TheMovesCustomerChoiceTakesAUniqueMatchCodeAndSearchesForAnyOther)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        const QString mair = partnerAnlegen(main, true, QStringLiteral("MAIR"), QStringLiteral("Mair OG"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty() || mair.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0"), QStringLiteral("1"), 0, QStringLiteral("300,50")));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        QStringList gezeigt;
+        ui.services.ExpectModal(QStringLiteral("fmEVKundenAuswahl"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmEVKundenAuswahl*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            a->cbAltenKundenLoeschen->setChecked(false);
+            // the whole match code of one customer: no search
+            setzeFokus(a->edKunde);
+            tippe(QStringLiteral("maier"));
+            setzeFokus(a->cbAltenKundenLoeschen);
+            gezeigt << a->edKunde->text();
+            // a part of two match codes: the search opens on it and its choice is shown
+            ui.services.ExpectModal(QStringLiteral("fmKundenSucheB"), [&](TFormBase* b) {
+                auto* l = qobject_cast<TfmKundenSucheB*>(b);
+                ASSERT_NE(l, nullptr);
+                QTreeWidgetItem* z = zeileMit(l->lvData, QStringLiteral("MAIR"));
+                ASSERT_NE(z, nullptr);
+                l->lvData->setCurrentItem(z);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+            setzeFokus(a->edKunde);
+            tippe(QStringLiteral("MAI"));
+            setzeFokus(a->cbAltenKundenLoeschen);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the part opened no search";
+            gezeigt << a->edKunde->text();
+            // nothing chosen in the search empties the edit
+            ui.services.ExpectModal(QStringLiteral("fmKundenSucheB"), [&](TFormBase* b) {
+                QApplication::setActiveWindow(b);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+            });
+            setzeFokus(a->edKunde);
+            tippe(QStringLiteral("MA"));
+            setzeFokus(a->cbAltenKundenLoeschen);
+            gezeigt << a->edKunde->text();
+            setzeFokus(a->edKunde);
+            tippe(mair);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        f->miZuordnen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gezeigt, (QStringList {maier, mair, QString()}));
+        EXPECT_EQ(versionen(adresseVon(mair)), QStringList {QStringLiteral("4/1 2.0.0.0 aktiv")}) << "moved to the customer chosen";
+        EXPECT_TRUE(versionen(adresseVon(maier)).isEmpty());
+        EXPECT_TRUE(versionen(adresseVon(huber)).isEmpty());
+        EXPECT_EQ(f->edKunde->text(), mair) << "the new customer is shown";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(ui.services.Pending(), 0);
