@@ -858,6 +858,20 @@ void TfmEVKundenAuswahl::kundeAufloesen()
 
 bool TfmEVKundenAuswahl::eventFilter(QObject* o, QEvent* e)
 {
+    const bool suchen = (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F4
+                         && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier)
+                     || e->type() == QEvent::MouseButtonDblClick;
+    if (o == edKunde && suchen) {
+        // the account search opened on the text; its choice is shown
+        Application().Guard(this, [this] {
+            const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edKunde->text(), edKunde);
+            std::unique_ptr<TKunde> k = gewaehlt.isEmpty() ? nullptr : kundeMitNummer(gewaehlt);
+            fKunde = k ? k->fAdresse_ID : 0;
+            fKundeText = k ? k->LKtonr().trimmed() : QString();
+            edKunde->setText(fKundeText);
+        });
+        return true;
+    }
     if (o == edKunde && e->type() == QEvent::FocusOut) {
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
         if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
@@ -1847,6 +1861,36 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
     }
     if (o == pnNotiz && e->type() == QEvent::MouseButtonRelease) {
         Application().Guard(this, [this] { juengsteNotiz(); });
+        return true;
+    }
+    // F4 or a double click in the customer or dealer edit opens the customer search on its text
+    const bool suchen = (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F4
+                         && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier)
+                     || e->type() == QEvent::MouseButtonDblClick;
+    if (o == edKunde && suchen) {
+        Application().Guard(this, [this] {
+            const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edKunde->text(), edKunde);
+            if (gewaehlt.isEmpty())
+                return;
+            // leaving the edit for the contact edit loads the chosen customer
+            edKunde->setText(gewaehlt);
+            SetActiveControl(edAnsprechpartner);
+            if (fGeladen != gewaehlt)
+                KundeLaden();
+        });
+        return true;
+    }
+    if (o == edHaendler && suchen) {
+        Application().Guard(this, [this] {
+            if (fGeladen.isEmpty())
+                return;
+            const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edHaendler->text(), edHaendler);
+            if (gewaehlt.isEmpty())
+                return;
+            edHaendler->setText(gewaehlt);
+            haendlerVerlassen();
+            SetActiveControl(edDiskettenFormat);
+        });
         return true;
     }
     if (o == edKunde) {

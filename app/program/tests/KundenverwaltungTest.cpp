@@ -3572,6 +3572,94 @@ TEST_P(EigeneKunden, TheMovesCustomerChoiceTakesAUniqueMatchCodeAndSearchesForAn
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The customer search on request: F4 or a double click in the customer edit, in the dealer edit
+// and in the move's "Kunde:" opens the customer search on the text typed; the customer chosen
+// there is loaded, becomes the dealer (the focus going on to the update medium) or the target of
+// the move; nothing chosen changes nothing.
+TEST_P(EigeneKunden, F4OrADoubleClickOpensTheCustomerSearchForTheCustomerTheDealerAndTheMove)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        // the search's row of that match code chosen with Enter, or Esc without a choice
+        const auto waehleIn = [&](const char* matchcode) {
+            ui.services.ExpectModal(QStringLiteral("fmKundenSucheB"), [matchcode](TFormBase* b) {
+                auto* l = qobject_cast<TfmKundenSucheB*>(b);
+                ASSERT_NE(l, nullptr);
+                if (!matchcode) {
+                    QApplication::setActiveWindow(b);
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+                    return;
+                }
+                QTreeWidgetItem* z = zeileMit(l->lvData, QString::fromLatin1(matchcode));
+                ASSERT_NE(z, nullptr);
+                l->lvData->setCurrentItem(z);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+        };
+        waehleIn(nullptr);
+        setzeFokus(f->edKunde);
+        taste(Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << "F4 opened no search";
+        EXPECT_TRUE(f->edKunde->text().isEmpty()) << "nothing chosen";
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        waehleIn("HUBER");
+        QTest::mouseDClick(f->edKunde, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the double click opened no search";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        aktiv(f);
+
+        waehleIn("MAIER");
+        setzeFokus(f->edHaendler);
+        taste(Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << "F4 in the dealer opened no search";
+        EXPECT_EQ(f->edHaendler->text(), maier);
+        EXPECT_EQ(f->lbHaendlerName->text(), QStringLiteral("Maier GmbH"));
+        EXPECT_EQ(f->focusWidget(), f->edDiskettenFormat) << "a chosen dealer goes on to the update medium";
+        aktiv(f);
+
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0"), QStringLiteral("1"), 0, QStringLiteral("300,50")));
+        {
+            TEigenverwaltung ev;
+            ASSERT_TRUE(ev.LesenFuerKunde(adresseVon(huber)));
+            EXPECT_EQ(ev.fHaendler_Adresse_ID, adresseVon(maier)) << "the dealer stored with the record";
+        }
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmEVKundenAuswahl"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmEVKundenAuswahl*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            a->cbAltenKundenLoeschen->setChecked(false);
+            waehleIn("MAIER");
+            setzeFokus(a->edKunde);
+            taste(Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << "F4 in the move opened no search";
+            EXPECT_EQ(a->edKunde->text(), maier);
+            aktiv(a);
+            setzeFokus(a->edKunde);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        f->miZuordnen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(versionen(adresseVon(maier)), QStringList {QStringLiteral("4/1 2.0.0.0 aktiv")});
+        EXPECT_EQ(f->edKunde->text(), maier);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
                          [](const testing::TestParamInfo<TMonat>& i) { return std::string(i.param.nation); });
 
