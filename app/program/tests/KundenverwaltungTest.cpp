@@ -3660,6 +3660,79 @@ TEST_P(EigeneKunden, F4OrADoubleClickOpensTheCustomerSearchForTheCustomerTheDeal
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "Anzeigen" of a note opened from the overview "&Notizen...": the detail closes and the in-house
+// administration shows the note's customer, opened when it was closed and brought forward when it
+// shows another customer. A note of a programme's own list has no "Anzeigen".
+TEST_P(EigeneKunden, ANoteOfTheOverviewShowsItsCustomerInTheAdministration)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1"), QStringLiteral("1"), 1, QStringLiteral("480")));
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        bool imProgrammAngeboten = true;
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            imProgrammAngeboten = !n->nbAnzeigen->isHidden();
+            tippe(QStringLiteral("Rückruf"));
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(imProgrammAngeboten) << "no \"Anzeigen\" in the programme's own notes";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+        ASSERT_EQ(TfmEigenverwaltungB::Offen(), nullptr);
+
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miPrNotizen"));
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* b = sub ? qobject_cast<TfmPrNotizB*>(sub->widget()) : nullptr;
+        ASSERT_NE(b, nullptr) << "\"&Notizen...\" opened no overview";
+        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+        const auto anzeigen = [&] {
+            ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+                auto* n = qobject_cast<TfmPrNotizD*>(d);
+                ASSERT_NE(n, nullptr);
+                EXPECT_FALSE(n->nbAnzeigen->isHidden()) << "the overview's note offers \"Anzeigen\"";
+                EXPECT_EQ(n->edBetreff->text(), QStringLiteral("Rückruf"));
+                QTest::mouseClick(n->nbAnzeigen, Qt::LeftButton);
+            });
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+            setzeFokus(b->lvData);
+            taste(Qt::Key_Return);
+            EXPECT_EQ(ui.services.Pending(), 0) << "Enter opened no note";
+        };
+        ASSERT_NO_FATAL_FAILURE(anzeigen());
+        f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr) << "the administration opened";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 1);
+        // the administration showing another customer comes forward with the note's one
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, maier));
+        EXPECT_EQ(f->edKunde->text(), maier);
+        main.MdiArea->setActiveSubWindow(sub);
+        ASSERT_NO_FATAL_FAILURE(anzeigen());
+        EXPECT_EQ(TfmEigenverwaltungB::Offen(), f) << "the one window";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(main.MdiArea->activeSubWindow() ? main.MdiArea->activeSubWindow()->widget() : nullptr, f);
+        listeSchliessen(b);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
                          [](const testing::TestParamInfo<TMonat>& i) { return std::string(i.param.nation); });
 
