@@ -905,6 +905,9 @@ TfmEigenverwaltungB* TfmEigenverwaltungB::Zeigen(TfmMainFibu* main)
         f = new TfmEigenverwaltungB(main);
         Offen() = f;
         f->MakeMDIChild();
+        // the hotline's window takes the top left corner of the work area
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+            sub->move(0, 0);
     }
     f->Show();
     TFormBaseRecycler::Recycle(f);
@@ -2259,6 +2262,8 @@ void TfmEigenverwaltungB::programmDetail(bool neu)
     EVSpeichernWennGeaendert();
     TfmProgrammD d(this);
     d.Vorbereiten(*fEV, vorbild.get());
+    // the detail stands just below and right of the browse's corner, the customer still in view
+    d.move(mapToGlobal(QPoint(0, 0)) + QPoint(5, 25));
     auto kunde = fEV->KundeLesen();
     if (kunde)
         d.SetSaveCaption(d.saveCaption() + QStringLiteral(" für ") + lbName->text() + QStringLiteral(" (") + kunde->LKtonr().trimmed()

@@ -3391,6 +3391,20 @@ TEST_P(EigeneKunden, TheCustomerCommandsFollowTheShownCustomerAndTheAmountColumn
         EXPECT_EQ(f->lbKontoSaldoWhg->text(), waehrung);
         EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 0, Notiz 1/0, Anzeige 0") << "a customer without programmes";
 
+        // the window in the work area's corner, the programme detail 5 right and 25 below the window's
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->pos(), QPoint(0, 0));
+        QPoint detailBei;
+        ui.services.ExpectModal(QStringLiteral("fmProgrammD"), [&](TFormBase* d) {
+            detailBei = d->pos();
+            d->SetModalResult(mrCancel);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no programme detail";
+        EXPECT_EQ(detailBei, f->mapToGlobal(QPoint(5, 25)));
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 0) << "nothing stored on cancel";
         ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
                                          QStringLiteral("480,00")));
         ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
