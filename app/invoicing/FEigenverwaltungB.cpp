@@ -167,6 +167,17 @@ QComboBox* auswahl(QWidget* owner, const char* name, const char* const (&werte)[
     return c;
 }
 
+// F4 or a double click in an edit of a customer: the customer search is wanted
+bool SucheVerlangt(QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick)
+        return true;
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    return k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- operations
@@ -847,10 +858,20 @@ void TfmEVKundenAuswahl::kundeAufloesen()
                 k = kundeMitNummer(ktonr);
         }
     }
-    if (!k) {
-        const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(text, edKunde);
-        k = gewaehlt.isEmpty() ? nullptr : kundeMitNummer(gewaehlt);
-    }
+    if (!k)
+        kundeSuchen();
+    else
+        kundeUebernehmen(k.get());
+}
+
+void TfmEVKundenAuswahl::kundeSuchen()
+{
+    const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edKunde->text(), edKunde);
+    kundeUebernehmen(gewaehlt.isEmpty() ? nullptr : kundeMitNummer(gewaehlt).get());
+}
+
+void TfmEVKundenAuswahl::kundeUebernehmen(const TKunde* k)
+{
     fKunde = k ? k->fAdresse_ID : 0;
     fKundeText = k ? k->LKtonr().trimmed() : QString();
     edKunde->setText(fKundeText);
@@ -858,18 +879,10 @@ void TfmEVKundenAuswahl::kundeAufloesen()
 
 bool TfmEVKundenAuswahl::eventFilter(QObject* o, QEvent* e)
 {
-    const bool suchen = (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F4
-                         && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier)
-                     || e->type() == QEvent::MouseButtonDblClick;
+    const bool suchen = SucheVerlangt(e);
     if (o == edKunde && suchen) {
         // the account search opened on the text; its choice is shown
-        Application().Guard(this, [this] {
-            const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edKunde->text(), edKunde);
-            std::unique_ptr<TKunde> k = gewaehlt.isEmpty() ? nullptr : kundeMitNummer(gewaehlt);
-            fKunde = k ? k->fAdresse_ID : 0;
-            fKundeText = k ? k->LKtonr().trimmed() : QString();
-            edKunde->setText(fKundeText);
-        });
+        Application().Guard(this, [this] { kundeSuchen(); });
         return true;
     }
     if (o == edKunde && e->type() == QEvent::FocusOut) {
@@ -1867,9 +1880,7 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     // F4 or a double click in the customer or dealer edit opens the customer search on its text
-    const bool suchen = (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F4
-                         && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier)
-                     || e->type() == QEvent::MouseButtonDblClick;
+    const bool suchen = SucheVerlangt(e);
     if (o == edKunde && suchen) {
         Application().Guard(this, [this] {
             const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edKunde->text(), edKunde);
@@ -2045,7 +2056,8 @@ void TfmEigenverwaltungB::KundeLaden()
     pnTickets->Zeigen(fGeladen);
     anzeigen();
     linksFreigeben();
-    SetActiveControl(meText);
+    // a record not stored yet starts with its contact person, a stored one with the free text
+    SetActiveControl(fEV->fID == 0 ? static_cast<QWidget*>(edAnsprechpartner) : meText);
     programmTasten(lvData->hasFocus());
 }
 

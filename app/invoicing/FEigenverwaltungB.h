@@ -161,6 +161,9 @@ private:
     // The typed text as a customer: its account number, a match code one customer alone has,
     // else the customer search; the edit then shows the chosen number or is emptied.
     void kundeAufloesen();
+    // the customer search on the typed text; its choice, or none, is taken
+    void kundeSuchen();
+    void kundeUebernehmen(const TKunde* kunde);
     int32_t fKunde = 0;
     QString fKundeText;
 };

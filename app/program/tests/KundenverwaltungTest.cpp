@@ -19,7 +19,6 @@
 #include "app/shell/tests/PrivateSessionBus.h"
 #include <QtCore/QMutex>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QtEndian>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
@@ -36,6 +35,7 @@
 #include <QtDBus/QDBusVirtualObject>
 #include "app/invoicing/FEigenverwaltungB.h"
 #include "app/invoicing/KundenUeberleitung.h"
+#include "app/invoicing/tests/HotlineNachricht.h"
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "datamodel/records/DMandantKlExport.h"
 #include "datamodel/services/VeltaraUtilsProg.h"
@@ -551,7 +551,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
         EXPECT_TRUE(f->pnKeineWartung->isVisible());
         EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("kein Programm"));
-        EXPECT_EQ(fokus(), f->meText);
+        EXPECT_EQ(fokus(), f->edAnsprechpartner) << "a record not stored yet starts with its contact person";
+        setzeFokus(f->meText);
         tippe(QStringLiteral("verworfen"), false);
         taste(Qt::Key_Escape);
         EXPECT_FALSE(hatEV(huberAdr)) << "Abbrechen stores nothing";
@@ -3180,72 +3181,16 @@ TEST_P(EigeneKunden, AStoredAddressReachesTheMerchandiseListenerAndAnUnansweredC
               }),
               0);
     wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("1"));
-    // One message as the other side reads it: the big-endian length of the rest, then the code
-    // and the file, each after its little-endian length, the rest used up exactly.
-    struct TNachricht {
-        QByteArray code, inhalt;
-        bool ganz = false;
-    };
-    const auto zerlegen = [](const QByteArray& roh) {
-        TNachricht n;
-        if (roh.size() < 4 || qFromBigEndian<qint32>(roh.constData()) != roh.size() - 4)
-            return n;
-        qsizetype pos = 4;
-        const auto teil = [&](QByteArray& z) {
-            if (pos + 4 > roh.size())
-                return false;
-            const qint32 len = qFromLittleEndian<qint32>(roh.constData() + pos);
-            pos += 4;
-            if (len < 0 || pos + len > roh.size())
-                return false;
-            z = roh.mid(pos, len);
-            pos += len;
-            return true;
-        };
-        n.ganz = teil(n.code) && teil(n.inhalt) && pos == roh.size();
-        return n;
-    };
-    const auto empfangen = [](QTcpServer& peer) {
-        std::vector<QByteArray> alle;
-        while (peer.hasPendingConnections() || peer.waitForNewConnection(alle.empty() ? 3000 : 300)) {
-            std::unique_ptr<QTcpSocket> c(peer.nextPendingConnection());
-            if (!c)
-                break;
-            QByteArray roh = c->readAll();
-            while ((roh.size() < 4 || roh.size() - 4 < qFromBigEndian<qint32>(roh.constData())) && c->waitForReadyRead(3000))
-                roh += c->readAll();
-            alle.push_back(roh + c->readAll());
-        }
-        return alle;
-    };
+    using hotlinetest::empfangen;
     const int rc = starten([&](TfmMainFibu& main) {
         ASSERT_EQ(EigenverwaltungActiv, QStringLiteral("Qxr"));
         ASSERT_TRUE(FibuInfo && FibuInfo->Mandant());
         ASSERT_LE(FibuInfo->Mandant()->fCode, 1) << "the maker's own client";
         // the client's two export definitions: a fixed tag and the account number per customer
-        for (const auto& [code, tag] : {std::pair {902, "Kunde"}, std::pair {1003, "Ansp"}}) {
-            TExportMgr mgr;
-            auto* pipe = new TMkExport(&mgr);
-            pipe->instanceName = QStringLiteral("Kunde");
-            pipe->SetDictName(QStringLiteral("Mandant"));
-            pipe->SetInstClassName(QStringLiteral("TBaseKunde"));
-            pipe->indexNo = 1;
-            for (const auto& [name, ausdruck] : {std::pair {QStringLiteral("Art"), QStringLiteral("=\"%1\"").arg(QString::fromLatin1(tag))},
-                                                 std::pair {QStringLiteral("Nr"), QStringLiteral("Kunde.Ktonr")}}) {
-                TExportField* feld = mgr.fields.Add();
-                feld->name = name;
-                feld->expr = ausdruck;
-            }
-            BeginTransaction();
-            TExport e;
-            e.fCode = code;
-            e.SBezeichnung(QStringLiteral("Kunden %1").arg(code));
-            e.SArt_Nr(eaText);
-            e.GetPB()->Insert();
-            ASSERT_EQ(e.GetPB()->status(), 0);
-            FExportD::SpeichereExportMgr(mgr, e);
-            EndTransaction();
-        }
+        BeginTransaction();
+        const bool gespeichert = hotlinetest::kundenDefinitionSpeichern(902, "Kunde") && hotlinetest::kundenDefinitionSpeichern(1003, "Ansp");
+        EndTransaction();
+        ASSERT_TRUE(gespeichert);
         const QString marker = QDir(ProgExportOrdner).filePath(QStringLiteral("EVKundenOTRS.txt"));
         QFile::remove(marker);
         QTcpServer peer;
@@ -3256,8 +3201,9 @@ TEST_P(EigeneKunden, AStoredAddressReachesTheMerchandiseListenerAndAnUnansweredC
             ASSERT_EQ(roh.size(), 2u) << "one connection per file";
             const std::pair<QByteArray, QByteArray> erwartet[] = {{"902", "Kunde"}, {"1777", "Ansp"}};
             for (size_t i = 0; i < roh.size(); ++i) {
-                const TNachricht n = zerlegen(roh[i]);
-                ASSERT_TRUE(n.ganz) << roh[i].toHex().toStdString();
+                hotlinetest::Nachricht n;
+                QString fehler;
+                ASSERT_TRUE(hotlinetest::zerlegen(roh[i], n, fehler)) << fehler.toStdString();
                 EXPECT_EQ(n.code, erwartet[i].first);
                 const QList<QByteArray> zeilen = n.inhalt.trimmed().split('\n');
                 ASSERT_EQ(zeilen.size(), 1) << "exactly this customer: " << n.inhalt.toStdString();
@@ -3437,6 +3383,7 @@ TEST_P(EigeneKunden, TheCustomerCommandsFollowTheShownCustomerAndTheAmountColumn
         // shown again, with its stored record: the programme and the note come back
         ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        EXPECT_EQ(f->focusWidget(), f->meText) << "a stored record starts with the free text";
         EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 1, Notiz 1/1, Anzeige 1");
         setzeFokus(f->meText);
         taste(Qt::Key_F5);
