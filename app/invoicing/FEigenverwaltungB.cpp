@@ -68,6 +68,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -1568,6 +1569,56 @@ void TfmEigenverwaltungB::RLTapiNewNumber(TTAPINummer& nummer, TRLTapiCall* call
         }
     }
     fLastRefNumber2 = ktonr;
+}
+
+void TfmEigenverwaltungB::ActivateKunde(const QString& ktonr)
+{
+    const QString nummer = ktonr.trimmed().toUpper();
+    lbKundenInfo->setText(QStringLiteral("Extern: ") + nummer);
+    lbKundenInfo->setStyleSheet(QStringLiteral("color: purple"));
+    lbNeueNummer->clear();
+    fLastRefNumber2 = nummer;
+    // the user working elsewhere in the window keeps the shown customer
+    if (!edKunde->hasFocus() || (!fGeladen.isEmpty() && fGeladen == nummer))
+        return;
+    if (!fGeladen.isEmpty())
+        EVSpeichernWennGeaendert();
+    if (!kundeMitNummer(nummer)) {
+        edKunde->clear();
+        leeren();
+        return;
+    }
+    edKunde->setText(nummer);
+    KundeLaden();
+}
+
+void TfmEigenverwaltungB::KundeAnzeigenRegistrieren()
+{
+    static TActionListEx liste;
+    if (liste.Count() > 0)
+        return;
+    glbActionMgr()->RegisterActionListEx(&liste);
+    TCustomActionExItm* item = liste.AddAction();
+    item->SetName(QStringLiteral("EVKundeAnzeigen"));
+    item->SetMenueRechte(QStringLiteral("miEigenVerwaltung"), TfmMainFibu::MenueRechte(QStringLiteral("miEigenVerwaltung")));
+    item->SetPublicFunction([](const QVariantList& p, QVariant&) {
+        const QString text = p.value(0).toString().trimmed();
+        // a telephone number belongs to the main window's telephone search, which this
+        // installation does not have
+        if (text.toUpper().startsWith(QLatin1String("TEL://")))
+            throw Exception(QStringLiteral("Die Telefonsuche des Hauptfensters ist in dieser Version noch nicht verfügbar."));
+        auto* main = qobject_cast<TfmMainFibu*>(Application().MainForm());
+        if (!main)
+            return;
+        TfmEigenverwaltungB* f = Offen();
+        if (!f)
+            f = Zeigen(main);
+        else if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+            sub->showNormal();
+            main->MdiArea->setActiveSubWindow(sub);
+        }
+        f->ActivateKunde(text);
+    });
 }
 
 void TfmEigenverwaltungB::FormShow()

@@ -181,6 +181,11 @@ public:
 
     // Shows the customer of that account number (the customer edit's leaving).
     void KundeLaden();
+    // A customer another part of the system names: marked as external in the caller label and,
+    // while the customer edit has the focus, shown (an unknown number empties the window).
+    void ActivateKunde(const QString& ktonr);
+    // "EVKundeAnzeigen": the public function that opens the window (when needed) on a customer.
+    static void KundeAnzeigenRegistrieren();
     // Stores the shown record when it differs from what was last read or written.
     void EVSpeichernWennGeaendert();
     void KundeVerwerfen();

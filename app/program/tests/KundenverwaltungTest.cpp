@@ -3694,6 +3694,71 @@ TEST_P(EigeneKunden, ANoteOfTheOverviewShowsItsCustomerInTheAdministration)
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// "EVKundeAnzeigen", the public function another program calls (through the command listener):
+// the in-house administration opens when it is closed and shows the named customer, marked
+// "Extern: " in purple; while the user works elsewhere in the window only the mark changes; with
+// the focus in the customer edit an unknown number empties the window; a telephone number is
+// refused with its reason.
+TEST_P(EigeneKunden, ACustomerNamedFromOutsideIsShownWhileTheCustomerEditHasTheFocus)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        ASSERT_EQ(TfmEigenverwaltungB::Offen(), nullptr);
+        const auto vonAussen = [](const QString& text) {
+            try {
+                glbActionMgr()->AufrufVonAussen(QStringLiteral("EVKundeAnzeigen"), {text});
+            } catch (const Exception& e) {
+                return e.Message();
+            }
+            QApplication::processEvents();
+            return QString();
+        };
+        EXPECT_EQ(vonAussen(huber), QString());
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr) << "the window opened";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("Extern: ") + huber);
+        EXPECT_TRUE(f->lbKundenInfo->styleSheet().contains(QStringLiteral("purple")));
+        EXPECT_TRUE(f->lbNeueNummer->text().isEmpty());
+
+        // the user at the free text keeps the shown customer
+        setzeFokus(f->meText);
+        EXPECT_EQ(vonAussen(maier), QString());
+        EXPECT_EQ(TfmEigenverwaltungB::Offen(), f) << "the one window";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("Extern: ") + maier);
+        // the double click on the mark shows the customer named last
+        QTest::mouseDClick(f->lbKundenInfo, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(f->edKunde->text(), maier);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Maier GmbH"));
+        EXPECT_TRUE(hatEV(adresseVon(huber))) << "Huber's new record stored on leaving it";
+
+        // with the focus in the customer edit the named customer is shown, an unknown one empties
+        aktiv(f);
+        f->edKunde->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(vonAussen(huber), QString());
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        f->edKunde->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(vonAussen(QStringLiteral("999999")), QString());
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("Extern: 999999"));
+
+        EXPECT_EQ(vonAussen(QStringLiteral("tel://0512345678")),
+                  QStringLiteral("Die Telefonsuche des Hauptfensters ist in dieser Version noch nicht verfügbar."));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
                          [](const testing::TestParamInfo<TMonat>& i) { return std::string(i.param.nation); });
 
