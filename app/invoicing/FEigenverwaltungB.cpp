@@ -1,4 +1,5 @@
 #include "app/invoicing/FEigenverwaltungB.h"
+#include "platform/WaitIndicator.h"
 
 #include "app/addresses/AdresseWaehlen.h"
 #include "app/addresses/FAdresseD.h"
@@ -23,6 +24,7 @@
 #include "app/mainwindow/FMainFibu.h"
 #include "app/shell/FWaehlen.h"
 #include "datamodel/records/DMandantKlAdresse.h"
+#include "datamodel/records/DMandantKlDiverse.h"
 #include "datamodel/records/DMandantKlKontakt.h"
 #include "datamodel/services/DMandantExTAPI.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -66,6 +68,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -120,6 +123,14 @@ std::unique_ptr<R> mitID(int32_t id)
 // The customer's address as the address record class (a relation gives only its base layout).
 std::unique_ptr<TAdresse> adresseVon(const TKunde* kunde) { return kunde ? mitID<TAdresse>(kunde->fAdresse_ID) : nullptr; }
 
+// the name of the client's home currency, as the balance and the amount column show it
+QString inlandWaehrungName()
+{
+    const std::unique_ptr<TFirma> firma = TFirma::CreateAndInit();
+    TBaseWaehrung* inland = firma ? firma->LWaehrung_Inland() : nullptr;
+    return inland ? inland->LBezeichnung().trimmed() : QString();
+}
+
 QString datumText(TDateTime d) { return d.Value() == 0 ? QString() : d.ToDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
 TDateTime datumAus(const QString& text, QWidget* feld, TFormBase* form)
@@ -155,6 +166,17 @@ QComboBox* auswahl(QWidget* owner, const char* name, const char* const (&werte)[
     for (const char* w : werte)
         c->addItem(QString::fromUtf8(w));
     return c;
+}
+
+// F4 or a double click in an edit of a customer: the customer search is wanted
+bool SucheVerlangt(QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonDblClick)
+        return true;
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    return k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier;
 }
 
 } // namespace
@@ -267,7 +289,7 @@ QStringList VersionsZeile(const QString& zeile)
     return felder;
 }
 
-std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime versionsDatum)
+void VersionenVergeben(const QString& datei, TDateTime versionsDatum, std::vector<TVersionsMeldung>& meldungen)
 {
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -276,10 +298,15 @@ std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime 
     QTextStream in(&f);
     while (!in.atEnd())
         zeilen << in.readLine();
-    std::vector<TVersionsMeldung> meldungen;
-    for (const QString& zeile : zeilen) {
+    TWaitScope warten;
+    WaitIndicator().Init(0, zeilen.size(), QStringLiteral("..."));
+    WaitIndicator().EnableAbort();
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const QString& zeile = zeilen.at(i);
         const QStringList feld = VersionsZeile(zeile);
         const QString ktonr = feld.value(0);
+        // the user's stop ends the run here; the lines done keep their versions
+        WaitIndicator().Info(i, ktonr);
         if (zeile.trimmed().isEmpty())
             continue;
         auto kunde = kundeMitNummer(ktonr);
@@ -339,7 +366,7 @@ std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime 
         if (!getroffen)
             meldungen.push_back({7, ktonr + QStringLiteral(" programm nicht gefunden!")});
     }
-    return meldungen;
+    WaitIndicator().Info(zeilen.size(), QString());
 }
 
 QStringList Wartungsstatus(const TEigenverwaltung& ev)
@@ -734,7 +761,16 @@ void TfmAutoVersionD::Start()
         throw EValidationViolation(QStringLiteral("Datum darf nicht leer sein!"));
     }
     const TDateTime datum = datumAus(edDatum->text(), edDatum, this);
-    const auto meldungen = Eigenverwaltung::VersionenVergeben(edFileName->text().trimmed(), datum);
+    std::vector<Eigenverwaltung::TVersionsMeldung> meldungen;
+    QString abbruch;
+    try {
+        Eigenverwaltung::VersionenVergeben(edFileName->text().trimmed(), datum, meldungen);
+    } catch (const Exception& e) {
+        // a run ended early still shows what it did before
+        if (meldungen.empty())
+            throw;
+        abbruch = e.Message();
+    }
     // the protocol holds the warnings and errors of the run
     TLogHeader log;
     log.setBezeichnung(QStringLiteral("Automatische Versionsvergabe"));
@@ -742,6 +778,8 @@ void TfmAutoVersionD::Start()
     for (const auto& m : meldungen)
         if (m.stufe >= 6)
             log.AddData(TDateTime::Now(), m.text);
+    if (!abbruch.isEmpty())
+        log.AddData(TDateTime::Now(), QStringLiteral("Abbruch: ") + abbruch);
     int ok = 0;
     for (const auto& m : meldungen)
         ok += m.stufe < 6 ? 1 : 0;
@@ -760,6 +798,13 @@ TfmEVKundenAuswahl::TfmEVKundenAuswahl(QWidget* owner) : TFormBaseDetail(owner)
     auto* f = new QFormLayout;
     edKunde = new QLineEdit(this);
     edKunde->setObjectName(QStringLiteral("edKunde"));
+    edKunde->installEventFilter(this);
+    connect(edKunde, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // upper case as the account search keeps its keys
+        const int pos = edKunde->cursorPosition();
+        edKunde->setText(t.toUpper());
+        edKunde->setCursorPosition(pos);
+    });
     auto* l = new QLabel(QStringLiteral("Kunde:"), this);
     l->setBuddy(edKunde);
     f->addRow(l, edKunde);
@@ -789,19 +834,74 @@ TfmEVKundenAuswahl::TfmEVKundenAuswahl(QWidget* owner) : TFormBaseDetail(owner)
 
 bool TfmEVKundenAuswahl::AltenKundenLoeschen() const { return cbAltenKundenLoeschen->isChecked(); }
 
+void TfmEVKundenAuswahl::kundeAufloesen()
+{
+    const QString text = edKunde->text().trimmed().toUpper();
+    if (text.isEmpty()) {
+        fKunde = 0;
+        fKundeText.clear();
+        return;
+    }
+    if (fKunde != 0 && text == fKundeText)
+        return;
+    std::unique_ptr<TKunde> k = kundeMitNummer(text);
+    if (!k) {
+        // a match code that one customer alone has is taken directly
+        TKontosuche s;
+        s.GetPB()->SetStatusFilter({4, 9});
+        s.SetKeyNach_Kontoart(0, text, 0, QString(), 0);
+        s.GetPB()->Get(9);
+        if (s.GetPB()->status() == 0 && s.fKontoart == 0 && s.LMatchcode().trimmed() == text) {
+            const QString ktonr = s.LKtonr().trimmed();
+            s.GetPB()->Next();
+            const bool einzig = s.GetPB()->status() != 0 || s.fKontoart != 0 || s.LMatchcode().trimmed() != text;
+            if (einzig)
+                k = kundeMitNummer(ktonr);
+        }
+    }
+    if (!k)
+        kundeSuchen();
+    else
+        kundeUebernehmen(k.get());
+}
+
+void TfmEVKundenAuswahl::kundeSuchen()
+{
+    const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edKunde->text(), edKunde);
+    kundeUebernehmen(gewaehlt.isEmpty() ? nullptr : kundeMitNummer(gewaehlt).get());
+}
+
+void TfmEVKundenAuswahl::kundeUebernehmen(const TKunde* k)
+{
+    fKunde = k ? k->fAdresse_ID : 0;
+    fKundeText = k ? k->LKtonr().trimmed() : QString();
+    edKunde->setText(fKundeText);
+}
+
+bool TfmEVKundenAuswahl::eventFilter(QObject* o, QEvent* e)
+{
+    const bool suchen = SucheVerlangt(e);
+    if (o == edKunde && suchen) {
+        // the account search opened on the text; its choice is shown
+        Application().Guard(this, [this] { kundeSuchen(); });
+        return true;
+    }
+    if (o == edKunde && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+            Application().Guard(this, [this] { kundeAufloesen(); });
+    }
+    return TFormBaseDetail::eventFilter(o, e);
+}
+
 void TfmEVKundenAuswahl::Validate()
 {
-    fKunde = 0;
-    if (edKunde->text().trimmed().isEmpty()) {
+    // OK leaves the edit first, so what is typed is resolved as leaving it does
+    kundeAufloesen();
+    if (fKunde == 0) {
         SetActiveControl(edKunde);
         throw EValidationViolation(QStringLiteral("Kunde auswählen!"));
     }
-    auto k = kundeMitNummer(edKunde->text());
-    if (!k) {
-        SetActiveControl(edKunde);
-        throw EValidationViolation(QStringLiteral("Kunde %1 nicht gefunden!").arg(edKunde->text().trimmed()));
-    }
-    fKunde = k->fAdresse_ID;
 }
 
 // ---------------------------------------------------------------- browse
@@ -819,6 +919,9 @@ TfmEigenverwaltungB* TfmEigenverwaltungB::Zeigen(TfmMainFibu* main)
         f = new TfmEigenverwaltungB(main);
         Offen() = f;
         f->MakeMDIChild();
+        // the hotline's window takes the top left corner of the work area
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+            sub->move(0, 0);
     }
     f->Show();
     TFormBaseRecycler::Recycle(f);
@@ -1170,6 +1273,25 @@ TfmEigenverwaltungB::TfmEigenverwaltungB(QWidget* owner) : TFormBase(owner), fEV
     meAnrufliste->setToolTip(QStringLiteral("Anrufliste"));
     v->addWidget(meAnrufliste);
     connect(cbSperre, &QCheckBox::toggled, this, [this](bool an) { Application().Guard(this, [this, an] { sperreGeaendert(an); }); });
+    // The hotline's way through the lock fields by keyboard: each box the user ticks or clears
+    // hands the focus on (Endabnehmer, Sperre, DownloadSperre, then the free text), and a lock
+    // reason or update medium chosen goes on to Endabnehmer.
+    for (auto [box, weiter] : {std::pair<QCheckBox*, QWidget*> {cbEndAbnehmer, cbSperre}, std::pair<QCheckBox*, QWidget*> {cbSperre, cbDownloadSperre},
+                               std::pair<QCheckBox*, QWidget*> {cbDownloadSperre, meText}})
+        connect(box, &QCheckBox::clicked, this, [this, box, weiter] {
+            if (box->hasFocus() && weiter->isVisible() && weiter->isEnabled())
+                SetActiveControl(weiter);
+        });
+    for (QComboBox* c : {edSperre, edDiskettenFormat}) {
+        c->installEventFilter(this);
+        connect(c, &QComboBox::activated, this, [this, c] {
+            // stepping through the values with the arrow keys is no choice yet
+            const bool blaettern = fComboTaste != 0;
+            fComboTaste = 0;
+            if (!blaettern && cbEndAbnehmer->isEnabled())
+                SetActiveControl(cbEndAbnehmer);
+        });
+    }
     for (QCheckBox* c : {cbSperre, cbDownloadSperre})
         connect(c, &QCheckBox::toggled, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
     connect(edSperre, &QComboBox::currentIndexChanged, this, [this] { Application().Guard(this, [this] { statusZeigen(); }); });
@@ -1447,6 +1569,56 @@ void TfmEigenverwaltungB::RLTapiNewNumber(TTAPINummer& nummer, TRLTapiCall* call
         }
     }
     fLastRefNumber2 = ktonr;
+}
+
+void TfmEigenverwaltungB::ActivateKunde(const QString& ktonr)
+{
+    const QString nummer = ktonr.trimmed().toUpper();
+    lbKundenInfo->setText(QStringLiteral("Extern: ") + nummer);
+    lbKundenInfo->setStyleSheet(QStringLiteral("color: purple"));
+    lbNeueNummer->clear();
+    fLastRefNumber2 = nummer;
+    // the user working elsewhere in the window keeps the shown customer
+    if (!edKunde->hasFocus() || (!fGeladen.isEmpty() && fGeladen == nummer))
+        return;
+    if (!fGeladen.isEmpty())
+        EVSpeichernWennGeaendert();
+    if (!kundeMitNummer(nummer)) {
+        edKunde->clear();
+        leeren();
+        return;
+    }
+    edKunde->setText(nummer);
+    KundeLaden();
+}
+
+void TfmEigenverwaltungB::KundeAnzeigenRegistrieren()
+{
+    static TActionListEx liste;
+    if (liste.Count() > 0)
+        return;
+    glbActionMgr()->RegisterActionListEx(&liste);
+    TCustomActionExItm* item = liste.AddAction();
+    item->SetName(QStringLiteral("EVKundeAnzeigen"));
+    item->SetMenueRechte(QStringLiteral("miEigenVerwaltung"), TfmMainFibu::MenueRechte(QStringLiteral("miEigenVerwaltung")));
+    item->SetPublicFunction([](const QVariantList& p, QVariant&) {
+        const QString text = p.value(0).toString().trimmed();
+        // a telephone number belongs to the main window's telephone search, which this
+        // installation does not have
+        if (text.toUpper().startsWith(QLatin1String("TEL://")))
+            throw Exception(QStringLiteral("Die Telefonsuche des Hauptfensters ist in dieser Version noch nicht verfügbar."));
+        auto* main = qobject_cast<TfmMainFibu*>(Application().MainForm());
+        if (!main)
+            return;
+        TfmEigenverwaltungB* f = Offen();
+        if (!f)
+            f = Zeigen(main);
+        else if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget())) {
+            sub->showNormal();
+            main->MdiArea->setActiveSubWindow(sub);
+        }
+        f->ActivateKunde(text);
+    });
 }
 
 void TfmEigenverwaltungB::FormShow()
@@ -1741,6 +1913,12 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
             });
         }
     }
+    if ((o == edSperre || o == edDiskettenFormat) && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        const bool pfeil = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_Home
+                        || k == Qt::Key_End;
+        fComboTaste = pfeil ? k : 0;
+    }
     if (o == edHaendler && e->type() == QEvent::FocusOut) {
         Application().Guard(this, [this] { haendlerVerlassen(); });
     }
@@ -1750,6 +1928,34 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
     }
     if (o == pnNotiz && e->type() == QEvent::MouseButtonRelease) {
         Application().Guard(this, [this] { juengsteNotiz(); });
+        return true;
+    }
+    // F4 or a double click in the customer or dealer edit opens the customer search on its text
+    const bool suchen = SucheVerlangt(e);
+    if (o == edKunde && suchen) {
+        Application().Guard(this, [this] {
+            const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edKunde->text(), edKunde);
+            if (gewaehlt.isEmpty())
+                return;
+            // leaving the edit for the contact edit loads the chosen customer
+            edKunde->setText(gewaehlt);
+            SetActiveControl(edAnsprechpartner);
+            if (fGeladen != gewaehlt)
+                KundeLaden();
+        });
+        return true;
+    }
+    if (o == edHaendler && suchen) {
+        Application().Guard(this, [this] {
+            if (fGeladen.isEmpty())
+                return;
+            const QString gewaehlt = TfmKundenSucheB::KundeWaehlen(edHaendler->text(), edHaendler);
+            if (gewaehlt.isEmpty())
+                return;
+            edHaendler->setText(gewaehlt);
+            haendlerVerlassen();
+            SetActiveControl(edDiskettenFormat);
+        });
         return true;
     }
     if (o == edKunde) {
@@ -1796,8 +2002,10 @@ void TfmEigenverwaltungB::leeren()
     miAbbrechen->setText(QStringLiteral("&Schließen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu, nbLoeschen})
         w->setEnabled(false);
-    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miAktualisieren})
+    for (QAction* a : {miLoeschen, miSpeichern, miProgNeu, miAktualisieren, miEtikettendruck, miJuengsteNotiz})
         a->setEnabled(false);
+    miJuengsteNotiz->setVisible(false);
+    notizanzeigeAktualisieren(0);
     belegSucheStarten();
     belegarchivZeigen();
     pnTickets->Zeigen(QString());
@@ -1890,15 +2098,17 @@ void TfmEigenverwaltungB::KundeLaden()
     miAbbrechen->setText(QStringLiteral("Abbrechen"));
     for (QWidget* w : std::initializer_list<QWidget*> {nbOk, nbNeu})
         w->setEnabled(true);
-    for (QAction* a : {miSpeichern, miProgNeu, miAktualisieren})
+    for (QAction* a : {miSpeichern, miProgNeu, miEtikettendruck})
         a->setEnabled(true);
+    miJuengsteNotiz->setVisible(true);
     miLoeschen->setEnabled(nbLoeschen->isEnabled());
     belegSucheStarten();
     belegarchivZeigen();
     pnTickets->Zeigen(fGeladen);
     anzeigen();
     linksFreigeben();
-    SetActiveControl(meText);
+    // a record not stored yet starts with its contact person, a stored one with the free text
+    SetActiveControl(fEV->fID == 0 ? static_cast<QWidget*>(edAnsprechpartner) : meText);
     programmTasten(lvData->hasFocus());
 }
 
@@ -1989,7 +2199,7 @@ void TfmEigenverwaltungB::ListeAufbauen()
 {
     const int32_t gewaehlt = lvData->currentItem() ? lvData->currentItem()->data(0, kEvIdRolle).toInt() : 0;
     lvData->clear();
-    lvData->headerItem()->setText(11, QStringLiteral("Betrag (EUR)"));
+    lvData->headerItem()->setText(11, QStringLiteral("Betrag (") + inlandWaehrungName() + QStringLiteral(")"));
     int offenSumme = 0;
     for (const auto& p : fEV->ProgrammeAktuell()) {
         QStringList t;
@@ -2036,6 +2246,8 @@ void TfmEigenverwaltungB::ListeAufbauen()
         QTreeWidgetItem* z = lvData->currentItem();
         miDokumenteAnzeigen->setEnabled(z && BelegArchivAktiv() && belegFuerKategorie(z->data(0, kEvKatRolle).toInt()));
     }
+    // re-reading the list is offered while the customer has a current programme
+    miAktualisieren->setEnabled(!fGeladen.isEmpty() && lvData->topLevelItemCount() > 0);
     notizanzeigeAktualisieren(offenSumme);
     pLaufwerkAktualisieren();
 }
@@ -2113,6 +2325,8 @@ void TfmEigenverwaltungB::programmDetail(bool neu)
     EVSpeichernWennGeaendert();
     TfmProgrammD d(this);
     d.Vorbereiten(*fEV, vorbild.get());
+    // the detail stands just below and right of the browse's corner, the customer still in view
+    d.move(mapToGlobal(QPoint(0, 0)) + QPoint(5, 25));
     auto kunde = fEV->KundeLesen();
     if (kunde)
         d.SetSaveCaption(d.saveCaption() + QStringLiteral(" für ") + lbName->text() + QStringLiteral(" (") + kunde->LKtonr().trimmed()
@@ -2281,9 +2495,7 @@ void TfmEigenverwaltungB::panelZeigen(TKunde* kunde)
     }
     if (TBaseAdresse* a = kunde->LAdresse())
         lbMatchcode->setText(a->LMatchcode().trimmed());
-    const std::unique_ptr<TFirma> firma = TFirma::CreateAndInit();
-    TBaseWaehrung* inland = firma ? firma->LWaehrung_Inland() : nullptr;
-    lbKontoSaldoWhg->setText(inland ? inland->LBezeichnung().trimmed() : QString());
+    lbKontoSaldoWhg->setText(inlandWaehrungName());
     Currency saldo;
     if (TKonto* k = kunde->LKonto()) {
         fKontoID = k->fID;

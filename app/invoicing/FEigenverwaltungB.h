@@ -91,9 +91,10 @@ struct TVersionsMeldung {
 };
 // Gives each programme a line of the file names (account number, article number, running number)
 // a new current version with its group's version numbers and that date, each programme in a
-// transaction of its own; the old version stays as history. A running number that is no number
-// ends the run with an error.
-std::vector<TVersionsMeldung> VersionenVergeben(const QString& datei, TDateTime versionsDatum);
+// transaction of its own; the old version stays as history. The progress runs over the lines and
+// the user may stop the run. A running number that is no number ends the run with an error; the
+// messages of the lines before it stay in meldungen.
+void VersionenVergeben(const QString& datei, TDateTime versionsDatum, std::vector<TVersionsMeldung>& meldungen);
 } // namespace Eigenverwaltung
 
 // "Automatische versionsvergabe": the file and the version date, the run's errors as protocol.
@@ -153,8 +154,18 @@ public:
     QLineEdit* edKunde = nullptr;
     QCheckBox* cbAltenKundenLoeschen = nullptr;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    // The typed text as a customer: its account number, a match code one customer alone has,
+    // else the customer search; the edit then shows the chosen number or is emptied.
+    void kundeAufloesen();
+    // the customer search on the typed text; its choice, or none, is taken
+    void kundeSuchen();
+    void kundeUebernehmen(const TKunde* kunde);
     int32_t fKunde = 0;
+    QString fKundeText;
 };
 
 class TfmEigenverwaltungB : public TFormBase {
@@ -170,6 +181,11 @@ public:
 
     // Shows the customer of that account number (the customer edit's leaving).
     void KundeLaden();
+    // A customer another part of the system names: marked as external in the caller label and,
+    // while the customer edit has the focus, shown (an unknown number empties the window).
+    void ActivateKunde(const QString& ktonr);
+    // "EVKundeAnzeigen": the public function that opens the window (when needed) on a customer.
+    static void KundeAnzeigenRegistrieren();
     // Stores the shown record when it differs from what was last read or written.
     void EVSpeichernWennGeaendert();
     void KundeVerwerfen();
@@ -406,6 +422,8 @@ private:
     QStringList fRechAddrInfos;
     // true while the record is shown in the controls (a lock then keeps its stored date)
     bool fZeigt = false;
+    // the key last pressed in a value box when it was an arrow key (a step, not a choice)
+    int fComboTaste = 0;
     bool fTelProtokoll = false;
     TRLTapiCall* fCall = nullptr;
     std::unique_ptr<TRLTapiXPhone> fXPhone;

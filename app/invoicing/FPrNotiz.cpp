@@ -1,5 +1,6 @@
 #include "app/invoicing/FPrNotiz.h"
 #include "app/invoicing/EvMantis.h"
+#include "app/invoicing/FEigenverwaltungB.h"
 
 #include "datamodel/core/DFibuKlInfo.h"
 #include "datamodel/records/DMandantKlKunde.h"
@@ -169,6 +170,16 @@ TfmPrNotizD::TfmPrNotizD(QWidget* owner) : TFormBaseDetail(owner), fNotiz(std::m
         const QString link = EvMantis::TSitzung::SeitenLink(edMantisBugID->text());
         if (!DesktopLauncher().StartDetached(QStringLiteral("xdg-open"), {link}, QString()))
             throw Exception(QStringLiteral("Der Link %1 konnte nicht geöffnet werden.").arg(link));
+    });
+    nbAnzeigen = new QPushButton(QStringLiteral("Anzeigen"), this);
+    nbAnzeigen->setObjectName(QStringLiteral("nbAnzeigen"));
+    nbAnzeigen->hide();
+    unten->addWidget(nbAnzeigen);
+    ConnectGuarded(nbAnzeigen, &QPushButton::clicked, [this] {
+        fAnzeigen = true;
+        DoCancel();
+        if (ModalResult() == mrNone)
+            fAnzeigen = false;
     });
     unten->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -546,8 +557,20 @@ void TfmPrNotizB::aendern()
         return;
     TfmPrNotizD d(this);
     d.SetNotiz(*n);
+    if (!fProgramm)
+        d.AnzeigenAnbieten();
     d.ShowData(dmChange);
     Aufbauen();
+    if (!d.AnzeigenGewaehlt())
+        return;
+    // the note's customer shown in the in-house administration, brought to the front
+    const QString ktonr = kundeSpalte(n->fEigenverwaltung_ID).first;
+    auto* main = qobject_cast<TfmMainFibu*>(Application().MainForm());
+    if (!main || ktonr.isEmpty())
+        return;
+    TfmEigenverwaltungB* f = TfmEigenverwaltungB::Zeigen(main);
+    f->edKunde->setText(ktonr);
+    f->KundeLaden();
 }
 
 void TfmPrNotizB::loeschen()

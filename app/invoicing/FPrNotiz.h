@@ -55,8 +55,14 @@ public:
     QLineEdit* edMantisBugID = nullptr;
     QPushButton* nbMantisBug = nullptr;
     QPushButton* nbMantis = nullptr;
+    // "Anzeigen", offered to a note opened from an overview: the note's customer in the in-house
+    // administration. The detail is modal here, so it closes first.
+    QPushButton* nbAnzeigen = nullptr;
+    void AnzeigenAnbieten() { nbAnzeigen->show(); }
+    bool AnzeigenGewaehlt() const { return fAnzeigen; }
 
 private:
+    bool fAnzeigen = false;
     void inMantisEintragen();
     // OK on a linked note that has just been done: the entry is closed when the user wants.
     void mantisSchliessenAnbieten();

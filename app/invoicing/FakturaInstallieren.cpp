@@ -50,6 +50,8 @@ void Installieren()
     // The in-house administration: the programmes of all customers and the programme parts.
     StammListeBefehl<TfmProgrammSelectB>("miAlleProgramme");
     FMainFibuModulBefehle().insert(QStringLiteral("miEigenVerwaltung"), [](TfmMainFibu* main) { TfmEigenverwaltungB::Zeigen(main); });
+    // a customer named from outside (a hand-over, the hotline's tools) shown in that window
+    TfmEigenverwaltungB::KundeAnzeigenRegistrieren();
     // the customer search hides the customers their administration record locks
     TfmKundenSucheB::EigenverwaltungGesperrt() = [](int32_t adresse) { return Eigenverwaltung::KundeGesperrt(adresse); };
     FMainFibuModulBefehle().insert(QStringLiteral("miProgrammteile"), [](TfmMainFibu* main) { TfmProgrammteilTree::Zeigen(main); });

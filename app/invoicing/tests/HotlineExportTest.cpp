@@ -6,6 +6,7 @@
 #include "app/accountingreports/ExportDefinitionZEX.h"
 #include "app/invoicing/FakturaInstallieren.h"
 #include "app/invoicing/KundenUeberleitung.h"
+#include "app/invoicing/tests/HotlineNachricht.h"
 #include "app/mainwindow/FMainFibu.h"
 #include "app/masterdata/FAnsprechpartner.h"
 #include "app/services/EMailReplace.h"
@@ -36,36 +37,8 @@
 
 namespace {
 
-struct Nachricht {
-    QByteArray code;
-    QByteArray inhalt;
-};
-
-// Reads one message as the other side does: the big-endian length of the rest, then the code
-// and the file, each after its little-endian length; the whole rest must be used exactly.
-bool zerlegen(const QByteArray& roh, Nachricht& n, QString& fehler)
-{
-    if (roh.size() < 4)
-        return fehler = QStringLiteral("short"), false;
-    const qint32 rest = qFromBigEndian<qint32>(roh.constData());
-    if (rest != roh.size() - 4)
-        return fehler = QStringLiteral("length %1, got %2").arg(rest).arg(roh.size() - 4), false;
-    int pos = 4;
-    const auto teil = [&](QByteArray& ziel) {
-        if (pos + 4 > roh.size())
-            return false;
-        const qint32 len = qFromLittleEndian<qint32>(roh.constData() + pos);
-        pos += 4;
-        if (len < 0 || pos + len > roh.size())
-            return false;
-        ziel = roh.mid(pos, len);
-        pos += len;
-        return true;
-    };
-    if (!teil(n.code) || !teil(n.inhalt) || pos != roh.size())
-        return fehler = QStringLiteral("bad frame"), false;
-    return true;
-}
+using hotlinetest::Nachricht;
+using hotlinetest::zerlegen;
 
 class HotlineExport : public EAFixture {
 protected:
@@ -116,49 +89,10 @@ protected:
     // A text definition over the client's customers: a fixed tag and the account number.
     void definition(int32_t code, const char* tag)
     {
-        TExportMgr mgr;
-        auto* p = new TMkExport(&mgr);
-        p->instanceName = QStringLiteral("Kunde");
-        p->SetDictName(QStringLiteral("Mandant"));
-        p->SetInstClassName(QStringLiteral("TBaseKunde"));
-        p->indexNo = 1;
-        for (const auto& [name, ausdruck] : std::vector<std::pair<QString, QString>> {
-                 {QStringLiteral("Art"), QStringLiteral("=\"%1\"").arg(QString::fromLatin1(tag))},
-                 {QStringLiteral("Nr"), QStringLiteral("Kunde.Ktonr")}}) {
-            TExportField* f = mgr.fields.Add();
-            f->name = name;
-            f->expr = ausdruck;
-        }
-        gebucht([&] {
-            TExport e;
-            e.fCode = code;
-            e.SBezeichnung(QStringLiteral("Kunden %1").arg(code));
-            e.SArt_Nr(eaText);
-            e.GetPB()->Insert();
-            ASSERT_EQ(e.GetPB()->status(), 0);
-            FExportD::SpeichereExportMgr(mgr, e);
-        });
+        gebucht([&] { ASSERT_TRUE(hotlinetest::kundenDefinitionSpeichern(code, tag)); });
     }
     QString marker() const { return QDir(ProgExportOrdner).filePath(QStringLiteral("EVKundenOTRS.txt")); }
-    // Every connection the listener took, read to its end.
-    static std::vector<QByteArray> empfangen(QTcpServer& peer)
-    {
-        std::vector<QByteArray> alle;
-        while (peer.hasPendingConnections() || peer.waitForNewConnection(alle.empty() ? 2000 : 200)) {
-            QTcpSocket* s = peer.nextPendingConnection();
-            if (!s)
-                break;
-            // up to the length the message announces, or to the end of the connection
-            const auto ganz = [](const QByteArray& r) { return r.size() >= 4 && r.size() - 4 >= qFromBigEndian<qint32>(r.constData()); };
-            QByteArray roh = s->readAll();
-            while (!ganz(roh) && s->waitForReadyRead(2000))
-                roh += s->readAll();
-            roh += s->readAll();
-            alle.push_back(roh);
-            delete s;
-        }
-        return alle;
-    }
+    static std::vector<QByteArray> empfangen(QTcpServer& peer) { return hotlinetest::empfangen(peer); }
 
     QTemporaryDir ordner;
     QString altInst, altExport, altModus;

@@ -18,12 +18,28 @@
 #include "app/invoicing/EvTelefonServer.h"
 #include "app/shell/tests/PrivateSessionBus.h"
 #include <QtCore/QMutex>
+#include <QtCore/QElapsedTimer>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QtCore/QThread>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusVariant>
 #include <QtDBus/QDBusVirtualObject>
 #include "app/invoicing/FEigenverwaltungB.h"
+#include "app/invoicing/KundenUeberleitung.h"
+#include "app/invoicing/tests/HotlineNachricht.h"
+#include "app/accountingreports/ExportDefinitionZEX.h"
+#include "datamodel/records/DMandantKlExport.h"
+#include "datamodel/services/VeltaraUtilsProg.h"
+#include "base/schema/MkExport.h"
 #include "app/invoicing/FPrArtikel.h"
 #include "app/invoicing/FPrNotiz.h"
 #include "app/masterdata/FAnsprechpartner.h"
@@ -58,6 +74,7 @@
 #include "platform/DesktopLauncher.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/RecordingDesktop.h"
+#include "tests/RecordingWait.h"
 #include "app/program/tests/SystemeinstellungDialog.h"
 #include "app/program/tests/KillKind.h"
 
@@ -338,6 +355,31 @@ protected:
         QApplication::processEvents();
         aktiv(f);
     }
+    // The group of the release: "&Gruppe ..." with its version numbers 6.0.2.7, code "FB".
+    void releaseGruppe(TfmMainFibu& main, TfmEigenverwaltungB* f)
+    {
+        QTest::mouseClick(f->nbGruppe, Qt::LeftButton);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* gb = sub ? qobject_cast<TfmPrGruppeB*>(sub->widget()) : nullptr;
+        ASSERT_NE(gb, nullptr);
+        setzeFokus(gb->lvData);
+        taste(Qt::Key_Insert);
+        auto* gd = qobject_cast<TfmPrGruppeD*>(gb->detailForm());
+        ASSERT_NE(gd, nullptr);
+        const std::pair<const char*, const char*> gfelder[] = {{"Code", "FB"}, {"Bezeichnung", "Finanzbuchhaltung"}, {"HauptVersionsNr", "6"},
+                                                               {"UnterVersionsNr", "0"}, {"ReleaseNr", "2"}, {"BuildNr", "7"}};
+        for (const auto& [feld, text] : gfelder) {
+            setzeFokus(gd->Feld(feld));
+            tippe(QString::fromLatin1(text));
+        }
+        taste(Qt::Key_F12);
+        gd->nbCancel->click();
+        QApplication::processEvents();
+        gb->close();
+        QApplication::processEvents();
+        aktiv(f);
+    }
     static int32_t adresseVon(const QString& ktonr) { return kundeLesen(ktonr)->fAdresse_ID; }
     // Every version of the customer's programmes as "category/running number version active".
     static QStringList versionen(int32_t kundeAdresse)
@@ -509,7 +551,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
         EXPECT_TRUE(f->pnKeineWartung->isVisible());
         EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("kein Programm"));
-        EXPECT_EQ(fokus(), f->meText);
+        EXPECT_EQ(fokus(), f->edAnsprechpartner) << "a record not stored yet starts with its contact person";
+        setzeFokus(f->meText);
         tippe(QStringLiteral("verworfen"), false);
         taste(Qt::Key_Escape);
         EXPECT_FALSE(hatEV(huberAdr)) << "Abbrechen stores nothing";
@@ -521,6 +564,8 @@ TEST_P(EigeneKunden, ACustomerKeepsItsProgrammesAndAProgrammeMovesToAnotherCusto
         setzeFokus(f->cbDownloadSperre);
         taste(Qt::Key_Space);
         EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, kein Programm"));
+        EXPECT_EQ(fokus(), f->meText) << "the download lock hands the focus on to the free text";
+        setzeFokus(f->cbDownloadSperre);
         taste(Qt::Key_Space);
         ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
                                          QStringLiteral("480,00")));
@@ -752,27 +797,7 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
         eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miEigenVerwaltung"));
         TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
         ASSERT_NE(f, nullptr);
-        // the group of the release: "&Gruppe ..." with its version numbers
-        QTest::mouseClick(f->nbGruppe, Qt::LeftButton);
-        QApplication::processEvents();
-        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
-        auto* gb = sub ? qobject_cast<TfmPrGruppeB*>(sub->widget()) : nullptr;
-        ASSERT_NE(gb, nullptr);
-        setzeFokus(gb->lvData);
-        taste(Qt::Key_Insert);
-        auto* gd = qobject_cast<TfmPrGruppeD*>(gb->detailForm());
-        ASSERT_NE(gd, nullptr);
-        const std::pair<const char*, const char*> gfelder[] = {{"Code", "FB"}, {"Bezeichnung", "Finanzbuchhaltung"}, {"HauptVersionsNr", "6"},
-                                                               {"UnterVersionsNr", "0"}, {"ReleaseNr", "2"}, {"BuildNr", "7"}};
-        for (const auto& [feld, text] : gfelder) {
-            setzeFokus(gd->Feld(feld));
-            tippe(QString::fromLatin1(text));
-        }
-        taste(Qt::Key_F12);
-        gd->nbCancel->click();
-        QApplication::processEvents();
-        gb->close();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(releaseGruppe(main, f));
         ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00", "FB"));
         TPrArtikel fibu;
         fibu.GetPB()->SetStatusFilter({4});
@@ -838,6 +863,78 @@ TEST_P(EigeneKunden, AVersionFileGivesTheNamedProgrammesTheirGroupsVersion)
         ASSERT_EQ(neu.GetPB()->status(), 0);
         EXPECT_EQ(neu.LVersionsDatum().ToDate(), versionsDatum);
         EXPECT_EQ(neu.fBenutzeranzahl, 2) << "the copy keeps the programme's other values";
+        f->close();
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// A version run that meets a running number that is no number ends there: the lines before it
+// keep their new versions, the protocol shows their messages with the reason of the end, and the
+// progress ran over the file's lines up to that line only.
+TEST_P(EigeneKunden, AVersionRunEndedByABadRunningNumberKeepsWhatItDidAndShowsItInItsProtocol)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(releaseGruppe(main, f));
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00", "FB"));
+        for (const QString& k : {huber, maier}) {
+            ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, k));
+            ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1"), QStringLiteral("2"), 1, QStringLiteral("480")));
+        }
+        setzeFokus(f->meText);
+        taste(Qt::Key_F12);
+        const QString datei = tmp.file(QStringLiteral("versionen/abbruch.txt"));
+        QDir().mkpath(QFileInfo(datei).absolutePath());
+        {
+            QFile out(datei);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write((huber.toUtf8() + ",FIBU,1\n999999,FIBU,1\n" + maier.toUtf8() + ",FIBU,eins\n" + maier.toUtf8() + ",FIBU,1\n"));
+        }
+        qktest::RecordingWait warten;
+        ui.services.ExpectModal(QStringLiteral("fmAutoVersionD"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmAutoVersionD*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            setzeFokus(a->edFileName);
+            tippe(datei);
+            taste(Qt::Key_F12);
+            QTest::mouseClick(a->findChild<QPushButton*>(QStringLiteral("nbSchliessen")), Qt::LeftButton);
+        });
+        // the protocol saved as the user saves it, then read
+        const QString gespeichert = tmp.file(QStringLiteral("versionen/protokoll.txt"));
+        ui.services.ExpectModal(QStringLiteral("fmProtokollD"), [&](TFormBase* d) {
+            auto* p = qobject_cast<TfmProtokollD*>(d);
+            ASSERT_NE(p, nullptr);
+            ui.services.ExpectFileDialog(gespeichert);
+            QTest::mouseClick(p->nbSpeichern, Qt::LeftButton);
+            p->SetModalResult(mrOk);
+        });
+        f->miAutoVersion->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        QString protokoll;
+        {
+            QFile in(gespeichert);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "no protocol saved";
+            protokoll = QString::fromLatin1(in.readAll());
+        }
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("999999 nicht gefunden!"))) << protokoll.toStdString();
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("Abbruch: 'eins' ist kein gültiger Integerwert"))) << protokoll.toStdString();
+        EXPECT_TRUE(protokoll.contains(QStringLiteral("1 Programme mit neuer Version."))) << protokoll.toStdString();
+        EXPECT_EQ(versionen(adresseVon(huber)), (QStringList {"0/1 6.0.2.7 aktiv", "0/1 5.1.0.0"})) << "the line before the end keeps its version";
+        EXPECT_EQ(versionen(adresseVon(maier)), QStringList {QStringLiteral("0/1 5.1.0.0 aktiv")}) << "nothing after the end";
+        ASSERT_EQ(warten.bereiche.size(), 1u);
+        EXPECT_EQ(warten.bereiche[0], (std::pair<int64_t, int64_t> {0, 4})) << "the progress runs over the file's lines";
+        std::vector<int64_t> schritte;
+        for (const auto& [pos, text] : warten.infos)
+            schritte.push_back(pos);
+        EXPECT_EQ(schritte, (std::vector<int64_t> {0, 1, 2}));
+        EXPECT_EQ(warten.laufend, 0) << "the wait indication stopped";
         f->close();
     });
     EXPECT_EQ(rc, 0);
@@ -3049,6 +3146,617 @@ TEST_P(EigeneKunden, TheTicketPageShowsTheCustomersTicketsAndLoadsFromTheTicketS
     QMutexLocker lock(&MeldungenMitschreiben::mutex());
     for (const QString& m : MeldungenMitschreiben::alle())
         EXPECT_FALSE(m.contains(QStringLiteral("geheim"))) << m.toStdString();
+}
+
+// The maker's customers go to the merchandise-management program whenever an address is stored
+// in the maker's own client: a new customer typed in the customer list and the same customer
+// changed through "ändern" of "Eigenverwaltung" each arrive at a loopback listener as two framed
+// messages (customers, then contact persons) of exactly this customer, and the marker of the
+// ticket-system synchronisation follows. A listener that never answers the connection is given up
+// after the connect time-out: the user reads the error, the address stays stored and no marker is
+// written.
+TEST_P(EigeneKunden, AStoredAddressReachesTheMerchandiseListenerAndAnUnansweredConnectionTimesOut)
+{
+    // loopback addresses of this test alone on the fixed port of the other side
+    const QString hierHin = QStringLiteral("127.0.0.111");
+    const QString stumm = QStringLiteral("127.0.0.112");
+    const QString modusVorher = EigenverwaltungActiv;
+    const auto zurueck = qScopeGuard([&] { EigenverwaltungActiv = modusVorher; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const auto ziel = [](const QString& host) {
+        std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+        for (const char* abschnitt : {"File1", "File2"})
+            ini->WriteString(QString::fromLatin1(abschnitt), QStringLiteral("Host"), host);
+        ini->UpdateFile();
+    };
+    ASSERT_EQ(starten([&](TfmMainFibu&) {
+                  std::unique_ptr<TIniFile> ini = CreateProgIni(TfmMainShared::ShellIniName());
+                  ini->WriteString(QStringLiteral("Pfade"), QStringLiteral("EV_NEU"), QStringLiteral("Qxr"));
+                  ini->WriteString(QStringLiteral("File2"), QStringLiteral("VoziCode"), QStringLiteral("1777"));
+                  ini->UpdateFile();
+                  ziel(hierHin);
+                  // the maker's own books are client 1
+                  QString ordner;
+                  kopierterMandant(1, QStringLiteral("EIGEN"), QStringLiteral("Eigen"), ordner);
+              }),
+              0);
+    wiederAnmeldenErwarten(false, QStringLiteral("ADMIN"), QStringLiteral("geheim"), QStringLiteral("1"));
+    using hotlinetest::empfangen;
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_EQ(EigenverwaltungActiv, QStringLiteral("Qxr"));
+        ASSERT_TRUE(FibuInfo && FibuInfo->Mandant());
+        ASSERT_LE(FibuInfo->Mandant()->fCode, 1) << "the maker's own client";
+        // the client's two export definitions: a fixed tag and the account number per customer
+        BeginTransaction();
+        const bool gespeichert = hotlinetest::kundenDefinitionSpeichern(902, "Kunde") && hotlinetest::kundenDefinitionSpeichern(1003, "Ansp");
+        EndTransaction();
+        ASSERT_TRUE(gespeichert);
+        const QString marker = QDir(ProgExportOrdner).filePath(QStringLiteral("EVKundenOTRS.txt"));
+        QFile::remove(marker);
+        QTcpServer peer;
+        ASSERT_TRUE(peer.listen(QHostAddress(hierHin), KundenUeberleitung::Port)) << peer.errorString().toStdString();
+        // both files of exactly this customer, in their order, each on its own connection
+        const auto pruefen = [&](const QString& ktonr, const QString& andere) {
+            const std::vector<QByteArray> roh = empfangen(peer);
+            ASSERT_EQ(roh.size(), 2u) << "one connection per file";
+            const std::pair<QByteArray, QByteArray> erwartet[] = {{"902", "Kunde"}, {"1777", "Ansp"}};
+            for (size_t i = 0; i < roh.size(); ++i) {
+                hotlinetest::Nachricht n;
+                QString fehler;
+                ASSERT_TRUE(hotlinetest::zerlegen(roh[i], n, fehler)) << fehler.toStdString();
+                EXPECT_EQ(n.code, erwartet[i].first);
+                const QList<QByteArray> zeilen = n.inhalt.trimmed().split('\n');
+                ASSERT_EQ(zeilen.size(), 1) << "exactly this customer: " << n.inhalt.toStdString();
+                EXPECT_TRUE(zeilen[0].contains(erwartet[i].second)) << zeilen[0].toStdString();
+                EXPECT_TRUE(zeilen[0].contains(ktonr.toLatin1())) << zeilen[0].toStdString();
+                if (!andere.isEmpty())
+                    EXPECT_FALSE(zeilen[0].contains(andere.toLatin1())) << zeilen[0].toStdString();
+            }
+        };
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(pruefen(huber, QString()));
+        EXPECT_TRUE(QFile::exists(marker)) << "the marker after both transfers";
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_NO_FATAL_FAILURE(pruefen(maier, huber));
+
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        const auto aendern = [&](const QString& name) {
+            ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [&](TFormBase* b) {
+                auto* d = qobject_cast<TfmAdresseD*>(b);
+                ASSERT_NE(d, nullptr);
+                aktiv(d);
+                feld(d->edFirmenname1, name);
+                setzeFokus(d->edFirmenname1);
+                taste(Qt::Key_F12);
+            });
+            QTest::mouseClick(f->nbAdrAendern, Qt::LeftButton);
+            EXPECT_EQ(ui.services.Pending(), 0) << "\"ändern\" opened no address";
+        };
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        setzeFokus(f->meText);
+        EXPECT_EQ(f->edKunde->text(), huber);
+        QFile::remove(marker);
+        ASSERT_NO_FATAL_FAILURE(aendern(QStringLiteral("Huber & Söhne KG")));
+        ASSERT_NO_FATAL_FAILURE(pruefen(huber, maier));
+        EXPECT_TRUE(QFile::exists(marker));
+
+        // A listener whose queue of connections is full: the connection is never answered.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        const auto zu = qScopeGuard([fd] { ::close(fd); });
+        sockaddr_in an {};
+        an.sin_family = AF_INET;
+        an.sin_port = htons(KundenUeberleitung::Port);
+        ASSERT_EQ(::inet_pton(AF_INET, stumm.toLatin1().constData(), &an.sin_addr), 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&an), sizeof an), 0) << std::strerror(errno);
+        ASSERT_EQ(::listen(fd, 0), 0);
+        QTcpSocket fueller;
+        fueller.connectToHost(stumm, KundenUeberleitung::Port);
+        ASSERT_TRUE(fueller.waitForConnected(3000)) << "the one connection the queue holds";
+        ziel(stumm);
+        QFile::remove(marker);
+        QElapsedTimer uhr;
+        ui.services.ExpectModal(QStringLiteral("fmAdresseD"), [&](TFormBase* b) {
+            auto* d = qobject_cast<TfmAdresseD*>(b);
+            ASSERT_NE(d, nullptr);
+            aktiv(d);
+            feld(d->edFirmenname1, QStringLiteral("Huber & Töchter KG"));
+            setzeFokus(d->edFirmenname1);
+            ui.services.ExpectMessage(QStringLiteral("SendToVozi Keine Verbindung zu %1:%2").arg(stumm).arg(KundenUeberleitung::Port), mrOk);
+            uhr.start();
+            taste(Qt::Key_F12);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the failed transfer was not reported";
+            EXPECT_GE(uhr.elapsed(), 9000) << "given up before the connect time-out";
+            if (d->isVisible())
+                d->close();
+        });
+        QTest::mouseClick(f->nbAdrAendern, Qt::LeftButton);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(QFile::exists(marker)) << "no marker after a failed transfer";
+        {
+            TBaseAdresse a;
+            a.GetPB()->SetStatusFilter({4});
+            a.SetKeyID(adresseVon(huber));
+            a.GetPB()->Curr();
+            ASSERT_EQ(a.GetPB()->status(), 0);
+            EXPECT_EQ(a.LFirmenname_1().trimmed(), QStringLiteral("Huber & Töchter KG")) << "stored before the transfer";
+        }
+        EXPECT_TRUE(empfangen(peer).empty()) << "nothing reached the answering listener";
+        ziel(hierHin);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The commands that need a customer follow the shown one: without a customer "Etikettendruck",
+// "Programme aktualisieren" and "Juengste offene Notiz" are off (the last one hidden) and no notes
+// indicator of the customer shown before stays behind; re-reading the programmes is offered only
+// while the customer has a current programme. The amount column names the client's home currency.
+TEST_P(EigeneKunden, TheCustomerCommandsFollowTheShownCustomerAndTheAmountColumnNamesTheHomeCurrency)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        QString waehrung;
+        {
+            // the home currency of the client's company, read apart
+            TBaseFirma firma;
+            firma.GetPB()->SetStatusFilter({4});
+            firma.GetPB()->First();
+            ASSERT_EQ(firma.GetPB()->status(), 0);
+            TBaseWaehrung w;
+            w.GetPB()->SetStatusFilter({4});
+            // the secondary currency is the home one while the two are swapped
+            w.SetKeyID(firma.fPrim_Sek_tauschen ? firma.fWaehrung_Sek_ID : firma.fWaehrung_Pri_ID);
+            w.GetPB()->Curr();
+            ASSERT_EQ(w.GetPB()->status(), 0);
+            waehrung = w.LBezeichnung().trimmed();
+        }
+        ASSERT_FALSE(waehrung.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        const auto zustand = [f] {
+            return QStringLiteral("Etikett %1, Aktualisieren %2, Notiz %3/%4, Anzeige %5")
+                .arg(f->miEtikettendruck->isEnabled())
+                .arg(f->miAktualisieren->isEnabled())
+                .arg(f->miJuengsteNotiz->isVisible())
+                .arg(f->miJuengsteNotiz->isEnabled())
+                .arg(!f->pnNotiz->isHidden());
+        };
+        EXPECT_EQ(zustand().toStdString(), "Etikett 0, Aktualisieren 0, Notiz 0/0, Anzeige 0") << "no customer shown";
+
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        EXPECT_EQ(f->lvData->headerItem()->text(11), QStringLiteral("Betrag (") + waehrung + QStringLiteral(")"));
+        EXPECT_EQ(f->lbKontoSaldoWhg->text(), waehrung);
+        EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 0, Notiz 1/0, Anzeige 0") << "a customer without programmes";
+
+        // the window in the work area's corner, the programme detail 5 right and 25 below the window's
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->pos(), QPoint(0, 0));
+        QPoint detailBei;
+        ui.services.ExpectModal(QStringLiteral("fmProgrammD"), [&](TFormBase* d) {
+            detailBei = d->pos();
+            d->SetModalResult(mrCancel);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no programme detail";
+        EXPECT_EQ(detailBei, f->mapToGlobal(QPoint(5, 25)));
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 0) << "nothing stored on cancel";
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1.0.12"), QStringLiteral("3"), 1,
+                                         QStringLiteral("480,00")));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 1, Notiz 1/0, Anzeige 0") << "with a programme";
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            tippe(QStringLiteral("Lizenz verlängern"));
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0) << "no note";
+        EXPECT_EQ(zeile(f, 0).value(14), QStringLiteral("J"));
+        EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 1, Notiz 1/1, Anzeige 1") << "with an open note";
+
+        // Esc empties the window: nothing of the customer stays offered or shown
+        setzeFokus(f->meText);
+        taste(Qt::Key_Escape);
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+        EXPECT_EQ(zustand().toStdString(), "Etikett 0, Aktualisieren 0, Notiz 0/0, Anzeige 0") << "emptied";
+        setzeFokus(f->edKunde);
+        for (const QKeySequence& k : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_J)})
+            QTest::keySequence(f->edKunde, k);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 0) << "F5 lists no programmes without a customer";
+
+        // shown again, with its stored record: the programme and the note come back
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        EXPECT_EQ(f->focusWidget(), f->meText) << "a stored record starts with the free text";
+        EXPECT_EQ(zustand().toStdString(), "Etikett 1, Aktualisieren 1, Notiz 1/1, Anzeige 1");
+        setzeFokus(f->meText);
+        taste(Qt::Key_F5);
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The lock fields by keyboard: each box the user ticks hands the focus on ("&Endabnehmer" to
+// "Sperre" to "DownloadSperre" to the free text), a lock reason or update medium chosen by its
+// letter goes on to "&Endabnehmer" while the arrow keys only step through the values, and what
+// was ticked and chosen is what F12 stores.
+TEST_P(EigeneKunden, TheLockFieldsHandTheFocusOnAsTheHotlineTicksAndChoosesThem)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        ASSERT_FALSE(huber.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        ASSERT_TRUE(f->cbEndAbnehmer->isChecked()) << "an end customer by default";
+        EXPECT_FALSE(f->edSperre->isVisible());
+
+        setzeFokus(f->cbEndAbnehmer);
+        taste(Qt::Key_Space);
+        EXPECT_FALSE(f->cbEndAbnehmer->isChecked());
+        EXPECT_EQ(fokus(), f->cbSperre);
+        taste(Qt::Key_Space);
+        EXPECT_TRUE(f->cbSperre->isChecked());
+        EXPECT_EQ(fokus(), f->cbDownloadSperre);
+        EXPECT_TRUE(f->edSperre->isVisible()) << "the lock shows its reason";
+        EXPECT_EQ(f->edSperreDatum->date(), QDate::currentDate()) << "dated today";
+        taste(Qt::Key_Space);
+        EXPECT_TRUE(f->cbDownloadSperre->isChecked());
+        EXPECT_EQ(fokus(), f->meText);
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, Insolvenz, kein Programm"));
+
+        // the arrow keys step, a letter chooses
+        setzeFokus(f->edSperre);
+        taste(Qt::Key_Down);
+        EXPECT_EQ(fokus(), f->edSperre) << "a step is no choice";
+        EXPECT_EQ(f->edSperre->currentText(), QStringLiteral("Betriebsaufgabe"));
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, Betriebsaufgabe, kein Programm"));
+        tippe(QStringLiteral("St"), false);
+        EXPECT_EQ(f->edSperre->currentText(), QStringLiteral("Steuerberater"));
+        EXPECT_EQ(fokus(), f->cbEndAbnehmer);
+        EXPECT_EQ(f->pnKeineWartung->text(), QStringLiteral("Downloadsperre, Steuerberater, kein Programm"));
+        setzeFokus(f->edDiskettenFormat);
+        taste(Qt::Key_Down);
+        EXPECT_EQ(fokus(), f->edDiskettenFormat);
+        EXPECT_EQ(f->edDiskettenFormat->currentText(), QStringLiteral("CDROM"));
+        tippe(QStringLiteral("K"), false);
+        EXPECT_EQ(f->edDiskettenFormat->currentText(), QStringLiteral("Kein Update"));
+        EXPECT_EQ(fokus(), f->cbEndAbnehmer);
+
+        setzeFokus(f->meText);
+        taste(Qt::Key_F12);
+        EXPECT_TRUE(f->edKunde->text().isEmpty()) << "F12 stores and empties the window";
+        TEigenverwaltung ev;
+        ASSERT_TRUE(ev.LesenFuerKunde(adresseVon(huber))) << "the new record stored";
+        EXPECT_FALSE(ev.fEndAbnehmer);
+        EXPECT_TRUE(ev.fSperrKennung);
+        EXPECT_EQ(int(ev.fSperrGrund), 3) << "Steuerberater";
+        EXPECT_EQ(ev.LSperrDatum().ToDate(), QDate::currentDate());
+        EXPECT_TRUE(ev.fDownloadSperre);
+        EXPECT_EQ(int(ev.fDiskformat), 2) << "Kein Update";
+        f->close();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Kundenauswahl" of a programme's move takes the customer as the account search gives it: a
+// match code that one customer alone has is taken at once, a part of one opens the customer
+// search, and the edit shows the chosen customer's account number; the programme then moves to it.
+TEST_P(EigeneKunden, TheMovesCustomerChoiceTakesAUniqueMatchCodeAndSearchesForAnyOther)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        const QString mair = partnerAnlegen(main, true, QStringLiteral("MAIR"), QStringLiteral("Mair OG"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty() || mair.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0"), QStringLiteral("1"), 0, QStringLiteral("300,50")));
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        QStringList gezeigt;
+        ui.services.ExpectModal(QStringLiteral("fmEVKundenAuswahl"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmEVKundenAuswahl*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            a->cbAltenKundenLoeschen->setChecked(false);
+            // the whole match code of one customer: no search
+            setzeFokus(a->edKunde);
+            tippe(QStringLiteral("maier"));
+            setzeFokus(a->cbAltenKundenLoeschen);
+            gezeigt << a->edKunde->text();
+            // a part of two match codes: the search opens on it and its choice is shown
+            ui.services.ExpectModal(QStringLiteral("fmKundenSucheB"), [&](TFormBase* b) {
+                auto* l = qobject_cast<TfmKundenSucheB*>(b);
+                ASSERT_NE(l, nullptr);
+                QTreeWidgetItem* z = zeileMit(l->lvData, QStringLiteral("MAIR"));
+                ASSERT_NE(z, nullptr);
+                l->lvData->setCurrentItem(z);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+            setzeFokus(a->edKunde);
+            tippe(QStringLiteral("MAI"));
+            setzeFokus(a->cbAltenKundenLoeschen);
+            EXPECT_EQ(ui.services.Pending(), 0) << "the part opened no search";
+            gezeigt << a->edKunde->text();
+            // nothing chosen in the search empties the edit
+            ui.services.ExpectModal(QStringLiteral("fmKundenSucheB"), [&](TFormBase* b) {
+                QApplication::setActiveWindow(b);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+            });
+            setzeFokus(a->edKunde);
+            tippe(QStringLiteral("MA"));
+            setzeFokus(a->cbAltenKundenLoeschen);
+            gezeigt << a->edKunde->text();
+            setzeFokus(a->edKunde);
+            tippe(mair);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        f->miZuordnen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(gezeigt, (QStringList {maier, mair, QString()}));
+        EXPECT_EQ(versionen(adresseVon(mair)), QStringList {QStringLiteral("4/1 2.0.0.0 aktiv")}) << "moved to the customer chosen";
+        EXPECT_TRUE(versionen(adresseVon(maier)).isEmpty());
+        EXPECT_TRUE(versionen(adresseVon(huber)).isEmpty());
+        EXPECT_EQ(f->edKunde->text(), mair) << "the new customer is shown";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The customer search on request: F4 or a double click in the customer edit, in the dealer edit
+// and in the move's "Kunde:" opens the customer search on the text typed; the customer chosen
+// there is loaded, becomes the dealer (the focus going on to the update medium) or the target of
+// the move; nothing chosen changes nothing.
+TEST_P(EigeneKunden, F4OrADoubleClickOpensTheCustomerSearchForTheCustomerTheDealerAndTheMove)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "LOHN", "Lohnverrechnung", "4", "300,50"));
+        // the search's row of that match code chosen with Enter, or Esc without a choice
+        const auto waehleIn = [&](const char* matchcode) {
+            ui.services.ExpectModal(QStringLiteral("fmKundenSucheB"), [matchcode](TFormBase* b) {
+                auto* l = qobject_cast<TfmKundenSucheB*>(b);
+                ASSERT_NE(l, nullptr);
+                if (!matchcode) {
+                    QApplication::setActiveWindow(b);
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Escape);
+                    return;
+                }
+                QTreeWidgetItem* z = zeileMit(l->lvData, QString::fromLatin1(matchcode));
+                ASSERT_NE(z, nullptr);
+                l->lvData->setCurrentItem(z);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+        };
+        waehleIn(nullptr);
+        setzeFokus(f->edKunde);
+        taste(Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << "F4 opened no search";
+        EXPECT_TRUE(f->edKunde->text().isEmpty()) << "nothing chosen";
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        waehleIn("HUBER");
+        QTest::mouseDClick(f->edKunde, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0) << "the double click opened no search";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Neu"));
+        aktiv(f);
+
+        waehleIn("MAIER");
+        setzeFokus(f->edHaendler);
+        taste(Qt::Key_F4);
+        EXPECT_EQ(ui.services.Pending(), 0) << "F4 in the dealer opened no search";
+        EXPECT_EQ(f->edHaendler->text(), maier);
+        EXPECT_EQ(f->lbHaendlerName->text(), QStringLiteral("Maier GmbH"));
+        EXPECT_EQ(f->focusWidget(), f->edDiskettenFormat) << "a chosen dealer goes on to the update medium";
+        aktiv(f);
+
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("LOHN"), QStringLiteral("2.0"), QStringLiteral("1"), 0, QStringLiteral("300,50")));
+        {
+            TEigenverwaltung ev;
+            ASSERT_TRUE(ev.LesenFuerKunde(adresseVon(huber)));
+            EXPECT_EQ(ev.fHaendler_Adresse_ID, adresseVon(maier)) << "the dealer stored with the record";
+        }
+        ASSERT_EQ(f->lvData->topLevelItemCount(), 1);
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        ui.services.ExpectModal(QStringLiteral("fmEVKundenAuswahl"), [&](TFormBase* d) {
+            auto* a = qobject_cast<TfmEVKundenAuswahl*>(d);
+            ASSERT_NE(a, nullptr);
+            aktiv(a);
+            a->cbAltenKundenLoeschen->setChecked(false);
+            waehleIn("MAIER");
+            setzeFokus(a->edKunde);
+            taste(Qt::Key_F4);
+            EXPECT_EQ(ui.services.Pending(), 0) << "F4 in the move opened no search";
+            EXPECT_EQ(a->edKunde->text(), maier);
+            aktiv(a);
+            setzeFokus(a->edKunde);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        f->miZuordnen->trigger();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(versionen(adresseVon(maier)), QStringList {QStringLiteral("4/1 2.0.0.0 aktiv")});
+        EXPECT_EQ(f->edKunde->text(), maier);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "Anzeigen" of a note opened from the overview "&Notizen...": the detail closes and the in-house
+// administration shows the note's customer, opened when it was closed and brought forward when it
+// shows another customer. A note of a programme's own list has no "Anzeigen".
+TEST_P(EigeneKunden, ANoteOfTheOverviewShowsItsCustomerInTheAdministration)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        TfmEigenverwaltungB* f = verwaltungOeffnen(main);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NO_FATAL_FAILURE(artikel(main, f, "FIBU", "Finanzbuchhaltung", "0", "480,00"));
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, huber));
+        ASSERT_NO_FATAL_FAILURE(programm(f, true, QStringLiteral("FIBU"), QStringLiteral("5.1"), QStringLiteral("1"), 1, QStringLiteral("480")));
+        f->lvData->setCurrentItem(f->lvData->topLevelItem(0));
+        bool imProgrammAngeboten = true;
+        ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+            auto* n = qobject_cast<TfmPrNotizD*>(d);
+            ASSERT_NE(n, nullptr);
+            aktiv(n);
+            imProgrammAngeboten = !n->nbAnzeigen->isHidden();
+            tippe(QStringLiteral("Rückruf"));
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(f->lvData);
+        taste(Qt::Key_N, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_FALSE(imProgrammAngeboten) << "no \"Anzeigen\" in the programme's own notes";
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+        ASSERT_EQ(TfmEigenverwaltungB::Offen(), nullptr);
+
+        eintragWaehlen(main, QStringLiteral("&Eigenverwaltung"), QStringLiteral("miPrNotizen"));
+        QMdiSubWindow* sub = main.MdiArea->activeSubWindow();
+        auto* b = sub ? qobject_cast<TfmPrNotizB*>(sub->widget()) : nullptr;
+        ASSERT_NE(b, nullptr) << "\"&Notizen...\" opened no overview";
+        ASSERT_EQ(b->lvData->topLevelItemCount(), 1);
+        const auto anzeigen = [&] {
+            ui.services.ExpectModal(QStringLiteral("fmPrNotizD"), [&](TFormBase* d) {
+                auto* n = qobject_cast<TfmPrNotizD*>(d);
+                ASSERT_NE(n, nullptr);
+                EXPECT_FALSE(n->nbAnzeigen->isHidden()) << "the overview's note offers \"Anzeigen\"";
+                EXPECT_EQ(n->edBetreff->text(), QStringLiteral("Rückruf"));
+                QTest::mouseClick(n->nbAnzeigen, Qt::LeftButton);
+            });
+            b->lvData->setCurrentItem(b->lvData->topLevelItem(0));
+            setzeFokus(b->lvData);
+            taste(Qt::Key_Return);
+            EXPECT_EQ(ui.services.Pending(), 0) << "Enter opened no note";
+        };
+        ASSERT_NO_FATAL_FAILURE(anzeigen());
+        f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr) << "the administration opened";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        EXPECT_EQ(f->lvData->topLevelItemCount(), 1);
+        // the administration showing another customer comes forward with the note's one
+        ASSERT_NO_FATAL_FAILURE(kundeWaehlen(f, maier));
+        EXPECT_EQ(f->edKunde->text(), maier);
+        main.MdiArea->setActiveSubWindow(sub);
+        ASSERT_NO_FATAL_FAILURE(anzeigen());
+        EXPECT_EQ(TfmEigenverwaltungB::Offen(), f) << "the one window";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(main.MdiArea->activeSubWindow() ? main.MdiArea->activeSubWindow()->widget() : nullptr, f);
+        listeSchliessen(b);
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// "EVKundeAnzeigen", the public function another program calls (through the command listener):
+// the in-house administration opens when it is closed and shows the named customer, marked
+// "Extern: " in purple; while the user works elsewhere in the window only the mark changes; with
+// the focus in the customer edit an unknown number empties the window; a telephone number is
+// refused with its reason.
+TEST_P(EigeneKunden, ACustomerNamedFromOutsideIsShownWhileTheCustomerEditHasTheFocus)
+{
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    ASSERT_NO_FATAL_FAILURE(imHausAnlegen());
+    const int rc = starten([&](TfmMainFibu& main) {
+        const QString huber = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+        const QString maier = partnerAnlegen(main, true, QStringLiteral("MAIER"), QStringLiteral("Maier GmbH"));
+        ASSERT_FALSE(huber.isEmpty() || maier.isEmpty());
+        ASSERT_EQ(TfmEigenverwaltungB::Offen(), nullptr);
+        const auto vonAussen = [](const QString& text) {
+            try {
+                glbActionMgr()->AufrufVonAussen(QStringLiteral("EVKundeAnzeigen"), {text});
+            } catch (const Exception& e) {
+                return e.Message();
+            }
+            QApplication::processEvents();
+            return QString();
+        };
+        EXPECT_EQ(vonAussen(huber), QString());
+        TfmEigenverwaltungB* f = TfmEigenverwaltungB::Offen();
+        ASSERT_NE(f, nullptr) << "the window opened";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Huber KG"));
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("Extern: ") + huber);
+        EXPECT_TRUE(f->lbKundenInfo->styleSheet().contains(QStringLiteral("purple")));
+        EXPECT_TRUE(f->lbNeueNummer->text().isEmpty());
+
+        // the user at the free text keeps the shown customer
+        setzeFokus(f->meText);
+        EXPECT_EQ(vonAussen(maier), QString());
+        EXPECT_EQ(TfmEigenverwaltungB::Offen(), f) << "the one window";
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("Extern: ") + maier);
+        // the double click on the mark shows the customer named last
+        QTest::mouseDClick(f->lbKundenInfo, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(f->edKunde->text(), maier);
+        EXPECT_EQ(f->lbName->text(), QStringLiteral("Maier GmbH"));
+        EXPECT_TRUE(hatEV(adresseVon(huber))) << "Huber's new record stored on leaving it";
+
+        // with the focus in the customer edit the named customer is shown, an unknown one empties
+        aktiv(f);
+        f->edKunde->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(vonAussen(huber), QString());
+        EXPECT_EQ(f->edKunde->text(), huber);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung - Ändern"));
+        f->edKunde->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(vonAussen(QStringLiteral("999999")), QString());
+        EXPECT_TRUE(f->edKunde->text().isEmpty());
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Eigenverwaltung"));
+        EXPECT_EQ(f->lbKundenInfo->text(), QStringLiteral("Extern: 999999"));
+
+        EXPECT_EQ(vonAussen(QStringLiteral("tel://0512345678")),
+                  QStringLiteral("Die Telefonsuche des Hauptfensters ist in dieser Version noch nicht verfügbar."));
+        ASSERT_NO_FATAL_FAILURE(verwaltungSchliessen(f));
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nationen, EigeneKunden, ::testing::Values(oesterreich()),
