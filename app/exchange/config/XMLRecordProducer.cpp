@@ -1,5 +1,6 @@
 #include "app/exchange/config/XMLRecordProducer.h"
 
+#include "app/exchange/config/Beziehungen.h"
 #include "base/forms/FBase.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/Rtl.h"
@@ -179,15 +180,18 @@ void TMSXMLMKNodeProducer::SchreibeRecordEigenschaften(TXMLKnoten* record, const
 {
     TXMLKnoten* ziel = durchgang == 3 ? record : record->Child(QStringLiteral("properties"), 1);
     const TClassInfo* cls = fInstance->ClassType();
-    const auto* meta = dynamic_cast<const TPseudoPropMeta*>(cls);
+    const auto* meta = dynamic_cast<const TRecordClassInfo*>(cls);
     for (const QString& name : namen) {
-        TCPropInfoChain chain(cls, name);
-        if (chain.GetEmpty())
+        // A record of a table's base class (the records that refer to another, read through a
+        // relation) may lack properties its table declares: those are passed over.
+        TCPropInfoChain chain;
+        chain.SetRootClass(cls);
+        if (!chain.SetPropNameSafe(name) || chain.GetEmpty())
             continue;
         TCPropInfo* erste = chain.GetFirstProp();
         if (chain.GetSimple()) {
             if (erste->GetPropInfo()->PropType->Kind == tkClass) {
-                const TPropDecoFlags flags = meta ? meta->GetPropDecoFlags(erste->GetPropInfo()->NameIndex) : 0;
+                const TPropDecoFlags flags = BeziehungsFlags(meta, erste->GetPropInfo());
                 TObject* o = erste->GetObjProp(TInstance(fInstance)).AsObject();
                 auto* rel = dynamic_cast<TRecord*>(o);
                 const bool abhaengige = (flags & PropDecoFlag(pdRelation)) && (flags & PropDecoFlag(pdMultiple));

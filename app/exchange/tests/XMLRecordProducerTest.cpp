@@ -136,3 +136,53 @@ TEST(XMLRecordProducer, ATableWithoutDeclaredListsGivesItsNumberAndAnEmptyProper
                                       QStringLiteral("record table=Sprache LUID=2"), QStringLiteral("properties")}));
     EXPECT_EQ(doc.FindLUID(QStringLiteral("Sprache"), XMLSchluesselText(&s)), 2) << "the last number given to the record";
 }
+
+// A language declared with the nations that refer to it: they follow as nested "record" elements
+// directly below the language's element, after its "properties". The nations come as records of
+// the table's base class, which has no language property: the declared "Sprache" is passed over.
+TEST(XMLRecordProducer, TheRecordsThatReferToARecordAreNestedBelowIt)
+{
+    qktest::MandantTestDb db;
+    const auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
+        s.SSprache(QStringLiteral("XS"));
+        s.SBezeichnung(QStringLiteral("Mit Nationen"));
+    });
+    for (const char* code : {"YA", "YB"})
+        qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
+            n.SCode(QString::fromLatin1(code));
+            n.SBezeichnung(QStringLiteral("Land ") + QString::fromLatin1(code));
+            n.SISO_Code(QString::fromLatin1(code));
+            n.fSprache_ID = sprache->fID;
+        });
+    TXMLDokumentProducer doc;
+    TSprache s;
+    doc.SetTableList(s.GetTableName(), QStringLiteral("Properties"), {QStringLiteral("Sprache"), QStringLiteral("Nationen")});
+    TNation n0;
+    doc.SetTableList(n0.GetTableName(), QStringLiteral("Properties"), {QStringLiteral("Code"), QStringLiteral("Sprache")});
+    s.SetKeyID(sprache->fID);
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0);
+    doc.Add(&s);
+    QXmlStreamReader r(doc.AsXml());
+    QStringList elemente;
+    int tiefe = 0;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            QString e = QString(tiefe, u' ') + r.name().toString();
+            for (const auto& a : r.attributes())
+                e += u' ' + a.name().toString() + u'=' + a.value().toString();
+            elemente << e;
+            ++tiefe;
+        } else if (t == QXmlStreamReader::EndElement)
+            --tiefe;
+        else if (t == QXmlStreamReader::Characters && !r.isWhitespace())
+            elemente.back() += u'=' + r.text().toString();
+    }
+    EXPECT_FALSE(r.hasError());
+    EXPECT_EQ(elemente, (QStringList {QStringLiteral("records"), QStringLiteral(" record table=Sprache LUID=1"), QStringLiteral("  properties"),
+                                      QStringLiteral("   Sprache=XS"), QStringLiteral("  record table=Nation LUID=2"), QStringLiteral("   properties"),
+                                      QStringLiteral("    Code=YA"), QStringLiteral("  record table=Nation LUID=3"), QStringLiteral("   properties"),
+                                      QStringLiteral("    Code=YB")}))
+        << elemente.join(u'\n').toStdString();
+}
