@@ -528,6 +528,16 @@ TEST_F(ImpExpKonfig, TheShippedConfigurationsSummaryOverridesAndRelationsSurvive
                           EXPECT_FALSE(f->IndexField);
                           EXPECT_EQ(f->ImpExporterName, ersterName(QString::fromLatin1(rel)));
                       }
+                      // The nation's rule refers to an enumeration value (the schema's domain
+                      // LANDESREGEL of enumeration TLandesregel): found within that enumeration.
+                      {
+                          const TImpExporterFieldConfig* f = e.CurrTableConfig->GetFieldInfoByName(QStringLiteral("Interne_Zuordnung"));
+                          ASSERT_NE(f, nullptr);
+                          EXPECT_EQ(f->fTyp, ieftTable);
+                          ASSERT_EQ(f->StaticDataOverride.size(), 1u);
+                          EXPECT_EQ(f->StaticDataOverride[0]->Name, QStringLiteral("base"));
+                          EXPECT_EQ(f->StaticDataOverride[0]->Data, QStringLiteral("EIDTLandesregel"));
+                      }
                       const size_t neueFelder = felder.size();
                       EXPECT_EQ(e.DetailControlList.size(), neueFelder);
 
