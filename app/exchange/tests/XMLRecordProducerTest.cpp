@@ -15,20 +15,29 @@
 
 #include <gtest/gtest.h>
 
-TEST(XMLRecordProducer, ARelatedRecordIsWrittenOnceAndThenReferredToByItsNumber)
+namespace {
+// A language and nations of it, inserted as rows of the client.
+int32_t SpracheMitNationen(const QString& sprache, const QString& name, std::initializer_list<const char*> codes)
 {
-    qktest::MandantTestDb db;
-    const auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
-        s.SSprache(QStringLiteral("XQ"));
-        s.SBezeichnung(QStringLiteral("Deutsch & <mehr>"));
+    const auto s = qktest::MandantTestDb::Insert<TBaseSprache>([&](TBaseSprache& x) {
+        x.SSprache(sprache);
+        x.SBezeichnung(name);
     });
-    for (const char* code : {"XA", "XB"})
+    for (const char* code : codes)
         qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
             n.SCode(QString::fromLatin1(code));
             n.SBezeichnung(QStringLiteral("Land ") + QString::fromLatin1(code));
             n.SISO_Code(QString::fromLatin1(code));
-            n.fSprache_ID = sprache->fID;
+            n.fSprache_ID = s->fID;
         });
+    return s->fID;
+}
+} // namespace
+
+TEST(XMLRecordProducer, ARelatedRecordIsWrittenOnceAndThenReferredToByItsNumber)
+{
+    qktest::MandantTestDb db;
+    SpracheMitNationen(QStringLiteral("XQ"), QStringLiteral("Deutsch & <mehr>"), {"XA", "XB"});
 
     TXMLDokumentProducer doc;
     ImpExporterConfMKEnum::XMLBeschreibungNation(doc);
@@ -143,23 +152,13 @@ TEST(XMLRecordProducer, ATableWithoutDeclaredListsGivesItsNumberAndAnEmptyProper
 TEST(XMLRecordProducer, TheRecordsThatReferToARecordAreNestedBelowIt)
 {
     qktest::MandantTestDb db;
-    const auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
-        s.SSprache(QStringLiteral("XS"));
-        s.SBezeichnung(QStringLiteral("Mit Nationen"));
-    });
-    for (const char* code : {"YA", "YB"})
-        qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
-            n.SCode(QString::fromLatin1(code));
-            n.SBezeichnung(QStringLiteral("Land ") + QString::fromLatin1(code));
-            n.SISO_Code(QString::fromLatin1(code));
-            n.fSprache_ID = sprache->fID;
-        });
+    const int32_t sprache = SpracheMitNationen(QStringLiteral("XS"), QStringLiteral("Mit Nationen"), {"YA", "YB"});
     TXMLDokumentProducer doc;
     TSprache s;
     doc.SetTableList(s.GetTableName(), QStringLiteral("Properties"), {QStringLiteral("Sprache"), QStringLiteral("Nationen")});
     TNation n0;
     doc.SetTableList(n0.GetTableName(), QStringLiteral("Properties"), {QStringLiteral("Code"), QStringLiteral("Sprache")});
-    s.SetKeyID(sprache->fID);
+    s.SetKeyID(sprache);
     s.GetPB()->Curr();
     ASSERT_EQ(s.GetPB()->status(), 0);
     doc.Add(&s);

@@ -1,6 +1,6 @@
 // The service menu's XML test as a service technician starts it: "Intern" > "intern" > "xml"
 // writes the client's first two nations, with their language and currency, as a record document
-// into the log folder. The document is checked by xmllint and read back apart from the producer:
+// into the log folder. The document is read back by libxml2 and apart from the producer:
 // every declared property of a nation in the declared order, the values in their XML form (a rate
 // with five decimals and an amount with four keep them, truth values as "true"/"false", under
 // every locale), the currency written in full below the nation, each number-only reference
@@ -11,9 +11,8 @@
 #include "app/exchange/config/XMLRecordProducer.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "tests/XmlWerte.h"
 
-#include <QtCore/QProcess>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QXmlStreamReader>
 
 using namespace programmstart;
@@ -165,12 +164,10 @@ TEST_F(XMLTestDokument, TheServiceMenusXmlTestWritesTheFirstTwoNationsWithTheirC
                   QFile f(datei);
                   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
                   const QByteArray xml = f.readAll();
-                  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-                  ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) is needed";
-                  QProcess p;
-                  p.start(xmllint, {QStringLiteral("--noout"), datei});
-                  ASSERT_TRUE(p.waitForFinished(30000));
-                  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+                  // libxml2 reads the file: the nations' codes, and the rate, as an outside reader finds them.
+                  EXPECT_EQ(qktest::XmlWerte(datei, QStringLiteral("/records/record/properties/Code")), (QStringList {soll[0].code, soll[1].code}));
+                  EXPECT_EQ(qktest::XmlWerte(datei, QStringLiteral("/records/record[1]/properties/Waehrung/record/properties/Ankaufskurs")),
+                            QStringList {QStringLiteral("1.08453")});
                   QString fehler;
                   const std::unique_ptr<TElement> root = Lesen(xml, fehler);
                   ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
