@@ -192,8 +192,9 @@ TEST_F(CachedLookup, AnEnumerationValueByItsEnumerationAndShortCode)
 }
 
 // The look-ups in a file import as the engine reads it: a nation found by its code is taken, a
-// missing one follows the create path and is made once; a language that does not exist refuses
-// its line into the error file, one without a code counts as found and makes nothing.
+// missing one follows the create path and is made once; a language or a currency that does not
+// exist refuses its line into the error file; a language line without a code counts as found and
+// makes nothing.
 TEST_F(CachedLookup, AFileImportTakesFoundNationsCreatesMissingOnesAndRefusesAMissingLanguage)
 {
     const auto zeile = [](const char* name, TDataLineMode mode, const QStringList& werte) {
@@ -212,6 +213,9 @@ TEST_F(CachedLookup, AFileImportTakesFoundNationsCreatesMissingOnesAndRefusesAMi
     Field(*nat, QStringLiteral("ISO_Code"), ieftData);
     Field(*nat, QStringLiteral("Sprache_ID"), ieftData);
     Field(*nat, QStringLiteral("Waehrung_ID"), ieftData);
+    TImpExporterTableConfig* wae = Table(config, QStringLiteral("WAE"), QStringLiteral("Waehrung"));
+    wae->ImpExporterFriendlyClassName = QStringLiteral("Waehrung-Cached");
+    Field(*wae, QStringLiteral("Bezeichnung"), ieftData, true);
     config.RegisterAll();
     const auto de = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& x) {
         x.SSprache(QStringLiteral("DQ"));
@@ -226,16 +230,20 @@ TEST_F(CachedLookup, AFileImportTakesFoundNationsCreatesMissingOnesAndRefusesAMi
     qktest::TempFolder tmp;
     const QString datei = tmp.file(QStringLiteral("codes.txt"));
     const QByteArray fehlend = zeile("SPR", dlmCreate, {QStringLiteral("QQ")});
+    const QByteArray keineWaehrung = zeile("WAE", dlmSearch, {QStringLiteral("QXX")});
+    TBaseWaehrung wz;
+    const int waehrungen = wz.GetPB()->GetRecCount();
     qktest::writeAll(datei, zeile("NATS", dlmCreate, {QStringLiteral("Q00"), QStringLiteral("Land 0"), QStringLiteral("AQ"), sprache, waehrung})
                                + zeile("NATS", dlmCreate, {QStringLiteral("QZ1"), QStringLiteral("Neues Land"), QStringLiteral("ZQ"), sprache, waehrung})
                                + zeile("NATS", dlmCreate, {QStringLiteral("QZ1"), QStringLiteral("Neues Land"), QStringLiteral("ZQ"), sprache, waehrung})
-                               + fehlend + zeile("SPR", dlmCreate, {ieEmpty}));
+                               + fehlend + zeile("SPR", dlmCreate, {ieEmpty}) + zeile("WAE", dlmSearch, {QStringLiteral("QEU")}) + keineWaehrung);
     {
         auto r = TImpExporterReadFromFile::CreateForInput(datei);
         r->StartReading();
-        EXPECT_EQ(r->ErrFileCount, 1);
+        EXPECT_EQ(r->ErrFileCount, 2);
     }
     EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(wz.GetPB()->GetRecCount(), waehrungen) << "a currency is looked up, never made";
     EXPECT_EQ(Nationen(), nationen + 1) << "only the missing nation is made, and once";
     TBaseNation n;
     n.GetPB()->SetStatusFilter({4});
@@ -244,5 +252,5 @@ TEST_F(CachedLookup, AFileImportTakesFoundNationsCreatesMissingOnesAndRefusesAMi
     ASSERT_EQ(n.GetPB()->status(), 0);
     EXPECT_EQ(n.LBezeichnung().trimmed(), QStringLiteral("Neues Land"));
     EXPECT_EQ(s.GetPB()->GetRecCount(), sprachen);
-    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("codes.ERR"))), fehlend);
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("codes.ERR"))), fehlend + keineWaehrung);
 }

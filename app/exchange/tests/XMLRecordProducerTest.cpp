@@ -5,6 +5,8 @@
 #include "app/exchange/config/XMLRecordProducer.h"
 
 #include "datamodel/records/DMandantKlGeo.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -184,4 +186,35 @@ TEST(XMLRecordProducer, TheRecordsThatReferToARecordAreNestedBelowIt)
                                       QStringLiteral("    Code=YA"), QStringLiteral("  record table=Nation LUID=3"), QStringLiteral("   properties"),
                                       QStringLiteral("    Code=YB")}))
         << elemente.join(u'\n').toStdString();
+}
+
+// A value of the list "Properties_BIN" is written as the text the program shows; one of
+// "Properties" in its XML form, the same under every locale.
+TEST(XMLRecordProducer, ABinaryPropertyIsWrittenAsTextAndAPlainOneInItsXmlForm)
+{
+    qktest::MandantTestDb db;
+    const auto w = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& x) {
+        x.SBezeichnung(QStringLiteral("QXW"));
+        x.fAnkaufskurs = 1234.5;
+        x.fVerkaufskurs = 0.000125;
+    });
+    TXMLDokumentProducer doc;
+    TWaehrung r;
+    doc.SetTableList(r.GetTableName(), QStringLiteral("Properties"), {QStringLiteral("Bezeichnung"), QStringLiteral("Verkaufskurs")});
+    doc.SetTableList(r.GetTableName(), QStringLiteral("Properties_BIN"), {QStringLiteral("Ankaufskurs")});
+    r.SetKeyID(w->fID);
+    r.GetPB()->Curr();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    doc.Add(&r);
+    QXmlStreamReader x(doc.AsXml());
+    QStringList werte;
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() != QLatin1String("records") && x.name() != QLatin1String("record")
+            && x.name() != QLatin1String("properties"))
+            werte << x.name().toString() + u'=' + x.readElementText();
+    EXPECT_FALSE(x.hasError());
+    // The shown text of 1234.5: two decimals with the program's separators of the locale.
+    const TFormatSettings& f = FormatSettings();
+    const QString gezeigt = QStringLiteral("1") + f.ThousandSeparator + QStringLiteral("234") + f.DecimalSeparator + QStringLiteral("50");
+    EXPECT_EQ(werte, (QStringList {QStringLiteral("Bezeichnung=QXW"), QStringLiteral("Verkaufskurs=0.000125"), QStringLiteral("Ankaufskurs=") + gezeigt}));
 }
