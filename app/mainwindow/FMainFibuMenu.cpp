@@ -368,6 +368,7 @@ const TMainMenuEntry FMainFibuMenuEntries[] = {
     {u"Intern|intern", u"UVA_Konto 9999 korr", u"miInternUVAKonto9999korr", mfVersteckt},
     {u"Intern|intern", u"Publish", u"miPublish", mfVersteckt},
     {u"Intern|intern", u"Subscribe", u"miSubscribe", mfVersteckt},
+    {u"Intern|intern", u"xml", u"xml", mfVersteckt},
     {u"Intern|intern", u"DMandantConver 2", u"miDMandantConvert2", mfVersteckt},
     {u"Intern|Belegarchiv", u"Tools", u"miBATools", mfVersteckt},
     {u"Intern|Diverse", u"in EinAus Mandant umwandeln", u"miInterninEinAusMandantumwandeln", mfVersteckt},

@@ -45,6 +45,7 @@
 #include "app/exchange/config/ImpExporterConfMKBudget.h"
 #include "app/exchange/config/ImpExporterConfMKUmlegen.h"
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
+#include "app/exchange/config/XMLRecordProducer.h"
 #include "app/exchange/masterdata/FibuExImHelper.h"
 #include "app/exchange/masterdata/ImpExporterConfMKAdresse.h"
 #include "app/exchange/masterdata/StammdatenPakete.h"
@@ -1087,6 +1088,8 @@ void Installieren()
     // account and cost budgets with their amount sub-line "Betrag_mit_Kurs", and the allocations.
     ImpExpKonfigEditor::Installieren();
     ImpExporterConfMKEnum::Registrieren();
+    // "Intern" > "intern" > "xml": the XML record producer's test document of the first two nations.
+    FMainFibuModulBefehle().insert(QStringLiteral("xml"), [](TfmMainFibu*) { ImpExporterConfMKEnum::XMLTestMenue(); });
     ImpExporterBetrag::Registrieren();
     ImpExporterConfMKBudget::Registrieren();
     ImpExporterConfMKUmlegen::Registrieren();

@@ -485,11 +485,7 @@ TMkRelExport::~TMkRelExport()
         rec->GetPB()->SetFilter(nullptr);
 }
 
-namespace {
-// The relation of the table of cls that name names, and whether it leads to the rows that refer
-// to the master (its inverse name) rather than to the row the master refers to; none when the
-// table has none or the table it leads to has no record class.
-TRelate* tabellenRelation(const TClassInfo* cls, const QString& name, bool& toMany)
+TRelate* TabellenRelation(const TClassInfo* cls, const QString& name, bool& toMany)
 {
     const auto* rc = dynamic_cast<const TRecordClassInfo*>(cls);
     TTable* t = rc ? rc->GetTable() : nullptr;
@@ -508,7 +504,6 @@ TRelate* tabellenRelation(const TClassInfo* cls, const QString& name, bool& toMa
     }
     return nullptr;
 }
-} // namespace
 
 QStringList TMkRelExport::RelationNames(const TClassInfo* cls)
 {
@@ -525,7 +520,7 @@ QStringList TMkRelExport::RelationNames(const TClassInfo* cls)
         TRelate* r = t->GetRelation(i);
         for (const QString& name : {r->fDTable == t ? r->fName : QString(), r->fPTable == t ? r->fInversename : QString()}) {
             bool toMany = false;
-            if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive) && tabellenRelation(cls, name, toMany) == r)
+            if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive) && TabellenRelation(cls, name, toMany) == r)
                 names << name;
         }
     }
@@ -542,7 +537,7 @@ void TMkRelExport::BuildChain()
     auto chain = std::make_unique<TCPropInfoChain>();
     chain->SetRootClass(fMaster->instanceClass());
     if (!chain->SetPropNameSafe(fPropName) || !chain->GetLastProp()->GetClassType()) {
-        if (TRelate* r = tabellenRelation(fMaster->instanceClass(), fPropName, fRelateToMany)) {
+        if (TRelate* r = TabellenRelation(fMaster->instanceClass(), fPropName, fRelateToMany)) {
             fRelate = r;
             SetInstanceClass((fRelateToMany ? r->fDTable : r->fPTable)->fRecordClass);
             return;

@@ -188,6 +188,11 @@ private:
     TDictionary* fDictionary = nullptr;
 };
 
+// The relation of the table of cls that name names, and whether it leads to the rows that refer
+// to the master (its inverse name) rather than to the row the master refers to; none when the
+// table has none or the table it leads to has no record class.
+TRelate* TabellenRelation(const TClassInfo* cls, const QString& name, bool& toMany);
+
 // The records that a relation property of the master's current record delivers. A record class
 // without such a property (a generated table layout) reaches the same rows through the relation
 // of its dictionary that the name names: the relation's name leads to the row it refers to, its

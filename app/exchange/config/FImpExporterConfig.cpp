@@ -1,5 +1,6 @@
 #include "app/exchange/config/FImpExporterConfig.h"
 
+#include "app/exchange/config/Beziehungen.h"
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpConfig.h"
 #include "app/exchange/engine/ImpExpConfigured.h"
@@ -99,7 +100,7 @@ std::vector<TEigenschaft> Eigenschaften(const TRecordClassInfo* cls, TTypeKinds 
     std::vector<const TPropInfo*> list;
     TypInfoProxy::GetPropList(cls, arten, &list);
     for (const TPropInfo* p : list)
-        r.push_back({p, cls->GetPropDecoFlags(p->NameIndex)});
+        r.push_back({p, BeziehungsFlags(cls, p)});
     return r;
 }
 
@@ -791,8 +792,9 @@ void TfmImpExporterConfig::AddPropertyField(const QString& name, const TClassInf
     if (CurrTableConfig->GetFieldInfoByName(name) || name.endsWith(QLatin1String("_ID")) || name.endsWith(QLatin1String("_Nr"))
         || name.startsWith(u'_') || name == QLatin1String("ID"))
         return;
-    // A property that cannot be written would fail every line of an import.
-    if (!prop->SetProc)
+    // A property that cannot be written would fail every line of an import; one holding records
+    // without a relation of the table has no value a line could carry.
+    if (!prop->SetProc || prop->PropType->Kind == tkClass)
         return;
     auto* f = new TImpExporterFieldConfig;
     f->Name = name;
@@ -822,7 +824,12 @@ void TfmImpExporterConfig::AddRelationField(const QString& name, const TClassInf
     f->SimpleImpExpField = true;
     const TClassInfo* ziel = prop->PropType->ClassType;
     if (ziel && ziel->InheritsFrom(TRecord::StaticClass())) {
-        const QStringList namen = GetRegisteredDataNames(static_cast<const TRecordClassInfo*>(ziel));
+        const auto* klasse = static_cast<const TRecordClassInfo*>(ziel);
+        QStringList namen = GetRegisteredDataNames(klasse);
+        // A relation holds records of its table's layout class; the table's configurations are
+        // registered with the class the engine makes that table's records of.
+        if (const TRecordClassInfo* engine = ImpExpTabellenKlasse(klasse->GetTable()); namen.isEmpty() && engine && engine != klasse)
+            namen = GetRegisteredDataNames(engine);
         if (!namen.isEmpty())
             f->ImpExporterName = namen.first();
     }

@@ -1,5 +1,7 @@
 #include "app/exchange/config/XMLRecordProducer.h"
 
+#include "app/exchange/config/Beziehungen.h"
+#include "base/forms/FBase.h"
 #include "base/records/SSMkAccRecord.h"
 #include "base/utils/Rtl.h"
 #include "base/values/CTypInfo.h"
@@ -8,7 +10,14 @@
 #include "datamodel/records/DMandantKlBetrag.h"
 #include "datamodel/records/DMandantKlGeo.h"
 #include "datamodel/records/DMandantKlWaehrung.h"
+#include "datamodel/services/SharedExcLogger.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QLocale>
+#include <QtCore/QVariant>
 #include <QtCore/QXmlStreamWriter>
 
 TXMLKnoten* TXMLKnoten::AddChild(const QString& name, int art)
@@ -112,6 +121,37 @@ QByteArray TXMLDokumentProducer::AsXml() const
 
 // ---------------------------------------------------------------- node producer
 
+// A value written "as variant" goes into the document in its XML form, the same under every
+// locale and without the display's rounding: a rate of 1.08453 stays 1.08453.
+QString XMLVariantText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime:
+        return v.toTime().toString(Qt::ISODate);
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        // A date without a time of day is written as the date alone.
+        return d.time() == QTime(0, 0) ? d.date().toString(Qt::ISODate) : d.toString(Qt::ISODate);
+    }
+    default:
+        break;
+    }
+    if (v.typeId() == QMetaType::fromType<Currency>().id())
+        return v.value<Currency>().ToString();
+    if (v.typeId() == QMetaType::UChar || v.typeId() == QMetaType::SChar)
+        return QString::number(v.toInt());
+    return v.toString();
+}
+
 TXMLKnoten* TMSXMLMKNodeProducer::ProduceNode(TXMLKnoten* parent)
 {
     if (!fDocumentProducer || !fInstance)
@@ -138,18 +178,20 @@ TXMLKnoten* TMSXMLMKNodeProducer::ProduceNode(TXMLKnoten* parent)
 
 void TMSXMLMKNodeProducer::SchreibeRecordEigenschaften(TXMLKnoten* record, const QStringList& namen, int durchgang, bool alsText)
 {
-    Q_UNUSED(alsText); // every value is written as its text form here
     TXMLKnoten* ziel = durchgang == 3 ? record : record->Child(QStringLiteral("properties"), 1);
     const TClassInfo* cls = fInstance->ClassType();
-    const auto* meta = dynamic_cast<const TPseudoPropMeta*>(cls);
+    const auto* meta = dynamic_cast<const TRecordClassInfo*>(cls);
     for (const QString& name : namen) {
-        TCPropInfoChain chain(cls, name);
-        if (chain.GetEmpty())
+        // A record of a table's base class (the records that refer to another, read through a
+        // relation) may lack properties its table declares: those are passed over.
+        TCPropInfoChain chain;
+        chain.SetRootClass(cls);
+        if (!chain.SetPropNameSafe(name) || chain.GetEmpty())
             continue;
         TCPropInfo* erste = chain.GetFirstProp();
         if (chain.GetSimple()) {
             if (erste->GetPropInfo()->PropType->Kind == tkClass) {
-                const TPropDecoFlags flags = meta ? meta->GetPropDecoFlags(erste->GetPropInfo()->NameIndex) : 0;
+                const TPropDecoFlags flags = BeziehungsFlags(meta, erste->GetPropInfo());
                 TObject* o = erste->GetObjProp(TInstance(fInstance)).AsObject();
                 auto* rel = dynamic_cast<TRecord*>(o);
                 const bool abhaengige = (flags & PropDecoFlag(pdRelation)) && (flags & PropDecoFlag(pdMultiple));
@@ -178,12 +220,12 @@ void TMSXMLMKNodeProducer::SchreibeRecordEigenschaften(TXMLKnoten* record, const
                 }
             } else if (durchgang == 1) {
                 const std::unique_ptr<TValue> v = chain.CreateValue(TInstance(fInstance));
-                ziel->AddChild(erste->GetPropInfo()->Name, 2)->Text = v ? v->GetAsString() : QString();
+                ziel->AddChild(erste->GetPropInfo()->Name, 2)->Text = !v ? QString() : alsText ? v->GetAsString() : XMLVariantText(v->GetAsVariant());
             }
         } else if (durchgang == 1 && chain.GetLastProp()->GetPropInfo()->PropType->Kind != tkClass) {
             ziel->AddChild(erste->GetPropInfo()->Name, 0);
             const std::unique_ptr<TValue> v = chain.CreateValue(TInstance(fInstance));
-            ziel->AddChild(chain.GetLastProp()->GetPropInfo()->Name, 2)->Text = v ? v->GetAsString() : QString();
+            ziel->AddChild(chain.GetLastProp()->GetPropInfo()->Name, 2)->Text = v ? XMLVariantText(v->GetAsVariant()) : QString();
         }
     }
 }
@@ -223,6 +265,39 @@ void XMLBeschreibungWaehrung(TXMLDokumentProducer& p)
                  {QStringLiteral("Code"), QStringLiteral("Bezeichnung"), QStringLiteral("Beschreibung"), QStringLiteral("Faktor_Nr"),
                   QStringLiteral("Ankaufskurs"), QStringLiteral("Verkaufskurs"), QStringLiteral("Zollwertkurs"), QStringLiteral("Eurokurs"),
                   QStringLiteral("EU_Waehrung"), QStringLiteral("Geloescht")});
+}
+
+void XMLTestSchreiben(const QString& file)
+{
+    TXMLDokumentProducer doc;
+    XMLBeschreibungNation(doc);
+    XMLBeschreibungSprache(doc);
+    XMLBeschreibungWaehrung(doc);
+    TNation n;
+    // A client with fewer nations writes what it has.
+    n.GetPB()->SetStatusFilter({4, 9});
+    int anzahl = 0;
+    for (n.GetPB()->First(); n.GetPB()->status() == 0 && anzahl < 2; n.GetPB()->Next(), ++anzahl)
+        doc.Add(&n);
+    const QByteArray xml = doc.AsXml();
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(file), f.errorString()));
+}
+
+QString XMLTestDatei()
+{
+    const QString ordner = QFileInfo(GetLogfilename()).absolutePath();
+    QDir().mkpath(ordner);
+    return QDir(ordner).filePath(QStringLiteral("test.xml"));
+}
+
+void XMLTestMenue()
+{
+    const QString datei = XMLTestDatei();
+    XMLTestSchreiben(datei);
+    TFormBase::VtlMessageDlg(QStringLiteral("Das XML-Dokument wurde in die Datei \"%1\" geschrieben").arg(QDir::toNativeSeparators(datei)),
+                             mtInformation, mbOKOnly, 0);
 }
 
 } // namespace ImpExporterConfMKEnum

@@ -8,6 +8,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 #include <memory>
 #include <vector>
@@ -71,10 +72,20 @@ private:
 
 // The key text a record is known by in a document: its key 0 in hexadecimal.
 QString XMLSchluesselText(TRecord* rec);
+// A value in its XML form: numbers with a point and all their digits, dates as ISO dates,
+// truth values as "true"/"false"; the same text under every locale.
+QString XMLVariantText(const QVariant& v);
 
 namespace ImpExporterConfMKEnum {
 // What the code tables Nation, Sprache and Waehrung write of themselves into a document.
 void XMLBeschreibungNation(TXMLDokumentProducer& p);
 void XMLBeschreibungSprache(TXMLDokumentProducer& p);
 void XMLBeschreibungWaehrung(TXMLDokumentProducer& p);
+// The service menu's XML test: the three code tables declared, the client's first two nations
+// written into a document, saved to file (replaced whole).
+void XMLTestSchreiben(const QString& file);
+// Where the test document goes: "test.xml" in the program's log folder.
+QString XMLTestDatei();
+// "Intern" > "intern" > "xml": writes the document and says where.
+void XMLTestMenue();
 } // namespace ImpExporterConfMKEnum

@@ -88,12 +88,16 @@ const TRecordClassInfo* TImpExporterTableConfig::RecordClass() const
     // While registered for a run, the class found at registration serves every record.
     if (fRegistered && fRecordClass)
         return fRecordClass;
-    TTable* t = GetTable();
+    return ImpExpTabellenKlasse(GetTable());
+}
+
+const TRecordClassInfo* ImpExpTabellenKlasse(const TTable* t)
+{
     if (!t)
         return nullptr;
     // The class a table's records are made of is the one registered for it, else the one first
     // bound to the table, which may be a mere layout whose writes keep no dependent rows.
-    if (const TRecordClassInfo* c = ImpExpTabellenKlassen().value(TableName.toUpper()))
+    if (const TRecordClassInfo* c = ImpExpTabellenKlassen().value(t->fName.toUpper()))
         return c;
     return t->fRecordClass;
 }

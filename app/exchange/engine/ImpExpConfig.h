@@ -110,6 +110,8 @@ TImpExporterTableConfig* FindTableConfig(const QString& dataName);
 // bound to them.
 void RegisterImpExpTabellenKlasse(const TRecordClassInfo* cls);
 QHash<QString, const TRecordClassInfo*>& ImpExpTabellenKlassen();
+// The class the records of that table are made of in a configured import (none without a table).
+const TRecordClassInfo* ImpExpTabellenKlasse(const TTable* t);
 
 // The import/exporters of the persisted form of configurations.
 void RegisterConfigImpExporters();

@@ -5,6 +5,7 @@
 #include "app/exchange/config/ImpExporterConfMKEnum.h"
 
 #include "app/exchange/tests/KonfigBau.h"
+#include "app/exchange/engine/ImpExpReadWrite.h"
 
 #include "base/records/SSMkAccAttrib.h"
 #include "base/records/SSMkAccDD.h"
@@ -13,6 +14,7 @@
 #include "base/records/SSMkAccRecord.h"
 #include "datamodel/core/DMandant.h"
 #include "datamodel/records/DMandantKlGeo.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -187,4 +189,68 @@ TEST_F(CachedLookup, AnEnumerationValueByItsEnumerationAndShortCode)
     base->StaticData.clear();
     EXPECT_TRUE(Zeile("EN", dlmSearch, {kurz}).empty());
     EndTransaction();
+}
+
+// The look-ups in a file import as the engine reads it: a nation found by its code is taken, a
+// missing one follows the create path and is made once; a language or a currency that does not
+// exist refuses its line into the error file; a language line without a code counts as found and
+// makes nothing.
+TEST_F(CachedLookup, AFileImportTakesFoundNationsCreatesMissingOnesAndRefusesAMissingLanguage)
+{
+    const auto zeile = [](const char* name, TDataLineMode mode, const QStringList& werte) {
+        TDataLine l;
+        l.Deep = 1;
+        l.DataName = QString::fromLatin1(name);
+        l.Mode = mode;
+        l.Data = werte;
+        return l.AsLine().toLatin1() + "\r\n";
+    };
+    // A nation made anew needs its language and currency: here by the numbers of existing ones.
+    TImpExporterTableConfig* nat = Table(config, QStringLiteral("NATS"), QStringLiteral("Nation"));
+    nat->ImpExporterFriendlyClassName = QStringLiteral("Nation-Cached");
+    Field(*nat, QStringLiteral("Code"), ieftData, true);
+    Field(*nat, QStringLiteral("Bezeichnung"), ieftData);
+    Field(*nat, QStringLiteral("ISO_Code"), ieftData);
+    Field(*nat, QStringLiteral("Sprache_ID"), ieftData);
+    Field(*nat, QStringLiteral("Waehrung_ID"), ieftData);
+    TImpExporterTableConfig* wae = Table(config, QStringLiteral("WAE"), QStringLiteral("Waehrung"));
+    wae->ImpExporterFriendlyClassName = QStringLiteral("Waehrung-Cached");
+    Field(*wae, QStringLiteral("Bezeichnung"), ieftData, true);
+    config.RegisterAll();
+    const auto de = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& x) {
+        x.SSprache(QStringLiteral("DQ"));
+        x.SBezeichnung(QStringLiteral("Deutsch"));
+    });
+    const auto eur = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& x) { x.SBezeichnung(QStringLiteral("QEU")); });
+    const QString sprache = QString::number(de->fID);
+    const QString waehrung = QString::number(eur->fID);
+    const int nationen = Nationen();
+    TBaseSprache s;
+    const int sprachen = s.GetPB()->GetRecCount();
+    qktest::TempFolder tmp;
+    const QString datei = tmp.file(QStringLiteral("codes.txt"));
+    const QByteArray fehlend = zeile("SPR", dlmCreate, {QStringLiteral("QQ")});
+    const QByteArray keineWaehrung = zeile("WAE", dlmSearch, {QStringLiteral("QXX")});
+    TBaseWaehrung wz;
+    const int waehrungen = wz.GetPB()->GetRecCount();
+    qktest::writeAll(datei, zeile("NATS", dlmCreate, {QStringLiteral("Q00"), QStringLiteral("Land 0"), QStringLiteral("AQ"), sprache, waehrung})
+                               + zeile("NATS", dlmCreate, {QStringLiteral("QZ1"), QStringLiteral("Neues Land"), QStringLiteral("ZQ"), sprache, waehrung})
+                               + zeile("NATS", dlmCreate, {QStringLiteral("QZ1"), QStringLiteral("Neues Land"), QStringLiteral("ZQ"), sprache, waehrung})
+                               + fehlend + zeile("SPR", dlmCreate, {ieEmpty}) + zeile("WAE", dlmSearch, {QStringLiteral("QEU")}) + keineWaehrung);
+    {
+        auto r = TImpExporterReadFromFile::CreateForInput(datei);
+        r->StartReading();
+        EXPECT_EQ(r->ErrFileCount, 2);
+    }
+    EXPECT_FALSE(TransactionActive());
+    EXPECT_EQ(wz.GetPB()->GetRecCount(), waehrungen) << "a currency is looked up, never made";
+    EXPECT_EQ(Nationen(), nationen + 1) << "only the missing nation is made, and once";
+    TBaseNation n;
+    n.GetPB()->SetStatusFilter({4});
+    n.SetKeyAlle_Nationen(QStringLiteral("QZ1"));
+    n.GetPB()->Get(5);
+    ASSERT_EQ(n.GetPB()->status(), 0);
+    EXPECT_EQ(n.LBezeichnung().trimmed(), QStringLiteral("Neues Land"));
+    EXPECT_EQ(s.GetPB()->GetRecCount(), sprachen);
+    EXPECT_EQ(qktest::readAll(tmp.file(QStringLiteral("codes.ERR"))), fehlend + keineWaehrung);
 }

@@ -5,6 +5,8 @@
 #include "app/exchange/config/XMLRecordProducer.h"
 
 #include "datamodel/records/DMandantKlGeo.h"
+#include "base/values/SysFormat.h"
+#include "datamodel/records/DMandantKlWaehrung.h"
 #include "tests/MandantTestDb.h"
 #include "tests/TestSupport.h"
 
@@ -15,20 +17,29 @@
 
 #include <gtest/gtest.h>
 
-TEST(XMLRecordProducer, ARelatedRecordIsWrittenOnceAndThenReferredToByItsNumber)
+namespace {
+// A language and nations of it, inserted as rows of the client.
+int32_t SpracheMitNationen(const QString& sprache, const QString& name, std::initializer_list<const char*> codes)
 {
-    qktest::MandantTestDb db;
-    const auto sprache = qktest::MandantTestDb::Insert<TBaseSprache>([](TBaseSprache& s) {
-        s.SSprache(QStringLiteral("XQ"));
-        s.SBezeichnung(QStringLiteral("Deutsch & <mehr>"));
+    const auto s = qktest::MandantTestDb::Insert<TBaseSprache>([&](TBaseSprache& x) {
+        x.SSprache(sprache);
+        x.SBezeichnung(name);
     });
-    for (const char* code : {"XA", "XB"})
+    for (const char* code : codes)
         qktest::MandantTestDb::Insert<TBaseNation>([&](TBaseNation& n) {
             n.SCode(QString::fromLatin1(code));
             n.SBezeichnung(QStringLiteral("Land ") + QString::fromLatin1(code));
             n.SISO_Code(QString::fromLatin1(code));
-            n.fSprache_ID = sprache->fID;
+            n.fSprache_ID = s->fID;
         });
+    return s->fID;
+}
+} // namespace
+
+TEST(XMLRecordProducer, ARelatedRecordIsWrittenOnceAndThenReferredToByItsNumber)
+{
+    qktest::MandantTestDb db;
+    SpracheMitNationen(QStringLiteral("XQ"), QStringLiteral("Deutsch & <mehr>"), {"XA", "XB"});
 
     TXMLDokumentProducer doc;
     ImpExporterConfMKEnum::XMLBeschreibungNation(doc);
@@ -135,4 +146,75 @@ TEST(XMLRecordProducer, ATableWithoutDeclaredListsGivesItsNumberAndAnEmptyProper
     EXPECT_EQ(elemente, (QStringList {QStringLiteral("records"), QStringLiteral("record table=Sprache LUID=1"), QStringLiteral("properties"),
                                       QStringLiteral("record table=Sprache LUID=2"), QStringLiteral("properties")}));
     EXPECT_EQ(doc.FindLUID(QStringLiteral("Sprache"), XMLSchluesselText(&s)), 2) << "the last number given to the record";
+}
+
+// A language declared with the nations that refer to it: they follow as nested "record" elements
+// directly below the language's element, after its "properties". The nations come as records of
+// the table's base class, which has no language property: the declared "Sprache" is passed over.
+TEST(XMLRecordProducer, TheRecordsThatReferToARecordAreNestedBelowIt)
+{
+    qktest::MandantTestDb db;
+    const int32_t sprache = SpracheMitNationen(QStringLiteral("XS"), QStringLiteral("Mit Nationen"), {"YA", "YB"});
+    TXMLDokumentProducer doc;
+    TSprache s;
+    doc.SetTableList(s.GetTableName(), QStringLiteral("Properties"), {QStringLiteral("Sprache"), QStringLiteral("Nationen")});
+    TNation n0;
+    doc.SetTableList(n0.GetTableName(), QStringLiteral("Properties"), {QStringLiteral("Code"), QStringLiteral("Sprache")});
+    s.SetKeyID(sprache);
+    s.GetPB()->Curr();
+    ASSERT_EQ(s.GetPB()->status(), 0);
+    doc.Add(&s);
+    QXmlStreamReader r(doc.AsXml());
+    QStringList elemente;
+    int tiefe = 0;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            QString e = QString(tiefe, u' ') + r.name().toString();
+            for (const auto& a : r.attributes())
+                e += u' ' + a.name().toString() + u'=' + a.value().toString();
+            elemente << e;
+            ++tiefe;
+        } else if (t == QXmlStreamReader::EndElement)
+            --tiefe;
+        else if (t == QXmlStreamReader::Characters && !r.isWhitespace())
+            elemente.back() += u'=' + r.text().toString();
+    }
+    EXPECT_FALSE(r.hasError());
+    EXPECT_EQ(elemente, (QStringList {QStringLiteral("records"), QStringLiteral(" record table=Sprache LUID=1"), QStringLiteral("  properties"),
+                                      QStringLiteral("   Sprache=XS"), QStringLiteral("  record table=Nation LUID=2"), QStringLiteral("   properties"),
+                                      QStringLiteral("    Code=YA"), QStringLiteral("  record table=Nation LUID=3"), QStringLiteral("   properties"),
+                                      QStringLiteral("    Code=YB")}))
+        << elemente.join(u'\n').toStdString();
+}
+
+// A value of the list "Properties_BIN" is written as the text the program shows; one of
+// "Properties" in its XML form, the same under every locale.
+TEST(XMLRecordProducer, ABinaryPropertyIsWrittenAsTextAndAPlainOneInItsXmlForm)
+{
+    qktest::MandantTestDb db;
+    const auto w = qktest::MandantTestDb::Insert<TBaseWaehrung>([](TBaseWaehrung& x) {
+        x.SBezeichnung(QStringLiteral("QXW"));
+        x.fAnkaufskurs = 1234.5;
+        x.fVerkaufskurs = 0.000125;
+    });
+    TXMLDokumentProducer doc;
+    TWaehrung r;
+    doc.SetTableList(r.GetTableName(), QStringLiteral("Properties"), {QStringLiteral("Bezeichnung"), QStringLiteral("Verkaufskurs")});
+    doc.SetTableList(r.GetTableName(), QStringLiteral("Properties_BIN"), {QStringLiteral("Ankaufskurs")});
+    r.SetKeyID(w->fID);
+    r.GetPB()->Curr();
+    ASSERT_EQ(r.GetPB()->status(), 0);
+    doc.Add(&r);
+    QXmlStreamReader x(doc.AsXml());
+    QStringList werte;
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() != QLatin1String("records") && x.name() != QLatin1String("record")
+            && x.name() != QLatin1String("properties"))
+            werte << x.name().toString() + u'=' + x.readElementText();
+    EXPECT_FALSE(x.hasError());
+    // The shown text of 1234.5: two decimals with the program's separators of the locale.
+    const TFormatSettings& f = FormatSettings();
+    const QString gezeigt = QStringLiteral("1") + f.ThousandSeparator + QStringLiteral("234") + f.DecimalSeparator + QStringLiteral("50");
+    EXPECT_EQ(werte, (QStringList {QStringLiteral("Bezeichnung=QXW"), QStringLiteral("Verkaufskurs=0.000125"), QStringLiteral("Ankaufskurs=") + gezeigt}));
 }

@@ -2810,6 +2810,7 @@ const TMenueErwartung serviceErwartungen[] = {
     // the client has no subscriber, and the program was started without a receive queue
     {"miPublish", "Information: Replikationsherausgeber: Es ist kein Abonnent eingetragen."},
     {"miSubscribe", "Fehler: Der Abonnent braucht die Warteschlange, aus der er empfängt (-RXQ=)."},
+    {"xml", "Information: Das XML-Dokument wurde in die Datei"},
     {"miDMandantConvert2", "Bestätigen: „DMandantConver 2“ ändert oder löscht gebuchte Daten."},
     {"miInterninEinAusMandantumwandeln", "Modal: fmEAUebernahme"},
     {"miInternBankCodeBereinigen", "Warten"},

@@ -19,7 +19,9 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
 
 using namespace programmstart;
 
@@ -89,6 +91,8 @@ protected:
     static void TabelleWaehlen(TfmImpExporterConfig& e, const QString& name)
     {
         setzeFokus(e.lvTables);
+        // A pause as a user's between two searches, so the list starts a new one.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
         QTest::keyClicks(e.lvTables, name);
         QApplication::processEvents();
         ASSERT_NE(e.lvTables->currentItem(), nullptr);
@@ -322,4 +326,247 @@ TEST(ImpExpKonfigSpeichern, AReadOnlyFolderKeepsItsFileAndAWrittenOneReadsBack)
     back = LoadImpExpObject<TImpExporterConfig>(datei);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->TableConfig[0]->DataName, QStringLiteral("ZWEI"));
+}
+
+namespace {
+
+// The shipped configuration read apart from the engine: per table its data name, table and fields
+// (name, kind, index flag, table property, sub-importer's reverse property), in file order.
+struct TFeldZeile {
+    QString name, typ, tableProp, reverseProp, importer;
+    bool index = false;
+};
+struct TTabelleZeile {
+    QString dataName, table;
+    std::vector<TFeldZeile> felder;
+};
+std::vector<TTabelleZeile> KonfigurationGelesen(const QString& file)
+{
+    std::vector<TTabelleZeile> r;
+    QStringDecoder dec("Windows-1252");
+    // Lines end in LF or CR LF.
+    for (QString z : QString(dec(Inhalt(file))).split(u'\n', Qt::SkipEmptyParts)) {
+        if (z.endsWith(u'\r'))
+            z.chop(1);
+        const QStringList t = z.split(QString::fromUtf8("\u00AB\u00BB"));
+        if (t.value(1) == QLatin1String("ImpExporterTableConfig"))
+            r.push_back({t.value(3), t.value(5), {}});
+        else if (t.value(1) == QLatin1String("ImpExporterFieldConfig") && !r.empty())
+            r.back().felder.push_back({t.value(3), t.value(4), t.value(6), t.value(12), t.value(11), t.value(5) == QLatin1String("J")});
+    }
+    return r;
+}
+
+QStringList PanelNamen(const TfmImpExporterConfig& e)
+{
+    QStringList r;
+    for (const TfmImpExporterConfigDetail* d : e.DetailControlList)
+        r << d->edFieldname->currentText();
+    return r;
+}
+
+} // namespace
+
+// The shipped configuration in the editor: the summary on the clipboard names every table with
+// its fields, "<- " for table fields and "-> " for sub-tables, "*" for index fields, all as the
+// file says; a static override is added through its dialog; removing the second panel removes
+// exactly that field; a new table filled by "AddAll" refers to the code tables through their
+// configurations; saved and loaded again the editor shows the same tables, panels and override.
+TEST_F(ImpExpKonfig, TheShippedConfigurationsSummaryOverridesAndRelationsSurviveASaveAndALoad)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(serviceModusEinschalten(false), 0);
+    const auto intern = qScopeGuard([] { InternerAdmin = InternerAdminAdresseNummer = false; });
+    const QString geliefert = QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExp.cfg");
+    const std::vector<TTabelleZeile> datei = KonfigurationGelesen(geliefert);
+    ASSERT_GT(datei.size(), 10u);
+    // The summary as the file gives it.
+    const QString crlf = QStringLiteral("\r\n");
+    QString zusammenfassung;
+    for (const TTabelleZeile& t : datei) {
+        zusammenfassung += crlf + t.dataName + crlf + t.table + crlf;
+        for (const TFeldZeile& f : t.felder)
+            zusammenfassung += (f.typ == QLatin1String("Tabelle")      ? QStringLiteral("<- ") + f.tableProp
+                                : f.typ == QLatin1String("SubTabelle") ? QStringLiteral("-> ") + f.reverseProp
+                                                                       : f.name)
+                + (f.index ? QStringLiteral("*") : QString()) + crlf;
+    }
+    ASSERT_TRUE(zusammenfassung.contains(QStringLiteral("<- "))) << "the shipped file has table fields";
+    ASSERT_TRUE(zusammenfassung.contains(QStringLiteral("-> "))) << "and sub-tables";
+    const auto tabelle = [&](const QString& name) {
+        return *std::find_if(datei.begin(), datei.end(), [&](const TTabelleZeile& t) { return t.dataName == name; });
+    };
+    // The first data name of a table, as "AddAll" should pick it.
+    const auto ersterName = [&](const QString& table) {
+        QStringList namen;
+        for (const TTabelleZeile& t : datei)
+            if (t.table.compare(table, Qt::CaseInsensitive) == 0)
+                namen << t.dataName;
+        namen.sort();
+        return namen.value(0);
+    };
+    const TTabelleZeile nation = tabelle(QStringLiteral("NATION"));
+    QStringList nationFelder;
+    for (const TFeldZeile& f : nation.felder)
+        nationFelder << f.name;
+    ASSERT_GE(nationFelder.size(), 3);
+    ASSERT_TRUE(nationFelder.contains(QStringLiteral("Sprache")));
+    const QString kopie = tmp.file(QStringLiteral("kopie/ImpExp.cfg"));
+    QDir().mkpath(QFileInfo(kopie).absolutePath());
+
+    wiederAnmeldenErwarten();
+    ASSERT_EQ(starten([&](TfmMainFibu& main) {
+                  QStringList listeVorher;
+                  EditorOeffnen(main, [&](TfmImpExporterConfig& e) {
+                      ui.services.ExpectFileDialog(geliefert);
+                      QTest::mouseClick(e.SpeedButton2, Qt::LeftButton);
+                      QApplication::processEvents();
+                      QTest::mouseClick(e.Button3, Qt::LeftButton);
+                      EXPECT_EQ(QGuiApplication::clipboard()->text(), zusammenfassung);
+
+                      ASSERT_NO_FATAL_FAILURE(TabelleWaehlen(e, QStringLiteral("NATION")));
+                      EXPECT_EQ(PanelNamen(e), nationFelder);
+                      // The language field refers to SPRACHE: its key field can be given a fixed value.
+                      const auto sprachPanel = [&e]() -> TfmImpExporterConfigDetail* {
+                          for (TfmImpExporterConfigDetail* d : e.DetailControlList)
+                              if (d->edFieldname->currentText() == QLatin1String("Sprache"))
+                                  return d;
+                          return nullptr;
+                      };
+                      TfmImpExporterConfigDetail* sp = sprachPanel();
+                      ASSERT_NE(sp, nullptr);
+                      EXPECT_EQ(sp->edTyp->currentText(), QStringLiteral("Tabelle"));
+                      EXPECT_EQ(sp->nbAlle->currentWidget()->objectName(), QStringLiteral("Tabelle"));
+                      EXPECT_EQ(sp->edImpexporter->currentText(), QStringLiteral("SPRACHE"));
+                      // The property lists: plain properties as field names, the records a nation
+                      // refers to as table properties, the records referring to it as sub-tables.
+                      const auto eintraege = [](QComboBox* c) {
+                          QStringList r;
+                          for (int i = 0; i < c->count(); ++i)
+                              r << c->itemText(i);
+                          return r;
+                      };
+                      const QStringList feldnamen = eintraege(sp->edFieldname);
+                      const QStringList tabellen = eintraege(sp->edTablePropName);
+                      const QStringList unter = eintraege(sp->edRevPropname);
+                      EXPECT_TRUE(feldnamen.contains(QStringLiteral("Code")) && !feldnamen.contains(QStringLiteral("Waehrung"))) << feldnamen.join(u',').toStdString();
+                      EXPECT_TRUE(tabellen.contains(QStringLiteral("Sprache")) && tabellen.contains(QStringLiteral("Waehrung")) && !tabellen.contains(QStringLiteral("Adressen")))
+                          << tabellen.join(u',').toStdString();
+                      EXPECT_TRUE(unter.contains(QStringLiteral("Adressen")) && !unter.contains(QStringLiteral("Sprache"))) << unter.join(u',').toStdString();
+                      ASSERT_EQ(sp->lvOverrideable->topLevelItemCount(), 1);
+                      EXPECT_EQ(sp->lvOverrideable->topLevelItem(0)->text(0), QStringLiteral("Sprache"));
+                      EXPECT_EQ(sp->lvOverrideable->topLevelItem(0)->text(1), QStringLiteral(" "));
+                      EXPECT_EQ(sp->lvOverrideable->topLevelItem(0)->text(2), QString());
+                      bool dialog = false;
+                      ui.services.ExpectModal(QStringLiteral("fmImpExpStaticDataEdit"), [&](TFormBase* f) {
+                          auto* d = qobject_cast<TfmImpExpStaticDataEdit*>(f);
+                          ASSERT_NE(d, nullptr);
+                          dialog = true;
+                          ASSERT_EQ(d->cbOverrideable->count(), 1);
+                          EXPECT_EQ(d->cbOverrideable->itemText(0), QStringLiteral("Sprache"));
+                          EXPECT_GT(d->edStaticData->count(), 0) << "the enumeration identifiers to choose from";
+                          setzeFokus(d->edStaticData);
+                          QTest::keyClicks(d->edStaticData, QStringLiteral("DE"));
+                          QTest::mouseClick(d->nbOK, Qt::LeftButton);
+                      });
+                      QAction* aendern = sp->lvOverrideable->findChild<QAction*>(QStringLiteral("ndern1"));
+                      ASSERT_NE(aendern, nullptr);
+                      EXPECT_EQ(aendern->text(), QStringLiteral("Ändern"));
+                      setzeFokus(sp->lvOverrideable);
+                      aendern->trigger();
+                      QApplication::processEvents();
+                      EXPECT_TRUE(dialog);
+                      EXPECT_EQ(sp->lvOverrideable->topLevelItem(0)->text(2), QStringLiteral("DE"));
+                      const TImpExporterFieldConfig* spf = e.CurrTableConfig->GetFieldInfoByName(QStringLiteral("Sprache"));
+                      ASSERT_NE(spf, nullptr);
+                      ASSERT_EQ(spf->StaticDataOverride.size(), 1u);
+                      EXPECT_EQ(spf->StaticDataOverride[0]->Name, QStringLiteral("Sprache"));
+                      EXPECT_EQ(spf->StaticDataOverride[0]->Data, QStringLiteral("DE"));
+
+                      // The second panel removed: exactly its field goes, the others stay in order.
+                      const QString zweites = nationFelder[1];
+                      QTest::mouseClick(e.DetailControlList[1]->SpeedButton1, Qt::LeftButton);
+                      QApplication::processEvents();
+                      nationFelder.removeAt(1);
+                      EXPECT_EQ(PanelNamen(e), nationFelder);
+                      QStringList konfig;
+                      for (const auto& f : e.CurrTableConfig->FieldConfig)
+                          konfig << f->Name;
+                      EXPECT_EQ(konfig, nationFelder) << zweites.toStdString() << " removed";
+
+                      // A new table of the nations, filled from its properties.
+                      setzeFokus(e.lvTables);
+                      taste(Qt::Key_Insert);
+                      setzeFokus(e.edDataName);
+                      tippe(QStringLiteral("AA_NATIONEN"));
+                      setzeFokus(e.edDict);
+                      QTest::keyClicks(e.edDict, QStringLiteral("Mandant"));
+                      setzeFokus(e.edTable);
+                      QTest::keyClicks(e.edTable, QStringLiteral("Nation"));
+                      ASSERT_EQ(e.CurrTableConfig->TableName, QStringLiteral("Nation"));
+                      QTest::mouseClick(e.nbAddAll, Qt::LeftButton);
+                      const auto& felder = e.CurrTableConfig->FieldConfig;
+                      ASSERT_FALSE(felder.empty());
+                      bool tabellenfeld = false;
+                      for (const auto& f : felder) {
+                          EXPECT_FALSE(f->Name == QLatin1String("ID") || f->Name.endsWith(QLatin1String("_ID")) || f->Name.endsWith(QLatin1String("_Nr"))
+                                       || f->Name.startsWith(u'_'))
+                              << f->Name.toStdString();
+                          if (f->fTyp == ieftTable)
+                              tabellenfeld = true;
+                          else
+                              EXPECT_FALSE(tabellenfeld) << "a data field after the relations: " << f->Name.toStdString();
+                      }
+                      for (const char* rel : {"Sprache", "Waehrung"}) {
+                          SCOPED_TRACE(rel);
+                          const TImpExporterFieldConfig* f = e.CurrTableConfig->GetFieldInfoByName(QString::fromLatin1(rel));
+                          ASSERT_NE(f, nullptr);
+                          EXPECT_EQ(f->fTyp, ieftTable);
+                          EXPECT_EQ(f->TablePropName, QString::fromLatin1(rel));
+                          EXPECT_TRUE(f->SimpleImpExpField);
+                          EXPECT_FALSE(f->IndexField);
+                          EXPECT_EQ(f->ImpExporterName, ersterName(QString::fromLatin1(rel)));
+                      }
+                      // The nation's rule refers to an enumeration value (the schema's domain
+                      // LANDESREGEL of enumeration TLandesregel): found within that enumeration.
+                      {
+                          const TImpExporterFieldConfig* f = e.CurrTableConfig->GetFieldInfoByName(QStringLiteral("Interne_Zuordnung"));
+                          ASSERT_NE(f, nullptr);
+                          EXPECT_EQ(f->fTyp, ieftTable);
+                          ASSERT_EQ(f->StaticDataOverride.size(), 1u);
+                          EXPECT_EQ(f->StaticDataOverride[0]->Name, QStringLiteral("base"));
+                          EXPECT_EQ(f->StaticDataOverride[0]->Data, QStringLiteral("EIDTLandesregel"));
+                      }
+                      const size_t neueFelder = felder.size();
+                      EXPECT_EQ(e.DetailControlList.size(), neueFelder);
+
+                      for (int i = 0; i < e.lvTables->topLevelItemCount(); ++i)
+                          listeVorher << e.lvTables->topLevelItem(i)->text(0);
+                      EXPECT_EQ(listeVorher.size(), int(datei.size()) + 1);
+                      ui.services.ExpectFileDialog(kopie);
+                      QTest::mouseClick(e.SpeedButton1, Qt::LeftButton);
+                      QApplication::processEvents();
+                      ASSERT_TRUE(QFileInfo::exists(kopie));
+
+                      // Loaded again: the same tables, panels and override.
+                      ui.services.ExpectFileDialog(kopie);
+                      QTest::mouseClick(e.SpeedButton2, Qt::LeftButton);
+                      QApplication::processEvents();
+                      QStringList listeNachher;
+                      for (int i = 0; i < e.lvTables->topLevelItemCount(); ++i)
+                          listeNachher << e.lvTables->topLevelItem(i)->text(0);
+                      EXPECT_EQ(listeNachher, listeVorher);
+                      ASSERT_NO_FATAL_FAILURE(TabelleWaehlen(e, QStringLiteral("NATION")));
+                      EXPECT_EQ(PanelNamen(e), nationFelder);
+                      TfmImpExporterConfigDetail* sp2 = sprachPanel();
+                      ASSERT_NE(sp2, nullptr);
+                      ASSERT_EQ(sp2->lvOverrideable->topLevelItemCount(), 1);
+                      EXPECT_EQ(sp2->lvOverrideable->topLevelItem(0)->text(2), QStringLiteral("DE"));
+                      ASSERT_NO_FATAL_FAILURE(TabelleWaehlen(e, QStringLiteral("AA_NATIONEN")));
+                      EXPECT_EQ(e.DetailControlList.size(), neueFelder);
+                      EXPECT_EQ(e.edTable->currentText(), QStringLiteral("Nation"));
+                  });
+              }),
+              0);
 }
