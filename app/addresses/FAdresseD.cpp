@@ -2067,7 +2067,7 @@ void TfmAdresseD::lieferantenSeiten(const std::function<QFormLayout*(const char*
             const QString eigeneUID = firma ? firma->LUID_Nummer().trimmed() : QString();
             const QString eigeneDGN = firma ? firma->LDienstgebernummer().trimmed() : QString();
             UiServices().MessageDlg(TfmFirmaD::SVPruefen(eigeneUID, eigeneDGN, edLiDienstgebernr->text(), edLiUidNr->edit->text().trimmed()),
-                                    mtInformation, mbOK, 0);
+                                    mtInformation, mbOKOnly, 0);
         });
     });
 

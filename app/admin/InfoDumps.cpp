@@ -309,7 +309,7 @@ void DBInfoMenue()
     const QString datei = DBInfoDatei();
     DBInfoSchreiben(datei);
     TFormBase::VtlMessageDlg(QStringLiteral("Datenbank-Informationen wurden in die Datei \"%1\" geschrieben").arg(QDir::toNativeSeparators(datei)),
-                             mtInformation, mbOK, 0);
+                             mtInformation, mbOKOnly, 0);
 }
 
 void FormInfoMenue()
@@ -317,7 +317,7 @@ void FormInfoMenue()
     const QString datei = FormInfoDatei();
     FormInfoSchreiben(datei);
     TFormBase::VtlMessageDlg(QStringLiteral("Masken-Informationen wurden in die Datei \"%1\" geschrieben").arg(QDir::toNativeSeparators(datei)),
-                             mtInformation, mbOK, 0);
+                             mtInformation, mbOKOnly, 0);
 }
 
 } // namespace InfoDumps

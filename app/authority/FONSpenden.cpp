@@ -367,7 +367,7 @@ void TfmFONSpenden::FormShow()
         // Every step needs the home tax office: without it the dialog only says so.
         Button1->setEnabled(false);
         nbOk->setEnabled(false);
-        UiServices().MessageDlg(QStringLiteral("Hausfinanzamt Österreich fehlt!"), mtError, mbOK, 0);
+        UiServices().MessageDlg(QStringLiteral("Hausfinanzamt Österreich fehlt!"), mtError, mbOKOnly, 0);
         return;
     }
     FMgr->LoadSpenden();
@@ -402,7 +402,7 @@ void TfmFONSpenden::Button1Click()
 {
     FMgr->VAlidatebPK();
     FMgr->CreatebPKFile();
-    UiServices().MessageDlg(FMgr->FileName() + QStringLiteral("\r\nwurde erstellt."), mtInformation, mbOK, 0);
+    UiServices().MessageDlg(FMgr->FileName() + QStringLiteral("\r\nwurde erstellt."), mtInformation, mbOKOnly, 0);
 }
 
 void TfmFONSpenden::Save()

@@ -95,5 +95,5 @@ void MenuDumpMenue(const QMenuBar& menu)
     const QString datei = MenuDumpDatei();
     DumpMenuToXML(menu, datei);
     TFormBase::VtlMessageDlg(QStringLiteral("Der Menübaum wurde in die Datei \"%1\" geschrieben").arg(QDir::toNativeSeparators(datei)),
-                             mtInformation, mbOK, 0);
+                             mtInformation, mbOKOnly, 0);
 }

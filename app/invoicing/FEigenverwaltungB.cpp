@@ -1858,7 +1858,7 @@ bool TfmEigenverwaltungB::eventFilter(QObject* o, QEvent* e)
     if (lvData && o == lvData && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         programmTasten(e->type() == QEvent::FocusIn);
     if (o == imBelegFehler && e->type() == QEvent::MouseButtonDblClick) {
-        UiServices().MessageDlg(imBelegFehler->toolTip(), mtError, mbOK, 0);
+        UiServices().MessageDlg(imBelegFehler->toolTip(), mtError, mbOKOnly, 0);
         return true;
     }
     if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
@@ -2879,7 +2879,7 @@ int TfmEigenverwaltungB::belegBildKategorie(const QPoint& pos) const
 void TfmEigenverwaltungB::dokumenteZeigen(int kategorie, QWidget* unter)
 {
     if (!BelegArchivAktiv()) {
-        UiServices().MessageDlg(QStringLiteral("Archiv nicht aktiv."), mtInformation, mbOK, 0);
+        UiServices().MessageDlg(QStringLiteral("Archiv nicht aktiv."), mtInformation, mbOKOnly, 0);
         return;
     }
     if (fGeladen.isEmpty())

@@ -178,7 +178,7 @@ bool ChangeBJTo(int32_t sbenutzerId, int32_t neu, const QList<QWidget*>& fenster
     speichern(neu);
     if (!BJWechselAnfragen(fenster, vorher)) {
         speichern(vorher);
-        TFormBase::VtlMessageDlg(QStringLiteral("Buchungsjahr konnte nicht gewechselt werden!"), mtError, mbOK, 0);
+        TFormBase::VtlMessageDlg(QStringLiteral("Buchungsjahr konnte nicht gewechselt werden!"), mtError, mbOKOnly, 0);
         return false;
     }
     return true;

@@ -282,7 +282,7 @@ void TfmBelegSucheB::miImBelegarchivAnzeigen()
 {
     QTreeWidgetItem* item = Fvst->currentItem();
     if (!IstBeleg(item)) {
-        UiServices().MessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOK, 0);
+        UiServices().MessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOKOnly, 0);
         return;
     }
     if (FArchMgr)

@@ -1771,7 +1771,7 @@ void TfmBenutzerB::ProfileLaden(const QString& dateiname)
         WaitInit(0, 0, QStringLiteral("Profile lesen..."));
         BenutzerProfile::BloeckeLaden(f, ziel, d->auswahl);
     }
-    UiServices().MessageDlg(QStringLiteral("Profile wurden geladen."), mtInformation, mbOK, 0);
+    UiServices().MessageDlg(QStringLiteral("Profile wurden geladen."), mtInformation, mbOKOnly, 0);
     TSBenutzer* ich = angemeldet();
     if (ich && ich->fID == ziel.fID) {
         eigenesProfilNeuAnwenden();

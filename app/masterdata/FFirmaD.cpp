@@ -1061,7 +1061,7 @@ void TfmFirmaD::nbGKKAutomatischClick()
         if (fehlt.isEmpty())
             break;
         UiServices().MessageDlg(QStringLiteral("Bitte die fehlenden Pflichtfelder:\r\n") + fehlt + QStringLiteral("ausfüllen."),
-                                mtInformation, mbOK, 0);
+                                mtInformation, mbOKOnly, 0);
         if (TfmMandantVorbildAdresseD::Zeigen() != mrOk) {
             modellOk = false;
             break;
@@ -1138,11 +1138,11 @@ void TfmFirmaD::nbDienstgebernummerPruefenClick()
     dgn.remove(QRegularExpression(QStringLiteral("[^0-9]")));
     edDienstgebernummer->setText(dgn);
     if (!SVAbfrage()) {
-        UiServices().MessageDlg(QStringLiteral("Die Abfrage bei der Sozialversicherung ist noch nicht verfügbar."), mtInformation, mbOK, 0);
+        UiServices().MessageDlg(QStringLiteral("Die Abfrage bei der Sozialversicherung ist noch nicht verfügbar."), mtInformation, mbOKOnly, 0);
         return;
     }
     const QString uid = Firma()->LUID_Nummer().trimmed();
-    UiServices().MessageDlg(SVPruefen(uid, dgn, dgn, uid), mtInformation, mbOK, 0);
+    UiServices().MessageDlg(SVPruefen(uid, dgn, dgn, uid), mtInformation, mbOKOnly, 0);
 }
 
 QString TfmFirmaD::SVPruefen(const QString& eigeneUID, const QString& eigeneDGN, const QString& dgn, const QString& uid)

@@ -197,7 +197,7 @@ void TfmSachkontoB::miVerwaisteOPClick()
     const QString text = ergebnis == TVerwaisteOP::keine            ? QStringLiteral("Keine verwaisten OP vorhanden.")
                          : ergebnis == TVerwaisteOP::summeNichtNull ? QStringLiteral("Summe aller verwaisten OP muss 0,00 sein!")
                                                                     : QStringLiteral("Verwaisten OP wurden gelöscht.");
-    UiServices().MessageDlg(text, mtInformation, mbOK, 0);
+    UiServices().MessageDlg(text, mtInformation, mbOKOnly, 0);
 }
 
 void TfmSachkontoB::miOPZusRueckgaengigClick()

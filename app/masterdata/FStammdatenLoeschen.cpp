@@ -202,7 +202,7 @@ void TfmStammdatenLoeschen::Ausfuehren()
     }
     WaitStop();
     if (!bericht.fehler.isEmpty())
-        UiServices().MessageDlg(QStringLiteral("Nicht gelöscht:\r\n") + bericht.fehler.join(QStringLiteral("\r\n")), mtError, mbOK, 0);
+        UiServices().MessageDlg(QStringLiteral("Nicht gelöscht:\r\n") + bericht.fehler.join(QStringLiteral("\r\n")), mtError, mbOKOnly, 0);
 }
 
 void StammdatenLoeschenZeigen()

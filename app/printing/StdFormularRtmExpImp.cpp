@@ -170,7 +170,7 @@ void stdDruckformulareLauf(bool import)
     const QString ordner = QDir::toNativeSeparators(import ? lauf.RtmOrdner() : lauf.Dir());
     TFormBase::VtlMessageDlg(import ? QStringLiteral("%1 Standard-Formulare aus \"%2\" importiert.").arg(anzahl).arg(ordner)
                                     : QStringLiteral("%1 Standard-Formulare nach \"%2\" exportiert.").arg(anzahl).arg(ordner),
-                             mtInformation, mbOK, 0);
+                             mtInformation, mbOKOnly, 0);
 }
 
 } // namespace

@@ -332,7 +332,7 @@ void TfmAnmeldung::Create()
 
 void TfmAnmeldung::NochNichtVerfuegbar()
 {
-    VtlMessageDlg(kFAnmeldungNichtVerfuegbar, mtInformation, mbOK, 0);
+    VtlMessageDlg(kFAnmeldungNichtVerfuegbar, mtInformation, mbOKOnly, 0);
 }
 
 void TfmAnmeldung::InfoAnzeigen()
@@ -341,7 +341,7 @@ void TfmAnmeldung::InfoAnzeigen()
     if (DBSecurityFilter::GetDefaultBenutzerGesperrt()
         && !(fBenutzer && fBenutzerHatPasswort && !edPasswort->text().isEmpty() && PasswortPasst(edPasswort->text()))) {
         SetActiveControl(edAnmeldename);
-        VtlMessageDlg(QStringLiteral("Bitte zuerst mit Benutzername und Passwort anmelden!"), mtInformation, mbOK, 0);
+        VtlMessageDlg(QStringLiteral("Bitte zuerst mit Benutzername und Passwort anmelden!"), mtInformation, mbOKOnly, 0);
         return;
     }
     const std::unique_ptr<TfmSystemInfoD> info(TFormBase::CreateForm<TfmSystemInfoD>());
@@ -393,7 +393,7 @@ void TfmAnmeldung::DBRuecksichern()
     // is loaded for it, after the log-in.
     if (IPluginEnvironment* env = GetPluginEnvironment(); env && env->GetModuleByService(IID_IPerMandantDBFiles)) {
         VtlMessageDlg(QStringLiteral("Eine Rücksicherung ist erst nach der Anmeldung möglich, da eine Plugin-Datenbank exisitiert."),
-                      mtInformation, mbOK, 0);
+                      mtInformation, mbOKOnly, 0);
         return;
     }
     std::unique_ptr<TfmDBRuecksichernD> fm(TFormBase::CreateForm<TfmDBRuecksichernD>());

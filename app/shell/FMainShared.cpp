@@ -1007,7 +1007,7 @@ void TfmMainShared::AnzeigeAnpassen()
         return;
     if (!ShellHooks().AnzeigeAnpassen) {
         UiServices().MessageDlg(QStringLiteral("\"Anzeige anpassen...\" ist in dieser Version noch nicht verfügbar."),
-                                mtInformation, mbOK, 0);
+                                mtInformation, mbOKOnly, 0);
         return;
     }
     const TAnzeigeErgebnis e = ShellHooks().AnzeigeAnpassen(*this);

@@ -135,7 +135,7 @@ bool FehlerBehandeln(std::exception& e)
     if (FMainSharedIdle::FehlerWeiterreichen(e, noErrMsg))
         return false;
     AbortAnyTransaction();
-    TFormBase::VtlMessageDlg(text, mtError, mbOK, 0);
+    TFormBase::VtlMessageDlg(text, mtError, mbOKOnly, 0);
     return true;
 }
 

@@ -634,7 +634,7 @@ void TfmZahlungseingangEditor::sachkontoSplitt()
             else
                 UiServices().MessageDlg(QStringLiteral("Für Fremdwährungsbuchungen das Spesenkonto im Bereich ") + QString::number(bereich.fCode)
                                             + QStringLiteral(" befüllen!"),
-                                        mtInformation, mbOK, 0);
+                                        mtInformation, mbOKOnly, 0);
         }
         zeile(behalten.fID);
     }

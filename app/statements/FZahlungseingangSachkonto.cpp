@@ -1024,7 +1024,7 @@ void TfmZahlungseingangSachkonto::belegAnzeigen()
 {
     const QString id = lblBArcode->text().trimmed();
     if (id.isEmpty()) {
-        UiServices().MessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOK, 0);
+        UiServices().MessageDlg(QStringLiteral("Es wurde kein Beleg ausgewählt."), mtInformation, mbOKOnly, 0);
         return;
     }
     TSBenutzer* benutzer = FibuInfo ? FibuInfo->SBenutzer() : nullptr;
@@ -1032,7 +1032,7 @@ void TfmZahlungseingangSachkonto::belegAnzeigen()
     try {
         const QVariant gezeigt = glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {id, zweites});
         if (!glbVOZeraMgr().Aktiv() && gezeigt.isValid() && !gezeigt.toBool())
-            UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."), mtError, mbOK, 0);
+            UiServices().MessageDlg(QStringLiteral("Sie sind nicht berechtigt verbuchte Belege anzusehen."), mtError, mbOKOnly, 0);
     } catch (...) {
         // The archive's viewer is not left on a document it could not show.
         glbActionMgr()->CallPublicFunction(QStringLiteral("PPDokumentAnzeigen"), {QStringLiteral("-")});

@@ -129,7 +129,7 @@ bool DatenbankOrdnerErfragen(const QString& basis, QString& system, QString& fib
                 != mrYes)
                 continue;
             if (!QDir().mkpath(sys) || !QDir().mkpath(fib)) {
-                UiServices().MessageDlg(QStringLiteral("Die Verzeichnisse können nicht angelegt werden:\n%1\n%2").arg(sys, fib), mtError, mbOK, 0);
+                UiServices().MessageDlg(QStringLiteral("Die Verzeichnisse können nicht angelegt werden:\n%1\n%2").arg(sys, fib), mtError, mbOKOnly, 0);
                 continue;
             }
         }

@@ -345,6 +345,7 @@ public:
     int ScaleDimension(int measure) const;
 
     static int VtlMessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx);
+    static int VtlMessageDlg(const QString&, TMsgDlgType, TMsgDlgBtn, int) = delete;
     static int VtlMessageBox(const QString& text, const QString& caption, unsigned flags);
 
     static bool SetEnterAsTab(bool on);

@@ -59,6 +59,8 @@ public:
     virtual ~TUiServices();
     // The answer is a modal result (mrYes, mrNo ...); 0 when nothing was shown.
     virtual int MessageDlg(const QString& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) = 0;
+    // A single button value (mbOK) is no button set: MsgBtn(mbOK) or mbOKOnly is meant.
+    int MessageDlg(const QString&, TMsgDlgType, TMsgDlgBtn, int) = delete;
     virtual int MessageBox(const QString& text, const QString& caption, unsigned flags) = 0;
     // A message dialog with a check box (caption haken) below the text: while it is ticked only
     // the buttons of mitHaken can be pressed; ticked tells how the user left it. Without a

@@ -88,6 +88,16 @@ TEST(StdUiServices, EnterAndEscapeAnswerTheMessageDialogWithItsDefaultAndCancelB
     }
 }
 
+// A single button value is no button set: mbOK as the set would be MsgBtn(mbNo), a "Nein" button.
+template <class U, class F, class B>
+concept MitKnoepfen = requires(U& u, B b) {
+    u.MessageDlg(QString(), mtInformation, b, 0);
+    F::VtlMessageDlg(QString(), mtInformation, b, 0);
+};
+static_assert(!MitKnoepfen<TUiServices, TFormBase, TMsgDlgBtn>);
+static_assert(MitKnoepfen<TUiServices, TFormBase, TMsgDlgButtons>);
+static_assert(MsgBtn(mbOK) == mbOKOnly && TMsgDlgButtons(mbOK) == MsgBtn(mbNo));
+
 TEST(StdUiServices, TheDoNotShowAgainBoxLeavesOnlyItsButtonsUsableAndIsReported)
 {
     bool ticked = true;
