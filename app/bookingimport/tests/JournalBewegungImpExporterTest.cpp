@@ -557,6 +557,42 @@ TEST_F(JournalBewegungen, AProjectNumberLongerThanTwentyCharactersRefusesItsVouc
     EXPECT_EQ(saldo(kundeKto), C("20"));
 }
 
+// A line with one item line names the project once, as it names the item number once: a side
+// without an item line of its own takes both. A payment whose only item line stands in the debit
+// slot without saying its side settles the customer's item in that project; a line whose two
+// sides each have an item line keeps each side's own project, none included.
+TEST_F(JournalBewegungen, ASideWithoutItsOwnItemLineTakesTheProjectOfTheLinesItemLine)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("15.03.2024", "AR", "R20", "1", "", "", "80,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R20", "15.03.2024", "NORD", "Nord")),
+                    buchung("15.03.2024", "AR", "R20", "2", "", "", "30,00", "", kto(kunde), kto("4000"), posten("True", "R20", "15.03.2024")),
+                    buchung("25.03.2024", "BA", "Z20", "3", "", "", "80,00", "", kto("2800"), kto(kunde),
+                            postenImProjekt("", "R20", "15.03.2024", "nord", "@E_")),
+                    buchung("26.03.2024", "BA", "Z21", "4", "", "", "30,00", "", kto("2800"), kto(kunde),
+                            postenImProjekt("True", "", "", "NORD", "@E_"), posten("False", "R20", "15.03.2024")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    std::map<QString, std::pair<Currency, bool>> stand;
+    int anzahl = 0;
+    TOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.fKonto_ID == kundeKto && h.LOP_Nummer().trimmed() == QLatin1String("R20")) {
+            ++anzahl;
+            TOPHeader o;
+            ASSERT_TRUE(LiesID(o, h.fID));
+            o.ClearCache();
+            stand[o.LProjektnummer().trimmed()] = {o.LSummeOffen()->LBetragInland(), bool(o.fBezahlt)};
+        }
+    EXPECT_EQ(anzahl, 2) << "one item in the project, one without";
+    const std::map<QString, std::pair<Currency, bool>> erwartet = {{QStringLiteral("NORD"), {Currency(), true}}, {QString(), {Currency(), true}}};
+    EXPECT_EQ(stand, erwartet);
+    EXPECT_EQ(saldo(kundeKto), Currency());
+    EXPECT_EQ(projekte(kundeKto).size(), 1u);
+}
+
 // The item's project is written on its item line and comes back with its description when the
 // journal is read into books without it.
 TEST_F(JournalBewegungen, TheItemsProjectIsWrittenWithTheJournalAndReadBack)
