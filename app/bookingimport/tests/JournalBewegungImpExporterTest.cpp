@@ -593,6 +593,60 @@ TEST_F(JournalBewegungen, ASideWithoutItsOwnItemLineTakesTheProjectOfTheLinesIte
     EXPECT_EQ(projekte(kundeKto).size(), 1u);
 }
 
+// Two lines of one voucher naming a project the customer does not have yet: the first makes it in
+// the voucher's transaction, the second finds it there and posts on the same item.
+TEST_F(JournalBewegungen, TwoLinesOfOneVoucherShareTheProjectTheFirstMade)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("04.03.2024", "AR", "R30", "1", "", "", "10,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R30", "04.03.2024", "NEU", "Neues Projekt")),
+                    buchung("04.03.2024", "AR", "R30", "1", "", "", "5,25", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R30", "04.03.2024", "neu", "@E_")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    EXPECT_EQ(JournalKoepfe().size(), 1u) << "one voucher of two lines";
+    const std::vector<TProjektZeile> stamm = projekte(kundeKto);
+    ASSERT_EQ(stamm.size(), 1u);
+    EXPECT_EQ(stamm[0].nummer, QStringLiteral("NEU"));
+    EXPECT_EQ(stamm[0].bezeichnung, QStringLiteral("Neues Projekt"));
+    const auto [anzahl, op] = offenerPosten(kundeKto, QStringLiteral("R30"));
+    ASSERT_EQ(anzahl, 1);
+    EXPECT_EQ(op->fProjekt_ID, stamm[0].id);
+    op->ClearCache();
+    EXPECT_EQ(op->LSummeOffen()->LBetragInland(), C("10") + C("5.25"));
+}
+
+// A payment whose item line gives the number and project without a date searches backwards in
+// that project only: it settles the project's unpaid item of an earlier date and leaves the
+// same number's item without a project open.
+TEST_F(JournalBewegungen, APaymentWithoutItemDateSearchesBackwardsInItsProject)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("02.03.2024", "AR", "R32", "1", "", "", "20,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R32", "02.03.2024", "SUED", "Süd")),
+                    buchung("05.03.2024", "AR", "R32", "2", "", "", "7,00", "", kto(kunde), kto("4000"), posten("True", "R32", "05.03.2024")),
+                    buchung("20.03.2024", "BA", "Z32", "3", "", "", "20,00", "", kto("2800"), kto(kunde), std::nullopt,
+                            postenImProjekt("False", "R32", "", "sued", "@E_")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    std::map<QString, std::pair<Currency, bool>> stand;
+    TOPHeader h;
+    h.GetPB()->SetStatusFilter({4, 9});
+    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+        if (h.fKonto_ID == kundeKto && h.LOP_Nummer().trimmed() == QLatin1String("R32")) {
+            TOPHeader o;
+            ASSERT_TRUE(LiesID(o, h.fID));
+            o.ClearCache();
+            ASSERT_FALSE(stand.count(o.LProjektnummer().trimmed())) << "one item per project";
+            stand[o.LProjektnummer().trimmed()] = {o.LSummeOffen()->LBetragInland(), bool(o.fBezahlt)};
+        }
+    const std::map<QString, std::pair<Currency, bool>> erwartet = {{QStringLiteral("SUED"), {Currency(), true}}, {QString(), {C("7"), false}}};
+    EXPECT_EQ(stand, erwartet);
+    EXPECT_EQ(saldo(kundeKto), C("7"));
+}
+
 // The item's project is written on its item line and comes back with its description when the
 // journal is read into books without it.
 TEST_F(JournalBewegungen, TheItemsProjectIsWrittenWithTheJournalAndReadBack)
