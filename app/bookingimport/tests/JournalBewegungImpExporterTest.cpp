@@ -175,6 +175,28 @@ protected:
             }
         return r;
     }
+    // The items of a customer's number by project number: open sum and paid state, and how many
+    // items there are (two of one project would be one entry).
+    struct TProjektPosten {
+        std::map<QString, std::pair<Currency, bool>> stand;
+        int anzahl = 0;
+    };
+    static TProjektPosten postenNachProjekt(int32_t konto, const QString& nr)
+    {
+        TProjektPosten r;
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.fKonto_ID == konto && h.LOP_Nummer().trimmed() == nr) {
+                ++r.anzahl;
+                TOPHeader o;
+                if (!LiesID(o, h.fID))
+                    continue;
+                o.ClearCache();
+                r.stand[o.LProjektnummer().trimmed()] = {o.LSummeOffen()->LBetragInland(), bool(o.fBezahlt)};
+            }
+        return r;
+    }
     QString meldungen() const { return konfiguration->meldungen.join(u'\n'); }
 
     ProgrammFormate formate;
@@ -574,21 +596,10 @@ TEST_F(JournalBewegungen, ASideWithoutItsOwnItemLineTakesTheProjectOfTheLinesIte
                 })
                     .isEmpty())
         << meldungen().toStdString();
-    std::map<QString, std::pair<Currency, bool>> stand;
-    int anzahl = 0;
-    TOPHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-        if (h.fKonto_ID == kundeKto && h.LOP_Nummer().trimmed() == QLatin1String("R20")) {
-            ++anzahl;
-            TOPHeader o;
-            ASSERT_TRUE(LiesID(o, h.fID));
-            o.ClearCache();
-            stand[o.LProjektnummer().trimmed()] = {o.LSummeOffen()->LBetragInland(), bool(o.fBezahlt)};
-        }
-    EXPECT_EQ(anzahl, 2) << "one item in the project, one without";
+    const TProjektPosten r = postenNachProjekt(kundeKto, QStringLiteral("R20"));
+    EXPECT_EQ(r.anzahl, 2) << "one item in the project, one without";
     const std::map<QString, std::pair<Currency, bool>> erwartet = {{QStringLiteral("NORD"), {Currency(), true}}, {QString(), {Currency(), true}}};
-    EXPECT_EQ(stand, erwartet);
+    EXPECT_EQ(r.stand, erwartet);
     EXPECT_EQ(saldo(kundeKto), Currency());
     EXPECT_EQ(projekte(kundeKto).size(), 1u);
 }
@@ -631,19 +642,10 @@ TEST_F(JournalBewegungen, APaymentWithoutItemDateSearchesBackwardsInItsProject)
                 })
                     .isEmpty())
         << meldungen().toStdString();
-    std::map<QString, std::pair<Currency, bool>> stand;
-    TOPHeader h;
-    h.GetPB()->SetStatusFilter({4, 9});
-    for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
-        if (h.fKonto_ID == kundeKto && h.LOP_Nummer().trimmed() == QLatin1String("R32")) {
-            TOPHeader o;
-            ASSERT_TRUE(LiesID(o, h.fID));
-            o.ClearCache();
-            ASSERT_FALSE(stand.count(o.LProjektnummer().trimmed())) << "one item per project";
-            stand[o.LProjektnummer().trimmed()] = {o.LSummeOffen()->LBetragInland(), bool(o.fBezahlt)};
-        }
+    const TProjektPosten r = postenNachProjekt(kundeKto, QStringLiteral("R32"));
+    EXPECT_EQ(r.anzahl, 2) << "one item in the project, one without";
     const std::map<QString, std::pair<Currency, bool>> erwartet = {{QStringLiteral("SUED"), {Currency(), true}}, {QString(), {C("7"), false}}};
-    EXPECT_EQ(stand, erwartet);
+    EXPECT_EQ(r.stand, erwartet);
     EXPECT_EQ(saldo(kundeKto), C("7"));
 }
 
