@@ -48,7 +48,7 @@ void OPAusImportZeileAnlegen(TJournalZeile&, TKontoBewegung& bewegung, const TVt
     using F = TVtlBewImpLine;
     ImportOP::TOPImportVorlage v;
     v.OPNummer = daten.Wert(F::Rechnungsnummer).trimmed();
-    const TVtlBewImpLine::TProjektAngabe& projekt = bewegung.fSollbuchung ? daten.SollProjekt : daten.HabenProjekt;
+    const TVtlBewImpLine::TProjektAngabe& projekt = daten.ProjektFuer(bewegung.fSollbuchung);
     v.Projektnummer = projekt.Nummer;
     v.Projektbezeichnung = projekt.Bezeichnung;
     TDateTime datum;

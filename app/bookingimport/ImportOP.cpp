@@ -288,6 +288,26 @@ void zahlungsdatenVomPartner(TOPHeader& op, const TKonto& konto)
         vomPartner<TBaseLieferant>(op, konto.fLieferant_Adresse_ID, [&op](TBaseLieferant& l) { op.SLI_Zahlart_Nr(l.LZahlart_Nr()); });
 }
 
+QString waehrungsText(int32_t id)
+{
+    TBaseWaehrung w;
+    return LiesID(w, id) ? w.LBezeichnung().trimmed() : QString();
+}
+
+// The stored item with the key of the item op was to become: account, project number, number
+// and date as op holds them. op becomes that item; false when there is none.
+bool vorhandenerPosten(TOPHeader& op, int32_t konto, const QString& projekt)
+{
+    TOPHeader s;
+    s.GetPB()->SetStatusFilter({4, 9});
+    s.SetKeyKontoIDProjektnummerOPNummerOPDatum(konto, projekt, op.LOP_Nummer(), op.LOP_Datum());
+    s.GetPB()->Curr();
+    if (s.GetPB()->status() != 0 || s.fKonto_ID != konto)
+        return false;
+    s.AssignTo(&op);
+    return true;
+}
+
 } // namespace
 
 int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const QString& headerText,
@@ -326,13 +346,10 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
 
     TOPHeader op;
     op.Init();
-    const bool gefunden = suchen(op, konto->fID, projektNr, nummer, datum, nachBeleg, rueckwaerts);
+    bool gefunden = suchen(op, konto->fID, projektNr, nummer, datum, nachBeleg, rueckwaerts);
     if (gefunden) {
-        if (op.fWaehrung_ID != m.fWaehrung_1_ID) {
-            TBaseWaehrung w;
-            const QString bez = LiesID(w, op.fWaehrung_ID) ? w.LBezeichnung().trimmed() : QString();
-            throw EValidationViolation(op.IdText() + QStringLiteral(" existierte bereits in der Währung ") + bez);
-        }
+        if (op.fWaehrung_ID != m.fWaehrung_1_ID)
+            throw EValidationViolation(op.IdText() + QStringLiteral(" existierte bereits in der Währung ") + waehrungsText(op.fWaehrung_ID));
         if (akonto && !bool(op.fIstAkontoRechnung)) {
             op.fIstAkontoRechnung = true;
             op.GetPB()->Update();
@@ -366,8 +383,21 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         zahlungsdatenVomPartner(op, *konto);
         op.fIstAkontoRechnung = akonto;
         op.SSteuerUndEA_Nr(m.LSteuerUndEA_Nr());
+        op.GetPB()->SetStatusFilter({5});
         op.GetPB()->Insert();
-        if (op.GetPB()->status() != 0)
+        const int16_t status = op.GetPB()->status();
+        op.GetPB()->SetStatusFilter({});
+        // The stored item the search passed by (its number stored cut to the field, say) holds the
+        // key: the line goes on that item.
+        if (status == 5 && vorhandenerPosten(op, konto->fID, projektNr)) {
+            gefunden = true;
+            if (op.fWaehrung_ID != m.fWaehrung_1_ID)
+                throw EValidationViolation(op.IdText() + QStringLiteral(" existierte bereits in der Währung ") + waehrungsText(op.fWaehrung_ID));
+            if (akonto && !bool(op.fIstAkontoRechnung)) {
+                op.fIstAkontoRechnung = true;
+                op.GetPB()->Update();
+            }
+        } else if (status != 0)
             throw Exception(headerText + QStringLiteral(": ") + op.IdText() + QStringLiteral(" konnte nicht angelegt werden!"));
     }
     if (gegeben(v.Zahlungsbedingung)) {

@@ -253,6 +253,7 @@ void TConfMKImpexpJournalOPHeader::InZeile(TVtlBewImpLine& l, bool soll)
     // The partner's terms only when the line says so in exactly these letters.
     bool kond = false;
     QString zahlBed;
+    (soll ? l.SollProjekt : l.HabenProjekt).MitPostenzeile = true;
     for (const auto& [name, wert] : Werte()) {
         if (name == QLatin1String("_KOND"))
             kond = wert == QLatin1String("True");

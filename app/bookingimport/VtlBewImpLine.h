@@ -91,8 +91,17 @@ struct TVtlBewImpLine {
     // description as written, "@E_" as empty). No field of the text form carries it.
     struct TProjektAngabe {
         QString Nummer, Bezeichnung;
+        // The side has an item line of its own; a side without one takes the other side's project,
+        // as it takes the other side's item number.
+        bool MitPostenzeile = false;
     };
     TProjektAngabe SollProjekt, HabenProjekt;
+    const TProjektAngabe& ProjektFuer(bool soll) const
+    {
+        const TProjektAngabe& eigene = soll ? SollProjekt : HabenProjekt;
+        const TProjektAngabe& andere = soll ? HabenProjekt : SollProjekt;
+        return eigene.MitPostenzeile || !andere.MitPostenzeile ? eigene : andere;
+    }
 
     const QString& Wert(Feld f) const { return Felder[size_t(f) - 1]; }
     void Setze(Feld f, const QString& wert) { Felder[size_t(f) - 1] = wert; }

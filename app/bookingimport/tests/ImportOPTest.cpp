@@ -299,3 +299,32 @@ TEST_F(ImportOPPosten, APaymentWithoutTheItemsDateFindsTheLatestUnpaidItemOfItsN
     EXPECT_TRUE(bezahlt(erste));
     EXPECT_EQ(offen(erste), C("0"));
 }
+
+// An item number longer than the item's 20 characters is stored cut, so the search for the full
+// number passes the stored item by: the insert of the second line of that number meets the stored
+// item's key, and the line goes on that item, in its project, instead of failing.
+TEST_F(ImportOPPosten, ASecondLineOfANumberLongerThanTheItemKeepsTakesTheStoredItem)
+{
+    const QString lang = QStringLiteral("RE-2024-0000000000077");
+    ASSERT_GT(lang.size(), 20);
+    for (const QString& projekt : {QString(), QStringLiteral("HALLE")}) {
+        SCOPED_TRACE(projekt.toStdString());
+        auto erste = buchen(kundeKto, erloes, "50", rechnungArt, "R7", datum(2024, 3, 1));
+        auto zweite = buchen(kundeKto, erloes, "25.50", rechnungArt, "R7", datum(2024, 3, 1));
+        ImportOP::TOPImportVorlage v;
+        v.OPNummer = lang;
+        v.SollOPDatum = datum(2024, projekt.isEmpty() ? 1 : 2, 1);
+        v.Projektnummer = projekt;
+        const int32_t id = importieren(*erste, v);
+        ASSERT_NE(id, 0);
+        TOPHeader op;
+        ASSERT_TRUE(lies(op, id));
+        EXPECT_EQ(op.LOP_Nummer().trimmed(), lang.left(20));
+        EXPECT_EQ(op.LProjektnummer().trimmed(), projekt);
+        int32_t zweiteID = 0;
+        EXPECT_NO_THROW(zweiteID = importieren(*zweite, v));
+        EXPECT_EQ(zweiteID, id) << "the stored item of that number, date and project";
+        EXPECT_EQ(offen(id), C("50") + C("25.50"));
+        EXPECT_FALSE(TransactionActive());
+    }
+}

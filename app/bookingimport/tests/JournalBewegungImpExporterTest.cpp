@@ -175,6 +175,28 @@ protected:
             }
         return r;
     }
+    // The items of a customer's number by project number: open sum and paid state, and how many
+    // items there are (two of one project would be one entry).
+    struct TProjektPosten {
+        std::map<QString, std::pair<Currency, bool>> stand;
+        int anzahl = 0;
+    };
+    static TProjektPosten postenNachProjekt(int32_t konto, const QString& nr)
+    {
+        TProjektPosten r;
+        TOPHeader h;
+        h.GetPB()->SetStatusFilter({4, 9});
+        for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+            if (h.fKonto_ID == konto && h.LOP_Nummer().trimmed() == nr) {
+                ++r.anzahl;
+                TOPHeader o;
+                if (!LiesID(o, h.fID))
+                    continue;
+                o.ClearCache();
+                r.stand[o.LProjektnummer().trimmed()] = {o.LSummeOffen()->LBetragInland(), bool(o.fBezahlt)};
+            }
+        return r;
+    }
     QString meldungen() const { return konfiguration->meldungen.join(u'\n'); }
 
     ProgrammFormate formate;
@@ -555,6 +577,76 @@ TEST_F(JournalBewegungen, AProjectNumberLongerThanTwentyCharactersRefusesItsVouc
     EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R13")).first, 0);
     EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R14")).second->fProjekt_ID, stamm[0].id);
     EXPECT_EQ(saldo(kundeKto), C("20"));
+}
+
+// A line with one item line names the project once, as it names the item number once: a side
+// without an item line of its own takes both. A payment whose only item line stands in the debit
+// slot without saying its side settles the customer's item in that project; a line whose two
+// sides each have an item line keeps each side's own project, none included.
+TEST_F(JournalBewegungen, ASideWithoutItsOwnItemLineTakesTheProjectOfTheLinesItemLine)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("15.03.2024", "AR", "R20", "1", "", "", "80,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R20", "15.03.2024", "NORD", "Nord")),
+                    buchung("15.03.2024", "AR", "R20", "2", "", "", "30,00", "", kto(kunde), kto("4000"), posten("True", "R20", "15.03.2024")),
+                    buchung("25.03.2024", "BA", "Z20", "3", "", "", "80,00", "", kto("2800"), kto(kunde),
+                            postenImProjekt("", "R20", "15.03.2024", "nord", "@E_")),
+                    buchung("26.03.2024", "BA", "Z21", "4", "", "", "30,00", "", kto("2800"), kto(kunde),
+                            postenImProjekt("True", "", "", "NORD", "@E_"), posten("False", "R20", "15.03.2024")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    const TProjektPosten r = postenNachProjekt(kundeKto, QStringLiteral("R20"));
+    EXPECT_EQ(r.anzahl, 2) << "one item in the project, one without";
+    const std::map<QString, std::pair<Currency, bool>> erwartet = {{QStringLiteral("NORD"), {Currency(), true}}, {QString(), {Currency(), true}}};
+    EXPECT_EQ(r.stand, erwartet);
+    EXPECT_EQ(saldo(kundeKto), Currency());
+    EXPECT_EQ(projekte(kundeKto).size(), 1u);
+}
+
+// Two lines of one voucher naming a project the customer does not have yet: the first makes it in
+// the voucher's transaction, the second finds it there and posts on the same item.
+TEST_F(JournalBewegungen, TwoLinesOfOneVoucherShareTheProjectTheFirstMade)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("04.03.2024", "AR", "R30", "1", "", "", "10,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R30", "04.03.2024", "NEU", "Neues Projekt")),
+                    buchung("04.03.2024", "AR", "R30", "1", "", "", "5,25", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R30", "04.03.2024", "neu", "@E_")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    EXPECT_EQ(JournalKoepfe().size(), 1u) << "one voucher of two lines";
+    const std::vector<TProjektZeile> stamm = projekte(kundeKto);
+    ASSERT_EQ(stamm.size(), 1u);
+    EXPECT_EQ(stamm[0].nummer, QStringLiteral("NEU"));
+    EXPECT_EQ(stamm[0].bezeichnung, QStringLiteral("Neues Projekt"));
+    const auto [anzahl, op] = offenerPosten(kundeKto, QStringLiteral("R30"));
+    ASSERT_EQ(anzahl, 1);
+    EXPECT_EQ(op->fProjekt_ID, stamm[0].id);
+    op->ClearCache();
+    EXPECT_EQ(op->LSummeOffen()->LBetragInland(), C("10") + C("5.25"));
+}
+
+// A payment whose item line gives the number and project without a date searches backwards in
+// that project only: it settles the project's unpaid item of an earlier date and leaves the
+// same number's item without a project open.
+TEST_F(JournalBewegungen, APaymentWithoutItemDateSearchesBackwardsInItsProject)
+{
+    EXPECT_TRUE(importieren({
+                    buchung("02.03.2024", "AR", "R32", "1", "", "", "20,00", "", kto(kunde), kto("4000"),
+                            postenImProjekt("True", "R32", "02.03.2024", "SUED", "Süd")),
+                    buchung("05.03.2024", "AR", "R32", "2", "", "", "7,00", "", kto(kunde), kto("4000"), posten("True", "R32", "05.03.2024")),
+                    buchung("20.03.2024", "BA", "Z32", "3", "", "", "20,00", "", kto("2800"), kto(kunde), std::nullopt,
+                            postenImProjekt("False", "R32", "", "sued", "@E_")),
+                })
+                    .isEmpty())
+        << meldungen().toStdString();
+    const TProjektPosten r = postenNachProjekt(kundeKto, QStringLiteral("R32"));
+    EXPECT_EQ(r.anzahl, 2) << "one item in the project, one without";
+    const std::map<QString, std::pair<Currency, bool>> erwartet = {{QStringLiteral("SUED"), {Currency(), true}}, {QString(), {C("7"), false}}};
+    EXPECT_EQ(r.stand, erwartet);
+    EXPECT_EQ(saldo(kundeKto), C("7"));
 }
 
 // The item's project is written on its item line and comes back with its description when the
