@@ -57,22 +57,11 @@ public:
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Zeilen")));
         if (!p)
             return false;
-        std::vector<QVariantList> zeilen;
         auto* o = dynamic_cast<TRechnungsDruckOptionen*>(optionen);
         // A job of the mass mailing prints the documents of its messages.
         if (auto* job = dynamic_cast<TMassMessengerRechnungCustomPrintOptions*>(optionen))
             o = &job->Auftrag();
-        if (o)
-            for (const TReZeile& z : Zeilen(*o))
-                zeilen.push_back({z.beleg, z.abschnitt, z.kopf, z.druckzeile, z.titel, z.nummer, z.datum, z.kunde, z.pos, z.text, z.menge, z.einzelpreis,
-                                  z.mwstProzent, z.netto, z.summeNetto, z.summeMwst, z.summeBrutto, z.mwstText});
-        p->SetList({QStringLiteral("Beleg"), QStringLiteral("Abschnitt"), QStringLiteral("Kopf"), QStringLiteral("Druckzeile"),
-                    QStringLiteral("Titel"), QStringLiteral("Nummer"), QStringLiteral("Datum"),
-                    QStringLiteral("Kunde"), QStringLiteral("Pos"), QStringLiteral("Text"), QStringLiteral("Menge"),
-                    QStringLiteral("Einzelpreis"), QStringLiteral("MwstProzent"), QStringLiteral("Netto"),
-                    QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"), QStringLiteral("SummeBrutto"),
-                    QStringLiteral("MwstText")},
-                   std::move(zeilen));
+        Fuellen(*p, o ? Zeilen(*o) : std::vector<TReZeile> {});
         return true;
     }
 };
@@ -151,6 +140,20 @@ std::vector<TReZeile> Zeilen(TEAOPHeaderEx& doc, const QString& beleg)
     if (zeilen.empty())
         zeilen.push_back(std::move(kopf));
     return zeilen;
+}
+
+void Fuellen(TObjectListPipeline& p, const std::vector<TReZeile>& zeilen)
+{
+    std::vector<QVariantList> daten;
+    for (const TReZeile& z : zeilen)
+        daten.push_back({z.beleg, z.abschnitt, z.kopf, z.druckzeile, z.titel, z.nummer, z.datum, z.kunde, z.pos, z.text, z.menge,
+                         z.einzelpreis, z.mwstProzent, z.netto, z.summeNetto, z.summeMwst, z.summeBrutto, z.mwstText});
+    p.SetList({QStringLiteral("Beleg"), QStringLiteral("Abschnitt"), QStringLiteral("Kopf"), QStringLiteral("Druckzeile"),
+               QStringLiteral("Titel"), QStringLiteral("Nummer"), QStringLiteral("Datum"), QStringLiteral("Kunde"), QStringLiteral("Pos"),
+               QStringLiteral("Text"), QStringLiteral("Menge"), QStringLiteral("Einzelpreis"), QStringLiteral("MwstProzent"),
+               QStringLiteral("Netto"), QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"), QStringLiteral("SummeBrutto"),
+               QStringLiteral("MwstText")},
+              std::move(daten));
 }
 
 bool IstSeitenwechsel(TEAOPBewegungEx& zeile)

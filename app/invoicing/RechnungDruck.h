@@ -10,6 +10,7 @@
 #include <vector>
 
 class TEAOPBewegungEx;
+class TObjectListPipeline;
 class TEAOPHeaderEx;
 class TRechnungsDruckOptionen;
 
@@ -32,6 +33,8 @@ struct TReZeile {
 
 // The rows of one document (at least one, so that a document without lines prints its header).
 std::vector<TReZeile> Zeilen(TEAOPHeaderEx& doc, const QString& beleg);
+// The rows as the data of the form's pipeline "Zeilen".
+void Fuellen(TObjectListPipeline& p, const std::vector<TReZeile>& zeilen);
 // A text line whose text is kSeitenwechsel: the lines after it print on a new page.
 bool IstSeitenwechsel(TEAOPBewegungEx& zeile);
 // The rows of every document of the options' list; a document no longer found is left out.
