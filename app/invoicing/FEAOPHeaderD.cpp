@@ -365,11 +365,12 @@ void TRechnungsZeile::MengeDrehen(int schritt)
         return;
     const Currency alt = edMenge->GetAsCurrency();
     Currency neu = alt + Currency(schritt);
-    // Only the field's range limits the step, and a quantity beyond it never moves against it.
+    // Only the field's range limits the step; a quantity beyond it (from the line dialog) is never
+    // pulled back by a step outwards.
     const Currency hoch = MengeGrenze(false), tief = MengeGrenze(true);
-    if (neu > hoch)
+    if (schritt > 0 && neu > hoch)
         neu = std::max(alt, hoch);
-    if (neu < tief)
+    if (schritt < 0 && neu < tief)
         neu = std::min(alt, tief);
     if (neu != alt) {
         ++fRefresh;

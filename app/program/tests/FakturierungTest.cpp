@@ -919,6 +919,29 @@ TEST_P(Fakturierung, TheQuantitySpinButtonStepsByOneUpToTheFieldsLimits)
         QTest::mouseClick(z->sbMengeAuf, Qt::LeftButton);
         EXPECT_EQ(z->edMenge->GetAsCurrency(), tief + Currency(1));
 
+        // The line dialog takes ten characters: 123.456 shows whole in the row; a step down
+        // follows, a step up goes no further beyond the field's range and pulls nothing back.
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            aktiv(p);
+            feld(p->edMenge, QStringLiteral("123456"));
+            QTest::keyClick(p->nbOK, Qt::Key_Space);
+        });
+        setzeFokus(z->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(Currency(z->Zeile()->GetRec().fMenge), Currency(123456));
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(123456));
+        EXPECT_EQ(z->edMenge->text().length(), 10) << z->edMenge->text().toStdString();
+        QTest::mouseClick(z->sbMengeAb, Qt::LeftButton);
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(123455));
+        EXPECT_EQ(gesamt(), brutto(123455));
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(z->sbMengeAuf, Qt::LeftButton);
+            EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(123455)) << i;
+        }
+
         // Text lines have no quantity and so no spin button.
         setzeFokus(z->edMenge);
         taste(Qt::Key_S, Qt::ControlModifier);

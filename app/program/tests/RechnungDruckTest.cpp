@@ -546,9 +546,10 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
     EXPECT_EQ(rc, 0);
 }
 
-// A page break inserted after the first line with the row menu's Ctrl+S and saved: the list's
-// "Vorschau" prints the lines after it on a page of their own with the totals, and the break
-// itself nowhere; the first page keeps the header.
+// A page break inserted after the first line with the row menu's Ctrl+S and saved: opened again
+// it stands where it was put; the list's "Vorschau" and the PDF of the mass mailing print the
+// lines after it on a page of their own with the totals, and the break itself nowhere; the first
+// page keeps the header.
 TEST_P(RechnungDruck, APageBreakLineStartsANewPageAndPrintsNoText)
 {
     const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
@@ -616,6 +617,30 @@ TEST_P(RechnungDruck, APageBreakLineStartsANewPageAndPrintsNoText)
                                                                   << zweite.toStdString();
         for (const Currency& x : {nettoA, mwstA, bruttoA})
             EXPECT_TRUE(zweite.contains(qktest::Betrag(x))) << qktest::Betrag(x).toStdString() << "\n" << zweite.toStdString();
+
+        // The PDF of the mass mailing ("&Drucken...", "Weiter", "&Alle drucken") has the same two pages.
+        dateiMedium();
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* dd = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(dd, nullptr);
+        TfmMassMessenger* f = weiter(dd);
+        ASSERT_NE(f, nullptr);
+        alleAusgeben(f, QStringLiteral("4"));
+        const QString datei = tmp.file(a + QStringLiteral(" Rechnung.pdf"));
+        ASSERT_TRUE(QFileInfo::exists(datei)) << datei.toStdString();
+        QStringList pdfSeiten = qktest::PdfText(datei).split(u'\f');
+        while (!pdfSeiten.isEmpty() && pdfSeiten.back().trimmed().isEmpty())
+            pdfSeiten.removeLast();
+        ASSERT_EQ(pdfSeiten.size(), 2) << pdfSeiten.join(QStringLiteral("\n----\n")).toStdString();
+        EXPECT_TRUE(pdfSeiten[0].contains(QStringLiteral("Ware zu 20")) && !pdfSeiten[0].contains(QStringLiteral("Ware zu 10")))
+            << pdfSeiten[0].toStdString();
+        EXPECT_TRUE(pdfSeiten[1].contains(QStringLiteral("Ware zu 10")) && pdfSeiten[1].contains(qktest::Betrag(bruttoA)))
+            << pdfSeiten[1].toStdString();
+        EXPECT_FALSE(pdfSeiten.join(QString()).contains(QStringLiteral("Seitenwechsel")));
+        dd->close();
+        QApplication::processEvents();
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
