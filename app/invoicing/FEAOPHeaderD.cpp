@@ -4,6 +4,7 @@
 
 #include "app/invoicing/FOPRechnungspositionD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
+#include "app/invoicing/RechnungDruck.h"
 #include "app/invoicing/RechnungMassenversand.h"
 #include "app/invoicing/RechnungSpeichern.h"
 #include "app/invoicing/TeilAktion.h"
@@ -35,6 +36,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -51,6 +53,9 @@
 namespace {
 
 const QString kAuto = QStringLiteral("AUTO");
+
+// Characters of a row's quantity field, sign and thousands separators included.
+constexpr int kMengeStellen = 9;
 
 // Window message: invoicing data or postings changed.
 constexpr int kMsgFakturaGeaendert = 0x1002;
@@ -143,11 +148,35 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
         StammGross(edArtikel);
         edBezeichnung = textFeld(this, "edBezeichnung", 201);
         edMenge = zahlFeld(this, "edMenge", 2, 80);
+        edMenge->SetMaxLength(kMengeStellen);
+        edMenge->SetPunctuated(true);
+        // The quantity's spin button: up and down by one; it never takes the focus from the field.
+        sbMenge = new QWidget(this);
+        sbMenge->setObjectName(QStringLiteral("sbMenge"));
+        auto* sv = new QVBoxLayout(sbMenge);
+        sv->setContentsMargins(0, 0, 0, 0);
+        sv->setSpacing(0);
+        sbMengeAuf = new QToolButton(sbMenge);
+        sbMengeAuf->setObjectName(QStringLiteral("sbMengeAuf"));
+        sbMengeAuf->setArrowType(Qt::UpArrow);
+        sbMengeAb = new QToolButton(sbMenge);
+        sbMengeAb->setObjectName(QStringLiteral("sbMengeAb"));
+        sbMengeAb->setArrowType(Qt::DownArrow);
+        for (QToolButton* b : {sbMengeAuf, sbMengeAb}) {
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setFixedSize(17, 11);
+            b->setAutoRepeat(true);
+            sv->addWidget(b);
+        }
+        connect(sbMengeAuf, &QToolButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { MengeDrehen(1); }); });
+        connect(sbMengeAb, &QToolButton::clicked, this, [this] { TApplication::Instance().Guard(this, [this] { MengeDrehen(-1); }); });
+        // Up and down in the field turn the spin button.
+        edMenge->installEventFilter(this);
         edPreis = zahlFeld(this, "edPreis", 2, 100);
         edMwstProzent = zahlFeld(this, "edMwstProzent", 2, 60, true);
         edGesamt = zahlFeld(this, "edGesamt", 2, 110, true);
         edRabatt = zahlFeld(this, "edRabatt", 2, 60);
-        for (QWidget* w : std::initializer_list<QWidget*> {edArtikel, edBezeichnung, edMenge, edPreis, edMwstProzent, edGesamt, edRabatt})
+        for (QWidget* w : std::initializer_list<QWidget*> {edArtikel, edBezeichnung, edMenge, sbMenge, edPreis, edMwstProzent, edGesamt, edRabatt})
             h->addWidget(w, w == edBezeichnung ? 1 : 0);
         lbText = new QLabel(this);
         lbText->setObjectName(QStringLiteral("lbZusatztext"));
@@ -301,7 +330,57 @@ bool TRechnungsZeile::eventFilter(QObject* o, QEvent* e)
             QTimer::singleShot(0, this, [this] { TApplication::Instance().Guard(this, [this] { ZusatztextBearbeiten(); }); });
         return true;
     }
+    if (e->type() == QEvent::KeyPress && o == edMenge) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            TApplication::Instance().Guard(this, [this, auf = k->key() == Qt::Key_Up] { MengeDrehen(auf ? 1 : -1); });
+            return true;
+        }
+    }
     return QFrame::eventFilter(o, e);
+}
+
+Currency TRechnungsZeile::MengeGrenze(bool negativ) const
+{
+    const int d = edMenge->GetDecimalLen();
+    Currency grenze;
+    for (int n = 1; n <= 14; ++n) {
+        const Currency v = Currency::FromString((negativ ? QStringLiteral("-") : QString()) + QString(n, u'9')
+                                                + (d > 0 ? QStringLiteral(".") + QString(d, u'9') : QString()));
+        if (FormatCurr(edMenge->GetFloatFormat(), v).length() > kMengeStellen)
+            break;
+        grenze = v;
+    }
+    return grenze;
+}
+
+void TRechnungsZeile::MengeDrehen(int schritt)
+{
+    if (fRefresh > 0 || fEditor->AllesGesperrt() || !edMenge->isEnabled() || edMenge->isReadOnly())
+        return;
+    // A pending exit of another field runs first.
+    QPointer<TRechnungsZeile> selbst(this);
+    edMenge->setFocus(Qt::OtherFocusReason);
+    if (!selbst)
+        return;
+    const Currency alt = edMenge->GetAsCurrency();
+    Currency neu = alt + Currency(schritt);
+    // Only the field's range limits the step; a quantity beyond it (from the line dialog) is never
+    // pulled back by a step outwards.
+    const Currency hoch = MengeGrenze(false), tief = MengeGrenze(true);
+    if (schritt > 0 && neu > hoch)
+        neu = std::max(alt, hoch);
+    if (schritt < 0 && neu < tief)
+        neu = std::min(alt, tief);
+    if (neu != alt) {
+        ++fRefresh;
+        edMenge->SetAsCurrency(neu);
+        --fRefresh;
+        fZeile->GetRec().fMenge = neu;
+        fEditor->ZeileGeaendert(edMenge, true, fZeile);
+    }
+    if (selbst)
+        edMenge->selectAll();
 }
 
 void TRechnungsZeile::nachbarFokussieren(int schritt)
@@ -380,6 +459,12 @@ void TRechnungsZeile::Refresh(bool nurBetraege)
         lbText->setVisible(!t.isEmpty());
         lbText->setText(t);
     }
+    // A quantity from the line dialog, which takes one character more, shows whole (a new
+    // length sets the text anew: never while it is typed).
+    if (const int n = std::max({kMengeStellen, int(FormatCurr(edMenge->GetFloatFormat(), Currency(r.fMenge)).length()),
+                                int(edMenge->text().length())});
+        n != edMenge->MaxLength() && edMenge != gesperrt)
+        edMenge->SetMaxLength(n);
     setzeZahl(edMenge, Currency(r.fMenge), gesperrt);
     setzeZahl(edRabatt, Currency(r.fRabatt), gesperrt);
     fEingabe->SetNettoMwstTauschen(fZeile->GetIstZahllastbuchung() || fZeile->GetIstEUstbuchung());
@@ -1203,7 +1288,7 @@ void TfmEAOPHeaderD::ZeileEinfuegen(TRechnungsZeile* bei, TOPTextZeile art, bool
         if (TRechnungsZeile* neu = NeueZeile(art)) {
             b = neu->Zeile();
             if (seitenwechsel) {
-                b->GetRec().SZusatzText(AnsiToStr(PlainToRTF(QStringLiteral("{Seitenwechsel}\r\n"))));
+                b->GetRec().SZusatzText(AnsiToStr(PlainToRTF(QString::fromLatin1(RechnungDruck::kSeitenwechsel) + QStringLiteral("\r\n"))));
                 b->GetRec().fZusatztextAusStamm = false;
                 neu->Refresh(false);
             }

@@ -46,6 +46,10 @@ public:
     TMkEdit* edArtikel = nullptr;
     TMkEdit* edBezeichnung = nullptr;
     TMkNumericEdit* edMenge = nullptr;
+    // The quantity's spin button ("sbMenge") with its two halves; normal lines only.
+    QWidget* sbMenge = nullptr;
+    QToolButton* sbMengeAuf = nullptr;
+    QToolButton* sbMengeAb = nullptr;
     TMkNumericEdit* edPreis = nullptr;
     TMkNumericEdit* edMwstProzent = nullptr;
     TMkNumericEdit* edGesamt = nullptr;
@@ -60,6 +64,11 @@ public:
     QLabel* lbText = nullptr;
     // The additional text in the rich-text editor; true after OK.
     bool ZusatztextBearbeiten();
+    // The spin button: the quantity up or down by schritt within what the field can show; the
+    // field then has the focus with its text selected.
+    void MengeDrehen(int schritt);
+    // The largest quantity the field shows, with negativ the smallest.
+    Currency MengeGrenze(bool negativ) const;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -57,21 +57,11 @@ public:
         auto* p = dynamic_cast<TObjectListPipeline*>(m->PipelineByName(QStringLiteral("Zeilen")));
         if (!p)
             return false;
-        std::vector<QVariantList> zeilen;
         auto* o = dynamic_cast<TRechnungsDruckOptionen*>(optionen);
         // A job of the mass mailing prints the documents of its messages.
         if (auto* job = dynamic_cast<TMassMessengerRechnungCustomPrintOptions*>(optionen))
             o = &job->Auftrag();
-        if (o)
-            for (const TReZeile& z : Zeilen(*o))
-                zeilen.push_back({z.beleg, z.titel, z.nummer, z.datum, z.kunde, z.pos, z.text, z.menge, z.einzelpreis,
-                                  z.mwstProzent, z.netto, z.summeNetto, z.summeMwst, z.summeBrutto, z.mwstText});
-        p->SetList({QStringLiteral("Beleg"), QStringLiteral("Titel"), QStringLiteral("Nummer"), QStringLiteral("Datum"),
-                    QStringLiteral("Kunde"), QStringLiteral("Pos"), QStringLiteral("Text"), QStringLiteral("Menge"),
-                    QStringLiteral("Einzelpreis"), QStringLiteral("MwstProzent"), QStringLiteral("Netto"),
-                    QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"), QStringLiteral("SummeBrutto"),
-                    QStringLiteral("MwstText")},
-                   std::move(zeilen));
+        Fuellen(*p, o ? Zeilen(*o) : std::vector<TReZeile> {});
         return true;
     }
 };
@@ -106,7 +96,12 @@ std::vector<TReZeile> Zeilen(TEAOPHeaderEx& doc, const QString& beleg)
     kopf.summeBrutto = betrag(netto + mwst);
     kopf.mwstText = proSatz.join(QStringLiteral("; "));
 
+    kopf.abschnitt = beleg + QStringLiteral("|0");
+
     std::vector<TReZeile> zeilen;
+    // Rows printed on the current page of the document: a page break before any of them (or right
+    // after another) has nothing to separate.
+    int abschnitt = 0, gedruckt = 0;
     TEAOPBewegungExList& liste = doc.GetEAOPBewegungen();
     for (int i = 0; i < liste.GetCountAlive(); ++i) {
         TEAOPBewegungEx* b = liste.GetItemAlive(i);
@@ -114,7 +109,19 @@ std::vector<TReZeile> Zeilen(TEAOPHeaderEx& doc, const QString& beleg)
         if (r.LEAOPBewegungArt_Nr() != oaRechnung)
             continue;
         TReZeile z = kopf;
-        if (r.LTextZeile_Nr() != tzNein) {
+        if (IstSeitenwechsel(*b)) {
+            if (gedruckt > 0)
+                ++abschnitt;
+            gedruckt = 0;
+            z.druckzeile = QStringLiteral("0");
+        } else {
+            ++gedruckt;
+        }
+        z.abschnitt = beleg + u'|' + QString::number(abschnitt);
+        z.kopf = abschnitt == 0 ? QStringLiteral("1") : QStringLiteral("0");
+        if (z.druckzeile == QLatin1String("0")) {
+            // The break itself prints nothing, on any form.
+        } else if (r.LTextZeile_Nr() != tzNein) {
             z.text = b->GetZusatztext_Druck_Unf().trimmed();
         } else {
             const QString b1 = r.LArtikel_Bez().trimmed(), b2 = r.LArtikel_Bez_2().trimmed();
@@ -133,6 +140,25 @@ std::vector<TReZeile> Zeilen(TEAOPHeaderEx& doc, const QString& beleg)
     if (zeilen.empty())
         zeilen.push_back(std::move(kopf));
     return zeilen;
+}
+
+void Fuellen(TObjectListPipeline& p, const std::vector<TReZeile>& zeilen)
+{
+    std::vector<QVariantList> daten;
+    for (const TReZeile& z : zeilen)
+        daten.push_back({z.beleg, z.abschnitt, z.kopf, z.druckzeile, z.titel, z.nummer, z.datum, z.kunde, z.pos, z.text, z.menge,
+                         z.einzelpreis, z.mwstProzent, z.netto, z.summeNetto, z.summeMwst, z.summeBrutto, z.mwstText});
+    p.SetList({QStringLiteral("Beleg"), QStringLiteral("Abschnitt"), QStringLiteral("Kopf"), QStringLiteral("Druckzeile"),
+               QStringLiteral("Titel"), QStringLiteral("Nummer"), QStringLiteral("Datum"), QStringLiteral("Kunde"), QStringLiteral("Pos"),
+               QStringLiteral("Text"), QStringLiteral("Menge"), QStringLiteral("Einzelpreis"), QStringLiteral("MwstProzent"),
+               QStringLiteral("Netto"), QStringLiteral("SummeNetto"), QStringLiteral("SummeMwst"), QStringLiteral("SummeBrutto"),
+               QStringLiteral("MwstText")},
+              std::move(daten));
+}
+
+bool IstSeitenwechsel(TEAOPBewegungEx& zeile)
+{
+    return zeile.GetRec().LTextZeile_Nr() == tzJa && zeile.GetZusatztext_Druck_Unf().trimmed() == QLatin1String(kSeitenwechsel);
 }
 
 std::vector<TReZeile> Zeilen(TRechnungsDruckOptionen& o)

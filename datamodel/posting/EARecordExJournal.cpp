@@ -1139,6 +1139,8 @@ void TEAOPHeaderEx::AfterLoad()
 {
     FNeuenKundenAnlegen = false;
     FEAOPBewegungen->Load(Rec()->LEAOPBewegungen());
+    // The lines come by record id; a line inserted or moved later stands at its position.
+    ReSort();
     Rec()->CleanUp();
 }
 

@@ -1207,6 +1207,146 @@ TEST_P(Fakturierung, TheRowMenuInsertsTextPageBreakAndSubtotalLinesAndTheirTexts
     EXPECT_EQ(ui.services.Pending(), 0);
 }
 
+// The quantity's spin button beside an article line's quantity: a click or the arrow key in the
+// field steps by one as a typed quantity does (line and document totals follow, the saved line
+// keeps it), leaves the field focused with its text selected, and stops only at what the field's
+// nine characters show: 1500 becomes 1501, 99.999,99 and -9.999,99 are the limits.
+TEST_P(Fakturierung, TheQuantitySpinButtonStepsByOneUpToTheFieldsLimits)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(d->edKonto, kunde);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        zeileTippen(d->Zeilen()[0], "A20", "1500");
+        TRechnungsZeile* z = d->Zeilen()[0];
+        ASSERT_NE(z->sbMengeAuf, nullptr);
+        ASSERT_NE(z->sbMengeAb, nullptr);
+        ASSERT_EQ(z->edMenge->GetAsCurrency(), Currency(1500));
+        // The sum rows are made anew on each refresh.
+        const auto gesamt = [&] {
+            auto* g = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbGesamtsummeBrutto"));
+            return g ? g->GetAsCurrency() : Currency(-1);
+        };
+        // Quantity × 12,35 at 20 %, computed apart.
+        const auto netto = [](int64_t menge) { return fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * menge); };
+        const auto brutto = [&](int64_t menge) { return netto(menge) + fkCent(__int128(netto(menge).Raw()) * 20 / 100); };
+        const auto gewaehlt = [&] {
+            EXPECT_EQ(QApplication::focusWidget(), z->edMenge);
+            EXPECT_TRUE(z->edMenge->hasSelectedText());
+            EXPECT_EQ(z->edMenge->selectedText(), z->edMenge->text());
+        };
+
+        // A click from another field: 1501, the field focused and selected.
+        setzeFokus(z->edBezeichnung);
+        QTest::mouseClick(z->sbMengeAuf, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(1501));
+        EXPECT_EQ(Currency(z->Zeile()->GetRec().fMenge), Currency(1501));
+        EXPECT_EQ(z->edGesamt->GetAsCurrency(), netto(1501));
+        EXPECT_EQ(gesamt(), brutto(1501));
+        gewaehlt();
+        // The arrow keys in the field: down twice, up once.
+        taste(Qt::Key_Down);
+        taste(Qt::Key_Down);
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(1499));
+        EXPECT_EQ(gesamt(), brutto(1499));
+        taste(Qt::Key_Up);
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(1500));
+        gewaehlt();
+        // Typed over the selection, the spin goes on from what was typed.
+        QTest::keyClicks(z->edMenge, QStringLiteral("7"));
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(7));
+        QTest::mouseClick(z->sbMengeAb, Qt::LeftButton);
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(6));
+        EXPECT_EQ(gesamt(), brutto(6));
+
+        // The field's limits: nine characters with the thousands separator and the sign.
+        const Currency hoch = Currency::FromString(QStringLiteral("99999.99"));
+        const Currency tief = Currency::FromString(QStringLiteral("-9999.99"));
+        setzeFokus(z->edMenge);
+        tippe(QStringLiteral("99999"), false);
+        ASSERT_EQ(z->edMenge->GetAsCurrency(), Currency(99999));
+        for (int i = 0; i < 2; ++i) {
+            taste(Qt::Key_Up);
+            EXPECT_EQ(z->edMenge->GetAsCurrency(), hoch) << i;
+            EXPECT_LE(z->edMenge->text().length(), 9) << z->edMenge->text().toStdString();
+        }
+        EXPECT_EQ(Currency(z->Zeile()->GetRec().fMenge), hoch);
+        taste(Qt::Key_Down);
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), hoch - Currency(1));
+        tippe(QStringLiteral("-9999"), false);
+        ASSERT_EQ(z->edMenge->GetAsCurrency(), Currency(-9999));
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(z->sbMengeAb, Qt::LeftButton);
+            EXPECT_EQ(z->edMenge->GetAsCurrency(), tief) << i;
+            EXPECT_LE(z->edMenge->text().length(), 9) << z->edMenge->text().toStdString();
+        }
+        QTest::mouseClick(z->sbMengeAuf, Qt::LeftButton);
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), tief + Currency(1));
+
+        // The line dialog takes ten characters: 123.456 shows whole in the row; a step down
+        // follows, a step up goes no further beyond the field's range and pulls nothing back.
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            aktiv(p);
+            feld(p->edMenge, QStringLiteral("123456"));
+            QTest::keyClick(p->nbOK, Qt::Key_Space);
+        });
+        setzeFokus(z->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        ASSERT_EQ(Currency(z->Zeile()->GetRec().fMenge), Currency(123456));
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(123456));
+        EXPECT_EQ(z->edMenge->text().length(), 10) << z->edMenge->text().toStdString();
+        QTest::mouseClick(z->sbMengeAb, Qt::LeftButton);
+        EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(123455));
+        EXPECT_EQ(gesamt(), brutto(123455));
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(z->sbMengeAuf, Qt::LeftButton);
+            EXPECT_EQ(z->edMenge->GetAsCurrency(), Currency(123455)) << i;
+        }
+
+        // Text lines have no quantity and so no spin button.
+        setzeFokus(z->edMenge);
+        taste(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(d->Zeilen().size(), 2u);
+        EXPECT_EQ(d->Zeilen()[1]->sbMengeAuf, nullptr);
+        EXPECT_EQ(d->Zeilen()[1]->findChild<QWidget*>(QStringLiteral("sbMenge")), nullptr);
+
+        // 1500 typed, one up: the saved line and invoice carry 1501.
+        z = d->Zeilen()[0];
+        setzeFokus(z->edMenge);
+        tippe(QStringLiteral("1500"), false);
+        taste(Qt::Key_Up);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        const auto rechnungen = alle<TBaseEAOPHeader>([](TBaseEAOPHeader& h) { return h.LArt_Nr() == faRechnung; });
+        ASSERT_EQ(rechnungen.size(), 1u);
+        EXPECT_EQ(Currency(rechnungen[0]->fSummeRechnung), brutto(1501));
+        auto zeilen = alle<TEAOPBewegung>([&](TEAOPBewegung& b) {
+            return b.fEAOPHeader_ID == rechnungen[0]->fID && b.LEAOPBewegungArt_Nr() == oaRechnung && b.LTextZeile_Nr() == tzNein;
+        });
+        ASSERT_EQ(zeilen.size(), 1u);
+        EXPECT_EQ(Currency(zeilen[0]->fMenge), Currency(1501));
+
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
 // "Extras > Import > Sonstige > Rechnungen...": lines of one UID, number, date and account make
 // one invoice, "-1" lines an invoice each; every invoice is completed from its articles, numbered
 // and posted to the cent. A file with a quantity that is no number stores nothing, one with only

@@ -126,9 +126,14 @@ protected:
             if (!e.Print(mem).ok)
                 return false;
             QStringList t;
-            for (const auto& seite : mem.pages)
+            seiten.clear();
+            for (const auto& seite : mem.pages) {
+                QStringList s;
                 for (const auto& c : seite.commands)
-                    t << c.text;
+                    s << c.text;
+                t << s;
+                seiten.push_back(s.join(u'\n'));
+            }
             vorschauen.push_back({name, t.join(u'\n')});
             if (scheitern)
                 throw EValidationViolation(QStringLiteral("Die Vorschau ist gescheitert."));
@@ -143,6 +148,8 @@ protected:
     }
     // Document name and text of each preview of the last click.
     std::vector<std::pair<QString, QString>> vorschauen;
+    // The text of each page of the last preview.
+    std::vector<QString> seiten;
     // The external document id of the posting of the invoice of that number; "?" without one.
     static QString externeUID(const QString& nummer)
     {
@@ -537,6 +544,107 @@ TEST_P(RechnungDruck, TheEditorsPreviewPrintsTheInvoiceAsItStandsUnsavedChangesI
         listeSchliessen(liste);
     });
     EXPECT_EQ(rc, 0);
+}
+
+// A page break inserted after the first line with the row menu's Ctrl+S and saved: opened again
+// it stands where it was put; the list's "Vorschau" and the PDF of the mass mailing print the
+// lines after it on a page of their own with the totals, and the break itself nowhere; the first
+// page keeps the header.
+TEST_P(RechnungDruck, APageBreakLineStartsANewPageAndPrintsNoText)
+{
+    const int rc = mitKundeGestartet([&](TfmMainFibu& main, int32_t art) {
+        const TDateTime datum_ = TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14);
+        const QString a = rechnung(kontoID(kunde), art, datum_, {{"1.5", "12.35", 20}, {"3", "3.35", 10}});
+        const auto [nettoA, mwstA, bruttoA] = summenA();
+
+        auto* liste = qobject_cast<TfmEAOPHeaderKuB*>(menueListe(main, "miFakturierungKundenRechnungen"));
+        ASSERT_NE(liste, nullptr);
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, a));
+        QString text = vorschauGeklickt(liste->nbVorschau);
+        ASSERT_EQ(seiten.size(), 1u) << text.toStdString();
+
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Return);
+        QApplication::processEvents();
+        auto* d = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(d, nullptr);
+        aktiv(d);
+        ASSERT_EQ(d->Zeilen().size(), 2u);
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(d->Zeilen().size(), 3u);
+        ASSERT_EQ(d->Zeilen()[1]->Zeile()->GetRec().LTextZeile_Nr(), tzJa);
+        // The lines of the helper carry no article: kept.
+        ui.services.ExpectMessage(QStringLiteral("ohne Artikel oder Sachkonto"), mrNo);
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_F12);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.services.Pending(), 0);
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        QApplication::processEvents();
+
+        // Opened again, the break stands where it was inserted.
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, a));
+        setzeFokus(liste->lvData);
+        taste(Qt::Key_Return);
+        QApplication::processEvents();
+        d = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm());
+        ASSERT_NE(d, nullptr);
+        aktiv(d);
+        std::vector<std::pair<int, int>> arten;
+        for (TRechnungsZeile* z : d->Zeilen())
+            arten.emplace_back(int(z->Zeile()->GetRec().LTextZeile_Nr()), int(z->Zeile()->GetRec().fRechnungsPos));
+        EXPECT_EQ(arten, (std::vector<std::pair<int, int>> {{tzNein, 1}, {tzJa, 0}, {tzNein, 2}}));
+        schliessen(d);
+        QApplication::processEvents();
+
+        ASSERT_NO_FATAL_FAILURE(waehlen(liste, a));
+        text = vorschauGeklickt(liste->nbVorschau);
+        ASSERT_EQ(seiten.size(), 2u) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Seitenwechsel"))) << text.toStdString();
+        const QString& erste = seiten[0];
+        const QString& zweite = seiten[1];
+        EXPECT_TRUE(erste.contains(QStringLiteral("Rechnung")) && erste.contains(a) && erste.contains(QStringLiteral("Huber KG")))
+            << erste.toStdString();
+        EXPECT_TRUE(erste.contains(QStringLiteral("Ware zu 20"))) << erste.toStdString();
+        EXPECT_FALSE(erste.contains(QStringLiteral("Ware zu 10"))) << erste.toStdString();
+        EXPECT_FALSE(erste.contains(qktest::Betrag(bruttoA))) << "the totals come after the last line: " << erste.toStdString();
+        EXPECT_TRUE(zweite.contains(QStringLiteral("Ware zu 10"))) << zweite.toStdString();
+        EXPECT_FALSE(zweite.contains(QStringLiteral("Ware zu 20"))) << zweite.toStdString();
+        EXPECT_FALSE(zweite.contains(QStringLiteral("Huber KG"))) << "the header prints once, as on any continued page: "
+                                                                  << zweite.toStdString();
+        for (const Currency& x : {nettoA, mwstA, bruttoA})
+            EXPECT_TRUE(zweite.contains(qktest::Betrag(x))) << qktest::Betrag(x).toStdString() << "\n" << zweite.toStdString();
+
+        // The PDF of the mass mailing ("&Drucken...", "Weiter", "&Alle drucken") has the same two pages.
+        dateiMedium();
+        ASSERT_NO_FATAL_FAILURE(markieren(liste, {a}));
+        liste->miDrucken->trigger();
+        QApplication::processEvents();
+        TfmDruckenRechnungD* dd = Rechnungsdruck::Offen(faRechnung);
+        ASSERT_NE(dd, nullptr);
+        TfmMassMessenger* f = weiter(dd);
+        ASSERT_NE(f, nullptr);
+        alleAusgeben(f, QStringLiteral("4"));
+        const QString datei = tmp.file(a + QStringLiteral(" Rechnung.pdf"));
+        ASSERT_TRUE(QFileInfo::exists(datei)) << datei.toStdString();
+        QStringList pdfSeiten = qktest::PdfText(datei).split(u'\f');
+        while (!pdfSeiten.isEmpty() && pdfSeiten.back().trimmed().isEmpty())
+            pdfSeiten.removeLast();
+        ASSERT_EQ(pdfSeiten.size(), 2) << pdfSeiten.join(QStringLiteral("\n----\n")).toStdString();
+        EXPECT_TRUE(pdfSeiten[0].contains(QStringLiteral("Ware zu 20")) && !pdfSeiten[0].contains(QStringLiteral("Ware zu 10")))
+            << pdfSeiten[0].toStdString();
+        EXPECT_TRUE(pdfSeiten[1].contains(QStringLiteral("Ware zu 10")) && pdfSeiten[1].contains(qktest::Betrag(bruttoA)))
+            << pdfSeiten[1].toStdString();
+        EXPECT_FALSE(pdfSeiten.join(QString()).contains(QStringLiteral("Seitenwechsel")));
+        dd->close();
+        QApplication::processEvents();
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
 }
 
 // The list's "Vorschau" shows the selected invoice through the mass mailing's preview; a credit
