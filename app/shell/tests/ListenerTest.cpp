@@ -15,6 +15,8 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QUdpSocket>
 
+#include <QtCore/QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -61,6 +63,17 @@ TEST(CommandListener, RunsOnlyTheCustomerCommand)
 
 TEST(CommandListener, DatagramOnLoopbackReachesThePublicFunction)
 {
+    // The program's own customer command (registered once a program start in this process ran)
+    // steps aside while the test's stands in for it: the names are unique.
+    TCustomActionListEx* programmListe = nullptr;
+    if (TCustomActionExItm* vorhanden = glbActionMgr()->FindActionByName(QStringLiteral("EVKundeAnzeigen"))) {
+        programmListe = vorhanden->Parent();
+        glbActionMgr()->UnRegisterActionListEx(programmListe);
+    }
+    const auto zurueck = qScopeGuard([&] {
+        if (programmListe)
+            glbActionMgr()->RegisterActionListEx(programmListe);
+    });
     TActionListEx list;
     glbActionMgr()->RegisterActionListEx(&list);
     TCustomActionExItm* item = list.AddAction();
