@@ -8,6 +8,7 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -58,6 +59,50 @@ std::unique_ptr<TKontoBewegung> autoOPBewegungLesen(int32_t id)
     if (!OPLiesID(*m, id))
         return nullptr;
     return m;
+}
+
+// The movement the general-ledger items of jz's voucher take their number from: jz's personal
+// side, or with two general-ledger sides the movement opposite one of them; none without.
+std::unique_ptr<TKontoBewegung> autoOPReferenz(TJournalZeile& jz)
+{
+    jz.ClearCache();
+    std::unique_ptr<TKontoBewegung> ref;
+    TBaseKontoBewegung* soll = jz.FastSollKontoRec();
+    TBaseKontoBewegung* haben = jz.FastHabenKontoRec();
+    if (soll && soll->LKontoart_Nr() != kaSachkonto)
+        ref = autoOPBewegungLesen(soll->fID);
+    else if (haben && haben->LKontoart_Nr() != kaSachkonto)
+        ref = autoOPBewegungLesen(haben->fID);
+    else {
+        for (TBaseKontoBewegung* seite : {haben, soll}) {
+            if (ref || !seite)
+                continue;
+            auto m = autoOPBewegungLesen(seite->fID);
+            if (TKontoBewegung* gegen = m ? m->LGegenKontoBew() : nullptr)
+                ref = autoOPBewegungLesen(gegen->fID);
+        }
+    }
+    return ref;
+}
+
+// Gives each general-ledger movement of line z whose account keeps open items (mitOP) and that
+// has no item yet its item after ref.
+template <typename MitOP>
+void autoOPZeileErgaenzen(TJournalZeile& jz, TKontoBewegung& ref, TJournalZeile& z, const MitOP& mitOP)
+{
+    std::vector<int32_t> seiten;
+    for (TBaseKontoBewegung* m : {z.FastSollKontoRec(), z.FastHabenKontoRec()})
+        if (m)
+            seiten.push_back(int32_t(m->fID));
+    for (int32_t mid : seiten) {
+        auto m = autoOPBewegungLesen(mid);
+        if (!m || m->LKontoart_Nr() != kaSachkonto)
+            continue;
+        TBaseOPBewegung vorhanden;
+        if (!mitOP(int32_t(m->fKonto_ID)) || TBuchenAutoOP::ErsteOPBewegung(m->fID, vorhanden))
+            continue;
+        TBuchenAutoOP::SachkontoOPAnlegen(jz, ref, false, *m);
+    }
 }
 
 } // namespace
@@ -133,23 +178,7 @@ void TBuchenAutoOP::BucheAkontoRechnungUmb(TJournalZeile& jz)
 
 void TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(TJournalZeile& jz)
 {
-    jz.ClearCache();
-    std::unique_ptr<TKontoBewegung> ref;
-    TBaseKontoBewegung* soll = jz.FastSollKontoRec();
-    TBaseKontoBewegung* haben = jz.FastHabenKontoRec();
-    if (soll && soll->LKontoart_Nr() != kaSachkonto)
-        ref = autoOPBewegungLesen(soll->fID);
-    else if (haben && haben->LKontoart_Nr() != kaSachkonto)
-        ref = autoOPBewegungLesen(haben->fID);
-    else {
-        for (TBaseKontoBewegung* seite : {haben, soll}) {
-            if (ref || !seite)
-                continue;
-            auto m = autoOPBewegungLesen(seite->fID);
-            if (TKontoBewegung* gegen = m ? m->LGegenKontoBew() : nullptr)
-                ref = autoOPBewegungLesen(gegen->fID);
-        }
-    }
+    std::unique_ptr<TKontoBewegung> ref = autoOPReferenz(jz);
     if (!ref)
         return;
 
@@ -161,25 +190,76 @@ void TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(TJournalZeile& jz)
         for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == jz.fJouHead_ID; z.GetPB()->Next())
             zeilen.push_back(int32_t(z.fID));
     }
+    const auto mitOP = [](int32_t kontoID) {
+        TKonto konto;
+        return OPLiesID(konto, kontoID) && konto.LmitOP();
+    };
     for (int32_t id : zeilen) {
+        TJournalZeile z;
+        if (OPLiesID(z, id))
+            autoOPZeileErgaenzen(jz, *ref, z, mitOP);
+    }
+}
+
+void TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(TJournalZeile& jz, TSachkontoOPStand& stand)
+{
+    if (stand.KopfID == 0 || stand.KopfID != int32_t(jz.fJouHead_ID)) {
+        BucheFehlendeSachkontoOPAutom(jz);
+        return;
+    }
+    const auto mitOP = [&stand](int32_t kontoID) {
+        auto [it, neu] = stand.MitOP.try_emplace(kontoID, false);
+        if (neu) {
+            TKonto konto;
+            it->second = OPLiesID(konto, kontoID) && konto.LmitOP();
+        }
+        return it->second;
+    };
+    // The lines written since the last done one (the line itself and those the posting added),
+    // in the order the whole voucher's scan takes them; the lines before need nothing more.
+    std::vector<std::pair<int32_t, int32_t>> neue;
+    int32_t bis = stand.GeprueftBis;
+    {
+        TBaseJournalZeile z;
+        z.GetPB()->SetStatusFilter({4, 9});
+        z.SetKeyID(stand.GeprueftBis + 1);
+        for (z.GetPB()->Get(9); z.GetPB()->status() == 0; z.GetPB()->Next()) {
+            bis = std::max(bis, int32_t(z.fID));
+            if (z.fJouHead_ID == jz.fJouHead_ID)
+                neue.emplace_back(int32_t(z.finSplitt_Nummer), int32_t(z.fID));
+        }
+    }
+    std::sort(neue.begin(), neue.end());
+    std::unique_ptr<TKontoBewegung> ref;
+    bool refGesucht = false;
+    for (const auto& [split, id] : neue) {
         TJournalZeile z;
         if (!OPLiesID(z, id))
             continue;
-        std::vector<int32_t> seiten;
+        bool moeglich = false;
         for (TBaseKontoBewegung* m : {z.FastSollKontoRec(), z.FastHabenKontoRec()})
-            if (m)
-                seiten.push_back(int32_t(m->fID));
-        for (int32_t mid : seiten) {
-            auto m = autoOPBewegungLesen(mid);
-            if (!m || m->LKontoart_Nr() != kaSachkonto)
-                continue;
-            TKonto konto;
-            TBaseOPBewegung vorhanden;
-            if (!OPLiesID(konto, m->fKonto_ID) || !konto.LmitOP() || ErsteOPBewegung(m->fID, vorhanden))
-                continue;
-            SachkontoOPAnlegen(jz, *ref, false, *m);
+            moeglich = moeglich || (m && m->LKontoart_Nr() == kaSachkonto && mitOP(m->fKonto_ID));
+        if (!moeglich)
+            continue;
+        if (!refGesucht) {
+            ref = autoOPReferenz(jz);
+            refGesucht = true;
         }
+        // Without a reference the call makes nothing: the line waits for a later one that has it.
+        if (!ref)
+            return;
+        autoOPZeileErgaenzen(jz, *ref, z, mitOP);
     }
+    stand.GeprueftBis = bis;
+}
+
+void TBuchenAutoOP::SachkontoOPStandBeginnen(TSachkontoOPStand& stand, int32_t kopfID)
+{
+    TBaseJournalZeile letzte;
+    letzte.GetPB()->SetStatusFilter({4, 9});
+    letzte.GetPB()->Last();
+    stand.KopfID = kopfID;
+    stand.GeprueftBis = letzte.GetPB()->status() == 0 ? int32_t(letzte.fID) : 0;
 }
 
 void TBuchenAutoOP::SachkontoOPAnlegen(TJournalZeile& jz, TBaseKontoBewegung& refKB, bool withProject,
