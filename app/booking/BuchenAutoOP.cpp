@@ -9,6 +9,7 @@
 #include "datamodel/records/DMandantKlOP.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -215,47 +216,44 @@ void TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(TJournalZeile& jz, TSachkontoO
         }
         return it->second;
     };
-    // The lines written since the last done one (the line itself and those the posting added),
-    // in the order the whole voucher's scan takes them; the lines before need nothing more.
-    std::vector<std::pair<int32_t, int32_t>> neue;
+    // The lines with a main movement on a general-ledger account keeping items written since the
+    // last done movement (on the line itself and on those the posting added); no other line of
+    // the voucher can need anything.
+    std::set<int32_t> kandidaten;
     int32_t bis = stand.GeprueftBis;
     {
-        TBaseJournalZeile z;
-        z.GetPB()->SetStatusFilter({4, 9});
-        z.SetKeyID(stand.GeprueftBis + 1);
-        for (z.GetPB()->Get(9); z.GetPB()->status() == 0; z.GetPB()->Next()) {
-            bis = std::max(bis, int32_t(z.fID));
-            if (z.fJouHead_ID == jz.fJouHead_ID)
-                neue.emplace_back(int32_t(z.finSplitt_Nummer), int32_t(z.fID));
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(stand.GeprueftBis + 1);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            bis = std::max(bis, int32_t(m.fID));
+            if (m.fJouHead_ID == jz.fJouHead_ID && m.LBuchungstyp_Nr() == btHaupt && m.LKontoart_Nr() == kaSachkonto
+                && mitOP(int32_t(m.fKonto_ID)))
+                kandidaten.insert(int32_t(m.fJouZeile_ID));
         }
     }
-    std::sort(neue.begin(), neue.end());
-    std::unique_ptr<TKontoBewegung> ref;
-    bool refGesucht = false;
-    for (const auto& [split, id] : neue) {
-        TJournalZeile z;
-        if (!OPLiesID(z, id))
-            continue;
-        bool moeglich = false;
-        for (TBaseKontoBewegung* m : {z.FastSollKontoRec(), z.FastHabenKontoRec()})
-            moeglich = moeglich || (m && m->LKontoart_Nr() == kaSachkonto && mitOP(m->fKonto_ID));
-        if (!moeglich)
-            continue;
-        if (!refGesucht) {
-            ref = autoOPReferenz(jz);
-            refGesucht = true;
-        }
-        // Without a reference the call makes nothing: the line waits for a later one that has it.
+    // In the order the whole voucher's scan takes them.
+    std::vector<std::pair<std::pair<int32_t, int32_t>, std::unique_ptr<TJournalZeile>>> zeilen;
+    for (int32_t id : kandidaten) {
+        auto z = std::make_unique<TJournalZeile>();
+        if (OPLiesID(*z, id) && z->fJouHead_ID == jz.fJouHead_ID)
+            zeilen.emplace_back(std::pair {int32_t(z->finSplitt_Nummer), id}, std::move(z));
+    }
+    std::sort(zeilen.begin(), zeilen.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    if (!zeilen.empty()) {
+        std::unique_ptr<TKontoBewegung> ref = autoOPReferenz(jz);
+        // Without a reference the call makes nothing: the lines wait for a later one that has it.
         if (!ref)
             return;
-        autoOPZeileErgaenzen(jz, *ref, z, mitOP);
+        for (auto& [schluessel, z] : zeilen)
+            autoOPZeileErgaenzen(jz, *ref, *z, mitOP);
     }
     stand.GeprueftBis = bis;
 }
 
 void TBuchenAutoOP::SachkontoOPStandBeginnen(TSachkontoOPStand& stand, int32_t kopfID)
 {
-    TBaseJournalZeile letzte;
+    TBaseKontoBewegung letzte;
     letzte.GetPB()->SetStatusFilter({4, 9});
     letzte.GetPB()->Last();
     stand.KopfID = kopfID;

@@ -16,8 +16,8 @@ class TJournalZeile;
 struct TSachkontoOPStand {
     // The voucher this state belongs to; 0: none (every call scans the whole voucher).
     int32_t KopfID = 0;
-    // Every line of the voucher up to this line ID leaves no general-ledger movement on an account
-    // keeping open items without its item.
+    // No main movement of the voucher up to this movement ID on a general-ledger account keeping
+    // open items is left without its item.
     int32_t GeprueftBis = 0;
     // Whether an account keeps general-ledger open items, by account ID (the run changes none).
     std::map<int32_t, bool> MitOP;
@@ -31,8 +31,8 @@ public:
     // Gives every general-ledger movement of the voucher of jz whose account keeps open items and
     // that has none an open item numbered after the voucher's personal open item.
     static void BucheFehlendeSachkontoOPAutom(TJournalZeile& jz);
-    // The same for a voucher posted line after line with stand: the lines up to stand.GeprueftBis
-    // are done, so only the later ones are read; without a state for jz's voucher the whole
+    // The same for a voucher posted line after line with stand: the movements up to
+    // stand.GeprueftBis are done, so only the later ones and their lines are read; without a state for jz's voucher the whole
     // voucher is scanned as above. The items made are those of the form above.
     static void BucheFehlendeSachkontoOPAutom(TJournalZeile& jz, TSachkontoOPStand& stand);
     // Starts stand for the voucher kopfID, which has no lines yet.
