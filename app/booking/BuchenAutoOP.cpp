@@ -8,6 +8,8 @@
 #include "datamodel/records/DMandantKlKonto.h"
 #include "datamodel/records/DMandantKlOP.h"
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -58,6 +60,50 @@ std::unique_ptr<TKontoBewegung> autoOPBewegungLesen(int32_t id)
     if (!OPLiesID(*m, id))
         return nullptr;
     return m;
+}
+
+// The movement the general-ledger items of jz's voucher take their number from: jz's personal
+// side, or with two general-ledger sides the movement opposite one of them; none without.
+std::unique_ptr<TKontoBewegung> autoOPReferenz(TJournalZeile& jz)
+{
+    jz.ClearCache();
+    std::unique_ptr<TKontoBewegung> ref;
+    TBaseKontoBewegung* soll = jz.FastSollKontoRec();
+    TBaseKontoBewegung* haben = jz.FastHabenKontoRec();
+    if (soll && soll->LKontoart_Nr() != kaSachkonto)
+        ref = autoOPBewegungLesen(soll->fID);
+    else if (haben && haben->LKontoart_Nr() != kaSachkonto)
+        ref = autoOPBewegungLesen(haben->fID);
+    else {
+        for (TBaseKontoBewegung* seite : {haben, soll}) {
+            if (ref || !seite)
+                continue;
+            auto m = autoOPBewegungLesen(seite->fID);
+            if (TKontoBewegung* gegen = m ? m->LGegenKontoBew() : nullptr)
+                ref = autoOPBewegungLesen(gegen->fID);
+        }
+    }
+    return ref;
+}
+
+// Gives each general-ledger movement of line z whose account keeps open items (mitOP) and that
+// has no item yet its item after ref.
+template <typename MitOP>
+void autoOPZeileErgaenzen(TJournalZeile& jz, TKontoBewegung& ref, TJournalZeile& z, const MitOP& mitOP)
+{
+    std::vector<int32_t> seiten;
+    for (TBaseKontoBewegung* m : {z.FastSollKontoRec(), z.FastHabenKontoRec()})
+        if (m)
+            seiten.push_back(int32_t(m->fID));
+    for (int32_t mid : seiten) {
+        auto m = autoOPBewegungLesen(mid);
+        if (!m || m->LKontoart_Nr() != kaSachkonto)
+            continue;
+        TBaseOPBewegung vorhanden;
+        if (!mitOP(int32_t(m->fKonto_ID)) || TBuchenAutoOP::ErsteOPBewegung(m->fID, vorhanden))
+            continue;
+        TBuchenAutoOP::SachkontoOPAnlegen(jz, ref, false, *m);
+    }
 }
 
 } // namespace
@@ -133,23 +179,7 @@ void TBuchenAutoOP::BucheAkontoRechnungUmb(TJournalZeile& jz)
 
 void TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(TJournalZeile& jz)
 {
-    jz.ClearCache();
-    std::unique_ptr<TKontoBewegung> ref;
-    TBaseKontoBewegung* soll = jz.FastSollKontoRec();
-    TBaseKontoBewegung* haben = jz.FastHabenKontoRec();
-    if (soll && soll->LKontoart_Nr() != kaSachkonto)
-        ref = autoOPBewegungLesen(soll->fID);
-    else if (haben && haben->LKontoart_Nr() != kaSachkonto)
-        ref = autoOPBewegungLesen(haben->fID);
-    else {
-        for (TBaseKontoBewegung* seite : {haben, soll}) {
-            if (ref || !seite)
-                continue;
-            auto m = autoOPBewegungLesen(seite->fID);
-            if (TKontoBewegung* gegen = m ? m->LGegenKontoBew() : nullptr)
-                ref = autoOPBewegungLesen(gegen->fID);
-        }
-    }
+    std::unique_ptr<TKontoBewegung> ref = autoOPReferenz(jz);
     if (!ref)
         return;
 
@@ -161,25 +191,73 @@ void TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(TJournalZeile& jz)
         for (z.GetPB()->Get(9); z.GetPB()->status() == 0 && z.fJouHead_ID == jz.fJouHead_ID; z.GetPB()->Next())
             zeilen.push_back(int32_t(z.fID));
     }
+    const auto mitOP = [](int32_t kontoID) {
+        TKonto konto;
+        return OPLiesID(konto, kontoID) && konto.LmitOP();
+    };
     for (int32_t id : zeilen) {
         TJournalZeile z;
-        if (!OPLiesID(z, id))
-            continue;
-        std::vector<int32_t> seiten;
-        for (TBaseKontoBewegung* m : {z.FastSollKontoRec(), z.FastHabenKontoRec()})
-            if (m)
-                seiten.push_back(int32_t(m->fID));
-        for (int32_t mid : seiten) {
-            auto m = autoOPBewegungLesen(mid);
-            if (!m || m->LKontoart_Nr() != kaSachkonto)
-                continue;
+        if (OPLiesID(z, id))
+            autoOPZeileErgaenzen(jz, *ref, z, mitOP);
+    }
+}
+
+void TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(TJournalZeile& jz, TSachkontoOPStand& stand)
+{
+    if (stand.KopfID == 0 || stand.KopfID != int32_t(jz.fJouHead_ID)) {
+        BucheFehlendeSachkontoOPAutom(jz);
+        return;
+    }
+    const auto mitOP = [&stand](int32_t kontoID) {
+        auto [it, neu] = stand.MitOP.try_emplace(kontoID, false);
+        if (neu) {
             TKonto konto;
-            TBaseOPBewegung vorhanden;
-            if (!OPLiesID(konto, m->fKonto_ID) || !konto.LmitOP() || ErsteOPBewegung(m->fID, vorhanden))
-                continue;
-            SachkontoOPAnlegen(jz, *ref, false, *m);
+            it->second = OPLiesID(konto, kontoID) && konto.LmitOP();
+        }
+        return it->second;
+    };
+    // The lines with a main movement on a general-ledger account keeping items written since the
+    // last done movement (on the line itself and on those the posting added); no other line of
+    // the voucher can need anything.
+    std::set<int32_t> kandidaten;
+    int32_t bis = stand.GeprueftBis;
+    {
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        m.SetKeyID(stand.GeprueftBis + 1);
+        for (m.GetPB()->Get(9); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            bis = std::max(bis, int32_t(m.fID));
+            if (m.fJouHead_ID == jz.fJouHead_ID && m.LBuchungstyp_Nr() == btHaupt && m.LKontoart_Nr() == kaSachkonto
+                && mitOP(int32_t(m.fKonto_ID)))
+                kandidaten.insert(int32_t(m.fJouZeile_ID));
         }
     }
+    // In the order the whole voucher's scan takes them.
+    std::vector<std::pair<std::pair<int32_t, int32_t>, std::unique_ptr<TJournalZeile>>> zeilen;
+    for (int32_t id : kandidaten) {
+        auto z = std::make_unique<TJournalZeile>();
+        if (OPLiesID(*z, id) && z->fJouHead_ID == jz.fJouHead_ID)
+            zeilen.emplace_back(std::pair {int32_t(z->finSplitt_Nummer), id}, std::move(z));
+    }
+    std::sort(zeilen.begin(), zeilen.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    if (!zeilen.empty()) {
+        std::unique_ptr<TKontoBewegung> ref = autoOPReferenz(jz);
+        // Without a reference the call makes nothing: the lines wait for a later one that has it.
+        if (!ref)
+            return;
+        for (auto& [schluessel, z] : zeilen)
+            autoOPZeileErgaenzen(jz, *ref, *z, mitOP);
+    }
+    stand.GeprueftBis = bis;
+}
+
+void TBuchenAutoOP::SachkontoOPStandBeginnen(TSachkontoOPStand& stand, int32_t kopfID)
+{
+    TBaseKontoBewegung letzte;
+    letzte.GetPB()->SetStatusFilter({4, 9});
+    letzte.GetPB()->Last();
+    stand.KopfID = kopfID;
+    stand.GeprueftBis = letzte.GetPB()->status() == 0 ? int32_t(letzte.fID) : 0;
 }
 
 void TBuchenAutoOP::SachkontoOPAnlegen(TJournalZeile& jz, TBaseKontoBewegung& refKB, bool withProject,

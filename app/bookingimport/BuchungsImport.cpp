@@ -44,6 +44,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
 
 #include <deque>
 #include <memory>
@@ -1290,7 +1291,7 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     // As after the booking entry: a final invoice moves its down payment, and the G/L accounts
     // that keep open items get the items the line left them without.
     TBuchenAutoOP::BucheAkontoRechnungUmb(zeile);
-    TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(zeile);
+    TBuchenAutoOP::BucheFehlendeSachkontoOPAutom(zeile, lauf.SachkontoOP);
 }
 
 // Posts one voucher in a transaction of its own; false when it was refused (its lines then go to
@@ -1317,6 +1318,8 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
     }
     // A refused voucher leaves no item movements to settle at the end.
     const size_t opBewegungenVorher = lauf.ImportOPBewegungen.size();
+    // A later voucher may take this one's IDs when it is refused: the state ends with it.
+    const auto standEnde = qScopeGuard([&lauf] { lauf.SachkontoOP.KopfID = 0; });
     BeginTransaction();
     try {
         if (erste.satzart == QLatin1String("R"))
@@ -1327,6 +1330,7 @@ bool belegBuchen(const TBeleg& b, TBuchungsImportLauf& lauf)
             TJournalHeader kopf;
             BelegKopfVorbereiten(kopf, b.buchungen.front(), identitaet, lauf);
             kopf.GetPB()->Insert();
+            TBuchenAutoOP::SachkontoOPStandBeginnen(lauf.SachkontoOP, kopf.fID);
             // The document of the archive import folder and the number from the open item; a
             // booking file names no files of its own, so none goes from disk.
             const BelegDokumente::TNeuerKopf neu =

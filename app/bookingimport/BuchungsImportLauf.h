@@ -2,6 +2,8 @@
 // The state of one booking-file import: what the run was given and what it did, handed to every
 // step instead of process-wide switches or changed client settings.
 
+#include "app/booking/BuchenAutoOP.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -59,6 +61,9 @@ struct TBuchungsImportLauf {
     // The line gave a rate although it is posted without tax: a cost line of the amount less
     // that rate stands for the whole (untaxed) amount.
     bool KoreBruttoAufNetto = false;
+    // The voucher being posted as far as its general-ledger open items are done (KopfID 0: the
+    // caller posts lines of its own voucher, each followed by a scan of the whole voucher).
+    TSachkontoOPStand SachkontoOP;
 
     // Logs text at stufe (5 progress, 6 warning, 7 error) through the import messages, prefixed
     // with the file and the line being read.

@@ -452,6 +452,101 @@ TEST_F(ImportZeileKore, AGeneralLedgerAccountWithOpenItemsGetsItsItemFromTheImpo
     EXPECT_EQ(bewegungen.size(), 3u);
 }
 
+// The booking file posts a voucher line after line and looks only at the lines since the last
+// one; the items are those of a scan of the whole voucher after each line, as the configured
+// import posts its lines.
+TEST_F(ImportZeileKore, GeneralLedgerItemsOfAVoucherPostedLineByLineAreThoseOfTheWholeVouchersScan)
+{
+    using F = TVtlBewImpLine;
+    const std::set<int32_t> mitOP = {sachkontoMitOP("1650"), sachkontoMitOP("1670")};
+    konto("1660");
+    using Zeile = std::tuple<const char*, const char*, const char*>;
+    // General-ledger lines before the customer's line, the first on accounts without items; a
+    // second account keeping items only further on; the last voucher gets its item account late.
+    // Each line keeps one account of the line before on its side, so a voucher is one.
+    const std::vector<std::vector<Zeile>> belege = {
+        {{"1660", "2800", "7,00"}, {"1650", "2800", "50,25"}, {"1650", "4000", "30,10"}, {"20001", "4000", "120,00"},
+         {"20001", "1670", "10,05"}, {"1660", "1670", "4,50"}, {"1650", "1670", "99,99"}, {"1650", "2800", "0,01"}},
+        {{"1660", "2800", "7,00"}, {"1660", "4000", "1,00"}, {"1670", "4000", "3,30"}},
+        {{"20001", "4000", "60,00"}, {"1650", "4000", "60,00"}},
+    };
+    const auto zeilenVon = [&](char art, size_t b) {
+        const QByteArray nr = art + QByteArray::number(qulonglong(b + 1));
+        std::vector<TVtlBewImpLine> z;
+        int lfnd = 0;
+        for (const auto& [soll, haben, brutto] : belege[b]) {
+            const QByteArray n = QByteArray::number(++lfnd);
+            z.push_back(jZeile({{F::Lfnd_Nr, n.constData()}, {F::Belegdatum, "15.03.2024"}, {F::Belegart, "AR"},
+                                {F::Belegnummer, nr.constData()}, {F::Beleg_ID, nr.constData()}, {F::Brutto, brutto},
+                                {F::Mwst_Prozent, "0"}, {F::Soll_Konto, soll}, {F::Haben_Konto, haben},
+                                {F::Rechnungsnummer, nr.constData()}, {F::Rechnungsdatum, "15.03.2024"}, {F::Buchungstext, "Teil"}}));
+        }
+        return z;
+    };
+    // Each movement of a voucher in the order written, with its item movements; the voucher's
+    // letter left out of the numbers.
+    const auto postenVon = [&](int32_t kopfID) {
+        std::vector<std::string> posten;
+        TBaseKontoBewegung m;
+        m.GetPB()->SetStatusFilter({4, 9});
+        for (m.GetPB()->First(); m.GetPB()->status() == 0; m.GetPB()->Next()) {
+            if (m.fJouHead_ID != kopfID)
+                continue;
+            QString text = QStringLiteral("%1 %2 %3:")
+                               .arg(m.fKonto_ID)
+                               .arg(m.fSollbuchung ? QStringLiteral("S") : QStringLiteral("H"), Currency(m.fNetto_KB).ToString());
+            int anzahl = 0;
+            TBaseOPBewegung b;
+            b.GetPB()->SetStatusFilter({4, 9});
+            b.SetKeyRKonto_Bewegung(m.fID);
+            for (b.GetPB()->Get(9); b.GetPB()->status() == 0 && b.fKontoBew_ID == m.fID; b.GetPB()->Next()) {
+                TOPHeader o;
+                EXPECT_TRUE(OPLiesID(o, b.fOPHeader_ID));
+                text += QStringLiteral(" [%1 %2 %3 %4 %5]")
+                            .arg(o.fKonto_ID)
+                            .arg(o.LOP_Nummer().trimmed().mid(1), o.LProjektnummer().trimmed())
+                            .arg(int(b.LOP_Bearbeitung_Nr()))
+                            .arg(Currency(b.fBetrag).ToString());
+                ++anzahl;
+            }
+            // Independently of the other way: a movement on an account keeping items has one.
+            if (mitOP.count(m.fKonto_ID) && m.LBuchungstyp_Nr() == btHaupt) {
+                EXPECT_EQ(anzahl, 1) << text.toStdString();
+            }
+            posten.push_back(text.toStdString());
+        }
+        return posten;
+    };
+
+    QByteArray datei;
+    for (size_t b = 0; b < belege.size(); ++b)
+        for (const TVtlBewImpLine& l : zeilenVon('A', b))
+            datei += alsText(l);
+    QBuffer quelle(&datei);
+    quelle.open(QIODevice::ReadOnly);
+    BuchungsImport::ImportiereBuchungsStream(quelle, nullptr, lauf);
+    ASSERT_EQ(lauf.Fehler, 0) << lauf.Protokoll.join(u'\n').toStdString();
+    ASSERT_EQ(lauf.JournalHeader.size(), belege.size());
+
+    TBuchungsImportLauf ganz;
+    for (size_t b = 0; b < belege.size(); ++b) {
+        SCOPED_TRACE(b);
+        const auto zeilen = zeilenVon('B', b);
+        TJournalHeader kopf;
+        gebucht([&] {
+            BuchungsImport::BelegKopfVorbereiten(kopf, zeilen.front(), QStringLiteral("VTL B"), ganz);
+            kopf.GetPB()->Insert();
+            int sort = 1;
+            for (const TVtlBewImpLine& l : zeilen)
+                BuchungsImport::BelegZeileBuchen(kopf, l, {}, sort, ganz);
+        });
+        const auto zeileFuerZeile = postenVon(lauf.JournalHeader[b]);
+        const auto ganzerBeleg = postenVon(kopf.fID);
+        EXPECT_GE(zeileFuerZeile.size(), 2 * belege[b].size());
+        EXPECT_EQ(zeileFuerZeile, ganzerBeleg);
+    }
+}
+
 // A line without its debit or credit account is refused with the voucher it belongs to.
 TEST_F(ImportZeileKore, ALineWithoutAnAccountIsRefusedNamingItsVoucherAndSide)
 {
