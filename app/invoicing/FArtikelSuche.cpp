@@ -128,8 +128,11 @@ void TStammselector::SetedFeld(TMkSpeedEdit* edit)
         edit->OnExit = TNotifyEvent(this, this, [this](QObject*) { edFeldExit(); });
     if (!edit->onSelect.Assigned())
         edit->onSelect = TNotifyEvent(this, this, [this](QObject*) {
+            // Esc in the list leaves the choice and the line as they were.
             if (fedFeld->SelectRecord(srSelectCombo))
                 edFeldSelect();
+            else
+                fBrowserOpened = false;
         });
 }
 
