@@ -1,4 +1,5 @@
 #include "app/invoicing/FEAOPHeaderD.h"
+#include "app/invoicing/FArtikelSuche.h"
 
 #include "app/invoicing/FDruckenRechnungD.h"
 
@@ -143,7 +144,9 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
             h->addWidget(edGesamt);
         }
     } else {
-        edArtikel = textFeld(this, "edArtikel", 20);
+        edArtikel = new TMkSpeedEdit(this);
+        edArtikel->setObjectName(QStringLiteral("edArtikel"));
+        edArtikel->setMaxLength(20);
         edArtikel->setMaximumWidth(110);
         StammGross(edArtikel);
         edBezeichnung = textFeld(this, "edBezeichnung", 201);
@@ -191,11 +194,20 @@ TRechnungsZeile::TRechnungsZeile(TfmEAOPHeaderD* editor, TEAOPBewegungEx* zeile,
             fEditor->ZeileGeaendert(edPreis, true, fZeile);
         };
         fEingabe->InitEvents();
-        connect(edArtikel, &TMkEdit::textEdited, this, [this] {
-            if (fArtikelBeimEintritt.isNull())
-                fArtikelBeimEintritt = QString();
-        });
-        connect(edArtikel, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { artikelVerlassen(); }); });
+        const auto gewaehlt = [this](TStammselector*) {
+            if (fRefresh == 0)
+                TApplication::Instance().Guard(this, [this] { artikelGewaehlt(); });
+        };
+        if (fZeile->GetParent().GetRec().LKontoart_Nr() == kaKundenkonto) {
+            FArtSel = new TArtikelselector(this);
+            FArtSel->SetedArtikel(edArtikel);
+            FArtSel->onChanged = gewaehlt;
+        } else {
+            FWgSel = new TWarengruppeselector(this);
+            FWgSel->SetfuerKunde(false);
+            FWgSel->SetedWarengruppe(edArtikel);
+            FWgSel->onChanged = gewaehlt;
+        }
         connect(edBezeichnung, &QLineEdit::editingFinished, this, [this] { bezeichnungVerlassen(); });
         connect(edMenge, &QLineEdit::textEdited, this, [this] { mengeGeaendert(); });
         connect(edRabatt, &QLineEdit::textEdited, this, [this] { rabattGeaendert(); });
@@ -440,6 +452,8 @@ void TRechnungsZeile::Refresh(bool nurBetraege)
             a.GetPB()->Curr();
             if (a.GetPB()->status() == 0)
                 nr = a.LNummer().trimmed();
+            if (FArtSel)
+                FArtSel->SetArtikel(a.GetPB()->status() == 0 ? &a : nullptr);
         } else if (!kunde && r.fWarengruppe_ID != 0) {
             TBaseWarengruppe w;
             w.GetPB()->SetStatusFilter({4, 9});
@@ -447,10 +461,17 @@ void TRechnungsZeile::Refresh(bool nurBetraege)
             w.GetPB()->Curr();
             if (w.GetPB()->status() == 0)
                 nr = QString::number(w.fCode);
+            if (FWgSel)
+                FWgSel->SetWarengruppe(w.GetPB()->status() == 0 ? &w : nullptr);
+        } else if (FArtSel) {
+            FArtSel->SetArtikel(nullptr);
+        } else if (FWgSel) {
+            FWgSel->SetWarengruppe(nullptr);
         }
-        if (edArtikel != gesperrt)
+        if (edArtikel != gesperrt) {
             setzeText(edArtikel, nr);
-        fArtikelBeimEintritt = edArtikel->text();
+            edArtikel->RememberText();
+        }
         const QString b1 = r.LArtikel_Bez().trimmed(), b2 = r.LArtikel_Bez_2().trimmed();
         if (edBezeichnung != gesperrt)
             setzeText(edBezeichnung, b1.isEmpty() ? b2 : b2.isEmpty() ? b1 : b1 + QLatin1Char('|') + b2);
@@ -487,58 +508,33 @@ void TRechnungsZeile::Freigeben(bool an)
         fEingabe->Refresh();
 }
 
-void TRechnungsZeile::artikelVerlassen()
+// The article or goods group the selector reports becomes the line's, with its price, designation,
+// account and text; none clears them.
+void TRechnungsZeile::artikelGewaehlt()
 {
-    if (fRefresh > 0)
-        return;
-    const QString text = edArtikel->text().trimmed().toUpper();
-    if (text == fArtikelBeimEintritt.trimmed().toUpper())
-        return;
-    fArtikelBeimEintritt = text;
     TEAOPBewegung& r = fZeile->GetRec();
-    const bool kunde = fZeile->GetParent().GetRec().LKontoart_Nr() == kaKundenkonto;
-    if (kunde) {
-        // The exact number, also of an article flagged deleted.
-        TBaseArtikel a;
-        a.GetPB()->SetStatusFilter({4, 9});
-        a.SetKeyNummer(text);
-        a.GetPB()->Curr();
-        const bool gefunden = !text.isEmpty() && a.GetPB()->status() == 0;
-        if (!gefunden && !text.isEmpty()) {
-            ++fRefresh;
-            edArtikel->clear();
-            fArtikelBeimEintritt.clear();
-            --fRefresh;
-            throw EValidationViolation(QStringLiteral("Der Artikel %1 existiert nicht!").arg(text));
-        }
-        r.fArtikel_ID = gefunden ? a.fID : 0;
-        if (gefunden) {
+    if (FArtSel) {
+        TArtikel* a = FArtSel->Artikel();
+        r.fArtikel_ID = a ? a->fID : 0;
+        if (a) {
             fZeile->GetPreisFromArtikel();
             fZeile->GetBezeichnungFromArtikel();
-            if (a.fWarengruppe_ID != 0) {
-                r.fWarengruppe_ID = a.fWarengruppe_ID;
+            if (a->fWarengruppe_ID != 0) {
+                r.fWarengruppe_ID = a->fWarengruppe_ID;
                 fZeile->InitToDefaultSachkonto();
                 if (r.fHauptkonto_ID != 0)
                     fZeile->InitLieferart(false);
             }
             r.fZusatztextAusStamm = false;
-            if (a.fZusatzTextAufRechung)
+            if (a->fZusatzTextAufRechung)
                 fZeile->GetTextFromArtikel();
         } else {
             fZeile->SetNetto_Einzelpreis(Currency());
         }
-    } else {
-        bool zahl = false;
-        const int32_t code = text.toInt(&zahl);
-        TBaseWarengruppe w;
-        w.GetPB()->SetStatusFilter({4, 9});
-        w.SetKeyCode(zahl ? code : INT32_MIN);
-        w.GetPB()->Curr();
-        const bool gefunden = zahl && w.GetPB()->status() == 0 && w.fFuerLieferanten;
-        if (!gefunden && !text.isEmpty())
-            throw EValidationViolation(QStringLiteral("Die Warengruppe %1 existiert nicht!").arg(text));
-        r.fWarengruppe_ID = gefunden ? w.fID : 0;
-        if (gefunden) {
+    } else if (FWgSel) {
+        TWarengruppe* w = FWgSel->Warengruppe();
+        r.fWarengruppe_ID = w ? w->fID : 0;
+        if (w) {
             fZeile->InitToDefaultSachkonto();
             if (r.fHauptkonto_ID != 0)
                 fZeile->InitLieferart(false);

@@ -28,6 +28,8 @@ class TMkDateEdit;
 class TMkEdit;
 class TMkNumericEdit;
 class TMkSpeedEdit;
+class TArtikelselector;
+class TWarengruppeselector;
 class TNettoMwstEingabe;
 class TfmEAOPHeaderD;
 
@@ -43,7 +45,11 @@ public:
     bool IstTextZeile() const;
 
     QLabel* lbPos = nullptr;
-    TMkEdit* edArtikel = nullptr;
+    // The article (customer documents) or goods group (vendor documents): typed, found by search
+    // word or chosen in its list (F4).
+    TMkSpeedEdit* edArtikel = nullptr;
+    TArtikelselector* FArtSel = nullptr;
+    TWarengruppeselector* FWgSel = nullptr;
     TMkEdit* edBezeichnung = nullptr;
     TMkNumericEdit* edMenge = nullptr;
     // The quantity's spin button ("sbMenge") with its two halves; normal lines only.
@@ -76,7 +82,7 @@ protected:
 private:
     QAction* aktion(const char* name, const QString& text, const QKeySequence& taste);
     void nachbarFokussieren(int schritt);
-    void artikelVerlassen();
+    void artikelGewaehlt();
     void bezeichnungVerlassen();
     void mengeGeaendert();
     void rabattGeaendert();
@@ -84,7 +90,6 @@ private:
     TfmEAOPHeaderD* fEditor;
     TEAOPBewegungEx* fZeile;
     TNettoMwstEingabe* fEingabe = nullptr;
-    QString fArtikelBeimEintritt;
     int fRefresh = 0;
 };
 

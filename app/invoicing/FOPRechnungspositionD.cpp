@@ -1,5 +1,6 @@
 #include "app/invoicing/FOPRechnungspositionD.h"
 
+#include "app/invoicing/FArtikelSuche.h"
 #include "app/invoicing/FEAOPHeaderD.h"
 #include "app/invoicing/NettoMwstEingabe.h"
 #include "app/masterdata/FCodeTabellen.h"
@@ -170,7 +171,7 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
     pos->addWidget(new QLabel(QStringLiteral("Artikel-Position:"), this));
     pos->addWidget(lbArtikelPosition, 1);
     f->addRow(QStringLiteral("Position:"), pos);
-    edArtikel = new TMkEdit(this);
+    edArtikel = new TMkSpeedEdit(this);
     edArtikel->setObjectName(QStringLiteral("edArtikel"));
     edArtikel->setMaxLength(20);
     f->addRow(QStringLiteral("Artikel:"), edArtikel);
@@ -348,7 +349,12 @@ TfmOPRechnungspositionD::TfmOPRechnungspositionD(TfmEAOPHeaderD* editor, TEAOPBe
             edArtikel->setCursorPosition(c);
         }
     });
-    connect(edArtikel, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { artikelVerlassen(); }); });
+    fArtSel = new TArtikelselector(this);
+    fArtSel->SetedArtikel(edArtikel);
+    fArtSel->onChanged = [this](TStammselector*) {
+        if (fRefresh == 0 && !edArtikel->isReadOnly())
+            TApplication::Instance().Guard(this, [this] { artikelGewaehlt(); });
+    };
     connect(edSachkonto, &QLineEdit::editingFinished, this, [this] { TApplication::Instance().Guard(this, [this] { sachkontoVerlassen(); }); });
     connect(edBezeichnung, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez(edBezeichnung->text()); });
     connect(edBezeichnung2, &QLineEdit::editingFinished, this, [this] { fZeile->GetRec().SArtikel_Bez_2(edBezeichnung2->text()); });
@@ -372,15 +378,17 @@ void TfmOPRechnungspositionD::laden()
     lbPosition->setText(QString::number(r.fPosIndex));
     lbArtikelPosition->setText(r.fRechnungsPos == 0 ? QString() : QString::number(r.fRechnungsPos));
     QString nr;
+    TArtikel a;
     if (r.fArtikel_ID != 0) {
-        TBaseArtikel a;
         a.GetPB()->SetStatusFilter({4, 9});
         a.SetKeyID(r.fArtikel_ID);
         a.GetPB()->Curr();
         if (a.GetPB()->status() == 0)
             nr = a.LNummer().trimmed();
     }
+    fArtSel->SetArtikel(nr.isEmpty() ? nullptr : &a);
     edArtikel->setText(nr);
+    edArtikel->RememberText();
     fArtikelEintritt = nr;
     QString ktonr, ktoname;
     if (r.fHauptkonto_ID != 0) {
@@ -458,30 +466,21 @@ bool TfmOPRechnungspositionD::eventFilter(QObject* o, QEvent* e)
     return TFormBase::eventFilter(o, e);
 }
 
-// The article typed: a known number becomes the line's article, an unknown one leaves the line
+// The article the selector reports: a known one becomes the line's article, none leaves the line
 // without. Only a changed number reloads price, designation, goods group, account and text.
-void TfmOPRechnungspositionD::artikelVerlassen()
+void TfmOPRechnungspositionD::artikelGewaehlt()
 {
-    if (fRefresh > 0 || edArtikel->isReadOnly())
-        return;
-    const QString text = edArtikel->text().trimmed().toUpper();
     TEAOPBewegung& r = fZeile->GetRec();
-    TBaseArtikel a;
-    bool gefunden = false;
-    if (!text.isEmpty()) {
-        a.GetPB()->SetStatusFilter({4, 9});
-        a.SetKeyNummer(text);
-        a.GetPB()->Curr();
-        gefunden = a.GetPB()->status() == 0;
-    }
-    r.fArtikel_ID = gefunden ? a.fID : 0;
+    TArtikel* a = fArtSel->Artikel();
+    const QString text = a ? a->LNummer().trimmed().toUpper() : QString();
+    r.fArtikel_ID = a ? a->fID : 0;
     if (text != fArtikelEintritt) {
         fArtikelEintritt = text;
-        if (gefunden) {
+        if (a) {
             fZeile->GetPreisFromArtikel();
             fZeile->GetBezeichnungFromArtikel();
-            if (a.fWarengruppe_ID != 0) {
-                r.fWarengruppe_ID = a.fWarengruppe_ID;
+            if (a->fWarengruppe_ID != 0) {
+                r.fWarengruppe_ID = a->fWarengruppe_ID;
                 standardSachkonto();
             }
             fZeile->GetDefaultZusatzTextAusArtikelstamm(false);

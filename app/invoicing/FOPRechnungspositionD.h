@@ -20,6 +20,7 @@ class TMkSpeedEdit;
 class TMkNumericEdit;
 class TNettoMwstEingabe;
 class TfmEAOPHeaderD;
+class TArtikelselector;
 
 // A code field of the line (goods group, delivery kind, cost centre, ...): the code typed or
 // chosen in its list (F4), the name beside it, the record's ID in the line. An unknown code is
@@ -73,7 +74,9 @@ public:
 
     QLabel* lbPosition = nullptr;
     QLabel* lbArtikelPosition = nullptr;
-    TMkEdit* edArtikel = nullptr;
+    TMkSpeedEdit* edArtikel = nullptr;
+    // The article typed, found by search word or chosen in "Artikelsuche" (F4).
+    TArtikelselector* fArtSel = nullptr;
     TMkEdit* edBezeichnung = nullptr;
     TMkEdit* edBezeichnung2 = nullptr;
     TPositionsVerweis* edWarengruppe = nullptr;
@@ -117,7 +120,7 @@ private:
     // The goods group's account, then the steps above when the line has an account.
     void standardSachkonto();
     void verweiseZeigen();
-    void artikelVerlassen();
+    void artikelGewaehlt();
 
     TfmEAOPHeaderD* fEditor;
     TEAOPBewegungEx* fZeile;

@@ -6,6 +6,7 @@
 #include "app/invoicing/EvEtiketten.h"
 #include "app/invoicing/EvHistorieLoeschen.h"
 #include "app/invoicing/FArtikel.h"
+#include "app/invoicing/FArtikelSuche.h"
 #include "app/invoicing/FDruckenRechnungD.h"
 #include "app/invoicing/FDruckenWareneingangsbuchD.h"
 #include "app/invoicing/FEAOPHeaderB.h"
@@ -26,6 +27,7 @@
 
 #include "datamodel/services/VeltaraUtilsProg.h"
 
+#include "base/controls/MkCtrlsSpeed.h"
 #include "base/utils/IniFiles.h"
 
 namespace Faktura {
@@ -38,6 +40,9 @@ void Installieren()
     StammListeBefehl<TfmEAOPHeaderLiB>("miFakturierungLieferantenRechnungen");
     StammListeBefehl<TfmEAOPHeaderLiVorlageB>("miFakturierungLieferantenVorlagen");
     StammListeBefehl<TfmArtikelB>("miFakturierungArtikel");
+    // Typing into the article search moves it to the match code typed.
+    RegisterSpeedSelectKey(TFormClass::Of<TfmArtikelSucheB>(),
+                           [](const QString& text, int8_t& keyNo, TKeyBuffer& key) { ArtikelSucheSchluessel(text, keyNo, key); });
     // The goods-receipt book: its numbering and print dialog and the data of list 117.
     WareneingangsbuchDruck::Installieren();
     FMainFibuModulBefehle().insert(QStringLiteral("miAuswertungenLieferantenWareneingangsbuch"),

@@ -534,11 +534,20 @@ TEST_P(Fakturierung, AnArticleTypedInTheLineDialogBringsItsPriceGroupAndAccountO
             feld(p->edArtikel, QStringLiteral("A20"));
             EXPECT_EQ(p->edNetto->GetAsCurrency(), Currency::FromString(QStringLiteral("99")));
             EXPECT_EQ(p->edBezeichnung->text(), QStringLiteral("Eigene"));
-            // An unknown number: the line has no article, the field shows none.
+            // An unknown number: the search opens on it; left with Esc, the line has no article
+            // and the field shows none.
+            bool gesucht = false;
+            ui.services.ExpectModal(QStringLiteral("fmArtikelSucheB"), [&](TFormBase* b) {
+                gesucht = true;
+                aktiv(b);
+                QTest::keyClick(static_cast<TFormCustomBrowse*>(b)->lvData, Qt::Key_Escape);
+            });
             feld(p->edArtikel, QStringLiteral("XYZ"));
+            EXPECT_TRUE(gesucht) << "a text that is no article number is searched for";
             EXPECT_EQ(int32_t(r.fArtikel_ID), 0);
             EXPECT_EQ(p->edArtikel->text(), QString());
             EXPECT_EQ(p->lbArtikeltext->text(), QString()) << "no article, no article text indicator";
+            setzeFokus(p->edBezeichnung);
             taste(Qt::Key_Escape);
         });
         setzeFokus(z->edMenge);
@@ -581,6 +590,244 @@ TEST_P(Fakturierung, AnArticleTypedInTheLineDialogBringsItsPriceGroupAndAccountO
         EXPECT_EQ(gesamt->GetAsCurrency(), netto + mwst);
 
         schliessen(d);
+        QApplication::processEvents();
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ui.services.Pending(), 0);
+}
+
+// The article search from an invoice row and from the line dialog: F4 opens "Artikelsuche" on
+// the typed match code, the article chosen brings price, VAT rate and account (amounts computed
+// here), a search word that several articles share opens the list, Esc in the list leaves the
+// line as it was; on a vendor document the row's field chooses a goods group instead.
+TEST_P(Fakturierung, AnArticleChosenInTheSearchFromTheRowOrTheLineDialogBringsPriceRateAndAccount)
+{
+    mandantAngelegt(QString::fromLatin1(m().nation));
+    ASSERT_FALSE(HasFatalFailure());
+    wiederAnmeldenErwarten();
+    const int rc = starten([&](TfmMainFibu& main) {
+        ASSERT_NO_FATAL_FAILURE(rechnungsStammdaten(main));
+        const int32_t erloes10 = kontoID(QString::fromLatin1(m().erloese.at(10)));
+        const int32_t erloes20 = kontoID(QString::fromLatin1(m().erloese.at(20)));
+        ASSERT_NE(erloes10, 0);
+        ASSERT_NE(erloes20, 0);
+        TArtikel a10, a20;
+        a10.SetKeyNummer(QStringLiteral("A10"));
+        a10.GetPB()->Curr();
+        a20.SetKeyNummer(QStringLiteral("A20"));
+        a20.GetPB()->Curr();
+        ASSERT_EQ(a10.GetPB()->status(), 0);
+        ASSERT_EQ(a20.GetPB()->status(), 0);
+        // The search row of an article under a match code, found by its number column.
+        const auto sucheZeile = [](TFormCustomBrowse* l, const QString& matchcode, const QString& nummer) -> QTreeWidgetItem* {
+            for (int i = 0; i < l->lvData->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* z = l->lvData->topLevelItem(i);
+                if (z->text(0).trimmed() == matchcode && z->text(1).trimmed() == nummer)
+                    return z;
+            }
+            return nullptr;
+        };
+        // Picks that row with Return; false when the search did not open.
+        const auto waehlen = [&](const QString& matchcode, const QString& nummer, bool& gezeigt) {
+            ui.services.ExpectModal(QStringLiteral("fmArtikelSucheB"), [&, matchcode, nummer](TFormBase* b) {
+                auto* l = static_cast<TFormCustomBrowse*>(b);
+                gezeigt = true;
+                aktiv(l);
+                ASSERT_GE(l->lvData->columnCount(), 3);
+                EXPECT_EQ(l->lvData->headerItem()->text(0), QStringLiteral("Matchcode"));
+                EXPECT_EQ(l->lvData->headerItem()->text(1), QStringLiteral("ArtikelNummer"));
+                EXPECT_EQ(l->lvData->headerItem()->text(2), QStringLiteral("ArtikelBezeichnung"));
+                QTreeWidgetItem* z = sucheZeile(l, matchcode, nummer);
+                ASSERT_NE(z, nullptr) << matchcode.toStdString() << " " << nummer.toStdString();
+                EXPECT_EQ(z->text(2).trimmed(), nummer == QStringLiteral("A10") ? QStringLiteral("Ware zu 10") : QStringLiteral("Ware zu 20"));
+                l->lvData->setCurrentItem(z);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+        };
+        const auto abbrechen = [&](bool& gezeigt) {
+            ui.services.ExpectModal(QStringLiteral("fmArtikelSucheB"), [&](TFormBase* b) {
+                gezeigt = true;
+                aktiv(b);
+                QTest::keyClick(static_cast<TFormCustomBrowse*>(b)->lvData, Qt::Key_Escape);
+            });
+        };
+
+        TFormCustomBrowse* liste = nullptr;
+        auto* d = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungKundenRechnungen", liste);
+        ASSERT_NE(d, nullptr);
+        feld(d->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(d->edKonto, kunde);
+        ASSERT_EQ(d->Zeilen().size(), 1u);
+        TRechnungsZeile* z = d->Zeilen()[0];
+
+        // F4 in the row's empty field: A10 chosen under its number.
+        bool gezeigt = false;
+        waehlen(QStringLiteral("A10"), QStringLiteral("A10"), gezeigt);
+        setzeFokus(z->edArtikel);
+        taste(Qt::Key_F4);
+        QApplication::processEvents();
+        ASSERT_TRUE(gezeigt) << "F4 opens the article search";
+        EXPECT_EQ(ui.services.Pending(), 0);
+        z = d->Zeilen()[0];
+        {
+            const TEAOPBewegung& r = z->Zeile()->GetRec();
+            EXPECT_EQ(int32_t(r.fArtikel_ID), int32_t(a10.fID));
+            EXPECT_EQ(z->edArtikel->text(), QStringLiteral("A10"));
+            EXPECT_EQ(z->edBezeichnung->text(), QStringLiteral("Ware zu 10"));
+            EXPECT_EQ(z->edPreis->GetAsCurrency(), Currency::FromString(QStringLiteral("3.35")));
+            EXPECT_EQ(z->edMwstProzent->GetAsCurrency(), Currency::FromString(QStringLiteral("10")));
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), erloes10) << "the goods group's revenue account";
+        }
+        // 3 × 3,35 = 10,05 net, 1,005 VAT → 1,01 at the half cent.
+        setzeFokus(z->edMenge);
+        tippe(QStringLiteral("3"));
+        const Currency netto10 = fkCent(__int128(Currency::FromString(QStringLiteral("3.35")).Raw()) * 3);
+        const Currency mwst10 = fkCent(__int128(netto10.Raw()) * 10 / 100);
+        ASSERT_EQ(mwst10, Currency::FromString(QStringLiteral("1.01")));
+        z = d->Zeilen()[0];
+        EXPECT_EQ(z->edGesamt->GetAsCurrency(), netto10);
+        // The document's gross as the sums below the lines show it.
+        const auto brutto = [&] {
+            auto* g = d->pnSummen->findChild<TMkNumericEdit*>(QStringLiteral("lbGesamtsummeBrutto"));
+            return g ? g->GetAsCurrency() : Currency::FromString(QStringLiteral("-1"));
+        };
+        EXPECT_EQ(brutto(), netto10 + mwst10);
+
+        // Esc in the search: the row keeps A10 and its amounts.
+        gezeigt = false;
+        abbrechen(gezeigt);
+        setzeFokus(z->edArtikel);
+        taste(Qt::Key_F4);
+        QApplication::processEvents();
+        ASSERT_TRUE(gezeigt);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        z = d->Zeilen()[0];
+        EXPECT_EQ(int32_t(z->Zeile()->GetRec().fArtikel_ID), int32_t(a10.fID));
+        EXPECT_EQ(z->edArtikel->text(), QStringLiteral("A10"));
+        EXPECT_EQ(z->edGesamt->GetAsCurrency(), netto10);
+        EXPECT_EQ(brutto(), netto10 + mwst10);
+
+        // A word both articles carry, typed and left: the search opens, A20 is chosen.
+        gezeigt = false;
+        waehlen(QStringLiteral("WARE"), QStringLiteral("A20"), gezeigt);
+        setzeFokus(z->edArtikel);
+        taste(Qt::Key_A, Qt::ControlModifier);
+        tippe(QStringLiteral("ware"));
+        QApplication::processEvents();
+        ASSERT_TRUE(gezeigt) << "a shared search word opens the list";
+        EXPECT_EQ(ui.services.Pending(), 0);
+        z = d->Zeilen()[0];
+        const Currency netto20 = fkCent(__int128(Currency::FromString(QStringLiteral("12.35")).Raw()) * 3);
+        const Currency mwst20 = fkCent(__int128(netto20.Raw()) * 20 / 100);
+        {
+            const TEAOPBewegung& r = z->Zeile()->GetRec();
+            EXPECT_EQ(int32_t(r.fArtikel_ID), int32_t(a20.fID));
+            EXPECT_EQ(z->edArtikel->text(), QStringLiteral("A20"));
+            EXPECT_EQ(z->edPreis->GetAsCurrency(), Currency::FromString(QStringLiteral("12.35")));
+            EXPECT_EQ(z->edMwstProzent->GetAsCurrency(), Currency::FromString(QStringLiteral("20")));
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), erloes20);
+            EXPECT_EQ(z->edGesamt->GetAsCurrency(), netto20) << "the quantity stays";
+            EXPECT_EQ(brutto(), netto20 + mwst20);
+        }
+
+        // The line dialog's "Artikel:": Esc in the search keeps A20, then A10 chosen.
+        bool dialog = false, abgebrochen = false, gewaehlt = false;
+        ui.services.ExpectModal(QStringLiteral("fmOPRechnungspositionD"), [&](TFormBase* f) {
+            auto* p = static_cast<TfmOPRechnungspositionD*>(f);
+            dialog = true;
+            aktiv(p);
+            TEAOPBewegung& r = p->Zeile()->GetRec();
+            abbrechen(abgebrochen);
+            setzeFokus(p->edArtikel);
+            taste(Qt::Key_F4);
+            QApplication::processEvents();
+            EXPECT_TRUE(abgebrochen);
+            EXPECT_EQ(int32_t(r.fArtikel_ID), int32_t(a20.fID));
+            EXPECT_EQ(p->edNetto->GetAsCurrency(), Currency::FromString(QStringLiteral("12.35")));
+            waehlen(QStringLiteral("ZU"), QStringLiteral("A10"), gewaehlt);
+            setzeFokus(p->edArtikel);
+            taste(Qt::Key_A, Qt::ControlModifier);
+            tippe(QStringLiteral("zu"), false);
+            taste(Qt::Key_F4);
+            QApplication::processEvents();
+            EXPECT_TRUE(gewaehlt);
+            EXPECT_EQ(int32_t(r.fArtikel_ID), int32_t(a10.fID));
+            EXPECT_EQ(p->edArtikel->text(), QStringLiteral("A10"));
+            EXPECT_EQ(p->edBezeichnung->text(), QStringLiteral("Ware zu 10"));
+            EXPECT_EQ(p->edNetto->GetAsCurrency(), Currency::FromString(QStringLiteral("3.35")));
+            EXPECT_EQ(p->edBrutto->GetAsCurrency(), Currency::FromString(QStringLiteral("3.69"))) << "3,35 + 10 % = 3,685 → 3,69";
+            EXPECT_EQ(int32_t(r.fHauptkonto_ID), erloes10);
+            EXPECT_EQ(p->edSachkonto->text(), QString::fromLatin1(m().erloese.at(10)));
+            EXPECT_EQ(p->edNettoGesamt->GetAsCurrency(), netto10);
+            EXPECT_EQ(p->edMwstGesamt->GetAsCurrency(), mwst10);
+            setzeFokus(p->edBezeichnung);
+            taste(Qt::Key_F12);
+        });
+        setzeFokus(d->Zeilen()[0]->edMenge);
+        taste(Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        z = d->Zeilen()[0];
+        EXPECT_EQ(z->edArtikel->text(), QStringLiteral("A10"));
+        EXPECT_EQ(z->edGesamt->GetAsCurrency(), netto10);
+        EXPECT_EQ(brutto(), netto10 + mwst10);
+        schliessen(d);
+        QApplication::processEvents();
+        if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
+            schliessen(offen);
+        listeSchliessen(liste);
+
+        // A vendor document: the row's field chooses among the vendors' goods groups.
+        TBaseWarengruppe g2;
+        g2.SetKeyCode(2);
+        g2.GetPB()->Curr();
+        ASSERT_EQ(g2.GetPB()->status(), 0);
+        const int32_t aufwand = kontoID(QStringLiteral("5000"));
+        ASSERT_NE(aufwand, 0);
+        auto* v = neuInListe<TfmEAOPHeaderD>(main, "miFakturierungLieferantenRechnungen", liste);
+        ASSERT_NE(v, nullptr);
+        feld(v->edDatum, datumText(TDateTime(AktBuchungsJahr->LVon_Datum().Value() + 14)));
+        feld(v->edKonto, lieferant);
+        ASSERT_EQ(v->Zeilen().size(), 1u);
+        const auto gruppeWaehlen = [&](bool ok, bool& gezeigtG) {
+            ui.services.ExpectModal(QStringLiteral("fmWarengruppeLIB"), [&, ok](TFormBase* b) {
+                auto* l = static_cast<TFormCustomBrowse*>(b);
+                gezeigtG = true;
+                aktiv(l);
+                if (!ok) {
+                    QTest::keyClick(l->lvData, Qt::Key_Escape);
+                    return;
+                }
+                QTreeWidgetItem* zg = zeileMit(l->lvData, QStringLiteral("Waren 10 %"));
+                ASSERT_NE(zg, nullptr);
+                l->lvData->setCurrentItem(zg);
+                QTest::keyClick(l->lvData, Qt::Key_Return);
+            });
+        };
+        gezeigt = false;
+        gruppeWaehlen(true, gezeigt);
+        setzeFokus(v->Zeilen()[0]->edArtikel);
+        taste(Qt::Key_F4);
+        QApplication::processEvents();
+        ASSERT_TRUE(gezeigt) << "F4 on a vendor row opens the vendors' goods groups";
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(v->Zeilen()[0]->edArtikel->text(), QStringLiteral("2"));
+        EXPECT_EQ(int32_t(v->Zeilen()[0]->Zeile()->GetRec().fWarengruppe_ID), int32_t(g2.fID));
+        EXPECT_EQ(int32_t(v->Zeilen()[0]->Zeile()->GetRec().fHauptkonto_ID), aufwand) << "the group's account for vendors";
+        gezeigt = false;
+        gruppeWaehlen(false, gezeigt);
+        setzeFokus(v->Zeilen()[0]->edArtikel);
+        taste(Qt::Key_F4);
+        QApplication::processEvents();
+        ASSERT_TRUE(gezeigt);
+        EXPECT_EQ(ui.services.Pending(), 0);
+        EXPECT_EQ(v->Zeilen()[0]->edArtikel->text(), QStringLiteral("2")) << "Esc keeps the group";
+        EXPECT_EQ(int32_t(v->Zeilen()[0]->Zeile()->GetRec().fWarengruppe_ID), int32_t(g2.fID));
+        schliessen(v);
         QApplication::processEvents();
         if (auto* offen = qobject_cast<TfmEAOPHeaderD*>(liste->detailForm()))
             schliessen(offen);
