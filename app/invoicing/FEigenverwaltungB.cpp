@@ -1594,11 +1594,13 @@ void TfmEigenverwaltungB::ActivateKunde(const QString& ktonr)
 
 void TfmEigenverwaltungB::KundeAnzeigenRegistrieren()
 {
-    static TActionListEx liste;
-    if (liste.Count() > 0)
+    // Lives as long as the process: destroyed at exit it would unregister itself after the
+    // locale's collator is gone and leave a new one behind.
+    static TActionListEx* liste = new TActionListEx;
+    if (liste->Count() > 0)
         return;
-    glbActionMgr()->RegisterActionListEx(&liste);
-    TCustomActionExItm* item = liste.AddAction();
+    glbActionMgr()->RegisterActionListEx(liste);
+    TCustomActionExItm* item = liste->AddAction();
     item->SetName(QStringLiteral("EVKundeAnzeigen"));
     item->SetMenueRechte(QStringLiteral("miEigenVerwaltung"), TfmMainFibu::MenueRechte(QStringLiteral("miEigenVerwaltung")));
     item->SetPublicFunction([](const QVariantList& p, QVariant&) {

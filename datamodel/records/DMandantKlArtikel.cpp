@@ -16,6 +16,12 @@ QString TArtikel::LArtikelText() { return FArtikelText.Lesen(*this, TArtikelZusa
 
 void TArtikel::SArtikelText(const QString& text) { FArtikelText.Setzen(text); }
 
+void TArtikel::DetailModelLoad()
+{
+    TBaseArtikel::DetailModelLoad();
+    SArtikelText(LArtikelText());
+}
+
 QString TArtikel::LArtikelText_Unf() { return RTFToPlain(StrToAnsi(LArtikelText())); }
 
 void TArtikel::BerechneMwst()

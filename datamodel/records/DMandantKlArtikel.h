@@ -41,6 +41,8 @@ public:
     // The foreign-language texts whose Tab_ID is this article's (the kinds of every table).
     TFremdsprachenText* LFremdsprachentext();
 
+    // A copy takes the model's long text along: held, it is written under the new article.
+    void DetailModelLoad() override;
     void AssignTo(TPersistent* dest) override;
     void AfterUpdate(int16_t status) override;
     void AfterInsert(int16_t status) override;

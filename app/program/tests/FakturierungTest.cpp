@@ -2046,6 +2046,36 @@ TEST_P(Fakturierung, AnArticlesLongTextIsEditedSavedAndRemovedWhenEmptied)
         EXPECT_GT(textZeilen(), 0u);
         if (auto* offen = qobject_cast<TfmArtikelD*>(liste->detailForm()))
             schliessen(offen);
+
+        // A copy ("Kopieren...", Shift+Insert) takes the long text along under its own number.
+        {
+            QTreeWidgetItem* z = zeileMit(liste->lvData, QStringLiteral("A20"));
+            ASSERT_NE(z, nullptr);
+            zeileWaehlen(liste->lvData, [&](QTreeWidgetItem* x) { return x == z; });
+            setzeFokus(liste->lvData);
+            taste(Qt::Key_Insert, Qt::ShiftModifier);
+            QApplication::processEvents();
+            auto* kopie = qobject_cast<TfmArtikelD*>(liste->detailForm());
+            ASSERT_NE(kopie, nullptr);
+            aktiv(kopie);
+            EXPECT_EQ(kopie->lbZusatztext->text(), QStringLiteral("Zusatztext vorhanden"));
+            kopie->edNummer->selectAll();
+            setzeFokus(kopie->edNummer);
+            QTest::keyClicks(kopie->edNummer, QStringLiteral("A21"));
+            taste(Qt::Key_Tab);
+            taste(Qt::Key_F12);
+            QApplication::processEvents();
+            EXPECT_EQ(ui.services.Pending(), 0);
+            if (auto* offen = qobject_cast<TfmArtikelD*>(liste->detailForm()))
+                schliessen(offen);
+            TArtikel a21;
+            a21.SetKeyNummer(QStringLiteral("A21"));
+            a21.GetPB()->Curr();
+            ASSERT_EQ(a21.GetPB()->status(), 0) << "the copy is stored under its number";
+            EXPECT_NE(int32_t(a21.fID), id);
+            EXPECT_EQ(a21.LArtikelText_Unf().trimmed(), QStringLiteral("Lieferung frei Haus"));
+            EXPECT_EQ(lesen()->LArtikelText_Unf().trimmed(), QStringLiteral("Lieferung frei Haus")) << "the model keeps its own";
+        }
         listeSchliessen(liste);
 
         // Emptied: the article keeps no empty document.
