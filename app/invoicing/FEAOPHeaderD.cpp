@@ -526,8 +526,11 @@ void TRechnungsZeile::artikelGewaehlt()
                     fZeile->InitLieferart(false);
             }
             r.fZusatztextAusStamm = false;
+            // An article that prints no text leaves none of the line's earlier one behind.
             if (a->fZusatzTextAufRechung)
                 fZeile->GetTextFromArtikel();
+            else
+                r.SZusatzText(QString());
         } else {
             fZeile->SetNetto_Einzelpreis(Currency());
         }

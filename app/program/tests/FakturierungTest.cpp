@@ -621,6 +621,17 @@ TEST_P(Fakturierung, AnArticleChosenInTheSearchFromTheRowOrTheLineDialogBringsPr
         a20.GetPB()->Curr();
         ASSERT_EQ(a10.GetPB()->status(), 0);
         ASSERT_EQ(a20.GetPB()->status(), 0);
+        // A10 prints its long text on invoices, A20 prints none.
+        a10.SArtikelText(QStringLiteral("Lieferung frei Haus"));
+        a10.fZusatzTextAufRechung = true;
+        a10.GetPB()->Update();
+        ASSERT_EQ(a10.GetPB()->status(), 0);
+        a20.fZusatzTextAufRechung = false;
+        a20.GetPB()->Update();
+        ASSERT_EQ(a20.GetPB()->status(), 0);
+        const auto zeilenText = [](TRechnungsZeile* zeile) {
+            return RTFToPlain(StrToAnsi(zeile->Zeile()->GetRec().LZusatzText())).trimmed();
+        };
         // The search row of an article under a match code, found by its number column.
         const auto sucheZeile = [](TFormCustomBrowse* l, const QString& matchcode, const QString& nummer) -> QTreeWidgetItem* {
             for (int i = 0; i < l->lvData->topLevelItemCount(); ++i) {
@@ -680,6 +691,7 @@ TEST_P(Fakturierung, AnArticleChosenInTheSearchFromTheRowOrTheLineDialogBringsPr
             EXPECT_EQ(z->edPreis->GetAsCurrency(), Currency::FromString(QStringLiteral("3.35")));
             EXPECT_EQ(z->edMwstProzent->GetAsCurrency(), Currency::FromString(QStringLiteral("10")));
             EXPECT_EQ(int32_t(r.fHauptkonto_ID), erloes10) << "the goods group's revenue account";
+            EXPECT_EQ(zeilenText(z), QStringLiteral("Lieferung frei Haus")) << "the article's text it prints";
         }
         // 3 × 3,35 = 10,05 net, 1,005 VAT → 1,01 at the half cent.
         setzeFokus(z->edMenge);
@@ -729,6 +741,7 @@ TEST_P(Fakturierung, AnArticleChosenInTheSearchFromTheRowOrTheLineDialogBringsPr
             EXPECT_EQ(z->edPreis->GetAsCurrency(), Currency::FromString(QStringLiteral("12.35")));
             EXPECT_EQ(z->edMwstProzent->GetAsCurrency(), Currency::FromString(QStringLiteral("20")));
             EXPECT_EQ(int32_t(r.fHauptkonto_ID), erloes20);
+            EXPECT_EQ(zeilenText(z), QString()) << "an article printing no text leaves none of A10's";
             EXPECT_EQ(z->edGesamt->GetAsCurrency(), netto20) << "the quantity stays";
             EXPECT_EQ(brutto(), netto20 + mwst20);
         }
