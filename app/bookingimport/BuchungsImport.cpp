@@ -1041,6 +1041,8 @@ void zeileBuchen(TJournalHeader& kopf, const TVtlBewImpLine& l, const std::vecto
     // entry's, decide what the helper's checks do with a line.
     const QString& q = lauf.ImportFehlerKonfiguration;
     TBuchenHlpZeile hlp(q);
+    // Nothing below changes an account's master data: the two sides read each account once.
+    hlp.KontenTeilen();
     hlp.Fill(&kopf, soll.get(), haben.get(), nullptr);
     hlp.GetSoll()->InitFromStammdaten(true);
     hlp.GetHaben()->InitFromStammdaten(true);

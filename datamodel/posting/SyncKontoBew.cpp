@@ -183,7 +183,13 @@ std::shared_ptr<const TBuchenHlp::TKontoDaten> TBuchenHlp::LiesKonto(const TBuch
     TKontoGelesen* g = kb == FKontoBewegung ? &FKontoGelesen[0] : kb == FGegenKontoBewegung ? &FKontoGelesen[1] : nullptr;
     if (g && g->daten && g->kontoID == kb->fKonto_ID)
         return g->daten;
-    auto d = LiesKontoDaten(kb->fKonto_ID);
+    std::shared_ptr<const TKontoDaten> d;
+    if (FKontenPartner)
+        for (const TKontoGelesen& p : FKontenPartner->FKontoGelesen)
+            if (p.daten && p.kontoID == kb->fKonto_ID)
+                d = p.daten;
+    if (!d)
+        d = LiesKontoDaten(kb->fKonto_ID);
     if (g)
         *g = {kb->fKonto_ID, d};
     return d;
@@ -1955,6 +1961,13 @@ void TBuchenHlpZeile::Fill(TBuchenHlpJournalHeader* JournalHeader, TBuchenHlpKon
     FHaben->SetKontoBewegung(HabenKB);
     FHaben->SetGegenKontoBewegung(GegenKB ? GegenKB : SollKB);
     FHaben->SetGegenKontoIstInSelberZeile(true);
+}
+
+void TBuchenHlpZeile::KontenTeilen()
+{
+    FSoll->FKontenPartner = FHaben.get();
+    FHaben->FKontenPartner = FSoll.get();
+    FSoll->VergissKonten();
 }
 
 namespace {

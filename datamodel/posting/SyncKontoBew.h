@@ -168,11 +168,16 @@ private:
     // movement it is read once while their account ID stays; a new line (Fill) reads afresh.
     std::shared_ptr<const TKontoDaten> LiesKonto(const TBuchenHlpKontoBewegung* kb) const;
     static std::shared_ptr<const TKontoDaten> LiesKontoDaten(int32_t kontoID);
-    // Drops the accounts read for the line.
+    // Drops the accounts read for the line, the partner's too: what either side keeps was read
+    // after both sides' last change of movement or header.
     void VergissKonten() const
     {
         FKontoGelesen[0] = {};
         FKontoGelesen[1] = {};
+        if (FKontenPartner) {
+            FKontenPartner->FKontoGelesen[0] = {};
+            FKontenPartner->FKontoGelesen[1] = {};
+        }
     }
     TDateTime Belegdatum() const;
     bool NationIstEU(int32_t nationID) const;
@@ -226,6 +231,10 @@ private:
         std::shared_ptr<const TKontoDaten> daten;
     };
     mutable TKontoGelesen FKontoGelesen[2];
+    // The other side of the line whose accounts read for the line this side takes (see
+    // TBuchenHlpZeile::KontenTeilen); none: each side reads its own.
+    const TBuchenHlp* FKontenPartner = nullptr;
+    friend class TBuchenHlpZeile;
 };
 
 // ---------------------------------------------------------------- cash-basis classification
@@ -271,6 +280,10 @@ public:
 
     void Fill(TBuchenHlpJournalHeader* JournalHeader, TBuchenHlpKontoBewegung* SollKB, TBuchenHlpKontoBewegung* HabenKB,
               TBuchenHlpKontoBewegung* GegenKB);
+    // Lets each side take the accounts the other side read for the line instead of reading them
+    // again (each side reads both accounts of a line). Only for a caller that changes no account
+    // master data while it uses the pair: a batch posting, not the booking entry.
+    void KontenTeilen();
     TEinAusArt CalcEAArt(bool& aenderbar, bool& kontoImSoll);
     void GetSyncInfo(bool& isfix, bool& isMwstErlaubt, bool& isNettoEing, Currency& Prozent);
     QString GetLieferartAsText();

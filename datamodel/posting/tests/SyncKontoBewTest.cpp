@@ -20,6 +20,8 @@
 #include "base/utils/Rtl.h"
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -482,6 +484,65 @@ TEST_F(SyncKontoBew, ASideSeesItsAccountAsItIsNowOnTheNextLine)
     sachkontoAendern(aufwandSach, [](TBaseSachkonto& s) { s.SMwst_Art_Nr(maVorsteuer); });
     hlp.SetKontoBewegung(&haben);
     EXPECT_EQ(hlp.GetMwstArt(), maVorsteuer);
+}
+
+// The two sides of a line that share the accounts they read: the same tax data as two sides
+// reading their own, each side its own account's, and a side given another movement sees its
+// account as it is now even when the other side read it before the change.
+TEST_F(SyncKontoBew, TwoSidesSharingTheirAccountsTakeEachAccountsOwnData)
+{
+    // Debit and credit accounts of a line; every side's data of the shared pair must be those of
+    // the pair that reads for itself.
+    const std::vector<std::pair<int32_t, int32_t>> zeilen = {
+        {kundeDE, erloes}, {aufwand, erloes}, {erloes, aufwand}, {aufwand, bank}, {erloes, erloes}};
+    auto daten = [](const TKontoBewegung& kb) {
+        return std::make_tuple(int(kb.LMwst_Art_Nr()), int32_t(kb.fMwst_Hausf_ID), Currency(kb.fMwst_Prozent).ToString().toStdString(),
+                               int32_t(kb.fUVA_Detail_ID), int32_t(kb.fMwst_Nation_ID), kb.LUIDNR().toStdString(), int(kb.LUST_Version_Nr()),
+                               int32_t(kb.fWaehrung_1_ID));
+    };
+    for (const auto& [sollID, habenID] : zeilen) {
+        SCOPED_TRACE(testing::Message() << "debit " << sollID << " credit " << habenID);
+        TKontoBewegung soll[2], haben[2];
+        for (int i = 0; i < 2; ++i) {
+            bewegung(soll[i], sollID);
+            bewegung(haben[i], habenID);
+            TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
+            if (i == 1)
+                zeile.KontenTeilen();
+            zeile.Fill(&jh, &soll[i], &haben[i], nullptr);
+            zeile.GetSoll()->InitFromStammdaten(true);
+            zeile.GetHaben()->InitFromStammdaten(true);
+        }
+        EXPECT_EQ(daten(soll[1]), daten(soll[0]));
+        EXPECT_EQ(daten(haben[1]), daten(haben[0]));
+    }
+    // Independent of the comparison: each G/L side carries its own account's VAT kind.
+    {
+        TKontoBewegung soll, haben;
+        bewegung(soll, aufwand);
+        bewegung(haben, erloes);
+        TBuchenHlpZeile zeile(QStringLiteral("BUCHEN"));
+        zeile.KontenTeilen();
+        zeile.Fill(&jh, &soll, &haben, nullptr);
+        EXPECT_FALSE(zeile.GetSoll()->IstGegenkontoNichtSteuerbar());
+        EXPECT_EQ(zeile.GetHaben()->GetMwstArt(), maUmsatzsteuer);
+        EXPECT_EQ(zeile.GetSoll()->GetMwstArt(), maVorsteuer);
+
+        // The debit side has read the expense account; the credit side, given a movement on
+        // it after the account changed, reads it as it is now.
+        sachkontoAendern(aufwandSach, [](TBaseSachkonto& s) { s.SMwst_Art_Nr(maUmsatzsteuer); });
+        TKontoBewegung andere;
+        bewegung(andere, aufwand);
+        zeile.GetHaben()->SetKontoBewegung(&andere);
+        EXPECT_EQ(zeile.GetHaben()->GetMwstArt(), maUmsatzsteuer);
+        EXPECT_EQ(zeile.GetSoll()->GetMwstArt(), maUmsatzsteuer) << "the other side's change is a new line for both";
+
+        // The next line reads afresh on both sides.
+        sachkontoAendern(erloesSach, [](TBaseSachkonto& s) { s.SMwst_Art_Nr(maKeine); });
+        zeile.Fill(&jh, &haben, &soll, nullptr);
+        EXPECT_EQ(zeile.GetSoll()->GetMwstArt(), maKeine);
+        EXPECT_EQ(zeile.GetHaben()->GetMwstArt(), maUmsatzsteuer);
+    }
 }
 
 // ---------------------------------------------------------------- EU one-stop shop
