@@ -5,6 +5,7 @@
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 #include "app/services/HBBase.h"
+#include "base/utils/PelkitStrUtils.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "datamodel/records/DMandantKlAnlage.h"
@@ -60,10 +61,11 @@ void SatzartenRegistrieren(TImpExporterReadFromFile& r, const std::vector<TSatza
 }
 
 // Counts the run's errors (levels 7 and 8) and user aborts and passes every message on: to the
-// sink before it, else to the log, where the protocol window of the menu's run shows it.
+// sink before it, else to the log, where the protocol window of the menu's run shows it with the
+// file's name before the warnings and errors (the reader's own name only the line).
 class TMeldungsZaehler {
 public:
-    TMeldungsZaehler()
+    explicit TMeldungsZaehler(const QString& datei) : fDatei(datei)
     {
         fVorher = SetIEMsgSink([this](const TIEMsg& m) {
             if (dynamic_cast<const TIEMsgUserAbort*>(&m))
@@ -73,7 +75,8 @@ public:
             if (fVorher)
                 fVorher(m);
             else
-                TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, m.Level() >= 7 ? 8 : m.Level(), m.Text());
+                TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, m.Level() >= 7 ? 8 : m.Level(),
+                                             m.Level() >= 6 ? fDatei + QStringLiteral(": ") + m.Text() : m.Text());
         });
     }
     ~TMeldungsZaehler() { SetIEMsgSink(std::move(fVorher)); }
@@ -83,8 +86,49 @@ public:
     int abbrueche = 0;
 
 private:
+    QString fDatei;
     TIEMsgSink fVorher;
 };
+
+// The messages name the line as the reader does; the file's name comes before them in the log.
+// What makes the whole file unfit for either reading, with its line: no line of text, a line in
+// another encoding than Windows-1252, a last line cut off (no line end and fewer fields than its
+// kind's format). An asset's lines and their master data belong together: none is read then.
+QString DateiFehler(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return {}; // the reader says why
+    bool text = false;
+    for (int nr = 1; !f.atEnd(); ++nr) {
+        QByteArray roh = f.readLine();
+        const bool ohneEnde = !roh.endsWith('\n') && f.atEnd();
+        while (roh.endsWith('\n') || roh.endsWith('\r'))
+            roh.chop(1);
+        if (roh.trimmed().isEmpty())
+            continue;
+        text = true;
+        if (KeinAnsiText(roh))
+            return QStringLiteral("Zeile: %1 Die Zeile ist nicht in Windows-1252 (ANSI) geschrieben").arg(nr);
+        if (!ohneEnde)
+            continue;
+        const QString zeile = AnsiToStr(roh);
+        for (const auto* liste : {&Stammdaten(), &Anlagen()})
+            for (const TSatzart& s : *liste) {
+                const TBaseImpExpFormat* format = FindImpExpFormat(QString::fromLatin1(s.tabelle), formatFamilie);
+                if (!format || format->FixeFeldlaenge)
+                    continue;
+                const QStringList teile = zeile.split(format->FieldDelimiter);
+                if (teile.first().trimmed().compare(QLatin1String(s.kennung), Qt::CaseInsensitive) == 0
+                    && size_t(teile.size()) < format->FormatFieldInfoList.size())
+                    return QStringLiteral("Zeile: %1 Die Zeile hat %2 statt %3 Felder (abgeschnitten?)")
+                        .arg(nr)
+                        .arg(teile.size())
+                        .arg(format->FormatFieldInfoList.size());
+            }
+    }
+    return text ? QString() : QStringLiteral("Die Datei ist leer: es wurde nichts importiert");
+}
 
 QString Text(const std::exception& e)
 {
@@ -191,10 +235,15 @@ int ImportiereAnlagendaten(const QString& datei, bool loeschenWennFehlerfrei)
     if (TransactionActive())
         throw EImpExpException(QStringLiteral("Der Anlagenimport kann nicht in einer offenen Transaktion beginnen."));
     int ergebnis = -1;
-    TMeldungsZaehler zaehler;
+    TMeldungsZaehler zaehler(QFileInfo(datei).fileName());
     const TAfaTabellenKlassen klassen;
     std::unique_ptr<TImpExporterFormatList> formate = LadeImpExpFormatierung();
     const auto freigeben = qScopeGuard([&formate] { GibImpExpKonfigurationFrei(std::move(formate)); });
+    // A damaged file is refused whole and stays where it is.
+    if (const QString fehler = DateiFehler(datei); !fehler.isEmpty()) {
+        ImpExpMsg(7, fehler);
+        return 1;
+    }
     const QFileInfo fi(datei);
     const QString fehlerDatei = fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral(".ERR");
 
