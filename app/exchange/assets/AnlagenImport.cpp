@@ -5,7 +5,6 @@
 #include "app/exchange/engine/FibuExImSupport.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 #include "app/services/HBBase.h"
-#include "base/utils/PelkitStrUtils.h"
 
 #include "base/records/SSMkAccEngine.h"
 #include "datamodel/records/DMandantKlAnlage.h"
@@ -90,44 +89,16 @@ private:
     TIEMsgSink fVorher;
 };
 
-// The messages name the line as the reader does; the file's name comes before them in the log.
-// What makes the whole file unfit for either reading, with its line: no line of text, a line in
-// another encoding than Windows-1252, a last line cut off (no line end and fewer fields than its
-// kind's format). An asset's lines and their master data belong together: none is read then.
-QString DateiFehler(const QString& datei)
+// The format of a line by its record kind (none for a kind the file does not know).
+const TBaseImpExpFormat* FormatDerZeile(const QString& zeile)
 {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
-        return {}; // the reader says why
-    bool text = false;
-    for (int nr = 1; !f.atEnd(); ++nr) {
-        QByteArray roh = f.readLine();
-        const bool ohneEnde = !roh.endsWith('\n') && f.atEnd();
-        while (roh.endsWith('\n') || roh.endsWith('\r'))
-            roh.chop(1);
-        if (roh.trimmed().isEmpty())
-            continue;
-        text = true;
-        if (KeinAnsiText(roh))
-            return QStringLiteral("Zeile: %1 Die Zeile ist nicht in Windows-1252 (ANSI) geschrieben").arg(nr);
-        if (!ohneEnde)
-            continue;
-        const QString zeile = AnsiToStr(roh);
-        for (const auto* liste : {&Stammdaten(), &Anlagen()})
-            for (const TSatzart& s : *liste) {
-                const TBaseImpExpFormat* format = FindImpExpFormat(QString::fromLatin1(s.tabelle), formatFamilie);
-                if (!format || format->FixeFeldlaenge)
-                    continue;
-                const QStringList teile = zeile.split(format->FieldDelimiter);
-                if (teile.first().trimmed().compare(QLatin1String(s.kennung), Qt::CaseInsensitive) == 0
-                    && size_t(teile.size()) < format->FormatFieldInfoList.size())
-                    return QStringLiteral("Zeile: %1 Die Zeile hat %2 statt %3 Felder (abgeschnitten?)")
-                        .arg(nr)
-                        .arg(teile.size())
-                        .arg(format->FormatFieldInfoList.size());
-            }
-    }
-    return text ? QString() : QStringLiteral("Die Datei ist leer: es wurde nichts importiert");
+    for (const auto* liste : {&Stammdaten(), &Anlagen()})
+        for (const TSatzart& s : *liste) {
+            const TBaseImpExpFormat* format = FindImpExpFormat(QString::fromLatin1(s.tabelle), formatFamilie);
+            if (format && zeile.section(format->FieldDelimiter, 0, 0).trimmed().compare(QLatin1String(s.kennung), Qt::CaseInsensitive) == 0)
+                return format;
+        }
+    return nullptr;
 }
 
 QString Text(const std::exception& e)
@@ -239,8 +210,9 @@ int ImportiereAnlagendaten(const QString& datei, bool loeschenWennFehlerfrei)
     const TAfaTabellenKlassen klassen;
     std::unique_ptr<TImpExporterFormatList> formate = LadeImpExpFormatierung();
     const auto freigeben = qScopeGuard([&formate] { GibImpExpKonfigurationFrei(std::move(formate)); });
-    // A damaged file is refused whole and stays where it is.
-    if (const QString fehler = DateiFehler(datei); !fehler.isEmpty()) {
+    // A damaged file is refused whole and stays where it is: an asset's lines and their master
+    // data belong together.
+    if (const QString fehler = TextdateiFehler(datei, FormatDerZeile); !fehler.isEmpty()) {
         ImpExpMsg(7, fehler);
         return 1;
     }

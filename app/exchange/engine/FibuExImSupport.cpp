@@ -4,6 +4,7 @@
 #include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -222,4 +223,41 @@ int ImportiereDateien(const QStringList& files)
     }
     GibImpExpKonfigurationFrei();
     return abgelehnt;
+}
+
+QString TextdateiFehler(const QString& datei, const std::function<const TBaseImpExpFormat*(const QString& zeile)>& formatDerZeile)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    bool text = false;
+    for (int nr = 1; !f.atEnd(); ++nr) {
+        QByteArray roh = f.readLine();
+        const bool ohneEnde = !roh.endsWith('\n') && f.atEnd();
+        while (roh.endsWith('\n') || roh.endsWith('\r'))
+            roh.chop(1);
+        if (roh.trimmed().isEmpty())
+            continue;
+        text = true;
+        if (KeinAnsiText(roh))
+            return QStringLiteral("Zeile: %1 Die Zeile ist nicht in Windows-1252 (ANSI) geschrieben").arg(nr);
+        if (!ohneEnde)
+            continue;
+        const QString zeile = AnsiToStr(roh);
+        const TBaseImpExpFormat* format = formatDerZeile ? formatDerZeile(zeile) : nullptr;
+        if (!format)
+            continue;
+        qsizetype laenge = 0;
+        for (const auto& c : format->FormatFieldInfoList)
+            laenge += c->FeldLaenge;
+        const qsizetype felder = format->FixeFeldlaenge ? zeile.size() : zeile.split(format->FieldDelimiter).size();
+        const qsizetype soll = format->FixeFeldlaenge ? laenge : qsizetype(format->FormatFieldInfoList.size());
+        if (felder < soll)
+            return QStringLiteral("Zeile: %1 Die Zeile ist unvollständig: %2 statt %3 %4 (abgeschnitten?)")
+                .arg(nr)
+                .arg(felder)
+                .arg(soll)
+                .arg(format->FixeFeldlaenge ? QStringLiteral("Zeichen") : QStringLiteral("Felder"));
+    }
+    return text ? QString() : QStringLiteral("Die Datei ist leer: es wurde nichts importiert");
 }

@@ -7,7 +7,9 @@
 
 #include "app/program/tests/Sammelimport.h"
 
+#include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalVoziDialog.h"
+#include "app/exchange/forms/FImpExporter.h"
 #include "app/bookingimport/VtlBewImpLine.h"
 #include "app/services/FProtokollD.h"
 #include "app/services/HBBase.h"
@@ -16,7 +18,10 @@
 #include "datamodel/records/DMandantKlBuchungsjahr.h"
 #include "datamodel/services/InTransaction.h"
 
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPushButton>
 
 #include <map>
@@ -54,8 +59,12 @@ struct TWeg {
     // The line's text in the road's layout (without its line end).
     QString (*zeile)(const TZeile&);
     // Imports the file as the user does; what the run told the user is added to meldungen.
-    void (*laufen)(ImportFehler&, TfmMainFibu&, const QString& datei, QStringList& meldungen);
+    void (*laufen)(ImportFehler&, TfmMainFibu&, const QString& datei, const TFall&, QStringList& meldungen);
     bool anlagen = false; // records are assets, not vouchers
+    bool service = false;  // the road is in the service mode's menu
+    // A file cut off, in another encoding or empty is refused whole, before anything is read:
+    // the roads whose reader cannot tell a voucher's lines apart in a damaged file.
+    bool ganzeDatei = false;
 };
 
 // The messages of the run from warnings on, as the protocol window and the log panel show them.
@@ -128,6 +137,23 @@ QString anlagenZeile(const TZeile& z)
     return QStringLiteral("Anlagegut;0471;%1;0;;%2;;%3;%3;;;10;;;;;%4;%4;;;;;;10;;;;;").arg(z.id, z.text, z.datum, z.betrag);
 }
 
+QString journalZeile(const TZeile& z)
+{
+    // The shipped standard format of the booking file's journal line: the record kind, then the
+    // J line's fields from the document date on (51 in all).
+    QStringList f(51);
+    f[0] = QStringLiteral("Journal");
+    f[1] = z.datum;
+    f[2] = QStringLiteral("KA");
+    f[3] = z.nr;
+    f[4] = z.id;
+    f[8] = z.betrag;
+    f[13] = z.text;
+    f[14] = z.soll;
+    f[23] = z.haben;
+    return f.join(u';');
+}
+
 void protokollLesen(TScriptedUiServices& ui, QStringList& meldungen)
 {
     ui.ExpectModal(QStringLiteral("fmProtokollD"), [&meldungen](TFormBase* f) {
@@ -136,7 +162,7 @@ void protokollLesen(TScriptedUiServices& ui, QStringList& meldungen)
     });
 }
 
-void veltaraLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QStringList& meldungen)
+void veltaraLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, const TFall&, QStringList& meldungen)
 {
     TMitschrift m;
     // The earlier run's rejects are given up: this run is about its own file.
@@ -151,7 +177,7 @@ void veltaraLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QSt
     t.ablehnungenOffen = !QDir(QFileInfo(datei).absolutePath() + QStringLiteral("/Fehlerhaft")).entryList({QStringLiteral("AKTUELL_*")}, QDir::Files).isEmpty();
 }
 
-void standardLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QStringList& meldungen)
+void standardLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, const TFall&, QStringList& meldungen)
 {
     TMitschrift m;
     main.edLog->clear();
@@ -159,7 +185,7 @@ void standardLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QS
     meldungen << main.edLog->toPlainText() << m.log.Texte();
 }
 
-void lohnLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QStringList& meldungen)
+void lohnLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, const TFall&, QStringList& meldungen)
 {
     TMitschrift m;
     main.edLog->clear();
@@ -167,7 +193,7 @@ void lohnLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QStrin
     meldungen << main.edLog->toPlainText() << m.log.Texte();
 }
 
-void voziLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QStringList& meldungen)
+void voziLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, const TFall&, QStringList& meldungen)
 {
     TMitschrift m;
     t.dienste().ExpectModal(QStringLiteral("fmVoziUebernahme"), [&](TFormBase* f) {
@@ -184,7 +210,7 @@ void voziLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QStrin
     meldungen << m.log.Texte();
 }
 
-void anlagenLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QStringList& meldungen)
+void anlagenLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, const TFall&, QStringList& meldungen)
 {
     TMitschrift m;
     t.dienste().ExpectFileDialog(datei);
@@ -192,6 +218,44 @@ void anlagenLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, QSt
     menue(main, {QStringLiteral("&Extras"), QStringLiteral("&Import"), QStringLiteral("Anlagegüter aus Veltara-Afa...")});
     QApplication::processEvents();
     meldungen << m.log.Texte();
+}
+
+void journalLaufen(ImportFehler& t, TfmMainFibu& main, const QString& datei, const TFall& fall, QStringList& meldungen)
+{
+    TMitschrift m;
+    QAction* eintrag = main.Aktion(QStringLiteral("ImpExportBuchungsjournal1"));
+    ASSERT_NE(eintrag, nullptr);
+    t.dienste().ExpectModal(QStringLiteral("fmJournalImpExport"), [&](TFormBase* f) {
+        auto* d = dynamic_cast<TfmJournalImpExport*>(f);
+        ASSERT_NE(d, nullptr);
+        aktiv(d);
+        d->lbImpExporter->setCurrentText(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"));
+        EXPECT_EQ(d->lbFormat->currentText(), QStringLiteral("STD_Format"));
+        ASSERT_TRUE(d->cbImport->isEnabled() && d->cbImport->isChecked());
+        setzeFokus(d->edFileName);
+        d->edFileName->selectAll();
+        tippe(QDir::toNativeSeparators(datei));
+        // A damaged file is refused with a message before the reading; the reading's own
+        // refusals come in the log after it.
+        if (fall.schaden == TSchaden::Abgeschnitten || fall.schaden == TSchaden::Utf8 || fall.schaden == TSchaden::Leer)
+            t.dienste().ExpectMessage(QStringLiteral("Lieferung.txt: "), mrOk);
+        else
+            t.dienste().ExpectModal(QStringLiteral("fmErrorView"), [&meldungen](TFormBase* v) {
+                auto* e = static_cast<TfmErrorView*>(v);
+                meldungen << e->edLog->toPlainText();
+                QTest::mouseClick(e->nbClose, Qt::LeftButton);
+            });
+        QTest::mouseClick(d->nbStart, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::mouseClick(d->nbCancel, Qt::LeftButton);
+    });
+    eintrag->trigger();
+    QApplication::processEvents();
+    meldungen << m.log.Texte();
+    // The message box's text, as the user read it.
+    for (const QString& z : t.dienste().Log())
+        if (z.contains(QStringLiteral("Lieferung.txt: ")))
+            meldungen << z;
 }
 
 // The books as the roads change them: every account's balance and the number of vouchers, or
@@ -218,7 +282,7 @@ TEST_P(ImportFehler, ADamagedFileNamesFileAndLineAndPostsNothingOfTheDamagedVouc
     const TWeg& weg = GetParam();
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
     wiederAnmeldenErwarten();
-    if (weg.anlagen) {
+    if (weg.anlagen || weg.service) {
         ASSERT_EQ(serviceModusEinschalten(false), 0);
         wiederAnmeldenErwarten();
     }
@@ -295,18 +359,17 @@ TEST_P(ImportFehler, ADamagedFileNamesFileAndLineAndPostsNothingOfTheDamagedVouc
                       qktest::writeAll(datei, inhalt);
                       const std::map<QString, Currency> vorher = stand(weg.anlagen);
                       QStringList meldungen;
-                      weg.laufen(*this, main, datei, meldungen);
+                      ui.services.ClearLog();
+                      weg.laufen(*this, main, datei, fall, meldungen);
                       EXPECT_EQ(ui.services.Pending(), 0) << ui.services.Log().join(u'\n').toStdString();
                       const std::map<QString, Currency> nachher = stand(weg.anlagen);
                       // What the good voucher alone makes of the books.
                       std::map<QString, Currency> erwartet;
-                      if (fall.schaden != TSchaden::Leer) {
+                      const bool ganz = fall.schaden == TSchaden::Betrag || fall.schaden == TSchaden::Datum || !weg.ganzeDatei;
+                      if (fall.schaden != TSchaden::Leer && ganz) {
                           if (weg.anlagen) {
-                              // A file cut off or in another encoding is refused whole (an asset's
-                              // lines and their master data belong together); a line the reader
-                              // refuses leaves the others, each asset standing alone.
-                              if (fall.schaden == TSchaden::Betrag || fall.schaden == TSchaden::Datum)
-                                  erwartet[gut.text] = Currency(1);
+                              // A line the reader refuses leaves the others, each asset standing alone.
+                              erwartet[gut.text] = Currency(1);
                               if (fall.schaden == TSchaden::Betrag)
                                   erwartet[b1.text] = Currency(1);
                           } else {
@@ -336,5 +399,6 @@ INSTANTIATE_TEST_SUITE_P(Wege, ImportFehler,
                                            TWeg {"Standardformat", "txt", standardZeile, standardLaufen},
                                            TWeg {"Lohn", "txt", lohnZeile, lohnLaufen},
                                            TWeg {"Vozi", "dat", voziZeile, voziLaufen},
-                                           TWeg {"Anlagen", "txt", anlagenZeile, anlagenLaufen, true}),
+                                           TWeg {"Anlagen", "txt", anlagenZeile, anlagenLaufen, true, false, true},
+                                           TWeg {"Journal1", "txt", journalZeile, journalLaufen, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
