@@ -194,15 +194,7 @@ QStringList spalten(const TBaseImpExpFormat& format, const QString& zeile)
 // was cut off in it.
 bool abgeschnitten(const TBaseImpExpFormat& format, const QString& zeile, bool ohneZeilenende)
 {
-    if (!ohneZeilenende)
-        return false;
-    if (format.FixeFeldlaenge) {
-        int laenge = 0;
-        for (const auto& c : format.FormatFieldInfoList)
-            laenge += c->FeldLaenge;
-        return zeile.size() < laenge;
-    }
-    return size_t(zeile.split(format.FieldDelimiter).size()) < format.FormatFieldInfoList.size();
+    return ohneZeilenende && ZeileUnvollstaendig(format, zeile);
 }
 
 // A cut line goes to the booking stream cut as well, with its voucher data and no more: the

@@ -225,6 +225,16 @@ int ImportiereDateien(const QStringList& files)
     return abgelehnt;
 }
 
+bool ZeileUnvollstaendig(const TBaseImpExpFormat& format, const QString& zeile)
+{
+    if (!format.FixeFeldlaenge)
+        return size_t(zeile.split(format.FieldDelimiter).size()) < format.FormatFieldInfoList.size();
+    qsizetype laenge = 0;
+    for (const auto& c : format.FormatFieldInfoList)
+        laenge += c->FeldLaenge;
+    return zeile.size() < laenge;
+}
+
 QString TextdateiFehler(const QString& datei, const std::function<const TBaseImpExpFormat*(const QString& zeile)>& formatDerZeile)
 {
     QFile f(datei);
@@ -245,19 +255,8 @@ QString TextdateiFehler(const QString& datei, const std::function<const TBaseImp
             continue;
         const QString zeile = AnsiToStr(roh);
         const TBaseImpExpFormat* format = formatDerZeile ? formatDerZeile(zeile) : nullptr;
-        if (!format)
-            continue;
-        qsizetype laenge = 0;
-        for (const auto& c : format->FormatFieldInfoList)
-            laenge += c->FeldLaenge;
-        const qsizetype felder = format->FixeFeldlaenge ? zeile.size() : zeile.split(format->FieldDelimiter).size();
-        const qsizetype soll = format->FixeFeldlaenge ? laenge : qsizetype(format->FormatFieldInfoList.size());
-        if (felder < soll)
-            return QStringLiteral("Zeile: %1 Die Zeile ist unvollständig: %2 statt %3 %4 (abgeschnitten?)")
-                .arg(nr)
-                .arg(felder)
-                .arg(soll)
-                .arg(format->FixeFeldlaenge ? QStringLiteral("Zeichen") : QStringLiteral("Felder"));
+        if (format && ZeileUnvollstaendig(*format, zeile))
+            return QStringLiteral("Zeile: %1 Die Zeile ist unvollständig (abgeschnitten?)").arg(nr);
     }
     return text ? QString() : QStringLiteral("Die Datei ist leer: es wurde nichts importiert");
 }

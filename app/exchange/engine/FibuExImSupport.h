@@ -62,6 +62,8 @@ int ImportiereDatenzeilenDatei(const QString& fileName);
 // n"): no line of text, a line in another encoding than Windows-1252, a last line cut off (no line
 // end and fewer fields than the format formatDerZeile gives it; none: the line is not checked).
 // Empty when the file is fit or cannot be opened (the reader says why then).
+// A line with fewer fields (or, in a fixed-width format, characters) than the format has.
+bool ZeileUnvollstaendig(const TBaseImpExpFormat& format, const QString& zeile);
 QString TextdateiFehler(const QString& datei, const std::function<const TBaseImpExpFormat*(const QString& zeile)>& formatDerZeile);
 // Loads the configuration, imports every file of folder whose extension is "." + extension (in
 // any case), in the order of their names, and releases the configuration; an error of one file
