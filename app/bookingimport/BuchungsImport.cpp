@@ -93,26 +93,6 @@ struct TBeleg {
     QString fehler;
 };
 
-// Bytes that read as a UTF-8 sequence of two or more bytes, or NUL bytes of a UTF-16 text: the
-// file was not written in Windows-1252, and reading it so would store garbled texts.
-bool falschKodiert(const QByteArray& b)
-{
-    if (b.contains('\0'))
-        return true;
-    for (qsizetype i = 0; i + 1 < b.size(); ++i) {
-        const auto c = uint8_t(b[i]);
-        const int folge = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
-        if (folge == 0 || c < 0xC2)
-            continue;
-        bool utf8 = i + folge < b.size();
-        for (int k = 1; utf8 && k <= folge; ++k)
-            utf8 = (uint8_t(b[i + k]) & 0xC0) == 0x80;
-        if (utf8)
-            return true;
-    }
-    return false;
-}
-
 TRohZeile zeileLesen(QByteArray bytes, int32_t nr, bool csv)
 {
     TRohZeile z;
@@ -122,11 +102,11 @@ TRohZeile zeileLesen(QByteArray bytes, int32_t nr, bool csv)
     if (bytes.endsWith('\r'))
         bytes.chop(1);
     z.bytes = bytes;
-    if (bytes.startsWith("\xEF\xBB\xBF") || falschKodiert(bytes)) {
+    // A wrongly encoded line is refused; its fields still tell the voucher it belongs to.
+    const bool kodierung = KeinAnsiText(bytes);
+    if (kodierung)
         z.fehler = QStringLiteral("Die Zeile ist nicht in Windows-1252 (ANSI) geschrieben");
-        return z;
-    }
-    const QString text = AnsiToStr(bytes);
+    const QString text = kodierung ? QString::fromLatin1(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes) : AnsiToStr(bytes);
     z.felder = text.split(csv ? u';' : u'\t');
     z.satzart = z.felder.value(0).trimmed().toUpper();
     return z;
@@ -156,6 +136,19 @@ struct TBelegSchluessel {
             return false;
         return soll == vorher.soll || haben == vorher.haben;
     }
+    // A line cut off or wrongly encoded, of which the first n fields are whole, continues the
+    // voucher before it when the voucher data it still has are that voucher's: it is refused
+    // with it, so nothing of a damaged voucher is posted.
+    bool TeilVon(const TBelegSchluessel& vorher, int n) const
+    {
+        using F = TVtlBewImpLine;
+        if (n < F::Beleg_ID || belegID == QLatin1String("-1") || belegID != vorher.belegID || belegart != vorher.belegart
+            || belegnummer != vorher.belegnummer || belegdatum != vorher.belegdatum)
+            return false;
+        if ((n >= F::Rechnungsnummer && opNummer != vorher.opNummer) || (n >= F::Rechnungsdatum && opDatum != vorher.opDatum))
+            return false;
+        return n < F::Haben_Konto || soll == vorher.soll || haben == vorher.haben;
+    }
 };
 
 // Adds line z to the vouchers formed so far: it continues the last one or begins the next; only
@@ -165,8 +158,8 @@ void belegZeile(std::deque<TBeleg>& belege, std::optional<TBelegSchluessel>& let
 {
     if (z.bytes.trimmed().isEmpty())
         return;
-    const bool j = z.fehler.isEmpty() && z.satzart == QLatin1String("J");
-    const bool k = z.fehler.isEmpty() && z.satzart == QLatin1String("K");
+    const bool j = z.satzart == QLatin1String("J");
+    const bool k = z.satzart == QLatin1String("K");
     if (k) {
         if (belege.empty() || !letzter) {
             TBeleg b;
@@ -175,8 +168,11 @@ void belegZeile(std::deque<TBeleg>& belege, std::optional<TBelegSchluessel>& let
             belege.push_back(std::move(b));
             return;
         }
+        // A cost line that cannot be read refuses the voucher it belongs to.
+        if (!z.fehler.isEmpty() && belege.back().fehler.isEmpty())
+            belege.back().fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(z.fehler);
         belege.back().zeilen.push_back(z);
-        if (!belege.back().kore.empty())
+        if (!belege.back().kore.empty() && z.fehler.isEmpty())
             belege.back().kore.back().push_back(z.felder);
         return;
     }
@@ -194,25 +190,36 @@ void belegZeile(std::deque<TBeleg>& belege, std::optional<TBelegSchluessel>& let
     }
     TVtlBewImpLine l;
     QString fehler;
-    try {
-        l = TVtlBewImpLine::FromFelder(z.felder);
-    } catch (const Exception& e) {
-        fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(e.Message());
-    }
+    if (!z.fehler.isEmpty())
+        fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(z.fehler);
+    else
+        try {
+            l = TVtlBewImpLine::FromFelder(z.felder);
+        } catch (const Exception& e) {
+            fehler = QStringLiteral("Zeile %1: %2").arg(z.nr).arg(e.Message());
+        }
+    const bool lesbar = fehler.isEmpty();
+    // The whole fields of a line that cannot be read: all but the last piece, which may be cut.
+    const int ganz = lesbar ? int(TVtlBewImpLine::AnzahlFelder) : std::min(int(z.felder.size()) - 1, int(TVtlBewImpLine::AnzahlFelder));
+    if (!lesbar)
+        for (int i = 1; i < ganz; ++i)
+            l.Setze(TVtlBewImpLine::Feld(i + 1), z.felder[i]);
     const TBelegSchluessel s = TBelegSchluessel::Von(l);
-    const bool weiter = fehler.isEmpty() && letzter && s.Setzt(*letzter) && !belege.empty() && belege.back().fehler.isEmpty()
-                        && !belege.back().buchungen.empty();
+    // A voucher refused already takes the lines that continue it: they are refused with it.
+    const bool fortsetzbar = letzter && !belege.empty() && !belege.back().buchungen.empty();
+    const bool weiter = fortsetzbar && (lesbar ? s.Setzt(*letzter) : s.TeilVon(*letzter, ganz));
     if (!weiter)
         belege.emplace_back();
     TBeleg& b = belege.back();
-    if (weiter && s.waehrung != letzter->waehrung)
+    if (weiter && lesbar && s.waehrung != letzter->waehrung && b.fehler.isEmpty())
         b.fehler = QStringLiteral("Zeile %1: Splittbuchung mit unterschiedlichen Währungen ist nicht möglich!").arg(z.nr);
     if (!fehler.isEmpty() && b.fehler.isEmpty())
         b.fehler = fehler;
     b.zeilen.push_back(std::move(z));
     b.buchungen.push_back(l);
     b.kore.emplace_back();
-    letzter = s;
+    if (lesbar || !weiter)
+        letzter = s;
 }
 
 QString belegIdentitaet(const TBeleg& b) { return BelegKennung(b.buchungen, b.kore); }
@@ -1714,6 +1721,18 @@ void SetzeImportFehlerKonfiguration(TBuchungsImportLauf& lauf, const QString& na
     lauf.ImportFehlerKonfiguration = name.isEmpty() ? QStringLiteral("VELTARA") : name;
 }
 
+bool LeereDateiMelden(const QString& datei, TBuchungsImportLauf& lauf)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    while (!f.atEnd())
+        if (!f.readLine().trimmed().isEmpty())
+            return false;
+    lauf.Melden(6, QStringLiteral("Die Datei %1 ist leer: es wurde nichts importiert").arg(QFileInfo(datei).fileName()));
+    return true;
+}
+
 bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungsImportLauf* lauf)
 {
     TBuchungsImportLauf eigener;
@@ -1746,6 +1765,7 @@ bool ImportiereDatei(const QString& datei, const QString& quellOrdner, TBuchungs
     if (!reparaturFehler.isEmpty())
         l.Melden(6, QStringLiteral("Die Datei wurde unverändert importiert: ") + reparaturFehler);
     std::exception_ptr fehlschlag;
+    LeereDateiMelden(pfad, l);
     try {
         ImportiereBuchungsStream(ein, &fehler, l);
     } catch (...) {

@@ -64,6 +64,9 @@ bool& ImportMwstToleranz();
 
 // Reads booking lines from quelle and posts them; refused lines go to fehler (dropped without).
 void ImportiereBuchungsStream(QIODevice& quelle, QIODevice* fehler, TBuchungsImportLauf& lauf);
+// Says so when the file holds no line of text (true then): a transfer that arrived empty must
+// not look like one without vouchers.
+bool LeereDateiMelden(const QString& datei, TBuchungsImportLauf& lauf);
 // The end of a run: the item movements of its on-account invoices (lauf.ImportOPBewegungen)
 // settled against the matching items in one transaction; a failure takes that step back, is
 // logged and kept in lauf.OPZusammenfuehrungFehler. Outside any transaction.

@@ -25,6 +25,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -343,12 +344,20 @@ void TfmJournalImpExport::nbStartClick()
             != mrYes)
             return;
     }
-    TJournalImportKlammer klammer;
-    TWarten warten(!export_);
-    if (export_)
-        Exportieren(datei);
-    else
-        Importieren(datei);
+    ImportLog.clear();
+    {
+        TJournalImportKlammer klammer;
+        TWarten warten(!export_);
+        if (export_)
+            Exportieren(datei);
+        else
+            Importieren(datei);
+    }
+    if (!ImportLog.isEmpty()) {
+        std::unique_ptr<TfmErrorView> log(TFormBase::CreateForm<TfmErrorView>(this));
+        log->edLog->setPlainText(ImportLog.join(u'\n'));
+        log->ShowModal();
+    }
 }
 
 void TfmJournalImpExport::Exportieren(const QString& datei)
@@ -369,6 +378,32 @@ void TfmJournalImpExport::Exportieren(const QString& datei)
 
 void TfmJournalImpExport::Importieren(const QString& datei)
 {
+    // A damaged file is refused whole before anything is read (a voucher cut off or garbled
+    // would be posted in part or with broken texts); the file stays.
+    const QString name = QFileInfo(datei).fileName();
+    const QString schaden = TextdateiFehler(datei, [this](const QString& zeile) -> const TBaseImpExpFormat* {
+        if (cbVoziImp->isChecked())
+            return GewaehltesFormat(zJournal);
+        for (int z = 0; z < 4; ++z)
+            if (const TBaseImpExpFormat* f = GewaehltesFormat(z);
+                f && zeile.section(f->FieldDelimiter, 0, 0).trimmed().compare(ZeilenKennung(z), Qt::CaseInsensitive) == 0)
+                return f;
+        return nullptr;
+    });
+    if (!schaden.isEmpty()) {
+        UiServices().MessageBox(name + QStringLiteral(": ") + schaden, QStringLiteral("Fehler"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The reader's warnings and errors name only the line: the log shown after the run puts the
+    // file's name before each.
+    TIEMsgSink vorherSink;
+    vorherSink = SetIEMsgSink([this, &name, &vorherSink](const TIEMsg& m) {
+        if (m.Level() >= 6 && !dynamic_cast<const TIEMsgUserAbort*>(&m))
+            ImportLog << name + QStringLiteral(": ") + m.Text();
+        if (vorherSink)
+            vorherSink(m);
+    });
+    const auto sinkZurueck = qScopeGuard([&vorherSink] { SetIEMsgSink(std::move(vorherSink)); });
     const bool dos = cbDos->isChecked();
     if (dos)
         SaldenDatenLoeschen = true;

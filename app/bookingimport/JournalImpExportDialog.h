@@ -74,6 +74,8 @@ public:
 
 private:
     TBaseImpExpFormat* GewaehltesFormat(int zeile) const;
+    // The warnings and errors of the last import, each with the file's name.
+    QStringList ImportLog;
     void Exportieren(const QString& datei);
     void Importieren(const QString& datei);
     void Freigeben();

@@ -190,6 +190,23 @@ QStringList spalten(const TBaseImpExpFormat& format, const QString& zeile)
     return zeile.split(format.FieldDelimiter);
 }
 
+// The last line of a file without its line end and with fewer columns than its format: the file
+// was cut off in it.
+bool abgeschnitten(const TBaseImpExpFormat& format, const QString& zeile, bool ohneZeilenende)
+{
+    return ohneZeilenende && ZeileUnvollstaendig(format, zeile);
+}
+
+// A cut line goes to the booking stream cut as well, with its voucher data and no more: the
+// stream refuses it with the voucher it belongs to.
+QByteArray abgeschnitteneZeile(const TVtlBewImpLine& j)
+{
+    QStringList f;
+    for (int i = TVtlBewImpLine::Satzart; i <= TVtlBewImpLine::Beleg_ID; ++i)
+        f << j.Wert(TVtlBewImpLine::Feld(i));
+    return StrToAnsi(f.join(u'\t') + u'\t');
+}
+
 // The fields of a cost line's text form by name, in their order (KoreImportZeile::Feld - 1).
 constexpr std::array<const char*, KoreImportZeile::AnzahlFelder> koreFeldNamen {
     "Satzart", "Lfnd_Nr", "Datum", "Belegdatum", "Belegnummer", "Kostenstelle", "Profitcenter", "Kostenart", "Kostentraeger",
@@ -307,6 +324,7 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
     std::deque<std::pair<QByteArray, QByteArray>> herkunft;
     while (!ein.atEnd()) {
         QByteArray roh = ein.readLine();
+        const bool ohneEnde = !roh.endsWith('\n') && ein.atEnd();
         while (roh.endsWith('\n') || roh.endsWith('\r'))
             roh.chop(1);
         const QString zeile = ansi(roh);
@@ -334,7 +352,11 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
             jStrom += text + "\r\n";
             continue;
         }
-        const QStringList werte = spalten(*format, zeile);
+        const bool schnitt = abgeschnitten(*format, zeile, ohneEnde);
+        QStringList werte = spalten(*format, zeile);
+        // The last column of a cut line is cut too.
+        if (schnitt && !werte.isEmpty())
+            werte.removeLast();
         TVtlBewImpLine j;
         j.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
         for (size_t i = 0; i < felder.size() && i < size_t(werte.size()); ++i)
@@ -350,7 +372,7 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
         // Payroll lines carry no document type: they are the payroll's ("LV").
         if (j.Wert(TVtlBewImpLine::Belegart).trimmed().isEmpty() && familie.compare(QLatin1String("DPW-LOHN"), Qt::CaseInsensitive) == 0)
             j.Setze(TVtlBewImpLine::Belegart, QStringLiteral("LV"));
-        const QByteArray text = StrToAnsi(j.AsString());
+        const QByteArray text = schnitt ? abgeschnitteneZeile(j) : StrToAnsi(j.AsString());
         herkunft.emplace_back(text, roh);
         jStrom += text + "\r\n";
     }
@@ -358,6 +380,7 @@ int ImportiereFremdformat(const QString& datei, const QString& konverterIni, boo
 
     lauf.DateiName = QFileInfo(datei).fileName();
     lauf.QuellOrdner = QFileInfo(datei).absolutePath();
+    BuchungsImport::LeereDateiMelden(datei, lauf);
     // A payroll file's empty accounts are the payroll clearing account of its document type.
     const bool lohn = familie.compare(QLatin1String("DPW-LOHN"), Qt::CaseInsensitive) == 0;
     struct Lohnlauf {
@@ -483,6 +506,7 @@ QString ausnahmeText(const std::exception& e)
 // laid onto it), a cost line, or nothing (the line is read elsewhere or was refused).
 struct TStromZeile {
     std::optional<TVtlBewImpLine> j;
+    bool abgeschnitten = false;
     QString kore;
     QByteArray roh;
 };
@@ -532,8 +556,10 @@ int ImportiereStandardformat(const QString& datei, bool loeschenWennSauber, TBuc
         const TBaseImpExpFormat* f = FindImpExpFormat(stdSatzarten[0].tabelle, stdFamilie);
         return f ? spaltenFelder(*f) : std::vector<int> {};
     }();
+    BuchungsImport::LeereDateiMelden(datei, lauf);
     for (int32_t nr = 1; !ein.atEnd(); ++nr) {
         QByteArray roh = ein.readLine();
+        const bool ohneEnde = !roh.endsWith('\n') && ein.atEnd();
         while (roh.endsWith('\n') || roh.endsWith('\r'))
             roh.chop(1);
         zeilen.emplace_back();
@@ -559,7 +585,10 @@ int ImportiereStandardformat(const QString& datei, bool loeschenWennSauber, TBuc
         else if (art->weg == TStdWeg::Journal) {
             TVtlBewImpLine j;
             j.Setze(TVtlBewImpLine::Satzart, QStringLiteral("J"));
-            const QStringList werte = spalten(*format, zeile);
+            zeilen.back().abgeschnitten = abgeschnitten(*format, zeile, ohneEnde);
+            QStringList werte = spalten(*format, zeile);
+            if (zeilen.back().abgeschnitten && !werte.isEmpty())
+                werte.removeLast();
             for (size_t i = 0; i < jFelder.size() && i < size_t(werte.size()); ++i)
                 if (jFelder[i] != 0 && jFelder[i] != TVtlBewImpLine::Satzart)
                     j.Setze(TVtlBewImpLine::Feld(jFelder[i]), format->FormatFieldInfoList[i]->ConvertToInternal(werte[int(i)]));
@@ -667,7 +696,7 @@ int ImportiereStandardformat(const QString& datei, bool loeschenWennSauber, TBuc
         for (const TStromZeile& z : zeilen) {
             QByteArray text;
             if (z.j)
-                text = StrToAnsi(z.j->AsString());
+                text = z.abgeschnitten ? abgeschnitteneZeile(*z.j) : StrToAnsi(z.j->AsString());
             else if (!z.kore.isEmpty())
                 text = StrToAnsi(z.kore);
             if (!text.isEmpty())

@@ -264,6 +264,24 @@ QString AnsiToStr(const char* bytes, qsizetype n)
     return out;
 }
 
+bool KeinAnsiText(const QByteArray& b)
+{
+    if (b.startsWith("\xEF\xBB\xBF") || b.contains('\0'))
+        return true;
+    for (qsizetype i = 0; i + 1 < b.size(); ++i) {
+        const auto c = uint8_t(b[i]);
+        const int folge = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+        if (folge == 0 || c < 0xC2)
+            continue;
+        bool utf8 = i + folge < b.size();
+        for (int k = 1; utf8 && k <= folge; ++k)
+            utf8 = (uint8_t(b[i + k]) & 0xC0) == 0x80;
+        if (utf8)
+            return true;
+    }
+    return false;
+}
+
 QString AnsiToStr(const QByteArray& bytes)
 {
     return AnsiToStr(bytes.constData(), bytes.size());

@@ -60,10 +60,11 @@ void SatzartenRegistrieren(TImpExporterReadFromFile& r, const std::vector<TSatza
 }
 
 // Counts the run's errors (levels 7 and 8) and user aborts and passes every message on: to the
-// sink before it, else to the log, where the protocol window of the menu's run shows it.
+// sink before it, else to the log, where the protocol window of the menu's run shows it with the
+// file's name before the warnings and errors (the reader's own name only the line).
 class TMeldungsZaehler {
 public:
-    TMeldungsZaehler()
+    explicit TMeldungsZaehler(const QString& datei) : fDatei(datei)
     {
         fVorher = SetIEMsgSink([this](const TIEMsg& m) {
             if (dynamic_cast<const TIEMsgUserAbort*>(&m))
@@ -73,7 +74,8 @@ public:
             if (fVorher)
                 fVorher(m);
             else
-                TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, m.Level() >= 7 ? 8 : m.Level(), m.Text());
+                TBroadcastMessage::QuickSend(TBroadcastKlasse::Log, m.Level() >= 7 ? 8 : m.Level(),
+                                             m.Level() >= 6 ? fDatei + QStringLiteral(": ") + m.Text() : m.Text());
         });
     }
     ~TMeldungsZaehler() { SetIEMsgSink(std::move(fVorher)); }
@@ -83,8 +85,21 @@ public:
     int abbrueche = 0;
 
 private:
+    QString fDatei;
     TIEMsgSink fVorher;
 };
+
+// The format of a line by its record kind (none for a kind the file does not know).
+const TBaseImpExpFormat* FormatDerZeile(const QString& zeile)
+{
+    for (const auto* liste : {&Stammdaten(), &Anlagen()})
+        for (const TSatzart& s : *liste) {
+            const TBaseImpExpFormat* format = FindImpExpFormat(QString::fromLatin1(s.tabelle), formatFamilie);
+            if (format && zeile.section(format->FieldDelimiter, 0, 0).trimmed().compare(QLatin1String(s.kennung), Qt::CaseInsensitive) == 0)
+                return format;
+        }
+    return nullptr;
+}
 
 QString Text(const std::exception& e)
 {
@@ -191,10 +206,16 @@ int ImportiereAnlagendaten(const QString& datei, bool loeschenWennFehlerfrei)
     if (TransactionActive())
         throw EImpExpException(QStringLiteral("Der Anlagenimport kann nicht in einer offenen Transaktion beginnen."));
     int ergebnis = -1;
-    TMeldungsZaehler zaehler;
+    TMeldungsZaehler zaehler(QFileInfo(datei).fileName());
     const TAfaTabellenKlassen klassen;
     std::unique_ptr<TImpExporterFormatList> formate = LadeImpExpFormatierung();
     const auto freigeben = qScopeGuard([&formate] { GibImpExpKonfigurationFrei(std::move(formate)); });
+    // A damaged file is refused whole and stays where it is: an asset's lines and their master
+    // data belong together.
+    if (const QString fehler = TextdateiFehler(datei, FormatDerZeile); !fehler.isEmpty()) {
+        ImpExpMsg(7, fehler);
+        return 1;
+    }
     const QFileInfo fi(datei);
     const QString fehlerDatei = fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral(".ERR");
 

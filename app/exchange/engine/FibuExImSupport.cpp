@@ -4,6 +4,7 @@
 #include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/engine/ImpExpReadWrite.h"
 
+#include "base/utils/PelkitStrUtils.h"
 #include "base/utils/Rtl.h"
 #include "datamodel/core/DSystemKl.h"
 #include "datamodel/records/DMandantKlAdresse.h"
@@ -222,4 +223,40 @@ int ImportiereDateien(const QStringList& files)
     }
     GibImpExpKonfigurationFrei();
     return abgelehnt;
+}
+
+bool ZeileUnvollstaendig(const TBaseImpExpFormat& format, const QString& zeile)
+{
+    if (!format.FixeFeldlaenge)
+        return size_t(zeile.split(format.FieldDelimiter).size()) < format.FormatFieldInfoList.size();
+    qsizetype laenge = 0;
+    for (const auto& c : format.FormatFieldInfoList)
+        laenge += c->FeldLaenge;
+    return zeile.size() < laenge;
+}
+
+QString TextdateiFehler(const QString& datei, const std::function<const TBaseImpExpFormat*(const QString& zeile)>& formatDerZeile)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    bool text = false;
+    for (int nr = 1; !f.atEnd(); ++nr) {
+        QByteArray roh = f.readLine();
+        const bool ohneEnde = !roh.endsWith('\n') && f.atEnd();
+        while (roh.endsWith('\n') || roh.endsWith('\r'))
+            roh.chop(1);
+        if (roh.trimmed().isEmpty())
+            continue;
+        text = true;
+        if (KeinAnsiText(roh))
+            return QStringLiteral("Zeile: %1 Die Zeile ist nicht in Windows-1252 (ANSI) geschrieben").arg(nr);
+        if (!ohneEnde)
+            continue;
+        const QString zeile = AnsiToStr(roh);
+        const TBaseImpExpFormat* format = formatDerZeile ? formatDerZeile(zeile) : nullptr;
+        if (format && ZeileUnvollstaendig(*format, zeile))
+            return QStringLiteral("Zeile: %1 Die Zeile ist unvollständig (abgeschnitten?)").arg(nr);
+    }
+    return text ? QString() : QStringLiteral("Die Datei ist leer: es wurde nichts importiert");
 }

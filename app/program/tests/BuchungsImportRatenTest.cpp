@@ -1286,6 +1286,49 @@ TEST_P(RatenImport, APaymentsDiscountIsNotTakenOnAnItemNoPartOfWhichMayTakeADisc
     EXPECT_EQ(skontoGesperrt.second, Currency()) << "no discount movement";
 }
 
+// A payment that leaves a few cents of the invoice unpaid beyond its discount settles the item
+// with discount and tolerance: the item paid and nothing left on the customer's account (the
+// invoice less payment, discount and tolerance, computed here). A stand-alone cost line (X) is a
+// cost voucher of its own on its cost centre and cost type.
+TEST_P(RatenImport, APaymentSettlesItsItemWithDiscountAndToleranceAndAStandAloneCostLineIsACostVoucher)
+{
+    ASSERT_NO_FATAL_FAILURE(mandantAngelegt());
+    wiederAnmeldenErwarten();
+    const QString datei = lieferung(QStringLiteral("Toleranz.txt"));
+    TPostenIst posten1;
+    Currency kundeVorher, kundeNachher, bankVorher, bankNachher;
+    std::vector<Currency> kosten;
+    QDate tag;
+    EXPECT_EQ(starten([&](TfmMainFibu& main) {
+                  kunde = partnerAnlegen(main, true, QStringLiteral("HUBER"), QStringLiteral("Huber KG"));
+                  ASSERT_FALSE(kunde.isEmpty());
+                  ASSERT_NE(AktBuchungsJahr, nullptr);
+                  tag = AktBuchungsJahr->LVon_Datum().ToDate().addDays(2);
+                  kostenstellenKonto(QStringLiteral("7600"), QStringLiteral("310"), QStringLiteral("BUERO"), false);
+                  kundeVorher = saldo(kunde.toLatin1().constData());
+                  bankVorher = saldo("2800");
+                  QByteArray inhalt = buchung("AR", QStringLiteral("T-1"), tag, kunde, QStringLiteral("4000"), "120,00", QStringLiteral("T-1"));
+                  inhalt += StrToAnsi(QStringLiteral("X\t1\t\t%1\tX-1\t310\t\tBUERO\t\t\t45,67\t\t\t\tUmlage\t\t\t\t\r\n").arg(datum(tag)));
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 2 Belege gebucht."), false);
+                  inhalt = buchung("BA", QStringLiteral("Z-T1"), tag.addDays(5), QStringLiteral("2800"), kunde, "117,50", QStringLiteral("T-1"), QDate(),
+                                   haben({{F::Skonto, "2,40"}, {F::Skontotoleranz, "0,10"}}));
+                  importieren(main, datei, inhalt, QStringLiteral("Import beendet: 1 Belege gebucht."), false);
+                  posten1 = posten(kunde, QStringLiteral("T-1"));
+                  kundeNachher = saldo(kunde.toLatin1().constData());
+                  bankNachher = saldo("2800");
+                  kosten = koreBetraege(tag, QStringLiteral("X-1"));
+              }),
+              0);
+    ASSERT_TRUE(posten1.da);
+    EXPECT_TRUE(posten1.bezahlt);
+    EXPECT_EQ(posten1.offen, Currency());
+    EXPECT_EQ(bankNachher - bankVorher, geld(QStringLiteral("117,50")));
+    EXPECT_EQ(kundeNachher - kundeVorher, geld(QStringLiteral("120,00")) - geld(QStringLiteral("117,50")) - geld(QStringLiteral("2,40")) - geld(QStringLiteral("0,10")))
+        << "discount and tolerance take the rest off the customer's account";
+    ASSERT_EQ(kosten.size(), 1u);
+    EXPECT_EQ(kosten.front() < Currency() ? -kosten.front() : kosten.front(), geld(QStringLiteral("45,67")));
+}
+
 // A sale giving 20 % on the intra-community delivery, a VAT-return line that takes no tax: it is
 // posted tax-free. By default nothing is said (the journal line keeps the 20 % given); the
 // administrator's reaction makes it a warning, a silent repair (the line's rate 0) or a refusal

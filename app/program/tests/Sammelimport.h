@@ -10,17 +10,18 @@
 
 class SammelimportTag : public ErsterTag {
 protected:
-    // A batch of code 1 whose movement data are the file of the format, typed in its detail and
+    // A batch of the code whose movement data are the file of the format, typed in its detail and
     // saved, then run from its list.
-    void stapelLaufen(TfmMainFibu& main, const QString& datei, const QString& format = QStringLiteral("DPW-LOHN"))
+    void stapelLaufen(TfmMainFibu& main, const QString& datei, const QString& format = QStringLiteral("DPW-LOHN"), int code = 1)
     {
+        const QString name = code == 1 ? QStringLiteral("Lohn") : QStringLiteral("Stapel %1").arg(code);
         TFormCustomBrowse* stapel = nullptr;
         auto* s = neuInListe<TfmSammelimportD>(main, "miExtrasImportSammelimport", stapel);
         ASSERT_NE(s, nullptr);
         setzeFokus(s->edCode);
-        tippe(QStringLiteral("1"));
+        tippe(QString::number(code));
         setzeFokus(s->edBezeichnung);
-        tippe(QStringLiteral("Lohn"));
+        tippe(name);
         s->edFormatierung->setCurrentText(format);
         s->SetDirtyData(true);
         setzeFokus(s->edDateiname);
@@ -33,7 +34,7 @@ protected:
         QApplication::processEvents();
         aktiv(stapel);
         stapel->RefreshData();
-        stapel->lvData->setCurrentItem(zeileMit(stapel->lvData, QStringLiteral("Lohn")));
+        stapel->lvData->setCurrentItem(zeileMit(stapel->lvData, name));
         QApplication::processEvents();
         auto* sb = qobject_cast<TfmSammelimportB*>(stapel);
         ASSERT_NE(sb, nullptr);
