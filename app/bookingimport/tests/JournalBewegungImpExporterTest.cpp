@@ -763,21 +763,12 @@ TEST_F(JournalBewegungen, LinesOfTheStandardLayoutPostTheirItemAndCostLinesAndAR
                               kore("K2", "30,00"), kore("K3", "90,00")};
     const QStringList beleg2 {journal("R2", "50,00"), kore("KX", "50,00")};
     const QStringList beleg3 {journal("R3", "60,00"), kore("K2", "30,00"), kore("K3", "20,00")};
-    QByteArray in = (beleg1 + beleg2 + beleg3).join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
-    QBuffer inBuf(&in);
-    inBuf.open(QIODevice::ReadOnly);
-    QByteArray err;
-    QBuffer errBuf(&err);
-    errBuf.open(QIODevice::WriteOnly);
-    {
-        TImpExporterReadFromStream r(&inBuf, &errBuf);
-        r.AddImpExpFormat(QStringLiteral("Journal"), 1, FindImpExpFormat(QStringLiteral("JOURNALZEILE_BUCHUNGSDATEI"), QStringLiteral("STD_Format")));
-        r.AddImpExpFormat(QStringLiteral("OP-Journal"), 2, FindImpExpFormat(QStringLiteral("JOURNAL_OP_BEWEGUNG"), QStringLiteral("STD_Format")));
-        r.AddImpExpFormat(QStringLiteral("Kore-Journal"), 2, FindImpExpFormat(QStringLiteral("JOURNAL_KORE_BEWEGUNG"), QStringLiteral("STD_Format")));
-        r.StartReading();
-    }
-    EXPECT_FALSE(TransactionActive());
-    EXPECT_EQ(QString::fromLatin1(err).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), beleg2 + beleg3) << meldungen().toStdString();
+    auto stdFormat = [](const char* impExporter) { return FindImpExpFormat(QString::fromLatin1(impExporter), QStringLiteral("STD_Format")); };
+    const QStringList abgelehnt = TKonfigurierterImport::Importieren((beleg1 + beleg2 + beleg3).join(QStringLiteral("\r\n")).toLatin1() + "\r\n",
+                                                                     {{QStringLiteral("Journal"), 1, stdFormat("JOURNALZEILE_BUCHUNGSDATEI")},
+                                                                      {QStringLiteral("OP-Journal"), 2, stdFormat("JOURNAL_OP_BEWEGUNG")},
+                                                                      {QStringLiteral("Kore-Journal"), 2, stdFormat("JOURNAL_KORE_BEWEGUNG")}});
+    EXPECT_EQ(abgelehnt, beleg2 + beleg3) << meldungen().toStdString();
     EXPECT_EQ(JournalKoepfe().size(), 1u) << meldungen().toStdString();
     EXPECT_EQ(saldo(kundeKto), C("120.00"));
     EXPECT_EQ(saldo(erloes), -C("120.00"));
