@@ -1,5 +1,6 @@
 #include "app/bookingimport/ImpExportJournal2Dialog.h"
 
+#include "app/bookingimport/JournalBewegungImpExporter.h"
 #include "app/bookingimport/JournalImpExportDialog.h"
 #include "app/bookingimport/JournalImpExporter.h"
 #include "app/bookingimport/StdFormatImport.h"
@@ -139,6 +140,7 @@ void TfmImpExportJournal2::StartImpExport()
 bool TfmImpExportJournal2::BeforeImport()
 {
     TfmImpExporter::BeforeImport();
+    fEbene1ImpExporter.clear();
     // The log names the lines by number only: it starts with the file they are in.
     ImpExpMsg(5, QStringLiteral("Datei: ") + edFileName->text());
     quickDos = JournalLeer();
@@ -169,23 +171,32 @@ void TfmImpExportJournal2::DoGetImpExpFormatLevel(const QString& text, int32_t& 
     TfmImpExporter::DoGetImpExpFormatLevel(text, level, format);
     // Only formats of import/exporters of these names carry the "F" of a line that belongs to the
     // journal line above it; the shipped ones are sub-lines by their depth.
-    if (!format || level == 1)
+    if (!format)
         return;
+    if (level == 1) {
+        fEbene1ImpExporter = format->ImpExporterName;
+        return;
+    }
     if (format->ImpExporterName == QLatin1String("OP-Journal") || format->ImpExporterName == QLatin1String("Kore-Journal"))
         TfmJournalImpExport::CalcDeep(text, level, format);
-    if (level == 1)
+    if (level == 1) {
+        fEbene1ImpExporter = format->ImpExporterName;
         return;
-    // A sub-line that its parent's import/exporter has no reference field for would be read and
-    // taken by nothing: it is read as a record of its own, which refuses it with a message.
+    }
+    // A sub-line belongs to the record line above it: it is read as a record of its own, which
+    // refuses it with a message, when that line is not of its parent kind or its parent's
+    // import/exporter takes nothing of it (no reference field, no posting of such lines).
     for (const auto& p : RecordClasses) {
         if (p->deep <= 1 || !p->parent || !p->edImpExp || p->edImpExp->currentText() != format->ImpExporterName || !p->parent->edImpExp)
             continue;
-        const TImpExporterTableConfig* eltern = FindTableConfig(p->parent->edImpExp->currentText());
-        bool genommen = false;
+        const QString elternName = p->parent->edImpExp->currentText();
+        const TImpExporterTableConfig* eltern = FindTableConfig(elternName);
+        const TImpExporterTableConfig* unter = FindTableConfig(format->ImpExporterName);
+        bool genommen = eltern && unter && JournalBewegung::NimmtUnterzeile(*eltern, *unter);
         if (eltern)
             for (const auto& f : eltern->FieldConfig)
                 genommen = genommen || ((f->fTyp == ieftTable || f->fTyp == ieftSubTable) && f->ImpExporterName == format->ImpExporterName);
-        if (eltern && !genommen)
+        if (eltern && (!genommen || fEbene1ImpExporter != elternName))
             level = 1;
         return;
     }

@@ -34,6 +34,8 @@ protected:
 
 private:
     std::unique_ptr<JournalImpExportDialog::TAbbruchZaehler> msCounter;
+    // The import/exporter of the last record line read (a sub-line belongs to it).
+    QString fEbene1ImpExporter;
 };
 
 namespace ImpExportJournal2Dialog {

@@ -3,6 +3,7 @@
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/ImportOP.h"
 #include "app/bookingimport/JournalImpExporter.h"
+#include "app/bookingimport/KoreImportZeile.h"
 #include "app/bookingimport/WeitereJournalImpExporter.h"
 
 #include "datamodel/records/DMandantKlBewegung.h"
@@ -24,6 +25,9 @@ using JF = TVtlBewImpLine;
 struct TBewFeldWert {
     const TImpExporterFieldConfig* feld;
     QString wert;
+    // A reference field of a line read with a text format: the values of its look-up fields by
+    // their upper-cased names.
+    std::vector<std::pair<QString, QString>> nachschlag = {};
 };
 std::vector<TBewFeldWert> bewFeldWerte(const TConfiguratedMKImpexporter& ie)
 {
@@ -38,8 +42,12 @@ std::vector<TBewFeldWert> bewFeldWerte(const TConfiguratedMKImpexporter& ie)
             if (v.startsWith(ieRef))
                 ++pos;
             else
-                for (const TIndexFieldData& e : f->CreateEmptyIndexList(!ie.ExportWithSubLines))
-                    pos += e.Static ? 0 : 1;
+                for (const TIndexFieldData& e : f->CreateEmptyIndexList(!ie.ExportWithSubLines)) {
+                    if (e.Static)
+                        continue;
+                    const QString w = ie.DataLine.GetData(pos++);
+                    r.back().nachschlag.emplace_back(e.DataName.trimmed().toUpper(), w == ieEmpty ? QString() : w.trimmed());
+                }
         }
     }
     return r;
@@ -115,6 +123,8 @@ constexpr std::array<TBewPostenFeld, 4> bewSkontoFelder {{
     {"SKONTOTOLERANZ", JF::Skontotoleranz},
     {"SKONTOTOLERANZ_INLAND", JF::Skontotoleranz_Inland},
 }};
+
+void opKopfInZeile(const std::vector<std::pair<QString, QString>>& werte, TVtlBewImpLine& l, bool soll);
 
 } // namespace
 
@@ -226,6 +236,14 @@ void TConfMKImpexpJournalOPBewegung::InZeile(TVtlBewImpLine& l, bool soll)
                 l.Setze(s.feld, wert);
     for (const auto& [name, teil] : Teile())
         teil->InZeile(l, soll);
+    // Read with a text format, the line carries its open item's fields in place of a reference.
+    for (const TBewFeldWert& w : bewFeldWerte(*this)) {
+        bool gegeben = false;
+        for (const auto& [n, v] : w.nachschlag)
+            gegeben = gegeben || !v.isEmpty();
+        if (gegeben)
+            opKopfInZeile(w.nachschlag, l, soll);
+    }
 }
 
 bool TConfMKImpexpJournalOPBewegung::DoSpecialExportFeature(int fieldNo)
@@ -248,13 +266,18 @@ const TImpExporterClassInfo* TConfMKImpexpJournalOPBewegung::StaticClass()
 
 // ---------------------------------------------------------------- the open item
 
-void TConfMKImpexpJournalOPHeader::InZeile(TVtlBewImpLine& l, bool soll)
+namespace {
+
+// What an open item's fields (by upper-cased name) give the booking line l of its side (soll: the
+// debit side): number, date, terms, project; from an item line of its own or from the look-up
+// fields of an open-item movement line read with a text format.
+void opKopfInZeile(const std::vector<std::pair<QString, QString>>& werte, TVtlBewImpLine& l, bool soll)
 {
     // The partner's terms only when the line says so in exactly these letters.
     bool kond = false;
     QString zahlBed;
     (soll ? l.SollProjekt : l.HabenProjekt).MitPostenzeile = true;
-    for (const auto& [name, wert] : Werte()) {
+    for (const auto& [name, wert] : werte) {
         if (name == QLatin1String("_KOND"))
             kond = wert == QLatin1String("True");
         else if (name == QLatin1String("_ZAHLUNGSBEDINGUNG"))
@@ -292,6 +315,10 @@ void TConfMKImpexpJournalOPHeader::InZeile(TVtlBewImpLine& l, bool soll)
         // No terms at all rather than the partner's: net days 0.
         l.Setze(JF::Nettotage, QStringLiteral("0"));
 }
+
+} // namespace
+
+void TConfMKImpexpJournalOPHeader::InZeile(TVtlBewImpLine& l, bool soll) { opKopfInZeile(Werte(), l, soll); }
 
 bool TConfMKImpexpJournalOPHeader::DoSpecialExportFeature(int fieldNo)
 {
@@ -350,7 +377,61 @@ bool ZeileErgaenzen(const TConfiguratedMKImpexporter& zeile, TVtlBewImpLine& l)
         teil->InZeile(l, name.startsWith(QLatin1String("SOLL")));
         mitOP = mitOP || dynamic_cast<TConfMKImpexpJournalOPBewegung*>(teil);
     }
+    // The open-item lines read with a text format below the line (they name their side; without
+    // one, the side of the line's personal account).
+    TKonto* sollKonto = KontoWoPB(l.Wert(JF::Soll_Konto).trimmed());
+    const bool sollPersonal = sollKonto && sollKonto->LKontoart_Nr() != kaSachkonto;
+    for (TBaseImpExporter* u : zeile.SubList) {
+        auto* op = dynamic_cast<TConfMKImpexpJournalOPBewegung*>(u);
+        if (!op || u == zeile.Master())
+            continue;
+        op->ExportWithSubLines = zeile.ExportWithSubLines;
+        op->InZeile(l, sollPersonal);
+        mitOP = true;
+    }
     return mitOP;
+}
+
+std::vector<QStringList> Kostenzeilen(const TConfiguratedMKImpexporter& zeile)
+{
+    std::vector<QStringList> r;
+    for (TBaseImpExporter* u : zeile.SubList) {
+        auto* k = dynamic_cast<TConfMKImpexpJournalKoreZeile*>(u);
+        if (!k || u == zeile.Master())
+            continue;
+        k->ExportWithSubLines = zeile.ExportWithSubLines;
+        QStringList felder;
+        for (int f = 1; f <= KoreImportZeile::AnzahlFelder; ++f)
+            felder << QString();
+        felder[KoreImportZeile::Satzart - 1] = QStringLiteral("K");
+        // A field by its name, a code field by the value its look-up field gives; the side as
+        // the cost line's "S" or "H" (none: the G/L side).
+        auto setze = [&felder](const QString& name, const QString& wert) {
+            if (name == QLatin1String("FUERSOLLBEWEGUNG")) {
+                felder[KoreImportZeile::Seite - 1] = wert.isEmpty() ? QString() : wert.toUpper() == QLatin1String("TRUE") ? QStringLiteral("S") : QStringLiteral("H");
+                return;
+            }
+            for (int f = KoreImportZeile::Lfnd_Nr; f < KoreImportZeile::Seite; ++f)
+                if (name == QString::fromLatin1(KoreImportZeile::FeldNamen[size_t(f) - 1]).toUpper())
+                    felder[f - 1] = wert;
+        };
+        for (const TBewFeldWert& w : bewFeldWerte(*k)) {
+            const QString name = w.feld->Name.trimmed().toUpper();
+            if (w.feld->fTyp == ieftData)
+                setze(name, w.wert == ieEmpty ? QString() : w.wert.trimmed());
+            else if (!w.nachschlag.empty())
+                setze(name, w.nachschlag.front().second);
+        }
+        r.push_back(felder);
+    }
+    return r;
+}
+
+bool NimmtUnterzeile(const TImpExporterTableConfig& zeile, const TImpExporterTableConfig& unter)
+{
+    return zeile.ImpExporterFriendlyClassName == TConfMKImpexpJournalZeile::GetFriendlyName()
+        && (unter.ImpExporterFriendlyClassName == TConfMKImpexpJournalOPBewegung::GetFriendlyName()
+            || unter.ImpExporterFriendlyClassName == TConfMKImpexpJournalKoreZeile::GetFriendlyName());
 }
 
 TRecord* Teilsatz(TRecord* zeile, const QString& propName)

@@ -64,7 +64,14 @@ namespace JournalBewegung {
 // Gives the booking line l of the journal line zeile what its movement lines say: each reference
 // field of the line's configuration named "Soll…" for the debit side, any other for the credit
 // side. True when an open-item movement line was among them.
+// Open-item lines read with a text format below the journal line count as well.
 bool ZeileErgaenzen(const TConfiguratedMKImpexporter& zeile, TVtlBewImpLine& l);
+// The cost lines read with a text format below the journal line zeile, in the booking file's
+// form of a cost line ("K", the side from "FuerSollBewegung").
+std::vector<QStringList> Kostenzeilen(const TConfiguratedMKImpexporter& zeile);
+// Whether a journal line of the configuration zeile, read with a text format, takes the lines of
+// the configuration unter below it into its posting.
+bool NimmtUnterzeile(const TImpExporterTableConfig& zeile, const TImpExporterTableConfig& unter);
 // The record the journal line zeile (its ID) hands its reference field propName when it is
 // written: "SOLL"/"HABEN" the side's account movement, "SOLL_OP"/"HABEN_OP" the side's first
 // open-item movement; none for another name. Held until the next call.

@@ -526,8 +526,14 @@ const TVtlBewImpLine& TConfMKImpexpJournalZeile::Zeile(bool vollstaendig)
     if (!fZeile || (vollstaendig && !fVollstaendig)) {
         fZeile = zeileAusDaten(Configuration(), DataLine, &fExterneBelegnummer);
         fVollstaendig = vollstaendig;
-        if (vollstaendig)
+        fKore.clear();
+        if (vollstaendig) {
             fMitOPBewegung = JournalBewegung::ZeileErgaenzen(*this, *fZeile);
+            // Cost lines below it post with the line as a booking file's cost lines do.
+            fKore = JournalBewegung::Kostenzeilen(*this);
+            if (!fKore.empty())
+                fZeile->Setze(F::Kore_Zeilen, QStringLiteral("J"));
+        }
     }
     return *fZeile;
 }
@@ -608,7 +614,7 @@ TImpExpObject TConfMKImpexpJournalZeile::CreateRecord()
         mandantInland->Prim_Sek_tauschen_Override = JournalImpExporter::WaehrungstauschFuer(kopf.LBelegdatum());
     }
     s.lauf.OPKursdiffMelden = fMitOPBewegung;
-    if (BuchungsImport::BelegZeileBuchen(kopf, l, {}, s.sort, s.lauf))
+    if (BuchungsImport::BelegZeileBuchen(kopf, l, fKore, s.sort, s.lauf))
         ++s.gebuchteZeilen;
     return {};
 }

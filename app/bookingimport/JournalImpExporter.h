@@ -37,6 +37,8 @@ private:
     std::shared_ptr<TVtlBewImpLine> fZeile;
     bool fVollstaendig = false;
     bool fMitOPBewegung = false;
+    // The cost lines below the line, in the booking file's form.
+    std::vector<QStringList> fKore;
     std::shared_ptr<TVtlBewImpLine> fExport;
     // The line's document reference ("_EXTERNE_BELEGNUMMER"), for a new voucher's header.
     QString fExterneBelegnummer;

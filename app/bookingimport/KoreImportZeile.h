@@ -6,6 +6,8 @@
 
 #include <QtCore/QStringList>
 
+#include <array>
+
 class TKoreBewegung;
 class TKontoBewegung;
 
@@ -32,6 +34,10 @@ enum Feld : int {
     Seite,         // K: "S" the line belongs to the debit movement, "H" to the credit movement, empty: the G/L side
 };
 constexpr int AnzahlFelder = Seite;
+// The fields' names, by field number less one (the names of the standard layout's columns).
+inline constexpr std::array<const char*, AnzahlFelder> FeldNamen {
+    "Satzart", "Lfnd_Nr", "Datum", "Belegdatum", "Belegnummer", "Kostenstelle", "Profitcenter", "Kostenart", "Kostentraeger",
+    "Waehrung", "Betrag", "Betrag_Inland", "Menge", "KoartTyp", "Buchungstext", "Zusatzfeld1", "Zusatzfeld2", "Seite"};
 
 // The field of a line split at its TABs (empty beyond its end).
 QString Wert(const QStringList& felder, Feld f);

@@ -208,9 +208,7 @@ QByteArray abgeschnitteneZeile(const TVtlBewImpLine& j)
 }
 
 // The fields of a cost line's text form by name, in their order (KoreImportZeile::Feld - 1).
-constexpr std::array<const char*, KoreImportZeile::AnzahlFelder> koreFeldNamen {
-    "Satzart", "Lfnd_Nr", "Datum", "Belegdatum", "Belegnummer", "Kostenstelle", "Profitcenter", "Kostenart", "Kostentraeger",
-    "Waehrung", "Betrag", "Betrag_Inland", "Menge", "KoartTyp", "Buchungstext", "Zusatzfeld1", "Zusatzfeld2", "Seite"};
+constexpr const auto& koreFeldNamen = KoreImportZeile::FeldNamen;
 
 // The values of a line by the upper-cased names of its format's columns; the first value that is
 // no record type (the sub-record mark "F" of a level-2 line) under an empty name.

@@ -8,6 +8,7 @@
 #include "app/bookingimport/BuchungsImport.h"
 #include "app/bookingimport/JournalBewegungImpExporter.h"
 #include "app/bookingimport/tests/KonfigurierterImport.h"
+#include "app/exchange/engine/ImpExpFormat.h"
 #include "app/exchange/tests/ProgrammFormate.h"
 #include "app/kore/tests/KoreFixture.h"
 
@@ -715,3 +716,74 @@ TEST_F(JournalBewegungen, TheJournalClassesAreRegisteredInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+// A line of the booking file's standard layout: the record kind, then the values under the field
+// names of the shipped format of the import/exporter.
+QString standardZeile(const char* satzart, const char* impExporter, const std::map<QString, QString>& werte)
+{
+    const TBaseImpExpFormat* f = FindImpExpFormat(QString::fromLatin1(impExporter), QStringLiteral("STD_Format"));
+    EXPECT_NE(f, nullptr) << impExporter;
+    QStringList felder;
+    if (f)
+        for (const auto& c : f->FormatFieldInfoList) {
+            const auto w = werte.find(c->FieldName);
+            felder << (c->DummyField ? QString::fromLatin1(satzart) : w == werte.end() ? QString() : w->second);
+        }
+    return felder.join(u';');
+}
+
+} // namespace
+
+// The standard layout read as the second journal dialog reads it: the open-item line below a
+// journal line gives its item number, date and terms, its cost lines split the revenue; a cost
+// line whose cost centre does not exist, or cost lines that do not add up to the revenue, refuse
+// their voucher with every line of it, and nothing of that voucher is posted.
+TEST_F(JournalBewegungen, LinesOfTheStandardLayoutPostTheirItemAndCostLinesAndARefusedOneRefusesItsVoucher)
+{
+    std::unique_ptr<TImpExporterFormatList> fm = TfmImpExporter::CreateImpExpFormatList(QCoreApplication::applicationDirPath() + QStringLiteral("/ImpExpFm.cfg"));
+    fm->RegisterAll();
+    const auto weg = qScopeGuard([&] { fm->UnregisterAll(); });
+    koreVerteilung(erloes, {"100"});
+    const QString erl = KontoWoPBID(erloes)->LKtonr().trimmed();
+    auto journal = [&](const char* nr, const char* brutto) {
+        return standardZeile("Journal", "JOURNALZEILE_BUCHUNGSDATEI",
+                             {{"_Belegdatum", "01.03.2024"}, {"_Belegart", "AR"}, {"_Belegnummer", nr}, {"_Beleg_ID", nr}, {"_Brutto", brutto},
+                              {"_Mwst_Prozent", "0"}, {"Buchungstext", "Import"}, {"_Soll_Konto", kunde}, {"_Haben_Konto", erl}});
+    };
+    auto kore = [&](const char* kst, const char* betrag) {
+        return standardZeile("Kore-Journal", "JOURNAL_KORE_BEWEGUNG",
+                             {{"Zuordnung", "F"}, {"FuerSollBewegung", "False"}, {"Kostenstelle", kst}, {"Kostenart.Code", "KA1"}, {"Betrag", betrag}});
+    };
+    const QStringList beleg1 {journal("R1", "120,00"),
+                              standardZeile("OP-Journal", "JOURNAL_OP_BEWEGUNG",
+                                            {{"FuerSollBewegung", "True"}, {"OPHeader.OP_Nummer", "R-7"}, {"OPHeader.OP_Datum", "05.03.2024"},
+                                             {"OPHeader.Nettotage", "21"}}),
+                              kore("K2", "30,00"), kore("K3", "90,00")};
+    const QStringList beleg2 {journal("R2", "50,00"), kore("KX", "50,00")};
+    const QStringList beleg3 {journal("R3", "60,00"), kore("K2", "30,00"), kore("K3", "20,00")};
+    auto stdFormat = [](const char* impExporter) { return FindImpExpFormat(QString::fromLatin1(impExporter), QStringLiteral("STD_Format")); };
+    const QStringList abgelehnt = TKonfigurierterImport::Importieren((beleg1 + beleg2 + beleg3).join(QStringLiteral("\r\n")).toLatin1() + "\r\n",
+                                                                     {{QStringLiteral("Journal"), 1, stdFormat("JOURNALZEILE_BUCHUNGSDATEI")},
+                                                                      {QStringLiteral("OP-Journal"), 2, stdFormat("JOURNAL_OP_BEWEGUNG")},
+                                                                      {QStringLiteral("Kore-Journal"), 2, stdFormat("JOURNAL_KORE_BEWEGUNG")}});
+    EXPECT_EQ(abgelehnt, beleg2 + beleg3) << meldungen().toStdString();
+    EXPECT_EQ(JournalKoepfe().size(), 1u) << meldungen().toStdString();
+    EXPECT_EQ(saldo(kundeKto), C("120.00"));
+    EXPECT_EQ(saldo(erloes), -C("120.00"));
+    const auto [anzahl, op] = offenerPosten(kundeKto, QStringLiteral("R-7"));
+    ASSERT_EQ(anzahl, 1) << meldungen().toStdString();
+    EXPECT_EQ(op->LOP_Datum().ToDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(op->fNettotage, 21);
+    EXPECT_EQ(op->LSummeOffen()->LBetragInland(), C("120.00"));
+    EXPECT_EQ(offenerPosten(kundeKto, QStringLiteral("R2")).first + offenerPosten(kundeKto, QStringLiteral("R3")).first, 0);
+    EXPECT_EQ(meldungen().count(QStringLiteral("Kostenstelle KX nicht gefunden")), 1) << meldungen().toStdString();
+    // The revenue's cost movements: 30.00 on K2 and 90.00 on K3, none on the account's K1.
+    std::map<QString, Currency> kosten;
+    TBaseKoreBewegung k;
+    k.GetPB()->SetStatusFilter({4, 9});
+    for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next())
+        kosten[k.LKst_Code().trimmed()] += Currency(k.fBetrag);
+    EXPECT_EQ(kosten, (std::map<QString, Currency> {{QStringLiteral("K2"), -C("30.00")}, {QStringLiteral("K3"), -C("90.00")}})) << meldungen().toStdString();
+}

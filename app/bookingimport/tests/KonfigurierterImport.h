@@ -36,8 +36,15 @@ struct TKonfigurierterImport {
     TKonfigurierterImport(const TKonfigurierterImport&) = delete;
     TKonfigurierterImport& operator=(const TKonfigurierterImport&) = delete;
 
-    // Reads the text (data lines, CR LF) through the engine's reader; the rejected lines come back.
-    static QStringList Importieren(QByteArray in)
+    // A line identifier with its level and the text format its lines are read with.
+    struct TFormat {
+        QString kennung;
+        int32_t level;
+        TBaseImpExpFormat* format;
+    };
+    // Reads the text (data lines, CR LF; with formats, lines laid out by them) through the
+    // engine's reader; the rejected lines come back.
+    static QStringList Importieren(QByteArray in, const std::vector<TFormat>& formate = {})
     {
         QBuffer inBuf(&in);
         inBuf.open(QIODevice::ReadOnly);
@@ -46,6 +53,8 @@ struct TKonfigurierterImport {
         errBuf.open(QIODevice::WriteOnly);
         {
             TImpExporterReadFromStream r(&inBuf, &errBuf);
+            for (const TFormat& f : formate)
+                r.AddImpExpFormat(f.kennung, f.level, f.format);
             r.StartReading();
         }
         EXPECT_FALSE(TransactionActive());

@@ -248,7 +248,7 @@ TEST_F(JournalDialoge, TheJournalDialogsRowsOfferTheirImportExportersAndTheModes
                       }
                       // The first of the sorted names: the movement lines' import/exporters sort first.
                       EXPECT_EQ(d->lbImpExporter->currentText(), QStringLiteral("JOURNALZEILE_BEWEGUNGEN"));
-                      EXPECT_EQ(d->lbImpExporterKore->currentText(), QStringLiteral("ZFT_Kore_Bewegung"));
+                      EXPECT_EQ(d->lbImpExporterKore->currentText(), QStringLiteral("JOURNAL_KORE_BEWEGUNG"));
                       EXPECT_EQ(d->lbImpExporterOP->currentText(), QStringLiteral("JOURNAL_OP_BEWEGUNG"));
                       EXPECT_EQ(d->lbImpExporterUVA->count(), 0) << "no import/exporter of VAT returns is configured";
                       EXPECT_FALSE(d->Reihen[TfmJournalImpExport::zUVA].neu->isEnabled());
@@ -392,7 +392,7 @@ TEST_F(JournalDialoge, TheSecondJournalDialogsPagesStartOnImportExportersWithAFo
             const TRecClassInfo& p = d.Page(i);
             for (auto [kennung, impExporter] : {std::pair {"Journal", "JOURNALZEILE_BUCHUNGSDATEI"},
                                                 std::pair {"OP-Journal", "JOURNAL_OP_BEWEGUNG"},
-                                                std::pair {"Kore-Journal", "ZFT_Kore_Bewegung"}})
+                                                std::pair {"Kore-Journal", "JOURNAL_KORE_BEWEGUNG"}})
                 if (p.ZeilenID == QLatin1String(kennung)) {
                     EXPECT_EQ(p.edImpExp->currentText(), QString::fromLatin1(impExporter)) << kennung;
                     EXPECT_EQ(p.edImpExpFm->currentText(), QStringLiteral("STD_Format")) << kennung;

@@ -386,10 +386,13 @@ QByteArray stdZeile(const char* satzart, const QString& impExporter, const std::
 // client: the master-data pages get their line identifiers typed into "Datenidentifikation:" (the
 // dialog gives identifiers only to the movement kinds), then "Start". The cost centre and the
 // G/L account of the file are there before the journal lines that use them; every account moves
-// by the sums computed here, the invoice is the customer's open item and its revenue a cost
-// movement; a voucher with a line whose date is no date is refused whole, with a message naming
-// the file and the line, and so are open-item and cost lines that nothing takes. The first run is the quick takeover (the journal was empty), the second
-// posts into the journal as it stands.
+// by the sums computed here. The invoice's open-item line below it makes its item (number, date,
+// terms) and its cost lines split its revenue over two cost centres; a payment's open-item line
+// in the second file settles the item with discount. A voucher with a line whose date is no date
+// is refused whole with the lines below it, with a message naming the file and the line; an
+// open-item line without a journal line above it is refused with its line, a cost line there is a
+// cost voucher of its own. The first run is the quick takeover (the journal was empty), the
+// second posts into the journal as it stands.
 TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSecondJournalDialog)
 {
     ASSERT_NO_FATAL_FAILURE(mandantAngelegt(QString::fromLatin1(m().nation)));
@@ -409,6 +412,8 @@ TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSe
     struct TLauf {
         QStringList log;
         bool startVorKennungen = true, startDanach = false, schnell = false, saldenAus = true;
+        // The import/exporter and format each sub-line page opened on, by its line identifier.
+        std::map<QString, QString> unterSeiten;
     };
     auto lauf = [&](TfmMainFibu& main, const QString& name, const std::function<QByteArray()>& inhalt) {
         TLauf r;
@@ -422,6 +427,9 @@ TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSe
             aktiv(d);
             qktest::writeAll(name, inhalt());
             r.startVorKennungen = d->nbStart->isEnabled();
+            for (int i = 0; i < d->PageCount(); ++i)
+                if (d->Page(i).deep == 2)
+                    r.unterSeiten[d->Page(i).ZeilenID] = d->Page(i).edImpExp->currentText() + u'/' + d->Page(i).edImpExpFm->currentText();
             for (int i = 0; i < d->PageCount(); ++i) {
                 const qsizetype k = stammKennungen.indexOf(d->pcAll->tabText(i));
                 if (k < 0)
@@ -487,29 +495,54 @@ TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSe
                   // Computed from the lines: the invoice of 100.00 net with its rate, 60.01 and 0.50 without tax.
                   const Currency netto = geld(QStringLiteral("100,00")), steuer = geld(QString::number(satz) + QStringLiteral(",00"));
                   const Currency brutto = netto + steuer, einkauf = geld(QStringLiteral("60,01")), klein = geld(QStringLiteral("0,50"));
+                  // The invoice's item as its open-item line gives it: its own number and date, its terms.
+                  const QString opDatum = monat.addDays(10).toString(QStringLiteral("dd.MM.yyyy"));
+                  auto opZeile = [&](const char* fuerSoll, const QString& nummer, const std::map<QString, QString>& weitere = {}) {
+                      std::map<QString, QString> w {{"FuerSollBewegung", QString::fromLatin1(fuerSoll)}, {"OPHeader.OP_Nummer", nummer},
+                                                    {"OPHeader.OP_Datum", opDatum}};
+                      w.insert(weitere.begin(), weitere.end());
+                      return stdZeile("OP-Journal", QStringLiteral("JOURNAL_OP_BEWEGUNG"), w);
+                  };
+                  // A cost line of the amount on a cost centre: below its journal line marked "F" (the
+                  // mark the first journal dialog reads), one of its own with its date.
+                  auto koreZeile = [&](const char* fuerSoll, const char* kst, const char* betrag, const QString& datum = QString()) {
+                      return stdZeile("Kore-Journal", QStringLiteral("JOURNAL_KORE_BEWEGUNG"),
+                                      {{"Zuordnung", datum.isEmpty() ? "F" : ""}, {"FuerSollBewegung", QString::fromLatin1(fuerSoll)}, {"Datum", datum}, {"Kostenstelle", QString::fromLatin1(kst)},
+                                       {"Kostenart.Code", "KA1"}, {"Betrag", QString::fromLatin1(betrag)}});
+                  };
                   auto datei1 = [&] {
                       QByteArray inhalt = stdZeile("Kostenstelle", QStringLiteral("afa_Kostenstelle"), {{"Code", "K2"}, {"Bezeichnung", "Vertrieb"}});
                       inhalt += stdZeile("Sachkonto", QStringLiteral("afa_Sachkonto"),
                                          {{"Ktonr", neuesKonto}, {"Bezeichnung", "Wareneinsatz Import"}, {"Waehrung_1.Bezeichnung", "EUR"}});
-                      inhalt += journal("AR", "1", "A1", tag, kunde, erloes, brutto, steuer, satz, QStringLiteral("R100"));
+                      // An open-item line below a master-data line: no journal line takes it. A cost
+                      // line there is one of its own: a cost voucher.
+                      inhalt += opZeile("True", QStringLiteral("R999"));
+                      inhalt += koreZeile("True", "K2", "5,00", tag);
+                      // The invoice with its item and its net split over two cost centres.
+                      inhalt += journal("AR", "1", "A1", tag, kunde, erloes, brutto, steuer, satz);
+                      inhalt += opZeile("True", QStringLiteral("R100"),
+                                        {{"OPHeader.Nettotage", "30"}, {"OPHeader.Skontotage_1", "14"}, {"OPHeader.Skontoprozent_1", "2,00"}});
+                      inhalt += koreZeile("False", "K2", "40,00");
+                      inhalt += koreZeile("False", "K1", "60,00");
                       inhalt += journal("ER", "2", "A2", tag2, neuesKonto, bank, einkauf, Currency(), 0);
-                      // The voucher's second line has a date that does not exist: the whole voucher stays out.
-                      inhalt += journal("AR", "3", "A3", tag2, bank, erloes, geld(QStringLiteral("10,00")), Currency(), 0);
-                      inhalt += journal("AR", "3", "A3", QStringLiteral("32.13.2026"), bank, erloes, geld(QStringLiteral("5,00")), Currency(), 0);
+                      // The voucher's second line has a date that does not exist: the whole voucher
+                      // stays out, with the open-item line below it.
+                      inhalt += journal("AR", "3", "A3", tag2, kunde, erloes, geld(QStringLiteral("10,00")), Currency(), 0);
+                      inhalt += journal("AR", "3", "A3", QStringLiteral("32.13.2026"), kunde, erloes, geld(QStringLiteral("5,00")), Currency(), 0);
+                      inhalt += opZeile("True", QStringLiteral("R300"));
                       inhalt += journal("ER", "4", "A4", tag2, bank, neuesKonto, klein, Currency(), 0);
-                      // An open-item and a cost line below it: the journal lines' import/exporter has
-                      // no field that takes them, so each is refused with its line, not passed over.
-                      inhalt += stdZeile("OP-Journal", QStringLiteral("JOURNAL_OP_BEWEGUNG"), {{"FuerSollBewegung", "True"}, {"Skonto", "1,00"}});
-                      inhalt += stdZeile("Kore-Journal", QStringLiteral("ZFT_Kore_Bewegung"), {{"Betrag", "0,50"}, {"Kst_Code", "K2"}});
                       return inhalt;
                   };
-                  const int defekteZeile = 6;
+                  const int defekteZeile = 11;
 
                   const std::map<QString, Currency> vorher = alleSalden();
                   const TLauf r = lauf(main, datei, datei1);
                   EXPECT_FALSE(r.startVorKennungen);
                   EXPECT_TRUE(r.startDanach) << "every page has a format and an identifier";
                   EXPECT_TRUE(r.schnell) << "the journal was empty: the quick takeover";
+                  // The sub-line pages open on the import/exporters whose formats the lines are laid out by.
+                  EXPECT_EQ(r.unterSeiten.at(QStringLiteral("OP-Journal")), QStringLiteral("JOURNAL_OP_BEWEGUNG/STD_Format"));
+                  EXPECT_EQ(r.unterSeiten.at(QStringLiteral("Kore-Journal")), QStringLiteral("JOURNAL_KORE_BEWEGUNG/STD_Format"));
                   EXPECT_FALSE(SaldenDatenLoeschen) << "the balance upkeep is on again";
                   {
                       TBaseKostenstelle k;
@@ -525,15 +558,18 @@ TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSe
                       ASSERT_EQ(neu.GetPB()->status(), 0) << r.log.join(u'\n').toStdString();
                       EXPECT_EQ(neu.LBezeichnung().trimmed(), QStringLiteral("Wareneinsatz Import"));
                   }
-                  EXPECT_EQ(belege(), 3) << r.log.join(u'\n').toStdString();
+                  // Three vouchers of journal lines and the cost voucher.
+                  EXPECT_EQ(belege(), 4) << r.log.join(u'\n').toStdString();
                   // The log names the file, and the refused voucher's line with its value.
                   EXPECT_EQ(r.log.value(0), QStringLiteral("Datei: ") + QDir::toNativeSeparators(datei)) << r.log.join(u'\n').toStdString();
                   const QStringList defekt = r.log.filter(QStringLiteral("Zeile: %1 ").arg(defekteZeile));
                   ASSERT_FALSE(defekt.isEmpty()) << r.log.join(u'\n').toStdString();
                   EXPECT_TRUE(defekt.first().contains(QStringLiteral("32.13.2026"))) << defekt.first().toStdString();
-                  EXPECT_TRUE(r.log.filter(QRegularExpression(QStringLiteral("^Zeile: [1-5] "))).isEmpty()) << r.log.join(u'\n').toStdString();
-                  for (int zeile : {8, 9})
-                      EXPECT_FALSE(r.log.filter(QStringLiteral("Zeile: %1 ").arg(zeile)).isEmpty()) << zeile << "\n" << r.log.join(u'\n').toStdString();
+                  EXPECT_TRUE(r.log.filter(QRegularExpression(QStringLiteral("^Zeile: ([124-9]|10|13) "))).isEmpty()) << r.log.join(u'\n').toStdString();
+                  // The open-item line without a journal line above it.
+                  const QStringList ohneZeile = r.log.filter(QStringLiteral("Zeile: 3 "));
+                  ASSERT_FALSE(ohneZeile.isEmpty()) << r.log.join(u'\n').toStdString();
+                  EXPECT_TRUE(ohneZeile.join(u'\n').contains(QStringLiteral("wird nur unter einer Buchungszeile importiert"))) << ohneZeile.join(u'\n').toStdString();
 
                   // The trial balance, account by account (the receivables account collects the customer's).
                   std::map<QString, Currency> erwartet {{kunde, brutto}, {QString::fromLatin1(m().forderungen), brutto}, {erloes, -netto}, {ust, -steuer},
@@ -547,30 +583,73 @@ TEST_P(JournalZeilenAustausch, ABookingFileOfTheStandardLayoutGoesInThroughTheSe
                   }
                   for (const auto& [nr, s] : erwartet)
                       EXPECT_TRUE(nachher.count(nr)) << nr.toStdString();
-                  // The invoice is the customer's open item, open with its gross amount.
+                  // The invoice is the customer's open item by its open-item line, open with its
+                  // gross amount and with the line's terms; the refused voucher's item is not there.
                   const std::map<QString, Currency> posten = offenePosten();
-                  EXPECT_EQ(posten, (std::map<QString, Currency> {{kunde + QStringLiteral("/R100/") + tag, brutto}}));
-                  // The revenue's cost movement on the account's cost centre.
-                  Currency kore;
-                  int koreBewegungen = 0;
+                  EXPECT_EQ(posten, (std::map<QString, Currency> {{kunde + QStringLiteral("/R100/") + opDatum, brutto}}));
+                  struct TPostenDaten {
+                      int nettotage, skontotage;
+                      Currency skontoprozent;
+                      bool bezahlt;
+                  };
+                  auto rechnungsPosten = [&] {
+                      TOPHeader h;
+                      h.GetPB()->SetStatusFilter({4, 9});
+                      for (h.GetPB()->First(); h.GetPB()->status() == 0; h.GetPB()->Next())
+                          if (h.LOP_Nummer().trimmed() == QLatin1String("R100"))
+                              return std::optional<TPostenDaten>(
+                                  TPostenDaten {h.fNettotage, h.fSkontotage_1, Currency(h.fSkontoprozent_1), bool(h.fBezahlt)});
+                      return std::optional<TPostenDaten>();
+                  };
+                  if (const auto h = rechnungsPosten()) {
+                      EXPECT_EQ(h->nettotage, 30);
+                      EXPECT_EQ(h->skontotage, 14);
+                      EXPECT_EQ(h->skontoprozent, geld(QStringLiteral("2,00")));
+                      EXPECT_FALSE(h->bezahlt);
+                  } else
+                      ADD_FAILURE() << "no item R100";
+                  // The revenue's cost movements as its cost lines split its net, in place of the
+                  // account's own distribution; the cost voucher of its own.
+                  std::map<QString, Currency> kore, koreOhneBuchung;
                   TBaseKoreBewegung k;
                   k.GetPB()->SetStatusFilter({4, 9});
                   for (k.GetPB()->First(); k.GetPB()->status() == 0; k.GetPB()->Next()) {
                       TBaseKostenstelle c;
-                      EXPECT_TRUE(LiesID(c, k.fKostenstelle_ID) && c.LCode().trimmed() == QLatin1String("K1"));
-                      kore += Currency(k.fBetrag);
-                      ++koreBewegungen;
+                      const QString kst = LiesID(c, k.fKostenstelle_ID) ? c.LCode().trimmed() : QString();
+                      (k.fKontoBew_ID == 0 ? koreOhneBuchung : kore)[kst] += Currency(k.fBetrag);
                   }
-                  EXPECT_GE(koreBewegungen, 1);
-                  EXPECT_EQ(kore, -netto);
+                  const Currency vierzig = geld(QStringLiteral("40,00"));
+                  EXPECT_EQ(kore, (std::map<QString, Currency> {{QStringLiteral("K1"), -(netto - vierzig)}, {QStringLiteral("K2"), -vierzig}}));
+                  EXPECT_EQ(koreOhneBuchung, (std::map<QString, Currency> {{QStringLiteral("K2"), geld(QStringLiteral("5,00"))}}));
 
-                  // A second file into the journal that now has vouchers: posted as it comes.
-                  const TLauf r2 = lauf(main, datei2, [&] { return journal("ER", "5", "A5", tag2, neuesKonto, bank, geld(QStringLiteral("7,77")), Currency(), 0); });
+                  // A second file into the journal that now has vouchers: posted as it comes. Its
+                  // payment names the invoice's item by its open-item line and takes 2 % discount.
+                  const Currency skontoBrutto = cent(Currency::FromRaw(brutto.Raw() * 2 / 100));
+                  const Currency skontoSteuer = steuerAusBrutto(skontoBrutto, satz);
+                  const TLauf r2 = lauf(main, datei2, [&] {
+                      return journal("ER", "5", "A5", tag2, neuesKonto, bank, geld(QStringLiteral("7,77")), Currency(), 0)
+                           + journal("BA", "6", "A6", tag2, bank, kunde, brutto - skontoBrutto, Currency(), 0)
+                           + opZeile("False", QStringLiteral("R100"), {{"Skonto", skontoBrutto.ToString(2).replace(u'.', u',')}});
+                  });
                   EXPECT_FALSE(r2.schnell) << "no quick takeover into a journal with vouchers";
                   EXPECT_FALSE(r2.saldenAus) << "the balances were kept up while it read";
-                  EXPECT_EQ(belege(), 4) << r2.log.join(u'\n').toStdString();
+                  EXPECT_EQ(belege(), 6) << r2.log.join(u'\n').toStdString();
                   EXPECT_EQ(saldo(neuesKonto.toLatin1().constData()), einkauf - klein + geld(QStringLiteral("7,77")));
-                  EXPECT_EQ(saldo(m().bank) - vorher.at(bank), klein - einkauf - geld(QStringLiteral("7,77")));
+                  // The item is paid, its discount on the discount account with the tax taken back.
+                  EXPECT_EQ(offenePosten(), (std::map<QString, Currency> {{kunde + QStringLiteral("/R100/") + opDatum, Currency()}})) << r2.log.join(u'\n').toStdString();
+                  const auto bezahlt = rechnungsPosten();
+                  EXPECT_TRUE(bezahlt && bezahlt->bezahlt);
+                  const std::map<QString, Currency> erwartet2 {{erloes, -netto},
+                                                               {ust, skontoSteuer - steuer},
+                                                               {bank, klein - einkauf - geld(QStringLiteral("7,77")) + brutto - skontoBrutto},
+                                                               {neuesKonto, einkauf - klein + geld(QStringLiteral("7,77"))},
+                                                               {QString::fromLatin1(m().skonto), skontoBrutto - skontoSteuer}};
+                  const std::map<QString, Currency> nachher2 = alleSalden();
+                  for (const auto& [nr, s] : nachher2) {
+                      const auto v = vorher.find(nr);
+                      const auto e = erwartet2.find(nr);
+                      EXPECT_EQ(s - (v == vorher.end() ? Currency() : v->second), e == erwartet2.end() ? Currency() : e->second) << "account " << nr.toStdString();
+                  }
               }),
               0);
 }
