@@ -264,15 +264,13 @@ QString AnsiToStr(const char* bytes, qsizetype n)
     return out;
 }
 
-bool KeinAnsiText(const QByteArray& b)
+bool SiehtNachUtf8Aus(const QByteArray& b)
 {
-    if (b.startsWith("\xEF\xBB\xBF") || b.contains('\0'))
-        return true;
     for (qsizetype i = 0; i + 1 < b.size(); ++i) {
         const auto c = uint8_t(b[i]);
-        const int folge = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
-        if (folge == 0 || c < 0xC2)
+        if (c < 0xC2 || c > 0xF4)
             continue;
+        const int folge = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
         bool utf8 = i + folge < b.size();
         for (int k = 1; utf8 && k <= folge; ++k)
             utf8 = (uint8_t(b[i + k]) & 0xC0) == 0x80;
@@ -281,6 +279,8 @@ bool KeinAnsiText(const QByteArray& b)
     }
     return false;
 }
+
+bool KeinAnsiText(const QByteArray& b) { return b.startsWith("\xEF\xBB\xBF") || b.contains('\0') || SiehtNachUtf8Aus(b); }
 
 QString AnsiToStr(const QByteArray& bytes)
 {

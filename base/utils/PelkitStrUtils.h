@@ -29,6 +29,9 @@ QString AnsiToStr(const char* bytes, qsizetype n);
 // True for bytes that are no Windows-1252 text: a UTF-8 byte-order mark, a UTF-8 sequence of two
 // or more bytes, or NUL bytes of a UTF-16 text (reading them as ANSI would store garbled texts).
 bool KeinAnsiText(const QByteArray& bytes);
+// True for bytes with a UTF-8 sequence of two or more bytes (a lead byte followed by its
+// continuation bytes), which Windows-1252 text has only by rare chance.
+bool SiehtNachUtf8Aus(const QByteArray& bytes);
 char CharToAnsi(QChar c);     // '?' for a character the code page lacks
 QChar AnsiToChar(char byte);
 bool IsAnsiChar(QChar c);     // representable in Windows-1252

@@ -9,27 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The bytes of a line that only UTF-8 explains: a lead byte followed by its continuation bytes.
-bool siehtNachUtf8Aus(const QByteArray& b)
-{
-    for (qsizetype i = 0; i + 1 < b.size(); ++i) {
-        const uchar c = uchar(b[i]);
-        if (c >= 0xC2 && c <= 0xF4) {
-            const int folge = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-            bool ok = i + folge < b.size();
-            for (int k = 1; ok && k <= folge; ++k)
-                ok = (uchar(b[i + k]) & 0xC0) == 0x80;
-            if (ok)
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 TVtlTextReader::TVtlTextReader(const QString& datei, TTextKodierung kodierung) : fDatei(datei), fFile(datei), fKodierung(kodierung)
 {
     if (!fFile.open(QIODevice::ReadOnly))
@@ -57,7 +36,7 @@ bool TVtlTextReader::ReadLine(QString& text)
     } else {
         if (b.contains('\0'))
             throw EConvertError(QStringLiteral("%1 Zeile %2: Die Zeile ist nicht in Windows-1252 (UTF-16?)").arg(fDatei).arg(fZeile));
-        if (siehtNachUtf8Aus(b))
+        if (SiehtNachUtf8Aus(b))
             throw EConvertError(QStringLiteral("%1 Zeile %2: Die Zeile ist nicht in Windows-1252 (UTF-8?)").arg(fDatei).arg(fZeile));
         text = AnsiToStr(b);
     }

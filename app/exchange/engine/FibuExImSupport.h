@@ -58,12 +58,12 @@ void SchreibeFormatListe(const QString& file, const QString& bak, bool bakBehalt
 // Imports a file of engine data lines with the configuration loaded; the lines of records not
 // stored go to the file's ".ERR". Answers how many lines were rejected.
 int ImportiereDatenzeilenDatei(const QString& fileName);
+// A line with fewer fields (or, in a fixed-width format, characters) than the format has.
+bool ZeileUnvollstaendig(const TBaseImpExpFormat& format, const QString& zeile);
 // What makes a whole text file unfit for a reading, with its line in the reader's form ("Zeile:
 // n"): no line of text, a line in another encoding than Windows-1252, a last line cut off (no line
 // end and fewer fields than the format formatDerZeile gives it; none: the line is not checked).
 // Empty when the file is fit or cannot be opened (the reader says why then).
-// A line with fewer fields (or, in a fixed-width format, characters) than the format has.
-bool ZeileUnvollstaendig(const TBaseImpExpFormat& format, const QString& zeile);
 QString TextdateiFehler(const QString& datei, const std::function<const TBaseImpExpFormat*(const QString& zeile)>& formatDerZeile);
 // Loads the configuration, imports every file of folder whose extension is "." + extension (in
 // any case), in the order of their names, and releases the configuration; an error of one file

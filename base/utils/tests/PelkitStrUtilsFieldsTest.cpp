@@ -93,6 +93,32 @@ TEST(Cp1252, UpperCaseMapsEachByteOnItsOwn)
     EXPECT_EQ(AnsiUpperCase(QStringLiteral("a\u20ACz\u0107")), QStringLiteral("A\u20ACZ\u0107")) << "outside the code page unchanged";
 }
 
+TEST(Cp1252, TextOfAnotherEncodingIsTold)
+{
+    struct Fall {
+        const char* was;
+        QByteArray bytes;
+        bool keinAnsi;
+    };
+    const std::vector<Fall> faelle {
+        {"umlauts in Windows-1252", StrToAnsi(QStringLiteral("Grüße an Müller")), false},
+        {"the same in UTF-8", QStringLiteral("Grüße an Müller").toUtf8(), true},
+        {"a euro sign in UTF-8 (three bytes)", QStringLiteral("5 €").toUtf8(), true},
+        {"an emoji in UTF-8 (four bytes)", QStringLiteral("\U0001F600").toUtf8(), true},
+        {"a UTF-8 byte-order mark before plain letters", QByteArray("\xEF\xBB\xBF" "abc"), true},
+        {"UTF-16 with its NUL bytes", QByteArray("a\0b\0", 4), true},
+        // Windows-1252 texts ("Á€", "õ€€€", "GrÃ") whose bytes no UTF-8 reading explains.
+        {"a lead byte below C2", QByteArray("\xC1\x80"), false},
+        {"a lead byte above F4", QByteArray("\xF5\x80\x80\x80"), false},
+        {"a lead byte without its continuation", QByteArray("Gr\xC3"), false},
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(KeinAnsiText(f.bytes), f.keinAnsi) << f.was;
+        // Only the NUL bytes of UTF-16 are no UTF-8 sequence (the byte-order mark is one).
+        EXPECT_EQ(SiehtNachUtf8Aus(f.bytes), f.keinAnsi && !f.bytes.contains('\0')) << f.was;
+    }
+}
+
 TEST(FixedField, AnsiFieldsArePaddedWithBlanksAndCutWithoutTerminator)
 {
     struct Case { QString text; int n; QByteArray field; QString back; };
