@@ -346,14 +346,18 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
 
     TOPHeader op;
     op.Init();
-    bool gefunden = suchen(op, konto->fID, projektNr, nummer, datum, nachBeleg, rueckwaerts);
-    if (gefunden) {
+    // A stored item takes the line only in its own currency; an on-account invoice's line marks it.
+    auto vorhandenenNehmen = [&op, &m, akonto] {
         if (op.fWaehrung_ID != m.fWaehrung_1_ID)
             throw EValidationViolation(op.IdText() + QStringLiteral(" existierte bereits in der Währung ") + waehrungsText(op.fWaehrung_ID));
         if (akonto && !bool(op.fIstAkontoRechnung)) {
             op.fIstAkontoRechnung = true;
             op.GetPB()->Update();
         }
+    };
+    bool gefunden = suchen(op, konto->fID, projektNr, nummer, datum, nachBeleg, rueckwaerts);
+    if (gefunden) {
+        vorhandenenNehmen();
         if (!v.SplitFortsetzung && bearbeitung != opAusgleich && !v.OhneOPWarnung) {
             const QString text = QStringLiteral("Warnung:") + op.IdText() + QStringLiteral(" existierte bereits!");
             if (melden)
@@ -391,12 +395,7 @@ int32_t OffenenPostenBuchen(TKontoBewegung& m, const TOPImportVorlage& v, const 
         // key: the line goes on that item.
         if (status == 5 && vorhandenerPosten(op, konto->fID, projektNr)) {
             gefunden = true;
-            if (op.fWaehrung_ID != m.fWaehrung_1_ID)
-                throw EValidationViolation(op.IdText() + QStringLiteral(" existierte bereits in der Währung ") + waehrungsText(op.fWaehrung_ID));
-            if (akonto && !bool(op.fIstAkontoRechnung)) {
-                op.fIstAkontoRechnung = true;
-                op.GetPB()->Update();
-            }
+            vorhandenenNehmen();
         } else if (status != 0)
             throw Exception(headerText + QStringLiteral(": ") + op.IdText() + QStringLiteral(" konnte nicht angelegt werden!"));
     }

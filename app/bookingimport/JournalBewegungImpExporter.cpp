@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -379,14 +380,18 @@ bool ZeileErgaenzen(const TConfiguratedMKImpexporter& zeile, TVtlBewImpLine& l)
     }
     // The open-item lines read with a text format below the line (they name their side; without
     // one, the side of the line's personal account).
-    TKonto* sollKonto = KontoWoPB(l.Wert(JF::Soll_Konto).trimmed());
-    const bool sollPersonal = sollKonto && sollKonto->LKontoart_Nr() != kaSachkonto;
+    // The debit account is read only for a line that has such open-item lines.
+    std::optional<bool> sollPersonal;
     for (TBaseImpExporter* u : zeile.SubList) {
         auto* op = dynamic_cast<TConfMKImpexpJournalOPBewegung*>(u);
         if (!op || u == zeile.Master())
             continue;
+        if (!sollPersonal) {
+            TKonto* sollKonto = KontoWoPB(l.Wert(JF::Soll_Konto).trimmed());
+            sollPersonal = sollKonto && sollKonto->LKontoart_Nr() != kaSachkonto;
+        }
         op->ExportWithSubLines = zeile.ExportWithSubLines;
-        op->InZeile(l, sollPersonal);
+        op->InZeile(l, *sollPersonal);
         mitOP = true;
     }
     return mitOP;
